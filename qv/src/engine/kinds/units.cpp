@@ -1,0 +1,261 @@
+// Angular, linear, generic and area units: one record, one constructor and
+// one set of accessors, generated per kind from its description.
+#include <cmath>
+#include <cstring>
+
+#include "kind_support.h"
+#include "qv_string.h"
+#include "qv_util.h"
+#include "unit_record.h"
+
+namespace qv::units {
+namespace {
+
+using namespace qv::kinds;
+
+constexpr int kDisplayUnits = QV_UNIT_TEXT_SIZE - 1;
+constexpr int kAbbrUnits = QV_UNIT_ABBR_SIZE - 1;
+
+int text_units(const unit_text &t) { return t.u16 ? qv_strlen_u(t.u16) : qv_str_utf8_to_uni_len(t.utf8); }
+
+void store_text(qv_char16 *field, int size, const unit_text &t) {
+  if (t.u16)
+    qv_strncpy_u(field, t.u16, size);
+  else
+    qv_str_utf8_to_uni(field, t.utf8, size);
+}
+
+// Snapping over one table: the first row whose factor equals x under the
+// double rule and, when a name is asked for, whose name matches it.
+const qv_unit_tbl_entry *match_row(const qv_unit_tbl_entry *table, double x, const char *name, bool with_name) {
+  for (const qv_unit_tbl_entry *row = table; row->code != 0; ++row)
+    if (qv::doubles_equal(x, row->factor) && (!with_name || qv_strcmp_ci(row->name, name) == 0)) return row;
+  return nullptr;
+}
+
+double snap(const qv_unit_tbl_entry *table, double x, const char *name) {
+  const qv_unit_tbl_entry *row = match_row(table, x, name, name != nullptr);
+  return row ? row->factor : x;
+}
+
+}  // namespace
+
+const qv_unit_tbl_entry *find_code(const qv_unit_tbl_entry *table, int code) {
+  if (!table || code == 0) return nullptr;
+  for (const qv_unit_tbl_entry *row = table; row->code != 0; ++row)
+    if (row->code == code) return row;
+  return nullptr;
+}
+
+qv_unit_record *build_unit(const unit_kind_desc &kind, const char *name, unit_text display, unit_text plural,
+                           unit_text abbr, double factor, qv_err *err) {
+  err_clear(err);
+  name = constructor_name(name, err);
+  if (text_units(display) > kDisplayUnits || text_units(plural) > kDisplayUnits || text_units(abbr) > kAbbrUnits)
+    report(err, kWarning, kArgument, kNameTooLong, name);
+  // NaN is refused with the non-positive factors: every unit's factor is > 0.
+  if (!(factor > 0)) {
+    report_value(err, kError, kArgument, kUnitFactorArgument, kind.new_function, factor);
+    return nullptr;
+  }
+  uint32_t type = kind.type_bit;
+  if (kind.decides_kind) {
+    int decided = QV_UNIT_KIND_GENERIC;
+    factor = qv_anyunit_validate(factor, name, &decided);
+    type = static_cast<uint32_t>(decided);
+  }
+  auto *u = new_record<qv_unit_record>(type, name, kind.new_function, err);
+  if (!u) return nullptr;
+  store_text(u->display, QV_UNIT_TEXT_SIZE, display);
+  store_text(u->plural, QV_UNIT_TEXT_SIZE, plural);
+  store_text(u->abbr, QV_UNIT_ABBR_SIZE, abbr);
+  u->factor = factor;
+  return u;
+}
+
+// The family of a unit kind.
+template <const unit_kind_desc &D>
+struct unit_traits {
+  using record = qv_unit_record;
+  static constexpr uint32_t type_bit = D.type_bit;
+  static constexpr unsigned members = kLeafMembers;
+
+  static void delete_children(record &) {}
+
+  static record *clone_body(const record &r) {
+    record *copy = build_unit(D, r.base.hdr.name, {nullptr, r.display}, {nullptr, r.plural}, {nullptr, r.abbr},
+                              r.factor, nullptr);
+    // An angular unit has no reference code, even one cloned from a generic unit.
+    if (copy && copy->base.hdr.type != QV_TYPE_ANGUNIT) copy->refcode = r.refcode;
+    return copy;
+  }
+
+  static bool equal(const record &a, const record &b) {
+    return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 && qv::doubles_equal(a.factor, b.factor);
+  }
+
+  static bool valid(const void *u) { return qv::family<unit_traits>::valid(u); }
+
+  static qv_char16 *text16(const record *u, qv_char16 *buffer, const qv_char16 *(*field)(const record &), int size) {
+    if (!buffer) return nullptr;
+    buffer[0] = 0;
+    if (valid(u)) qv_strncpy_u(buffer, field(*u), size);
+    return buffer;
+  }
+  static char *text8(const record *u, char *buffer, const qv_char16 *(*field)(const record &), int size) {
+    if (!buffer) return nullptr;
+    buffer[0] = 0;
+    if (valid(u)) qv_str_uni_to_utf8(buffer, field(*u), size);
+    return buffer;
+  }
+
+  static double factor_from_code(int code) {
+    const qv_unit_tbl_entry *row = find_code(D.table, code);
+    return row ? row->factor : qv_double_nan();
+  }
+  static double conversion_from_codes(int from, int to) {
+    const qv_unit_tbl_entry *a = find_code(D.table, from), *b = find_code(D.table, to);
+    return a && b ? a->factor / b->factor : qv_double_nan();
+  }
+  static double conversion(const record *a, const record *b) {
+    return valid(a) && valid(b) ? a->factor / b->factor : qv_double_nan();
+  }
+
+  static void set_refcode(record *u, int code, const qv_char16 *display, const qv_char16 *plural,
+                          const qv_char16 *abbr) {
+    if (!valid(u)) return;
+    u->refcode = code;
+    // The texts come from external definition files: bounded copies only.
+    if (display) qv_strncpy_u(u->display, display, QV_UNIT_TEXT_SIZE);
+    if (plural) qv_strncpy_u(u->plural, plural, QV_UNIT_TEXT_SIZE);
+    if (abbr) qv_strncpy_u(u->abbr, abbr, QV_UNIT_ABBR_SIZE);
+  }
+  static int get_refcode(const record *u, qv_char16 *display, qv_char16 *plural, qv_char16 *abbr) {
+    if (!valid(u)) return 0;
+    if (display) qv_strncpy_u(display, u->display, QV_UNIT_TEXT_SIZE);
+    if (plural) qv_strncpy_u(plural, u->plural, QV_UNIT_TEXT_SIZE);
+    if (abbr) qv_strncpy_u(abbr, u->abbr, QV_UNIT_ABBR_SIZE);
+    return u->refcode;
+  }
+};
+
+inline const qv_char16 *display_of(const qv_unit_record &u) { return u.display; }
+inline const qv_char16 *plural_of(const qv_unit_record &u) { return u.plural; }
+inline const qv_char16 *abbr_of(const qv_unit_record &u) { return u.abbr; }
+
+constexpr unit_kind_desc kAngunit{QV_TYPE_ANGUNIT, qv_angunit_tbl, false, "qv_angunit_new_errext"};
+constexpr unit_kind_desc kLinunit{QV_TYPE_LINUNIT, qv_linunit_tbl, false, "qv_linunit_new_errext"};
+constexpr unit_kind_desc kUnit{QV_TYPE_UNIT, nullptr, true, "qv_unit_new_errext"};
+constexpr unit_kind_desc kAreaunit{QV_TYPE_AREAUNIT, qv_areaunit_tbl, false, "qv_areaunit_new_errext"};
+
+using angunit_kind = unit_traits<kAngunit>;
+using linunit_kind = unit_traits<kLinunit>;
+using unit_kind = unit_traits<kUnit>;
+using areaunit_kind = unit_traits<kAreaunit>;
+
+}  // namespace qv::units
+
+#define QV_DEFINE_UNIT_KIND(kind, D)                                                                          \
+  QV_DEFINE_KIND_HEADER_OPS(kind, qv::units::kind##_kind)                                                     \
+  extern "C" {                                                                                                 \
+  qv_##kind *qv_##kind##_ext_utf8_new_errext(const char *name, const char *display, const char *plural,        \
+                                             const char *abbr, double factor, qv_err *err) {                   \
+    return qv::units::build_unit(D, name, {display}, {plural}, {abbr}, factor, err);                           \
+  }                                                                                                            \
+  qv_##kind *qv_##kind##_ext_new_errext(const char *name, const qv_char16 *display, const qv_char16 *plural,   \
+                                        const qv_char16 *abbr, double factor, qv_err *err) {                   \
+    return qv::units::build_unit(D, name, {nullptr, display}, {nullptr, plural}, {nullptr, abbr}, factor, err); \
+  }                                                                                                            \
+  qv_##kind *qv_##kind##_ext_utf8_new(const char *name, const char *display, const char *plural,               \
+                                      const char *abbr, double factor) {                                       \
+    return qv_##kind##_ext_utf8_new_errext(name, display, plural, abbr, factor, nullptr);                      \
+  }                                                                                                            \
+  qv_##kind *qv_##kind##_ext_new(const char *name, const qv_char16 *display, const qv_char16 *plural,          \
+                                 const qv_char16 *abbr, double factor) {                                       \
+    return qv_##kind##_ext_new_errext(name, display, plural, abbr, factor, nullptr);                           \
+  }                                                                                                            \
+  qv_##kind *qv_##kind##_new_errext(const char *name, double factor, qv_err *err) {                            \
+    return qv_##kind##_ext_utf8_new_errext(name, nullptr, nullptr, nullptr, factor, err);                      \
+  }                                                                                                            \
+  qv_##kind *qv_##kind##_new(const char *name, double factor) {                                               \
+    return qv_##kind##_ext_utf8_new_errext(name, nullptr, nullptr, nullptr, factor, nullptr);                  \
+  }                                                                                                            \
+  double qv_##kind##_factor(const qv_##kind *unit) {                                                          \
+    return qv::units::kind##_kind::valid(unit) ? unit->factor : 1.0;                                           \
+  }                                                                                                            \
+  qv_char16 *qv_##kind##_udisplay(const qv_##kind *unit, qv_char16 *buffer) {                                  \
+    return qv::units::kind##_kind::text16(unit, buffer, qv::units::display_of, QV_UNIT_TEXT_SIZE);             \
+  }                                                                                                            \
+  qv_char16 *qv_##kind##_uplural(const qv_##kind *unit, qv_char16 *buffer) {                                   \
+    return qv::units::kind##_kind::text16(unit, buffer, qv::units::plural_of, QV_UNIT_TEXT_SIZE);              \
+  }                                                                                                            \
+  qv_char16 *qv_##kind##_uabbr(const qv_##kind *unit, qv_char16 *buffer) {                                     \
+    return qv::units::kind##_kind::text16(unit, buffer, qv::units::abbr_of, QV_UNIT_ABBR_SIZE);                \
+  }                                                                                                            \
+  char *qv_##kind##_display(const qv_##kind *unit, char *buffer) {                                            \
+    return qv::units::kind##_kind::text8(unit, buffer, qv::units::display_of, QV_UNIT_TEXT_SIZE);              \
+  }                                                                                                            \
+  char *qv_##kind##_plural(const qv_##kind *unit, char *buffer) {                                             \
+    return qv::units::kind##_kind::text8(unit, buffer, qv::units::plural_of, QV_UNIT_TEXT_SIZE);               \
+  }                                                                                                            \
+  char *qv_##kind##_abbr(const qv_##kind *unit, char *buffer) {                                               \
+    return qv::units::kind##_kind::text8(unit, buffer, qv::units::abbr_of, QV_UNIT_ABBR_SIZE);                 \
+  }                                                                                                            \
+  }
+
+#define QV_DEFINE_UNIT_TABLE(kind)                                                                   \
+  extern "C" {                                                                                        \
+  double qv_##kind##_factor_from_code(int code) { return qv::units::kind##_kind::factor_from_code(code); } \
+  double qv_##kind##_conversion_factor_from_codes(int from_code, int to_code) {                       \
+    return qv::units::kind##_kind::conversion_from_codes(from_code, to_code);                         \
+  }                                                                                                   \
+  double qv_##kind##_conversion_factor(const qv_##kind *unit1, const qv_##kind *unit2) {              \
+    return qv::units::kind##_kind::conversion(unit1, unit2);                                          \
+  }                                                                                                   \
+  }
+
+#define QV_DEFINE_UNIT_REFCODE(kind)                                                                       \
+  extern "C" {                                                                                              \
+  int qv_##kind##_refcode(const qv_##kind *unit) {                                                          \
+    return qv::units::kind##_kind::valid(unit) ? unit->refcode : 0;                                         \
+  }                                                                                                         \
+  void qv_##kind##_set_refcode(qv_##kind *unit, int code, const qv_char16 *display, const qv_char16 *plural, \
+                               const qv_char16 *abbr) {                                                     \
+    qv::units::kind##_kind::set_refcode(unit, code, display, plural, abbr);                                 \
+  }                                                                                                         \
+  int qv_##kind##_get_refcode(const qv_##kind *unit, qv_char16 *display, qv_char16 *plural, qv_char16 *abbr) { \
+    return qv::units::kind##_kind::get_refcode(unit, display, plural, abbr);                                \
+  }                                                                                                         \
+  }
+
+QV_DEFINE_UNIT_KIND(angunit, qv::units::kAngunit)
+QV_DEFINE_UNIT_TABLE(angunit)
+QV_DEFINE_UNIT_KIND(linunit, qv::units::kLinunit)
+QV_DEFINE_UNIT_TABLE(linunit)
+QV_DEFINE_UNIT_REFCODE(linunit)
+QV_DEFINE_UNIT_KIND(unit, qv::units::kUnit)
+QV_DEFINE_UNIT_KIND(areaunit, qv::units::kAreaunit)
+QV_DEFINE_UNIT_TABLE(areaunit)
+QV_DEFINE_UNIT_REFCODE(areaunit)
+
+extern "C" {
+
+double qv_angunit_validate(double factor, const char *name) { return qv::units::snap(qv_angunit_tbl, factor, name); }
+double qv_linunit_validate(double factor, const char *name) { return qv::units::snap(qv_linunit_tbl, factor, name); }
+
+double qv_anyunit_validate(double factor, const char *name, int *type) {
+  int kind = QV_UNIT_KIND_GENERIC;
+  if (name) {
+    if (const qv_unit_tbl_entry *row = qv::units::match_row(qv_angunit_tbl, factor, name, true)) {
+      kind = QV_UNIT_KIND_ANGULAR;
+      factor = row->factor;
+    } else if ((row = qv::units::match_row(qv_linunit_tbl, factor, name, true))) {
+      kind = QV_UNIT_KIND_LINEAR;
+      factor = row->factor;
+    }
+  }
+  if (type) *type = kind;
+  return factor;
+}
+
+}  // extern "C"
