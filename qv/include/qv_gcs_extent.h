@@ -23,22 +23,25 @@ typedef struct qv_gcs_extent {
 #define QV_EXTENT_INSIDE 4
 
 /* Status of an intersection. */
-#define QV_EXTENT_DISJOINT 0      /* no common area */
-#define QV_EXTENT_DEGENERATE 1    /* an operand is empty or has zero width or height */
-#define QV_EXTENT_TWO_PIECES 2    /* the common area crosses the antimeridian: two boxes */
+#define QV_EXTENT_DISJOINT 0   /* no common area */
+#define QV_EXTENT_DEGENERATE 1 /* an operand is empty or has zero width or height */
+#define QV_EXTENT_TWO_PIECES 2 /* the common area crosses the antimeridian: two boxes */
 #define QV_EXTENT_ONE_PIECE 3
-#define QV_EXTENT_FIRST_INSIDE 4  /* the first box lies inside the second */
+#define QV_EXTENT_FIRST_INSIDE 4 /* the first box lies inside the second */
 
 HX_EXPORT qv_gcs_extent *qv_gcs_extent_clear(qv_gcs_extent *box);
 HX_EXPORT int qv_gcs_extent_is_empty(const qv_gcs_extent *box);
 HX_EXPORT int qv_gcs_extent_is_world(const qv_gcs_extent *box);
 HX_EXPORT int qv_gcs_extent_eq(const qv_gcs_extent *box1, const qv_gcs_extent *box2);
-HX_EXPORT double qv_gcs_extent_area(const qv_gcs_extent *box, double a, double e2); /* square metres */
+HX_EXPORT double qv_gcs_extent_area(const qv_gcs_extent *box, double a,
+                                    double e2); /* square metres */
 HX_EXPORT double qv_gcs_extent_area_wgs1984(const qv_gcs_extent *box);
 /* The point (x, y) is in its own unit (factor radians per unit) and prime
    meridian (degrees). */
-HX_EXPORT int qv_gcs_extent_relation(const qv_gcs_extent *box, double x, double y, double factor, double primem);
-HX_EXPORT int qv_gcs_extent_inside(const qv_gcs_extent *box, double x, double y, double factor, double primem);
+HX_EXPORT int qv_gcs_extent_relation(const qv_gcs_extent *box, double x, double y, double factor,
+                                     double primem);
+HX_EXPORT int qv_gcs_extent_inside(const qv_gcs_extent *box, double x, double y, double factor,
+                                   double primem);
 /* result: two boxes, or NULL for the status alone. */
 HX_EXPORT int qv_gcs_extent_intersect(const qv_gcs_extent *box1, const qv_gcs_extent *box2,
                                       qv_gcs_extent result[2]);

@@ -18,7 +18,8 @@ typedef struct qv_geogcs qv_geogcs;
 QV_DECLARE_KIND_FAMILY(geogcs)
 QV_DECLARE_KIND_METADATA(geogcs)
 
-HX_EXPORT qv_geogcs *qv_geogcs_new(const char *name, qv_datum *datum, qv_primem *primem, qv_angunit *unit);
+HX_EXPORT qv_geogcs *qv_geogcs_new(const char *name, qv_datum *datum, qv_primem *primem,
+                                   qv_angunit *unit);
 HX_EXPORT qv_geogcs *qv_geogcs_new_errext(const char *name, qv_datum *datum, qv_primem *primem,
                                           qv_angunit *unit, qv_err *err);
 HX_EXPORT qv_datum *qv_geogcs_datum(const qv_geogcs *geogcs);

@@ -20,11 +20,12 @@ QV_DECLARE_KIND_DBID(metadata)
 QV_DECLARE_KIND_CODE(metadata)
 QV_DECLARE_KIND_AUTHORITY(metadata)
 
-HX_EXPORT qv_metadata *qv_metadata_new(const char *name, const qv_gcs_extent *extent, double accuracy,
-                                       int areacode);
-HX_EXPORT qv_metadata *qv_metadata_new_errext(const char *name, const qv_gcs_extent *extent, double accuracy,
-                                              int areacode, qv_err *err);
-HX_EXPORT qv_gcs_extent *qv_metadata_gcs_extent_ptr(qv_metadata *metadata); /* the object's own box */
+HX_EXPORT qv_metadata *qv_metadata_new(const char *name, const qv_gcs_extent *extent,
+                                       double accuracy, int areacode);
+HX_EXPORT qv_metadata *qv_metadata_new_errext(const char *name, const qv_gcs_extent *extent,
+                                              double accuracy, int areacode, qv_err *err);
+HX_EXPORT qv_gcs_extent *qv_metadata_gcs_extent_ptr(
+    qv_metadata *metadata); /* the object's own box */
 HX_EXPORT qv_gcs_extent *qv_metadata_gcs_extent(const qv_metadata *metadata, qv_gcs_extent *buffer);
 HX_EXPORT double qv_metadata_accuracy(const qv_metadata *metadata);
 HX_EXPORT int qv_metadata_areacode(const qv_metadata *metadata);

@@ -15,7 +15,8 @@ typedef struct qv_spheroid qv_spheroid;
 QV_DECLARE_KIND_FAMILY(spheroid)
 
 HX_EXPORT qv_spheroid *qv_spheroid_new(const char *name, double axis, double flattening);
-HX_EXPORT qv_spheroid *qv_spheroid_new_errext(const char *name, double axis, double flattening, qv_err *err);
+HX_EXPORT qv_spheroid *qv_spheroid_new_errext(const char *name, double axis, double flattening,
+                                              qv_err *err);
 HX_EXPORT double qv_spheroid_axis(const qv_spheroid *spheroid);
 HX_EXPORT double qv_spheroid_flattening(const qv_spheroid *spheroid);
 HX_EXPORT double qv_spheroid_esquared(const qv_spheroid *spheroid);

@@ -25,6 +25,9 @@ typedef struct qv_unit_record qv_linunit;
 typedef struct qv_unit_record qv_unit;
 typedef struct qv_unit_record qv_areaunit;
 
+/* Writer flag: display, plural and abbreviation after the factor. */
+#define QV_WKT_UNIT_TEXTS 0x40
+
 #define QV_UNIT_TEXT_SIZE 80 /* display and plural buffers, 16-bit units or bytes */
 #define QV_UNIT_ABBR_SIZE 16 /* abbreviation buffers */
 
@@ -48,42 +51,43 @@ HX_EXPORT extern const qv_unit_tbl_entry qv_areaunit_tbl[QV_AREAUNIT_TBL_ROWS + 
 #define QV_UNIT_KIND_GENERIC 768
 
 /* Constructors and text accessors shared by the four kinds. */
-#define QV_DECLARE_UNIT_KIND(kind)                                                                   \
-  HX_EXPORT qv_##kind *qv_##kind##_new(const char *name, double factor);                             \
-  HX_EXPORT qv_##kind *qv_##kind##_new_errext(const char *name, double factor, qv_err *err);         \
-  HX_EXPORT qv_##kind *qv_##kind##_ext_utf8_new(const char *name, const char *display, const char *plural, \
-                                                const char *abbr, double factor);                    \
-  HX_EXPORT qv_##kind *qv_##kind##_ext_utf8_new_errext(const char *name, const char *display,        \
-                                                       const char *plural, const char *abbr,         \
-                                                       double factor, qv_err *err);                  \
-  HX_EXPORT qv_##kind *qv_##kind##_ext_new(const char *name, const qv_char16 *display,               \
-                                           const qv_char16 *plural, const qv_char16 *abbr, double factor); \
-  HX_EXPORT qv_##kind *qv_##kind##_ext_new_errext(const char *name, const qv_char16 *display,        \
-                                                  const qv_char16 *plural, const qv_char16 *abbr,    \
-                                                  double factor, qv_err *err);                       \
-  HX_EXPORT double qv_##kind##_factor(const qv_##kind *unit);                                         \
-  HX_EXPORT qv_char16 *qv_##kind##_udisplay(const qv_##kind *unit, qv_char16 *buffer);              \
-  HX_EXPORT qv_char16 *qv_##kind##_uplural(const qv_##kind *unit, qv_char16 *buffer);               \
-  HX_EXPORT qv_char16 *qv_##kind##_uabbr(const qv_##kind *unit, qv_char16 *buffer);                 \
-  HX_EXPORT char *qv_##kind##_display(const qv_##kind *unit, char *buffer);                          \
-  HX_EXPORT char *qv_##kind##_plural(const qv_##kind *unit, char *buffer);                           \
+#define QV_DECLARE_UNIT_KIND(kind)                                                                 \
+  HX_EXPORT qv_##kind *qv_##kind##_new(const char *name, double factor);                           \
+  HX_EXPORT qv_##kind *qv_##kind##_new_errext(const char *name, double factor, qv_err *err);       \
+  HX_EXPORT qv_##kind *qv_##kind##_ext_utf8_new(                                                   \
+      const char *name, const char *display, const char *plural, const char *abbr, double factor); \
+  HX_EXPORT qv_##kind *qv_##kind##_ext_utf8_new_errext(const char *name, const char *display,      \
+                                                       const char *plural, const char *abbr,       \
+                                                       double factor, qv_err *err);                \
+  HX_EXPORT qv_##kind *qv_##kind##_ext_new(const char *name, const qv_char16 *display,             \
+                                           const qv_char16 *plural, const qv_char16 *abbr,         \
+                                           double factor);                                         \
+  HX_EXPORT qv_##kind *qv_##kind##_ext_new_errext(const char *name, const qv_char16 *display,      \
+                                                  const qv_char16 *plural, const qv_char16 *abbr,  \
+                                                  double factor, qv_err *err);                     \
+  HX_EXPORT double qv_##kind##_factor(const qv_##kind *unit);                                      \
+  HX_EXPORT qv_char16 *qv_##kind##_udisplay(const qv_##kind *unit, qv_char16 *buffer);             \
+  HX_EXPORT qv_char16 *qv_##kind##_uplural(const qv_##kind *unit, qv_char16 *buffer);              \
+  HX_EXPORT qv_char16 *qv_##kind##_uabbr(const qv_##kind *unit, qv_char16 *buffer);                \
+  HX_EXPORT char *qv_##kind##_display(const qv_##kind *unit, char *buffer);                        \
+  HX_EXPORT char *qv_##kind##_plural(const qv_##kind *unit, char *buffer);                         \
   HX_EXPORT char *qv_##kind##_abbr(const qv_##kind *unit, char *buffer);
 
 /* Lookups and conversions of a kind with a table. */
-#define QV_DECLARE_UNIT_TABLE(kind)                                                       \
-  HX_EXPORT double qv_##kind##_factor_from_code(int code);                                \
-  HX_EXPORT double qv_##kind##_conversion_factor_from_codes(int from_code, int to_code);  \
+#define QV_DECLARE_UNIT_TABLE(kind)                                                      \
+  HX_EXPORT double qv_##kind##_factor_from_code(int code);                               \
+  HX_EXPORT double qv_##kind##_conversion_factor_from_codes(int from_code, int to_code); \
   HX_EXPORT double qv_##kind##_conversion_factor(const qv_##kind *unit1, const qv_##kind *unit2);
 
 /* The reference code ties a linear unit to the area unit that is its square
    (and back). set_refcode copies at most 79, 79 and 15 units of each
    non-NULL text; get_refcode fills non-NULL buffers of 80, 80 and 16 units. */
-#define QV_DECLARE_UNIT_REFCODE(kind)                                                                \
-  HX_EXPORT int qv_##kind##_refcode(const qv_##kind *unit);                                          \
-  HX_EXPORT void qv_##kind##_set_refcode(qv_##kind *unit, int code, const qv_char16 *display,        \
-                                         const qv_char16 *plural, const qv_char16 *abbr);            \
-  HX_EXPORT int qv_##kind##_get_refcode(const qv_##kind *unit, qv_char16 *display, qv_char16 *plural, \
-                                        qv_char16 *abbr);
+#define QV_DECLARE_UNIT_REFCODE(kind)                                                         \
+  HX_EXPORT int qv_##kind##_refcode(const qv_##kind *unit);                                   \
+  HX_EXPORT void qv_##kind##_set_refcode(qv_##kind *unit, int code, const qv_char16 *display, \
+                                         const qv_char16 *plural, const qv_char16 *abbr);     \
+  HX_EXPORT int qv_##kind##_get_refcode(const qv_##kind *unit, qv_char16 *display,            \
+                                        qv_char16 *plural, qv_char16 *abbr);
 
 QV_DECLARE_KIND_FAMILY(angunit)
 QV_DECLARE_UNIT_KIND(angunit)

@@ -2,13 +2,13 @@
 // ellipsoid built from its axis and inverse flattening has PROJ's semi-minor
 // axis, equals the spheroid built from its two axes, and has GeographicLib's
 // quarter meridian; the extent box's area against a rhumb-line polygon.
+#include <gtest/gtest.h>
+#include <proj.h>
+
 #include <GeographicLib/Ellipsoid.hpp>
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/PolygonArea.hpp>
 #include <GeographicLib/Rhumb.hpp>
-#include <gtest/gtest.h>
-#include <proj.h>
-
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -66,8 +66,9 @@ TEST(KindsSpheroidReference, EpsgEllipsoidsSemiMinorAndQuarterMeridian1e7m) {
     qv_spheroid_del(s);
     qv_spheroid_del(by_axes);
   });
-  std::printf("  %d EPSG earth ellipsoids; worst semi-minor difference %.2e m, quarter meridian %.2e m\n", n,
-              worst_b, worst_q);
+  std::printf(
+      "  %d EPSG earth ellipsoids; worst semi-minor difference %.2e m, quarter meridian %.2e m\n",
+      n, worst_b, worst_q);
   EXPECT_GT(n, 40);
 }
 
@@ -94,10 +95,12 @@ TEST(KindsSpheroidReference, ExtentAreaAgainstRhumbPolygonRelative1e9) {
     qv_gcs_extent box{c.x0, c.y0, c.x1, c.y1, 0, kDeg};
     double ours = qv_gcs_extent_area_wgs1984(&box);
     EXPECT_NEAR(ours / std::fabs(area), 1, 1e-9) << c.x0 << " " << c.y0;
-    std::printf("  box %g %g %g %g: %.6e m^2 (reference %.6e)\n", c.x0, c.y0, c.x1, c.y1, ours, std::fabs(area));
+    std::printf("  box %g %g %g %g: %.6e m^2 (reference %.6e)\n", c.x0, c.y0, c.x1, c.y1, ours,
+                std::fabs(area));
   }
   qv_gcs_extent world{-180, -90, 180, 90, 0, kDeg};
-  EXPECT_NEAR(qv_gcs_extent_area_wgs1984(&world) / GeographicLib::Ellipsoid::WGS84().Area(), 1, 1e-12);
+  EXPECT_NEAR(qv_gcs_extent_area_wgs1984(&world) / GeographicLib::Ellipsoid::WGS84().Area(), 1,
+              1e-12);
 }
 
 }  // namespace

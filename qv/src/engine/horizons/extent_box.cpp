@@ -36,8 +36,9 @@ double greenwich_longitude(double value, double unit_factor, double primem) {
 }
 
 greenwich_box reduce(const qv_gcs_extent &b) {
-  return {greenwich_longitude(b.xmin, b.unit_factor, b.primem), greenwich_longitude(b.xmax, b.unit_factor, b.primem),
-          b.ymin * b.unit_factor, b.ymax * b.unit_factor};
+  return {greenwich_longitude(b.xmin, b.unit_factor, b.primem),
+          greenwich_longitude(b.xmax, b.unit_factor, b.primem), b.ymin * b.unit_factor,
+          b.ymax * b.unit_factor};
 }
 
 bool in_longitudes(const greenwich_box &b, double lon) {
@@ -51,7 +52,8 @@ bool within(double x, double lo, double hi) { return lo <= x && x <= hi; }
 double zone_area(double a, double e2, double lat1, double lat2, double width) {
   if (lat1 > lat2) std::swap(lat1, lat2);
   double r = qv_auth_r(a, e2);
-  return r * (std::sin(qv_phi_to_beta(e2, lat2)) - std::sin(qv_phi_to_beta(e2, lat1))) * std::fabs(width) * r;
+  return r * (std::sin(qv_phi_to_beta(e2, lat2)) - std::sin(qv_phi_to_beta(e2, lat1))) *
+         std::fabs(width) * r;
 }
 
 struct interval {
@@ -130,7 +132,8 @@ double qv_gcs_extent_area_wgs1984(const qv_gcs_extent *box) {
   return qv_gcs_extent_area(box, kWgs84Axis, kWgs84Esquared);
 }
 
-int qv_gcs_extent_relation(const qv_gcs_extent *box, double x, double y, double factor, double primem) {
+int qv_gcs_extent_relation(const qv_gcs_extent *box, double x, double y, double factor,
+                           double primem) {
   if (qv_gcs_extent_is_empty(box)) return QV_EXTENT_OUTSIDE;
   greenwich_box g = reduce(*box);
   double lon = greenwich_longitude(x, factor, primem);
@@ -142,15 +145,20 @@ int qv_gcs_extent_relation(const qv_gcs_extent *box, double x, double y, double 
   return on_meridian || on_parallel ? QV_EXTENT_EDGE : QV_EXTENT_INSIDE;
 }
 
-int qv_gcs_extent_inside(const qv_gcs_extent *box, double x, double y, double factor, double primem) {
+int qv_gcs_extent_inside(const qv_gcs_extent *box, double x, double y, double factor,
+                         double primem) {
   if (qv_gcs_extent_is_empty(box)) return 0;
   greenwich_box g = reduce(*box);
   double lon = greenwich_longitude(x, factor, primem);
   double lat = y * factor;
-  return within(lat, std::min(g.south, g.north), std::max(g.south, g.north)) && in_longitudes(g, lon) ? 1 : 0;
+  return within(lat, std::min(g.south, g.north), std::max(g.south, g.north)) &&
+                 in_longitudes(g, lon)
+             ? 1
+             : 0;
 }
 
-int qv_gcs_extent_intersect(const qv_gcs_extent *box1, const qv_gcs_extent *box2, qv_gcs_extent result[2]) {
+int qv_gcs_extent_intersect(const qv_gcs_extent *box1, const qv_gcs_extent *box2,
+                            qv_gcs_extent result[2]) {
   qv_gcs_extent scratch[2];
   qv_gcs_extent *out = result ? result : scratch;
   qv_gcs_extent_clear(&out[0]);
@@ -158,10 +166,12 @@ int qv_gcs_extent_intersect(const qv_gcs_extent *box1, const qv_gcs_extent *box2
   if (qv_gcs_extent_is_empty(box1) || qv_gcs_extent_is_empty(box2)) return QV_EXTENT_DEGENERATE;
 
   greenwich_box a = reduce(*box1), b = reduce(*box2);
-  if (eq(a.south, a.north) || eq(a.lo, a.hi) || eq(b.south, b.north) || eq(b.lo, b.hi)) return QV_EXTENT_DEGENERATE;
+  if (eq(a.south, a.north) || eq(a.lo, a.hi) || eq(b.south, b.north) || eq(b.lo, b.hi))
+    return QV_EXTENT_DEGENERATE;
 
   if (a.south >= b.north || a.north <= b.south) return QV_EXTENT_DISJOINT;
-  bool south_inside = within(a.south, b.south, b.north), north_inside = within(a.north, b.south, b.north);
+  bool south_inside = within(a.south, b.south, b.north),
+       north_inside = within(a.north, b.south, b.north);
   double south = south_inside ? a.south : b.south;
   double north = north_inside ? a.north : b.north;
 
@@ -175,7 +185,8 @@ int qv_gcs_extent_intersect(const qv_gcs_extent *box1, const qv_gcs_extent *box2
       const interval &p = ia[i], &q = ib[j];
       if (!(p.lo < q.hi && p.hi > q.lo)) continue;
       overlap = true;
-      interval piece{qv_delta(within(p.lo, q.lo, q.hi) ? p.lo : q.lo), qv_delta(within(p.hi, q.lo, q.hi) ? p.hi : q.hi)};
+      interval piece{qv_delta(within(p.lo, q.lo, q.hi) ? p.lo : q.lo),
+                     qv_delta(within(p.hi, q.lo, q.hi) ? p.hi : q.hi)};
       retain(piece, kept, count);
     }
   if (!overlap) return QV_EXTENT_DISJOINT;
@@ -183,7 +194,12 @@ int qv_gcs_extent_intersect(const qv_gcs_extent *box1, const qv_gcs_extent *box2
   double p = box1->primem * kRadiansPerDegree, uf = box1->unit_factor;
   double widths = 0;
   for (int k = 0; k < count; ++k) {
-    out[k] = {qv_delta(kept[k].lo - p) / uf, south / uf, qv_delta(kept[k].hi - p) / uf, north / uf, box1->primem, uf};
+    out[k] = {qv_delta(kept[k].lo - p) / uf,
+              south / uf,
+              qv_delta(kept[k].hi - p) / uf,
+              north / uf,
+              box1->primem,
+              uf};
     widths += kept[k].hi - kept[k].lo;
   }
   if (south_inside && north_inside && eq(widths, a.hi - a.lo)) return QV_EXTENT_FIRST_INSIDE;

@@ -1,26 +1,18 @@
-// What the kinds of this folder share: the report codes they raise, the
-// reporting calls, and the name rule of every constructor (a name over 79
-// characters is a warning and is cut).
+// What the kinds of this folder share: the report codes they raise and the
+// construction steps every one of them takes.
 #ifndef QV_KINDS_KIND_SUPPORT_H
 #define QV_KINDS_KIND_SUPPORT_H
 
 #include <cstring>
 
 #include "qv/src/engine/runtime/object_family.h"
+#include "qv_err.h"
 #include "qv_object.h"
 
 namespace qv::kinds {
 
-// Families of the leaf kinds. The authority and display-name children join
-// once their kinds exist.
-inline constexpr unsigned kLeafMembers = kNameMember | kOrigNameMember | kDbidMember | kCodeMember;
-
-enum severity : int { kWarning = 2, kError = 4 };
-enum category : int { kMemory = 1, kArgument = 8, kText = 16 };
-
 // Report codes of the kinds.
 enum code : int {
-  kNoMemory = 1,
   kLongitudeArgument = 301,
   kAxisArgument = 302,
   kFlatteningArgument = 303,
@@ -31,34 +23,68 @@ enum code : int {
   kDatumArgument = 334,
   kInvalidAccuracy = 352,
   kMissingExtent = 353,
-  kNameTooLong = 354,
+
+  kDuplicateAngunit = 401,
+  kDuplicateDatum = 405,
+  kDuplicatePrimem = 412,
+  kDuplicateSpheroid = 415,
+  kLongitudeInWkt = 419,
+  kAxisInWkt = 420,
+  kFlatteningInWkt = 421,
+  kUnitFactorInWkt = 422,
+  kMissingAngunit = 427,
+  kMissingDatum = 431,
+  kMissingPrimem = 440,
+  kMissingSpheroid = 442,
+  kMissingLongitude = 449,
+  kMissingAxis = 451,
+  kMissingFlattening = 452,
+  kMissingUnitFactor = 455,
+  kInvalidObjectLevel = 460,
+  kDuplicateMetadata = 472,
 };
 
-// The reporting calls. Until error records exist they only mark where each
-// report is made; the arguments are those the records take.
-inline void err_clear(qv_err *) {}
-inline void report(qv_err *, int /*severity*/, int /*category*/, int /*code*/, const char * /*function*/) {}
-inline void report_value(qv_err *, int, int, int, const char *, double) {}
-inline void report_index(qv_err *, int, int, int, const char *, int) {}
-inline void report_text(qv_err *, int, int, int, const char *, const char *) {}
-
-inline void report_no_memory(qv_err *err, const char *function) { report(err, kError, kMemory, kNoMemory, function); }
-
-// A new record of a kind, or NULL with the out-of-memory report.
+// Steps 1 and 2 of a constructor (error record cleared, name checked and
+// cut into `name`) are qv::begin_construction; this is the allocation: a
+// new record of the kind, or NULL with the out-of-memory report.
 template <class R>
 R *new_record(uint32_t type, const char *name, const char *function, qv_err *err) {
   R *r = qv::allocate_record<R>(type, name);
-  if (!r) report_no_memory(err, function);
+  if (!r) qv::report_no_memory(err, function);
   return r;
 }
 
-// The name a constructor stores: NULL is the empty name; a name over 79
-// characters is reported (the record's function field holds the name
-// itself) and the header copy keeps its first 79.
-inline const char *constructor_name(const char *name, qv_err *err) {
-  if (!name) return "";
-  if (std::strlen(name) > QV_NAME_SIZE - 1) report(err, kWarning, kArgument, kNameTooLong, name);
-  return name;
+// An argument error with the offending number in the message.
+inline void report_value(qv_err *err, int category, int code, const char *function, double value) {
+  qv_err_arg(err, QV_SEV_ERROR, category, code, function, 'f', value);
+}
+
+// A token of the clause that is a plain value: one level below the
+// keyword, with no clause of its own behind it.
+inline bool plain_value(const clause &c, int i) {
+  return c.direct(i) && clause_end(c.tokens, i) == i + 1;
+}
+
+// Positional value i (0 = the first after the name). A keyword that opens a
+// clause in a value's place is a missing value, not the number 0: else
+// SPHEROID["X",6378137,AUTHORITY[...]] would read as a sphere.
+inline bool read_value(const clause &c, int i, int missing_code, const char *function, qv_err *err,
+                       double &value) {
+  if (!plain_value(c, c.start + 2 + i)) {
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, missing_code, function);
+    return false;
+  }
+  return qv::value_at(c, i, missing_code, function, err, value);
+}
+
+// The name a reader builds its object with: the library name of the
+// synonym tables (the matched synonym into `orig`), or the name as written
+// when no table renamed it, whole, so that the constructor reports one over
+// 79 characters before cutting it.
+inline const char *library_name(uint32_t type, const char *written, const char *auth_name,
+                                char (&name)[QV_NAME_SIZE], char (&orig)[QV_NAME_SIZE]) {
+  qv::map_name(type, written, auth_name, name, orig);
+  return std::strncmp(name, written, QV_NAME_SIZE - 1) == 0 ? written : name;
 }
 
 }  // namespace qv::kinds

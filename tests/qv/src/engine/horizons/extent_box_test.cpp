@@ -57,8 +57,9 @@ TEST(ExtentBox, PointRelations) {
   struct Case {
     double x, y;
     int relation, inside;
-  } cases[] = {{10, 20, QV_EXTENT_CORNER, 1}, {20, 20, QV_EXTENT_EDGE, 1}, {20, 10, QV_EXTENT_INSIDE, 1},
-               {30, 5, QV_EXTENT_EDGE, 1},    {31, 5, QV_EXTENT_OUTSIDE, 0}, {20, -0.5, QV_EXTENT_OUTSIDE, 0},
+  } cases[] = {{10, 20, QV_EXTENT_CORNER, 1}, {20, 20, QV_EXTENT_EDGE, 1},
+               {20, 10, QV_EXTENT_INSIDE, 1}, {30, 5, QV_EXTENT_EDGE, 1},
+               {31, 5, QV_EXTENT_OUTSIDE, 0}, {20, -0.5, QV_EXTENT_OUTSIDE, 0},
                {380, 10, QV_EXTENT_INSIDE, 1}};
   for (const Case &c : cases) {
     EXPECT_EQ(qv_gcs_extent_relation(&box, c.x, c.y, kDeg, 0), c.relation) << c.x << " " << c.y;
@@ -114,10 +115,13 @@ TEST(ExtentBox, IntersectionCases) {
       {deg(0, 0, 10, 10), deg(-20, -20, 20, 20), QV_EXTENT_FIRST_INSIDE, 0, 0, 10, 10},
       {deg(-20, -20, 20, 20), deg(0, 0, 10, 10), QV_EXTENT_ONE_PIECE, 0, 0, 10, 10},
       {deg(0, 0, 10, 10), deg(5, 5, 20, 20), QV_EXTENT_ONE_PIECE, 5, 5, 10, 10},
-      {deg(0, 0, 10, 10), deg(0, 10, 10, 20), QV_EXTENT_DISJOINT, 0, 0, 0, 0},   // touch along a parallel
-      {deg(0, 0, 10, 10), deg(10, 0, 20, 10), QV_EXTENT_DISJOINT, 0, 0, 0, 0},   // touch along a meridian
+      {deg(0, 0, 10, 10), deg(0, 10, 10, 20), QV_EXTENT_DISJOINT, 0, 0, 0,
+       0},  // touch along a parallel
+      {deg(0, 0, 10, 10), deg(10, 0, 20, 10), QV_EXTENT_DISJOINT, 0, 0, 0,
+       0},  // touch along a meridian
       {deg(0, 0, 10, 10), deg(5, 5, 5, 20), QV_EXTENT_DEGENERATE, 0, 0, 0, 0},
-      {deg(0, 0, 360, 10), deg(5, 5, 6, 6), QV_EXTENT_DEGENERATE, 0, 0, 0, 0},   // zero width after reduction
+      {deg(0, 0, 360, 10), deg(5, 5, 6, 6), QV_EXTENT_DEGENERATE, 0, 0, 0,
+       0},  // zero width after reduction
       // The result is in the first box's units and prime meridian.
       {deg(0, 0, 10, 10, 10), deg(15, 0, 30, 10), QV_EXTENT_ONE_PIECE, 5, 0, 10, 10},
   };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "qv_err.h"
 #include "qv_primem.h"
 
 namespace {
@@ -12,8 +13,8 @@ TEST(Primem, LongitudeRange) {
   struct Case {
     double longitude;
     bool built;
-  } cases[] = {{0, true}, {2.33722917, true}, {-180, true}, {180, true},
-               {180.0000001, false}, {-181, false}, {NAN, false}};
+  } cases[] = {{0, true},     {2.33722917, true}, {-180, true}, {180, true}, {180.0000001, false},
+               {-181, false}, {NAN, false}};
   for (const Case &c : cases) {
     qv_primem *p = qv_primem_new("Paris", c.longitude);
     EXPECT_EQ(p != nullptr, c.built) << c.longitude;
@@ -35,6 +36,34 @@ TEST(Primem, EqualityCloneAndLongName) {
   EXPECT_EQ(qv_primem_eq(a, b), 1);
   EXPECT_EQ(qv_primem_eq(a, c), 0);
   for (auto *p : {a, b, c}) qv_primem_del(p);
+}
+
+TEST(PrimemText, ReadWriteAndErrors) {
+  qv_primem *p = qv_primem_from_string("PRIMEM[\"Paris\",2.33722917]");
+  ASSERT_NE(p, nullptr);
+  char buf[QV_WKT_DEFAULT_SIZE];
+  EXPECT_STREQ(qv_primem_to_string(p, buf), "PRIMEM[\"Paris\",2.33722917]");
+  qv_primem_del(p);
+  struct Case {
+    const char *text;
+    int code;
+    const char *message;
+  } cases[] = {
+      {"PRIMEM[\"Paris\",180.0000001]", 419,
+       "Longitude in WKT string is < -180 or > 180: 180.0000001"},
+      {"PRIMEM[\"Paris\"]", 459, "Insufficient tokens in WKT string"},
+      {"PRIMEM[Paris[0],1]", 449, "Missing longitude value in WKT string"},
+  };
+  for (const Case &c : cases) {
+    qv_err err;
+    EXPECT_EQ(qv_primem_from_string_errext(c.text, &err), nullptr) << c.text;
+    EXPECT_EQ(err.code, c.code) << c.text;
+    EXPECT_STREQ(err.message, c.message) << c.text;
+  }
+  qv_err err;
+  EXPECT_EQ(qv_primem_new_errext("X", -190, &err), nullptr);
+  EXPECT_EQ(err.code, 301);
+  EXPECT_STREQ(err.message, "Longitude argument is < -180 or > 180: -190.0");
 }
 
 }  // namespace
