@@ -80,7 +80,7 @@ qv_unit_record *build_unit(const unit_kind_desc &kind, const char *name, unit_te
   if (!qv::begin_construction(err, name, cut, kind.new_function)) return nullptr;
   if (text_units(display) > kDisplayUnits || text_units(plural) > kDisplayUnits ||
       text_units(abbr) > kAbbrUnits)
-    qv_err_set(err, QV_SEV_WARNING, QV_CAT_ARGUMENT, qv::kNameTooLong, cut);
+    qv_err_set(err, QV_SEV_WARNING, QV_CAT_ARGUMENT, QV_ERR_NAME_TOO_LONG, cut);
   // NaN is refused with the non-positive factors: every unit's factor is > 0.
   if (!(factor > 0)) {
     report_value(err, QV_CAT_ARGUMENT, kUnitFactorArgument, kind.new_function, factor);
@@ -139,7 +139,7 @@ struct unit_traits {
     bool keyword_ok = false;
     for (const char *k : keywords) keyword_ok = keyword_ok || qv_strcmp_ci(c.token(start), k) == 0;
     if (!keyword_ok) {
-      qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, qv::kKeywordNotFoundInWkt, fn, 's',
+      qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, QV_ERR_KEYWORD_NOT_FOUND, fn, 's',
                  D.keyword_text);
       return nullptr;
     }
