@@ -183,14 +183,8 @@ struct unit_traits {
       if (library_name(D.read_synonym_types[1], first, auth_name, name, orig) != first)
         library = name;
     }
-    record *u = build_unit(D, library, {texts[0]}, {texts[1]}, {texts[2]}, factor, err);
-    if (!u) {
-      qv::delete_children(rules);
-      return nullptr;
-    }
-    qv::finish_read(u->base, orig, static_cast<qv_authority *>(rules[0].object),
-                    static_cast<qv_dispname *>(rules[1].object));
-    return u;
+    return adopt_read(build_unit(D, library, {texts[0]}, {texts[1]}, {texts[2]}, factor, err), orig,
+                      rules, 0, 1);
   }
 
   static void write(record &r, const char *auth_name, int flags, qv::wkt_out &out) {
