@@ -64,11 +64,12 @@
 
 // Metadata objects are a kind of their own; kinds that hold one reach it
 // through these.
+// (The same declarations as its public header's family groups.)
 extern "C" {
-void qv_metadata_del(qv_metadata *metadata);
-qv_metadata *qv_metadata_clone(const qv_metadata *metadata);
-int qv_metadata_to_string_auth_len(qv_metadata *metadata, const char *auth_name, int flags, int length,
-                                   char *buffer);
+HX_EXPORT void qv_metadata_del(qv_metadata *object);
+HX_EXPORT qv_metadata *qv_metadata_clone(const qv_metadata *object);
+HX_EXPORT int qv_metadata_to_string_auth_len(qv_metadata *object, const char *auth_name, int flags, int length,
+                                             char *buffer);
 }
 
 namespace qv {
