@@ -1,0 +1,313 @@
+// Conformal, authalic and rectifying latitudes and the meridian arc: a
+// 7-harmonic series below the series switch, closed forms, iterations or
+// elliptic integrals above it, and the precomputed-constant forms.
+#include "aux_latitude_coefficients.h"
+#include "math_internal.h"
+#include "qv_spheroid_math.h"
+
+using namespace qv::math;
+namespace coef = qv::math::coefficients;
+
+namespace {
+
+constexpr int kInverse = 7;  // offset of the inverse series in a constants array
+constexpr int kClosed = 14;  // offset of the closed-form constants
+
+// The coefficients of one series at parameter p (e2 or n), in the
+// Chebyshev form P0..P6 of sin 2x (P0 + c (P1 + ... + c P6)), c = cos 2x.
+void series_terms(const coef::Harmonics &h, double p, double out[7]) {
+  double c[7];
+  for (int k = 0; k < 7; ++k) {
+    double v = 0.0;
+    for (int j = 7; j >= 0; --j) v = v * p + h[k][j];
+    c[k] = v;
+  }
+  out[0] = c[0] - c[2] + c[4] - c[6];
+  out[1] = 2.0 * c[1] - 4.0 * c[3] + 6.0 * c[5];
+  out[2] = 4.0 * c[2] - 12.0 * c[4] + 24.0 * c[6];
+  out[3] = 8.0 * c[3] - 32.0 * c[5];
+  out[4] = 16.0 * c[4] - 80.0 * c[6];
+  out[5] = 32.0 * c[5];
+  out[6] = 64.0 * c[6];
+}
+
+double series_sum(double x, const double p[7]) {
+  double c = std::cos(2.0 * x);
+  double s = p[6];
+  for (int k = 5; k >= 0; --k) s = s * c + p[k];
+  return std::sin(2.0 * x) * s;
+}
+
+double third_flattening(double e2) {
+  double s = std::sqrt(1.0 - e2);
+  return (1.0 - s) / (1.0 + s);
+}
+
+double apply_series(const coef::Harmonics &h, double param, double x) {
+  double p[7];
+  series_terms(h, param, p);
+  return x + series_sum(x, p);
+}
+
+// The angle itself on a sphere, at 0 and at the poles.
+bool passes_through(double e2, double x) { return is_sphere(e2) || x == 0.0 || at_pole(x); }
+
+// Series and closed-form constants of one auxiliary latitude.
+struct AuxKind {
+  const coef::Harmonics &forward;
+  const coef::Harmonics &inverse;
+  bool in_third_flattening;
+};
+
+constexpr AuxKind kConformal{coef::phi_to_chi, coef::chi_to_phi, false};
+constexpr AuxKind kAuthalic{coef::phi_to_beta, coef::beta_to_phi, false};
+constexpr AuxKind kRectifying{coef::phi_to_mu, coef::mu_to_phi, true};
+
+double series_param(const AuxKind &k, double e2) {
+  return k.in_third_flattening ? third_flattening(e2) : e2;
+}
+
+void store_series(const AuxKind &k, double e2, double *out, int flags) {
+  double p = series_param(k, e2);
+  if (flags == 0 || (flags & 1)) series_terms(k.forward, p, out);
+  if (flags == 0 || (flags & 2)) series_terms(k.inverse, p, out + kInverse);
+}
+
+// Whether a precomputing call stores the closed-form constants.
+bool fill_series_only(double e2, int flags, const AuxKind &k, double *out) {
+  if (flags == 0) {
+    store_series(k, e2, out, 0);
+    return false;
+  }
+  if (e2 < kSeriesSwitch) {
+    store_series(k, e2, out, flags);
+    return true;
+  }
+  return false;
+}
+
+// Closed forms, with the e2-dependent constants passed in.
+double conformal_forward(double phi, double e, double half_e) {
+  double es = e * std::sin(phi);
+  return 2.0 * std::atan(std::tan(kPi / 4.0 + phi / 2.0) * std::pow((1.0 - es) / (1.0 + es), half_e)) -
+         kHalfPi;
+}
+
+double conformal_inverse(double chi, double e, double half_e) {
+  double t = std::tan(kPi / 4.0 + chi / 2.0);
+  double phi = chi;
+  for (int i = 0; i <= 30000; ++i) {
+    double es = e * std::sin(phi);
+    double next = 2.0 * std::atan(t * std::pow((1.0 + es) / (1.0 - es), half_e)) - kHalfPi;
+    bool done = lib_eq(next, phi) || std::isnan(next);
+    phi = next;
+    if (done) break;
+  }
+  return phi;
+}
+
+double authalic_forward(double phi, double e2, double e, double two_e, double qp) {
+  double s = std::sin(phi), es = e * s;
+  double x = (s / (1.0 - e2 * s * s) - std::log((1.0 - es) / (1.0 + es)) / two_e) / qp;
+  if (!(std::fabs(x) > 1.0)) return std::asin(x);  // NaN passes through
+  return x > 0.0 ? std::asin(1.0) : std::asin(-1.0);
+}
+
+double authalic_inverse(double beta, double e2, double e, double two_e, double qp,
+                        double half_one_minus_e2) {
+  double target = qp * std::sin(beta);
+  double phi = std::asin(target * half_one_minus_e2);
+  double previous = kPi;
+  int oscillations = 0;
+  double result = phi;
+  for (int step = 0;; ++step) {
+    double s = std::sin(phi), es = e * s, r = 1.0 - e2 * s * s;
+    double next = phi + (r / 2.0) * r / std::cos(phi) *
+                            (target - s / r + std::log((1.0 - es) / (1.0 + es)) / two_e);
+    double d = next - phi;
+    if (next == phi || lib_eq(next, phi) || std::isnan(next)) {
+      result = next;
+      break;
+    }
+    // Steps that undo each other six times running end in their midpoint.
+    double undo = previous + d;
+    if (undo == 0.0 || std::fabs(undo) <= kTol) {
+      if (++oscillations > 5) {
+        result = (phi + next) / 2.0;
+        break;
+      }
+    } else {
+      oscillations = 0;
+    }
+    phi = next;
+    previous = d;
+    if (step + 1 >= 500) {
+      result = phi;
+      break;
+    }
+  }
+  return std::asin(std::sin(result));
+}
+
+double rectifying_forward(double phi, double e2, double half_e2, double complete_e) {
+  double p = std::fabs(phi);
+  double w = qv_w(e2, p);
+  double mu = (qv_iellint2amp(p, e2) - half_e2 * std::sin(2.0 * p) / w) / complete_e * kHalfPi;
+  return phi < 0.0 ? -mu : mu;
+}
+
+double rectifying_inverse(double mu, double e2, double half_e2, double complete_e,
+                          double one_minus_e2) {
+  double c = std::fabs(mu);
+  double target = c * complete_e / (one_minus_e2 * kHalfPi);
+  double phi = c;
+  for (int step = 0; step < 50; ++step) {
+    double w = qv_w(e2, phi);
+    double d = ((qv_iellint2amp(phi, e2) - half_e2 * std::sin(2.0 * phi) / w) / one_minus_e2 -
+                target) /
+               (1.0 / (w * w * w));
+    phi -= d;
+    if (std::fabs(d) <= 1e-16 || std::isnan(d)) break;
+  }
+  return mu < 0.0 ? -phi : phi;
+}
+
+struct Authalic {
+  double e, two_e, qp, half_one_minus_e2;
+  explicit Authalic(double e2)
+      : e(std::sqrt(e2)),
+        two_e(2.0 * e),
+        qp(1.0 / (1.0 - e2) - std::log((1.0 - e) / (1.0 + e)) / (2.0 * e)),
+        half_one_minus_e2((1.0 - e2) / 2.0) {}
+};
+
+}  // namespace
+
+double qv_phi_to_chi(double e2, double phi) {
+  if (passes_through(e2, phi)) return phi;
+  if (e2 < kSeriesSwitch) return apply_series(kConformal.forward, e2, phi);
+  double e = std::sqrt(e2);
+  return conformal_forward(phi, e, e / 2.0);
+}
+
+double qv_chi_to_phi(double e2, double chi) {
+  if (passes_through(e2, chi)) return chi;
+  if (e2 < kSeriesSwitch) return apply_series(kConformal.inverse, e2, chi);
+  double e = std::sqrt(e2);
+  return conformal_inverse(chi, e, e / 2.0);
+}
+
+double qv_phi_to_beta(double e2, double phi) {
+  if (passes_through(e2, phi)) return phi;
+  if (e2 < kSeriesSwitch) return apply_series(kAuthalic.forward, e2, phi);
+  Authalic k(e2);
+  return authalic_forward(phi, e2, k.e, k.two_e, k.qp);
+}
+
+double qv_beta_to_phi(double e2, double beta) {
+  if (passes_through(e2, beta)) return beta;
+  if (e2 < kSeriesSwitch) return apply_series(kAuthalic.inverse, e2, beta);
+  Authalic k(e2);
+  return authalic_inverse(beta, e2, k.e, k.two_e, k.qp, k.half_one_minus_e2);
+}
+
+double qv_phi_to_mu(double e2, double phi) {
+  if (passes_through(e2, phi)) return phi;
+  if (e2 < kSeriesSwitch) return apply_series(kRectifying.forward, third_flattening(e2), phi);
+  return rectifying_forward(phi, e2, e2 / 2.0, qv_ellint2(e2));
+}
+
+double qv_mu_to_phi(double e2, double mu) {
+  if (passes_through(e2, mu)) return mu;
+  if (e2 < kSeriesSwitch) return apply_series(kRectifying.inverse, third_flattening(e2), mu);
+  return rectifying_inverse(mu, e2, e2 / 2.0, qv_ellint2(e2), 1.0 - e2);
+}
+
+namespace {
+
+// The factor of phi in the meridian-arc series, 1 + n^2/4 + n^4/64 + n^6/256.
+double arc_leading(double n) {
+  double n2 = n * n;
+  return 1.0 + n2 * (1.0 / 4.0 + n2 * (1.0 / 64.0 + n2 / 256.0));
+}
+
+}  // namespace
+
+double qv_q(double a, double e2, double phi) {
+  if (e2 >= kSeriesSwitch) {
+    return a * (qv_iellint2amp(phi, e2) - (e2 / 2.0) * std::sin(2.0 * phi) / qv_w(e2, phi));
+  }
+  double n = third_flattening(e2);
+  double p[7];
+  series_terms(coef::meridian_arc, n, p);
+  return a / (1.0 + n) * (arc_leading(n) * phi + series_sum(phi, p));
+}
+
+double qv_q90(double a, double e2) {
+  if (e2 >= kSeriesSwitch) return a * qv_ellint2(e2);
+  double n = third_flattening(e2);
+  return a / (1.0 + n) * arc_leading(n) * kHalfPi;
+}
+
+void qv_chi_conformal_constants(double e2, double constants[16], int flags) {
+  if (fill_series_only(e2, flags, kConformal, constants)) return;
+  double e = std::sqrt(e2);
+  constants[kClosed] = e;
+  constants[kClosed + 1] = e / 2.0;
+}
+
+void qv_beta_authalic_constants(double e2, double constants[18], int flags) {
+  if (fill_series_only(e2, flags, kAuthalic, constants)) return;
+  Authalic k(e2);
+  constants[kClosed] = k.e;
+  constants[kClosed + 1] = k.two_e;
+  constants[kClosed + 2] = k.qp;
+  constants[kClosed + 3] = k.half_one_minus_e2;
+}
+
+void qv_mu_rectifying_constants(double e2, double constants[17], int flags) {
+  if (fill_series_only(e2, flags, kRectifying, constants)) return;
+  constants[kClosed] = e2 / 2.0;
+  constants[kClosed + 1] = qv_ellint2(e2);
+  constants[kClosed + 2] = 1.0 - e2;
+}
+
+double qv_phi_to_chi_wconst(double e2, double phi, const double constants[16]) {
+  if (passes_through(e2, phi)) return phi;
+  if (e2 < kSeriesSwitch) return phi + series_sum(phi, constants);
+  return conformal_forward(phi, constants[kClosed], constants[kClosed + 1]);
+}
+
+double qv_chi_to_phi_wconst(double e2, double chi, const double constants[16]) {
+  if (passes_through(e2, chi)) return chi;
+  if (e2 < kSeriesSwitch) return chi + series_sum(chi, constants + kInverse);
+  return conformal_inverse(chi, constants[kClosed], constants[kClosed + 1]);
+}
+
+double qv_phi_to_beta_wconst(double e2, double phi, const double constants[18]) {
+  if (passes_through(e2, phi)) return phi;
+  if (e2 < kSeriesSwitch) return phi + series_sum(phi, constants);
+  const double *k = constants + kClosed;
+  return authalic_forward(phi, e2, k[0], k[1], k[2]);
+}
+
+double qv_beta_to_phi_wconst(double e2, double beta, const double constants[18]) {
+  if (passes_through(e2, beta)) return beta;
+  if (e2 < kSeriesSwitch) return beta + series_sum(beta, constants + kInverse);
+  const double *k = constants + kClosed;
+  return authalic_inverse(beta, e2, k[0], k[1], k[2], k[3]);
+}
+
+double qv_phi_to_mu_wconst(double e2, double phi, const double constants[17]) {
+  if (passes_through(e2, phi)) return phi;
+  if (e2 < kSeriesSwitch) return phi + series_sum(phi, constants);
+  const double *k = constants + kClosed;
+  return rectifying_forward(phi, e2, k[0], k[1]);
+}
+
+double qv_mu_to_phi_wconst(double e2, double mu, const double constants[17]) {
+  if (passes_through(e2, mu)) return mu;
+  if (e2 < kSeriesSwitch) return mu + series_sum(mu, constants + kInverse);
+  const double *k = constants + kClosed;
+  return rectifying_inverse(mu, e2, k[0], k[1], k[2]);
+}

@@ -1,0 +1,205 @@
+// Complex arithmetic: the by-value qv_dcomplex family and the older
+// out-parameter family on (real, imaginary) pairs.
+#include "elliptic_internal.h"
+#include "math_internal.h"
+#include "qv_complex_math.h"
+#include "qv_spheroid_math.h"
+
+using namespace qv::math;
+
+namespace {
+
+qv_dcomplex cx(double re, double im) { return qv_dcomplex{re, im}; }
+
+}  // namespace
+
+double qv_zabs(double x, double y) {
+  double ax = std::fabs(x), ay = std::fabs(y);
+  if (ax + ay == 0.0) return 0.0;
+  // Written so that a NaN part reaches the result.
+  double p = ax > ay ? ax : ay;
+  double q = ax > ay ? ay : ax;
+  double r = q / p;
+  return p * std::sqrt(r * r + 1.0);
+}
+
+double qv_zarg(double x, double y) { return (x == 0.0 && y == 0.0) ? 0.0 : std::atan2(y, x); }
+
+double qv_dcomp_abs(qv_dcomplex z) { return qv_zabs(z.re, z.im); }
+double qv_dcomp_arg(qv_dcomplex z) { return qv_zarg(z.re, z.im); }
+qv_dcomplex qv_dcomp_add(qv_dcomplex a, qv_dcomplex b) { return cx(a.re + b.re, a.im + b.im); }
+qv_dcomplex qv_dcomp_sub(qv_dcomplex a, qv_dcomplex b) { return cx(a.re - b.re, a.im - b.im); }
+
+qv_dcomplex qv_dcomp_mult(qv_dcomplex a, qv_dcomplex b) {
+  return cx(a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im);
+}
+
+qv_dcomplex qv_dcomp_div(qv_dcomplex a, qv_dcomplex b) {
+  // Smith's division scales by the larger part of the divisor.
+  if (std::fabs(b.re) >= std::fabs(b.im)) {
+    double r = b.im / b.re, d = b.re + b.im * r;
+    return cx((a.re + a.im * r) / d, (a.im - a.re * r) / d);
+  }
+  double r = b.re / b.im, d = b.re * r + b.im;
+  return cx((a.re * r + a.im) / d, (a.im * r - a.re) / d);
+}
+
+qv_dcomplex qv_dcomp_conjg(qv_dcomplex z) { return cx(z.re, -z.im); }
+qv_dcomplex qv_dcomp_inv(qv_dcomplex z) { return qv_dcomp_div(cx(1.0, 0.0), z); }
+
+qv_dcomplex qv_dcomp_exp(qv_dcomplex z) {
+  double e = std::exp(z.re);
+  return cx(e * std::cos(z.im), e * std::sin(z.im));
+}
+
+qv_dcomplex qv_dcomp_log(qv_dcomplex z) { return cx(std::log(qv_dcomp_abs(z)), qv_dcomp_arg(z)); }
+
+qv_dcomplex qv_dcomp_sqrt(qv_dcomplex z) {
+  qv_dcomplex l = qv_dcomp_log(z);
+  return qv_dcomp_exp(cx(l.re * 0.5, l.im * 0.5));
+}
+
+qv_dcomplex qv_dcomp_sin(qv_dcomplex z) {
+  return cx(std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im));
+}
+
+qv_dcomplex qv_dcomp_cos(qv_dcomplex z) {
+  return cx(std::cos(z.re) * std::cosh(z.im), -std::sin(z.re) * std::sinh(z.im));
+}
+
+qv_dcomplex qv_dcomp_tan(qv_dcomplex z) {
+  double d = std::cos(2.0 * z.re) + std::cosh(2.0 * z.im);
+  return cx(std::sin(2.0 * z.re) / d, std::sinh(2.0 * z.im) / d);
+}
+
+qv_dcomplex qv_dcomp_asin(qv_dcomplex z) {
+  double x = z.re, y = z.im;
+  qv_dcomplex w = qv_dcomp_sqrt(cx(1.0 - x * x + y * y, -2.0 * x * y));
+  qv_dcomplex l = qv_dcomp_log(cx(w.re - y, w.im + x));
+  return cx(l.im, -l.re);
+}
+
+qv_dcomplex qv_dcomp_atan(qv_dcomplex z) {
+  double x = z.re, y = z.im, r = x * x + y * y;
+  return cx(0.5 * std::atan2(2.0 * x, 1.0 - r),
+            0.25 * std::log((r + 1.0 + 2.0 * y) / (r + 1.0 - 2.0 * y)));
+}
+
+qv_dcomplex qv_dcomp_cosh(qv_dcomplex z) {
+  qv_dcomplex p = qv_dcomp_exp(z), m = qv_dcomp_exp(cx(-z.re, -z.im));
+  return cx((p.re + m.re) * 0.5, (p.im + m.im) * 0.5);
+}
+
+qv_dcomplex qv_dcomp_sinh(qv_dcomplex z) {
+  qv_dcomplex p = qv_dcomp_exp(z), m = qv_dcomp_exp(cx(-z.re, -z.im));
+  return cx((p.re - m.re) * 0.5, (p.im - m.im) * 0.5);
+}
+
+qv_dcomplex qv_dcomp_tanh(qv_dcomplex z) {
+  double d = std::cosh(2.0 * z.re) + std::cos(2.0 * z.im);
+  return cx(std::sinh(2.0 * z.re) / d, std::sin(2.0 * z.im) / d);
+}
+
+qv_dcomplex qv_dcomp_atanh(qv_dcomplex z) {
+  qv_dcomplex w = qv_dcomp_atan(cx(-z.im, z.re));
+  return cx(w.im, -w.re);
+}
+
+namespace {
+
+struct ComplexParts {
+  Jacobi x, y;
+  double delta;
+};
+
+// The Jacobi functions of both parts by the descending AGM, without the
+// special cases of the real functions.
+ComplexParts complex_parts(qv_dcomplex z, double m) {
+  ComplexParts r{jacobi_agm(z.re, m), jacobi_agm(z.im, 1.0 - m), 0.0};
+  r.delta = r.y.cn * r.y.cn + m * r.x.sn * r.x.sn * r.y.sn * r.y.sn;
+  return r;
+}
+
+}  // namespace
+
+qv_dcomplex qv_dcomp_sn(qv_dcomplex z, double m) {
+  ComplexParts p = complex_parts(z, m);
+  return cx(p.x.sn * p.y.dn / p.delta, p.x.cn * p.x.dn * p.y.sn * p.y.cn / p.delta);
+}
+
+qv_dcomplex qv_dcomp_iellint2(qv_dcomplex z, double m) {
+  ComplexParts p = complex_parts(z, m);
+  double s = p.x.sn, c = p.x.cn, d = p.x.dn, s1 = p.y.sn, c1 = p.y.cn, d1 = p.y.dn;
+  return cx(ellint2_direct(s, m) + m * s * c * d * s1 * s1 / p.delta,
+            z.im - ellint2_direct(s1, 1.0 - m) + (d1 * s1 / c1) * (1.0 - m * s * s / p.delta));
+}
+
+void qv_zmul(double a, double b, double c, double d, double *re, double *im) {
+  put(re, a * c - b * d);
+  put(im, a * d + b * c);
+}
+
+void qv_zinv(double a, double b, double *re, double *im) {
+  double s = a * a + b * b;
+  put(re, a / s);
+  put(im, -b / s);
+}
+
+void qv_zdiv(double a, double b, double c, double d, double *re, double *im) {
+  double ir, ii;
+  qv_zinv(c, d, &ir, &ii);
+  qv_zmul(a, b, ir, ii, re, im);
+}
+
+void qv_zexp(double x, double y, double *re, double *im) {
+  double e = std::exp(x);
+  put(re, e * std::cos(y));
+  put(im, e * std::sin(y));
+}
+
+void qv_zlog(double x, double y, double *re, double *im) {
+  put(re, std::log(qv_zabs(x, y)));
+  put(im, qv_zarg(x, y));
+}
+
+void qv_zsqrt(double x, double y, double *re, double *im) {
+  double lr, li;
+  qv_zlog(x, y, &lr, &li);
+  qv_zexp(lr * 0.5, li * 0.5, re, im);
+}
+
+void qv_zasin(double x, double y, double *re, double *im) {
+  double wr, wi, lr, li;
+  qv_zsqrt(1.0 - x * x + y * y, -2.0 * x * y, &wr, &wi);
+  qv_zlog(wr - y, wi + x, &lr, &li);
+  put(re, li);
+  put(im, -lr);
+}
+
+namespace {
+
+// Half the difference of two logarithms, the shape of both arctangents.
+void half_log_difference(double x1, double y1, double x2, double y2, double *re, double *im) {
+  double r1, i1, r2, i2;
+  qv_zlog(x1, y1, &r1, &i1);
+  qv_zlog(x2, y2, &r2, &i2);
+  put(re, (r1 - r2) * 0.5);
+  put(im, (i1 - i2) * 0.5);
+}
+
+}  // namespace
+
+void qv_zatan(double x, double y, double *re, double *im) {
+  half_log_difference(1.0 - y, -x, 1.0 + y, x, re, im);
+}
+
+void qv_zatanh(double x, double y, double *re, double *im) {
+  half_log_difference(1.0 + x, y, 1.0 - x, -y, re, im);
+}
+
+void qv_ztanh(double x, double y, double *re, double *im) {
+  double pr, pi, mr, mi;
+  qv_zexp(x, y, &pr, &pi);
+  qv_zexp(-x, -y, &mr, &mi);
+  qv_zdiv(pr - mr, pi - mi, pr + mr, pi + mi, re, im);
+}

@@ -1,0 +1,42 @@
+// Shared constants and tolerance tests of the spheroid mathematics.
+#ifndef QV_MATH_INTERNAL_H
+#define QV_MATH_INTERNAL_H
+
+#include <cmath>
+#include <limits>
+
+namespace qv::math {
+
+inline constexpr double kPi = 3.141592653589793;
+inline constexpr double kHalfPi = 1.5707963267948966;
+inline constexpr double kTwoPi = 6.283185307179586;
+
+// The library tolerance, and the tighter forms some routines use.
+inline constexpr double kTol = 0x1p-48;
+inline constexpr double kTol52 = 0x1p-52;
+inline constexpr double kTol53 = 0x1p-53;
+
+// Below this e2 the auxiliary latitudes use their 7-harmonic series.
+inline constexpr double kSeriesSwitch = 0.006884661117170036;
+
+inline double nan_value() { return std::numeric_limits<double>::quiet_NaN(); }
+inline double inf_value() { return std::numeric_limits<double>::infinity(); }
+
+// a == b, or |a - b| within tol of their mean magnitude plus one.
+inline bool near(double a, double b, double tol) {
+  return a == b || std::fabs(a - b) <= ((std::fabs(a) + std::fabs(b)) * 0.5 + 1.0) * tol;
+}
+inline bool lib_eq(double a, double b) { return near(a, b, kTol); }
+inline bool negligible(double x) { return x == 0.0 || std::fabs(x) <= kTol; }
+inline bool at_pole(double lat) { return lib_eq(std::fabs(lat), kHalfPi); }
+inline bool is_sphere(double e2) { return e2 < kTol; }
+inline double sign_of(double x) { return x < 0.0 ? -1.0 : 1.0; }
+
+template <typename T>
+inline void put(T *p, T v) {
+  if (p) *p = v;
+}
+
+}  // namespace qv::math
+
+#endif

@@ -1,0 +1,219 @@
+// Byte order, the NaN and infinity markers, numbers as text, bounded
+// formatting and the process services of the library.
+#include <bit>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale.h>
+
+#include "qv_string.h"
+#include "qv_util.h"
+
+namespace {
+
+template <size_t N>
+void swap_each(void *values, int count) {
+  auto *bytes = static_cast<unsigned char *>(values);
+  for (int i = 0; values && i < count; ++i, bytes += N)
+    for (size_t j = 0; j < N / 2; ++j) std::swap(bytes[j], bytes[N - 1 - j]);
+}
+
+// Writes x into out with '.' as the decimal point (to_chars is locale-free
+// and gives exactly the C locale's printf forms).
+size_t put(char *out, size_t room, double x, std::chars_format form, int precision) {
+  auto r = std::to_chars(out, out + room - 1, x, form, precision);
+  *r.ptr = 0;
+  return static_cast<size_t>(r.ptr - out);
+}
+
+// Drops trailing zeros of a fixed form; a form without a decimal point gets
+// ".0", and one left ending in the point gets its '0' back.
+void tidy_fixed(char *s, size_t &n) {
+  if (!std::memchr(s, '.', n)) {
+    std::memcpy(s + n, ".0", 3);
+    n += 2;
+    return;
+  }
+  while (n > 0 && s[n - 1] == '0') --n;
+  if (n > 0 && s[n - 1] == '.') s[n++] = '0';
+  s[n] = 0;
+}
+
+// The library's number format: at most p significant digits, fixed
+// notation where it stays short, '.' as decimal point.
+void format_number(double x, char *b, int p) {
+  if (std::isinf(x)) {
+    std::strcpy(b, "Inf");
+    return;
+  }
+  if (std::isnan(x)) {
+    std::strcpy(b, "NaN");
+    return;
+  }
+  if (p < 1) p = 1;
+  char sci[48];
+  if (p >= 16) {
+    put(sci, sizeof sci, x, std::chars_format::scientific, 15);
+    p = 16;
+  } else {
+    put(sci, sizeof sci, x, std::chars_format::scientific, p);
+  }
+  const char *epos = std::strchr(sci, 'e');
+  int e = epos ? std::atoi(epos + 1) : 0;
+  if (p == 16 && e < 12) {
+    // A 16-digit form ending in ...00x or ...99x is binary noise on a value
+    // that 15 digits state exactly (0.1, 298.257223563).
+    const char *mantissa = sci[0] == '-' ? sci + 1 : sci;
+    const char *d14 = mantissa + 2 + 12;
+    if ((d14[0] == '0' && d14[1] == '0') || (d14[0] == '9' && d14[1] == '9')) p = 15;
+  }
+  char fixed[96];
+  size_t n;
+  if (e >= 0) {
+    if (e >= p) {
+      put(b, 32, x, std::chars_format::general, p);
+      return;
+    }
+    n = put(fixed, sizeof fixed - 3, x, std::chars_format::fixed, p - e - 1);
+    tidy_fixed(fixed, n);
+  } else {
+    if (p - e + 2 > 63) {
+      put(b, 32, x, std::chars_format::general, p);
+      return;
+    }
+    n = put(fixed, sizeof fixed - 3, x, std::chars_format::fixed, p - 1 - e);
+    tidy_fixed(fixed, n);
+    if (n > 24 || e < -9) {
+      put(b, 32, x, std::chars_format::general, p);
+      return;
+    }
+  }
+  std::memcpy(b, fixed, n + 1);
+}
+
+locale_t c_locale() {
+  static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return loc;
+}
+
+}  // namespace
+
+extern "C" {
+
+int qv_is_big_endian(void) {
+  const uint32_t one = 1;
+  unsigned char first;
+  std::memcpy(&first, &one, 1);
+  return first == 0;
+}
+int qv_is_little_endian(void) { return !qv_is_big_endian(); }
+
+void qv_swap4_int(void *values, int count) { swap_each<4>(values, count); }
+void qv_swap4_flt(void *values, int count) { swap_each<4>(values, count); }
+void qv_swap8_dbl(void *values, int count) { swap_each<8>(values, count); }
+
+double qv_double_nan(void) { return std::bit_cast<double>(uint64_t{0x7FF8000000000000}); }
+double qv_double_infinity(int sign) {
+  return sign < 0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+}
+int qv_double_is_nan(double value) {
+  uint64_t bits = std::bit_cast<uint64_t>(value);
+  return (bits & 0x7FF0000000000000) == 0x7FF0000000000000 && (bits & 0x000FFFFFFFFFFFFF) != 0;
+}
+int qv_double_is_infinity(double value) { return qv_double_is_pos_infinity(value) || qv_double_is_neg_infinity(value); }
+int qv_double_is_pos_infinity(double value) { return value == std::numeric_limits<double>::infinity(); }
+int qv_double_is_neg_infinity(double value) { return value == -std::numeric_limits<double>::infinity(); }
+
+char *qv_dtoa(double value, char *buffer, int digits) {
+  if (!buffer) return nullptr;
+  format_number(value, buffer, digits);
+  return buffer;
+}
+
+char *qv_dtoa_ld(double value, char *buffer, int digits) {
+  if (!buffer) return nullptr;
+  format_number(value, buffer, digits);
+  char point = qv_get_decimal_point_char();
+  if (point != '.')
+    if (char *dot = std::strchr(buffer, '.')) *dot = point;
+  return buffer;
+}
+
+double qv_atod(const char *text) {
+  if (!text || !*text) return 0.0;
+  locale_t loc = c_locale();
+  return loc ? strtod_l(text, nullptr, loc) : std::atof(text);
+}
+
+double qv_atod_ld(const char *text) { return text && *text ? std::atof(text) : 0.0; }
+int qv_atoi(const char *text) { return text && *text ? std::atoi(text) : 0; }
+
+char *qv_itoa(int value, char *buffer) {
+  if (!buffer) return nullptr;
+  auto r = std::to_chars(buffer, buffer + 12, value);
+  *r.ptr = 0;
+  return buffer;
+}
+
+char qv_get_decimal_point_char(void) {
+  const struct lconv *conv = std::localeconv();
+  return conv && conv->decimal_point && conv->decimal_point[0] ? conv->decimal_point[0] : '.';
+}
+
+int qv_vsnprintf(char *buffer, int size, const char *format, va_list args) {
+  if (!buffer || size <= 0) return -1;
+  buffer[0] = 0;
+  if (!format || size == 1) return size - 1;
+  // One byte of the buffer stays unused: at most size-2 characters.
+  int n = std::vsnprintf(buffer, static_cast<size_t>(size - 1), format, args);
+  if (n < 0 || n >= size - 1) return size - 1;
+  return n;
+}
+
+int qv_snprintf(char *buffer, int size, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = qv_vsnprintf(buffer, size, format, args);
+  va_end(args);
+  return n;
+}
+
+void qv_odprintf(const char *format, ...) {
+  char text[4096];
+  va_list args;
+  va_start(args, format);
+  int n = qv_vsnprintf(text, 4095, format, args);
+  va_end(args);
+  if (n < 0) return;
+  size_t len = std::strlen(text);
+  if (len == 0 || text[len - 1] != '\n') std::memcpy(text + len, "\n", 2);
+  FILE *console = std::fopen("/dev/console", "w");
+  if (!console) return;
+  std::fputs(text, console);
+  std::fclose(console);
+}
+
+const char *qv_getenv(const char *name) { return name ? std::getenv(name) : nullptr; }
+int qv_atexit(void (*routine)(void)) { return routine ? std::atexit(routine) : -1; }
+
+void qv_qsort(void *items, size_t count, size_t size, qv_compare_fn compare) {
+  if (items && compare && count > 1) std::qsort(items, count, size, compare);
+}
+
+void *qv_search(const void *key, const void *items, size_t count, size_t size, int sorted,
+                qv_compare_fn compare) {
+  if (count == 0 || !items || !compare) return nullptr;
+  if (sorted) return std::bsearch(key, items, count, size, compare);
+  const auto *p = static_cast<const unsigned char *>(items);
+  for (size_t i = 0; i < count; ++i, p += size)
+    if (compare(key, p) == 0) return const_cast<unsigned char *>(p);
+  return nullptr;
+}
+
+}  // extern "C"

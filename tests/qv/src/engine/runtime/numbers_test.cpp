@@ -1,0 +1,171 @@
+// Numbers as text, bounded formatting, byte order and the double markers.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "qv_util.h"
+
+namespace {
+
+std::string dtoa(double x, int digits = 16) {
+  char buf[64];
+  return qv_dtoa(x, buf, digits);
+}
+
+struct DtoaCase {
+  double value;
+  int digits;
+  const char *text;
+};
+const DtoaCase kDtoaCases[] = {
+    {6378137.0, 16, "6378137.0"},
+    {298.257223563, 16, "298.257223563"},
+    {M_PI / 180, 16, "0.0174532925199433"},
+    {0.1, 16, "0.1"},
+    {0.3, 16, "0.3"},
+    {0.0, 16, "0.0"},
+    {-0.5, 16, "-0.5"},
+    {-75.0, 16, "-75.0"},
+    {1e-05, 16, "0.00001"},
+    {2.5e-09, 16, "0.0000000025"},
+    {1e-10, 16, "1e-10"},
+    {1e15, 16, "1000000000000000.0"},
+    {1e16, 16, "1e+16"},
+    {1e20, 16, "1e+20"},
+    {6378137.0, 6, "6.37814e+06"},
+    {1.0 / 3, 6, "0.333333"},
+    {1.0 / 3, 16, "0.3333333333333333"},
+    {INFINITY, 16, "Inf"},
+    {-INFINITY, 16, "Inf"},
+    {NAN, 16, "NaN"},
+    {2.0, 0, "2.0"},
+};
+
+TEST(Dtoa, LibraryFormat) {
+  for (const auto &c : kDtoaCases) EXPECT_EQ(dtoa(c.value, c.digits), c.text) << c.value << " / " << c.digits;
+  EXPECT_EQ(qv_dtoa(1.0, nullptr, 16), nullptr);
+}
+
+// Written values read back within the 16-digit resolution (strtod as the
+// independent reader).
+TEST(Dtoa, RoundTripsThroughStrtod) {
+  std::mt19937_64 rng(20261226);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-12, 18);
+  for (int i = 0; i < 20000; ++i) {
+    double x = mantissa(rng) * std::pow(10.0, exponent(rng));
+    std::string s = dtoa(x);
+    ASSERT_LE(s.size(), 24u) << s;
+    double back = std::strtod(s.c_str(), nullptr);
+    ASSERT_LE(std::fabs(back - x), std::fabs(x) * 1e-14) << s << " from " << x;
+  }
+}
+
+class GermanLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 not available (scripts/locale.sh makes it)";
+    ASSERT_EQ(qv_get_decimal_point_char(), ',');
+  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_F(GermanLocale, DtoaAndAtodIgnoreTheLocale) {
+  for (const auto &c : kDtoaCases) EXPECT_EQ(dtoa(c.value, c.digits), c.text);
+  EXPECT_EQ(qv_atod("0.5"), 0.5);
+  EXPECT_EQ(qv_atod("-1.25e2"), -125.0);
+  char buf[32];
+  EXPECT_STREQ(qv_dtoa_ld(0.5, buf, 16), "0,5");
+}
+
+TEST(Atod, ParsesLeadingNumber) {
+  EXPECT_EQ(qv_atod(""), 0.0);
+  EXPECT_EQ(qv_atod(nullptr), 0.0);
+  EXPECT_EQ(qv_atod("  12.5abc"), 12.5);
+  EXPECT_EQ(qv_atod("abc"), 0.0);
+  EXPECT_EQ(qv_atod_ld("2.5"), 2.5);
+  EXPECT_EQ(qv_atoi("42x"), 42);
+  EXPECT_EQ(qv_atoi(nullptr), 0);
+  char buf[16];
+  EXPECT_STREQ(qv_itoa(-2147483647 - 1, buf), "-2147483648");
+  EXPECT_EQ(qv_itoa(1, nullptr), nullptr);
+}
+
+TEST(Vsnprintf, CutsAtSizeMinusTwo) {
+  char buf[8];
+  EXPECT_EQ(qv_snprintf(buf, sizeof buf, "%s", "0123456789"), 7);
+  EXPECT_STREQ(buf, "012345");
+  EXPECT_EQ(qv_snprintf(buf, sizeof buf, "%d", 42), 2);
+  EXPECT_STREQ(buf, "42");
+  EXPECT_EQ(qv_snprintf(buf, sizeof buf, "%s", "012345"), 6);  // fits exactly in size-2
+  EXPECT_EQ(qv_snprintf(buf, sizeof buf, "%s", "0123456"), 7);
+  EXPECT_STREQ(buf, "012345");
+  EXPECT_EQ(qv_snprintf(buf, 1, "%s", "x"), 0);
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(qv_snprintf(nullptr, 4, "x"), -1);
+}
+
+TEST(ByteOrder, SwapsAndHostOrder) {
+  uint32_t one = 1;
+  unsigned char first;
+  std::memcpy(&first, &one, 1);
+  EXPECT_EQ(qv_is_little_endian(), first == 1);
+  EXPECT_NE(qv_is_big_endian(), qv_is_little_endian());
+  uint32_t ints[2] = {0x01020304u, 0xA0B0C0D0u};
+  qv_swap4_int(ints, 2);
+  EXPECT_EQ(ints[0], 0x04030201u);
+  EXPECT_EQ(ints[1], 0xD0C0B0A0u);
+  qv_swap4_int(ints, 0);
+  EXPECT_EQ(ints[0], 0x04030201u);
+  double d = 1.0;
+  qv_swap8_dbl(&d, 1);
+  uint64_t bits;
+  std::memcpy(&bits, &d, 8);
+  EXPECT_EQ(bits, 0x000000000000F03Full);
+  float f = 1.0f;
+  qv_swap4_flt(&f, 1);
+  uint32_t fb;
+  std::memcpy(&fb, &f, 4);
+  EXPECT_EQ(fb, 0x0000803Fu);
+}
+
+TEST(DoubleMarkers, NanAndInfinity) {
+  double nan = qv_double_nan();
+  uint64_t bits;
+  std::memcpy(&bits, &nan, 8);
+  EXPECT_EQ(bits, 0x7FF8000000000000ull);
+  EXPECT_EQ(qv_double_is_nan(nan), 1);
+  EXPECT_EQ(qv_double_is_nan(INFINITY), 0);
+  EXPECT_EQ(qv_double_is_nan(1.0), 0);
+  EXPECT_EQ(qv_double_infinity(-3), -INFINITY);
+  EXPECT_EQ(qv_double_infinity(0), INFINITY);
+  EXPECT_EQ(qv_double_is_infinity(-INFINITY), 1);
+  EXPECT_EQ(qv_double_is_pos_infinity(-INFINITY), 0);
+  EXPECT_EQ(qv_double_is_neg_infinity(-INFINITY), 1);
+  EXPECT_EQ(qv_double_is_infinity(nan), 0);
+}
+
+int compare_int(const void *key, const void *item) {
+  return *static_cast<const int *>(key) - *static_cast<const int *>(item);
+}
+
+TEST(Search, SortedAndLinear) {
+  int items[] = {5, 3, 5, 1};
+  int key = 5;
+  EXPECT_EQ(qv_search(&key, items, 4, sizeof(int), 0, compare_int), &items[0]);
+  key = 7;
+  EXPECT_EQ(qv_search(&key, items, 4, sizeof(int), 0, compare_int), nullptr);
+  qv_qsort(items, 4, sizeof(int), compare_int);
+  key = 3;
+  EXPECT_EQ(qv_search(&key, items, 4, sizeof(int), 1, compare_int), &items[1]);
+  EXPECT_EQ(qv_search(&key, items, 0, sizeof(int), 1, compare_int), nullptr);
+  EXPECT_EQ(qv_getenv(nullptr), nullptr);
+}
+
+}  // namespace
