@@ -10,7 +10,6 @@ trap 'rm -f "$expected" "$actual"' EXIT
 shopt -s nullglob
 lists=("$dir"/*.txt)
 cat /dev/null "${lists[@]}" | sed -e 's/#.*//' -e 's/[[:space:]]//g' | { grep -v '^$' || true; } | sort -u >"$expected"
-# __odr_asan.* are AddressSanitizer's companions of exported variables.
 nm -D --defined-only "$lib" | awk '$2 ~ /^[TDBRVW]$/ {print $3}' |
   { grep -v -E '^(_init|_fini|_edata|_end|__bss_start|__odr_asan\..*)$' || true; } | sort -u >"$actual"
 missing=$(comm -23 "$expected" "$actual")
