@@ -248,6 +248,28 @@ std::vector<hxp_number_value> Call::out_list(const std::string &name) const {
   return out;
 }
 
+long long sweep_faults(const std::function<void(const std::optional<Fault> &)> &run,
+                       std::initializer_list<hxp_service> services) {
+  hxp_fault_clear();
+  long long before[HXP_SVC_COUNT];
+  for (int s = 0; s < HXP_SVC_COUNT; ++s) before[s] = hxp_service_calls(hxp_service(s));
+  run(std::nullopt);
+  long long made[HXP_SVC_COUNT];
+  for (int s = 0; s < HXP_SVC_COUNT; ++s) made[s] = hxp_service_calls(hxp_service(s)) - before[s];
+  std::vector<hxp_service> chosen(services);
+  if (chosen.empty())
+    for (int s = 0; s < HXP_SVC_COUNT; ++s) chosen.push_back(hxp_service(s));
+  long long runs = 0;
+  for (hxp_service s : chosen) {
+    for (long long n = 1; n <= made[s]; ++n, ++runs) {
+      hxp_fault_arm(s, n);
+      run(Fault{s, n});
+      hxp_fault_clear();
+    }
+  }
+  return runs;
+}
+
 Accounting Accounting::now() {
   return {hxp_memory_live(OCI_DURATION_PROCESS), hxp_memory_live(OCI_DURATION_SESSION),
           hxp_memory_live(OCI_DURATION_CALL),     hxp_memory_bad_frees(),

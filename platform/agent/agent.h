@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -184,6 +185,21 @@ class Call {
 
 // Integer value of a number, when it holds one that fits 64 bits signed.
 std::optional<std::int64_t> as_integer(const hxp_number_value &value);
+
+// One injected fault: the nth call of a service fails.
+struct Fault {
+  hxp_service service;
+  long long nth;
+};
+
+// Runs `run` without a fault to count the service calls it makes, then once
+// for every service of `services` (all when empty) and every n up to that
+// service's count, with the nth call failing. `run` gets the fault (none on
+// the first run) and checks what the caller must show, for instance that one
+// application error was raised and nothing leaked. Answers the number of
+// faulty runs.
+long long sweep_faults(const std::function<void(const std::optional<Fault> &)> &run,
+                       std::initializer_list<hxp_service> services = {});
 
 // Live memory and objects of the stand-in at one moment.
 struct Accounting {

@@ -114,6 +114,29 @@ TEST_F(AgentTest, AnInjectedFaultReachesTheEntryPoint) {
   hxp_fault_clear();
 }
 
+TEST_F(AgentTest, FaultSweepFailsEveryServiceCallOfARunInTurn) {
+  ASSERT_TRUE(entries.loaded()) << entries.error();
+  long long echo_calls = 0, stopped_early = 0;
+  long long runs = hxagent::sweep_faults([&](const std::optional<hxagent::Fault> &fault) {
+    hxagent::Accounting before = hxagent::Accounting::now();
+    hxagent::Call call(session, echo_entry());
+    call.number("mode", 0).spatial_ref("sr", sample_ref()).geometry("g", {4, 2, "pts"});
+    ASSERT_TRUE(call.invoke(entries));
+    ++echo_calls;
+    if (fault && !hxp_fault_fired()) ADD_FAILURE() << "fault did not fire";
+    // A failed read leaves the result unwritten; every run frees its call memory.
+    stopped_early += call.out_indicator("out.numpts_ind") == hxagent::kIndicatorUntouched;
+    hxagent::Accounting after = hxagent::Accounting::now();
+    EXPECT_EQ(after.call.blocks, 0);
+    EXPECT_EQ(after.process.blocks, before.process.blocks);
+  });
+  // ociepgoe, 4 integer and 7 real conversions and the LOB length and read
+  // come before the first write; each of those faults stops the echo.
+  EXPECT_EQ(stopped_early, 1 + 4 + 7 + 2);
+  EXPECT_EQ(echo_calls, runs + 1);
+  EXPECT_GT(runs, stopped_early) << "the conversions of the results fail too";
+}
+
 TEST(AgentTable, ArgumentCountsAreThoseTheWrapperPasses) {
   // Argument counts, call context included, as the database wrapper declares them.
   struct Case {
