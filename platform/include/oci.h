@@ -126,7 +126,10 @@ OCI_API sword OCINumberFromReal(OCIError *err, const dvoid *rnum, uword rnum_len
    offsets start at 1. Reads and writes are one piece without callback. A
    read takes *amtp units and returns in *amtp the bytes placed in bufp; a
    write takes *amtp bytes of bufp and returns in *amtp the units written.
-   csid names the character set of bufp for a CLOB (0: the session's). */
+   csid names the character set of bufp for a CLOB (0: the session's). A
+   buffer too small for the amount receives what fits, whole characters, and
+   the read answers OCI_NEED_DATA; a read from past the end answers
+   OCI_NO_DATA. */
 OCI_API sword OCILobGetLength(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub4 *lenp);
 OCI_API sword OCILobRead(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub4 *amtp,
                          ub4 offset, dvoid *bufp, ub4 bufl, dvoid *ctxp, OCICallbackLobRead cbfp,

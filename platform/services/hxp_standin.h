@@ -33,8 +33,8 @@ HXP_API void hxp_session_end(hxp_session *session);
 HXP_API void hxp_session_handles(hxp_session *session, OCIEnv **env, OCISvcCtx **svc,
                                  OCIError **err);
 HXP_API unsigned short hxp_session_charset_id(const hxp_session *session);
-/* Values filed and filed again in the session (OCIContextSetValue calls
-   that succeeded), and values filed now. */
+/* Successful OCIContextSetValue calls of the session (a value filed again
+   counts again), and the number of keys holding a value now. */
 HXP_API long long hxp_session_values_set(const hxp_session *session);
 HXP_API long long hxp_session_values_live(const hxp_session *session);
 

@@ -43,10 +43,15 @@ OCI_API sword OCILobRead(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp,
   if (cbfp != nullptr) return fail(errhp, ErrorCode::Unsupported, "OCILobRead: callback reads");
   if (bufp == nullptr || offset == 0)
     return fail(errhp, ErrorCode::InvalidArgument, "OCILobRead: buffer NULL or offset 0");
+  // A buffer too small for the amount gets what fits (whole characters of a
+  // CLOB) and the answer OCI_NEED_DATA: the rest would take further pieces.
   std::string bytes;
+  bool complete = true;
   if (locp->kind == HXP_BLOB) {
     if (offset > locp->bytes.size()) return *amtp = 0, OCI_NO_DATA;
-    bytes = locp->bytes.substr(offset - 1, *amtp);
+    std::string_view wanted = std::string_view(locp->bytes).substr(offset - 1, *amtp);
+    complete = wanted.size() <= bufl;
+    bytes = wanted.substr(0, bufl);
   } else {
     if (csfrm != SQLCS_IMPLICIT && csfrm != SQLCS_NCHAR)
       return fail(errhp, ErrorCode::InvalidArgument, "OCILobRead: character-set form %u", csfrm);
@@ -54,14 +59,16 @@ OCI_API sword OCILobRead(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp,
     if (charset == nullptr)
       return fail(errhp, ErrorCode::InvalidArgument, "OCILobRead: character set %u", csid);
     if (offset > locp->chars.size()) return *amtp = 0, OCI_NO_DATA;
-    bytes = encode(std::u32string_view(locp->chars).substr(offset - 1, *amtp), charset->encoding);
+    std::u32string_view wanted = std::u32string_view(locp->chars).substr(offset - 1, *amtp);
+    for (std::size_t i = 0; i < wanted.size() && complete; ++i) {
+      std::string c = encode(wanted.substr(i, 1), charset->encoding);
+      complete = bytes.size() + c.size() <= bufl;
+      if (complete) bytes += c;
+    }
   }
-  if (bytes.size() > bufl)
-    return fail(errhp, ErrorCode::BufferTooSmall, "OCILobRead: %zu bytes do not fit a buffer of %u",
-                bytes.size(), bufl);
   std::memcpy(bufp, bytes.data(), bytes.size());
   *amtp = static_cast<ub4>(bytes.size());
-  return OCI_SUCCESS;
+  return complete ? OCI_SUCCESS : OCI_NEED_DATA;
 }
 
 OCI_API sword OCILobWrite(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub4 *amtp,

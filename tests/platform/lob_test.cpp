@@ -38,8 +38,9 @@ TEST_F(LobTest, BlobReadsAndWritesBytes) {
             OCI_SUCCESS);
   EXPECT_EQ(std::string(buf, amount), " poi");
   amount = 11;
-  EXPECT_EQ(OCILobRead(svc, err, blob.p, &amount, 1, buf, 10, nullptr, nullptr, 0, SQLCS_IMPLICIT), OCI_ERROR);
-  EXPECT_NE(pending_error().find("buffer"), std::string::npos);
+  EXPECT_EQ(OCILobRead(svc, err, blob.p, &amount, 1, buf, 10, nullptr, nullptr, 0, SQLCS_IMPLICIT), OCI_NEED_DATA);
+  EXPECT_EQ(amount, 10u) << "a short buffer gets what fits";
+  EXPECT_EQ(std::string(buf, 10), bytes.substr(0, 10));
 
   Lob out(HXP_BLOB, "old contents that are longer");
   char data[] = "new";
@@ -86,6 +87,22 @@ TEST_F(LobTest, ClobLengthCountsCharactersAndReadsEncodeThem) {
   EXPECT_EQ(amount, 0u);
   EXPECT_EQ(OCILobRead(svc, err, clob.p, &amount, 1, buf, sizeof buf, nullptr, nullptr, 4242, SQLCS_IMPLICIT),
             OCI_ERROR);
+}
+
+TEST_F(LobTest, AShortBufferGetsWholeCharactersOnly) {
+  // A reader that reserves one byte a character gets half a text in UTF-16.
+  Lob clob(HXP_CLOB, "POINT (1 2)");
+  char buf[11];
+  ub4 amount = 11;
+  ASSERT_EQ(OCILobRead(svc, err, clob.p, &amount, 1, buf, sizeof buf, nullptr, nullptr, 1000, SQLCS_IMPLICIT),
+            OCI_NEED_DATA);
+  EXPECT_EQ(amount, 10u);
+  EXPECT_EQ(std::string(buf, amount), std::string("\0P\0O\0I\0N\0T", 10));
+  Lob accented(HXP_CLOB, "\xc3\xa9\xc3\xa9");
+  amount = 2;
+  ASSERT_EQ(OCILobRead(svc, err, accented.p, &amount, 1, buf, 3, nullptr, nullptr, 873, SQLCS_IMPLICIT),
+            OCI_NEED_DATA);
+  EXPECT_EQ(amount, 2u) << "no character is split";
 }
 
 TEST_F(LobTest, ClobWritesDecodeTheNamedCharacterSet) {
