@@ -50,7 +50,8 @@ const EntryPoint &entry_named(std::string_view name) {
 
 }  // namespace
 
-Call::Call(Session &session, std::string_view entry_name) : Call(session, entry_named(entry_name)) {}
+Call::Call(Session &session, std::string_view entry_name)
+    : Call(session, entry_named(entry_name)) {}
 
 Call::Call(Session &session, const EntryPoint &entry) : session_(session), entry_(entry) {
   slots_.reserve(entry.args.size());
@@ -58,15 +59,32 @@ Call::Call(Session &session, const EntryPoint &entry) : session_(session), entry
     Slot s;
     s.kind = a.kind;
     switch (a.kind) {
-      case ArgKind::IndicatorOut: s.indicator = kIndicatorUntouched; break;
-      case ArgKind::Blob: s.lob = hxp_lob_create(HXP_BLOB); break;
-      case ArgKind::Clob: s.lob = hxp_lob_create(HXP_CLOB); break;
-      case ArgKind::BlobOut: s.lob = s.lob_out = hxp_lob_create(HXP_BLOB); break;
-      case ArgKind::ClobOut: s.lob = s.lob_out = hxp_lob_create(HXP_CLOB); break;
-      case ArgKind::NumberList: s.coll = hxp_coll_create(HXP_COLL_NUMBER); break;
-      case ArgKind::BlobList: s.coll = hxp_coll_create(HXP_COLL_LOB); break;
-      case ArgKind::NumberListOut: s.coll = s.coll_out = hxp_coll_create(HXP_COLL_NUMBER); break;
-      default: break;
+      case ArgKind::IndicatorOut:
+        s.indicator = kIndicatorUntouched;
+        break;
+      case ArgKind::Blob:
+        s.lob = hxp_lob_create(HXP_BLOB);
+        break;
+      case ArgKind::Clob:
+        s.lob = hxp_lob_create(HXP_CLOB);
+        break;
+      case ArgKind::BlobOut:
+        s.lob = s.lob_out = hxp_lob_create(HXP_BLOB);
+        break;
+      case ArgKind::ClobOut:
+        s.lob = s.lob_out = hxp_lob_create(HXP_CLOB);
+        break;
+      case ArgKind::NumberList:
+        s.coll = hxp_coll_create(HXP_COLL_NUMBER);
+        break;
+      case ArgKind::BlobList:
+        s.coll = hxp_coll_create(HXP_COLL_LOB);
+        break;
+      case ArgKind::NumberListOut:
+        s.coll = s.coll_out = hxp_coll_create(HXP_COLL_NUMBER);
+        break;
+      default:
+        break;
     }
     slots_.push_back(std::move(s));
   }
@@ -109,7 +127,8 @@ Call &Call::real(const std::string &name, double value) {
 }
 
 Call &Call::null_pointer(const std::string &name) {
-  slot(name, {ArgKind::Number, ArgKind::NumberOut, ArgKind::Blob, ArgKind::Clob}).null_pointer = true;
+  slot(name, {ArgKind::Number, ArgKind::NumberOut, ArgKind::Blob, ArgKind::Clob}).null_pointer =
+      true;
   return *this;
 }
 
@@ -161,7 +180,9 @@ Call &Call::spatial_ref(const std::string &p, const SpatialRef &ref) {
     number(p + ".srid", *ref.srid);
   else
     null_pointer(p + ".srid");
-  real(p + ".false_x", ref.false_x).real(p + ".false_y", ref.false_y).real(p + ".xy_units", ref.xy_units);
+  real(p + ".false_x", ref.false_x)
+      .real(p + ".false_y", ref.false_y)
+      .real(p + ".xy_units", ref.xy_units);
   real(p + ".false_z", ref.false_z).real(p + ".z_units", ref.z_units);
   real(p + ".false_m", ref.false_m).real(p + ".m_units", ref.m_units);
   text(p + ".description", ref.description);
@@ -185,19 +206,37 @@ bool Call::invoke(const Library &library) {
     switch (s.kind) {
       case ArgKind::Number:
       case ArgKind::NumberOut:
-      case ArgKind::Unread: words.push_back(s.null_pointer ? 0 : pointer(&s.number)); break;
-      case ArgKind::Text: words.push_back(pointer(s.text.c_str())); break;
+      case ArgKind::Unread:
+        words.push_back(s.null_pointer ? 0 : pointer(&s.number));
+        break;
+      case ArgKind::Text:
+        words.push_back(pointer(s.text.c_str()));
+        break;
       // Values narrower than a word travel sign-extended.
-      case ArgKind::Indicator: words.push_back(std::uintptr_t(std::intptr_t(s.indicator))); break;
-      case ArgKind::IndicatorOut: words.push_back(pointer(&s.indicator)); break;
-      case ArgKind::Integer: words.push_back(std::uintptr_t(std::intptr_t(s.integer))); break;
+      case ArgKind::Indicator:
+        words.push_back(std::uintptr_t(std::intptr_t(s.indicator)));
+        break;
+      case ArgKind::IndicatorOut:
+        words.push_back(pointer(&s.indicator));
+        break;
+      case ArgKind::Integer:
+        words.push_back(std::uintptr_t(std::intptr_t(s.integer)));
+        break;
       case ArgKind::Blob:
-      case ArgKind::Clob: words.push_back(s.null_pointer ? 0 : pointer(s.lob)); break;
+      case ArgKind::Clob:
+        words.push_back(s.null_pointer ? 0 : pointer(s.lob));
+        break;
       case ArgKind::BlobOut:
-      case ArgKind::ClobOut: words.push_back(pointer(&s.lob_out)); break;
+      case ArgKind::ClobOut:
+        words.push_back(pointer(&s.lob_out));
+        break;
       case ArgKind::NumberList:
-      case ArgKind::BlobList: words.push_back(pointer(s.coll)); break;
-      case ArgKind::NumberListOut: words.push_back(pointer(&s.coll_out)); break;
+      case ArgKind::BlobList:
+        words.push_back(pointer(s.coll));
+        break;
+      case ArgKind::NumberListOut:
+        words.push_back(pointer(&s.coll_out));
+        break;
     }
   }
   std::uintptr_t result =
@@ -244,7 +283,8 @@ std::string Call::out_lob(const std::string &name) const {
 std::vector<hxp_number_value> Call::out_list(const std::string &name) const {
   const Slot &s = slot(name, {ArgKind::NumberListOut, ArgKind::NumberList});
   std::vector<hxp_number_value> out;
-  for (std::size_t i = 0; i < hxp_coll_size(s.coll); ++i) out.push_back(hxp_number_get(hxp_coll_number(s.coll, i, nullptr)));
+  for (std::size_t i = 0; i < hxp_coll_size(s.coll); ++i)
+    out.push_back(hxp_number_get(hxp_coll_number(s.coll, i, nullptr)));
   return out;
 }
 
@@ -271,9 +311,12 @@ long long sweep_faults(const std::function<void(const std::optional<Fault> &)> &
 }
 
 Accounting Accounting::now() {
-  return {hxp_memory_live(OCI_DURATION_PROCESS), hxp_memory_live(OCI_DURATION_SESSION),
-          hxp_memory_live(OCI_DURATION_CALL),     hxp_memory_bad_frees(),
-          hxp_iterators_live(),                   hxp_lobs_live()};
+  return {hxp_memory_live(OCI_DURATION_PROCESS),
+          hxp_memory_live(OCI_DURATION_SESSION),
+          hxp_memory_live(OCI_DURATION_CALL),
+          hxp_memory_bad_frees(),
+          hxp_iterators_live(),
+          hxp_lobs_live()};
 }
 
 }  // namespace hxagent

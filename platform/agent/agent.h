@@ -47,7 +47,13 @@ enum class ArgKind : std::uint8_t {
 //   "p.maxz_ind", "p.minm", "p.minm_ind", "p.maxm", "p.maxm_ind", "p.area",
 //   "p.len", "p.points", "p.points_ind";
 // GeometryOutNoCountIndicator (18): GeometryOut without "p.numpts_ind".
-enum class Block : std::uint8_t { None, SpatialRef, GeometryIn, GeometryOut, GeometryOutNoCountIndicator };
+enum class Block : std::uint8_t {
+  None,
+  SpatialRef,
+  GeometryIn,
+  GeometryOut,
+  GeometryOutNoCountIndicator
+};
 
 enum class Returns : std::uint8_t { Nothing, Number };
 

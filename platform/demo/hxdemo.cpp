@@ -29,7 +29,8 @@ int main(int argc, char **argv) {
     call.integer("n", 0).invoke(library);
     hxp_number_value v = call.returned() ? hxp_number_get(call.returned()) : hxp_number_value{};
     if (!call.raised().empty())
-      std::printf("getVersion raised %d: %s\n", call.raised()[0].number, call.raised()[0].text.c_str());
+      std::printf("getVersion raised %d: %s\n", call.raised()[0].number,
+                  call.raised()[0].text.c_str());
     else if (auto version = hxagent::as_integer(v))
       std::printf("getVersion(0) = %lld (indicator %d)\n", static_cast<long long>(*version),
                   call.out_indicator("ind"));

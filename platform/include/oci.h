@@ -34,8 +34,8 @@ typedef unsigned int uword;
 typedef int boolean;
 typedef ub1 oratext;
 typedef void dvoid;
-typedef sb2 OCIInd;       /* indicator: OCI_IND_NULL or OCI_IND_NOTNULL */
-typedef ub2 OCIDuration;  /* lifetime of memory and context values */
+typedef sb2 OCIInd;      /* indicator: OCI_IND_NULL or OCI_IND_NOTNULL */
+typedef ub2 OCIDuration; /* lifetime of memory and context values */
 
 /* Handles; their contents belong to the service. */
 typedef struct OCIEnv OCIEnv;
@@ -117,8 +117,7 @@ OCI_API sword OCINumberToInt(OCIError *err, const OCINumber *number, uword rsl_l
                              uword rsl_flag, dvoid *rsl);
 OCI_API sword OCINumberFromInt(OCIError *err, const dvoid *inum, uword inum_length,
                                uword inum_s_flag, OCINumber *number);
-OCI_API sword OCINumberToReal(OCIError *err, const OCINumber *number, uword rsl_length,
-                              dvoid *rsl);
+OCI_API sword OCINumberToReal(OCIError *err, const OCINumber *number, uword rsl_length, dvoid *rsl);
 OCI_API sword OCINumberFromReal(OCIError *err, const dvoid *rnum, uword rnum_length,
                                 OCINumber *number);
 
@@ -149,8 +148,8 @@ OCI_API sword OCICollAppend(OCIEnv *env, OCIError *err, const dvoid *elem, const
                             OCIColl *coll);
 OCI_API sword OCICollTrim(OCIEnv *env, OCIError *err, sb4 trim_num, OCIColl *coll);
 OCI_API sword OCIIterCreate(OCIEnv *env, OCIError *err, const OCIColl *coll, OCIIter **itr);
-OCI_API sword OCIIterNext(OCIEnv *env, OCIError *err, OCIIter *itr, dvoid **elem,
-                          dvoid **elemind, boolean *eoc);
+OCI_API sword OCIIterNext(OCIEnv *env, OCIError *err, OCIIter *itr, dvoid **elem, dvoid **elemind,
+                          boolean *eoc);
 OCI_API sword OCIIterDelete(OCIEnv *env, OCIError *err, OCIIter **itr);
 
 /* The pending error of an error handle: its text ends in "\n". Without a

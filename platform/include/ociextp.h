@@ -23,8 +23,8 @@ OCI_API sword ociepgoe(OCIExtProcContext *with_context, OCIEnv **envh, OCISvcCtx
 /* Raises application error error_number with the first len bytes of
    error_message (up to a NUL) when the call returns. Answers
    OCIEXTPROC_ERROR when it cannot raise. */
-OCI_API size_t ociepmsg(OCIExtProcContext *with_context, int error_number,
-                        oratext *error_message, size_t len);
+OCI_API size_t ociepmsg(OCIExtProcContext *with_context, int error_number, oratext *error_message,
+                        size_t len);
 
 /* amount bytes released when the call ends; NULL when none can be had. */
 OCI_API dvoid *ociepacm(OCIExtProcContext *with_context, size_t amount);

@@ -8,9 +8,12 @@ namespace hxp {
 namespace {
 
 constexpr Charset kCharsets[] = {
-    {"US7ASCII", 1, Encoding::Ascii},       {"WE8ISO8859P1", 31, Encoding::Latin1},
-    {"UTF8", 871, Encoding::Utf8},          {"AL32UTF8", 873, Encoding::Utf8},
-    {"UTF16", 1000, Encoding::Utf16BigEndian}, {"AL16UTF16", 2000, Encoding::Utf16BigEndian},
+    {"US7ASCII", 1, Encoding::Ascii},
+    {"WE8ISO8859P1", 31, Encoding::Latin1},
+    {"UTF8", 871, Encoding::Utf8},
+    {"AL32UTF8", 873, Encoding::Utf8},
+    {"UTF16", 1000, Encoding::Utf16BigEndian},
+    {"AL16UTF16", 2000, Encoding::Utf16BigEndian},
 };
 
 constexpr char32_t kReplacement = U'?';
@@ -110,10 +113,18 @@ std::string encode(std::u32string_view chars, Encoding encoding) {
   std::string out;
   for (char32_t c : chars) {
     switch (encoding) {
-      case Encoding::Ascii: out += char(c < 0x80 ? c : kReplacement); break;
-      case Encoding::Latin1: out += char(c < 0x100 ? c : kReplacement); break;
-      case Encoding::Utf8: put_utf8(out, c); break;
-      case Encoding::Utf16BigEndian: put_utf16(out, c); break;
+      case Encoding::Ascii:
+        out += char(c < 0x80 ? c : kReplacement);
+        break;
+      case Encoding::Latin1:
+        out += char(c < 0x100 ? c : kReplacement);
+        break;
+      case Encoding::Utf8:
+        put_utf8(out, c);
+        break;
+      case Encoding::Utf16BigEndian:
+        put_utf16(out, c);
+        break;
     }
   }
   return out;
@@ -121,10 +132,13 @@ std::string encode(std::u32string_view chars, Encoding encoding) {
 
 std::optional<std::u32string> decode(std::string_view bytes, Encoding encoding) {
   switch (encoding) {
-    case Encoding::Utf8: return decode_utf8(bytes);
-    case Encoding::Utf16BigEndian: return decode_utf16(bytes);
+    case Encoding::Utf8:
+      return decode_utf8(bytes);
+    case Encoding::Utf16BigEndian:
+      return decode_utf16(bytes);
     case Encoding::Ascii:
-    case Encoding::Latin1: break;
+    case Encoding::Latin1:
+      break;
   }
   std::u32string out;
   for (char b : bytes) {

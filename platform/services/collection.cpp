@@ -16,13 +16,15 @@ OCILobLocator *copy_lob(const OCILobLocator *from) {
 }
 
 void element_address(Element &e, hxp_coll_kind kind, dvoid **elem, dvoid **elemind) {
-  if (elem) *elem = kind == HXP_COLL_NUMBER ? static_cast<void *>(&e.number) : static_cast<void *>(&e.lob);
+  if (elem)
+    *elem = kind == HXP_COLL_NUMBER ? static_cast<void *>(&e.number) : static_cast<void *>(&e.lob);
   if (elemind) *elemind = &e.ind;
 }
 
 sword check(OCIEnv *env, OCIError *err, const OCIColl *coll) {
   if (!is_live(env, HandleKind::Env)) return OCI_INVALID_HANDLE;
-  if (!is_live(coll, HandleKind::Coll)) return fail(err, ErrorCode::InvalidArgument, "not a live collection");
+  if (!is_live(coll, HandleKind::Coll))
+    return fail(err, ErrorCode::InvalidArgument, "not a live collection");
   return OCI_SUCCESS;
 }
 
@@ -67,7 +69,8 @@ OCI_API sword OCICollAppend(OCIEnv *env, OCIError *err, const dvoid *elem, const
       return fail(err, ErrorCode::InvalidNumber, "OCICollAppend: invalid number");
   } else {
     const auto *lob = static_cast<const OCILobLocator *>(elem);
-    if (!is_live(lob, HandleKind::Lob)) return fail(err, ErrorCode::InvalidArgument, "OCICollAppend: not a live LOB");
+    if (!is_live(lob, HandleKind::Lob))
+      return fail(err, ErrorCode::InvalidArgument, "OCICollAppend: not a live LOB");
     e.lob = copy_lob(lob);
   }
   coll->elements.push_back(e);
@@ -98,11 +101,12 @@ OCI_API sword OCIIterCreate(OCIEnv *env, OCIError *err, const OCIColl *coll, OCI
   return OCI_SUCCESS;
 }
 
-OCI_API sword OCIIterNext(OCIEnv *env, OCIError *err, OCIIter *itr, dvoid **elem,
-                          dvoid **elemind, boolean *eoc) {
+OCI_API sword OCIIterNext(OCIEnv *env, OCIError *err, OCIIter *itr, dvoid **elem, dvoid **elemind,
+                          boolean *eoc) {
   ServiceCall call(HXP_SVC_ITER_NEXT, err);
   if (!call.ok()) return call.status();
-  if (!is_live(itr, HandleKind::Iter)) return fail(err, ErrorCode::InvalidArgument, "not a live iterator");
+  if (!is_live(itr, HandleKind::Iter))
+    return fail(err, ErrorCode::InvalidArgument, "not a live iterator");
   if (sword s = check(env, err, itr->coll); s != OCI_SUCCESS) return s;
   if (elem == nullptr || eoc == nullptr)
     return fail(err, ErrorCode::InvalidArgument, "OCIIterNext: elem or eoc is NULL");

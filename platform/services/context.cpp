@@ -23,7 +23,8 @@ OCI_API sword OCIContextGenerateKey(dvoid *hndl, OCIError *err, ub4 *key) {
   ServiceCall call(HXP_SVC_CONTEXT_GENERATE_KEY, err);
   if (!call.ok()) return call.status();
   if (session_of(hndl) == nullptr) return OCI_INVALID_HANDLE;
-  if (key == nullptr) return fail(err, ErrorCode::InvalidArgument, "OCIContextGenerateKey: key is NULL");
+  if (key == nullptr)
+    return fail(err, ErrorCode::InvalidArgument, "OCIContextGenerateKey: key is NULL");
   *key = state().next_key++;
   return OCI_SUCCESS;
 }

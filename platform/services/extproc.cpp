@@ -96,8 +96,8 @@ OCI_API sword ociepgoe(OCIExtProcContext *with_context, OCIEnv **envh, OCISvcCtx
   return OCI_SUCCESS;
 }
 
-OCI_API size_t ociepmsg(OCIExtProcContext *with_context, int error_number,
-                        oratext *error_message, size_t len) {
+OCI_API size_t ociepmsg(OCIExtProcContext *with_context, int error_number, oratext *error_message,
+                        size_t len) {
   ServiceCall call(HXP_SVC_EXTPROC_RAISE, nullptr, false);
   if (!call.ok()) return OCIEXTPROC_ERROR;
   // Application errors carry positive numbers of at most five digits.

@@ -60,8 +60,8 @@ HXP_API long long hxp_iterators_live(void);
 
 /* Services whose calls are counted and can be made to fail. */
 typedef enum hxp_service {
-  HXP_SVC_EXTPROC_GET_ENV,   /* ociepgoe */
-  HXP_SVC_EXTPROC_RAISE,     /* ociepmsg: a failure answers OCIEXTPROC_ERROR */
+  HXP_SVC_EXTPROC_GET_ENV,     /* ociepgoe */
+  HXP_SVC_EXTPROC_RAISE,       /* ociepmsg: a failure answers OCIEXTPROC_ERROR */
   HXP_SVC_EXTPROC_CALL_MEMORY, /* ociepacm: a failure answers NULL */
   HXP_SVC_CONTEXT_GENERATE_KEY,
   HXP_SVC_CONTEXT_GET_VALUE,
@@ -85,7 +85,7 @@ typedef enum hxp_service {
   HXP_SVC_ITER_DELETE,
   HXP_SVC_ERROR_GET,
   HXP_SVC_NLS_GET_INFO,
-  HXP_SVC_NLS_CHARSET_ID,    /* a failure answers 0 */
+  HXP_SVC_NLS_CHARSET_ID, /* a failure answers 0 */
   HXP_SVC_FILE_INIT,
   HXP_SVC_COUNT
 } hxp_service;
@@ -113,9 +113,9 @@ typedef enum hxp_number_kind {
 } hxp_number_kind;
 typedef struct hxp_number_value {
   hxp_number_kind kind;
-  int negative;        /* integer: sign */
-  uint64_t magnitude;  /* integer: absolute value */
-  double real;         /* real, and integer as nearest double */
+  int negative;       /* integer: sign */
+  uint64_t magnitude; /* integer: absolute value */
+  double real;        /* real, and integer as nearest double */
 } hxp_number_value;
 HXP_API void hxp_number_set_int64(OCINumber *number, int64_t value);
 /* 0, or -1 (number untouched) for a value the database cannot hold. */

@@ -16,8 +16,10 @@ const Charset *clob_charset(const Session *session, ub2 csid) {
 
 sword check_lob_call(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub4 *amtp,
                      const char *service) {
-  if (!is_live(svchp, HandleKind::Svc) || !is_live(locp, HandleKind::Lob)) return OCI_INVALID_HANDLE;
-  if (amtp == nullptr) return fail(errhp, ErrorCode::InvalidArgument, "%s: amount is NULL", service);
+  if (!is_live(svchp, HandleKind::Svc) || !is_live(locp, HandleKind::Lob))
+    return OCI_INVALID_HANDLE;
+  if (amtp == nullptr)
+    return fail(errhp, ErrorCode::InvalidArgument, "%s: amount is NULL", service);
   return OCI_SUCCESS;
 }
 
@@ -28,7 +30,8 @@ extern "C" {
 OCI_API sword OCILobGetLength(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub4 *lenp) {
   ServiceCall call(HXP_SVC_LOB_GET_LENGTH, errhp);
   if (!call.ok()) return call.status();
-  if (sword s = check_lob_call(svchp, errhp, locp, lenp, "OCILobGetLength"); s != OCI_SUCCESS) return s;
+  if (sword s = check_lob_call(svchp, errhp, locp, lenp, "OCILobGetLength"); s != OCI_SUCCESS)
+    return s;
   *lenp = static_cast<ub4>(locp->kind == HXP_BLOB ? locp->bytes.size() : locp->chars.size());
   return OCI_SUCCESS;
 }
@@ -99,7 +102,8 @@ OCI_API sword OCILobWrite(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp
     return fail(errhp, ErrorCode::InvalidArgument, "OCILobWrite: character set %u", csid);
   auto chars = decode(in, charset->encoding);
   if (!chars)
-    return fail(errhp, ErrorCode::BadCharacter, "OCILobWrite: bytes not valid in %s", charset->name);
+    return fail(errhp, ErrorCode::BadCharacter, "OCILobWrite: bytes not valid in %s",
+                charset->name);
   std::u32string &c = locp->chars;
   if (offset - 1 > c.size()) c.resize(offset - 1, U' ');
   c.replace(offset - 1, std::min<std::size_t>(chars->size(), c.size() - (offset - 1)), *chars);

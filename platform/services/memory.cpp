@@ -13,12 +13,17 @@ namespace {
 // duration is not one the stand-in keeps.
 bool owner_for(OCIDuration duration, Session *session, const void **owner) {
   switch (duration) {
-    case OCI_DURATION_PROCESS: *owner = nullptr; return true;
-    case OCI_DURATION_SESSION: *owner = session; return true;
+    case OCI_DURATION_PROCESS:
+      *owner = nullptr;
+      return true;
+    case OCI_DURATION_SESSION:
+      *owner = session;
+      return true;
     case OCI_DURATION_CALL:
       *owner = session->call;
       return session->call != nullptr;
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -85,7 +85,8 @@ bool rounded(const hxp_number_value &v, bool *negative, std::uint64_t *magnitude
 }
 
 sword invalid_number(OCIError *err, const OCINumber *number, const char *service) {
-  if (number == nullptr) return fail(err, ErrorCode::InvalidArgument, "%s: number is NULL", service);
+  if (number == nullptr)
+    return fail(err, ErrorCode::InvalidArgument, "%s: number is NULL", service);
   return fail(err, ErrorCode::InvalidNumber, "%s: invalid number", service);
 }
 
@@ -97,9 +98,10 @@ OCI_API sword OCINumberToInt(OCIError *err, const OCINumber *number, uword rsl_l
                              uword rsl_flag, dvoid *rsl) {
   ServiceCall call(HXP_SVC_NUMBER_TO_INT, err);
   if (!call.ok()) return call.status();
-  if (!integer_size(rsl_length) || (rsl_flag != OCI_NUMBER_SIGNED && rsl_flag != OCI_NUMBER_UNSIGNED) ||
-      rsl == nullptr)
-    return fail(err, ErrorCode::InvalidArgument, "OCINumberToInt: size %u, flag %u", rsl_length, rsl_flag);
+  if (!integer_size(rsl_length) ||
+      (rsl_flag != OCI_NUMBER_SIGNED && rsl_flag != OCI_NUMBER_UNSIGNED) || rsl == nullptr)
+    return fail(err, ErrorCode::InvalidArgument, "OCINumberToInt: size %u, flag %u", rsl_length,
+                rsl_flag);
   hxp_number_value v = number ? read_number(number) : hxp_number_value{};
   if (number == nullptr || (v.kind != HXP_NUMBER_INTEGER && v.kind != HXP_NUMBER_REAL))
     return invalid_number(err, number, "OCINumberToInt");
@@ -114,14 +116,30 @@ OCI_API sword OCINumberToInt(OCIError *err, const OCINumber *number, uword rsl_l
     fits = fits && (!negative || magnitude == 0) &&
            (bits == 64 || magnitude < (std::uint64_t(1) << bits));
   }
-  if (!fits) return fail(err, ErrorCode::NumericOverflow, "numeric overflow converting to a %u-byte integer", rsl_length);
+  if (!fits)
+    return fail(err, ErrorCode::NumericOverflow, "numeric overflow converting to a %u-byte integer",
+                rsl_length);
   std::uint64_t twos = negative ? ~magnitude + 1 : magnitude;
   // Written by width, so the value is right on either byte order.
   switch (rsl_length) {
-    case 1: { std::uint8_t x = std::uint8_t(twos); std::memcpy(rsl, &x, 1); break; }
-    case 2: { std::uint16_t x = std::uint16_t(twos); std::memcpy(rsl, &x, 2); break; }
-    case 4: { std::uint32_t x = std::uint32_t(twos); std::memcpy(rsl, &x, 4); break; }
-    default: std::memcpy(rsl, &twos, 8); break;
+    case 1: {
+      std::uint8_t x = std::uint8_t(twos);
+      std::memcpy(rsl, &x, 1);
+      break;
+    }
+    case 2: {
+      std::uint16_t x = std::uint16_t(twos);
+      std::memcpy(rsl, &x, 2);
+      break;
+    }
+    case 4: {
+      std::uint32_t x = std::uint32_t(twos);
+      std::memcpy(rsl, &x, 4);
+      break;
+    }
+    default:
+      std::memcpy(rsl, &twos, 8);
+      break;
   }
   return OCI_SUCCESS;
 }
@@ -133,15 +151,38 @@ OCI_API sword OCINumberFromInt(OCIError *err, const dvoid *inum, uword inum_leng
   if (!integer_size(inum_length) ||
       (inum_s_flag != OCI_NUMBER_SIGNED && inum_s_flag != OCI_NUMBER_UNSIGNED) || inum == nullptr ||
       number == nullptr)
-    return fail(err, ErrorCode::InvalidArgument, "OCINumberFromInt: size %u, flag %u", inum_length, inum_s_flag);
+    return fail(err, ErrorCode::InvalidArgument, "OCINumberFromInt: size %u, flag %u", inum_length,
+                inum_s_flag);
   const bool is_signed = inum_s_flag == OCI_NUMBER_SIGNED;
   std::int64_t s = 0;
   std::uint64_t u = 0;
   switch (inum_length) {
-    case 1: { std::uint8_t x; std::memcpy(&x, inum, 1); u = x; s = std::int8_t(x); break; }
-    case 2: { std::uint16_t x; std::memcpy(&x, inum, 2); u = x; s = std::int16_t(x); break; }
-    case 4: { std::uint32_t x; std::memcpy(&x, inum, 4); u = x; s = std::int32_t(x); break; }
-    default: { std::memcpy(&u, inum, 8); s = std::int64_t(u); break; }
+    case 1: {
+      std::uint8_t x;
+      std::memcpy(&x, inum, 1);
+      u = x;
+      s = std::int8_t(x);
+      break;
+    }
+    case 2: {
+      std::uint16_t x;
+      std::memcpy(&x, inum, 2);
+      u = x;
+      s = std::int16_t(x);
+      break;
+    }
+    case 4: {
+      std::uint32_t x;
+      std::memcpy(&x, inum, 4);
+      u = x;
+      s = std::int32_t(x);
+      break;
+    }
+    default: {
+      std::memcpy(&u, inum, 8);
+      s = std::int64_t(u);
+      break;
+    }
   }
   if (is_signed && s < 0)
     store_integer(number, true, ~std::uint64_t(s) + 1);
@@ -164,7 +205,8 @@ OCI_API sword OCINumberToReal(OCIError *err, const OCINumber *number, uword rsl_
     return OCI_SUCCESS;
   }
   float f = static_cast<float>(v.real);
-  if (!std::isfinite(f)) return fail(err, ErrorCode::NumericOverflow, "numeric overflow converting to a 4-byte real");
+  if (!std::isfinite(f))
+    return fail(err, ErrorCode::NumericOverflow, "numeric overflow converting to a 4-byte real");
   std::memcpy(rsl, &f, sizeof f);
   return OCI_SUCCESS;
 }
@@ -184,9 +226,11 @@ OCI_API sword OCINumberFromReal(OCIError *err, const dvoid *rnum, uword rnum_len
   } else {
     std::memcpy(&v, rnum, sizeof v);
   }
-  if (!std::isfinite(v)) return fail(err, ErrorCode::NotFinite, "OCINumberFromReal: value is not finite");
+  if (!std::isfinite(v))
+    return fail(err, ErrorCode::NotFinite, "OCINumberFromReal: value is not finite");
   OCINumber result;
-  if (!store_real(&result, v)) return fail(err, ErrorCode::NumericOverflow, "numeric overflow: %g", v);
+  if (!store_real(&result, v))
+    return fail(err, ErrorCode::NumericOverflow, "numeric overflow: %g", v);
   *number = result;
   return OCI_SUCCESS;
 }

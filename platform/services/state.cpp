@@ -26,10 +26,14 @@ Session *session_of(const void *handle) {
   auto it = state().handles.find(handle);
   if (it == state().handles.end()) return nullptr;
   switch (it->second) {
-    case HandleKind::Env: return static_cast<const OCIEnv *>(handle)->session;
-    case HandleKind::Svc: return static_cast<const OCISvcCtx *>(handle)->session;
-    case HandleKind::Err: return static_cast<const OCIError *>(handle)->session;
-    default: return nullptr;
+    case HandleKind::Env:
+      return static_cast<const OCIEnv *>(handle)->session;
+    case HandleKind::Svc:
+      return static_cast<const OCISvcCtx *>(handle)->session;
+    case HandleKind::Err:
+      return static_cast<const OCIError *>(handle)->session;
+    default:
+      return nullptr;
   }
 }
 
@@ -52,13 +56,20 @@ namespace {
 
 // Function names of the counted services, in hxp_service order.
 constexpr const char *kServiceNames[HXP_SVC_COUNT] = {
-    "ociepgoe",          "ociepmsg",          "ociepacm",          "OCIContextGenerateKey",
-    "OCIContextGetValue", "OCIContextSetValue", "OCIMemoryAlloc",    "OCIMemoryResize",
-    "OCIMemoryFree",     "OCINumberToInt",    "OCINumberFromInt",  "OCINumberToReal",
-    "OCINumberFromReal", "OCILobGetLength",   "OCILobRead",        "OCILobWrite",
-    "OCICollSize",       "OCICollGetElem",    "OCICollAppend",     "OCICollTrim",
-    "OCIIterCreate",     "OCIIterNext",       "OCIIterDelete",     "OCIErrorGet",
-    "OCINlsGetInfo",     "OCINlsCharSetNameToId", "OCIFileInit",
+    "ociepgoe",           "ociepmsg",
+    "ociepacm",           "OCIContextGenerateKey",
+    "OCIContextGetValue", "OCIContextSetValue",
+    "OCIMemoryAlloc",     "OCIMemoryResize",
+    "OCIMemoryFree",      "OCINumberToInt",
+    "OCINumberFromInt",   "OCINumberToReal",
+    "OCINumberFromReal",  "OCILobGetLength",
+    "OCILobRead",         "OCILobWrite",
+    "OCICollSize",        "OCICollGetElem",
+    "OCICollAppend",      "OCICollTrim",
+    "OCIIterCreate",      "OCIIterNext",
+    "OCIIterDelete",      "OCIErrorGet",
+    "OCINlsGetInfo",      "OCINlsCharSetNameToId",
+    "OCIFileInit",
 };
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The agent harness: entry points called by name through dlopen, with the
 // argument blocks of the table, out-values, indicators and raised errors.
+#include "agent.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "agent.h"
 
 namespace {
 
@@ -58,10 +58,16 @@ TEST_F(AgentTest, EchoEntryReturnsEveryOutValueAndIndicator) {
     const char *indicator;
   };
   const Expected expected[] = {
-      {"out.minx", -400.25, nullptr}, {"out.miny", -300.5, nullptr}, {"out.maxx", 1e9, nullptr},
-      {"out.maxy", 4326, nullptr},    {"out.minz", -100000, "out.minz_ind"},
-      {"out.maxz", 1000, "out.maxz_ind"}, {"out.minm", -0.125, "out.minm_ind"},
-      {"out.maxm", 0.001, "out.maxm_ind"}, {"out.area", 11, nullptr}, {"out.len", 6, nullptr},
+      {"out.minx", -400.25, nullptr},
+      {"out.miny", -300.5, nullptr},
+      {"out.maxx", 1e9, nullptr},
+      {"out.maxy", 4326, nullptr},
+      {"out.minz", -100000, "out.minz_ind"},
+      {"out.maxz", 1000, "out.maxz_ind"},
+      {"out.minm", -0.125, "out.minm_ind"},
+      {"out.maxm", 0.001, "out.maxm_ind"},
+      {"out.area", 11, nullptr},
+      {"out.len", 6, nullptr},
   };
   for (const Expected &e : expected) {
     EXPECT_EQ(call.out_real(e.name), e.value) << e.name;
@@ -144,11 +150,11 @@ TEST(AgentTable, ArgumentCountsAreThoseTheWrapperPasses) {
     std::size_t count;
   };
   const Case cases[] = {
-      {"getVersion", 3},         {"MOXXML_To_Text", 5},      {"GeometryFromText", 34},
-      {"AsText", 18},            {"GeomFromShape", 33},      {"GetShape", 18},
-      {"AsBinary", 18},          {"SpatialRelations2", 26},  {"SpatialRelations1", 37},
-      {"Geom_Operation", 39},    {"Spatial_Operations2", 40}, {"Spatial_Operations1", 51},
-      {"Test_Features", 37},     {"Test_Features2", 48},     {"GetFeature", 34},
+      {"getVersion", 3},      {"MOXXML_To_Text", 5},       {"GeometryFromText", 34},
+      {"AsText", 18},         {"GeomFromShape", 33},       {"GetShape", 18},
+      {"AsBinary", 18},       {"SpatialRelations2", 26},   {"SpatialRelations1", 37},
+      {"Geom_Operation", 39}, {"Spatial_Operations2", 40}, {"Spatial_Operations1", 51},
+      {"Test_Features", 37},  {"Test_Features2", 48},      {"GetFeature", 34},
       {"Gen_Cell_Array", 39},
   };
   ASSERT_EQ(hxagent::entry_points().size(), std::size(cases));

@@ -83,7 +83,8 @@ TEST_F(CollectionTest, LobElementsAreLocatorsTheLibraryCanRead) {
   OCILobLocator *element = *static_cast<OCILobLocator **>(elem);
   char buf[8];
   ub4 amount = 3;
-  ASSERT_EQ(OCILobRead(svc, err, element, &amount, 1, buf, sizeof buf, nullptr, nullptr, 0, SQLCS_IMPLICIT),
+  ASSERT_EQ(OCILobRead(svc, err, element, &amount, 1, buf, sizeof buf, nullptr, nullptr, 0,
+                       SQLCS_IMPLICIT),
             OCI_SUCCESS);
   EXPECT_EQ(std::string(buf, amount), "abc");
   long long lobs = hxp_lobs_live();

@@ -68,8 +68,8 @@ TEST_F(ContextTest, CharacterSetOfTheDatabaseAndIds) {
     const char *name;
     ub2 id;
   };
-  const Case cases[] = {{"US7ASCII", 1}, {"WE8ISO8859P1", 31}, {"UTF8", 871},
-                        {"AL32UTF8", 873}, {"UTF16", 1000}, {"AL16UTF16", 2000}};
+  const Case cases[] = {{"US7ASCII", 1},   {"WE8ISO8859P1", 31}, {"UTF8", 871},
+                        {"AL32UTF8", 873}, {"UTF16", 1000},      {"AL16UTF16", 2000}};
   for (const Case &c : cases) {
     hxp_session *s = hxp_session_begin(c.name);
     ASSERT_NE(s, nullptr);

@@ -24,7 +24,8 @@ TEST_F(FaultTest, TheNthCallFailsOnceWithATextNamingTheService) {
   std::string text = pending_error();
   EXPECT_NE(text.find("OCINumberToInt"), std::string::npos) << text;
   EXPECT_EQ(text.back(), '\n');
-  EXPECT_EQ(OCINumberToInt(err, &n, 4, OCI_NUMBER_SIGNED, &v), OCI_SUCCESS) << "the fault fires once";
+  EXPECT_EQ(OCINumberToInt(err, &n, 4, OCI_NUMBER_SIGNED, &v), OCI_SUCCESS)
+      << "the fault fires once";
   EXPECT_EQ(v, 12);
 }
 
@@ -44,32 +45,148 @@ TEST_F(FaultTest, EveryServiceCanBeMadeToFail) {
     std::function<bool()> succeeds;
   };
   const Row rows[] = {
-      {HXP_SVC_EXTPROC_GET_ENV, [&] { OCIEnv *e; OCISvcCtx *s; OCIError *r; return ociepgoe(call, &e, &s, &r) == OCI_SUCCESS; }},
-      {HXP_SVC_EXTPROC_RAISE, [&] { oratext m[] = "m"; return ociepmsg(call, 20000, m, 1) == OCIEXTPROC_SUCCESS; }},
+      {HXP_SVC_EXTPROC_GET_ENV,
+       [&] {
+         OCIEnv *e;
+         OCISvcCtx *s;
+         OCIError *r;
+         return ociepgoe(call, &e, &s, &r) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_EXTPROC_RAISE,
+       [&] {
+         oratext m[] = "m";
+         return ociepmsg(call, 20000, m, 1) == OCIEXTPROC_SUCCESS;
+       }},
       {HXP_SVC_EXTPROC_CALL_MEMORY, [&] { return ociepacm(call, 16) != nullptr; }},
-      {HXP_SVC_CONTEXT_GENERATE_KEY, [&] { ub4 x; return OCIContextGenerateKey(env, err, &x) == OCI_SUCCESS; }},
-      {HXP_SVC_CONTEXT_GET_VALUE, [&] { void *x; return OCIContextGetValue(env, err, k, 4, &x) == OCI_SUCCESS; }},
-      {HXP_SVC_CONTEXT_SET_VALUE, [&] { return OCIContextSetValue(env, err, OCI_DURATION_SESSION, k, 4, &n) == OCI_SUCCESS; }},
-      {HXP_SVC_MEMORY_ALLOC, [&] { void *p = nullptr; return OCIMemoryAlloc(env, err, &p, OCI_DURATION_CALL, 8, 0) == OCI_SUCCESS; }},
-      {HXP_SVC_MEMORY_RESIZE, [&] { void *p = nullptr; OCIMemoryAlloc(env, err, &p, OCI_DURATION_CALL, 8, 0); return OCIMemoryResize(env, err, &p, 16, 0) == OCI_SUCCESS; }},
-      {HXP_SVC_MEMORY_FREE, [&] { void *p = nullptr; OCIMemoryAlloc(env, err, &p, OCI_DURATION_CALL, 8, 0); return OCIMemoryFree(env, err, p) == OCI_SUCCESS; }},
-      {HXP_SVC_NUMBER_TO_INT, [&] { int x; return OCINumberToInt(err, &n, 4, OCI_NUMBER_SIGNED, &x) == OCI_SUCCESS; }},
-      {HXP_SVC_NUMBER_FROM_INT, [&] { int x = 1; OCINumber m; return OCINumberFromInt(err, &x, 4, OCI_NUMBER_SIGNED, &m) == OCI_SUCCESS; }},
-      {HXP_SVC_NUMBER_TO_REAL, [&] { double x; return OCINumberToReal(err, &n, 8, &x) == OCI_SUCCESS; }},
-      {HXP_SVC_NUMBER_FROM_REAL, [&] { double x = 1.5; OCINumber m; return OCINumberFromReal(err, &x, 8, &m) == OCI_SUCCESS; }},
-      {HXP_SVC_LOB_GET_LENGTH, [&] { ub4 l; return OCILobGetLength(svc, err, lob, &l) == OCI_SUCCESS; }},
-      {HXP_SVC_LOB_READ, [&] { char b[4]; ub4 a = 2; return OCILobRead(svc, err, lob, &a, 1, b, 4, nullptr, nullptr, 0, 1) == OCI_SUCCESS; }},
-      {HXP_SVC_LOB_WRITE, [&] { char b[] = "ab"; ub4 a = 2; return OCILobWrite(svc, err, lob, &a, 1, b, 2, OCI_ONE_PIECE, nullptr, nullptr, 0, 1) == OCI_SUCCESS; }},
-      {HXP_SVC_COLL_SIZE, [&] { sb4 s; return OCICollSize(env, err, coll, &s) == OCI_SUCCESS; }},
-      {HXP_SVC_COLL_GET_ELEM, [&] { boolean e; void *x; return OCICollGetElem(env, err, coll, 0, &e, &x, nullptr) == OCI_SUCCESS; }},
-      {HXP_SVC_COLL_APPEND, [&] { return OCICollAppend(env, err, &n, nullptr, coll) == OCI_SUCCESS; }},
-      {HXP_SVC_COLL_TRIM, [&] { OCICollAppend(env, err, &n, nullptr, coll); return OCICollTrim(env, err, 1, coll) == OCI_SUCCESS; }},
-      {HXP_SVC_ITER_CREATE, [&] { OCIIter *i = nullptr; bool ok = OCIIterCreate(env, err, coll, &i) == OCI_SUCCESS; if (ok) OCIIterDelete(env, err, &i); return ok; }},
-      {HXP_SVC_ITER_NEXT, [&] { OCIIter *i = nullptr; OCIIterCreate(env, err, coll, &i); void *x; boolean eoc; bool ok = OCIIterNext(env, err, i, &x, nullptr, &eoc) == OCI_SUCCESS; OCIIterDelete(env, err, &i); return ok; }},
-      {HXP_SVC_ITER_DELETE, [&] { OCIIter *i = nullptr; OCIIterCreate(env, err, coll, &i); bool ok = OCIIterDelete(env, err, &i) == OCI_SUCCESS; if (!ok) OCIIterDelete(env, err, &i); return ok; }},
-      {HXP_SVC_ERROR_GET, [&] { int x; OCINumber u{}; OCINumberToInt(err, &u, 4, OCI_NUMBER_SIGNED, &x); oratext b[64]; return OCIErrorGet(err, 1, nullptr, nullptr, b, 64, OCI_HTYPE_ERROR) == OCI_SUCCESS; }},
-      {HXP_SVC_NLS_GET_INFO, [&] { oratext b[64]; return OCINlsGetInfo(env, err, b, 64, OCI_NLS_CHARACTER_SET) == OCI_SUCCESS; }},
-      {HXP_SVC_NLS_CHARSET_ID, [&] { return OCINlsCharSetNameToId(env, reinterpret_cast<const oratext *>("UTF8")) == 871; }},
+      {HXP_SVC_CONTEXT_GENERATE_KEY,
+       [&] {
+         ub4 x;
+         return OCIContextGenerateKey(env, err, &x) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_CONTEXT_GET_VALUE,
+       [&] {
+         void *x;
+         return OCIContextGetValue(env, err, k, 4, &x) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_CONTEXT_SET_VALUE,
+       [&] { return OCIContextSetValue(env, err, OCI_DURATION_SESSION, k, 4, &n) == OCI_SUCCESS; }},
+      {HXP_SVC_MEMORY_ALLOC,
+       [&] {
+         void *p = nullptr;
+         return OCIMemoryAlloc(env, err, &p, OCI_DURATION_CALL, 8, 0) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_MEMORY_RESIZE,
+       [&] {
+         void *p = nullptr;
+         OCIMemoryAlloc(env, err, &p, OCI_DURATION_CALL, 8, 0);
+         return OCIMemoryResize(env, err, &p, 16, 0) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_MEMORY_FREE,
+       [&] {
+         void *p = nullptr;
+         OCIMemoryAlloc(env, err, &p, OCI_DURATION_CALL, 8, 0);
+         return OCIMemoryFree(env, err, p) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_NUMBER_TO_INT,
+       [&] {
+         int x;
+         return OCINumberToInt(err, &n, 4, OCI_NUMBER_SIGNED, &x) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_NUMBER_FROM_INT,
+       [&] {
+         int x = 1;
+         OCINumber m;
+         return OCINumberFromInt(err, &x, 4, OCI_NUMBER_SIGNED, &m) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_NUMBER_TO_REAL,
+       [&] {
+         double x;
+         return OCINumberToReal(err, &n, 8, &x) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_NUMBER_FROM_REAL,
+       [&] {
+         double x = 1.5;
+         OCINumber m;
+         return OCINumberFromReal(err, &x, 8, &m) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_LOB_GET_LENGTH,
+       [&] {
+         ub4 l;
+         return OCILobGetLength(svc, err, lob, &l) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_LOB_READ,
+       [&] {
+         char b[4];
+         ub4 a = 2;
+         return OCILobRead(svc, err, lob, &a, 1, b, 4, nullptr, nullptr, 0, 1) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_LOB_WRITE,
+       [&] {
+         char b[] = "ab";
+         ub4 a = 2;
+         return OCILobWrite(svc, err, lob, &a, 1, b, 2, OCI_ONE_PIECE, nullptr, nullptr, 0, 1) ==
+                OCI_SUCCESS;
+       }},
+      {HXP_SVC_COLL_SIZE,
+       [&] {
+         sb4 s;
+         return OCICollSize(env, err, coll, &s) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_COLL_GET_ELEM,
+       [&] {
+         boolean e;
+         void *x;
+         return OCICollGetElem(env, err, coll, 0, &e, &x, nullptr) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_COLL_APPEND,
+       [&] { return OCICollAppend(env, err, &n, nullptr, coll) == OCI_SUCCESS; }},
+      {HXP_SVC_COLL_TRIM,
+       [&] {
+         OCICollAppend(env, err, &n, nullptr, coll);
+         return OCICollTrim(env, err, 1, coll) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_ITER_CREATE,
+       [&] {
+         OCIIter *i = nullptr;
+         bool ok = OCIIterCreate(env, err, coll, &i) == OCI_SUCCESS;
+         if (ok) OCIIterDelete(env, err, &i);
+         return ok;
+       }},
+      {HXP_SVC_ITER_NEXT,
+       [&] {
+         OCIIter *i = nullptr;
+         OCIIterCreate(env, err, coll, &i);
+         void *x;
+         boolean eoc;
+         bool ok = OCIIterNext(env, err, i, &x, nullptr, &eoc) == OCI_SUCCESS;
+         OCIIterDelete(env, err, &i);
+         return ok;
+       }},
+      {HXP_SVC_ITER_DELETE,
+       [&] {
+         OCIIter *i = nullptr;
+         OCIIterCreate(env, err, coll, &i);
+         bool ok = OCIIterDelete(env, err, &i) == OCI_SUCCESS;
+         if (!ok) OCIIterDelete(env, err, &i);
+         return ok;
+       }},
+      {HXP_SVC_ERROR_GET,
+       [&] {
+         int x;
+         OCINumber u{};
+         OCINumberToInt(err, &u, 4, OCI_NUMBER_SIGNED, &x);
+         oratext b[64];
+         return OCIErrorGet(err, 1, nullptr, nullptr, b, 64, OCI_HTYPE_ERROR) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_NLS_GET_INFO,
+       [&] {
+         oratext b[64];
+         return OCINlsGetInfo(env, err, b, 64, OCI_NLS_CHARACTER_SET) == OCI_SUCCESS;
+       }},
+      {HXP_SVC_NLS_CHARSET_ID,
+       [&] {
+         return OCINlsCharSetNameToId(env, reinterpret_cast<const oratext *>("UTF8")) == 871;
+       }},
       {HXP_SVC_FILE_INIT, [&] { return OCIFileInit(env, err) == OCI_SUCCESS; }},
   };
   ASSERT_EQ(std::size(rows), std::size_t(HXP_SVC_COUNT));

@@ -30,22 +30,26 @@ TEST_F(LobTest, BlobReadsAndWritesBytes) {
   char buf[32];
   ub4 amount = length;
   // A BLOB ignores the character set.
-  ASSERT_EQ(OCILobRead(svc, err, blob.p, &amount, 1, buf, sizeof buf, nullptr, nullptr, 1000, SQLCS_IMPLICIT),
+  ASSERT_EQ(OCILobRead(svc, err, blob.p, &amount, 1, buf, sizeof buf, nullptr, nullptr, 1000,
+                       SQLCS_IMPLICIT),
             OCI_SUCCESS);
   EXPECT_EQ(std::string(buf, amount), bytes);
   amount = 4;
-  ASSERT_EQ(OCILobRead(svc, err, blob.p, &amount, 5, buf, sizeof buf, nullptr, nullptr, 0, SQLCS_IMPLICIT),
+  ASSERT_EQ(OCILobRead(svc, err, blob.p, &amount, 5, buf, sizeof buf, nullptr, nullptr, 0,
+                       SQLCS_IMPLICIT),
             OCI_SUCCESS);
   EXPECT_EQ(std::string(buf, amount), " poi");
   amount = 11;
-  EXPECT_EQ(OCILobRead(svc, err, blob.p, &amount, 1, buf, 10, nullptr, nullptr, 0, SQLCS_IMPLICIT), OCI_NEED_DATA);
+  EXPECT_EQ(OCILobRead(svc, err, blob.p, &amount, 1, buf, 10, nullptr, nullptr, 0, SQLCS_IMPLICIT),
+            OCI_NEED_DATA);
   EXPECT_EQ(amount, 10u) << "a short buffer gets what fits";
   EXPECT_EQ(std::string(buf, 10), bytes.substr(0, 10));
 
   Lob out(HXP_BLOB, "old contents that are longer");
   char data[] = "new";
   amount = 3;
-  ASSERT_EQ(OCILobWrite(svc, err, out.p, &amount, 1, data, 3, OCI_ONE_PIECE, nullptr, nullptr, 873, SQLCS_IMPLICIT),
+  ASSERT_EQ(OCILobWrite(svc, err, out.p, &amount, 1, data, 3, OCI_ONE_PIECE, nullptr, nullptr, 873,
+                        SQLCS_IMPLICIT),
             OCI_SUCCESS);
   EXPECT_EQ(amount, 3u);
   EXPECT_EQ(out.contents(), "new contents that are longer") << "a write overwrites from its offset";
@@ -71,21 +75,25 @@ TEST_F(LobTest, ClobLengthCountsCharactersAndReadsEncodeThem) {
   for (const Case &c : cases) {
     char buf[64];
     ub4 amount = length;
-    ASSERT_EQ(OCILobRead(svc, err, clob.p, &amount, 1, buf, sizeof buf, nullptr, nullptr, c.csid, SQLCS_IMPLICIT),
+    ASSERT_EQ(OCILobRead(svc, err, clob.p, &amount, 1, buf, sizeof buf, nullptr, nullptr, c.csid,
+                         SQLCS_IMPLICIT),
               OCI_SUCCESS)
         << c.csid;
     EXPECT_EQ(std::string(buf, amount), c.bytes) << c.csid;
   }
   char buf[64];
   ub4 amount = 3;
-  ASSERT_EQ(OCILobRead(svc, err, clob.p, &amount, 8, buf, sizeof buf, nullptr, nullptr, 873, SQLCS_IMPLICIT),
+  ASSERT_EQ(OCILobRead(svc, err, clob.p, &amount, 8, buf, sizeof buf, nullptr, nullptr, 873,
+                       SQLCS_IMPLICIT),
             OCI_SUCCESS);
   EXPECT_EQ(std::string(buf, amount), "\xc3\xa9 \xe2\x82\xac");
   amount = 1;
-  EXPECT_EQ(OCILobRead(svc, err, clob.p, &amount, 12, buf, sizeof buf, nullptr, nullptr, 873, SQLCS_IMPLICIT),
+  EXPECT_EQ(OCILobRead(svc, err, clob.p, &amount, 12, buf, sizeof buf, nullptr, nullptr, 873,
+                       SQLCS_IMPLICIT),
             OCI_NO_DATA);
   EXPECT_EQ(amount, 0u);
-  EXPECT_EQ(OCILobRead(svc, err, clob.p, &amount, 1, buf, sizeof buf, nullptr, nullptr, 4242, SQLCS_IMPLICIT),
+  EXPECT_EQ(OCILobRead(svc, err, clob.p, &amount, 1, buf, sizeof buf, nullptr, nullptr, 4242,
+                       SQLCS_IMPLICIT),
             OCI_ERROR);
 }
 
@@ -94,14 +102,16 @@ TEST_F(LobTest, AShortBufferGetsWholeCharactersOnly) {
   Lob clob(HXP_CLOB, "POINT (1 2)");
   char buf[11];
   ub4 amount = 11;
-  ASSERT_EQ(OCILobRead(svc, err, clob.p, &amount, 1, buf, sizeof buf, nullptr, nullptr, 1000, SQLCS_IMPLICIT),
+  ASSERT_EQ(OCILobRead(svc, err, clob.p, &amount, 1, buf, sizeof buf, nullptr, nullptr, 1000,
+                       SQLCS_IMPLICIT),
             OCI_NEED_DATA);
   EXPECT_EQ(amount, 10u);
   EXPECT_EQ(std::string(buf, amount), std::string("\0P\0O\0I\0N\0T", 10));
   Lob accented(HXP_CLOB, "\xc3\xa9\xc3\xa9");
   amount = 2;
-  ASSERT_EQ(OCILobRead(svc, err, accented.p, &amount, 1, buf, 3, nullptr, nullptr, 873, SQLCS_IMPLICIT),
-            OCI_NEED_DATA);
+  ASSERT_EQ(
+      OCILobRead(svc, err, accented.p, &amount, 1, buf, 3, nullptr, nullptr, 873, SQLCS_IMPLICIT),
+      OCI_NEED_DATA);
   EXPECT_EQ(amount, 2u) << "no character is split";
 }
 
@@ -109,26 +119,30 @@ TEST_F(LobTest, ClobWritesDecodeTheNamedCharacterSet) {
   Lob clob(HXP_CLOB);
   char latin1[] = "caf\xe9";
   ub4 amount = 4;
-  ASSERT_EQ(OCILobWrite(svc, err, clob.p, &amount, 1, latin1, 4, OCI_ONE_PIECE, nullptr, nullptr, 31, SQLCS_IMPLICIT),
+  ASSERT_EQ(OCILobWrite(svc, err, clob.p, &amount, 1, latin1, 4, OCI_ONE_PIECE, nullptr, nullptr,
+                        31, SQLCS_IMPLICIT),
             OCI_SUCCESS);
   EXPECT_EQ(amount, 4u);
   EXPECT_EQ(clob.contents(), "caf\xc3\xa9");
   char bad_utf8[] = "caf\xe9";
   amount = 4;
-  EXPECT_EQ(OCILobWrite(svc, err, clob.p, &amount, 1, bad_utf8, 4, OCI_ONE_PIECE, nullptr, nullptr, 873, SQLCS_IMPLICIT),
+  EXPECT_EQ(OCILobWrite(svc, err, clob.p, &amount, 1, bad_utf8, 4, OCI_ONE_PIECE, nullptr, nullptr,
+                        873, SQLCS_IMPLICIT),
             OCI_ERROR);
   EXPECT_EQ(clob.contents(), "caf\xc3\xa9") << "a refused write changes nothing";
   char tail[] = "e!";
   amount = 2;
-  ASSERT_EQ(OCILobWrite(svc, err, clob.p, &amount, 6, tail, 2, OCI_ONE_PIECE, nullptr, nullptr, 0, SQLCS_IMPLICIT),
+  ASSERT_EQ(OCILobWrite(svc, err, clob.p, &amount, 6, tail, 2, OCI_ONE_PIECE, nullptr, nullptr, 0,
+                        SQLCS_IMPLICIT),
             OCI_SUCCESS);
   EXPECT_EQ(clob.contents(), "caf\xc3\xa9 e!") << "a gap before the offset fills with blanks";
   amount = 2;
-  EXPECT_EQ(OCILobWrite(svc, err, clob.p, &amount, 1, tail, 2, 1 /* first of many pieces */, nullptr, nullptr, 0,
-                        SQLCS_IMPLICIT),
+  EXPECT_EQ(OCILobWrite(svc, err, clob.p, &amount, 1, tail, 2, 1 /* first of many pieces */,
+                        nullptr, nullptr, 0, SQLCS_IMPLICIT),
             OCI_ERROR);
   amount = 3;
-  EXPECT_EQ(OCILobWrite(svc, err, clob.p, &amount, 1, tail, 2, OCI_ONE_PIECE, nullptr, nullptr, 0, SQLCS_IMPLICIT),
+  EXPECT_EQ(OCILobWrite(svc, err, clob.p, &amount, 1, tail, 2, OCI_ONE_PIECE, nullptr, nullptr, 0,
+                        SQLCS_IMPLICIT),
             OCI_ERROR)
       << "an amount beyond the buffer";
 }
@@ -142,7 +156,8 @@ TEST_F(LobTest, LocatorsThatAreNotLiveAreRefused) {
             OCI_INVALID_HANDLE);
   EXPECT_EQ(OCILobGetLength(svc, err, nullptr, &length), OCI_INVALID_HANDLE);
   Lob blob(HXP_BLOB, "x");
-  EXPECT_EQ(OCILobGetLength(reinterpret_cast<OCISvcCtx *>(env), err, blob.p, &length), OCI_INVALID_HANDLE);
+  EXPECT_EQ(OCILobGetLength(reinterpret_cast<OCISvcCtx *>(env), err, blob.p, &length),
+            OCI_INVALID_HANDLE);
 }
 
 }  // namespace

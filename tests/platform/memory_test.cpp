@@ -18,7 +18,8 @@ bool all_bytes(const void *p, std::size_t n, unsigned char b) {
 
 TEST_F(MemoryTest, BlocksAreClearedOnlyWhenAsked) {
   void *cleared = nullptr, *raw = nullptr;
-  ASSERT_EQ(OCIMemoryAlloc(env, err, &cleared, OCI_DURATION_PROCESS, 64, OCI_MEMORY_CLEARED), OCI_SUCCESS);
+  ASSERT_EQ(OCIMemoryAlloc(env, err, &cleared, OCI_DURATION_PROCESS, 64, OCI_MEMORY_CLEARED),
+            OCI_SUCCESS);
   ASSERT_EQ(OCIMemoryAlloc(env, err, &raw, OCI_DURATION_PROCESS, 64, 0), OCI_SUCCESS);
   EXPECT_TRUE(all_bytes(cleared, 64, 0));
   EXPECT_FALSE(all_bytes(raw, 64, 0));

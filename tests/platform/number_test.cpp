@@ -16,7 +16,10 @@ using NumberTest = PlatformFixture;
 TEST_F(NumberTest, NumbersAreTwentyTwoBytes) { EXPECT_EQ(sizeof(OCINumber), 22u); }
 
 TEST_F(NumberTest, SixtyFourBitIntegersRoundTripExactly) {
-  const std::int64_t values[] = {0, 1, -1, 9007199254740993LL /* 2^53 + 1 */,
+  const std::int64_t values[] = {0,
+                                 1,
+                                 -1,
+                                 9007199254740993LL /* 2^53 + 1 */,
                                  std::numeric_limits<std::int64_t>::max(),
                                  std::numeric_limits<std::int64_t>::min()};
   for (std::int64_t v : values) {
@@ -34,8 +37,8 @@ TEST_F(NumberTest, SixtyFourBitIntegersRoundTripExactly) {
 }
 
 TEST_F(NumberTest, DoublesRoundTripExactly) {
-  const double values[] = {0.1, -2.5, 1.0 / 3.0, 4503599627370497.5, 1e125, -1e-129,
-                           DBL_MIN * 1e200, 12345678.901234567};
+  const double values[] = {0.1,   -2.5,    1.0 / 3.0,       4503599627370497.5,
+                           1e125, -1e-129, DBL_MIN * 1e200, 12345678.901234567};
   for (double v : values) {
     OCINumber n;
     ASSERT_EQ(OCINumberFromReal(err, &v, 8, &n), OCI_SUCCESS) << v;
@@ -51,7 +54,8 @@ TEST_F(NumberTest, IntegersAndRealsConvertAcross) {
     double real;
     std::int32_t integer;
   };
-  const Case cases[] = {{3.0, 3}, {2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-0.4, 0}, {2147483647.4, 2147483647}};
+  const Case cases[] = {{3.0, 3},    {2.5, 3},  {-2.5, -3},
+                        {2.4999, 2}, {-0.4, 0}, {2147483647.4, 2147483647}};
   for (const Case &c : cases) {
     OCINumber n;
     ASSERT_EQ(OCINumberFromReal(err, &c.real, 8, &n), OCI_SUCCESS);
@@ -77,13 +81,20 @@ TEST_F(NumberTest, ConversionsFailOutOfRangeWithAnErrorText) {
     bool fits;
   };
   const Case cases[] = {
-      {127, 1, OCI_NUMBER_SIGNED, true},          {128, 1, OCI_NUMBER_SIGNED, false},
-      {-128, 1, OCI_NUMBER_SIGNED, true},         {-129, 1, OCI_NUMBER_SIGNED, false},
-      {255, 1, OCI_NUMBER_UNSIGNED, true},        {256, 1, OCI_NUMBER_UNSIGNED, false},
-      {-1, 4, OCI_NUMBER_UNSIGNED, false},        {32767, 2, OCI_NUMBER_SIGNED, true},
-      {2147483647, 4, OCI_NUMBER_SIGNED, true},   {2147483648LL, 4, OCI_NUMBER_SIGNED, false},
-      {-2147483648LL, 4, OCI_NUMBER_SIGNED, true}, {-2147483649LL, 4, OCI_NUMBER_SIGNED, false},
-      {4294967295LL, 4, OCI_NUMBER_UNSIGNED, true}, {4294967296LL, 4, OCI_NUMBER_UNSIGNED, false},
+      {127, 1, OCI_NUMBER_SIGNED, true},
+      {128, 1, OCI_NUMBER_SIGNED, false},
+      {-128, 1, OCI_NUMBER_SIGNED, true},
+      {-129, 1, OCI_NUMBER_SIGNED, false},
+      {255, 1, OCI_NUMBER_UNSIGNED, true},
+      {256, 1, OCI_NUMBER_UNSIGNED, false},
+      {-1, 4, OCI_NUMBER_UNSIGNED, false},
+      {32767, 2, OCI_NUMBER_SIGNED, true},
+      {2147483647, 4, OCI_NUMBER_SIGNED, true},
+      {2147483648LL, 4, OCI_NUMBER_SIGNED, false},
+      {-2147483648LL, 4, OCI_NUMBER_SIGNED, true},
+      {-2147483649LL, 4, OCI_NUMBER_SIGNED, false},
+      {4294967295LL, 4, OCI_NUMBER_UNSIGNED, true},
+      {4294967296LL, 4, OCI_NUMBER_UNSIGNED, false},
   };
   for (const Case &c : cases) {
     OCINumber n;
@@ -113,7 +124,8 @@ TEST_F(NumberTest, RealsTheDatabaseCannotHoldFail) {
     hxp_number_set_int64(&n, 7);
     EXPECT_EQ(OCINumberFromReal(err, &v, 8, &n), OCI_ERROR) << v;
     EXPECT_FALSE(pending_error().empty());
-    EXPECT_EQ(hxagent::as_integer(hxp_number_get(&n)), 7) << "a failed conversion leaves the number";
+    EXPECT_EQ(hxagent::as_integer(hxp_number_get(&n)), 7)
+        << "a failed conversion leaves the number";
   }
   // Magnitudes below the database's smallest become zero.
   double tiny = 1e-200, back = 1;

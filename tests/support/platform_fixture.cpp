@@ -33,7 +33,8 @@ long long PlatformFixture::blocks_since_start(OCIDuration duration) const {
 std::string PlatformFixture::pending_error() const {
   oratext text[512];
   sb4 code = 0;
-  if (OCIErrorGet(err, 1, nullptr, &code, text, sizeof text, OCI_HTYPE_ERROR) != OCI_SUCCESS) return {};
+  if (OCIErrorGet(err, 1, nullptr, &code, text, sizeof text, OCI_HTYPE_ERROR) != OCI_SUCCESS)
+    return {};
   return reinterpret_cast<const char *>(text);
 }
 

@@ -19,23 +19,20 @@ static int put_real(OCIError *err, double v, OCINumber *n) {
   return OCINumberFromReal(err, &v, sizeof v, n) == OCI_SUCCESS;
 }
 
-HX_EXPORT void HxTestEcho(OCIExtProcContext *ctx, OCINumber *mode,
-                          /* spatial reference */
-                          OCINumber *srid, OCINumber *false_x, OCINumber *false_y,
-                          OCINumber *xy_units, OCINumber *false_z, OCINumber *z_units,
-                          OCINumber *false_m, OCINumber *m_units, char *description,
-                          short description_ind, OCINumber *unread,
-                          /* input geometry */
-                          OCINumber *numpts, OCINumber *entity, OCILobLocator *points,
-                          short points_ind,
-                          /* result geometry */
-                          OCINumber *o_numpts, short *o_numpts_ind, OCINumber *o_entity,
-                          OCINumber *o_minx, OCINumber *o_miny, OCINumber *o_maxx,
-                          OCINumber *o_maxy, OCINumber *o_minz, short *o_minz_ind,
-                          OCINumber *o_maxz, short *o_maxz_ind, OCINumber *o_minm,
-                          short *o_minm_ind, OCINumber *o_maxm, short *o_maxm_ind,
-                          OCINumber *o_area, OCINumber *o_len, OCILobLocator **o_points,
-                          short *o_points_ind) {
+HX_EXPORT void HxTestEcho(
+    OCIExtProcContext *ctx, OCINumber *mode,
+    /* spatial reference */
+    OCINumber *srid, OCINumber *false_x, OCINumber *false_y, OCINumber *xy_units,
+    OCINumber *false_z, OCINumber *z_units, OCINumber *false_m, OCINumber *m_units,
+    char *description, short description_ind, OCINumber *unread,
+    /* input geometry */
+    OCINumber *numpts, OCINumber *entity, OCILobLocator *points, short points_ind,
+    /* result geometry */
+    OCINumber *o_numpts, short *o_numpts_ind, OCINumber *o_entity, OCINumber *o_minx,
+    OCINumber *o_miny, OCINumber *o_maxx, OCINumber *o_maxy, OCINumber *o_minz, short *o_minz_ind,
+    OCINumber *o_maxz, short *o_maxz_ind, OCINumber *o_minm, short *o_minm_ind, OCINumber *o_maxm,
+    short *o_maxm_ind, OCINumber *o_area, OCINumber *o_len, OCILobLocator **o_points,
+    short *o_points_ind) {
   OCIEnv *env;
   OCISvcCtx *svc;
   OCIError *err;
@@ -54,9 +51,9 @@ HX_EXPORT void HxTestEcho(OCIExtProcContext *ctx, OCINumber *mode,
     return;
   }
   if (OCINumberToInt(err, srid, sizeof id, OCI_NUMBER_SIGNED, &id) != OCI_SUCCESS ||
-      !real_of(err, false_x, &fx) || !real_of(err, false_y, &fy) ||
-      !real_of(err, xy_units, &xyu) || !real_of(err, false_z, &fz) ||
-      !real_of(err, z_units, &zu) || !real_of(err, false_m, &fm) || !real_of(err, m_units, &mu) ||
+      !real_of(err, false_x, &fx) || !real_of(err, false_y, &fy) || !real_of(err, xy_units, &xyu) ||
+      !real_of(err, false_z, &fz) || !real_of(err, z_units, &zu) || !real_of(err, false_m, &fm) ||
+      !real_of(err, m_units, &mu) ||
       OCINumberToInt(err, numpts, sizeof count, OCI_NUMBER_SIGNED, &count) != OCI_SUCCESS ||
       OCINumberToInt(err, entity, sizeof kind, OCI_NUMBER_SIGNED, &kind) != OCI_SUCCESS)
     return;
