@@ -4,6 +4,9 @@
 
 #include "hxs_coordref.h"
 
+OCIEnv *st_envhp = nullptr;
+OCIError *st_errhp = nullptr;
+
 void MoxActivateCoordRef(HxCoordRef *ref) {
   if (ref == nullptr) return;
   std::memset(ref, 0, sizeof *ref);
