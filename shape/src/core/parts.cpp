@@ -7,6 +7,7 @@
 #include "hxs_alloc.h"
 #include "hxs_parts.h"
 #include "hxs_shape.h"
+#include "value_arrays.hpp"
 
 namespace {
 
@@ -183,18 +184,8 @@ int HxsShapeAddPart(HxShape *source, HxShape *target) {
   if (added > 0) {
     // The source may be the target itself: its points lie before `at`.
     std::memmove(target->points + at, source->points, static_cast<size_t>(added) * sizeof(HxSimpleIntPoint));
-    if (target->z != nullptr) {
-      if (source->z != nullptr)
-        std::memmove(target->z + at, source->z, static_cast<size_t>(added) * sizeof(int64_t));
-      else
-        std::fill_n(target->z + at, added, 0);
-    }
-    if (target->m != nullptr) {
-      if (source->m != nullptr)
-        std::memmove(target->m + at, source->m, static_cast<size_t>(added) * sizeof(int64_t));
-      else
-        std::fill_n(target->m + at, added, int64_t{-1});
-    }
+    hxs::copyValues(target->z ? target->z + at : nullptr, source->z, added, hxs::kMissingZ);
+    hxs::copyValues(target->m ? target->m + at : nullptr, source->m, added, hxs::kMissingM);
   }
   if (had == 0) target->entity = source->entity;
   target->numPoints = at + added;

@@ -8,6 +8,7 @@
 #include "hxs_coordref.h"
 #include "hxs_parts.h"
 #include "hxs_shape.h"
+#include "value_arrays.hpp"
 
 namespace {
 
@@ -172,18 +173,8 @@ int HxsShapeMemcpy(HxShape *target, HxShape *source) {
     } else if (source->entity != HX_ENTITY_NIL) {
       return HX_E_NULL_ARGUMENT;
     }
-    if (target->z != nullptr && n > 0) {
-      if (source->z != nullptr)
-        std::memcpy(target->z, source->z, static_cast<size_t>(n) * sizeof(int64_t));
-      else
-        std::fill_n(target->z, n, 0);
-    }
-    if (target->m != nullptr && n > 0) {
-      if (source->m != nullptr)
-        std::memcpy(target->m, source->m, static_cast<size_t>(n) * sizeof(int64_t));
-      else
-        std::fill_n(target->m, n, int64_t{-1});
-    }
+    hxs::copyValues(target->z, source->z, n, hxs::kMissingZ);
+    hxs::copyValues(target->m, source->m, n, hxs::kMissingM);
   }
   if (HxCoordRefIsEqual(target->coordRef, source->coordRef) == 0)
     if (int rc = HxsCoordRefMemcpy(target->coordRef, source->coordRef)) return rc;

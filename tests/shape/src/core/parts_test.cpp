@@ -177,6 +177,12 @@ TEST_F(AddPart, SecondPartFollowsASeparatorAndMissingMeasuresAreFilled) {
   ASSERT_EQ(HxsShapeAddPart(more, points), 0);
   EXPECT_EQ(points->numPoints, 3);
   EXPECT_EQ(points->entity, HX_ENTITY_POINT | HX_ENTITY_MULTIPART);
+  // A shape appended to itself doubles its parts.
+  ASSERT_EQ(HxsShapeAddPart(source, source), 0);
+  ASSERT_EQ(source->numPoints, 5);
+  EXPECT_EQ(source->points[3].x, D.x);
+  EXPECT_EQ(source->points[4].x, E.x);
+  EXPECT_EQ(HxsShapeGetPartCount(source), 2);
   for (HxShape *s : {source, target, points, more}) HxShapeFree(s);
 }
 
