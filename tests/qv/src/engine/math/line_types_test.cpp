@@ -118,6 +118,51 @@ TEST(Loxodrome, ParallelsMeridiansAndPoles) {
   EXPECT_DOUBLE_EQ(lat, lat_b);
 }
 
+// Length of the normal section of the first point through the second: the
+// plane holds the normal at the first point, so every ray from the normal's
+// foot Q on the axis through a point between the two ends meets the section.
+double normal_section_length(double lon1, double lat1, double lon2, double lat2) {
+  auto cart = [](double lon, double lat, double v[3]) {
+    double n = kA / std::sqrt(1 - kE2 * std::sin(lat) * std::sin(lat));
+    v[0] = n * std::cos(lat) * std::cos(lon);
+    v[1] = n * std::cos(lat) * std::sin(lon);
+    v[2] = n * (1 - kE2) * std::sin(lat);
+  };
+  double p[3], q[3];
+  cart(lon1, lat1, p);
+  cart(lon2, lat2, q);
+  const double n1 = kA / std::sqrt(1 - kE2 * std::sin(lat1) * std::sin(lat1));
+  const double foot[3] = {0, 0, -kE2 * n1 * std::sin(lat1)};
+  auto polyline = [&](int steps) {
+    double total = 0, prev[3] = {p[0], p[1], p[2]};
+    for (int i = 1; i <= steps; ++i) {
+      double t = double(i) / steps, d[3], r[3];
+      for (int k = 0; k < 3; ++k) d[k] = p[k] * (1 - t) + q[k] * t - foot[k];
+      // foot + l d on x^2 + y^2 + z^2 / (1 - e2) = a^2, the positive root.
+      double aa = d[0] * d[0] + d[1] * d[1] + d[2] * d[2] / (1 - kE2);
+      double bb = 2 * foot[2] * d[2] / (1 - kE2), cc = foot[2] * foot[2] / (1 - kE2) - kA * kA;
+      double l = (-bb + std::sqrt(bb * bb - 4 * aa * cc)) / (2 * aa);
+      for (int k = 0; k < 3; ++k) r[k] = foot[k] + l * d[k];
+      total += std::sqrt((r[0] - prev[0]) * (r[0] - prev[0]) + (r[1] - prev[1]) * (r[1] - prev[1]) +
+                         (r[2] - prev[2]) * (r[2] - prev[2]));
+      for (int k = 0; k < 3; ++k) prev[k] = r[k];
+    }
+    return total;
+  };
+  double coarse = polyline(20000), fine = polyline(40000);
+  return fine + (fine - coarse) / 3;
+}
+
+TEST(NormalSection, LengthAgainstAPolylineOfTheSection) {
+  const double pairs[][4] = {{0.1, 0.6, 0.9, 0.65}, {-1.0, -0.8, 0.3, -0.2}, {2.0, 0.3, 2.5, -0.4},
+                             {0.0, 1.2, 1.5, 1.0}, {0.5, -0.3, -0.4, 0.5}};
+  for (const auto &p : pairs) {
+    double d;
+    qv_normal_section_distance(kA, kE2, p[0], p[1], p[2], p[3], &d, nullptr, nullptr);
+    EXPECT_NEAR(d, normal_section_length(p[0], p[1], p[2], p[3]), 1e-5) << p[1] << " " << p[3];
+  }
+}
+
 TEST(NormalSection, DegenerateCasesAndConsistency) {
   const double q90 = qv_q90(kA, kE2);
   double d, z12, z21;
