@@ -32,10 +32,27 @@ inline bool at_pole(double lat) { return lib_eq(std::fabs(lat), kHalfPi); }
 inline bool is_sphere(double e2) { return e2 < kTol; }
 inline double sign_of(double x) { return x < 0.0 ? -1.0 : 1.0; }
 
+// Into [-1, 1] for asin and acos, whose arguments rounding can push just
+// past the ends; NaN stays NaN.
+inline double clamp_unit(double x) { return x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x); }
+
+// Squared eccentricity of the great ellipse whose plane is inclined by i.
+double great_ellipse_e2(double e2, double i);
+
 template <typename T>
 inline void put(T *p, T v) {
   if (p) *p = v;
 }
+
+// The three outputs of an inverse problem, each skipped when NULL.
+struct PairOut {
+  double *dist, *az12, *az21;
+  void all(double d, double a1, double a2) const {
+    put(dist, d);
+    put(az12, a1);
+    put(az21, a2);
+  }
+};
 
 }  // namespace qv::math
 

@@ -1,0 +1,185 @@
+// The geodesic inverse and direct problems against GeographicLib's Geodesic
+// over seeded random WGS 84 pairs and the hard classes.
+#include <GeographicLib/Geodesic.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "qv_geodesic.h"
+#include "qv_spheroid_math.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDeg = kPi / 180;
+constexpr double kA = 6378137.0, kF = 1 / 298.257223563;
+const double kE2 = kF * (2 - kF);
+constexpr unsigned kSeed = 19750401;
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kPairs = 10000;
+#else
+constexpr int kPairs = 100000;
+#endif
+
+double angle_error(double ours, double ref_deg) {
+  return std::fabs(qv_delta(ours - ref_deg * kDeg));
+}
+
+struct ClassErrors {
+  const char *name;
+  int count = 0;
+  int nonfinite = 0;
+  double dist = 0, az = 0;
+  void add(double dist_err, double az_err) {
+    ++count;
+    if (!std::isfinite(dist_err) || !std::isfinite(az_err)) {
+      ++nonfinite;
+      return;
+    }
+    dist = std::fmax(dist, std::fabs(dist_err));
+    az = std::fmax(az, az_err);
+  }
+  void report() const {
+    std::printf("  %-22s %7d pairs: max distance error %.3e m, max azimuth error %.3e rad%s\n",
+                name, count, dist, az, nonfinite ? " (NON-FINITE RESULTS)" : "");
+  }
+};
+
+const GeographicLib::Geodesic &wgs84() {
+  static const GeographicLib::Geodesic g(kA, kF);
+  return g;
+}
+
+void compare(ClassErrors &c, double lat1, double lon1, double lat2, double lon2) {
+  double s12, azi1, azi2;
+  wgs84().Inverse(lat1, lon1, lat2, lon2, s12, azi1, azi2);
+  double d, a12, a21;
+  qv_geodesic_distance(kA, kE2, lon1 * kDeg, lat1 * kDeg, lon2 * kDeg, lat2 * kDeg, &d, &a12, &a21);
+  // Azimuths are compared only where they are defined away from the poles.
+  double az_err = 0;
+  if (std::fabs(lat1) < 89.999 && std::fabs(lat2) < 89.999 && s12 > 1)
+    az_err = std::fmax(angle_error(a12, azi1), angle_error(a21, azi2 + 180));
+  c.add(d - s12, az_err);
+}
+
+TEST(MathGeodesicReference, InverseProblemByClass) {
+  std::printf("seed %u, %d random WGS 84 pairs plus %d per hard class\n", kSeed, kPairs, kPairs / 10);
+  std::mt19937_64 rng(kSeed);
+  std::uniform_real_distribution<double> u(-1, 1);
+  auto lat = [&] { return std::asin(u(rng)) / kDeg; };
+  ClassErrors global{"random global"}, antipodal{"nearly antipodal"}, meridional{"near-meridional"},
+      polar{"polar"}, equatorial{"equatorial"};
+  for (int i = 0; i < kPairs; ++i) compare(global, lat(), 180 * u(rng), lat(), 180 * u(rng));
+  for (int i = 0; i < kPairs / 10; ++i) {
+    double la = lat(), lo = 180 * u(rng);
+    // Within a degree of the antipode.
+    compare(antipodal, la, lo, -la + u(rng), lo + 180 + u(rng));
+    compare(meridional, la, lo, lat(), lo + 1e-6 * u(rng));
+    compare(polar, 89.9 + 0.1 * std::fabs(u(rng)), lo, lat() * (u(rng) > 0 ? 1 : -1), 180 * u(rng));
+    compare(equatorial, 1e-3 * u(rng), lo, 1e-3 * u(rng), lo + 179 * u(rng));
+  }
+  for (const ClassErrors *c : {&global, &meridional, &polar, &equatorial}) {
+    c->report();
+    EXPECT_EQ(c->nonfinite, 0) << c->name;
+    EXPECT_LE(c->dist, 1e-4) << c->name;  // 0.1 mm
+    EXPECT_LE(c->az, 1e-8) << c->name;
+  }
+  antipodal.report();
+  EXPECT_EQ(antipodal.nonfinite, 0);
+  EXPECT_LE(antipodal.dist, 1.0);
+}
+
+TEST(MathGeodesicReference, DirectProblem) {
+  std::mt19937_64 rng(kSeed + 1);
+  std::uniform_real_distribution<double> u(-1, 1);
+  double worst = 0;
+  int bad = 0;
+  for (int i = 0; i < kPairs / 10; ++i) {
+    double lat1 = std::asin(u(rng)) / kDeg, lon1 = 180 * u(rng), azi = 180 * u(rng);
+    double s = 19e6 * std::fabs(u(rng));
+    double lat2, lon2;
+    wgs84().Direct(lat1, lon1, azi, s, lat2, lon2);
+    double olon, olat;
+    qv_geodesic_coordinate(kA, kE2, lon1 * kDeg, lat1 * kDeg, s, azi * kDeg, &olon, &olat);
+    if (!std::isfinite(olon) || !std::isfinite(olat)) {
+      ++bad;
+      continue;
+    }
+    double miss;
+    wgs84().Inverse(lat2, lon2, olat / kDeg, olon / kDeg, miss);
+    worst = std::fmax(worst, miss);
+  }
+  std::printf("  direct problem, %d cases up to 19000 km: max position error %.3e m\n", kPairs / 10,
+              worst);
+  EXPECT_EQ(bad, 0);
+  EXPECT_LE(worst, 1e-4);
+}
+
+TEST(MathGeodesicReference, GreatCircleAgainstTheSphericalGeodesic) {
+  const GeographicLib::Geodesic sphere(1.0, 0.0);
+  std::mt19937_64 rng(kSeed + 2);
+  std::uniform_real_distribution<double> u(-1, 1);
+  double dist = 0, az = 0;
+  for (int i = 0; i < kPairs / 10; ++i) {
+    double lat1 = std::asin(u(rng)) / kDeg, lon1 = 180 * u(rng);
+    double lat2 = std::asin(u(rng)) / kDeg, lon2 = 180 * u(rng);
+    double s12, azi1, azi2, d, a12, a21;
+    sphere.Inverse(lat1, lon1, lat2, lon2, s12, azi1, azi2);
+    qv_great_circle_distance(1, lon1 * kDeg, lat1 * kDeg, lon2 * kDeg, lat2 * kDeg, &d, &a12, &a21);
+    dist = std::fmax(dist, std::fabs(d - s12));
+    az = std::fmax(az, std::fmax(angle_error(a12, azi1), angle_error(a21, azi2 + 180)));
+  }
+  std::printf("  great circle, %d pairs on the unit sphere: max arc error %.3e, azimuth %.3e rad\n",
+              kPairs / 10, dist, az);
+  // The haversine form loses a few digits of the arc near antipodes.
+  EXPECT_LE(dist, 1e-13);
+  EXPECT_LE(az, 1e-12);
+}
+
+TEST(MathGeodesicReference, ExactAntipodesAndCrossings) {
+  // Exactly antipodal and symmetric pairs, where two or more geodesics tie.
+  const double cases[][4] = {{0, 0, 0, 180}, {10, 0, -10, 180}, {-30, 20, 30, -160},
+                             {0, 0, 0, 179.5}, {0, 0, 1e-9, 179.9999}, {45, 0, -45, 179.99}};
+  for (const auto &c : cases) {
+    double s12;
+    wgs84().Inverse(c[0], c[1], c[2], c[3], s12);
+    double d;
+    qv_geodesic_distance(kA, kE2, c[1] * kDeg, c[0] * kDeg, c[3] * kDeg, c[2] * kDeg, &d, nullptr,
+                         nullptr);
+    EXPECT_NEAR(d, s12, 1e-4) << c[0] << " " << c[2] << " " << c[3];
+  }
+  // A crossing lies on the geodesic: GeographicLib's inverse from the start
+  // to it has the same length and start azimuth.
+  std::mt19937_64 rng(kSeed + 3);
+  std::uniform_real_distribution<double> u(-1, 1);
+  double worst_meridian = 0, worst_equator = 0;
+  for (int i = 0; i < 2000; ++i) {
+    double lat1 = 80 * u(rng), lon1 = 180 * u(rng), azi = 179 * u(rng);
+    double lon_t = lon1 + 90 * u(rng);
+    if (std::fabs(azi) < 1 || std::fabs(std::fabs(azi) - 90) < 1) continue;
+    double lat, dist, az1, az2, s12, azi1, azi2;
+    qv_geodesic_longitude_intersect(kA, kE2, lon1 * kDeg, lat1 * kDeg, azi * kDeg, lon_t * kDeg, &lat,
+                                    &dist, &az1, &az2);
+    wgs84().Inverse(lat1, lon1, lat / kDeg, lon_t, s12, azi1, azi2);
+    if (s12 < 1.9e7) {
+      worst_meridian = std::fmax(worst_meridian, std::fabs(dist - s12));
+      worst_meridian = std::fmax(worst_meridian, angle_error(az1, azi1) * kA);
+    }
+    double lon;
+    qv_geodesic_equator_intersect(kA, kE2, lon1 * kDeg, lat1 * kDeg, azi * kDeg, &lon, &dist, &az1,
+                                  &az2);
+    wgs84().Inverse(lat1, lon1, 0, lon / kDeg, s12, azi1, azi2);
+    worst_equator = std::fmax(worst_equator, std::fabs(dist - s12));
+    worst_equator = std::fmax(worst_equator, angle_error(az1, azi1) * kA);
+    worst_equator = std::fmax(worst_equator, angle_error(az2, azi2 + 180) * kA);
+  }
+  std::printf("  meridian crossings: max miss %.3e m; equator crossings: max miss %.3e m\n",
+              worst_meridian, worst_equator);
+  EXPECT_LE(worst_meridian, 1e-3);
+  EXPECT_LE(worst_equator, 1e-3);
+}
+
+}  // namespace
