@@ -125,11 +125,16 @@ struct unit_traits {
 
   static void delete_children(record &) {}
 
+  // The texts are copied as they are: the reference-code setter may have
+  // stored texts the constructor would refuse.
   static record *clone_body(const record &r) {
-    record *copy = build_unit(D, r.base.hdr.name, {nullptr, r.display}, {nullptr, r.plural},
-                              {nullptr, r.abbr}, r.factor, nullptr);
+    record *copy = build_unit(D, r.base.hdr.name, {}, {}, {}, r.factor, nullptr);
+    if (!copy) return nullptr;
+    std::memcpy(copy->display, r.display, sizeof copy->display);
+    std::memcpy(copy->plural, r.plural, sizeof copy->plural);
+    std::memcpy(copy->abbr, r.abbr, sizeof copy->abbr);
     // An angular unit has no reference code, even one cloned from a generic unit.
-    if (copy && copy->base.hdr.type != QV_TYPE_ANGUNIT) copy->refcode = r.refcode;
+    if (copy->base.hdr.type != QV_TYPE_ANGUNIT) copy->refcode = r.refcode;
     return copy;
   }
 
