@@ -29,7 +29,6 @@ struct hvcoordsys_kind {
   using record = qv_hvcoordsys;
   static constexpr uint32_t type_bit = QV_TYPE_HVCOORDSYS;
   static constexpr unsigned members = qv::kStandardMembers | qv::kMetadataMember;
-  static constexpr const char *kind_name = "hvcoordsys";
   static constexpr const char *keywords[] = {"hvcoordsys", "COMPD_CS"};
 
   static void delete_children(record &r) {
@@ -191,11 +190,8 @@ qv_hvcoordsys *qv_hvcoordsys_new_extended_errext(const char *name, qv_coordsys *
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, kPartsArgument, kNewFunction);
     return nullptr;
   }
-  auto *hv = qv::allocate_record<qv_hvcoordsys>(QV_TYPE_HVCOORDSYS, cut);
-  if (!hv) {
-    qv::report_no_memory(err, kNewFunction);
-    return nullptr;
-  }
+  auto *hv = new_record<qv_hvcoordsys>(QV_TYPE_HVCOORDSYS, cut, kNewFunction, err);
+  if (!hv) return nullptr;
   hv->coordsys = coordsys;
   hv->vertcs = vertcs;
   return hv;

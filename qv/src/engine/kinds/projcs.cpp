@@ -98,14 +98,11 @@ qv_projcs *qv_projcs_new_errext(const char *name, qv_geogcs *geogcs, qv_projecti
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, bad, kNewFunction);
     return nullptr;
   }
-  auto *pcs = qv::allocate_record<qv_projcs>(QV_TYPE_PROJCS, cut);
-  if (!pcs) {
-    qv::report_no_memory(err, kNewFunction);
-    return nullptr;
-  }
+  auto *pcs = new_record<qv_projcs>(QV_TYPE_PROJCS, cut, kNewFunction, err);
+  if (!pcs) return nullptr;
   pcs->geogcs = geogcs;
   pcs->projection = projection;
-  for (int i = 0; i < QV_PARM_SLOTS; ++i) pcs->parameters[i] = parameters[i];
+  qv::copy_slots(parameters, pcs->parameters);
   pcs->linunit = unit;
   pcs->constants_status = QV_CONSTANTS_NOT_LOADED;
   return pcs;

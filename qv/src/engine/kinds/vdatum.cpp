@@ -52,9 +52,7 @@ qv_vdatum *qv_vdatum_new_errext(const char *name, qv_err *err) {
   }
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kNewFunction, kVdatumNameArgument)) return nullptr;
-  auto *d = qv::allocate_record<qv_vdatum>(QV_TYPE_VDATUM, cut);
-  if (!d) qv::report_no_memory(err, kNewFunction);
-  return d;
+  return new_record<qv_vdatum>(QV_TYPE_VDATUM, cut, kNewFunction, err);
 }
 
 qv_vdatum *qv_vdatum_new(const char *name) { return qv_vdatum_new_errext(name, nullptr); }

@@ -99,13 +99,10 @@ qv_vertcs *qv_vertcs_new_errext(const char *name, qv_hvdatum *datum, qv_paramete
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, bad, kNewFunction);
     return nullptr;
   }
-  auto *v = qv::allocate_record<qv_vertcs>(QV_TYPE_VERTCS, cut);
-  if (!v) {
-    qv::report_no_memory(err, kNewFunction);
-    return nullptr;
-  }
+  auto *v = new_record<qv_vertcs>(QV_TYPE_VERTCS, cut, kNewFunction, err);
+  if (!v) return nullptr;
   v->datum = datum;
-  for (int i = 0; i < QV_PARM_SLOTS; ++i) v->parameters[i] = parameters[i];
+  qv::copy_slots(parameters, v->parameters);
   v->unit = unit;
   return v;
 }

@@ -107,3 +107,21 @@ TEST(Hvcoordsys, ReadingPartsAndErrors) {
     EXPECT_EQ(err.code, c.code) << c.what << ": " << err.message;
   }
 }
+
+TEST(Hvcoordsys, DescriptionGivesBothPartsToTheirOwnReaders) {
+  hvcoordsys_ptr both(qv_hvcoordsys_new(qv_coordsys_from_string(kBritishNationalGrid), navd()));
+  ASSERT_TRUE(both);
+  std::string text = hvcoordsys_text(both.get());
+  coordsys_ptr h(qv_coordsys_from_string(text.c_str()));
+  vertcs_ptr v(qv_vertcs_from_string(text.c_str()));
+  ASSERT_TRUE(h && v);
+  EXPECT_EQ(qv_coordsys_eq(h.get(), qv_hvcoordsys_coordsys(both.get())), 1);
+  EXPECT_EQ(qv_vertcs_eq(v.get(), qv_hvcoordsys_vertcs(both.get())), 1);
+
+  // One line per clause on request; it reads back the same.
+  std::string lines = hvcoordsys_text(both.get(), QV_WKT_EXPAND_BLANKS);
+  EXPECT_NE(lines.find('\n'), std::string::npos) << lines;
+  hvcoordsys_ptr again(qv_hvcoordsys_from_string(lines.c_str()));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(qv_hvcoordsys_eq(again.get(), both.get()), 1);
+}
