@@ -1,0 +1,133 @@
+// Coordinate reference: defaults, liveness, copying, equality and snapping.
+#include <cmath>
+#include <cstring>
+
+#include "coordsys_link.hpp"
+#include "hx_status.h"
+#include "hxs_convert.h"
+#include "hxs_coordref.h"
+
+namespace {
+
+// Scales and tolerances of the value-by-value equality.
+constexpr double kUnitsTolerance = 0x1p-54;
+constexpr double kOriginTolerance = 0.5;  // half a system unit
+constexpr double kRelativeEpsilon = 0x1p-52;
+
+// Two values are equal when identical, when their difference in system units
+// (times the scale) stays within the tolerance, or when they differ only in
+// their last bits.
+bool nearlyEqual(double p, double q, double scale, double tolerance) {
+  if (p == q) return true;
+  const double d = std::fabs(p - q);
+  if (d * scale <= tolerance) return true;
+  return d <= ((std::fabs(p) + std::fabs(q)) / 2.0 + 1.0) * kRelativeEpsilon;
+}
+
+bool valuesEqual(const HxCoordRef *a, const HxCoordRef *b) {
+  const double sxy = std::fmin(a->xyUnits, b->xyUnits);
+  const double sz = std::fmin(a->zUnits, b->zUnits);
+  const double sm = std::fmin(a->mUnits, b->mUnits);
+  return nearlyEqual(a->xyUnits, b->xyUnits, sxy, kUnitsTolerance) &&
+         nearlyEqual(a->falseX, b->falseX, sxy, kOriginTolerance) &&
+         nearlyEqual(a->falseY, b->falseY, sxy, kOriginTolerance) &&
+         nearlyEqual(a->zUnits, b->zUnits, sz, kUnitsTolerance) &&
+         nearlyEqual(a->falseZ, b->falseZ, sz, kOriginTolerance) &&
+         nearlyEqual(a->mUnits, b->mUnits, sm, kUnitsTolerance) &&
+         nearlyEqual(a->falseM, b->falseM, sm, kOriginTolerance);
+}
+
+// Precision flags match when equal, or when one side is "not set" and the
+// flags agree outside the two precision bits.
+bool precisionEqual(int32_t a, int32_t b) {
+  constexpr int32_t kBits = HX_PRECISION_64BIT | HX_PRECISION_NOT_SET;
+  if (a == b) return true;
+  return (a & ~kBits) == (b & ~kBits) && ((a | b) & HX_PRECISION_NOT_SET) != 0;
+}
+
+bool coordSystemsEqual(const HxCoordRef *a, const HxCoordRef *b) {
+  const hxs::CoordSysLink &link = hxs::kCoordSysLink;
+  if (a->coordsys == nullptr && b->coordsys == nullptr) return true;
+  if (a->coordsys == nullptr || b->coordsys == nullptr || link.coordsysEq == nullptr) return false;
+  if (link.coordsysEq(a->coordsys, b->coordsys) != 1) return false;
+  if (a->vertcs == nullptr && b->vertcs == nullptr) return true;
+  if (a->vertcs == nullptr || b->vertcs == nullptr || link.vertcsEq == nullptr) return false;
+  return link.vertcsEq(a->vertcs, b->vertcs) == 1;
+}
+
+}  // namespace
+
+void HxsCoordRefSetActive(void *ref) { std::memcpy(ref, HX_COORDREF_TAG, sizeof HX_COORDREF_TAG); }
+
+int HxsCoordRefIsActive(const void *ref) {
+  return ref != nullptr && std::strncmp(static_cast<const char *>(ref), HX_COORDREF_TAG, sizeof HX_COORDREF_TAG) == 0;
+}
+
+void HxsCoordRefReset(HxCoordRef *ref) {
+  hxs::dropCoordSystems(ref);
+  HxsCoordRefSetActive(ref);
+  ref->xyUnits = ref->zUnits = ref->mUnits = 1.0;
+  ref->xyRound = ref->zRound = ref->mRound = 1.0;
+  ref->xyHalf = ref->zHalf = ref->mHalf = 0.5;
+  ref->srid = 0;
+  ref->precisionFlags = HX_PRECISION_NOT_SET;
+  ref->derivedUnitsFlags = 0;
+  ref->xyClusterTol = ref->zClusterTol = ref->mClusterTol = 0.0;
+}
+
+int HxsCoordRefMemcpy(HxCoordRef *target, const HxCoordRef *source) {
+  if (target == nullptr || source == nullptr || target == source) return HX_OK;
+  hxs::dropCoordSystems(target);
+  std::memcpy(target, source, sizeof *target);
+  target->coordsys = nullptr;
+  target->vertcs = nullptr;
+  // The target owns its own objects, never the source's.
+  const hxs::CoordSysLink &link = hxs::kCoordSysLink;
+  int status = HX_OK;
+  if (source->coordsys != nullptr) {
+    target->coordsys = link.coordsysClone != nullptr ? link.coordsysClone(source->coordsys) : nullptr;
+    if (target->coordsys == nullptr) status = HX_E_NO_MEMORY;
+  }
+  if (source->vertcs != nullptr) {
+    target->vertcs = link.vertcsClone != nullptr ? link.vertcsClone(source->vertcs) : nullptr;
+    if (target->vertcs == nullptr) status = HX_E_NO_MEMORY;
+  }
+  return status;
+}
+
+int HxCoordRefDuplicate(HxCoordRef *source, HxCoordRef *target) {
+  if (!HxsCoordRefIsActive(source) || !HxsCoordRefIsActive(target)) return HX_E_INVALID_COORDREF;
+  // An srid stands for the whole record.
+  if (source->srid != 0 && source->srid == target->srid) return HX_OK;
+  if (HxCoordRefIsEqual(target, source) == 0) return HxsCoordRefMemcpy(target, source);
+  return HX_OK;
+}
+
+int HxCoordRefIsEqual(HxCoordRef *a, HxCoordRef *b) { return HxCoordRefIsEqualEx(a, b, 0); }
+
+int HxCoordRefIsEqualEx(HxCoordRef *a, HxCoordRef *b, int skipClusterTolerances) {
+  if (!HxsCoordRefIsActive(a) || !HxsCoordRefIsActive(b)) return 0;
+  if (a->srid != 0 && a->srid == b->srid) return 1;
+  if (a->srid != 0 && b->srid != 0) return 0;
+  if (!valuesEqual(a, b)) return 0;
+  if (skipClusterTolerances != 1 &&
+      (a->xyClusterTol != b->xyClusterTol || a->zClusterTol != b->zClusterTol || a->mClusterTol != b->mClusterTol))
+    return 0;
+  if (!precisionEqual(a->precisionFlags, b->precisionFlags)) return 0;
+  return coordSystemsEqual(a, b) ? 1 : 0;
+}
+
+int HxCoordRefSnapPointArray(HxCoordRef *ref, HxSimplePoint *xy, double *z, double *m, int n) {
+  if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
+  if (xy == nullptr) return HX_E_NULL_ARGUMENT;
+  for (int i = 0; i < n; ++i) {
+    HxSimpleIntPoint s;
+    int64_t zs, ms;
+    double *zi = z != nullptr ? &z[i] : nullptr;
+    double *mi = m != nullptr ? &m[i] : nullptr;
+    if (int rc = HxsSimplePointsToSystem(ref, 1, &xy[i], zi, mi, &s, zi ? &zs : nullptr, mi ? &ms : nullptr))
+      return rc;
+    HxsSimplePointsToPlane(ref, 1, 0, &s, zi ? &zs : nullptr, mi ? &ms : nullptr, &xy[i], zi, mi);
+  }
+  return HX_OK;
+}
