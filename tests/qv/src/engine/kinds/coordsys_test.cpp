@@ -89,7 +89,8 @@ TEST(Coordsys, ExampleTextsReadWriteAndReadBackEqual) {
       HX_GCS_WGS84,
       HX_GCS_OSGB36,
       "GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",10,20]],PRIMEM[\"P\",0],UNIT[\"U\",0.5]]",
-      "GEOGCS[\"GCS_Carthage\",DATUM[\"D_Carthage\",SPHEROID[\"Clarke_1880_IGN\",6378249.2,293.4660212936269]],"
+      "GEOGCS[\"GCS_Carthage\",DATUM[\"D_Carthage\",SPHEROID[\"Clarke_1880_IGN\",6378249.2,293."
+      "4660212936269]],"
       "PRIMEM[\"Greenwich\",0.0],UNIT[\"Grad\",0.01570796326794897]]",
       kUtm31,
       kBritishNationalGrid,
