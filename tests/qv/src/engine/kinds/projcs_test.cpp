@@ -334,11 +334,14 @@ TEST(Projcs, ConstructedObjectAndAccessors) {
 }
 
 TEST(Projcs, ConstantsWithoutARoutineNeedNone) {
-  projcs_ptr p = read(kUtm31);
+  // Plate_Carree is one of the projections that never precompute anything.
+  projcs_ptr p =
+      read(projcs_wkt("pc", "Plate_Carree",
+                      parameter("False_Easting", 0) + "," + parameter("False_Northing", 0) + "," +
+                          parameter("Central_Meridian", 0)));
   ASSERT_TRUE(p);
+  ASSERT_EQ(qv_projection_constfunc(qv_projcs_projection(p.get())), nullptr);
   EXPECT_EQ(qv_projcs_constants_status(p.get()), QV_CONSTANTS_NOT_LOADED);
-  if (qv_projection_constfunc(qv_projcs_projection(p.get())))
-    GTEST_SKIP() << "the projection has its constants routine now";
   EXPECT_EQ(qv_projcs_load_constants(p.get()), 1);
   EXPECT_EQ(qv_projcs_constants_status(p.get()), QV_CONSTANTS_NONE_NEEDED);
   EXPECT_EQ(qv_projcs_load_constants(p.get()), 1);
@@ -348,6 +351,25 @@ TEST(Projcs, ConstantsWithoutARoutineNeedNone) {
   EXPECT_EQ(qv_projcs_constants_status(p.get()), QV_CONSTANTS_NOT_LOADED);
   EXPECT_EQ(qv_projcs_load_constants(nullptr), 0);
   EXPECT_EQ(qv_projcs_constants_status(nullptr), 0);
+}
+
+TEST(Projcs, ConstantsLoadOnceAndCloneUnloaded) {
+  // Transverse_Mercator precomputes its series once its formulas exist;
+  // either way a load succeeds and a clone starts over.
+  projcs_ptr p = read(kUtm31);
+  ASSERT_TRUE(p);
+  bool has_routine = qv_projection_constfunc(qv_projcs_projection(p.get())) != nullptr;
+  EXPECT_EQ(qv_projcs_load_constants(p.get()), 1);
+  EXPECT_EQ(qv_projcs_constants_status(p.get()),
+            has_routine ? QV_CONSTANTS_LOADED : QV_CONSTANTS_NONE_NEEDED);
+  EXPECT_EQ(qv_projcs_isconstloaded(p.get()), has_routine ? 1 : 0);
+  qv_constants *held = qv_projcs_constants(p.get());
+  EXPECT_EQ(qv_projcs_load_constants(p.get()), 1);
+  EXPECT_EQ(qv_projcs_constants(p.get()), held);
+  projcs_ptr copy(qv_projcs_clone(p.get()));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(qv_projcs_constants_status(copy.get()), QV_CONSTANTS_NOT_LOADED);
+  EXPECT_EQ(qv_projcs_constants(copy.get()), nullptr);
 }
 
 TEST(Projcs, CopyInOtherUnits) {
