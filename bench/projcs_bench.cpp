@@ -57,6 +57,14 @@ void BM_projcs_read(benchmark::State &state) {
 }
 BENCHMARK(BM_projcs_read);
 
+void BM_projcs_write(benchmark::State &state) {
+  char text[QV_WKT_DEFAULT_SIZE];
+  qv_coordsys *cs = qv_coordsys_from_string(kUtm31);
+  for (auto _ : state) benchmark::DoNotOptimize(qv_coordsys_to_string_len(cs, 0, sizeof text, text));
+  qv_coordsys_del(cs);
+}
+BENCHMARK(BM_projcs_write);
+
 void BM_proj_create(benchmark::State &state) {
   PJ_CONTEXT *ctx = proj_context_create();
   for (auto _ : state) proj_destroy(proj_create(ctx, kUtm31));
