@@ -130,3 +130,17 @@ TEST(Hvcoordsys, DescriptionGivesBothPartsToTheirOwnReaders) {
   ASSERT_TRUE(again);
   EXPECT_EQ(qv_hvcoordsys_eq(again.get(), both.get()), 1);
 }
+
+TEST(Hvcoordsys, AnAuthorityMakesTheNamedForm) {
+  hvcoordsys_ptr h(qv_hvcoordsys_new(gcs(), navd()));
+  ASSERT_TRUE(h);
+  qv_hvcoordsys_code_set(h.get(), 5498, 0, "EPSG", nullptr);
+  const std::string bare = std::string(HX_GCS_WGS84) + "," + kVertcsNavd88;
+  EXPECT_EQ(hvcoordsys_text(h.get()), bare);  // no authority asked for
+  std::string named = hvcoordsys_text(h.get(), QV_WKT_AUTHORITY_HERE);
+  EXPECT_EQ(named, "HVCOORDSYS[\"\"," + bare + ",AUTHORITY[\"EPSG\",5498]]");
+  hvcoordsys_ptr again(qv_hvcoordsys_from_string(named.c_str()));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(qv_hvcoordsys_eq(again.get(), h.get()), 1);
+  EXPECT_NE(qv_hvcoordsys_authority(again.get()), nullptr);
+}
