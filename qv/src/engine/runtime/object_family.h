@@ -7,11 +7,26 @@
 //     using record = qv_datum;
 //     static constexpr uint32_t type_bit = QV_TYPE_DATUM;
 //     static constexpr unsigned members = qv::kStandardMembers;
-//     static void delete_children(record &r);            // the kind's own children
-//     static record *clone_body(const record &r);        // children cloned, built with qv_datum_new
-//     static bool equal(const record &a, const record &b); // the kind's comparison
+//     static constexpr const char *kind_name = "datum";       // function names in reports
+//     static constexpr const char *keywords[] = {"datum"};    // tokenizer keywords, tried in order
+//     static void delete_children(record &r);                 // the kind's own children
+//     static record *clone_body(const record &r);             // children cloned, built with qv_datum_new
+//     static bool equal(const record &a, const record &b);    // the kind's comparison
+//     static record *from_tokens(const qv_objstring_tokens *, const char *auth, int start, int *next,
+//                                qv_err *err);               // = qv_datum_from_tokens
+//     static void write(record &r, const char *auth, int flags, qv::wkt_out &out);
+//                                                             // header, values, children (not the tail)
+//     static void after_read(record &r);                      // optional: special cases of the text reader
 //   };
-//   QV_DEFINE_KIND_FAMILY(datum, datum_kind)   (in the kind's .cpp)
+//   QV_DEFINE_KIND_FAMILY(datum, datum_kind)   (in the kind's .cpp, after the traits)
+//
+// Kinds with part of the family use the group macros instead
+// (QV_DEFINE_KIND_CORE, _NAME, _ORIG_NAME, _DBID, _CODE, _AUTHORITY,
+// _DISPNAME, _METADATA), matching the QV_DECLARE_KIND_* groups of their
+// public header. Writers end their clause with family<K>::write_tail
+// (metadata, then DISPNAME and AUTHORITY as the flags ask). Constructors
+// begin with begin_construction (error record cleared, name checked and
+// cut) and report a failed allocation with report_no_memory.
 //
 // The templates supply what every kind shares: the type test, the header
 // accessors with their defaults for an invalid object, delete (children,
@@ -24,13 +39,30 @@
 #define QV_RUNTIME_OBJECT_FAMILY_H
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
+#include "qv/src/engine/runtime/char_class.h"
+#include "qv/src/engine/wkt/clause.h"
+#include "qv/src/engine/wkt/xml_bridge.h"
+#include "qv_authority.h"
+#include "qv_err.h"
 #include "qv_memory.h"
 #include "qv_object.h"
 #include "qv_string.h"
+#include "qv_util.h"
+
+
+// Metadata objects are a kind of their own; kinds that hold one reach it
+// through these.
+extern "C" {
+void qv_metadata_del(qv_metadata *metadata);
+qv_metadata *qv_metadata_clone(const qv_metadata *metadata);
+int qv_metadata_to_string_auth_len(qv_metadata *metadata, const char *auth_name, int flags, int length,
+                                   char *buffer);
+}
 
 namespace qv {
 
@@ -57,6 +89,10 @@ enum family_member : unsigned {
 inline constexpr unsigned kStandardMembers =
     kNameMember | kOrigNameMember | kDbidMember | kCodeMember | kAuthorityMember | kDispnameMember;
 
+inline constexpr int kNameTooLong = 354;
+inline constexpr int kInvalidNameSyntax = 503;
+inline constexpr int kNoMemory = 1;
+
 inline bool has_type(const void *object, uint32_t bits) {
   const auto *h = static_cast<const qv_object_header *>(object);
   return h && h->magic == QV_OBJECT_MAGIC && (h->type & bits) != 0;
@@ -69,7 +105,9 @@ inline bool doubles_equal(double a, double b) {
 }
 
 // Copies a text of at most size-1 characters; NULL stores the empty text.
-inline void set_text(char *field, size_t size, const char *text) { qv_strncpy(field, text ? text : "", static_cast<int>(size)); }
+inline void set_text(char *field, size_t size, const char *text) {
+  qv_strncpy(field, text ? text : "", static_cast<int>(size));
+}
 
 // Header of a new object: status new, built in memory, no code.
 inline void init_header(qv_object_header &h, uint32_t type, const char *name) {
@@ -90,6 +128,31 @@ inline void copy_identity(qv_object_header &to, const qv_object_header &from) {
   to.code = from.code;
   std::memcpy(to.auth_name, from.auth_name, sizeof to.auth_name);
   std::memcpy(to.auth_version, from.auth_version, sizeof to.auth_version);
+}
+
+// A text the writers can put between double quotes so that the reader
+// gives it back: the reader ends a quoted text at '"' and drops '\'.
+inline bool quotable(const char *text) { return !std::strpbrk(text, "\"\\"); }
+
+// Steps 1 and 2 of every constructor: the error record cleared, a NULL
+// name taken as empty, a name over 79 characters cut with warning 354 (the
+// name itself in the function field). A name that is not quotable could not
+// be written back as the same clause and is refused with `invalid_code`.
+inline bool begin_construction(qv_err *err, const char *name, char (&out)[QV_NAME_SIZE], const char *function,
+                               int invalid_code = kInvalidNameSyntax) {
+  qv_err_clear(err);
+  if (!name) name = "";
+  if (!quotable(name)) {
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, invalid_code, function);
+    return false;
+  }
+  if (std::strlen(name) >= QV_NAME_SIZE) qv_err_set(err, QV_SEV_WARNING, QV_CAT_ARGUMENT, kNameTooLong, name);
+  qv_strncpy(out, name, QV_NAME_SIZE);
+  return true;
+}
+
+inline void report_no_memory(qv_err *err, const char *function) {
+  qv_err_set(err, QV_SEV_ERROR, QV_CAT_MEMORY, kNoMemory, function);
 }
 
 // A zero-filled record of a kind with its header set; NULL when memory runs
@@ -113,10 +176,22 @@ inline void release_record(object_common &base) {
   qv_deallocate_rtn(&base);
 }
 
+// The last steps of a clause reader: the matched synonym as original name,
+// status "string", and the shared children read adopted.
+inline void finish_read(object_common &base, const char *orig_name, qv_authority *authority, qv_dispname *dispname,
+                        qv_metadata *metadata = nullptr) {
+  set_text(base.hdr.orig_name, sizeof base.hdr.orig_name, orig_name);
+  base.hdr.status = QV_STATUS_STRING;
+  base.authority = authority;
+  base.dispname = dispname;
+  base.metadata = metadata;
+}
+
 template <class K>
 struct family {
   using R = typename K::record;
   static constexpr unsigned members = K::members;
+  static constexpr bool has(unsigned m) { return (members & m) != 0; }
 
   static bool valid(const void *object) { return has_type(object, K::type_bit); }
 
@@ -165,6 +240,125 @@ struct family {
   static char *name(const R *r, char *buffer) { return header_text(r, buffer, &qv_object_header::name); }
   static char *orig_name(const R *r, char *buffer) { return header_text(r, buffer, &qv_object_header::orig_name); }
 
+  // The stored authority object; made from the header's code (> 0),
+  // authority name and version on first request and kept.
+  static qv_authority *authority(R *r) {
+    if (!valid(r)) return nullptr;
+    if (!r->base.authority && r->base.hdr.code > 0)
+      r->base.authority = qv_authority_new(r->base.hdr.auth_name, r->base.hdr.code, r->base.hdr.auth_version);
+    return r->base.authority;
+  }
+
+  static R *authority_set(R *r, qv_authority *a) {
+    if (!valid(r)) return r;
+    if (r->base.authority != a) qv_authority_del(r->base.authority);
+    r->base.authority = a;
+    return r;
+  }
+
+  static qv_dispname *dispname(const R *r) { return valid(r) ? r->base.dispname : nullptr; }
+
+  static R *dispname_set(R *r, qv_dispname *d) {
+    if (!valid(r)) return r;
+    if (r->base.dispname != d) qv_dispname_del(r->base.dispname);
+    r->base.dispname = d;
+    return r;
+  }
+
+  static qv_char16 *uname(const R *r, qv_char16 *buffer) {
+    if (!buffer) return nullptr;
+    buffer[0] = 0;
+    if (!valid(r)) return buffer;
+    if (r->base.dispname) return qv_dispname_uname(r->base.dispname, buffer);
+    qv_str_asc_to_uni(buffer, r->base.hdr.name, QV_NAME_SIZE);
+    return buffer;
+  }
+
+  static qv_char16 *uname_ext(const R *r, int flags, qv_char16 *buffer, int length) {
+    if (!buffer) return nullptr;
+    if (length > 0) buffer[0] = 0;
+    if (!valid(r) || length <= 0) return buffer;
+    const char *n = r->base.hdr.name[0] ? r->base.hdr.name : nullptr;
+    return qv_str_names_to_buf(buffer, length, n, qv_dispname_uname_get(r->base.dispname), flags);
+  }
+
+  static R *uname_set(R *r, const qv_char16 *text) {
+    if (!valid(r)) return r;
+    qv_dispname_del(r->base.dispname);
+    r->base.dispname = text && *text ? qv_dispname_new_u(text) : nullptr;
+    return r;
+  }
+
+  static qv_metadata *metadata(const R *r) { return valid(r) ? r->base.metadata : nullptr; }
+
+  static R *metadata_set(R *r, qv_metadata *m) {
+    if (!valid(r)) return r;
+    if (r->base.metadata != m) qv_metadata_del(r->base.metadata);
+    r->base.metadata = m;
+    return r;
+  }
+
+  // Text reader of the kind: NULL or blank text 456, XML, else the
+  // tokenizer with the kind's keywords and the kind's clause reader.
+  static R *from_string(const char *text, const char *auth_name, qv_err *err) {
+    char function[64];
+    qv_err_clear(err);
+    while (text && qv::is_space(static_cast<unsigned char>(*text))) ++text;
+    if (!text || !*text) {
+      qv_snprintf(function, sizeof function, "qv_%s_from_string_errext", K::kind_name);
+      qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, kNullWkt, function);
+      return nullptr;
+    }
+    if (*text == '<') return static_cast<R *>(xml_read(K::type_bit, text, auth_name, err));
+    qv_objstring_tokens tokens;
+    int result = -1;
+    for (const char *keyword : K::keywords) {
+      result = qv_objstring_to_tokens(&tokens, text, keyword);
+      if (tokens.severity == 0) break;
+    }
+    if (tokens.severity != 0) {
+      qv_snprintf(function, sizeof function, "qv_%s_from_wkt_errext", K::kind_name);
+      qv_err_str(err, tokens.severity, QV_CAT_TEXT, tokens.code, function, tokens.message);
+    }
+    if (result != 0) return nullptr;
+    R *r = K::from_tokens(&tokens, auth_name, 0, nullptr, err);
+    if constexpr (requires { K::after_read(*r); }) {
+      if (r) K::after_read(*r);
+    }
+    return r;
+  }
+
+  static int to_string(R *r, const char *auth_name, int flags, int length, char *buffer) {
+    if (!buffer) return -1;
+    if (length != 0) buffer[0] = 0;
+    if (!valid(r)) return -1;
+    if (length < 0) length = QV_WKT_DEFAULT_SIZE;
+    if (flags & QV_WKT_XML) return xml_write(r, auth_name, flags, length, buffer);
+    char scratch[1];
+    wkt_out out(length ? buffer : scratch, length ? length : 1);
+    K::write(*r, auth_name, flags, out);
+    return out.finish(flags);
+  }
+
+  // Metadata (when present), then DISPNAME and AUTHORITY as the flags ask.
+  static void write_tail(R &r, const char *auth_name, int flags, wkt_out &out) {
+    int child = child_flags(flags);
+    if constexpr ((members & kMetadataMember) != 0) {
+      if (r.base.metadata)
+        out.piece([&](char *b, int n) { return qv_metadata_to_string_auth_len(r.base.metadata, auth_name, child, n, b); });
+    }
+    if constexpr ((members & kDispnameMember) != 0) {
+      // An emptied display name has no clause that reads back; it is left out.
+      if ((flags & 0x30) && qv_dispname_uname_get(r.base.dispname))
+        out.piece([&](char *b, int n) { return qv_dispname_to_string_auth_len(r.base.dispname, auth_name, child, n, b); });
+    }
+    if constexpr ((members & kAuthorityMember) != 0) {
+      int a = flags & 3;
+      qv_authority *auth = a == QV_WKT_AUTHORITY_HERE || a == QV_WKT_AUTHORITY_ALL ? authority(&r) : nullptr;
+      if (auth) out.piece([&](char *b, int n) { return qv_authority_to_string_auth_len(auth, auth_name, child, n, b); });
+    }
+  }
+
  private:
   static char *header_text(const R *r, char *buffer, char (qv_object_header::*field)[QV_NAME_SIZE]) {
     if (!buffer) return nullptr;
@@ -173,47 +367,145 @@ struct family {
     return buffer;
   }
 
-  static void shared_children_delete(object_common &base);
-  static bool shared_children_clone(const object_common &from, object_common &to);
+  static void shared_children_delete(object_common &base) {
+    if constexpr (has(kAuthorityMember)) qv_authority_del(base.authority);
+    if constexpr (has(kDispnameMember)) qv_dispname_del(base.dispname);
+    if constexpr (has(kMetadataMember)) qv_metadata_del(base.metadata);
+    base.authority = nullptr;
+    base.dispname = nullptr;
+    base.metadata = nullptr;
+  }
+
+  static bool shared_children_clone(const object_common &from, object_common &to) {
+    if constexpr (has(kAuthorityMember)) {
+      if (from.authority && !(to.authority = qv_authority_clone(from.authority))) return false;
+    }
+    if constexpr (has(kDispnameMember)) {
+      if (from.dispname && !(to.dispname = qv_dispname_clone(from.dispname))) {
+        shared_children_delete(to);
+        return false;
+      }
+    }
+    if constexpr (has(kMetadataMember)) {
+      if (from.metadata && !(to.metadata = qv_metadata_clone(from.metadata))) {
+        shared_children_delete(to);
+        return false;
+      }
+    }
+    return true;
+  }
 };
 
 }  // namespace qv
 
-// The shared children (authority, display name, metadata) of kinds whose
-// traits name them; kinds without them hold NULL there.
-template <class K>
-void qv::family<K>::shared_children_delete(object_common &) {
-  static_assert((K::members & (kAuthorityMember | kDispnameMember | kMetadataMember)) == 0,
-                "kinds with authority, display-name or metadata children need the full family header");
-}
+// ---- Generated extern "C" members -----------------------------------------
 
-template <class K>
-bool qv::family<K>::shared_children_clone(const object_common &, object_common &) {
-  return true;
-}
-
-// Generates the extern "C" members of a kind's family from its traits.
-#define QV_DEFINE_KIND_HEADER_OPS(kind, K)                                                                 \
-  extern "C" {                                                                                              \
-  int qv_##kind##_p(const void *object) { return qv::family<K>::valid(object) ? 1 : 0; }                   \
-  void qv_##kind##_del(qv_##kind *object) { qv::family<K>::del(object); }                                   \
-  qv_##kind *qv_##kind##_clone(const qv_##kind *object) { return qv::family<K>::clone(object); }           \
-  int qv_##kind##_eq(const qv_##kind *a, const qv_##kind *b) { return qv::family<K>::eq(a, b); }           \
-  uint32_t qv_##kind##_type(const qv_##kind *object) { return qv::family<K>::type(object); }               \
-  int qv_##kind##_status(const qv_##kind *object) { return qv::family<K>::status(object); }                \
-  qv_##kind *qv_##kind##_status_set(qv_##kind *object, int status) {                                       \
-    return qv::family<K>::status_set(object, status);                                                       \
-  }                                                                                                         \
-  char *qv_##kind##_name(const qv_##kind *object, char *buffer) { return qv::family<K>::name(object, buffer); } \
-  char *qv_##kind##_orig_name(const qv_##kind *object, char *buffer) {                                      \
-    return qv::family<K>::orig_name(object, buffer);                                                        \
-  }                                                                                                         \
-  int qv_##kind##_dbid(const qv_##kind *object) { return qv::family<K>::dbid(object); }                    \
-  int qv_##kind##_code(const qv_##kind *object) { return qv::family<K>::code(object); }                    \
-  void qv_##kind##_code_set(qv_##kind *object, int code, int dbid, const char *auth_name,                   \
-                            const char *auth_version) {                                                     \
-    qv::family<K>::code_set(object, code, dbid, auth_name, auth_version);                                   \
-  }                                                                                                         \
+#define QV_DEFINE_KIND_CORE(kind, K)                                                                           \
+  extern "C" {                                                                                                  \
+  int qv_##kind##_p(const void *object) { return qv::family<K>::valid(object) ? 1 : 0; }                       \
+  void qv_##kind##_del(qv_##kind *object) { qv::family<K>::del(object); }                                       \
+  qv_##kind *qv_##kind##_clone(const qv_##kind *object) { return qv::family<K>::clone(object); }               \
+  int qv_##kind##_eq(const qv_##kind *a, const qv_##kind *b) { return qv::family<K>::eq(a, b); }               \
+  uint32_t qv_##kind##_type(const qv_##kind *object) { return qv::family<K>::type(object); }                   \
+  int qv_##kind##_status(const qv_##kind *object) { return qv::family<K>::status(object); }                    \
+  qv_##kind *qv_##kind##_status_set(qv_##kind *object, int status) {                                           \
+    return qv::family<K>::status_set(object, status);                                                           \
+  }                                                                                                             \
+  qv_##kind *qv_##kind##_from_string_auth_errext(const char *text, const char *auth_name, qv_err *err) {       \
+    return qv::family<K>::from_string(text, auth_name, err);                                                    \
+  }                                                                                                             \
+  qv_##kind *qv_##kind##_from_string(const char *text) { return qv::family<K>::from_string(text, nullptr, nullptr); } \
+  qv_##kind *qv_##kind##_from_string_auth(const char *text, const char *auth_name) {                           \
+    return qv::family<K>::from_string(text, auth_name, nullptr);                                                \
+  }                                                                                                             \
+  qv_##kind *qv_##kind##_from_string_errext(const char *text, qv_err *err) {                                   \
+    return qv::family<K>::from_string(text, nullptr, err);                                                      \
+  }                                                                                                             \
+  int qv_##kind##_to_string_auth_len(qv_##kind *object, const char *auth_name, int flags, int length,          \
+                                     char *buffer) {                                                            \
+    return qv::family<K>::to_string(object, auth_name, flags, length, buffer);                                  \
+  }                                                                                                             \
+  int qv_##kind##_to_string_len(qv_##kind *object, int flags, int length, char *buffer) {                      \
+    return qv::family<K>::to_string(object, nullptr, flags, length, buffer);                                    \
+  }                                                                                                             \
+  char *qv_##kind##_to_string_auth_ext(qv_##kind *object, const char *auth_name, int flags, char *buffer) {    \
+    qv::family<K>::to_string(object, auth_name, flags, QV_WKT_DEFAULT_SIZE, buffer);                            \
+    return buffer;                                                                                              \
+  }                                                                                                             \
+  char *qv_##kind##_to_string_ext(qv_##kind *object, int flags, char *buffer) {                                \
+    return qv_##kind##_to_string_auth_ext(object, nullptr, flags, buffer);                                      \
+  }                                                                                                             \
+  char *qv_##kind##_to_string_auth(qv_##kind *object, const char *auth_name, char *buffer) {                   \
+    return qv_##kind##_to_string_auth_ext(object, auth_name, 0, buffer);                                        \
+  }                                                                                                             \
+  char *qv_##kind##_to_string(qv_##kind *object, char *buffer) {                                               \
+    return qv_##kind##_to_string_auth_ext(object, nullptr, 0, buffer);                                          \
+  }                                                                                                             \
   }
+
+#define QV_DEFINE_KIND_NAME(kind, K)                                                                           \
+  extern "C" char *qv_##kind##_name(const qv_##kind *object, char *buffer) {                                   \
+    return qv::family<K>::name(object, buffer);                                                                 \
+  }
+
+#define QV_DEFINE_KIND_ORIG_NAME(kind, K)                                                                      \
+  extern "C" char *qv_##kind##_orig_name(const qv_##kind *object, char *buffer) {                              \
+    return qv::family<K>::orig_name(object, buffer);                                                            \
+  }
+
+#define QV_DEFINE_KIND_DBID(kind, K) \
+  extern "C" int qv_##kind##_dbid(const qv_##kind *object) { return qv::family<K>::dbid(object); }
+
+#define QV_DEFINE_KIND_CODE(kind, K)                                                                           \
+  extern "C" {                                                                                                  \
+  int qv_##kind##_code(const qv_##kind *object) { return qv::family<K>::code(object); }                        \
+  void qv_##kind##_code_set(qv_##kind *object, int code, int dbid, const char *auth_name,                       \
+                            const char *auth_version) {                                                         \
+    qv::family<K>::code_set(object, code, dbid, auth_name, auth_version);                                       \
+  }                                                                                                             \
+  }
+
+#define QV_DEFINE_KIND_AUTHORITY(kind, K)                                                                      \
+  extern "C" {                                                                                                  \
+  qv_authority *qv_##kind##_authority(qv_##kind *object) { return qv::family<K>::authority(object); }          \
+  qv_##kind *qv_##kind##_authority_set(qv_##kind *object, qv_authority *authority) {                           \
+    return qv::family<K>::authority_set(object, authority);                                                     \
+  }                                                                                                             \
+  }
+
+#define QV_DEFINE_KIND_DISPNAME(kind, K)                                                                       \
+  extern "C" {                                                                                                  \
+  qv_dispname *qv_##kind##_dispname(const qv_##kind *object) { return qv::family<K>::dispname(object); }       \
+  qv_##kind *qv_##kind##_dispname_set(qv_##kind *object, qv_dispname *dispname) {                              \
+    return qv::family<K>::dispname_set(object, dispname);                                                       \
+  }                                                                                                             \
+  qv_char16 *qv_##kind##_uname(const qv_##kind *object, qv_char16 *buffer) {                                   \
+    return qv::family<K>::uname(object, buffer);                                                                \
+  }                                                                                                             \
+  qv_char16 *qv_##kind##_uname_ext(const qv_##kind *object, int flags, qv_char16 *buffer, int length) {        \
+    return qv::family<K>::uname_ext(object, flags, buffer, length);                                             \
+  }                                                                                                             \
+  qv_##kind *qv_##kind##_uname_set(qv_##kind *object, const qv_char16 *text) {                                 \
+    return qv::family<K>::uname_set(object, text);                                                              \
+  }                                                                                                             \
+  }
+
+#define QV_DEFINE_KIND_METADATA(kind, K)                                                                       \
+  extern "C" {                                                                                                  \
+  qv_metadata *qv_##kind##_metadata(const qv_##kind *object) { return qv::family<K>::metadata(object); }       \
+  qv_##kind *qv_##kind##_metadata_set(qv_##kind *object, qv_metadata *metadata) {                              \
+    return qv::family<K>::metadata_set(object, metadata);                                                       \
+  }                                                                                                             \
+  }
+
+// The standard family (everything but metadata).
+#define QV_DEFINE_KIND_FAMILY(kind, K) \
+  QV_DEFINE_KIND_CORE(kind, K)         \
+  QV_DEFINE_KIND_NAME(kind, K)         \
+  QV_DEFINE_KIND_ORIG_NAME(kind, K)    \
+  QV_DEFINE_KIND_DBID(kind, K)         \
+  QV_DEFINE_KIND_CODE(kind, K)         \
+  QV_DEFINE_KIND_AUTHORITY(kind, K)    \
+  QV_DEFINE_KIND_DISPNAME(kind, K)
 
 #endif

@@ -1,0 +1,10 @@
+// Synonyms of projections, sorted by synonym, then authority (name rule).
+#include "qv_synonym.h"
+
+namespace {
+const qv_synonym_entry kRows[] = {
+    {"Albers Equal Area", "Albers", "EPSG", 0},
+};
+}  // namespace
+
+extern "C" const qv_synonym_table qv_obj_projection_synonym_tbl = {kRows, static_cast<int32_t>(sizeof kRows / sizeof kRows[0])};
