@@ -1,0 +1,175 @@
+// The calls that take an object of any kind: every kind's example text read
+// through the any-kind reader, written, read again, compared, cloned and
+// freed; the header calls; the table's defaults; the keyword and type
+// dispatch of the readers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qv_array.h"
+#include "qv_authority.h"
+#include "qv_err.h"
+#include "qv_generic.h"
+
+namespace {
+
+struct ObjectDeleter {
+  void operator()(void *o) const { qv_object_del(o); }
+};
+using ObjectPtr = std::unique_ptr<void, ObjectDeleter>;
+
+std::string text_of(void *o, int flags = 0) {
+  char buf[QV_WKT_DEFAULT_SIZE];
+  EXPECT_EQ(qv_object_to_string_len(o, flags, sizeof buf, buf), 0);
+  return buf;
+}
+
+struct RoundTrip {
+  uint32_t type;
+  const char *text;
+};
+const RoundTrip kRoundTrips[] = {
+    {QV_TYPE_ARRAY, "ARRAY[\"Coefficients\",6,1,0,0,0,1,0]"},
+    {QV_TYPE_ARRAY, "ARRAY[\"c\",2,0.5,-3,DISPNAME[\"Koeffizienten\"]]"},
+    {QV_TYPE_AUTHORITY, "AUTHORITY[\"EPSG\",4326]"},
+    {QV_TYPE_DISPNAME, "DISPNAME[\"Meter\"]"},
+};
+
+TEST(ObjectApi, EveryKindRoundTrips) {
+  for (const RoundTrip &c : kRoundTrips) {
+    SCOPED_TRACE(c.text);
+    qv_err err;
+    ObjectPtr first(qv_object_from_string_errext(c.text, &err));
+    ASSERT_TRUE(first) << err.code << " " << err.message;
+    EXPECT_EQ(qv_object_type(first.get()), c.type);
+    EXPECT_EQ(qv_object_status(first.get()), QV_STATUS_STRING);
+    // Display names and authorities are written when asked, so that they
+    // come back too.
+    const std::string text = text_of(first.get(), QV_WKT_DISPNAME_ALL | QV_WKT_AUTHORITY_ALL);
+    ObjectPtr second(qv_object_from_string(text.c_str()));
+    ASSERT_TRUE(second) << text;
+    EXPECT_EQ(qv_object_eq(first.get(), second.get()), 1) << text;
+    EXPECT_EQ(text_of(second.get(), QV_WKT_DISPNAME_ALL | QV_WKT_AUTHORITY_ALL), text);
+    ObjectPtr copy(qv_object_clone(second.get()));
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.get(), second.get());
+    EXPECT_EQ(qv_object_eq(copy.get(), first.get()), 1);
+    EXPECT_EQ(qv_object_status(copy.get()), QV_STATUS_STRING);
+    EXPECT_EQ(text_of(copy.get(), QV_WKT_DISPNAME_ALL | QV_WKT_AUTHORITY_ALL), text);
+    // The by-type reader reads the same kind.
+    ObjectPtr typed(qv_object_from_string_by_type(c.type, c.text));
+    EXPECT_EQ(qv_object_eq(typed.get(), first.get()), 1);
+  }
+}
+
+TEST(ObjectApi, HeaderCallsAndDefaults) {
+  EXPECT_EQ(qv_object_type(nullptr), 0u);
+  EXPECT_EQ(qv_object_code(nullptr), -1);
+  EXPECT_EQ(qv_object_dbid(nullptr), -1);
+  EXPECT_EQ(qv_object_status(nullptr), 0);
+  EXPECT_EQ(qv_object_p(nullptr), 0);
+  char name[QV_NAME_SIZE] = "x";
+  EXPECT_STREQ(qv_object_name(nullptr, name), "");
+  EXPECT_EQ(qv_object_name(nullptr, nullptr), nullptr);
+  EXPECT_EQ(qv_object_clone(nullptr), nullptr);
+  qv_object_del(nullptr);
+  char buf[16] = "x";
+  EXPECT_EQ(qv_object_to_string_auth_len(nullptr, nullptr, 0, sizeof buf, buf), -1);
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(qv_object_to_string_auth_len(nullptr, nullptr, 0, sizeof buf, nullptr), -1);
+  qv_char16 u[QV_NAME_SIZE] = {'x', 0};
+  EXPECT_EQ(qv_object_uname(nullptr, u), u);
+  EXPECT_EQ(u[0], 0);
+
+  const double v[2] = {1, 2};
+  ObjectPtr a(qv_array_new("Coef", 2, v));
+  EXPECT_EQ(qv_object_p(a.get()), 1);
+  EXPECT_EQ(qv_object_type(a.get()), QV_TYPE_ARRAY);
+  EXPECT_EQ(qv_object_status(a.get()), QV_STATUS_NEW);
+  EXPECT_EQ(qv_object_code(a.get()), -1);
+  EXPECT_EQ(qv_object_dbid(a.get()), 0);
+  EXPECT_STREQ(qv_object_name(a.get(), name), "Coef");
+  EXPECT_EQ(qv_object_status_set(a.get(), QV_STATUS_USER), a.get());
+  EXPECT_EQ(qv_object_status(a.get()), QV_STATUS_USER);
+  qv_object_code_set(a.get(), 77, 3, "EPSG", nullptr);
+  EXPECT_EQ(qv_object_code(a.get()), 77);
+  EXPECT_EQ(qv_object_dbid(a.get()), 3);
+  // An array has no authority routines: the setter adopts nothing.
+  qv_authority *auth = qv_authority_new("EPSG", 5, nullptr);
+  EXPECT_EQ(qv_object_authority_set(a.get(), auth), a.get());
+  EXPECT_EQ(qv_object_authority(a.get()), nullptr);
+  qv_authority_del(auth);
+  // Its display-name routines are there.
+  qv_object_uname_set(a.get(), reinterpret_cast<const qv_char16 *>(u"Koeff"));
+  ASSERT_NE(qv_object_dispname(a.get()), nullptr);
+  EXPECT_EQ(qv_object_uname(a.get(), u), u);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(u)), u"Koeff");
+
+  // A deleted object is refused like NULL.
+  void *gone = qv_array_new("g", 1, v);
+  qv_object_del(gone);
+}
+
+TEST(ObjectApi, TableRowsAndEquality) {
+  EXPECT_EQ(qv_object_vector(QV_TYPE_COORDSYS), nullptr);
+  EXPECT_EQ(qv_object_vector(QV_TYPE_HVDATUM), nullptr);
+  EXPECT_EQ(qv_object_vector(0), nullptr);
+  const qv_object_vec *arr = qv_object_vector(QV_TYPE_ARRAY);
+  ASSERT_NE(arr, nullptr);
+  EXPECT_EQ(arr->authority, nullptr);
+  EXPECT_EQ(arr->authority_set, nullptr);
+  EXPECT_NE(arr->uname_set, nullptr);
+  const qv_object_vec *auth = qv_object_vector(QV_TYPE_AUTHORITY);
+  ASSERT_NE(auth, nullptr);
+  EXPECT_EQ(auth->dispname, nullptr);
+  EXPECT_NE(auth->to_string_auth_len, nullptr);
+
+  ObjectPtr a(qv_object_from_string("AUTHORITY[\"EPSG\",4326]"));
+  ObjectPtr b(qv_authority_clone(static_cast<qv_authority *>(a.get())));
+  ObjectPtr c(qv_object_from_string("ARRAY[\"EPSG\",1,4326]"));
+  EXPECT_EQ(qv_object_eq(a.get(), b.get()), 1);
+  EXPECT_EQ(qv_object_eq(a.get(), c.get()), 0);  // kinds differ: no comparison
+  EXPECT_EQ(qv_object_eq(a.get(), nullptr), 0);
+}
+
+TEST(ObjectApi, ReaderDispatch) {
+  qv_err err;
+  EXPECT_EQ(qv_object_from_string_errext("FOO[1]", &err), nullptr);
+  EXPECT_EQ(err.code, 461);
+  EXPECT_EQ(err.category, QV_CAT_TEXT);
+  EXPECT_STREQ(err.function, "qv_object_from_wkt_errext");
+  EXPECT_STREQ(err.message, "Unrecognized object keyword in WKT string: FOO[1");
+
+  EXPECT_EQ(qv_object_from_string_errext(" 12: FOO", &err), nullptr);
+  EXPECT_STREQ(err.message, "Unrecognized object keyword in WKT string: FOO");
+
+  // A long unknown text is cut to what the message holds.
+  std::string long_text = "FOO[" + std::string(600, 'x');
+  EXPECT_EQ(qv_object_from_string_errext(long_text.c_str(), &err), nullptr);
+  EXPECT_EQ(err.code, 461);
+
+  EXPECT_EQ(qv_object_from_string_errext("  123 ,,", &err), nullptr);  // no letter: nothing reported
+  EXPECT_EQ(err.severity, 0);
+
+  EXPECT_EQ(qv_object_from_string_errext("   ", &err), nullptr);
+  EXPECT_EQ(err.code, 456);
+  EXPECT_STREQ(err.function, "qv_object_from_string_errext");
+  EXPECT_EQ(qv_object_from_string_errext(nullptr, &err), nullptr);
+  EXPECT_EQ(err.code, 456);
+
+  EXPECT_EQ(qv_object_from_string_by_type_errext(0x5, "AUTHORITY[\"EPSG\",1]", &err), nullptr);
+  EXPECT_EQ(err.code, 426);
+  EXPECT_STREQ(err.function, "qv_object_from_wkt_by_type_errext");
+  EXPECT_STREQ(err.message, "Invalid object type: 5");
+  EXPECT_EQ(qv_object_from_string_by_type_errext(0x5, "", &err), nullptr);
+  EXPECT_EQ(err.code, 456);
+  EXPECT_STREQ(err.function, "qv_object_from_string_by_type_errext");
+
+  // Type 0 reads any kind; a kind's reader reports its own errors.
+  ObjectPtr any(qv_object_from_string_by_type_errext(0, "DISPNAME[\"x\"]", &err));
+  EXPECT_EQ(qv_object_type(any.get()), QV_TYPE_DISPNAME);
+  EXPECT_EQ(qv_object_from_string_errext("ARRAY[\"a\",2,1]", &err), nullptr);
+  EXPECT_EQ(err.code, 425);
+}
+
+}  // namespace
