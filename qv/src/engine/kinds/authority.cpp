@@ -17,8 +17,6 @@ namespace {
 
 constexpr const char *kNewFunction = "qv_authority_new_errext";
 constexpr const char *kReaderFunction = "qv_authority_from_tokens";
-constexpr int kInvalidAuthorityCode = 311;
-constexpr int kInvalidAuthorityName = 320;
 
 const char *default_version(const char *name) {
   if (qv_strcmp_ci(name, QV_MAKER_AUTHORITY) == 0) return QV_MAKER_AUTHORITY_VERSION;
@@ -90,13 +88,13 @@ qv_authority *qv_authority_new_errext(const char *name, int code, const char *ve
   // The reader splits "name:version" at the first ':' and trims blanks, so
   // a name holding ':' or made of blanks only would not read back.
   if (!name || blank(name) || std::strchr(name, ':')) {
-    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, kInvalidAuthorityName, kNewFunction);
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, QV_ERR_INVALID_AUTHORITY_NAME, kNewFunction);
     return nullptr;
   }
   char cut[QV_NAME_SIZE];
-  if (!qv::begin_construction(err, name, cut, kNewFunction, kInvalidAuthorityName)) return nullptr;
+  if (!qv::begin_construction(err, name, cut, kNewFunction, QV_ERR_INVALID_AUTHORITY_NAME)) return nullptr;
   if (code <= 0) {
-    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, kInvalidAuthorityCode, kNewFunction, 'd', code);
+    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, QV_ERR_INVALID_AUTHORITY_CODE, kNewFunction, 'd', code);
     return nullptr;
   }
   if (!version || !*version) version = default_version(cut);

@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char *kNewFunction = "qv_dispname_new_errext";
 constexpr const char *kReaderFunction = "qv_dispname_from_tokens";
-constexpr int kInvalidDispname = 346;
 
 // Texts the writer can quote so that the reader gives them back: no '"'
 // (ends a quoted text), no backslash (dropped) and not blanks only (trimmed
@@ -77,7 +76,7 @@ qv_dispname *qv_dispname_new_errext_u(const qv_char16 *text, qv_err *err) {
   qv_char16 cut[QV_DISPNAME_SIZE];
   qv_strncpy_u(cut, text, QV_DISPNAME_SIZE);
   if (!writable(cut)) {
-    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, kInvalidDispname, kNewFunction);
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, QV_ERR_INVALID_DISPNAME, kNewFunction);
     return nullptr;
   }
   auto *d = qv::allocate_record<qv_dispname>(QV_TYPE_DISPNAME, "");

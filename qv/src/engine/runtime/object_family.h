@@ -89,9 +89,6 @@ enum family_member : unsigned {
 inline constexpr unsigned kStandardMembers =
     kNameMember | kOrigNameMember | kDbidMember | kCodeMember | kAuthorityMember | kDispnameMember;
 
-inline constexpr int kNameTooLong = 354;
-inline constexpr int kInvalidNameSyntax = 503;
-inline constexpr int kNoMemory = 1;
 
 inline bool has_type(const void *object, uint32_t bits) {
   const auto *h = static_cast<const qv_object_header *>(object);
@@ -139,20 +136,20 @@ inline bool quotable(const char *text) { return !std::strpbrk(text, "\"\\"); }
 // name itself in the function field). A name that is not quotable could not
 // be written back as the same clause and is refused with `invalid_code`.
 inline bool begin_construction(qv_err *err, const char *name, char (&out)[QV_NAME_SIZE], const char *function,
-                               int invalid_code = kInvalidNameSyntax) {
+                               int invalid_code = QV_ERR_INVALID_NAME_SYNTAX) {
   qv_err_clear(err);
   if (!name) name = "";
   if (!quotable(name)) {
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, invalid_code, function);
     return false;
   }
-  if (std::strlen(name) >= QV_NAME_SIZE) qv_err_set(err, QV_SEV_WARNING, QV_CAT_ARGUMENT, kNameTooLong, name);
+  if (std::strlen(name) >= QV_NAME_SIZE) qv_err_set(err, QV_SEV_WARNING, QV_CAT_ARGUMENT, QV_ERR_NAME_TOO_LONG, name);
   qv_strncpy(out, name, QV_NAME_SIZE);
   return true;
 }
 
 inline void report_no_memory(qv_err *err, const char *function) {
-  qv_err_set(err, QV_SEV_ERROR, QV_CAT_MEMORY, kNoMemory, function);
+  qv_err_set(err, QV_SEV_ERROR, QV_CAT_MEMORY, QV_ERR_NO_MEMORY, function);
 }
 
 // A zero-filled record of a kind with its header set; NULL when memory runs
@@ -306,7 +303,7 @@ struct family {
     while (text && qv::is_space(static_cast<unsigned char>(*text))) ++text;
     if (!text || !*text) {
       qv_snprintf(function, sizeof function, "qv_%s_from_string_errext", K::kind_name);
-      qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, kNullWkt, function);
+      qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, QV_ERR_NULL_WKT, function);
       return nullptr;
     }
     if (*text == '<') return static_cast<R *>(xml_read(K::type_bit, text, auth_name, err));

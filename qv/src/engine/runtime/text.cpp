@@ -59,7 +59,8 @@ char narrow_unit(qv_char16 u) {
 // UTF-8 decoding with the library's repair rules: a broken sequence gives
 // one '?' and the byte that broke it is dropped; a sequence still open at the
 // end is dropped. Four-byte characters, which 16-bit text cannot hold, become
-// U+FFFD. The sink receives each unit and returns false to stop.
+// U+FFFD; an overlong zero becomes '?'. The sink receives each unit and
+// returns false to stop.
 template <class Sink>
 void decode_utf8(const unsigned char *s, Sink sink) {
   unsigned value = 0;
@@ -77,8 +78,12 @@ void decode_utf8(const unsigned char *s, Sink sink) {
     } else if ((b & 0xC0) == 0x80) {
       if (!pending) continue;
       value = (value << 6) | (b & 0x3F);
-      if (--pending == 0 && !sink(four_byte ? static_cast<qv_char16>(0xFFFD) : static_cast<qv_char16>(value)))
-        return;
+      if (--pending == 0) {
+        // An overlong zero (C0 80) would end the 16-bit text in the middle:
+        // it is a broken sequence like any other.
+        qv_char16 unit = four_byte ? static_cast<qv_char16>(0xFFFD) : value == 0 ? '?' : static_cast<qv_char16>(value);
+        if (!sink(unit)) return;
+      }
     } else if ((b & 0xF8) != 0xF8) {
       if (pending) {
         pending = 0;

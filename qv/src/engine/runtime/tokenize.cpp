@@ -2,6 +2,7 @@
 // multi-line layout of one-line well-known text.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "char_class.h"
 #include "qv_memory.h"
@@ -10,6 +11,10 @@
 namespace {
 
 bool is_space(char c) { return qv::is_space(static_cast<unsigned char>(c)); }
+
+struct BlockDeleter {
+  void operator()(void *block) const { qv_deallocate_rtn(block); }
+};
 
 // Removes a matching pair of quotes around a token and trims what is left.
 char *unquote(char *token) {
@@ -134,20 +139,19 @@ int qv_str_expand_wkt(const char *text, const char *prefix, int flags, int size,
     if (size > 0) out[0] = 0;
     return needed > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(needed);
   }
-  char *copy = nullptr;
+  std::unique_ptr<char, BlockDeleter> copy;
   if (text == out) {  // expanding in place: read from a copy
     size_t len = std::strlen(text) + 1;
-    copy = static_cast<char *>(qv_allocate_rtn(len));
+    copy.reset(static_cast<char *>(qv_allocate_rtn(len)));
     if (!copy) {
       out[0] = 0;
       return -1;
     }
-    std::memcpy(copy, text, len);
-    text = copy;
+    std::memcpy(copy.get(), text, len);
+    text = copy.get();
   }
   size_t written = layout(text, out);
   out[written] = 0;
-  qv_deallocate_rtn(copy);
   return 0;
 }
 

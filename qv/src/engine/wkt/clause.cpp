@@ -22,18 +22,18 @@ namespace {
 bool check_clause(const qv_objstring_tokens *tokens, int start, int *next, std::span<const char *const> keywords,
                   int min_tokens, const char *function, qv_err *err, clause &out) {
   if (!tokens || start < 0 || start >= tokens->count) {
-    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, kTokenStartOutOfRange, function, 'd', start);
+    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, QV_ERR_TOKEN_START_OUT_OF_RANGE, function, 'd', start);
     return false;
   }
   out = clause{tokens, start, clause_end(tokens, start), tokens->tokens[start].level};
   if (next) *next = out.end;
   if (out.end - start < min_tokens) {
-    qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, kInsufficientTokens, function);
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, QV_ERR_INSUFFICIENT_TOKENS, function);
     return false;
   }
   for (const char *k : keywords)
     if (qv_strcmp_ci(out.token(start), k) == 0) return true;
-  qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, kKeywordNotFoundInWkt, function, 's', keywords[0]);
+  qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, QV_ERR_KEYWORD_NOT_FOUND, function, 's', keywords[0]);
   return false;
 }
 
@@ -43,7 +43,7 @@ bool begin_clause(const qv_objstring_tokens *tokens, int start, int *next, std::
                   int min_tokens, const char *function, qv_err *err, clause &out) {
   if (!check_clause(tokens, start, next, keywords, min_tokens, function, err, out)) return false;
   if (start + 1 >= out.end || !out.direct(start + 1)) {
-    qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, kNameNotFound, function);
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, QV_ERR_NAME_NOT_FOUND, function);
     return false;
   }
   return true;
@@ -68,12 +68,12 @@ bool value_at(const clause &c, int i, int missing_code, const char *function, qv
 
 child_rule authority_rule() {
   return child_rule{{"authority", nullptr}, reader<qv_authority_from_tokens>, deleter<qv_authority_del>,
-                    kDuplicateAuthority, true};
+                    QV_ERR_DUPLICATE_AUTHORITY, true};
 }
 
 child_rule dispname_rule() {
   return child_rule{{"dispname", nullptr}, reader<qv_dispname_from_tokens>, deleter<qv_dispname_del>,
-                    kDuplicateDispname, true};
+                    QV_ERR_DUPLICATE_DISPNAME, true};
 }
 
 namespace {

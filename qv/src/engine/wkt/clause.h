@@ -24,17 +24,6 @@
 
 namespace qv {
 
-// Message codes shared by every reader.
-enum wkt_code : int {
-  kNullWkt = 456,
-  kInsufficientTokens = 459,
-  kTokenStartOutOfRange = 462,
-  kNameNotFound = 465,
-  kKeywordNotFoundInWkt = 466,
-  kDuplicateAuthority = 403,
-  kDuplicateDispname = 470,
-};
-
 struct clause {
   const qv_objstring_tokens *tokens;
   int start;  // index of the keyword

@@ -10,17 +10,6 @@
 
 namespace {
 
-enum : int {
-  kEmpty = 457,
-  kExpectingSeparator = 458,
-  kMustStartWithLetter = 463,
-  kMissingClose = 464,
-  kKeywordNotFound = 466,
-  kTooLong = 467,
-  kTooManyTokens = 468,
-  kUnbalancedQuotes = 469,
-};
-
 bool is_space(char c) { return qv::is_space(static_cast<unsigned char>(c)); }
 
 int report(qv_objstring_tokens *t, int severity, int code) {
@@ -85,7 +74,7 @@ int normalise(qv_objstring_tokens *t, const char *start) {
     if (c == '\\') continue;
     if (n >= QV_WKT_TEXT_MAX) {
       out[n] = 0;
-      return report_int(t, QV_SEV_ERROR, kTooLong, QV_WKT_TEXT_MAX);
+      return report_int(t, QV_SEV_ERROR, QV_ERR_WKT_TOO_LONG, QV_WKT_TEXT_MAX);
     }
     if (quoted) {
       if (c == '"') {
@@ -95,7 +84,7 @@ int normalise(qv_objstring_tokens *t, const char *start) {
         char following = next_copied(p + 1);
         if (following && following != ',' && following != ']' && following != ')') {
           out[n] = 0;
-          return report(t, QV_SEV_ERROR, kExpectingSeparator);
+          return report(t, QV_SEV_ERROR, QV_ERR_EXPECTING_SEPARATOR);
         }
       } else {
         out[n++] = is_space(c) ? ' ' : c;
@@ -107,7 +96,7 @@ int normalise(qv_objstring_tokens *t, const char *start) {
     if (is_space(c)) continue;
     if (after_close && c != ',' && c != ']' && c != '"') {
       out[n] = 0;
-      return report(t, QV_SEV_ERROR, kExpectingSeparator);
+      return report(t, QV_SEV_ERROR, QV_ERR_EXPECTING_SEPARATOR);
     }
     after_close = false;
     if (c == '"') {
@@ -127,8 +116,8 @@ int normalise(qv_objstring_tokens *t, const char *start) {
     }
   }
   out[n] = 0;
-  if (quoted) return report(t, QV_SEV_ERROR, kUnbalancedQuotes);
-  if (depth > 0) report_int(t, QV_SEV_WARNING, kMissingClose, depth);
+  if (quoted) return report(t, QV_SEV_ERROR, QV_ERR_UNBALANCED_QUOTES);
+  if (depth > 0) report_int(t, QV_SEV_WARNING, QV_ERR_MISSING_CLOSE, depth);
   return 0;
 }
 
@@ -157,7 +146,7 @@ int cut(qv_objstring_tokens *t) {
     } else if (!(*token == 0 && !quoted && previous == ']')) {
       ok = store(token);
     }
-    if (!ok) return report_int(t, QV_SEV_ERROR, kTooManyTokens, QV_WKT_TOKENS_MAX);
+    if (!ok) return report_int(t, QV_SEV_ERROR, QV_ERR_TOO_MANY_TOKENS, QV_WKT_TOKENS_MAX);
     previous = stop;
     cursor = next;
     if (level <= 0 && (stop == ']' || stop == 0)) break;
@@ -177,11 +166,11 @@ int qv_objstring_to_tokens(qv_objstring_tokens *tokens, const char *text, const 
   const char *start = text;
   if (keyword && *keyword) {
     start = find_clause(text, keyword);
-    if (!start) return report_text(tokens, kKeywordNotFound, keyword);
+    if (!start) return report_text(tokens, QV_ERR_KEYWORD_NOT_FOUND, keyword);
   }
   while (is_space(*start)) ++start;
-  if (!*start) return report(tokens, QV_SEV_WARNING, kEmpty), -1;
-  if (!qv::is_alpha(static_cast<unsigned char>(*start))) return report(tokens, QV_SEV_ERROR, kMustStartWithLetter);
+  if (!*start) return report(tokens, QV_SEV_WARNING, QV_ERR_EMPTY_WKT), -1;
+  if (!qv::is_alpha(static_cast<unsigned char>(*start))) return report(tokens, QV_SEV_ERROR, QV_ERR_MUST_START_WITH_LETTER);
   if (normalise(tokens, start) != 0) return -1;
   return cut(tokens);
 }

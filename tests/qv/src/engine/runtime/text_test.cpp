@@ -78,6 +78,7 @@ TEST(Conversions, Utf8Decoding) {
       {"\x80x", -1, u"x"},              // stray continuation byte ignored
       {"\xC3\xC3\xA9", -1, u"?"},       // second lead breaks the first, then its continuation is stray
       {"ab\xE2\x82", -1, u"ab"},        // open at the end: dropped
+      {"a\xC0\x80z", -1, u"a?z"},       // an overlong zero must not end the text early
   };
   for (const auto &c : cases) {
     qv_char16 out[16];

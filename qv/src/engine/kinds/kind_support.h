@@ -1,0 +1,92 @@
+// What the kinds of this folder share: the report codes they raise and the
+// construction steps every one of them takes.
+#ifndef QV_KINDS_KIND_SUPPORT_H
+#define QV_KINDS_KIND_SUPPORT_H
+
+#include <cstring>
+
+#include "qv/src/engine/runtime/object_family.h"
+#include "qv_err.h"
+#include "qv_object.h"
+
+namespace qv::kinds {
+
+// Report codes of the kinds.
+enum code : int {
+  kLongitudeArgument = 301,
+  kAxisArgument = 302,
+  kFlatteningArgument = 303,
+  kUnitFactorArgument = 304,
+  kAngunitArgument = 322,
+  kSpheroidArgument = 327,
+  kPrimemArgument = 329,
+  kDatumArgument = 334,
+  kInvalidAccuracy = 352,
+  kMissingExtent = 353,
+
+  kDuplicateAngunit = 401,
+  kDuplicateDatum = 405,
+  kDuplicatePrimem = 412,
+  kDuplicateSpheroid = 415,
+  kLongitudeInWkt = 419,
+  kAxisInWkt = 420,
+  kFlatteningInWkt = 421,
+  kUnitFactorInWkt = 422,
+  kMissingAngunit = 427,
+  kMissingDatum = 431,
+  kMissingPrimem = 440,
+  kMissingSpheroid = 442,
+  kMissingLongitude = 449,
+  kMissingAxis = 451,
+  kMissingFlattening = 452,
+  kMissingUnitFactor = 455,
+  kInvalidObjectLevel = 460,
+  kDuplicateMetadata = 472,
+};
+
+// Steps 1 and 2 of a constructor (error record cleared, name checked and
+// cut into `name`) are qv::begin_construction; this is the allocation: a
+// new record of the kind, or NULL with the out-of-memory report.
+template <class R>
+R *new_record(uint32_t type, const char *name, const char *function, qv_err *err) {
+  R *r = qv::allocate_record<R>(type, name);
+  if (!r) qv::report_no_memory(err, function);
+  return r;
+}
+
+// An argument error with the offending number in the message.
+inline void report_value(qv_err *err, int category, int code, const char *function, double value) {
+  qv_err_arg(err, QV_SEV_ERROR, category, code, function, 'f', value);
+}
+
+// A token of the clause that is a plain value: one level below the
+// keyword, with no clause of its own behind it.
+inline bool plain_value(const clause &c, int i) {
+  return c.direct(i) && clause_end(c.tokens, i) == i + 1;
+}
+
+// Positional value i (0 = the first after the name). A keyword that opens a
+// clause in a value's place is a missing value, not the number 0: else
+// SPHEROID["X",6378137,AUTHORITY[...]] would read as a sphere.
+inline bool read_value(const clause &c, int i, int missing_code, const char *function, qv_err *err,
+                       double &value) {
+  if (!plain_value(c, c.start + 2 + i)) {
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, missing_code, function);
+    return false;
+  }
+  return qv::value_at(c, i, missing_code, function, err, value);
+}
+
+// The name a reader builds its object with: the library name of the
+// synonym tables (the matched synonym into `orig`), or the name as written
+// when no table renamed it, whole, so that the constructor reports one over
+// 79 characters before cutting it.
+inline const char *library_name(uint32_t type, const char *written, const char *auth_name,
+                                char (&name)[QV_NAME_SIZE], char (&orig)[QV_NAME_SIZE]) {
+  qv::map_name(type, written, auth_name, name, orig);
+  return std::strncmp(name, written, QV_NAME_SIZE - 1) == 0 ? written : name;
+}
+
+}  // namespace qv::kinds
+
+#endif
