@@ -9,6 +9,8 @@
 #include "qv_array.h"
 #include "qv_authority.h"
 #include "qv_generic.h"
+#include "qv_geogcs.h"
+#include "qv_geoxyzcs.h"
 
 namespace {
 
@@ -81,10 +83,22 @@ void *read_of(const char *text, const char *auth_name, qv_err *err) {
 #define QV_ROW_ALL(kind, type) {QV_ROW_CORE(kind, type), QV_ROW_AUTHORITY(kind), QV_ROW_DISPNAME(kind)}
 #define QV_READER(kind) read_of<qv_##kind, qv_##kind##_from_string_auth_errext>
 
+// Rows in the order of the kinds' vocabulary; the readers by keyword and
+// by type below.
 extern "C" const qv_object_vec qv_object_vec_tbl[QV_OBJECT_VEC_ROWS + 1] = {
     {QV_ROW_CORE(array, QV_TYPE_ARRAY), QV_ROW_NONE2, QV_ROW_DISPNAME(array)},
     {QV_ROW_CORE(authority, QV_TYPE_AUTHORITY), QV_ROW_NONE2, QV_ROW_NONE5},
     {QV_ROW_CORE(dispname, QV_TYPE_DISPNAME), QV_ROW_NONE2, QV_ROW_NONE5},
+    {QV_ROW_CORE(metadata, QV_TYPE_METADATA), QV_ROW_NONE2, QV_ROW_NONE5},
+    QV_ROW_ALL(datum, QV_TYPE_DATUM),
+    QV_ROW_ALL(geogcs, QV_TYPE_GEOGCS),
+    QV_ROW_ALL(geoxyzcs, QV_TYPE_GEOXYZCS),
+    QV_ROW_ALL(primem, QV_TYPE_PRIMEM),
+    QV_ROW_ALL(spheroid, QV_TYPE_SPHEROID),
+    QV_ROW_ALL(unit, QV_TYPE_UNIT),
+    QV_ROW_ALL(angunit, QV_TYPE_ANGUNIT),
+    QV_ROW_ALL(linunit, QV_TYPE_LINUNIT),
+    QV_ROW_ALL(areaunit, QV_TYPE_AREAUNIT),
     {},
 };
 
@@ -102,9 +116,20 @@ struct keyword_reader {
   text_reader read;
 };
 constexpr keyword_reader kKeywordReaders[] = {
-    {"ARRAY", QV_READER(array)},
+    {"GEOGCS", QV_READER(geogcs)},
+    {"GEOXYZCS", QV_READER(geoxyzcs)},
+    {"DATUM", QV_READER(datum)},
+    {"LINUNIT", QV_READER(linunit)},
+    {"ANGUNIT", QV_READER(angunit)},
+    {"AREAUNIT", QV_READER(areaunit)},
+    {"UNIT", QV_READER(unit)},
+    {"PRIMEM", QV_READER(primem)},
+    {"SPHEROID", QV_READER(spheroid)},
+    {"ELLIPSOID", QV_READER(spheroid)},
     {"AUTHORITY", QV_READER(authority)},
     {"DISPNAME", QV_READER(dispname)},
+    {"METADATA", QV_READER(metadata)},
+    {"ARRAY", QV_READER(array)},
 };
 
 struct type_reader {
@@ -112,9 +137,19 @@ struct type_reader {
   text_reader read;
 };
 constexpr type_reader kTypeReaders[] = {
+    {QV_TYPE_GEOGCS, QV_READER(geogcs)},
+    {QV_TYPE_GEOXYZCS, QV_READER(geoxyzcs)},
+    {QV_TYPE_DATUM, QV_READER(datum)},
+    {QV_TYPE_LINUNIT, QV_READER(linunit)},
+    {QV_TYPE_ANGUNIT, QV_READER(angunit)},
+    {QV_TYPE_UNIT, QV_READER(unit)},
+    {QV_TYPE_PRIMEM, QV_READER(primem)},
+    {QV_TYPE_SPHEROID, QV_READER(spheroid)},
     {QV_TYPE_AUTHORITY, QV_READER(authority)},
     {QV_TYPE_ARRAY, QV_READER(array)},
     {QV_TYPE_DISPNAME, QV_READER(dispname)},
+    {QV_TYPE_METADATA, QV_READER(metadata)},
+    {QV_TYPE_AREAUNIT, QV_READER(areaunit)},
 };
 
 const qv_object_header *header(const void *object) {
@@ -133,7 +168,7 @@ const char *text_start(const char *text, const char *function, qv_err *err) {
   qv_err_clear(err);
   while (text && qv::is_space(static_cast<unsigned char>(*text))) ++text;
   if (!text || !*text) {
-    qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, qv::kNullWkt, function);
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, QV_ERR_NULL_WKT, function);
     return nullptr;
   }
   return text;

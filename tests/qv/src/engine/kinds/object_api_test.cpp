@@ -10,6 +10,7 @@
 #include "qv_authority.h"
 #include "qv_err.h"
 #include "qv_generic.h"
+#include "qv_geogcs.h"
 
 namespace {
 
@@ -28,7 +29,25 @@ struct RoundTrip {
   uint32_t type;
   const char *text;
 };
+#define GCS_WGS84                                                                                   \
+  "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]]," \
+  "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]"
+
 const RoundTrip kRoundTrips[] = {
+    {QV_TYPE_GEOGCS, GCS_WGS84},
+    {QV_TYPE_GEOGCS, "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+                     "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433],AUTHORITY[\"EPSG\",4326]]"},
+    {QV_TYPE_GEOXYZCS, "GEOXYZCS[\"ECEF\"," GCS_WGS84 ",UNIT[\"Meter\",1.0],DISPNAME[\"Erdzentriert\"]]"},
+    {QV_TYPE_DATUM, "DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]]"},
+    {QV_TYPE_SPHEROID, "SPHEROID[\"Clarke_1866\",6378206.4,294.9786982]"},
+    {QV_TYPE_SPHEROID, "ELLIPSOID[\"GRS_1980\",6378137.0,298.257222101]"},
+    {QV_TYPE_PRIMEM, "PRIMEM[\"Paris\",2.337229166666667]"},
+    {QV_TYPE_LINUNIT, "LINUNIT[\"Foot_US\",0.3048006096012192]"},
+    {QV_TYPE_ANGUNIT, "ANGUNIT[\"Grad\",0.01570796326794897]"},
+    {QV_TYPE_LINUNIT, "UNIT[\"Yard\",0.9144]"},
+    {QV_TYPE_UNIT, "UNIT[\"Foo\",0.5]"},
+    {QV_TYPE_AREAUNIT, "AREAUNIT[\"Square_Foot\",0.09290304]"},
+    {QV_TYPE_METADATA, "METADATA[\"World\",-180.0,-90.0,180.0,90.0,0.0,0.0174532925199433,999.0,1262]"},
     {QV_TYPE_ARRAY, "ARRAY[\"Coefficients\",6,1,0,0,0,1,0]"},
     {QV_TYPE_ARRAY, "ARRAY[\"c\",2,0.5,-3,DISPNAME[\"Koeffizienten\"]]"},
     {QV_TYPE_AUTHORITY, "AUTHORITY[\"EPSG\",4326]"},
@@ -123,6 +142,30 @@ TEST(ObjectApi, TableRowsAndEquality) {
   ASSERT_NE(auth, nullptr);
   EXPECT_EQ(auth->dispname, nullptr);
   EXPECT_NE(auth->to_string_auth_len, nullptr);
+
+  // Through the table, a kind's own routines.
+  ObjectPtr gcs(qv_object_from_string(GCS_WGS84));
+  ASSERT_TRUE(gcs);
+  ObjectPtr gcs_copy(qv_object_clone(gcs.get()));
+  ObjectPtr gcs_own(qv_geogcs_clone(static_cast<qv_geogcs *>(gcs.get())));
+  EXPECT_EQ(qv_geogcs_eq(static_cast<qv_geogcs *>(gcs_copy.get()), static_cast<qv_geogcs *>(gcs_own.get())), 1);
+  EXPECT_EQ(qv_object_eq(gcs.get(), gcs_copy.get()), 1);
+  ObjectPtr spheroid(qv_object_from_string("SPHEROID[\"WGS_1984\",6378137.0,298.257223563]"));
+  EXPECT_EQ(text_of(spheroid.get()), "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]");
+  ObjectPtr meta(qv_object_from_string("METADATA[\"m\",-180,-90,180,90,0,0.0174532925199433,999,1]"));
+  ASSERT_TRUE(meta);
+  const std::string meta_text = text_of(meta.get());
+  qv_authority *epsg = qv_authority_new("EPSG", 1, nullptr);
+  EXPECT_EQ(qv_object_authority_set(meta.get(), epsg), meta.get());
+  EXPECT_EQ(text_of(meta.get(), QV_WKT_AUTHORITY_ALL), meta_text);
+  qv_authority_del(epsg);
+  // A unit against an angular unit: compared by the first object's row.
+  ObjectPtr grad(qv_object_from_string("ANGUNIT[\"Grad\",0.01570796326794897]"));
+  ObjectPtr any_grad(qv_object_from_string("UNIT[\"Grad\",0.01570796326794897]"));
+  EXPECT_EQ(qv_object_type(any_grad.get()), QV_TYPE_ANGUNIT);
+  EXPECT_EQ(qv_object_eq(grad.get(), any_grad.get()), 1);
+  ObjectPtr undecided(qv_unit_new("Grad", 0.01570796326794897 * 2));
+  EXPECT_EQ(qv_object_eq(grad.get(), undecided.get()), 0);
 
   ObjectPtr a(qv_object_from_string("AUTHORITY[\"EPSG\",4326]"));
   ObjectPtr b(qv_authority_clone(static_cast<qv_authority *>(a.get())));
