@@ -26,14 +26,21 @@
 // public header. Writers end their clause with family<K>::write_tail
 // (metadata, then DISPNAME and AUTHORITY as the flags ask). Constructors
 // begin with begin_construction (error record cleared, name checked and
-// cut) and report a failed allocation with report_no_memory.
+// cut) and report a failed allocation with report_no_memory. The kind
+// itself writes its constructors (allocate_record), its clause reader
+// qv_<kind>_from_tokens (begin_clause, value_at, scan_children with
+// authority_rule / dispname_rule, map_name, finish_read; wkt/clause.h) and
+// its extra accessors; everything else of the family is generated.
 //
 // The templates supply what every kind shares: the type test, the header
 // accessors with their defaults for an invalid object, delete (children,
 // then the shared authority / display-name / metadata children, magic
 // cleared, record freed), clone (shared children cloned first, the kind's
 // body, header identity copied; every clone made so far deleted when a later
-// step fails) and equality of two valid objects. Records are plain C
+// step fails), equality of two valid objects, the text readers (456, XML,
+// tokenizer report under qv_<kind>_from_wkt_errext, clause reader,
+// after_read) and the writers (NULL buffer / invalid object -1, length rule,
+// XML flag, multi-line layout at the top level). Records are plain C
 // structures allocated through the library's hooks (allocate_record).
 #ifndef QV_RUNTIME_OBJECT_FAMILY_H
 #define QV_RUNTIME_OBJECT_FAMILY_H
@@ -57,11 +64,12 @@
 
 // Metadata objects are a kind of their own; kinds that hold one reach it
 // through these.
+// (The same declarations as its public header's family groups.)
 extern "C" {
-void qv_metadata_del(qv_metadata *metadata);
-qv_metadata *qv_metadata_clone(const qv_metadata *metadata);
-int qv_metadata_to_string_auth_len(qv_metadata *metadata, const char *auth_name, int flags, int length,
-                                   char *buffer);
+HX_EXPORT void qv_metadata_del(qv_metadata *object);
+HX_EXPORT qv_metadata *qv_metadata_clone(const qv_metadata *object);
+HX_EXPORT int qv_metadata_to_string_auth_len(qv_metadata *object, const char *auth_name, int flags, int length,
+                                             char *buffer);
 }
 
 namespace qv {
@@ -313,12 +321,17 @@ struct family {
       result = qv_objstring_to_tokens(&tokens, text, keyword);
       if (tokens.severity == 0) break;
     }
+    qv_err report{};
     if (tokens.severity != 0) {
       qv_snprintf(function, sizeof function, "qv_%s_from_wkt_errext", K::kind_name);
-      qv_err_str(err, tokens.severity, QV_CAT_TEXT, tokens.code, function, tokens.message);
+      qv_err_str(&report, tokens.severity, QV_CAT_TEXT, tokens.code, function, tokens.message);
+      if (err) *err = report;
     }
     if (result != 0) return nullptr;
     R *r = K::from_tokens(&tokens, auth_name, 0, nullptr, err);
+    // The clause reader starts with a cleared record; a tokenizer warning
+    // (missing closing brackets) stays in it unless something worse came.
+    if (err && report.severity > err->severity) *err = report;
     if constexpr (requires { K::after_read(*r); }) {
       if (r) K::after_read(*r);
     }

@@ -323,6 +323,10 @@ TEST_F(Toys, MissingCloseIsWarningAndReadingGoesOn) {
   qv_toy *t = qv_toy_from_string_errext("TOY[\"x\",1,TOY[\"c\",2", &err);
   ASSERT_NE(t, nullptr);
   EXPECT_NE(t->child, nullptr);
+  EXPECT_EQ(err.severity, QV_SEV_WARNING);
+  EXPECT_EQ(err.code, QV_ERR_MISSING_CLOSE);
+  EXPECT_STREQ(err.message, "Missing closing ] character(s) in WKT string: 2");
+  EXPECT_STREQ(err.function, "qv_toy_from_wkt_errext");
   qv_toy_del(t);
 }
 
