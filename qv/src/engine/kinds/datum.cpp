@@ -111,14 +111,7 @@ qv_datum *qv_datum_from_tokens(const qv_objstring_tokens *tokens, const char *au
   }
   char name[QV_NAME_SIZE], orig[QV_NAME_SIZE];
   const char *library = library_name(QV_TYPE_DATUM, c.token(start + 1), auth_name, name, orig);
-  qv_datum *d = qv_datum_new_errext(library, spheroid, err);
-  if (!d) {
-    qv::delete_children(rules);
-    return nullptr;
-  }
-  qv::finish_read(d->base, orig, static_cast<qv_authority *>(rules[1].object),
-                  static_cast<qv_dispname *>(rules[2].object));
-  return d;
+  return adopt_read(qv_datum_new_errext(library, spheroid, err), orig, rules, 1, 2);
 }
 
 }  // extern "C"

@@ -203,14 +203,7 @@ qv_geogcs *qv_geogcs_from_tokens(const qv_objstring_tokens *tokens, const char *
   qv_geogcs *g = qv_geogcs_new_errext(library, static_cast<qv_datum *>(rules[kDatum].object),
                                       static_cast<qv_primem *>(rules[kPrimem].object),
                                       static_cast<qv_angunit *>(rules[kUnit].object), err);
-  if (!g) {
-    qv::delete_children(rules);
-    return nullptr;
-  }
-  qv::finish_read(g->base, orig, static_cast<qv_authority *>(rules[kAuthority].object),
-                  static_cast<qv_dispname *>(rules[kDispname].object),
-                  static_cast<qv_metadata *>(rules[kMetadata].object));
-  return g;
+  return adopt_read(g, orig, rules, kAuthority, kDispname, kMetadata);
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #define QV_KINDS_KIND_SUPPORT_H
 
 #include <cstring>
+#include <span>
 
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_err.h"
@@ -85,6 +86,24 @@ inline const char *library_name(uint32_t type, const char *written, const char *
                                 char (&name)[QV_NAME_SIZE], char (&orig)[QV_NAME_SIZE]) {
   qv::map_name(type, written, auth_name, name, orig);
   return std::strncmp(name, written, QV_NAME_SIZE - 1) == 0 ? written : name;
+}
+
+// The last step of a clause reader: the object built (NULL when its
+// constructor refused, which reported why) adopts the shared children the
+// rules at these indices read (-1: none); when it was not built, every
+// child read is deleted.
+template <class R>
+R *adopt_read(R *object, const char *orig, std::span<child_rule> rules, int authority, int dispname,
+              int metadata = -1) {
+  if (!object) {
+    qv::delete_children(rules);
+    return nullptr;
+  }
+  auto held = [&](int i) { return i >= 0 ? rules[static_cast<size_t>(i)].object : nullptr; };
+  qv::finish_read(object->base, orig, static_cast<qv_authority *>(held(authority)),
+                  static_cast<qv_dispname *>(held(dispname)),
+                  static_cast<qv_metadata *>(held(metadata)));
+  return object;
 }
 
 }  // namespace qv::kinds

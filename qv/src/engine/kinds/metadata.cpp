@@ -145,13 +145,8 @@ qv_metadata *qv_metadata_from_tokens(const qv_objstring_tokens *tokens, const ch
   qv::child_rule rules[] = {qv::authority_rule()};
   if (!qv::scan_children(c, children, rules, auth_name, kReaderFunction, err)) return nullptr;
   // The name is used as read: metadata has no synonyms.
-  qv_metadata *m = qv_metadata_new_errext(c.token(start + 1), &extent, accuracy, areacode, err);
-  if (!m) {
-    qv::delete_children(rules);
-    return nullptr;
-  }
-  qv::finish_read(m->base, "", static_cast<qv_authority *>(rules[0].object), nullptr);
-  return m;
+  return adopt_read(qv_metadata_new_errext(c.token(start + 1), &extent, accuracy, areacode, err),
+                    "", rules, 0, -1);
 }
 
 }  // extern "C"

@@ -88,14 +88,7 @@ qv_primem *qv_primem_from_tokens(const qv_objstring_tokens *tokens, const char *
   if (!qv::scan_children(c, start + 3, rules, auth_name, kReaderFunction, err)) return nullptr;
   char name[QV_NAME_SIZE], orig[QV_NAME_SIZE];
   const char *library = library_name(QV_TYPE_PRIMEM, c.token(start + 1), auth_name, name, orig);
-  qv_primem *p = qv_primem_new_errext(library, longitude, err);
-  if (!p) {
-    qv::delete_children(rules);
-    return nullptr;
-  }
-  qv::finish_read(p->base, orig, static_cast<qv_authority *>(rules[0].object),
-                  static_cast<qv_dispname *>(rules[1].object));
-  return p;
+  return adopt_read(qv_primem_new_errext(library, longitude, err), orig, rules, 0, 1);
 }
 
 }  // extern "C"

@@ -133,14 +133,7 @@ qv_spheroid *qv_spheroid_from_tokens(const qv_objstring_tokens *tokens, const ch
   if (!qv::scan_children(c, start + 4, rules, auth_name, kReaderFunction, err)) return nullptr;
   char name[QV_NAME_SIZE], orig[QV_NAME_SIZE];
   const char *library = library_name(QV_TYPE_SPHEROID, c.token(start + 1), auth_name, name, orig);
-  qv_spheroid *s = qv_spheroid_new_errext(library, axis, flattening, err);
-  if (!s) {
-    qv::delete_children(rules);
-    return nullptr;
-  }
-  qv::finish_read(s->base, orig, static_cast<qv_authority *>(rules[0].object),
-                  static_cast<qv_dispname *>(rules[1].object));
-  return s;
+  return adopt_read(qv_spheroid_new_errext(library, axis, flattening, err), orig, rules, 0, 1);
 }
 
 }  // extern "C"

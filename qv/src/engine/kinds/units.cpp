@@ -22,6 +22,15 @@ int text_units(const unit_text &t) {
   return t.u16 ? qv_strlen_u(t.u16) : qv_str_utf8_to_uni_len(t.utf8);
 }
 
+// The writer puts the texts between double quotes; like names, texts that
+// would not read back ('"' ends a quoted text, '\' is dropped) are refused.
+bool quotable(const unit_text &t) {
+  if (!t.u16) return !t.utf8 || qv::quotable(t.utf8);
+  for (const qv_char16 *c = t.u16; *c; ++c)
+    if (*c == '"' || *c == '\\') return false;
+  return true;
+}
+
 void store_text(qv_char16 *field, int size, const unit_text &t) {
   if (t.u16)
     qv_strncpy_u(field, t.u16, size);
@@ -78,6 +87,10 @@ qv_unit_record *build_unit(const unit_kind_desc &kind, const char *name, unit_te
                            unit_text plural, unit_text abbr, double factor, qv_err *err) {
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kind.new_function)) return nullptr;
+  if (!quotable(display) || !quotable(plural) || !quotable(abbr)) {
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, QV_ERR_INVALID_NAME_SYNTAX, kind.new_function);
+    return nullptr;
+  }
   if (text_units(display) > kDisplayUnits || text_units(plural) > kDisplayUnits ||
       text_units(abbr) > kAbbrUnits)
     qv_err_set(err, QV_SEV_WARNING, QV_CAT_ARGUMENT, QV_ERR_NAME_TOO_LONG, cut);
@@ -139,8 +152,7 @@ struct unit_traits {
     bool keyword_ok = false;
     for (const char *k : keywords) keyword_ok = keyword_ok || qv_strcmp_ci(c.token(start), k) == 0;
     if (!keyword_ok) {
-      qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, QV_ERR_KEYWORD_NOT_FOUND, fn, 's',
-                 D.keyword_text);
+      qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, QV_ERR_KEYWORD_NOT_FOUND, fn, 's', D.keyword_text);
       return nullptr;
     }
     double factor;
@@ -171,14 +183,8 @@ struct unit_traits {
       if (library_name(D.read_synonym_types[1], first, auth_name, name, orig) != first)
         library = name;
     }
-    record *u = build_unit(D, library, {texts[0]}, {texts[1]}, {texts[2]}, factor, err);
-    if (!u) {
-      qv::delete_children(rules);
-      return nullptr;
-    }
-    qv::finish_read(u->base, orig, static_cast<qv_authority *>(rules[0].object),
-                    static_cast<qv_dispname *>(rules[1].object));
-    return u;
+    return adopt_read(build_unit(D, library, {texts[0]}, {texts[1]}, {texts[2]}, factor, err), orig,
+                      rules, 0, 1);
   }
 
   static void write(record &r, const char *auth_name, int flags, qv::wkt_out &out) {

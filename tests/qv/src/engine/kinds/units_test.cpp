@@ -433,6 +433,11 @@ TEST(UnitText, ConstructorReports) {
   EXPECT_STREQ(err.function, "qv_linunit_new_errext");
   EXPECT_EQ(qv_unit_ext_new_errext("X", nullptr, nullptr, nullptr, -2, &err), nullptr);
   EXPECT_STREQ(err.function, "qv_unit_new_errext");
+  // A text the writer could not quote back is refused, as names are.
+  EXPECT_EQ(qv_linunit_ext_utf8_new_errext("Foot", "2\"ft", nullptr, nullptr, 0.3048, &err),
+            nullptr);
+  EXPECT_EQ(err.code, 503);
+  EXPECT_EQ(qv_linunit_from_string("UNIT[\"Foot\",0.3048,2\"ft\"]"), nullptr);
   std::string display(100, 'x');
   qv_angunit *u = qv_angunit_ext_utf8_new_errext("Degree", display.c_str(), nullptr, nullptr,
                                                  std::numbers::pi / 180, &err);
