@@ -11,6 +11,10 @@
 #include "qv_generic.h"
 #include "qv_geogcs.h"
 #include "qv_geoxyzcs.h"
+#include "qv_htmethod.h"
+#include "qv_method.h"
+#include "qv_projection.h"
+#include "qv_vtmethod.h"
 
 namespace {
 
@@ -93,12 +97,17 @@ extern "C" const qv_object_vec qv_object_vec_tbl[QV_OBJECT_VEC_ROWS + 1] = {
     QV_ROW_ALL(datum, QV_TYPE_DATUM),
     QV_ROW_ALL(geogcs, QV_TYPE_GEOGCS),
     QV_ROW_ALL(geoxyzcs, QV_TYPE_GEOXYZCS),
+    QV_ROW_ALL(htmethod, QV_TYPE_HTMETHOD),
+    QV_ROW_ALL(method, QV_TYPE_METHOD),
+    QV_ROW_ALL(parameter, QV_TYPE_PARAMETER),
     QV_ROW_ALL(primem, QV_TYPE_PRIMEM),
+    QV_ROW_ALL(projection, QV_TYPE_PROJECTION),
     QV_ROW_ALL(spheroid, QV_TYPE_SPHEROID),
     QV_ROW_ALL(unit, QV_TYPE_UNIT),
     QV_ROW_ALL(angunit, QV_TYPE_ANGUNIT),
     QV_ROW_ALL(linunit, QV_TYPE_LINUNIT),
     QV_ROW_ALL(areaunit, QV_TYPE_AREAUNIT),
+    QV_ROW_ALL(vtmethod, QV_TYPE_VTMETHOD),
     {},
 };
 
@@ -126,10 +135,15 @@ constexpr keyword_reader kKeywordReaders[] = {
     {"PRIMEM", QV_READER(primem)},
     {"SPHEROID", QV_READER(spheroid)},
     {"ELLIPSOID", QV_READER(spheroid)},
+    {"METHOD", QV_READER(method)},
+    {"HTMETHOD", QV_READER(htmethod)},
+    {"PROJECTION", QV_READER(projection)},
+    {"PARAMETER", QV_READER(parameter)},
     {"AUTHORITY", QV_READER(authority)},
     {"DISPNAME", QV_READER(dispname)},
     {"METADATA", QV_READER(metadata)},
     {"ARRAY", QV_READER(array)},
+    {"VTMETHOD", QV_READER(vtmethod)},
 };
 
 struct type_reader {
@@ -145,9 +159,14 @@ constexpr type_reader kTypeReaders[] = {
     {QV_TYPE_UNIT, QV_READER(unit)},
     {QV_TYPE_PRIMEM, QV_READER(primem)},
     {QV_TYPE_SPHEROID, QV_READER(spheroid)},
+    {QV_TYPE_METHOD, QV_READER(method)},
+    {QV_TYPE_HTMETHOD, QV_READER(htmethod)},
+    {QV_TYPE_PROJECTION, QV_READER(projection)},
+    {QV_TYPE_PARAMETER, QV_READER(parameter)},
     {QV_TYPE_AUTHORITY, QV_READER(authority)},
     {QV_TYPE_ARRAY, QV_READER(array)},
     {QV_TYPE_DISPNAME, QV_READER(dispname)},
+    {QV_TYPE_VTMETHOD, QV_READER(vtmethod)},
     {QV_TYPE_METADATA, QV_READER(metadata)},
     {QV_TYPE_AREAUNIT, QV_READER(areaunit)},
 };
