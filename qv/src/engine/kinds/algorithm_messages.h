@@ -5,7 +5,6 @@
 
 namespace qv::msg {
 
-inline constexpr int kNoMemory = 1;
 inline constexpr int kInvalidMethodFactoryCode = 215;
 inline constexpr int kInvalidProjectionFactoryCode = 217;
 inline constexpr int kInvalidParameterFactoryCode = 218;
@@ -22,7 +21,6 @@ inline constexpr int kInvalidProjectionCode = 349;
 inline constexpr int kInvalidMethodCode = 350;
 inline constexpr int kInvalidVtmethodCode = 351;
 
-inline constexpr int kDuplicateAuthority = 403;
 inline constexpr int kDuplicateGeogcs = 406;
 inline constexpr int kDuplicateMethod = 410;
 inline constexpr int kDuplicateParameter = 411;
@@ -32,7 +30,6 @@ inline constexpr int kMissingGeogcs1 = 434;
 inline constexpr int kMissingGeogcs2 = 435;
 inline constexpr int kMissingMethod = 439;
 inline constexpr int kMissingParameterValue = 450;
-inline constexpr int kDuplicateDispname = 470;
 inline constexpr int kDuplicateMetadata = 472;
 
 }  // namespace qv::msg
