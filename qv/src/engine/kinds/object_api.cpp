@@ -6,14 +6,17 @@
 #include "qv/src/engine/runtime/char_class.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv/src/engine/wkt/xml_bridge.h"
+#include "qv_adjhcs.h"
 #include "qv_array.h"
 #include "qv_authority.h"
 #include "qv_generic.h"
 #include "qv_geogcs.h"
 #include "qv_geoxyzcs.h"
 #include "qv_htmethod.h"
+#include "qv_hvcoordsys.h"
 #include "qv_method.h"
 #include "qv_projection.h"
+#include "qv_verttran.h"
 #include "qv_vtmethod.h"
 
 namespace {
@@ -90,6 +93,7 @@ void *read_of(const char *text, const char *auth_name, qv_err *err) {
 // Rows in the order of the kinds' vocabulary; the readers by keyword and
 // by type below.
 extern "C" const qv_object_vec qv_object_vec_tbl[QV_OBJECT_VEC_ROWS + 1] = {
+    {QV_ROW_CORE(adjhcs, QV_TYPE_ADJHCS), QV_ROW_NONE2, QV_ROW_DISPNAME(adjhcs)},
     {QV_ROW_CORE(array, QV_TYPE_ARRAY), QV_ROW_NONE2, QV_ROW_DISPNAME(array)},
     {QV_ROW_CORE(authority, QV_TYPE_AUTHORITY), QV_ROW_NONE2, QV_ROW_NONE5},
     {QV_ROW_CORE(dispname, QV_TYPE_DISPNAME), QV_ROW_NONE2, QV_ROW_NONE5},
@@ -98,15 +102,20 @@ extern "C" const qv_object_vec qv_object_vec_tbl[QV_OBJECT_VEC_ROWS + 1] = {
     QV_ROW_ALL(geogcs, QV_TYPE_GEOGCS),
     QV_ROW_ALL(geoxyzcs, QV_TYPE_GEOXYZCS),
     QV_ROW_ALL(htmethod, QV_TYPE_HTMETHOD),
+    QV_ROW_ALL(hvcoordsys, QV_TYPE_HVCOORDSYS),
     QV_ROW_ALL(method, QV_TYPE_METHOD),
     QV_ROW_ALL(parameter, QV_TYPE_PARAMETER),
     QV_ROW_ALL(primem, QV_TYPE_PRIMEM),
+    QV_ROW_ALL(projcs, QV_TYPE_PROJCS),
     QV_ROW_ALL(projection, QV_TYPE_PROJECTION),
     QV_ROW_ALL(spheroid, QV_TYPE_SPHEROID),
     QV_ROW_ALL(unit, QV_TYPE_UNIT),
     QV_ROW_ALL(angunit, QV_TYPE_ANGUNIT),
     QV_ROW_ALL(linunit, QV_TYPE_LINUNIT),
+    QV_ROW_ALL(vdatum, QV_TYPE_VDATUM),
     QV_ROW_ALL(areaunit, QV_TYPE_AREAUNIT),
+    QV_ROW_ALL(vertcs, QV_TYPE_VERTCS),
+    QV_ROW_ALL(verttran, QV_TYPE_VERTTRAN),
     QV_ROW_ALL(vtmethod, QV_TYPE_VTMETHOD),
     {},
 };
@@ -125,9 +134,18 @@ struct keyword_reader {
   text_reader read;
 };
 constexpr keyword_reader kKeywordReaders[] = {
+    {"ADJHCS", QV_READER(adjhcs)},
+    {"VERTTRAN", QV_READER(verttran)},
+    {"HVCOORDSYS", QV_READER(hvcoordsys)},
+    {"COMPD_CS", QV_READER(hvcoordsys)},
+    {nullptr, QV_READER(hvcoordsys)},
+    {"PROJCS", QV_READER(projcs)},
     {"GEOGCS", QV_READER(geogcs)},
+    {"VERTCS", QV_READER(vertcs)},
     {"GEOXYZCS", QV_READER(geoxyzcs)},
     {"DATUM", QV_READER(datum)},
+    {"VDATUM", QV_READER(vdatum)},
+    {"VERT_DATUM", QV_READER(vdatum)},
     {"LINUNIT", QV_READER(linunit)},
     {"ANGUNIT", QV_READER(angunit)},
     {"AREAUNIT", QV_READER(areaunit)},
@@ -152,8 +170,14 @@ struct type_reader {
 };
 constexpr type_reader kTypeReaders[] = {
     {QV_TYPE_GEOGCS, QV_READER(geogcs)},
+    {QV_TYPE_PROJCS, QV_READER(projcs)},
+    {QV_TYPE_COORDSYS, QV_READER(coordsys)},
     {QV_TYPE_GEOXYZCS, QV_READER(geoxyzcs)},
+    {QV_TYPE_VERTCS, QV_READER(vertcs)},
+    {QV_TYPE_HVCOORDSYS, QV_READER(hvcoordsys)},
     {QV_TYPE_DATUM, QV_READER(datum)},
+    {QV_TYPE_VDATUM, QV_READER(vdatum)},
+    {QV_TYPE_HVDATUM, QV_READER(hvdatum)},
     {QV_TYPE_LINUNIT, QV_READER(linunit)},
     {QV_TYPE_ANGUNIT, QV_READER(angunit)},
     {QV_TYPE_UNIT, QV_READER(unit)},
@@ -164,7 +188,9 @@ constexpr type_reader kTypeReaders[] = {
     {QV_TYPE_PROJECTION, QV_READER(projection)},
     {QV_TYPE_PARAMETER, QV_READER(parameter)},
     {QV_TYPE_AUTHORITY, QV_READER(authority)},
+    {QV_TYPE_ADJHCS, QV_READER(adjhcs)},
     {QV_TYPE_ARRAY, QV_READER(array)},
+    {QV_TYPE_VERTTRAN, QV_READER(verttran)},
     {QV_TYPE_DISPNAME, QV_READER(dispname)},
     {QV_TYPE_VTMETHOD, QV_READER(vtmethod)},
     {QV_TYPE_METADATA, QV_READER(metadata)},

@@ -33,7 +33,34 @@ struct RoundTrip {
   "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]]," \
   "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]"
 
+#define PCS_UTM33                                                                                        \
+  "PROJCS[\"WGS_1984_UTM_Zone_33N\"," GCS_WGS84                                                          \
+  ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"                        \
+  "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Scale_Factor\",0.9996]," \
+  "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]"
+#define VCS_NAVD                                                                                        \
+  "VERTCS[\"NAVD_1988\",VDATUM[\"North_American_Vertical_Datum_1988\"],PARAMETER[\"Vertical_Shift\",0.0]," \
+  "PARAMETER[\"Direction\",1.0],UNIT[\"Meter\",1.0]]"
+#define VCS_NGVD                                                                                         \
+  "VERTCS[\"NGVD_1929\",VDATUM[\"National_Geodetic_Vertical_Datum_1929\"],PARAMETER[\"Vertical_Shift\",0.0]," \
+  "PARAMETER[\"Direction\",1.0],UNIT[\"Meter\",1.0]]"
+
 const RoundTrip kRoundTrips[] = {
+    {QV_TYPE_PROJCS, PCS_UTM33},
+    {QV_TYPE_VERTCS, VCS_NAVD},
+    {QV_TYPE_VERTCS, "VERT_CS[\"Ellipsoidal\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+                     "PARAMETER[\"Vertical_Shift\",0.0],PARAMETER[\"Direction\",1.0],UNIT[\"Meter\",1.0]]"},
+    {QV_TYPE_VDATUM, "VDATUM[\"North_American_Vertical_Datum_1988\"]"},
+    {QV_TYPE_VDATUM, "VERT_DATUM[\"Mean_Sea_Level\",AUTHORITY[\"EPSG\",5100]]"},
+    {QV_TYPE_HVCOORDSYS, "HVCOORDSYS[\"UTM33_NAVD\"," PCS_UTM33 "," VCS_NAVD "]"},
+    {QV_TYPE_HVCOORDSYS, "COMPD_CS[\"x\"," GCS_WGS84 "," VCS_NAVD "]"},
+    {QV_TYPE_HVCOORDSYS, PCS_UTM33 "," VCS_NAVD},
+    {QV_TYPE_VERTTRAN, "VERTTRAN[\"NGVD_1929_To_NAVD_1988\"," GCS_WGS84 "," VCS_NGVD "," VCS_NAVD
+                       ",VTMETHOD[\"VERTCON\"],PARAMETER[\"Dataset_vertconw.94\",0.0]]"},
+    {QV_TYPE_VERTTRAN, "VERTTRAN[\"Offset\"," VCS_NGVD "," VCS_NAVD
+                       ",VTMETHOD[\"Vertical_Offset\"],PARAMETER[\"Vertical_Offset\",-0.35],DISPNAME[\"Versatz\"]]"},
+    {QV_TYPE_ADJHCS, "ADJHCS[\"Local\"," PCS_UTM33 ",HTMETHOD[\"Affine_Parametric\"],"
+                     "ARRAY[\"Coefficients\",6,1,0,0,0,1,0],UNIT[\"Meter\",1.0],DISPNAME[\"Ort\"]]"},
     {QV_TYPE_GEOGCS, GCS_WGS84},
     {QV_TYPE_GEOGCS, "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
                      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433],AUTHORITY[\"EPSG\",4326]]"},
@@ -179,6 +206,47 @@ TEST(ObjectApi, TableRowsAndEquality) {
   EXPECT_EQ(qv_object_eq(a.get(), b.get()), 1);
   EXPECT_EQ(qv_object_eq(a.get(), c.get()), 0);  // kinds differ: no comparison
   EXPECT_EQ(qv_object_eq(a.get(), nullptr), 0);
+
+  ObjectPtr pcs(qv_object_from_string(PCS_UTM33));
+  EXPECT_EQ(qv_object_eq(gcs.get(), pcs.get()), 0);
+}
+
+// The table: 25 rows in the kinds' order, and a zero row.
+TEST(ObjectApi, TableHoldsEveryKind) {
+  const uint32_t order[] = {QV_TYPE_ADJHCS,  QV_TYPE_ARRAY,      QV_TYPE_AUTHORITY,  QV_TYPE_DISPNAME,
+                            QV_TYPE_METADATA, QV_TYPE_DATUM,     QV_TYPE_GEOGCS,     QV_TYPE_GEOGTRAN,
+                            QV_TYPE_GEOXYZCS, QV_TYPE_HTMETHOD,  QV_TYPE_HVCOORDSYS, QV_TYPE_METHOD,
+                            QV_TYPE_PARAMETER, QV_TYPE_PRIMEM,   QV_TYPE_PROJCS,     QV_TYPE_PROJECTION,
+                            QV_TYPE_SPHEROID, QV_TYPE_UNIT,      QV_TYPE_ANGUNIT,    QV_TYPE_LINUNIT,
+                            QV_TYPE_VDATUM,   QV_TYPE_AREAUNIT,  QV_TYPE_VERTCS,     QV_TYPE_VERTTRAN,
+                            QV_TYPE_VTMETHOD};
+  int row = 0;
+  for (uint32_t type : order) {
+    if (qv_object_vec_tbl[row].type != type) continue;  // a kind still to come
+    const qv_object_vec &v = qv_object_vec_tbl[row++];
+    EXPECT_NE(v.clone, nullptr);
+    EXPECT_NE(v.to_string_auth_len, nullptr);
+    const bool leaf = type == QV_TYPE_AUTHORITY || type == QV_TYPE_DISPNAME || type == QV_TYPE_METADATA;
+    EXPECT_EQ(v.authority == nullptr, leaf || type == QV_TYPE_ADJHCS || type == QV_TYPE_ARRAY) << type;
+    EXPECT_EQ(v.uname_set == nullptr, leaf) << type;
+  }
+  EXPECT_GE(row, 24);
+  EXPECT_EQ(qv_object_vec_tbl[row].type, 0u);
+}
+
+TEST(ObjectApi, CompoundAndFacadeReaders) {
+  ObjectPtr compound(qv_object_from_string("12: " PCS_UTM33 " plus " VCS_NAVD));
+  EXPECT_EQ(qv_object_type(compound.get()), QV_TYPE_HVCOORDSYS);
+  ObjectPtr by_facade(qv_object_from_string_by_type(QV_TYPE_COORDSYS, PCS_UTM33));
+  EXPECT_EQ(qv_object_type(by_facade.get()), QV_TYPE_PROJCS);
+  ObjectPtr vdatum(qv_object_from_string_by_type(QV_TYPE_HVDATUM, "VERT_DATUM[\"Mean_Sea_Level\"]"));
+  EXPECT_EQ(qv_object_type(vdatum.get()), QV_TYPE_VDATUM);
+  ObjectPtr datum(qv_object_from_string_by_type(QV_TYPE_HVDATUM, "DATUM[\"D\",SPHEROID[\"S\",6378137.0,298.25]]"));
+  EXPECT_EQ(qv_object_type(datum.get()), QV_TYPE_DATUM);
+  // A VERTTRAN holds VERTCS and GEOGCS clauses but is no compound.
+  ObjectPtr vt(qv_object_from_string("VERTTRAN[\"Offset\"," GCS_WGS84 "," VCS_NGVD "," VCS_NAVD
+                                     ",VTMETHOD[\"Vertical_Offset\"],PARAMETER[\"Vertical_Offset\",1.0]]"));
+  EXPECT_EQ(qv_object_type(vt.get()), QV_TYPE_VERTTRAN);
 }
 
 TEST(ObjectApi, ReaderDispatch) {
