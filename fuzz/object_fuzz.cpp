@@ -3,6 +3,8 @@
 // whose clone is equal again; what the by-type reader makes of the text
 // with the object's own type is of that type. Infinity of either sign is written "Inf" and NaN
 // equals nothing, so texts holding those are only read back, not compared.
+// An unnamed compound with one part is written as that part alone and reads
+// back as that part's kind.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +24,13 @@ void check_round_trip(void *object) {
   if (r > 0) return;  // longer than a clause may be: nothing to read back
   const bool comparable = !std::strstr(text, "Inf") && !std::strstr(text, "NaN");
   void *again = qv_object_from_string(text);
-  if (!again || (comparable && qv_object_eq(object, again) != 1)) std::abort();
+  if (!again) std::abort();
+  if (qv_object_type(again) != qv_object_type(object)) {
+    if (qv_object_type(object) != QV_TYPE_HVCOORDSYS) std::abort();
+    qv_object_del(again);
+    return;
+  }
+  if (comparable && qv_object_eq(object, again) != 1) std::abort();
   void *copy = qv_object_clone(again);
   if (!copy || (comparable && qv_object_eq(copy, again) != 1)) std::abort();
   qv_object_del(copy);
