@@ -52,8 +52,9 @@ HX_EXPORT int qv_parameter_vtmethod_defaults(const qv_vtmethod *vtmethod,
                                              qv_parameter *parameters[QV_PARM_SLOTS]);
 
 /* Checks of a parameter set against the algorithm of a registry code: 330
-   for a NULL array, 1 for code 0, 349 / 350 / 351 for an unknown code, else
-   the algorithm's check (missing parameters reported as 347). */
+   for a NULL array, 1 for code 0 or -1 (an object with routines of its own
+   and no registry code), 349 / 350 / 351 for an unknown code, else the
+   algorithm's check (missing parameters reported as 347). */
 HX_EXPORT int qv_parameter_projection_valid(qv_parameter_slots parameters, const char *name, int code,
                                             qv_err *err);
 HX_EXPORT int qv_parameter_method_valid(qv_parameter_slots parameters, const char *name, int code, qv_err *err);

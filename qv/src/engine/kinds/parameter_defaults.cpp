@@ -21,7 +21,9 @@ int check_parameters(qv_parameter_slots parameters, const char *name, int code, 
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kNullParametersArray, name);
     return 0;
   }
-  if (code == 0) return 1;
+  // Code 0 (a plain method) and -1 (a caller's own algorithm under a name
+  // the registry does not know) have no registry checks to run.
+  if (code == 0 || code == -1) return 1;
   if (!row) {
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, unknown_code, name);
     return 0;

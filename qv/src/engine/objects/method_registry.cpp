@@ -57,84 +57,46 @@ constexpr auto kHtmethlist = rows(qv_htmethlist_tbl);
 
 extern "C" {
 
-const qv_mth_vector *qv_methlist_from_code(int code) { return from_code(kMethlist, code); }
-const qv_mth_vector *qv_methlist_from_name(const char *name) { return from_name(kMethlist, name); }
-const qv_mth_vector *qv_methlist_from_indx(int index) { return from_index(kMethlist, index); }
-int qv_methlist_count(void) { return QV_METHLIST_COUNT; }
-qv_method *qv_methlist_set_code(qv_method *m) {
-  set_code(kMethlist, m, QV_TYPE_METHOD);
-  return m;
-}
-qv_mth_point_fn qv_methlist_get_forward(const qv_method *m) {
-  return slot_of(kMethlist, m, QV_TYPE_METHOD, &qv_mth_vector::fwd);
-}
-qv_mth_point_fn qv_methlist_get_inverse(const qv_method *m) {
-  return slot_of(kMethlist, m, QV_TYPE_METHOD, &qv_mth_vector::inv);
-}
-qv_mth_load_fn qv_methlist_get_constfunc(const qv_method *m) {
-  return slot_of(kMethlist, m, QV_TYPE_METHOD, &qv_mth_vector::load);
-}
-qv_unload_fn qv_methlist_get_unloadfunc(const qv_method *m) {
-  return slot_of(kMethlist, m, QV_TYPE_METHOD, &qv_mth_vector::unload);
-}
-qv_parameters_dflts_fn qv_methlist_get_dfltsfunc(const qv_method *m) {
-  return slot_of(kMethlist, m, QV_TYPE_METHOD, &qv_mth_vector::dflts);
-}
-qv_parameters_valid_fn qv_methlist_get_validfunc(const qv_method *m) {
-  return slot_of(kMethlist, m, QV_TYPE_METHOD, &qv_mth_vector::valid);
-}
-qv_parameters_usable_fn qv_methlist_get_usablefunc(const qv_method *m) {
-  return slot_of(kMethlist, m, QV_TYPE_METHOD, &qv_mth_vector::usable);
-}
+QV_DEFINE_REGISTRY_LOOKUPS(methlist, qv_mth_vector, kMethlist, QV_METHLIST_COUNT, qv_method,
+                           QV_TYPE_METHOD)
+QV_DEFINE_REGISTRY_GETTER(methlist, forward, qv_mth_vector, kMethlist, qv_method, QV_TYPE_METHOD,
+                          qv_mth_point_fn, fwd)
+QV_DEFINE_REGISTRY_GETTER(methlist, inverse, qv_mth_vector, kMethlist, qv_method, QV_TYPE_METHOD,
+                          qv_mth_point_fn, inv)
+QV_DEFINE_REGISTRY_GETTER(methlist, constfunc, qv_mth_vector, kMethlist, qv_method, QV_TYPE_METHOD,
+                          qv_mth_load_fn, load)
+QV_DEFINE_REGISTRY_GETTER(methlist, unloadfunc, qv_mth_vector, kMethlist, qv_method, QV_TYPE_METHOD,
+                          qv_unload_fn, unload)
+QV_DEFINE_REGISTRY_GETTER(methlist, dfltsfunc, qv_mth_vector, kMethlist, qv_method, QV_TYPE_METHOD,
+                          qv_parameters_dflts_fn, dflts)
+QV_DEFINE_REGISTRY_GETTER(methlist, validfunc, qv_mth_vector, kMethlist, qv_method, QV_TYPE_METHOD,
+                          qv_parameters_valid_fn, valid)
+QV_DEFINE_REGISTRY_GETTER(methlist, usablefunc, qv_mth_vector, kMethlist, qv_method, QV_TYPE_METHOD,
+                          qv_parameters_usable_fn, usable)
 
-const qv_vtm_vector *qv_vtmethlist_from_code(int code) { return from_code(kVtmethlist, code); }
-const qv_vtm_vector *qv_vtmethlist_from_name(const char *name) {
-  return from_name(kVtmethlist, name);
-}
-const qv_vtm_vector *qv_vtmethlist_from_indx(int index) { return from_index(kVtmethlist, index); }
-int qv_vtmethlist_count(void) { return QV_VTMETHLIST_COUNT; }
-qv_vtmethod *qv_vtmethlist_set_code(qv_vtmethod *m) {
-  set_code(kVtmethlist, m, QV_TYPE_VTMETHOD);
-  return m;
-}
-qv_vtm_point_fn qv_vtmethlist_get_forward(const qv_vtmethod *m) {
-  return slot_of(kVtmethlist, m, QV_TYPE_VTMETHOD, &qv_vtm_vector::fwd);
-}
-qv_vtm_point_fn qv_vtmethlist_get_inverse(const qv_vtmethod *m) {
-  return slot_of(kVtmethlist, m, QV_TYPE_VTMETHOD, &qv_vtm_vector::inv);
-}
-qv_vtm_load_fn qv_vtmethlist_get_constfunc(const qv_vtmethod *m) {
-  return slot_of(kVtmethlist, m, QV_TYPE_VTMETHOD, &qv_vtm_vector::load);
-}
-qv_unload_fn qv_vtmethlist_get_unloadfunc(const qv_vtmethod *m) {
-  return slot_of(kVtmethlist, m, QV_TYPE_VTMETHOD, &qv_vtm_vector::unload);
-}
-qv_parameters_dflts_fn qv_vtmethlist_get_dfltsfunc(const qv_vtmethod *m) {
-  return slot_of(kVtmethlist, m, QV_TYPE_VTMETHOD, &qv_vtm_vector::dflts);
-}
-qv_parameters_valid_fn qv_vtmethlist_get_validfunc(const qv_vtmethod *m) {
-  return slot_of(kVtmethlist, m, QV_TYPE_VTMETHOD, &qv_vtm_vector::valid);
-}
-qv_parameters_usable_fn qv_vtmethlist_get_usablefunc(const qv_vtmethod *m) {
-  return slot_of(kVtmethlist, m, QV_TYPE_VTMETHOD, &qv_vtm_vector::usable);
-}
+QV_DEFINE_REGISTRY_LOOKUPS(vtmethlist, qv_vtm_vector, kVtmethlist, QV_VTMETHLIST_COUNT, qv_vtmethod,
+                           QV_TYPE_VTMETHOD)
+QV_DEFINE_REGISTRY_GETTER(vtmethlist, forward, qv_vtm_vector, kVtmethlist, qv_vtmethod,
+                          QV_TYPE_VTMETHOD, qv_vtm_point_fn, fwd)
+QV_DEFINE_REGISTRY_GETTER(vtmethlist, inverse, qv_vtm_vector, kVtmethlist, qv_vtmethod,
+                          QV_TYPE_VTMETHOD, qv_vtm_point_fn, inv)
+QV_DEFINE_REGISTRY_GETTER(vtmethlist, constfunc, qv_vtm_vector, kVtmethlist, qv_vtmethod,
+                          QV_TYPE_VTMETHOD, qv_vtm_load_fn, load)
+QV_DEFINE_REGISTRY_GETTER(vtmethlist, unloadfunc, qv_vtm_vector, kVtmethlist, qv_vtmethod,
+                          QV_TYPE_VTMETHOD, qv_unload_fn, unload)
+QV_DEFINE_REGISTRY_GETTER(vtmethlist, dfltsfunc, qv_vtm_vector, kVtmethlist, qv_vtmethod,
+                          QV_TYPE_VTMETHOD, qv_parameters_dflts_fn, dflts)
+QV_DEFINE_REGISTRY_GETTER(vtmethlist, validfunc, qv_vtm_vector, kVtmethlist, qv_vtmethod,
+                          QV_TYPE_VTMETHOD, qv_parameters_valid_fn, valid)
+QV_DEFINE_REGISTRY_GETTER(vtmethlist, usablefunc, qv_vtm_vector, kVtmethlist, qv_vtmethod,
+                          QV_TYPE_VTMETHOD, qv_parameters_usable_fn, usable)
 
-const qv_htm_vector *qv_htmethlist_from_code(int code) { return from_code(kHtmethlist, code); }
-const qv_htm_vector *qv_htmethlist_from_name(const char *name) {
-  return from_name(kHtmethlist, name);
-}
-const qv_htm_vector *qv_htmethlist_from_indx(int index) { return from_index(kHtmethlist, index); }
-int qv_htmethlist_count(void) { return QV_HTMETHLIST_COUNT; }
-qv_htmethod *qv_htmethlist_set_code(qv_htmethod *m) {
-  set_code(kHtmethlist, m, QV_TYPE_HTMETHOD);
-  return m;
-}
-qv_htm_point_fn qv_htmethlist_get_forward(const qv_htmethod *m) {
-  return slot_of(kHtmethlist, m, QV_TYPE_HTMETHOD, &qv_htm_vector::fwd);
-}
-qv_htm_point_fn qv_htmethlist_get_inverse(const qv_htmethod *m) {
-  return slot_of(kHtmethlist, m, QV_TYPE_HTMETHOD, &qv_htm_vector::inv);
-}
+QV_DEFINE_REGISTRY_LOOKUPS(htmethlist, qv_htm_vector, kHtmethlist, QV_HTMETHLIST_COUNT, qv_htmethod,
+                           QV_TYPE_HTMETHOD)
+QV_DEFINE_REGISTRY_GETTER(htmethlist, forward, qv_htm_vector, kHtmethlist, qv_htmethod,
+                          QV_TYPE_HTMETHOD, qv_htm_point_fn, fwd)
+QV_DEFINE_REGISTRY_GETTER(htmethlist, inverse, qv_htm_vector, kHtmethlist, qv_htmethod,
+                          QV_TYPE_HTMETHOD, qv_htm_point_fn, inv)
 
 qv_array *qv_htmethlist_array(const qv_htmethod *m, void *arg1, void *arg2, void *arg3,
                               void *arg4) {

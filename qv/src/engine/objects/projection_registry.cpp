@@ -174,92 +174,53 @@ namespace {
 using namespace qv::registry;
 constexpr auto kProjections = rows(qv_projlist_tbl);
 constexpr auto kHorizons = rows(qv_horzlist_tbl);
-
-template <class F>
-F projection_slot(const qv_projection *p, F qv_prj_vector::*slot) {
-  return slot_of(kProjections, p, QV_TYPE_PROJECTION, slot);
-}
-
-// The horizon registry is reached only through a projection's code.
-template <class F>
-F horizon_slot(const qv_projection *p, F qv_hzn_vector::*slot) {
-  return slot_of(kHorizons, p, QV_TYPE_PROJECTION, slot);
-}
 }  // namespace
 
 extern "C" {
 
-const qv_prj_vector *qv_projlist_from_code(int code) { return from_code(kProjections, code); }
-const qv_prj_vector *qv_projlist_from_name(const char *name) {
-  return from_name(kProjections, name);
-}
-const qv_prj_vector *qv_projlist_from_indx(int index) { return from_index(kProjections, index); }
-int qv_projlist_count(void) { return QV_PROJLIST_COUNT; }
+QV_DEFINE_REGISTRY_LOOKUPS(projlist, qv_prj_vector, kProjections, QV_PROJLIST_COUNT, qv_projection,
+                           QV_TYPE_PROJECTION)
+QV_DEFINE_REGISTRY_GETTER(projlist, forward, qv_prj_vector, kProjections, qv_projection,
+                          QV_TYPE_PROJECTION, qv_prj_point_fn, fwd)
+QV_DEFINE_REGISTRY_GETTER(projlist, inverse, qv_prj_vector, kProjections, qv_projection,
+                          QV_TYPE_PROJECTION, qv_prj_point_fn, inv)
+QV_DEFINE_REGISTRY_GETTER(projlist, constfunc, qv_prj_vector, kProjections, qv_projection,
+                          QV_TYPE_PROJECTION, qv_prj_constants_fn, constants)
+QV_DEFINE_REGISTRY_GETTER(projlist, validfunc, qv_prj_vector, kProjections, qv_projection,
+                          QV_TYPE_PROJECTION, qv_parameters_valid_fn, valid)
+QV_DEFINE_REGISTRY_GETTER(projlist, compfunc, qv_prj_vector, kProjections, qv_projection,
+                          QV_TYPE_PROJECTION, qv_prj_comp_fn, comp)
+QV_DEFINE_REGISTRY_GETTER(projlist, parmfunc, qv_prj_vector, kProjections, qv_projection,
+                          QV_TYPE_PROJECTION, qv_prj_parm_fn, parm)
 
-qv_projection *qv_projlist_set_code(qv_projection *p) {
-  set_code(kProjections, p, QV_TYPE_PROJECTION);
-  return p;
-}
+// The horizon registry is reached only through a projection's code.
+QV_DEFINE_REGISTRY_GETTER(horzlist, horizon_gcs, qv_hzn_vector, kHorizons, qv_projection,
+                          QV_TYPE_PROJECTION, qv_hzn_horizon_fn, horizon_gcs)
+QV_DEFINE_REGISTRY_GETTER(horzlist, horizon_pcs, qv_hzn_vector, kHorizons, qv_projection,
+                          QV_TYPE_PROJECTION, qv_hzn_horizon_fn, horizon_pcs)
+QV_DEFINE_REGISTRY_GETTER(horzlist, raster_gcs, qv_hzn_vector, kHorizons, qv_projection,
+                          QV_TYPE_PROJECTION, qv_hzn_horizon_fn, horizon_gcs_raster)
+QV_DEFINE_REGISTRY_GETTER(horzlist, raster_pcs, qv_hzn_vector, kHorizons, qv_projection,
+                          QV_TYPE_PROJECTION, qv_hzn_horizon_fn, horizon_pcs_raster)
+QV_DEFINE_REGISTRY_GETTER(horzlist, infofunc, qv_hzn_vector, kHorizons, qv_projection,
+                          QV_TYPE_PROJECTION, qv_hzn_info_fn, info)
+QV_DEFINE_REGISTRY_GETTER(horzlist, dfltsfunc, qv_hzn_vector, kHorizons, qv_projection,
+                          QV_TYPE_PROJECTION, qv_parameters_dflts_fn, dflts)
+QV_DEFINE_REGISTRY_GETTER(horzlist, pcsminmaxfunc, qv_hzn_vector, kHorizons, qv_projection,
+                          QV_TYPE_PROJECTION, qv_hzn_pcsminmax_fn, pcsminmax)
 
-qv_prj_point_fn qv_projlist_get_forward(const qv_projection *p) {
-  return projection_slot(p, &qv_prj_vector::fwd);
-}
-qv_prj_point_fn qv_projlist_get_inverse(const qv_projection *p) {
-  return projection_slot(p, &qv_prj_vector::inv);
-}
-qv_prj_constants_fn qv_projlist_get_constfunc(const qv_projection *p) {
-  return projection_slot(p, &qv_prj_vector::constants);
-}
-qv_parameters_valid_fn qv_projlist_get_validfunc(const qv_projection *p) {
-  return projection_slot(p, &qv_prj_vector::valid);
-}
-qv_prj_comp_fn qv_projlist_get_compfunc(const qv_projection *p) {
-  return projection_slot(p, &qv_prj_vector::comp);
-}
-qv_prj_parm_fn qv_projlist_get_parmfunc(const qv_projection *p) {
-  return projection_slot(p, &qv_prj_vector::parm);
-}
-
-qv_hzn_horizon_fn qv_horzlist_get_horizon_gcs(const qv_projection *p) {
-  return horizon_slot(p, &qv_hzn_vector::horizon_gcs);
-}
-qv_hzn_horizon_fn qv_horzlist_get_horizon_pcs(const qv_projection *p) {
-  return horizon_slot(p, &qv_hzn_vector::horizon_pcs);
-}
-qv_hzn_horizon_fn qv_horzlist_get_raster_gcs(const qv_projection *p) {
-  return horizon_slot(p, &qv_hzn_vector::horizon_gcs_raster);
-}
-qv_hzn_horizon_fn qv_horzlist_get_raster_pcs(const qv_projection *p) {
-  return horizon_slot(p, &qv_hzn_vector::horizon_pcs_raster);
-}
-qv_hzn_info_fn qv_horzlist_get_infofunc(const qv_projection *p) {
-  return horizon_slot(p, &qv_hzn_vector::info);
-}
-qv_parameters_dflts_fn qv_horzlist_get_dfltsfunc(const qv_projection *p) {
-  return horizon_slot(p, &qv_hzn_vector::dflts);
-}
-qv_hzn_pcsminmax_fn qv_horzlist_get_pcsminmaxfunc(const qv_projection *p) {
-  return horizon_slot(p, &qv_hzn_vector::pcsminmax);
-}
-
-// The projection registry's names for the horizon getters.
-qv_hzn_horizon_fn qv_projlist_get_horizon_gcs(const qv_projection *p) {
-  return qv_horzlist_get_horizon_gcs(p);
-}
-qv_hzn_horizon_fn qv_projlist_get_horizon_pcs(const qv_projection *p) {
-  return qv_horzlist_get_horizon_pcs(p);
-}
-qv_hzn_horizon_fn qv_projlist_get_raster_gcs(const qv_projection *p) {
-  return qv_horzlist_get_raster_gcs(p);
-}
-qv_hzn_horizon_fn qv_projlist_get_raster_pcs(const qv_projection *p) {
-  return qv_horzlist_get_raster_pcs(p);
-}
-qv_hzn_info_fn qv_projlist_get_infofunc(const qv_projection *p) {
-  return qv_horzlist_get_infofunc(p);
-}
-qv_parameters_dflts_fn qv_projlist_get_dfltsfunc(const qv_projection *p) {
-  return qv_horzlist_get_dfltsfunc(p);
-}
+// The projection registry's names for the same horizon getters.
+QV_DEFINE_REGISTRY_GETTER(projlist, horizon_gcs, qv_hzn_vector, kHorizons, qv_projection,
+                          QV_TYPE_PROJECTION, qv_hzn_horizon_fn, horizon_gcs)
+QV_DEFINE_REGISTRY_GETTER(projlist, horizon_pcs, qv_hzn_vector, kHorizons, qv_projection,
+                          QV_TYPE_PROJECTION, qv_hzn_horizon_fn, horizon_pcs)
+QV_DEFINE_REGISTRY_GETTER(projlist, raster_gcs, qv_hzn_vector, kHorizons, qv_projection,
+                          QV_TYPE_PROJECTION, qv_hzn_horizon_fn, horizon_gcs_raster)
+QV_DEFINE_REGISTRY_GETTER(projlist, raster_pcs, qv_hzn_vector, kHorizons, qv_projection,
+                          QV_TYPE_PROJECTION, qv_hzn_horizon_fn, horizon_pcs_raster)
+QV_DEFINE_REGISTRY_GETTER(projlist, infofunc, qv_hzn_vector, kHorizons, qv_projection,
+                          QV_TYPE_PROJECTION, qv_hzn_info_fn, info)
+QV_DEFINE_REGISTRY_GETTER(projlist, dfltsfunc, qv_hzn_vector, kHorizons, qv_projection,
+                          QV_TYPE_PROJECTION, qv_parameters_dflts_fn, dflts)
 
 }  // extern "C"

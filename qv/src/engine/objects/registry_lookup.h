@@ -73,4 +73,22 @@ void set_code(std::span<const V *const> table, void *object, uint32_t type) {
 
 }  // namespace qv::registry
 
+// The extern "C" lookups of one registry: by code, name and index, its
+// count, and set_code for the object kind that stands for its algorithms.
+#define QV_DEFINE_REGISTRY_LOOKUPS(list, V, rows, count, object, type)                             \
+  const V *qv_##list##_from_code(int code) { return qv::registry::from_code(rows, code); }         \
+  const V *qv_##list##_from_name(const char *name) { return qv::registry::from_name(rows, name); } \
+  const V *qv_##list##_from_indx(int index) { return qv::registry::from_index(rows, index); }      \
+  int qv_##list##_count(void) { return count; }                                                    \
+  object *qv_##list##_set_code(object *o) {                                                        \
+    qv::registry::set_code(rows, o, type);                                                         \
+    return o;                                                                                      \
+  }
+
+// One slot getter: the slot of the vector of an object's code.
+#define QV_DEFINE_REGISTRY_GETTER(list, getter, V, rows, object, type, F, slot) \
+  F qv_##list##_get_##getter(const object *o) {                                 \
+    return qv::registry::slot_of(rows, o, type, &V::slot);                      \
+  }
+
 #endif

@@ -247,6 +247,12 @@ TEST(Parameter, ChecksThroughTheRegistries) {
     EXPECT_EQ(err.code, c.expected) << c.code;
   }
   EXPECT_EQ(qv_method_valid(none, "x", 0, &err), 1);
+  // A caller's own algorithm under an unregistered name carries code -1 and
+  // has nothing in the registry to be checked against.
+  EXPECT_EQ(qv_method_valid(none, "x", -1, &err), 1);
+  EXPECT_EQ(qv_projection_valid(none, "x", -1, &err), 1);
+  EXPECT_EQ(qv_parameter_vtmethod_valid(none, "x", -1, &err), 1);
+  EXPECT_EQ(qv_projection_valid(none, "x", -2, &err), 0);
 }
 
 TEST(Parameter, DefaultsThroughObjects) {

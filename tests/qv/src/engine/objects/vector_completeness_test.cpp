@@ -107,39 +107,39 @@ TEST(VectorCompleteness, Horizons) {
   print_missing("horizons", complete, qv_horzlist_tbl_cnt);
 }
 
-TEST(VectorCompleteness, Methods) {
+// Geographic and vertical methods share their slots; only the methods with
+// data to load have load and unload routines.
+template <class V>
+int check_methods(const V *const *table, int count, std::initializer_list<int> listed,
+                  bool listed_have_no_data, const std::set<int> &complete_set) {
   int complete = 0;
-  for (int i = 0; i < qv_methlist_count(); ++i) {
-    const qv_mth_vector &v = *qv_methlist_tbl[i];
-    const bool grid = in(kGridMethods, v.code);
+  for (int i = 0; i < count; ++i) {
+    const V &v = *table[i];
+    const bool data = in(listed, v.code) != listed_have_no_data;
     complete += check("method", v.code,
                       {{"fwd", true, v.fwd != nullptr},
                        {"inv", true, v.inv != nullptr},
-                       {"load", grid, v.load != nullptr},
-                       {"unload", grid, v.unload != nullptr},
+                       {"load", data, v.load != nullptr},
+                       {"unload", data, v.unload != nullptr},
                        {"dflts", true, v.dflts != nullptr},
                        {"valid", true, v.valid != nullptr},
                        {"usable", true, v.usable != nullptr}},
-                      kCompleteMethods);
+                      complete_set);
+    // The parameter checks and defaults are in place already, and so is
+    // usable where the method needs no data.
     EXPECT_NE(v.valid, nullptr) << v.name;
     EXPECT_NE(v.dflts, nullptr) << v.name;
-    EXPECT_EQ(v.usable != nullptr, !grid || kCompleteMethods.count(v.code)) << v.name;
+    EXPECT_EQ(v.usable != nullptr, !data || complete_set.count(v.code) == 1) << v.name;
   }
-  for (int i = 0; i < qv_vtmethlist_count(); ++i) {
-    const qv_vtm_vector &v = *qv_vtmethlist_tbl[i];
-    const bool grid = !in(kOffsetVerticalMethods, v.code);
-    complete += check("vertical method", v.code,
-                      {{"fwd", true, v.fwd != nullptr},
-                       {"inv", true, v.inv != nullptr},
-                       {"load", grid, v.load != nullptr},
-                       {"unload", grid, v.unload != nullptr},
-                       {"dflts", true, v.dflts != nullptr},
-                       {"valid", true, v.valid != nullptr},
-                       {"usable", true, v.usable != nullptr}},
-                      kCompleteVerticalMethods);
-    EXPECT_NE(v.valid, nullptr) << v.name;
-    EXPECT_NE(v.dflts, nullptr) << v.name;
-  }
+  return complete;
+}
+
+TEST(VectorCompleteness, Methods) {
+  int complete = 0;
+  complete +=
+      check_methods(qv_methlist_tbl, qv_methlist_count(), kGridMethods, false, kCompleteMethods);
+  complete += check_methods(qv_vtmethlist_tbl, qv_vtmethlist_count(), kOffsetVerticalMethods, true,
+                            kCompleteVerticalMethods);
   for (int i = 0; i < qv_htmethlist_count(); ++i) {
     const qv_htm_vector &v = *qv_htmethlist_tbl[i];
     complete += check("planar method", v.code,
