@@ -48,14 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     qv_projcs_parm_array(reinterpret_cast<qv_projcs *>(cs), parms);
     qv_projcs_load_constants(reinterpret_cast<qv_projcs *>(cs));
   }
-  round_trip(cs, ops<qv_coordsys>{qv_coordsys_from_string, qv_coordsys_to_string_len, qv_coordsys_eq, qv_coordsys_del});
-  round_trip(qv_vertcs_from_string_errext(s, &err),
-             ops<qv_vertcs>{qv_vertcs_from_string, qv_vertcs_to_string_len, qv_vertcs_eq, qv_vertcs_del});
+  round_trip(cs, ops<qv_coordsys>{qv_coordsys_from_string, qv_coordsys_to_string_len,
+                                  qv_coordsys_eq, qv_coordsys_del});
+  round_trip(
+      qv_vertcs_from_string_errext(s, &err),
+      ops<qv_vertcs>{qv_vertcs_from_string, qv_vertcs_to_string_len, qv_vertcs_eq, qv_vertcs_del});
   round_trip(qv_hvdatum_from_string_errext(s, &err),
-             ops<qv_hvdatum>{qv_hvdatum_from_string, qv_hvdatum_to_string_len, qv_hvdatum_eq, qv_hvdatum_del});
-  round_trip(qv_hvcoordsys_from_string_errext(s, &err), ops<qv_hvcoordsys>{qv_hvcoordsys_from_string,
-                                                                           qv_hvcoordsys_to_string_len,
-                                                                           qv_hvcoordsys_eq, qv_hvcoordsys_del});
+             ops<qv_hvdatum>{qv_hvdatum_from_string, qv_hvdatum_to_string_len, qv_hvdatum_eq,
+                             qv_hvdatum_del});
+  round_trip(qv_hvcoordsys_from_string_errext(s, &err),
+             ops<qv_hvcoordsys>{qv_hvcoordsys_from_string, qv_hvcoordsys_to_string_len,
+                                qv_hvcoordsys_eq, qv_hvcoordsys_del});
 
   static qv_objstring_tokens tokens;
   if (qv_objstring_to_tokens(&tokens, s, "") == 0) {

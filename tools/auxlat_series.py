@@ -105,8 +105,8 @@ class L:
             a = c * G(0, 2)
             assert (c + cm).iszero() and a.im == 0, "not an odd real series"
             out.append(a.re)
-        for m, c in self.d.items():
-            assert m % 2 == 0 and 0 < abs(m) <= 2 * HARMONICS or m == 0 and False, (m, c)
+        for m in self.d:
+            assert m % 2 == 0 and 0 < abs(m) <= 2 * HARMONICS, m
         return out
 
 

@@ -20,7 +20,8 @@ typedef struct qv_coordsys qv_coordsys;
 HX_EXPORT qv_coordsys *qv_coordsys_from_string(const char *text);
 HX_EXPORT qv_coordsys *qv_coordsys_from_string_auth(const char *text, const char *auth_name);
 HX_EXPORT qv_coordsys *qv_coordsys_from_string_errext(const char *text, qv_err *err);
-HX_EXPORT qv_coordsys *qv_coordsys_from_string_auth_errext(const char *text, const char *auth_name, qv_err *err);
+HX_EXPORT qv_coordsys *qv_coordsys_from_string_auth_errext(const char *text, const char *auth_name,
+                                                           qv_err *err);
 
 HX_EXPORT int qv_coordsys_p(const void *object);
 HX_EXPORT qv_coordsys *qv_coordsys_clone(const qv_coordsys *cs);
@@ -43,7 +44,8 @@ HX_EXPORT qv_coordsys *qv_coordsys_authority_set(qv_coordsys *cs, qv_authority *
 HX_EXPORT qv_dispname *qv_coordsys_dispname(const qv_coordsys *cs);
 HX_EXPORT qv_coordsys *qv_coordsys_dispname_set(qv_coordsys *cs, qv_dispname *dispname);
 HX_EXPORT qv_char16 *qv_coordsys_uname(const qv_coordsys *cs, qv_char16 *buffer);
-HX_EXPORT qv_char16 *qv_coordsys_uname_ext(const qv_coordsys *cs, int flags, qv_char16 *buffer, int length);
+HX_EXPORT qv_char16 *qv_coordsys_uname_ext(const qv_coordsys *cs, int flags, qv_char16 *buffer,
+                                           int length);
 HX_EXPORT qv_coordsys *qv_coordsys_uname_set(qv_coordsys *cs, const qv_char16 *text);
 HX_EXPORT qv_metadata *qv_coordsys_metadata(const qv_coordsys *cs);
 HX_EXPORT qv_coordsys *qv_coordsys_metadata_set(qv_coordsys *cs, qv_metadata *metadata);
@@ -51,10 +53,11 @@ HX_EXPORT qv_coordsys *qv_coordsys_metadata_set(qv_coordsys *cs, qv_metadata *me
 HX_EXPORT char *qv_coordsys_to_string(qv_coordsys *cs, char *buffer);
 HX_EXPORT char *qv_coordsys_to_string_auth(qv_coordsys *cs, const char *auth_name, char *buffer);
 HX_EXPORT char *qv_coordsys_to_string_ext(qv_coordsys *cs, int flags, char *buffer);
-HX_EXPORT char *qv_coordsys_to_string_auth_ext(qv_coordsys *cs, const char *auth_name, int flags, char *buffer);
+HX_EXPORT char *qv_coordsys_to_string_auth_ext(qv_coordsys *cs, const char *auth_name, int flags,
+                                               char *buffer);
 HX_EXPORT int qv_coordsys_to_string_len(qv_coordsys *cs, int flags, int length, char *buffer);
-HX_EXPORT int qv_coordsys_to_string_auth_len(qv_coordsys *cs, const char *auth_name, int flags, int length,
-                                             char *buffer);
+HX_EXPORT int qv_coordsys_to_string_auth_len(qv_coordsys *cs, const char *auth_name, int flags,
+                                             int length, char *buffer);
 
 HX_EXTERN_C_END
 

@@ -51,6 +51,48 @@ HX_EXPORT void qv_geodesic_equator_intersect(double a, double e2, double lon1, d
                                              double az, double *lon, double *dist, double *az1,
                                              double *az2);
 
+HX_EXPORT void qv_loxodrome_distance(double a, double e2, double lon1, double lat1, double lon2,
+                                     double lat2, double *dist, double *az12, double *az21);
+HX_EXPORT void qv_loxodrome_coordinate(double a, double e2, double lon1, double lat1, double dist,
+                                       double az, double *lon2, double *lat2);
+
+/* The normal section of the first point through the second (not symmetric:
+   the section from the second point is another curve). */
+HX_EXPORT void qv_normal_section_distance(double a, double e2, double lon1, double lat1,
+                                          double lon2, double lat2, double *dist, double *az12,
+                                          double *az21);
+HX_EXPORT void qv_normal_section_coordinate(double a, double e2, double lon1, double lat1,
+                                            double dist, double az, double *lon2, double *lat2);
+
+/* Dispatchers by line type. */
+HX_EXPORT void qv_geodetic_distance(double a, double e2, double lon1, double lat1, double lon2,
+                                    double lat2, double *dist, double *az12, double *az21,
+                                    qv_linetype linetype);
+HX_EXPORT void qv_geodetic_coordinate(double a, double e2, double lon1, double lat1, double dist,
+                                      double az, double *lon2, double *lat2, qv_linetype linetype);
+
+/* Densifies a segment into (longitude, latitude) pairs: with
+   max_segment_length > 0 every piece is that long but the last; otherwise
+   max_points equally spaced points. Returns the number of points written,
+   0 for a negligible segment or max_points < 2, or minus the number needed
+   (nothing written) when max_points is too small. */
+HX_EXPORT int qv_geodetic_densify_segment(double a, double e2, double lon1, double lat1,
+                                          double lon2, double lat2, double points[][2],
+                                          double max_segment_length, int max_points,
+                                          qv_linetype linetype);
+HX_EXPORT int qv_geodesic_densify_segment(double a, double e2, double lon1, double lat1,
+                                          double lon2, double lat2, double points[][2],
+                                          double max_segment_length, int max_points);
+HX_EXPORT int qv_great_elliptic_densify_segment(double a, double e2, double lon1, double lat1,
+                                                double lon2, double lat2, double points[][2],
+                                                double max_segment_length, int max_points);
+HX_EXPORT int qv_loxodrome_densify_segment(double a, double e2, double lon1, double lat1,
+                                           double lon2, double lat2, double points[][2],
+                                           double max_segment_length, int max_points);
+HX_EXPORT int qv_normal_section_densify_segment(double a, double e2, double lon1, double lat1,
+                                                double lon2, double lat2, double points[][2],
+                                                double max_segment_length, int max_points);
+
 HX_EXTERN_C_END
 
 #endif

@@ -24,10 +24,12 @@ QV_DECLARE_KIND_METADATA(hvcoordsys)
 
 /* Unnamed compounds. */
 HX_EXPORT qv_hvcoordsys *qv_hvcoordsys_new(qv_coordsys *coordsys, qv_vertcs *vertcs);
-HX_EXPORT qv_hvcoordsys *qv_hvcoordsys_new_errext(qv_coordsys *coordsys, qv_vertcs *vertcs, qv_err *err);
+HX_EXPORT qv_hvcoordsys *qv_hvcoordsys_new_errext(qv_coordsys *coordsys, qv_vertcs *vertcs,
+                                                  qv_err *err);
 /* Both parts NULL, or a part of the wrong kind: 339. The parts are adopted
    on success only. */
-HX_EXPORT qv_hvcoordsys *qv_hvcoordsys_new_extended(const char *name, qv_coordsys *coordsys, qv_vertcs *vertcs);
+HX_EXPORT qv_hvcoordsys *qv_hvcoordsys_new_extended(const char *name, qv_coordsys *coordsys,
+                                                    qv_vertcs *vertcs);
 HX_EXPORT qv_hvcoordsys *qv_hvcoordsys_new_extended_errext(const char *name, qv_coordsys *coordsys,
                                                            qv_vertcs *vertcs, qv_err *err);
 HX_EXPORT qv_coordsys *qv_hvcoordsys_coordsys(const qv_hvcoordsys *hvcoordsys);

@@ -36,9 +36,10 @@ QV_DECLARE_KIND_METADATA(projcs)
    projection's registry row (missing 347, surplus 348). */
 HX_EXPORT qv_projcs *qv_projcs_new(const char *name, qv_geogcs *geogcs, qv_projection *projection,
                                    qv_parameter *const parameters[QV_PARM_SLOTS], qv_linunit *unit);
-HX_EXPORT qv_projcs *qv_projcs_new_errext(const char *name, qv_geogcs *geogcs, qv_projection *projection,
-                                          qv_parameter *const parameters[QV_PARM_SLOTS], qv_linunit *unit,
-                                          qv_err *err);
+HX_EXPORT qv_projcs *qv_projcs_new_errext(const char *name, qv_geogcs *geogcs,
+                                          qv_projection *projection,
+                                          qv_parameter *const parameters[QV_PARM_SLOTS],
+                                          qv_linunit *unit, qv_err *err);
 
 HX_EXPORT qv_geogcs *qv_projcs_geogcs(const qv_projcs *projcs);
 HX_EXPORT qv_projection *qv_projcs_projection(const qv_projcs *projcs);
@@ -59,7 +60,8 @@ HX_EXPORT void qv_projcs_parm_array(const qv_projcs *projcs, double out[QV_PARM_
 /* The raw values by slot in the stored units, as the projections'
    comparison routines take them: an absent False_Easting, False_Northing or
    Scale_Factor slot takes the registry default, any other absent slot 0. */
-HX_EXPORT void qv_projcs_parms_to_array(qv_parameter *const parameters[QV_PARM_SLOTS], double out[QV_PARM_SLOTS]);
+HX_EXPORT void qv_projcs_parms_to_array(qv_parameter *const parameters[QV_PARM_SLOTS],
+                                        double out[QV_PARM_SLOTS]);
 
 /* 1 when the constants are held or not needed, 0 when loading failed (a
    failure is remembered until unload). */

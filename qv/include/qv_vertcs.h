@@ -39,11 +39,11 @@ QV_DECLARE_KIND_METADATA(vertcs)
 /* datum: a qv_datum or qv_vdatum; parameters: 16 pointers by slot, copied
    (the array stays the caller's). Datum, parameters and unit are adopted
    on success only. */
-HX_EXPORT qv_vertcs *qv_vertcs_new(const char *name, qv_hvdatum *datum, qv_parameter *const parameters[QV_PARM_SLOTS],
-                                   qv_linunit *unit);
+HX_EXPORT qv_vertcs *qv_vertcs_new(const char *name, qv_hvdatum *datum,
+                                   qv_parameter *const parameters[QV_PARM_SLOTS], qv_linunit *unit);
 HX_EXPORT qv_vertcs *qv_vertcs_new_errext(const char *name, qv_hvdatum *datum,
-                                          qv_parameter *const parameters[QV_PARM_SLOTS], qv_linunit *unit,
-                                          qv_err *err);
+                                          qv_parameter *const parameters[QV_PARM_SLOTS],
+                                          qv_linunit *unit, qv_err *err);
 HX_EXPORT qv_hvdatum *qv_vertcs_hvdatum(const qv_vertcs *vertcs);
 HX_EXPORT qv_linunit *qv_vertcs_unit(const qv_vertcs *vertcs);
 HX_EXPORT qv_parameter **qv_vertcs_parameters_ptr(qv_vertcs *vertcs);
@@ -72,7 +72,8 @@ HX_EXPORT qv_hvdatum *qv_hvdatum_authority_set(qv_hvdatum *datum, qv_authority *
 HX_EXPORT qv_dispname *qv_hvdatum_dispname(const qv_hvdatum *datum);
 HX_EXPORT qv_hvdatum *qv_hvdatum_dispname_set(qv_hvdatum *datum, qv_dispname *dispname);
 HX_EXPORT qv_char16 *qv_hvdatum_uname(const qv_hvdatum *datum, qv_char16 *buffer);
-HX_EXPORT qv_char16 *qv_hvdatum_uname_ext(const qv_hvdatum *datum, int flags, qv_char16 *buffer, int length);
+HX_EXPORT qv_char16 *qv_hvdatum_uname_ext(const qv_hvdatum *datum, int flags, qv_char16 *buffer,
+                                          int length);
 HX_EXPORT qv_hvdatum *qv_hvdatum_uname_set(qv_hvdatum *datum, const qv_char16 *text);
 HX_EXPORT qv_hvdatum *qv_hvdatum_clone(const qv_hvdatum *datum);
 HX_EXPORT void qv_hvdatum_del(qv_hvdatum *datum);
@@ -82,17 +83,19 @@ HX_EXPORT int qv_hvdatum_eq(const qv_hvdatum *a, const qv_hvdatum *b);
 HX_EXPORT char *qv_hvdatum_to_string(qv_hvdatum *datum, char *buffer);
 HX_EXPORT char *qv_hvdatum_to_string_auth(qv_hvdatum *datum, const char *auth_name, char *buffer);
 HX_EXPORT char *qv_hvdatum_to_string_ext(qv_hvdatum *datum, int flags, char *buffer);
-HX_EXPORT char *qv_hvdatum_to_string_auth_ext(qv_hvdatum *datum, const char *auth_name, int flags, char *buffer);
+HX_EXPORT char *qv_hvdatum_to_string_auth_ext(qv_hvdatum *datum, const char *auth_name, int flags,
+                                              char *buffer);
 HX_EXPORT int qv_hvdatum_to_string_len(qv_hvdatum *datum, int flags, int length, char *buffer);
-HX_EXPORT int qv_hvdatum_to_string_auth_len(qv_hvdatum *datum, const char *auth_name, int flags, int length,
-                                            char *buffer);
+HX_EXPORT int qv_hvdatum_to_string_auth_len(qv_hvdatum *datum, const char *auth_name, int flags,
+                                            int length, char *buffer);
 
 /* A text in which "vdatum" or "VERT_DATUM" occurs is read as a vertical
    datum, any other as a datum. */
 HX_EXPORT qv_hvdatum *qv_hvdatum_from_string(const char *text);
 HX_EXPORT qv_hvdatum *qv_hvdatum_from_string_auth(const char *text, const char *auth_name);
 HX_EXPORT qv_hvdatum *qv_hvdatum_from_string_errext(const char *text, qv_err *err);
-HX_EXPORT qv_hvdatum *qv_hvdatum_from_string_auth_errext(const char *text, const char *auth_name, qv_err *err);
+HX_EXPORT qv_hvdatum *qv_hvdatum_from_string_auth_errext(const char *text, const char *auth_name,
+                                                         qv_err *err);
 
 HX_EXTERN_C_END
 

@@ -19,10 +19,10 @@ struct slot_of {
   int slot;
 };
 constexpr slot_of kSlots[] = {
-    {8801, 6}, {8802, 2}, {8805, 5}, {8806, 0}, {8807, 1},  // natural origin
-    {8821, 6}, {8822, 2}, {8823, 3}, {8824, 4}, {8826, 0}, {8827, 1},  // false origin
+    {8801, 6},  {8802, 2},  {8805, 5}, {8806, 0}, {8807, 1},             // natural origin
+    {8821, 6},  {8822, 2},  {8823, 3}, {8824, 4}, {8826, 0}, {8827, 1},  // false origin
     {8811, 11}, {8812, 10}, {8813, 7}, {8815, 5}, {8816, 0}, {8817, 1},  // oblique
-    {8832, 3}, {8833, 2},                                                  // polar stereographic
+    {8832, 3},  {8833, 2},                                               // polar stereographic
 };
 
 struct proj_handle {
@@ -63,13 +63,14 @@ TEST(KindsProjcsReference, ParameterArraysMatchPeerOver8EpsgSystemsRelative1e12)
     for (int i = 0; i < proj_coordoperation_get_param_count(ctx, conversion.pj); ++i) {
       const char *name = nullptr, *auth = nullptr, *epsg = nullptr;
       double value = 0, factor = 0;
-      proj_coordoperation_get_param(ctx, conversion.pj, i, &name, &auth, &epsg, &value, nullptr, &factor, nullptr,
-                                    nullptr, nullptr, nullptr);
+      proj_coordoperation_get_param(ctx, conversion.pj, i, &name, &auth, &epsg, &value, nullptr,
+                                    &factor, nullptr, nullptr, nullptr, nullptr);
       int param = epsg ? std::atoi(epsg) : 0;
       for (const slot_of &s : kSlots) {
         if (s.epsg != param) continue;
         double peer = value * factor;
-        EXPECT_NEAR(ours[s.slot], peer, 1e-12 * (1 + std::fabs(peer))) << code << " " << name << " slot " << s.slot;
+        EXPECT_NEAR(ours[s.slot], peer, 1e-12 * (1 + std::fabs(peer)))
+            << code << " " << name << " slot " << s.slot;
         ++compared;
       }
     }
@@ -81,7 +82,9 @@ TEST(KindsProjcsReference, ParameterArraysMatchPeerOver8EpsgSystemsRelative1e12)
     proj_handle theirs(proj_create(ctx, text.c_str()));
     proj_handle again(proj_create(ctx, written));
     ASSERT_TRUE(theirs.pj && again.pj) << code << " " << written;
-    EXPECT_TRUE(proj_is_equivalent_to(theirs.pj, again.pj, PJ_COMP_EQUIVALENT)) << code << "\n" << text << "\n" << written;
+    EXPECT_TRUE(proj_is_equivalent_to(theirs.pj, again.pj, PJ_COMP_EQUIVALENT)) << code << "\n"
+                                                                                << text << "\n"
+                                                                                << written;
     qv_coordsys_del(cs);
   }
   proj_context_destroy(ctx);
@@ -95,8 +98,8 @@ TEST(KindsProjcsReference, BritishNationalGridScaleFactorAsPeerGivesIt) {
   for (int i = 0; i < proj_coordoperation_get_param_count(ctx, conversion.pj); ++i) {
     const char *epsg = nullptr;
     double value = 0;
-    proj_coordoperation_get_param(ctx, conversion.pj, i, nullptr, nullptr, &epsg, &value, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr);
+    proj_coordoperation_get_param(ctx, conversion.pj, i, nullptr, nullptr, &epsg, &value, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr);
     if (epsg && std::string(epsg) == "8805") peer = value;
   }
   ASSERT_EQ(peer, 0.9996012717);

@@ -17,11 +17,13 @@ bool take_parameter(void *context, void *object, const char *function, qv_err *e
   // The constructor looked the registry code up already; only a name it
   // could not match exactly (a "Dataset_" file name) needs the name rules.
   int known = qv_parameter_code(parameter);
-  const qv_parmlist_entry *row = known > 0 ? qv_parmlist_from_code(known) : qv_parmlist_from_name(name);
-  int code = !row                         ? kUnknownParameterName
+  const qv_parmlist_entry *row =
+      known > 0 ? qv_parmlist_from_code(known) : qv_parmlist_from_name(name);
+  int code = !row                          ? kUnknownParameterName
              : !(row->usage & slots.usage) ? kParameterNotForObject
-             : row->slot < 0 || row->slot >= QV_PARM_SLOTS || slots.slot[row->slot] ? kDuplicateParameter
-                                                                                    : 0;
+             : row->slot < 0 || row->slot >= QV_PARM_SLOTS || slots.slot[row->slot]
+                 ? kDuplicateParameter
+                 : 0;
   if (code) {
     qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, code, function, 's', name);
     qv_parameter_del(parameter);
@@ -34,8 +36,13 @@ bool take_parameter(void *context, void *object, const char *function, qv_err *e
 }  // namespace
 
 child_rule parameter_rule(parameter_slots &slots) {
-  return child_rule{{"parameter", nullptr}, reader<qv_parameter_from_tokens>, deleter<qv_parameter_del>,
-                    kDuplicateParameter, true, take_parameter, &slots};
+  return child_rule{{"parameter", nullptr},
+                    reader<qv_parameter_from_tokens>,
+                    deleter<qv_parameter_del>,
+                    kDuplicateParameter,
+                    true,
+                    take_parameter,
+                    &slots};
 }
 
 void copy_slots(qv_parameter *const *from, qv_parameter *out[QV_PARM_SLOTS]) {

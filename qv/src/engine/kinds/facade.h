@@ -30,24 +30,26 @@ inline const char *begin_text_read(const char *text, const char *function, qv_er
 
 }  // namespace qv
 
-#define QV_FACADE_FORWARD(object, kind_a, kind_b, result_type, fallback, op, ...)                          \
-  do {                                                                                                     \
-    void *facade_object_ = const_cast<void *>(static_cast<const void *>(object));                          \
-    if (qv_##kind_a##_p(facade_object_))                                                                   \
-      return (result_type)(qv_##kind_a##_##op(static_cast<qv_##kind_a *>(facade_object_) __VA_OPT__(, ) __VA_ARGS__)); \
-    if (qv_##kind_b##_p(facade_object_))                                                                   \
-      return (result_type)(qv_##kind_b##_##op(static_cast<qv_##kind_b *>(facade_object_) __VA_OPT__(, ) __VA_ARGS__)); \
-    return fallback;                                                                                       \
+#define QV_FACADE_FORWARD(object, kind_a, kind_b, result_type, fallback, op, ...)        \
+  do {                                                                                   \
+    void *facade_object_ = const_cast<void *>(static_cast<const void *>(object));        \
+    if (qv_##kind_a##_p(facade_object_))                                                 \
+      return (result_type)(qv_##kind_a##_##op(static_cast<qv_##kind_a *>(facade_object_) \
+                                                  __VA_OPT__(, ) __VA_ARGS__));          \
+    if (qv_##kind_b##_p(facade_object_))                                                 \
+      return (result_type)(qv_##kind_b##_##op(static_cast<qv_##kind_b *>(facade_object_) \
+                                                  __VA_OPT__(, ) __VA_ARGS__));          \
+    return fallback;                                                                     \
   } while (0)
 
 // The same for calls without a result.
-#define QV_FACADE_FORWARD_VOID(object, kind_a, kind_b, op, ...)                                            \
-  do {                                                                                                     \
-    void *facade_object_ = const_cast<void *>(static_cast<const void *>(object));                          \
-    if (qv_##kind_a##_p(facade_object_))                                                                   \
-      qv_##kind_a##_##op(static_cast<qv_##kind_a *>(facade_object_) __VA_OPT__(, ) __VA_ARGS__);           \
-    else if (qv_##kind_b##_p(facade_object_))                                                              \
-      qv_##kind_b##_##op(static_cast<qv_##kind_b *>(facade_object_) __VA_OPT__(, ) __VA_ARGS__);           \
+#define QV_FACADE_FORWARD_VOID(object, kind_a, kind_b, op, ...)                                  \
+  do {                                                                                           \
+    void *facade_object_ = const_cast<void *>(static_cast<const void *>(object));                \
+    if (qv_##kind_a##_p(facade_object_))                                                         \
+      qv_##kind_a##_##op(static_cast<qv_##kind_a *>(facade_object_) __VA_OPT__(, ) __VA_ARGS__); \
+    else if (qv_##kind_b##_p(facade_object_))                                                    \
+      qv_##kind_b##_##op(static_cast<qv_##kind_b *>(facade_object_) __VA_OPT__(, ) __VA_ARGS__); \
   } while (0)
 
 #endif

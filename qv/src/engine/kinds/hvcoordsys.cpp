@@ -24,7 +24,6 @@ constexpr const char *kNewFunction = "qv_hvcoordsys_new_extended_errext";
 constexpr const char *kReaderFunction = "qv_hvcoordsys_from_tokens";
 constexpr const char *kWktFunction = "qv_hvcoordsys_from_wkt_errext";
 
-
 struct hvcoordsys_kind {
   using record = qv_hvcoordsys;
   static constexpr uint32_t type_bit = QV_TYPE_HVCOORDSYS;
@@ -39,8 +38,9 @@ struct hvcoordsys_kind {
   static record *clone_body(const record &r) {
     qv_coordsys *h = qv_coordsys_clone(r.coordsys);
     qv_vertcs *v = qv_vertcs_clone(r.vertcs);
-    qv_hvcoordsys *copy = (r.coordsys && !h) || (r.vertcs && !v) ? nullptr
-                                                                 : qv_hvcoordsys_new_extended(r.base.hdr.name, h, v);
+    qv_hvcoordsys *copy = (r.coordsys && !h) || (r.vertcs && !v)
+                              ? nullptr
+                              : qv_hvcoordsys_new_extended(r.base.hdr.name, h, v);
     if (copy) return copy;
     qv_coordsys_del(h);
     qv_vertcs_del(v);
@@ -49,7 +49,8 @@ struct hvcoordsys_kind {
 
   // The parts alone: an absent part equals only an absent one.
   static bool equal(const record &a, const record &b) {
-    bool horizontal = !a.coordsys && !b.coordsys ? true : qv_coordsys_eq(a.coordsys, b.coordsys) == 1;
+    bool horizontal =
+        !a.coordsys && !b.coordsys ? true : qv_coordsys_eq(a.coordsys, b.coordsys) == 1;
     bool vertical = !a.vertcs && !b.vertcs ? true : qv_vertcs_eq(a.vertcs, b.vertcs) == 1;
     return horizontal && vertical;
   }
@@ -59,18 +60,25 @@ struct hvcoordsys_kind {
     out.header("HVCOORDSYS", qv::written_name(r.base.hdr, auth, flags, name));
     int child = qv::child_flags(flags);
     if (r.coordsys)
-      out.piece([&](char *b, int n) { return qv_coordsys_to_string_auth_len(r.coordsys, auth, child, n, b); });
-    if (r.vertcs) out.piece([&](char *b, int n) { return qv_vertcs_to_string_auth_len(r.vertcs, auth, child, n, b); });
+      out.piece([&](char *b, int n) {
+        return qv_coordsys_to_string_auth_len(r.coordsys, auth, child, n, b);
+      });
+    if (r.vertcs)
+      out.piece([&](char *b, int n) {
+        return qv_vertcs_to_string_auth_len(r.vertcs, auth, child, n, b);
+      });
     qv::family<hvcoordsys_kind>::write_tail(r, auth, flags, out);
   }
 };
 
 using family = qv::family<hvcoordsys_kind>;
 
-void *read_projcs(const qv_objstring_tokens *t, const char *auth, int start, int *next, qv_err *err) {
+void *read_projcs(const qv_objstring_tokens *t, const char *auth, int start, int *next,
+                  qv_err *err) {
   return qv_projcs_from_tokens(t, auth, start, next, err);
 }
-void *read_geogcs(const qv_objstring_tokens *t, const char *auth, int start, int *next, qv_err *err) {
+void *read_geogcs(const qv_objstring_tokens *t, const char *auth, int start, int *next,
+                  qv_err *err) {
   return qv_geogcs_from_tokens(t, auth, start, next, err);
 }
 
@@ -102,12 +110,16 @@ qv_hvcoordsys *read_bare(const char *text, qv_err *err) {
 qv_hvcoordsys *read_text(const char *text, const char *auth_name, qv_err *err) {
   const char *start = qv::begin_text_read(text, "qv_hvcoordsys_from_string_errext", err);
   if (!start) return nullptr;
-  if (*start == '<') return static_cast<qv_hvcoordsys *>(qv::xml_read(QV_TYPE_HVCOORDSYS, start, auth_name, err));
-  if (!qv_strstr_ci(start, "hvcoordsys") && !qv_strstr_ci(start, "compd_cs")) return read_bare(start, err);
+  if (*start == '<')
+    return static_cast<qv_hvcoordsys *>(qv::xml_read(QV_TYPE_HVCOORDSYS, start, auth_name, err));
+  if (!qv_strstr_ci(start, "hvcoordsys") && !qv_strstr_ci(start, "compd_cs"))
+    return read_bare(start, err);
   qv_objstring_tokens tokens;
   int result = qv_objstring_to_tokens(&tokens, start, "hvcoordsys");
-  if (result != 0 && tokens.code == QV_ERR_KEYWORD_NOT_FOUND) result = qv_objstring_to_tokens(&tokens, start, "COMPD_CS");
-  if (tokens.severity != 0) qv_err_str(err, tokens.severity, QV_CAT_TEXT, tokens.code, kWktFunction, tokens.message);
+  if (result != 0 && tokens.code == QV_ERR_KEYWORD_NOT_FOUND)
+    result = qv_objstring_to_tokens(&tokens, start, "COMPD_CS");
+  if (tokens.severity != 0)
+    qv_err_str(err, tokens.severity, QV_CAT_TEXT, tokens.code, kWktFunction, tokens.message);
   if (result != 0) return nullptr;
   return qv_hvcoordsys_from_tokens(&tokens, auth_name, 0, nullptr, err);
 }
@@ -158,8 +170,8 @@ bool named(qv_hvcoordsys &hv, const char *auth_name, int flags) {
   char name[QV_NAME_SIZE];
   int a = flags & 3;
   if (a == QV_WKT_AUTHORITY_HERE || a == QV_WKT_AUTHORITY_ALL) family::authority(&hv);
-  return qv::written_name(hv.base.hdr, auth_name, flags, name)[0] || hv.base.dispname || hv.base.metadata ||
-         hv.base.authority;
+  return qv::written_name(hv.base.hdr, auth_name, flags, name)[0] || hv.base.dispname ||
+         hv.base.metadata || hv.base.authority;
 }
 
 }  // namespace
@@ -180,13 +192,16 @@ qv_hvcoordsys *qv_hvcoordsys_clone(const qv_hvcoordsys *hv) { return family::clo
 int qv_hvcoordsys_eq(const qv_hvcoordsys *a, const qv_hvcoordsys *b) { return family::eq(a, b); }
 uint32_t qv_hvcoordsys_type(const qv_hvcoordsys *hv) { return family::type(hv); }
 int qv_hvcoordsys_status(const qv_hvcoordsys *hv) { return family::status(hv); }
-qv_hvcoordsys *qv_hvcoordsys_status_set(qv_hvcoordsys *hv, int status) { return family::status_set(hv, status); }
+qv_hvcoordsys *qv_hvcoordsys_status_set(qv_hvcoordsys *hv, int status) {
+  return family::status_set(hv, status);
+}
 
-qv_hvcoordsys *qv_hvcoordsys_new_extended_errext(const char *name, qv_coordsys *coordsys, qv_vertcs *vertcs,
-                                                 qv_err *err) {
+qv_hvcoordsys *qv_hvcoordsys_new_extended_errext(const char *name, qv_coordsys *coordsys,
+                                                 qv_vertcs *vertcs, qv_err *err) {
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kNewFunction)) return nullptr;
-  if ((!coordsys && !vertcs) || (coordsys && !qv_coordsys_p(coordsys)) || (vertcs && !qv_vertcs_p(vertcs))) {
+  if ((!coordsys && !vertcs) || (coordsys && !qv_coordsys_p(coordsys)) ||
+      (vertcs && !qv_vertcs_p(vertcs))) {
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, kPartsArgument, kNewFunction);
     return nullptr;
   }
@@ -197,7 +212,8 @@ qv_hvcoordsys *qv_hvcoordsys_new_extended_errext(const char *name, qv_coordsys *
   return hv;
 }
 
-qv_hvcoordsys *qv_hvcoordsys_new_extended(const char *name, qv_coordsys *coordsys, qv_vertcs *vertcs) {
+qv_hvcoordsys *qv_hvcoordsys_new_extended(const char *name, qv_coordsys *coordsys,
+                                          qv_vertcs *vertcs) {
   return qv_hvcoordsys_new_extended_errext(name, coordsys, vertcs, nullptr);
 }
 qv_hvcoordsys *qv_hvcoordsys_new_errext(qv_coordsys *coordsys, qv_vertcs *vertcs, qv_err *err) {
@@ -207,27 +223,49 @@ qv_hvcoordsys *qv_hvcoordsys_new(qv_coordsys *coordsys, qv_vertcs *vertcs) {
   return qv_hvcoordsys_new_extended_errext(nullptr, coordsys, vertcs, nullptr);
 }
 
-qv_coordsys *qv_hvcoordsys_coordsys(const qv_hvcoordsys *hv) { return family::valid(hv) ? hv->coordsys : nullptr; }
-qv_vertcs *qv_hvcoordsys_vertcs(const qv_hvcoordsys *hv) { return family::valid(hv) ? hv->vertcs : nullptr; }
+qv_coordsys *qv_hvcoordsys_coordsys(const qv_hvcoordsys *hv) {
+  return family::valid(hv) ? hv->coordsys : nullptr;
+}
+qv_vertcs *qv_hvcoordsys_vertcs(const qv_hvcoordsys *hv) {
+  return family::valid(hv) ? hv->vertcs : nullptr;
+}
 
-qv_hvcoordsys *qv_hvcoordsys_from_tokens(const qv_objstring_tokens *tokens, const char *auth_name, int start,
-                                         int *next, qv_err *err) {
+qv_hvcoordsys *qv_hvcoordsys_from_tokens(const qv_objstring_tokens *tokens, const char *auth_name,
+                                         int start, int *next, qv_err *err) {
   qv_err_clear(err);
   qv::clause c;
-  if (!qv::begin_clause(tokens, start, next, hvcoordsys_kind::keywords, 2, kReaderFunction, err, c)) return nullptr;
+  if (!qv::begin_clause(tokens, start, next, hvcoordsys_kind::keywords, 2, kReaderFunction, err, c))
+    return nullptr;
   // PROJCS and GEOGCS share the compound's one horizontal place.
   qv::shared_place horizontal{kDuplicateCoordsys, qv::deleter<qv_coordsys_del>};
   enum { kAuthority, kDispname, kMetadata, kProjcs, kGeogcs, kVertcs, kRules };
   qv::child_rule rules[kRules] = {
       qv::authority_rule(),
       qv::dispname_rule(),
-      {{"metadata", nullptr}, qv::reader<qv_metadata_from_tokens>, qv::deleter<qv_metadata_del>, kDuplicateMetadata,
+      {{"metadata", nullptr},
+       qv::reader<qv_metadata_from_tokens>,
+       qv::deleter<qv_metadata_del>,
+       kDuplicateMetadata,
        false},
-      {{"projcs", nullptr}, read_projcs, qv::deleter<qv_coordsys_del>, kDuplicateCoordsys, false, qv::take_into_place,
+      {{"projcs", nullptr},
+       read_projcs,
+       qv::deleter<qv_coordsys_del>,
+       kDuplicateCoordsys,
+       false,
+       qv::take_into_place,
        &horizontal},
-      {{"geogcs", nullptr}, read_geogcs, qv::deleter<qv_coordsys_del>, kDuplicateCoordsys, false, qv::take_into_place,
+      {{"geogcs", nullptr},
+       read_geogcs,
+       qv::deleter<qv_coordsys_del>,
+       kDuplicateCoordsys,
+       false,
+       qv::take_into_place,
        &horizontal},
-      {{"vertcs", nullptr}, qv::reader<qv_vertcs_from_tokens>, qv::deleter<qv_vertcs_del>, kDuplicateVertcs, false},
+      {{"vertcs", nullptr},
+       qv::reader<qv_vertcs_from_tokens>,
+       qv::deleter<qv_vertcs_del>,
+       kDuplicateVertcs,
+       false},
   };
   bool ok = qv::scan_children(c, start + 2, rules, auth_name, kReaderFunction, err);
   auto *coordsys = static_cast<qv_coordsys *>(horizontal.object);
@@ -251,28 +289,37 @@ qv_hvcoordsys *qv_hvcoordsys_from_tokens(const qv_objstring_tokens *tokens, cons
   return nullptr;
 }
 
-qv_hvcoordsys *qv_hvcoordsys_from_string_auth_errext(const char *text, const char *auth_name, qv_err *err) {
+qv_hvcoordsys *qv_hvcoordsys_from_string_auth_errext(const char *text, const char *auth_name,
+                                                     qv_err *err) {
   return read_text(text, auth_name, err);
 }
-qv_hvcoordsys *qv_hvcoordsys_from_string(const char *text) { return read_text(text, nullptr, nullptr); }
+qv_hvcoordsys *qv_hvcoordsys_from_string(const char *text) {
+  return read_text(text, nullptr, nullptr);
+}
 qv_hvcoordsys *qv_hvcoordsys_from_string_auth(const char *text, const char *auth_name) {
   return read_text(text, auth_name, nullptr);
 }
-qv_hvcoordsys *qv_hvcoordsys_from_string_errext(const char *text, qv_err *err) { return read_text(text, nullptr, err); }
+qv_hvcoordsys *qv_hvcoordsys_from_string_errext(const char *text, qv_err *err) {
+  return read_text(text, nullptr, err);
+}
 
-int qv_hvcoordsys_to_string_auth_len(qv_hvcoordsys *hv, const char *auth_name, int flags, int length, char *buffer) {
+int qv_hvcoordsys_to_string_auth_len(qv_hvcoordsys *hv, const char *auth_name, int flags,
+                                     int length, char *buffer) {
   if (!buffer) return -1;
   if (length != 0) buffer[0] = 0;
   if (!family::valid(hv)) return -1;
   if (length < 0) length = QV_WKT_DEFAULT_SIZE;
-  if ((flags & QV_WKT_XML) || named(*hv, auth_name, flags)) return family::to_string(hv, auth_name, flags, length, buffer);
+  if ((flags & QV_WKT_XML) || named(*hv, auth_name, flags))
+    return family::to_string(hv, auth_name, flags, length, buffer);
   char scratch[1];
-  return length == 0 ? write_bare(*hv, auth_name, flags, 1, scratch) : write_bare(*hv, auth_name, flags, length, buffer);
+  return length == 0 ? write_bare(*hv, auth_name, flags, 1, scratch)
+                     : write_bare(*hv, auth_name, flags, length, buffer);
 }
 int qv_hvcoordsys_to_string_len(qv_hvcoordsys *hv, int flags, int length, char *buffer) {
   return qv_hvcoordsys_to_string_auth_len(hv, nullptr, flags, length, buffer);
 }
-char *qv_hvcoordsys_to_string_auth_ext(qv_hvcoordsys *hv, const char *auth_name, int flags, char *buffer) {
+char *qv_hvcoordsys_to_string_auth_ext(qv_hvcoordsys *hv, const char *auth_name, int flags,
+                                       char *buffer) {
   qv_hvcoordsys_to_string_auth_len(hv, auth_name, flags, QV_WKT_DEFAULT_SIZE, buffer);
   return buffer;
 }

@@ -12,7 +12,6 @@ using namespace qv::kinds;
 constexpr const char *kNewFunction = "qv_projcs_new_errext";
 constexpr const char *kReaderFunction = "qv_projcs_from_tokens";
 
-
 struct projcs_kind {
   using record = qv_projcs;
   static constexpr uint32_t type_bit = QV_TYPE_PROJCS;
@@ -31,15 +30,17 @@ struct projcs_kind {
   static record *clone_body(const record &r) {
     qv_parameter *parameters[QV_PARM_SLOTS];
     if (!qv::clone_parameters(r.parameters, parameters)) return nullptr;
-    return qv::projcs::build(r.base.hdr.name, qv_geogcs_clone(r.geogcs), qv_projection_clone(r.projection), parameters,
-                 qv_linunit_clone(r.linunit));
+    return qv::projcs::build(r.base.hdr.name, qv_geogcs_clone(r.geogcs),
+                             qv_projection_clone(r.projection), parameters,
+                             qv_linunit_clone(r.linunit));
   }
 
   static bool equal(const record &a, const record &b) {
     return qv_projcs_eqnn(&a, &b) && qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0;
   }
 
-  static record *from_tokens(const qv_objstring_tokens *t, const char *auth, int start, int *next, qv_err *err) {
+  static record *from_tokens(const qv_objstring_tokens *t, const char *auth, int start, int *next,
+                             qv_err *err) {
     return qv_projcs_from_tokens(t, auth, start, next, err);
   }
 
@@ -54,11 +55,17 @@ void projcs_kind::write(record &r, const char *auth, int flags, qv::wkt_out &out
   char name[QV_NAME_SIZE];
   out.header("PROJCS", qv::written_name(r.base.hdr, auth, flags, name));
   int child = qv::child_flags(flags);
-  out.piece([&](char *b, int n) { return qv_geogcs_to_string_auth_len(r.geogcs, auth, child, n, b); });
-  out.piece([&](char *b, int n) { return qv_projection_to_string_auth_len(r.projection, auth, child, n, b); });
+  out.piece(
+      [&](char *b, int n) { return qv_geogcs_to_string_auth_len(r.geogcs, auth, child, n, b); });
+  out.piece([&](char *b, int n) {
+    return qv_projection_to_string_auth_len(r.projection, auth, child, n, b);
+  });
   for (qv_parameter *p : r.parameters)
-    if (p) out.piece([&](char *b, int n) { return qv_parameter_to_string_auth_len(p, auth, child, n, b); });
-  out.piece([&](char *b, int n) { return qv_linunit_to_string_auth_len(r.linunit, auth, child, n, b); });
+    if (p)
+      out.piece(
+          [&](char *b, int n) { return qv_parameter_to_string_auth_len(p, auth, child, n, b); });
+  out.piece(
+      [&](char *b, int n) { return qv_linunit_to_string_auth_len(r.linunit, auth, child, n, b); });
   family::write_tail(r, auth, flags, out);
 }
 
@@ -81,7 +88,8 @@ QV_DEFINE_KIND_METADATA(projcs, projcs_kind)
 extern "C" {
 
 qv_projcs *qv_projcs_new_errext(const char *name, qv_geogcs *geogcs, qv_projection *projection,
-                                qv_parameter *const parameters[QV_PARM_SLOTS], qv_linunit *unit, qv_err *err) {
+                                qv_parameter *const parameters[QV_PARM_SLOTS], qv_linunit *unit,
+                                qv_err *err) {
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kNewFunction)) return nullptr;
   int bad = !qv_geogcs_p(geogcs)           ? kGeogcsArgument
@@ -113,18 +121,26 @@ qv_projcs *qv_projcs_new(const char *name, qv_geogcs *geogcs, qv_projection *pro
   return qv_projcs_new_errext(name, geogcs, projection, parameters, unit, nullptr);
 }
 
-qv_geogcs *qv_projcs_geogcs(const qv_projcs *pcs) { return family::valid(pcs) ? pcs->geogcs : nullptr; }
-qv_projection *qv_projcs_projection(const qv_projcs *pcs) { return family::valid(pcs) ? pcs->projection : nullptr; }
-qv_linunit *qv_projcs_unit(const qv_projcs *pcs) { return family::valid(pcs) ? pcs->linunit : nullptr; }
-qv_parameter **qv_projcs_parameters_ptr(qv_projcs *pcs) { return family::valid(pcs) ? pcs->parameters : nullptr; }
+qv_geogcs *qv_projcs_geogcs(const qv_projcs *pcs) {
+  return family::valid(pcs) ? pcs->geogcs : nullptr;
+}
+qv_projection *qv_projcs_projection(const qv_projcs *pcs) {
+  return family::valid(pcs) ? pcs->projection : nullptr;
+}
+qv_linunit *qv_projcs_unit(const qv_projcs *pcs) {
+  return family::valid(pcs) ? pcs->linunit : nullptr;
+}
+qv_parameter **qv_projcs_parameters_ptr(qv_projcs *pcs) {
+  return family::valid(pcs) ? pcs->parameters : nullptr;
+}
 
 qv_projcs *qv_projcs_parameters(qv_projcs *pcs, qv_parameter *out[QV_PARM_SLOTS]) {
   qv::copy_slots(family::valid(pcs) ? pcs->parameters : nullptr, out);
   return pcs;
 }
 
-qv_projcs *qv_projcs_from_tokens(const qv_objstring_tokens *tokens, const char *auth_name, int start, int *next,
-                                 qv_err *err) {
+qv_projcs *qv_projcs_from_tokens(const qv_objstring_tokens *tokens, const char *auth_name,
+                                 int start, int *next, qv_err *err) {
   qv_err_clear(err);
   qv::clause c;
   const char *keywords[] = {"projcs"};
@@ -134,11 +150,25 @@ qv_projcs *qv_projcs_from_tokens(const qv_objstring_tokens *tokens, const char *
   qv::child_rule rules[kRules] = {
       qv::authority_rule(),
       qv::dispname_rule(),
-      {{"geogcs", nullptr}, qv::reader<qv_geogcs_from_tokens>, qv::deleter<qv_geogcs_del>, kDuplicateGeogcs, false},
-      {{"projection", nullptr}, qv::reader<qv_projection_from_tokens>, qv::deleter<qv_projection_del>,
-       kDuplicateProjection, false},
-      {{"linunit", "unit"}, qv::reader<qv_linunit_from_tokens>, qv::deleter<qv_linunit_del>, kDuplicateLinunit, false},
-      {{"metadata", nullptr}, qv::reader<qv_metadata_from_tokens>, qv::deleter<qv_metadata_del>, kDuplicateMetadata,
+      {{"geogcs", nullptr},
+       qv::reader<qv_geogcs_from_tokens>,
+       qv::deleter<qv_geogcs_del>,
+       kDuplicateGeogcs,
+       false},
+      {{"projection", nullptr},
+       qv::reader<qv_projection_from_tokens>,
+       qv::deleter<qv_projection_del>,
+       kDuplicateProjection,
+       false},
+      {{"linunit", "unit"},
+       qv::reader<qv_linunit_from_tokens>,
+       qv::deleter<qv_linunit_del>,
+       kDuplicateLinunit,
+       false},
+      {{"metadata", nullptr},
+       qv::reader<qv_metadata_from_tokens>,
+       qv::deleter<qv_metadata_del>,
+       kDuplicateMetadata,
        false},
       qv::parameter_rule(slots),
   };

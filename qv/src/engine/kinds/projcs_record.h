@@ -8,12 +8,12 @@
 
 struct qv_projcs {
   qv::object_common base;
-  qv_geogcs *geogcs;                          // owned, required
-  qv_projection *projection;                  // owned, required
-  qv_parameter *parameters[QV_PARM_SLOTS];    // owned, by registry slot; NULL where absent
-  qv_linunit *linunit;                        // owned, required
-  qv_constants *constants;                    // owned; NULL until loaded
-  int32_t constants_status;                   // QV_CONSTANTS_*
+  qv_geogcs *geogcs;                        // owned, required
+  qv_projection *projection;                // owned, required
+  qv_parameter *parameters[QV_PARM_SLOTS];  // owned, by registry slot; NULL where absent
+  qv_linunit *linunit;                      // owned, required
+  qv_constants *constants;                  // owned; NULL until loaded
+  int32_t constants_status;                 // QV_CONSTANTS_*
 };
 
 namespace qv::projcs {
@@ -34,7 +34,7 @@ enum slot : int {
   kSlotFirstParallel = 3,   // Standard_Parallel_1 and its kin
   kSlotSecondParallel = 4,  // Standard_Parallel_2, Latitude_Of_2nd_Point
   kSlotScaleFactor = 5,
-  kSlotLatitude = 6,        // Latitude_Of_Origin, Central_Parallel
+  kSlotLatitude = 6,  // Latitude_Of_Origin, Central_Parallel
   kSlotHeightOrOption = 15,
 };
 

@@ -12,7 +12,9 @@ namespace {
 
 using namespace qv::projcs;
 
-double angular_factor(const qv_projcs &pcs) { return qv_angunit_factor(qv_geogcs_unit(pcs.geogcs)); }
+double angular_factor(const qv_projcs &pcs) {
+  return qv_angunit_factor(qv_geogcs_unit(pcs.geogcs));
+}
 
 // An omitted False_Easting, False_Northing or Scale_Factor means the
 // registry default; a parameter stated at that default is no difference.
@@ -28,7 +30,9 @@ bool slots_equal(const qv_parameter *a, const qv_parameter *b) {
   return true;
 }
 
-double slot_value(const qv_projcs &pcs, int slot) { return qv_parameter_value(pcs.parameters[slot]); }
+double slot_value(const qv_projcs &pcs, int slot) {
+  return qv_parameter_value(pcs.parameters[slot]);
+}
 
 }  // namespace
 
@@ -45,7 +49,8 @@ void british_national_grid(qv_projcs &pcs) {
                qv_strcmp_ci(qv_projection_name(pcs.projection, name), "Transverse_Mercator") == 0 &&
                doubles_equal(qv_linunit_factor(pcs.linunit), 1.0) &&
                doubles_equal(angular_factor(pcs), std::numbers::pi / 180) &&
-               doubles_equal(slot_value(pcs, kSlotLongitude), -2) && doubles_equal(slot_value(pcs, kSlotLatitude), 49) &&
+               doubles_equal(slot_value(pcs, kSlotLongitude), -2) &&
+               doubles_equal(slot_value(pcs, kSlotLatitude), 49) &&
                doubles_equal(slot_value(pcs, kSlotFalseEasting), 400000) &&
                doubles_equal(slot_value(pcs, kSlotFalseNorthing), -100000);
   if (match) qv_parameter_value_set(scale, kExact);
@@ -55,12 +60,15 @@ void british_national_grid(qv_projcs &pcs) {
 
 extern "C" {
 
-void qv_projcs_parms_to_array(qv_parameter *const parameters[QV_PARM_SLOTS], double out[QV_PARM_SLOTS]) {
+void qv_projcs_parms_to_array(qv_parameter *const parameters[QV_PARM_SLOTS],
+                              double out[QV_PARM_SLOTS]) {
   if (!out) return;
-  for (int i = 0; i < QV_PARM_SLOTS; ++i) out[i] = parameters ? qv_parameter_value(parameters[i]) : 0.0;
+  for (int i = 0; i < QV_PARM_SLOTS; ++i)
+    out[i] = parameters ? qv_parameter_value(parameters[i]) : 0.0;
   const struct {
     int slot, code;
-  } defaults[] = {{kSlotFalseEasting, kFalseEasting}, {kSlotFalseNorthing, kFalseNorthing},
+  } defaults[] = {{kSlotFalseEasting, kFalseEasting},
+                  {kSlotFalseNorthing, kFalseNorthing},
                   {kSlotScaleFactor, kScaleFactor}};
   for (auto d : defaults)
     if (!parameters || !parameters[d.slot]) out[d.slot] = qv_parmlist_default_from_code(d.code);
@@ -84,7 +92,8 @@ void qv_projcs_parm_array(const qv_projcs *pcs, double out[QV_PARM_SLOTS]) {
   out[kSlotFalseNorthing] *= linear;
   for (int s : kAngularSlots) out[s] *= angular;
   // Slot 15 is Height (a length) or Option (a plain number).
-  if (p[kSlotHeightOrOption] && qv_parameter_code(p[kSlotHeightOrOption]) == kHeight) out[kSlotHeightOrOption] *= linear;
+  if (p[kSlotHeightOrOption] && qv_parameter_code(p[kSlotHeightOrOption]) == kHeight)
+    out[kSlotHeightOrOption] *= linear;
   if (!p[kSlotScaleFactor]) out[kSlotScaleFactor] = 1.0;
   if (!p[kSlotSecondParallel])
     out[kSlotSecondParallel] = out[kSlotFirstParallel];
@@ -153,21 +162,29 @@ qv_projcs *qv_projcs_unload_constants(qv_projcs *pcs) {
   return pcs;
 }
 
-qv_constants *qv_projcs_constants(const qv_projcs *pcs) { return valid(pcs) ? pcs->constants : nullptr; }
-int qv_projcs_constants_status(const qv_projcs *pcs) { return valid(pcs) ? pcs->constants_status : 0; }
+qv_constants *qv_projcs_constants(const qv_projcs *pcs) {
+  return valid(pcs) ? pcs->constants : nullptr;
+}
+int qv_projcs_constants_status(const qv_projcs *pcs) {
+  return valid(pcs) ? pcs->constants_status : 0;
+}
 int qv_projcs_isconstloaded(const qv_projcs *pcs) { return valid(pcs) && pcs->constants ? 1 : 0; }
 
-qv_projcs *qv_projcs_clone_alterunits(const qv_projcs *pcs, const qv_linunit *linunit, const qv_angunit *angunit) {
+qv_projcs *qv_projcs_clone_alterunits(const qv_projcs *pcs, const qv_linunit *linunit,
+                                      const qv_angunit *angunit) {
   if (!valid(pcs)) return nullptr;
   const qv_angunit *old_angunit = qv_geogcs_unit(pcs->geogcs);
-  bool linear = qv_linunit_p(linunit) && !qv::doubles_equal(qv_linunit_factor(linunit), qv_linunit_factor(pcs->linunit));
-  bool angular = qv_angunit_p(angunit) && !qv::doubles_equal(qv_angunit_factor(angunit), qv_angunit_factor(old_angunit));
+  bool linear = qv_linunit_p(linunit) &&
+                !qv::doubles_equal(qv_linunit_factor(linunit), qv_linunit_factor(pcs->linunit));
+  bool angular = qv_angunit_p(angunit) &&
+                 !qv::doubles_equal(qv_angunit_factor(angunit), qv_angunit_factor(old_angunit));
   if (!linear && !angular) return qv_projcs_clone(pcs);
 
   qv_parameter *parameters[QV_PARM_SLOTS];
   if (!qv::clone_parameters(pcs->parameters, parameters)) return nullptr;
   auto rescale = [&](int slot, double ratio) {
-    if (parameters[slot]) qv_parameter_value_set(parameters[slot], qv_parameter_value(parameters[slot]) * ratio);
+    if (parameters[slot])
+      qv_parameter_value_set(parameters[slot], qv_parameter_value(parameters[slot]) * ratio);
   };
   qv_geogcs *geogcs;
   if (angular) {
@@ -193,7 +210,8 @@ qv_projcs *qv_projcs_clone_alterunits(const qv_projcs *pcs, const qv_linunit *li
     rescale(kSlotFalseNorthing, linear_ratio);
     // Height is a length in the CS's unit like the false origin (the
     // parameter array converts it so); Option, sharing its slot, is not.
-    if (qv_parameter_code(parameters[kSlotHeightOrOption]) == kHeight) rescale(kSlotHeightOrOption, linear_ratio);
+    if (qv_parameter_code(parameters[kSlotHeightOrOption]) == kHeight)
+      rescale(kSlotHeightOrOption, linear_ratio);
   }
   return build(pcs->base.hdr.name, geogcs, qv_projection_clone(pcs->projection), parameters,
                qv_linunit_clone(linear ? linunit : pcs->linunit));

@@ -22,13 +22,16 @@ int text_units(const unit_text &t) {
   return t.u16 ? qv_strlen_u(t.u16) : qv_str_utf8_to_uni_len(t.utf8);
 }
 
-// The writer puts the texts between double quotes; like names, texts that
-// would not read back ('"' ends a quoted text, '\' is dropped) are refused.
-bool quotable(const unit_text &t) {
-  if (!t.u16) return !t.utf8 || qv::quotable(t.utf8);
-  for (const qv_char16 *c = t.u16; *c; ++c)
+// The writer puts the texts between double quotes, and the reader gets
+// quoted texts back without their quotes. Like names, texts that would not
+// read back are refused: a '"' ends a quoted text, a '\' is dropped, and a
+// text spelled like a child keyword would be read as that child.
+bool writable(const qv_char16 *text) {
+  for (const qv_char16 *c = text; *c; ++c)
     if (*c == '"' || *c == '\\') return false;
-  return true;
+  static const qv_char16 authority[] = {'a', 'u', 't', 'h', 'o', 'r', 'i', 't', 'y', 0};
+  static const qv_char16 dispname[] = {'d', 'i', 's', 'p', 'n', 'a', 'm', 'e', 0};
+  return !*text || (qv_strcmp_ci_u(text, authority) != 0 && qv_strcmp_ci_u(text, dispname) != 0);
 }
 
 void store_text(qv_char16 *field, int size, const unit_text &t) {
@@ -87,7 +90,11 @@ qv_unit_record *build_unit(const unit_kind_desc &kind, const char *name, unit_te
                            unit_text plural, unit_text abbr, double factor, qv_err *err) {
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kind.new_function)) return nullptr;
-  if (!quotable(display) || !quotable(plural) || !quotable(abbr)) {
+  qv_char16 texts[3][QV_UNIT_TEXT_SIZE];
+  store_text(texts[0], QV_UNIT_TEXT_SIZE, display);
+  store_text(texts[1], QV_UNIT_TEXT_SIZE, plural);
+  store_text(texts[2], QV_UNIT_ABBR_SIZE, abbr);
+  if (!writable(texts[0]) || !writable(texts[1]) || !writable(texts[2])) {
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, QV_ERR_INVALID_NAME_SYNTAX, kind.new_function);
     return nullptr;
   }
@@ -107,9 +114,9 @@ qv_unit_record *build_unit(const unit_kind_desc &kind, const char *name, unit_te
   }
   auto *u = new_record<qv_unit_record>(type, cut, kind.new_function, err);
   if (!u) return nullptr;
-  store_text(u->display, QV_UNIT_TEXT_SIZE, display);
-  store_text(u->plural, QV_UNIT_TEXT_SIZE, plural);
-  store_text(u->abbr, QV_UNIT_ABBR_SIZE, abbr);
+  std::memcpy(u->display, texts[0], sizeof u->display);
+  std::memcpy(u->plural, texts[1], sizeof u->plural);
+  std::memcpy(u->abbr, texts[2], sizeof u->abbr);
   u->factor = factor;
   return u;
 }
@@ -125,11 +132,16 @@ struct unit_traits {
 
   static void delete_children(record &) {}
 
+  // The texts are copied as they are: the reference-code setter may have
+  // stored texts the constructor would refuse.
   static record *clone_body(const record &r) {
-    record *copy = build_unit(D, r.base.hdr.name, {nullptr, r.display}, {nullptr, r.plural},
-                              {nullptr, r.abbr}, r.factor, nullptr);
+    record *copy = build_unit(D, r.base.hdr.name, {}, {}, {}, r.factor, nullptr);
+    if (!copy) return nullptr;
+    std::memcpy(copy->display, r.display, sizeof copy->display);
+    std::memcpy(copy->plural, r.plural, sizeof copy->plural);
+    std::memcpy(copy->abbr, r.abbr, sizeof copy->abbr);
     // An angular unit has no reference code, even one cloned from a generic unit.
-    if (copy && copy->base.hdr.type != QV_TYPE_ANGUNIT) copy->refcode = r.refcode;
+    if (copy->base.hdr.type != QV_TYPE_ANGUNIT) copy->refcode = r.refcode;
     return copy;
   }
 

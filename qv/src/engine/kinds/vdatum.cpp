@@ -27,8 +27,11 @@ struct vdatum_kind {
 
   static void delete_children(record &) {}
   static record *clone_body(const record &r) { return qv_vdatum_new(r.base.hdr.name); }
-  static bool equal(const record &a, const record &b) { return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0; }
-  static record *from_tokens(const qv_objstring_tokens *t, const char *auth, int start, int *next, qv_err *err) {
+  static bool equal(const record &a, const record &b) {
+    return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0;
+  }
+  static record *from_tokens(const qv_objstring_tokens *t, const char *auth, int start, int *next,
+                             qv_err *err) {
     return qv_vdatum_from_tokens(t, auth, start, next, err);
   }
   static void write(record &r, const char *auth, int flags, qv::wkt_out &out) {
@@ -57,11 +60,12 @@ qv_vdatum *qv_vdatum_new_errext(const char *name, qv_err *err) {
 
 qv_vdatum *qv_vdatum_new(const char *name) { return qv_vdatum_new_errext(name, nullptr); }
 
-qv_vdatum *qv_vdatum_from_tokens(const qv_objstring_tokens *tokens, const char *auth_name, int start, int *next,
-                                 qv_err *err) {
+qv_vdatum *qv_vdatum_from_tokens(const qv_objstring_tokens *tokens, const char *auth_name,
+                                 int start, int *next, qv_err *err) {
   qv_err_clear(err);
   qv::clause c;
-  if (!qv::begin_clause(tokens, start, next, vdatum_kind::keywords, 2, kReaderFunction, err, c)) return nullptr;
+  if (!qv::begin_clause(tokens, start, next, vdatum_kind::keywords, 2, kReaderFunction, err, c))
+    return nullptr;
   enum { kAuthority, kDispname, kRules };
   qv::child_rule rules[kRules] = {qv::authority_rule(), qv::dispname_rule()};
   if (!qv::scan_children(c, start + 2, rules, auth_name, kReaderFunction, err)) return nullptr;

@@ -21,7 +21,6 @@ using namespace qv::kinds;
 constexpr const char *kNewFunction = "qv_vertcs_new_errext";
 constexpr const char *kReaderFunction = "qv_vertcs_from_tokens";
 
-
 enum slot : int { kSlotVerticalShift = 0, kSlotDirection = 1 };
 
 qv_vertcs *build(const char *name, qv_hvdatum *datum, qv_parameter *const parameters[QV_PARM_SLOTS],
@@ -62,7 +61,8 @@ struct vertcs_kind {
            qv_linunit_eq(a.unit, b.unit);
   }
 
-  static record *from_tokens(const qv_objstring_tokens *t, const char *auth, int start, int *next, qv_err *err) {
+  static record *from_tokens(const qv_objstring_tokens *t, const char *auth, int start, int *next,
+                             qv_err *err) {
     return qv_vertcs_from_tokens(t, auth, start, next, err);
   }
 
@@ -70,10 +70,14 @@ struct vertcs_kind {
     char name[QV_NAME_SIZE];
     out.header("VERTCS", qv::written_name(r.base.hdr, auth, flags, name));
     int child = qv::child_flags(flags);
-    out.piece([&](char *b, int n) { return qv_hvdatum_to_string_auth_len(r.datum, auth, child, n, b); });
+    out.piece(
+        [&](char *b, int n) { return qv_hvdatum_to_string_auth_len(r.datum, auth, child, n, b); });
     for (qv_parameter *p : r.parameters)
-      if (p) out.piece([&](char *b, int n) { return qv_parameter_to_string_auth_len(p, auth, child, n, b); });
-    out.piece([&](char *b, int n) { return qv_linunit_to_string_auth_len(r.unit, auth, child, n, b); });
+      if (p)
+        out.piece(
+            [&](char *b, int n) { return qv_parameter_to_string_auth_len(p, auth, child, n, b); });
+    out.piece(
+        [&](char *b, int n) { return qv_linunit_to_string_auth_len(r.unit, auth, child, n, b); });
     qv::family<vertcs_kind>::write_tail(r, auth, flags, out);
   }
 };
@@ -87,12 +91,13 @@ QV_DEFINE_KIND_METADATA(vertcs, vertcs_kind)
 
 extern "C" {
 
-qv_vertcs *qv_vertcs_new_errext(const char *name, qv_hvdatum *datum, qv_parameter *const parameters[QV_PARM_SLOTS],
-                                qv_linunit *unit, qv_err *err) {
+qv_vertcs *qv_vertcs_new_errext(const char *name, qv_hvdatum *datum,
+                                qv_parameter *const parameters[QV_PARM_SLOTS], qv_linunit *unit,
+                                qv_err *err) {
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kNewFunction)) return nullptr;
-  int bad = !qv_hvdatum_p(datum) ? kHvdatumArgument
-            : !parameters        ? kParametersArgument
+  int bad = !qv_hvdatum_p(datum)  ? kHvdatumArgument
+            : !parameters         ? kParametersArgument
             : !qv_linunit_p(unit) ? kLinunitArgument
                                   : 0;
   if (bad) {
@@ -107,14 +112,16 @@ qv_vertcs *qv_vertcs_new_errext(const char *name, qv_hvdatum *datum, qv_paramete
   return v;
 }
 
-qv_vertcs *qv_vertcs_new(const char *name, qv_hvdatum *datum, qv_parameter *const parameters[QV_PARM_SLOTS],
-                         qv_linunit *unit) {
+qv_vertcs *qv_vertcs_new(const char *name, qv_hvdatum *datum,
+                         qv_parameter *const parameters[QV_PARM_SLOTS], qv_linunit *unit) {
   return qv_vertcs_new_errext(name, datum, parameters, unit, nullptr);
 }
 
 qv_hvdatum *qv_vertcs_hvdatum(const qv_vertcs *v) { return family::valid(v) ? v->datum : nullptr; }
 qv_linunit *qv_vertcs_unit(const qv_vertcs *v) { return family::valid(v) ? v->unit : nullptr; }
-qv_parameter **qv_vertcs_parameters_ptr(qv_vertcs *v) { return family::valid(v) ? v->parameters : nullptr; }
+qv_parameter **qv_vertcs_parameters_ptr(qv_vertcs *v) {
+  return family::valid(v) ? v->parameters : nullptr;
+}
 
 qv_vertcs *qv_vertcs_parameters(qv_vertcs *v, qv_parameter *out[QV_PARM_SLOTS]) {
   qv::copy_slots(family::valid(v) ? v->parameters : nullptr, out);
@@ -136,15 +143,17 @@ qv_vertcs *qv_vertcs_clone_alterunits(const qv_vertcs *v, const qv_linunit *unit
   if (!qv::clone_parameters(v->parameters, parameters)) return nullptr;
   // Only the shift is a length; Direction is a sign.
   if (qv_parameter *shift = parameters[kSlotVerticalShift])
-    qv_parameter_value_set(shift, qv_parameter_value(shift) * (qv_linunit_factor(v->unit) / qv_linunit_factor(unit)));
+    qv_parameter_value_set(
+        shift, qv_parameter_value(shift) * (qv_linunit_factor(v->unit) / qv_linunit_factor(unit)));
   return build(v->base.hdr.name, qv_hvdatum_clone(v->datum), parameters, qv_linunit_clone(unit));
 }
 
-qv_vertcs *qv_vertcs_from_tokens(const qv_objstring_tokens *tokens, const char *auth_name, int start, int *next,
-                                 qv_err *err) {
+qv_vertcs *qv_vertcs_from_tokens(const qv_objstring_tokens *tokens, const char *auth_name,
+                                 int start, int *next, qv_err *err) {
   qv_err_clear(err);
   qv::clause c;
-  if (!qv::begin_clause(tokens, start, next, vertcs_kind::keywords, 2, kReaderFunction, err, c)) return nullptr;
+  if (!qv::begin_clause(tokens, start, next, vertcs_kind::keywords, 2, kReaderFunction, err, c))
+    return nullptr;
   qv::parameter_slots slots{QV_TYPE_VERTCS};
   // DATUM and VDATUM (or VERT_DATUM) share the one datum place.
   qv::shared_place datum{kDuplicateHvdatum, qv::deleter<qv_hvdatum_del>};
@@ -152,18 +161,35 @@ qv_vertcs *qv_vertcs_from_tokens(const qv_objstring_tokens *tokens, const char *
   qv::child_rule rules[kRules] = {
       qv::authority_rule(),
       qv::dispname_rule(),
-      {{"datum", nullptr}, qv::reader<qv_datum_from_tokens>, qv::deleter<qv_datum_del>, kDuplicateHvdatum, false,
-       qv::take_into_place, &datum},
-      {{"vdatum", "vert_datum"}, qv::reader<qv_vdatum_from_tokens>, qv::deleter<qv_vdatum_del>, kDuplicateHvdatum,
-       false, qv::take_into_place, &datum},
-      {{"linunit", "unit"}, qv::reader<qv_linunit_from_tokens>, qv::deleter<qv_linunit_del>, kDuplicateLinunit, false},
-      {{"metadata", nullptr}, qv::reader<qv_metadata_from_tokens>, qv::deleter<qv_metadata_del>, kDuplicateMetadata,
+      {{"datum", nullptr},
+       qv::reader<qv_datum_from_tokens>,
+       qv::deleter<qv_datum_del>,
+       kDuplicateHvdatum,
+       false,
+       qv::take_into_place,
+       &datum},
+      {{"vdatum", "vert_datum"},
+       qv::reader<qv_vdatum_from_tokens>,
+       qv::deleter<qv_vdatum_del>,
+       kDuplicateHvdatum,
+       false,
+       qv::take_into_place,
+       &datum},
+      {{"linunit", "unit"},
+       qv::reader<qv_linunit_from_tokens>,
+       qv::deleter<qv_linunit_del>,
+       kDuplicateLinunit,
+       false},
+      {{"metadata", nullptr},
+       qv::reader<qv_metadata_from_tokens>,
+       qv::deleter<qv_metadata_del>,
+       kDuplicateMetadata,
        false},
       qv::parameter_rule(slots),
   };
   bool ok = qv::scan_children(c, start + 2, rules, auth_name, kReaderFunction, err);
-  int missing = !ok                      ? 0
-                : !datum.object          ? kMissingHvdatum
+  int missing = !ok                       ? 0
+                : !datum.object           ? kMissingHvdatum
                 : !rules[kLinunit].object ? kMissingLinunit
                                           : 0;
   if (missing) qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, missing, kReaderFunction);
@@ -171,11 +197,12 @@ qv_vertcs *qv_vertcs_from_tokens(const qv_objstring_tokens *tokens, const char *
     // Reported for the message routine; neither slot takes its default.
     if (!slots.slot[kSlotVerticalShift])
       qv_err_set(err, QV_SEV_WARNING, QV_CAT_TEXT, kMissingVerticalShift, kReaderFunction);
-    if (!slots.slot[kSlotDirection]) qv_err_set(err, QV_SEV_WARNING, QV_CAT_TEXT, kMissingDirection, kReaderFunction);
+    if (!slots.slot[kSlotDirection])
+      qv_err_set(err, QV_SEV_WARNING, QV_CAT_TEXT, kMissingDirection, kReaderFunction);
     char name[QV_NAME_SIZE], orig[QV_NAME_SIZE];
     qv::map_name(QV_TYPE_VERTCS, c.token(start + 1), auth_name, name, orig);
-    qv_vertcs *v =
-        qv_vertcs_new_errext(name, static_cast<qv_hvdatum *>(datum.object), slots.slot, static_cast<qv_linunit *>(rules[kLinunit].object), err);
+    qv_vertcs *v = qv_vertcs_new_errext(name, static_cast<qv_hvdatum *>(datum.object), slots.slot,
+                                        static_cast<qv_linunit *>(rules[kLinunit].object), err);
     if (v) {
       qv::finish_read(v->base, orig, static_cast<qv_authority *>(rules[kAuthority].object),
                       static_cast<qv_dispname *>(rules[kDispname].object),

@@ -250,6 +250,7 @@ double qv_q90(double a, double e2) {
 }
 
 void qv_chi_conformal_constants(double e2, double constants[16], int flags) {
+  if (!constants) return;
   if (fill_series_only(e2, flags, kConformal, constants)) return;
   double e = std::sqrt(e2);
   constants[kClosed] = e;
@@ -257,6 +258,7 @@ void qv_chi_conformal_constants(double e2, double constants[16], int flags) {
 }
 
 void qv_beta_authalic_constants(double e2, double constants[18], int flags) {
+  if (!constants) return;
   if (fill_series_only(e2, flags, kAuthalic, constants)) return;
   Authalic k(e2);
   constants[kClosed] = k.e;
@@ -266,6 +268,7 @@ void qv_beta_authalic_constants(double e2, double constants[18], int flags) {
 }
 
 void qv_mu_rectifying_constants(double e2, double constants[17], int flags) {
+  if (!constants) return;
   if (fill_series_only(e2, flags, kRectifying, constants)) return;
   constants[kClosed] = e2 / 2.0;
   constants[kClosed + 1] = qv_ellint2(e2);
@@ -274,18 +277,21 @@ void qv_mu_rectifying_constants(double e2, double constants[17], int flags) {
 
 double qv_phi_to_chi_wconst(double e2, double phi, const double constants[16]) {
   if (passes_through(e2, phi)) return phi;
+  if (!constants) return qv_phi_to_chi(e2, phi);  // nothing precomputed: compute on the spot
   if (e2 < kSeriesSwitch) return phi + series_sum(phi, constants);
   return conformal_forward(phi, constants[kClosed], constants[kClosed + 1]);
 }
 
 double qv_chi_to_phi_wconst(double e2, double chi, const double constants[16]) {
   if (passes_through(e2, chi)) return chi;
+  if (!constants) return qv_chi_to_phi(e2, chi);  // nothing precomputed: compute on the spot
   if (e2 < kSeriesSwitch) return chi + series_sum(chi, constants + kInverse);
   return conformal_inverse(chi, constants[kClosed], constants[kClosed + 1]);
 }
 
 double qv_phi_to_beta_wconst(double e2, double phi, const double constants[18]) {
   if (passes_through(e2, phi)) return phi;
+  if (!constants) return qv_phi_to_beta(e2, phi);  // nothing precomputed: compute on the spot
   if (e2 < kSeriesSwitch) return phi + series_sum(phi, constants);
   const double *k = constants + kClosed;
   return authalic_forward(phi, e2, k[0], k[1], k[2]);
@@ -293,6 +299,7 @@ double qv_phi_to_beta_wconst(double e2, double phi, const double constants[18]) 
 
 double qv_beta_to_phi_wconst(double e2, double beta, const double constants[18]) {
   if (passes_through(e2, beta)) return beta;
+  if (!constants) return qv_beta_to_phi(e2, beta);  // nothing precomputed: compute on the spot
   if (e2 < kSeriesSwitch) return beta + series_sum(beta, constants + kInverse);
   const double *k = constants + kClosed;
   return authalic_inverse(beta, e2, k[0], k[1], k[2], k[3]);
@@ -300,6 +307,7 @@ double qv_beta_to_phi_wconst(double e2, double beta, const double constants[18])
 
 double qv_phi_to_mu_wconst(double e2, double phi, const double constants[17]) {
   if (passes_through(e2, phi)) return phi;
+  if (!constants) return qv_phi_to_mu(e2, phi);  // nothing precomputed: compute on the spot
   if (e2 < kSeriesSwitch) return phi + series_sum(phi, constants);
   const double *k = constants + kClosed;
   return rectifying_forward(phi, e2, k[0], k[1]);
@@ -307,6 +315,7 @@ double qv_phi_to_mu_wconst(double e2, double phi, const double constants[17]) {
 
 double qv_mu_to_phi_wconst(double e2, double mu, const double constants[17]) {
   if (passes_through(e2, mu)) return mu;
+  if (!constants) return qv_mu_to_phi(e2, mu);  // nothing precomputed: compute on the spot
   if (e2 < kSeriesSwitch) return mu + series_sum(mu, constants + kInverse);
   const double *k = constants + kClosed;
   return rectifying_inverse(mu, e2, k[0], k[1], k[2]);

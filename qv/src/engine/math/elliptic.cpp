@@ -63,6 +63,7 @@ double reduce(double phi, double complete, Direct direct) {
 
 int qv_agm(double a[], double b[], double c[], int n) {
   if (n <= 1) return n - 1;
+  if (!a || !b || !c) return -1;  // no arrays: nothing filled
   for (int i = 1; i < n; ++i) {
     a[i] = (a[i - 1] + b[i - 1]) * 0.5;
     b[i] = std::sqrt(a[i - 1] * b[i - 1]);

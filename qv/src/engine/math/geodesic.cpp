@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "crossings_internal.h"
+#include "gauss_internal.h"
 #include "math_internal.h"
 #include "qv_geodesic.h"
 #include "qv_spheroid_math.h"
@@ -32,48 +33,6 @@ double series_b(double u2) {
 }
 double vincenty_c(double f, double cos2a) {
   return f / 16.0 * cos2a * (4.0 + f * (4.0 - 3.0 * cos2a));
-}
-
-struct Outputs {
-  double *dist, *az12, *az21;
-  void all(double d, double a1, double a2) const {
-    put(dist, d);
-    put(az12, a1);
-    put(az21, a2);
-  }
-};
-
-// Gauss-Legendre nodes and weights on [-1, 1]; Bessel's integrands are
-// analytic with their nearest singularity far from the real axis, so 16
-// nodes integrate any arc of up to half a great circle to round-off.
-constexpr int kGaussNodes = 16;
-struct GaussRule {
-  double x[kGaussNodes], w[kGaussNodes];
-  GaussRule() {
-    for (int i = 0; i < kGaussNodes / 2; ++i) {
-      double z = std::cos(kPi * (i + 0.75) / (kGaussNodes + 0.5)), dp = 1.0;
-      for (int it = 0; it < 100; ++it) {
-        double p0 = 1.0, p1 = 0.0;
-        for (int j = 1; j <= kGaussNodes; ++j) {
-          double p2 = p1;
-          p1 = p0;
-          p0 = ((2.0 * j - 1.0) * z * p1 - (j - 1.0) * p2) / j;
-        }
-        dp = kGaussNodes * (z * p0 - p1) / (z * z - 1.0);
-        double dz = p0 / dp;
-        z -= dz;
-        if (std::fabs(dz) < 1e-16) break;
-      }
-      x[i] = -z;
-      x[kGaussNodes - 1 - i] = z;
-      w[i] = w[kGaussNodes - 1 - i] = 2.0 / ((1.0 - z * z) * dp * dp);
-    }
-  }
-};
-
-const GaussRule &gauss_rule() {
-  static const GaussRule rule;
-  return rule;
 }
 
 // One candidate start azimuth of the geodesic from reduced latitude b1 to
@@ -122,7 +81,7 @@ struct Bessel {
 // [0, pi], the longitude reached grows monotonically with the start azimuth
 // on [0, pi], so bisection finds the shortest geodesic without fail.
 void antipodal(double a, double e2, double f, double lat1, double lat2, double l,
-               const Outputs &out) {
+               const PairOut &out) {
   double lonsign = l < 0.0 ? -1.0 : 1.0;
   double target = std::fabs(l);
   bool swapped = std::fabs(lat1) < std::fabs(lat2);
@@ -174,7 +133,7 @@ void qv_geodesic_distance(double a, double e2, double lon1, double lat1, double 
     qv_great_circle_distance(a, lon1, lat1, lon2, lat2, dist, az12, az21);
     return;
   }
-  const Outputs out{dist, az12, az21};
+  const PairOut out{dist, az12, az21};
   const double l = qv_delta(lon2 - lon1);
   if (std::isnan(l) || std::isnan(lat1) || std::isnan(lat2)) {
     out.all(nan_value(), nan_value(), nan_value());

@@ -1,6 +1,7 @@
 // The great elliptic arc: the section of the spheroid by the plane through
 // both points and the centre, measured as a meridian-type arc on it.
 #include "math_internal.h"
+#include "section_internal.h"
 #include "qv_geodesic.h"
 #include "qv_spheroid_geometry.h"
 #include "qv_spheroid_math.h"
@@ -48,31 +49,14 @@ void qv_great_elliptic_distance(double a, double e2, double lon1, double lat1, d
     return;
   }
   double l2 = qv_delta(lon2), l1 = qv_delta(lon1), d = qv_delta(l2 - l1);
-  // One point written with longitudes -pi and +pi is coincident too: no
-  // plane exists through it and the centre.
-  if (lib_eq(lat1, lat2) && (lib_eq(l1, l2) || negligible(d) || at_pole(lat1))) {
-    put(dist, 0.0);
-    put(az12, 0.0);
-    put(az21, 0.0);
-    return;
-  }
-  if (lib_eq(lat1, -lat2)) {
+  if (pair_without_plane(a, e2, l1, lat1, l2, lat2, d, {dist, az12, az21})) return;
+  if (!lib_eq(lat1, -lat2)) {
+    // A pole takes the other point's meridian.
     if (at_pole(lat1)) {
-      put(dist, 2.0 * qv_q90(a, e2));
-      put(az12, lat1 > 0.0 ? qv_delta(kPi - l2) : l2);
-      put(az21, lat1 > 0.0 ? l2 : qv_delta(kPi - l2));
-      return;
+      l1 = l2;
+    } else if (at_pole(lat2)) {
+      l2 = l1;
     }
-    if (lib_eq(std::fabs(d), kPi)) {
-      put(dist, 2.0 * qv_q90(a, e2));
-      put(az12, 0.0);
-      put(az21, 0.0);
-      return;
-    }
-  } else if (at_pole(lat1)) {
-    l1 = l2;  // a pole takes the other point's meridian
-  } else if (at_pole(lat2)) {
-    l2 = l1;
   }
   bool swapped = d < 0.0;
   double lon_a = swapped ? l2 : l1, lat_a = swapped ? lat2 : lat1;
@@ -113,21 +97,10 @@ void qv_great_elliptic_coordinate(double a, double e2, double lon1, double lat1,
     qv_great_circle_coordinate(a, lon1, lat1, s, az, lon2, lat2);
     return;
   }
-  if (negligible(s)) {
-    put(lon2, lon1);
-    put(lat2, lat1);
-    return;
-  }
-  double alpha = qv_delta(az);
-  if (s < 0.0) {
-    s = std::fabs(s);
-    alpha = qv_delta(alpha + kPi);
-  }
-  double l1 = qv_delta(lon1), p1 = qv_delta(lat1);
-  if (std::fabs(p1) > kHalfPi) {
-    p1 = (p1 >= 0.0 ? kPi : -kPi) - p1;
-    l1 = qv_delta(l1 + kPi);
-  }
+  if (direct_at_start(lon1, lat1, s, lon2, lat2)) return;
+  DirectStart st = direct_start(lon1, lat1, s, az);
+  s = st.s;
+  double alpha = st.alpha, l1 = st.l1, p1 = st.p1;
   if (at_pole(p1)) {
     // Every course from a pole is a meridian; the rectifying latitude
     // moves linearly with the distance.

@@ -44,6 +44,16 @@ inline void put(T *p, T v) {
   if (p) *p = v;
 }
 
+// The three outputs of an inverse problem, each skipped when NULL.
+struct PairOut {
+  double *dist, *az12, *az21;
+  void all(double d, double a1, double a2) const {
+    put(dist, d);
+    put(az12, a1);
+    put(az21, a2);
+  }
+};
+
 }  // namespace qv::math
 
 #endif

@@ -83,3 +83,31 @@ TEST(Coordsys, DefaultsForOtherObjects) {
   EXPECT_EQ(qv_coordsys_name(nullptr, nullptr), nullptr);
   EXPECT_EQ(qv_coordsys_to_string_auth_len(nullptr, nullptr, 0, 16, nullptr), -1);
 }
+
+TEST(Coordsys, ExampleTextsReadWriteAndReadBackEqual) {
+  const std::string texts[] = {
+      HX_GCS_WGS84,
+      HX_GCS_OSGB36,
+      "GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",10,20]],PRIMEM[\"P\",0],UNIT[\"U\",0.5]]",
+      "GEOGCS[\"GCS_Carthage\",DATUM[\"D_Carthage\",SPHEROID[\"Clarke_1880_IGN\",6378249.2,293."
+      "4660212936269]],"
+      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Grad\",0.01570796326794897]]",
+      kUtm31,
+      kBritishNationalGrid,
+      projcs_wkt("lcc", "Lambert_Conformal_Conic",
+                 parameter("False_Easting", 0) + "," + parameter("False_Northing", 0) + "," +
+                     parameter("Central_Meridian", 0) + "," + parameter("Latitude_Of_Origin", 45)),
+      std::string(kUtm31).insert(sizeof kUtm31 - 2, ",AUTHORITY[\"EPSG\",32631]"),
+  };
+  for (const std::string &text : texts) {
+    coordsys_ptr cs(qv_coordsys_from_string(text.c_str()));
+    ASSERT_TRUE(cs) << text;
+    for (int flags : {0, QV_WKT_AUTHORITY_ALL, QV_WKT_EXPAND_TABS}) {
+      char written[QV_WKT_DEFAULT_SIZE];
+      ASSERT_EQ(qv_coordsys_to_string_len(cs.get(), flags, sizeof written, written), 0) << text;
+      coordsys_ptr again(qv_coordsys_from_string(written));
+      ASSERT_TRUE(again) << written;
+      EXPECT_EQ(qv_coordsys_eq(cs.get(), again.get()), 1) << text << "\n" << written;
+    }
+  }
+}

@@ -224,6 +224,11 @@ TEST(GeogcsText, TolerantForms) {
     EXPECT_EQ(text_of(g), kWgs84) << text;
     qv_geogcs_del(g);
   }
+  qv_err err;
+  qv_geogcs_del(qv_geogcs_from_string_errext(forms[2], &err));
+  EXPECT_EQ(err.severity, QV_SEV_WARNING);
+  EXPECT_EQ(err.code, 464);
+  EXPECT_STREQ(err.message, "Missing closing ] character(s) in WKT string: 2");
 }
 
 TEST(GeogcsText, SpecialCaseNames) {

@@ -68,7 +68,9 @@ TEST(Hvcoordsys, NamedFormAndCompdCs) {
   const std::string named = std::string("HVCOORDSYS[\"x\",") + kUtm31 + "," + kVertcsNavd88 + "]";
   EXPECT_EQ(hvcoordsys_text(h.get()), named);
   std::string buffer(named.size() + 1, 'x');
-  EXPECT_EQ(qv_hvcoordsys_to_string_len(h.get(), 0, static_cast<int>(named.size() + 1), buffer.data()), 0);
+  EXPECT_EQ(
+      qv_hvcoordsys_to_string_len(h.get(), 0, static_cast<int>(named.size() + 1), buffer.data()),
+      0);
 
   hvcoordsys_ptr copy(qv_hvcoordsys_clone(h.get()));
   ASSERT_TRUE(copy);
@@ -76,7 +78,8 @@ TEST(Hvcoordsys, NamedFormAndCompdCs) {
   hvcoordsys_ptr unnamed(qv_hvcoordsys_new(qv_coordsys_clone(qv_hvcoordsys_coordsys(h.get())),
                                            qv_vertcs_clone(qv_hvcoordsys_vertcs(h.get()))));
   EXPECT_EQ(qv_hvcoordsys_eq(unnamed.get(), h.get()), 1);
-  hvcoordsys_ptr half(qv_hvcoordsys_new(qv_coordsys_clone(qv_hvcoordsys_coordsys(h.get())), nullptr));
+  hvcoordsys_ptr half(
+      qv_hvcoordsys_new(qv_coordsys_clone(qv_hvcoordsys_coordsys(h.get())), nullptr));
   EXPECT_EQ(qv_hvcoordsys_eq(half.get(), h.get()), 0);
 }
 
@@ -97,8 +100,10 @@ TEST(Hvcoordsys, ReadingPartsAndErrors) {
   } cases[] = {
       {"neither part", "UNIT[\"Meter\",1.0]", 430},
       {"clause without parts", "HVCOORDSYS[\"x\",UNIT[\"Meter\",1.0]]", 430},
-      {"two horizontal parts", std::string("HVCOORDSYS[\"x\",") + HX_GCS_WGS84 + "," + kUtm31 + "]", 404},
-      {"two vertical parts", std::string("HVCOORDSYS[\"x\",") + kVertcsNavd88 + "," + kVertcsNavd88 + "]", 418},
+      {"two horizontal parts", std::string("HVCOORDSYS[\"x\",") + HX_GCS_WGS84 + "," + kUtm31 + "]",
+       404},
+      {"two vertical parts",
+       std::string("HVCOORDSYS[\"x\",") + kVertcsNavd88 + "," + kVertcsNavd88 + "]", 418},
       {"blank", " ", 456},
   };
   for (const Case &c : cases) {

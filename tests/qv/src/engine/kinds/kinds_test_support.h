@@ -3,11 +3,10 @@
 #define HX_TESTS_KINDS_SUPPORT_H
 
 #include <array>
-#include <memory>
-#include <cstring>
-#include <string>
-
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 
 #include "crs_texts.h"
 #include "qv_authority.h"
@@ -23,7 +22,8 @@ using coordsys_ptr = std::unique_ptr<qv_coordsys, object_deleter<qv_coordsys, qv
 using vertcs_ptr = std::unique_ptr<qv_vertcs, object_deleter<qv_vertcs, qv_vertcs_del>>;
 using vdatum_ptr = std::unique_ptr<qv_vdatum, object_deleter<qv_vdatum, qv_vdatum_del>>;
 using hvdatum_ptr = std::unique_ptr<qv_hvdatum, object_deleter<qv_hvdatum, qv_hvdatum_del>>;
-using hvcoordsys_ptr = std::unique_ptr<qv_hvcoordsys, object_deleter<qv_hvcoordsys, qv_hvcoordsys_del>>;
+using hvcoordsys_ptr =
+    std::unique_ptr<qv_hvcoordsys, object_deleter<qv_hvcoordsys, qv_hvcoordsys_del>>;
 using linunit_ptr = std::unique_ptr<qv_linunit, object_deleter<qv_linunit, qv_linunit_del>>;
 using angunit_ptr = std::unique_ptr<qv_angunit, object_deleter<qv_angunit, qv_angunit_del>>;
 
@@ -35,15 +35,20 @@ std::string text_of(T *object, Write write, int flags = 0) {
   return r == 0 ? std::string(buffer) : std::string("<") + std::to_string(r) + ">";
 }
 
-inline std::string projcs_text(qv_projcs *p, int flags = 0) { return text_of(p, qv_projcs_to_string_len, flags); }
-inline std::string vertcs_text(qv_vertcs *v, int flags = 0) { return text_of(v, qv_vertcs_to_string_len, flags); }
+inline std::string projcs_text(qv_projcs *p, int flags = 0) {
+  return text_of(p, qv_projcs_to_string_len, flags);
+}
+inline std::string vertcs_text(qv_vertcs *v, int flags = 0) {
+  return text_of(v, qv_vertcs_to_string_len, flags);
+}
 inline std::string hvcoordsys_text(qv_hvcoordsys *h, int flags = 0) {
   return text_of(h, qv_hvcoordsys_to_string_len, flags);
 }
 
 // A projected CS text over the WGS 84 geographic CS with the given
 // projection, parameter clauses and unit clause.
-inline std::string projcs_wkt(const std::string &name, const std::string &projection, const std::string &parameters,
+inline std::string projcs_wkt(const std::string &name, const std::string &projection,
+                              const std::string &parameters,
                               const std::string &unit = "UNIT[\"Meter\",1.0]") {
   std::string text = "PROJCS[\"" + name + "\"," HX_GCS_WGS84 ",PROJECTION[\"" + projection + "\"]";
   if (!parameters.empty()) text += "," + parameters;

@@ -25,7 +25,9 @@ std::array<double, 16> parm_array(const qv_projcs *p) {
   return out;
 }
 
-double slot_value(qv_projcs *p, int slot) { return qv_parameter_value(qv_projcs_parameters_ptr(p)[slot]); }
+double slot_value(qv_projcs *p, int slot) {
+  return qv_parameter_value(qv_projcs_parameters_ptr(p)[slot]);
+}
 
 }  // namespace
 
@@ -56,7 +58,8 @@ TEST(Projcs, WriterLengthRuleAndChildrenFlags) {
   EXPECT_EQ(qv_projcs_to_string_len(p.get(), 0, static_cast<int>(plain.size()), buffer.data()),
             static_cast<int>(plain.size()));
   EXPECT_EQ(buffer[0], 0);
-  EXPECT_EQ(qv_projcs_to_string_len(p.get(), 0, static_cast<int>(plain.size() + 1), buffer.data()), 0);
+  EXPECT_EQ(qv_projcs_to_string_len(p.get(), 0, static_cast<int>(plain.size() + 1), buffer.data()),
+            0);
   EXPECT_EQ(std::string(buffer.c_str()), plain);
   char small[8] = "x";
   EXPECT_EQ(qv_projcs_to_string_len(nullptr, 0, sizeof small, small), -1);
@@ -76,11 +79,12 @@ TEST(Projcs, ParameterArrayInRadiansAndMetres) {
 
   // Feet and grads: false origin to metres, angles to radians; Height is a
   // length, Scale_Factor stays.
-  projcs_ptr p = read(projcs_wkt("p", "Vertical_Near_Side_Perspective",
-                                 parameter("False_Easting", 2000000) + "," + parameter("False_Northing", 100) + "," +
-                                     parameter("Longitude_Of_Center", 10) + "," + parameter("Latitude_Of_Center", 50) +
-                                     "," + parameter("Height", 1000),
-                                 "UNIT[\"Foot_US\",0.3048006096012192]"));
+  projcs_ptr p =
+      read(projcs_wkt("p", "Vertical_Near_Side_Perspective",
+                      parameter("False_Easting", 2000000) + "," + parameter("False_Northing", 100) +
+                          "," + parameter("Longitude_Of_Center", 10) + "," +
+                          parameter("Latitude_Of_Center", 50) + "," + parameter("Height", 1000),
+                      "UNIT[\"Foot_US\",0.3048006096012192]"));
   ASSERT_TRUE(p);
   a = parm_array(p.get());
   EXPECT_DOUBLE_EQ(a[0], 2000000 * 0.3048006096012192);
@@ -94,9 +98,10 @@ TEST(Projcs, ParameterArrayInRadiansAndMetres) {
 TEST(Projcs, ParameterArrayCompletesStandardParallels) {
   // The conic's own routine takes Latitude_Of_Origin for the missing
   // standard parallel; the array then copies it into the second.
-  projcs_ptr lcc = read(projcs_wkt("lcc", "Lambert_Conformal_Conic",
-                                   parameter("False_Easting", 0) + "," + parameter("False_Northing", 0) + "," +
-                                       parameter("Central_Meridian", 0) + "," + parameter("Latitude_Of_Origin", 45)));
+  projcs_ptr lcc = read(
+      projcs_wkt("lcc", "Lambert_Conformal_Conic",
+                 parameter("False_Easting", 0) + "," + parameter("False_Northing", 0) + "," +
+                     parameter("Central_Meridian", 0) + "," + parameter("Latitude_Of_Origin", 45)));
   ASSERT_TRUE(lcc);
   auto a = parm_array(lcc.get());
   EXPECT_EQ(a[3], 0.7853981633974483);
@@ -104,10 +109,11 @@ TEST(Projcs, ParameterArrayCompletesStandardParallels) {
   EXPECT_EQ(a[6], 0.7853981633974483);
   EXPECT_EQ(a[5], 1.0);
 
-  projcs_ptr one = read(projcs_wkt("one", "Albers",
-                                   parameter("False_Easting", 0) + "," + parameter("False_Northing", 0) + "," +
-                                       parameter("Central_Meridian", -96) + "," + parameter("Standard_Parallel_1", 29.5) +
-                                       "," + parameter("Latitude_Of_Origin", 23)));
+  projcs_ptr one = read(projcs_wkt(
+      "one", "Albers",
+      parameter("False_Easting", 0) + "," + parameter("False_Northing", 0) + "," +
+          parameter("Central_Meridian", -96) + "," + parameter("Standard_Parallel_1", 29.5) + "," +
+          parameter("Latitude_Of_Origin", 23)));
   ASSERT_TRUE(one);
   a = parm_array(one.get());
   EXPECT_DOUBLE_EQ(a[3], 29.5 * kDegree);
@@ -120,8 +126,9 @@ TEST(Projcs, ParameterArrayOfAnInvalidObjectIsNeutral) {
 }
 
 TEST(Projcs, RawArrayTakesRegistryDefaults) {
-  projcs_ptr p = read(projcs_wkt("m", "Mercator", parameter("Central_Meridian", 5) + "," +
-                                                       parameter("Standard_Parallel_1", 10)));
+  projcs_ptr p = read(
+      projcs_wkt("m", "Mercator",
+                 parameter("Central_Meridian", 5) + "," + parameter("Standard_Parallel_1", 10)));
   ASSERT_TRUE(p);
   double raw[16];
   qv_projcs_parms_to_array(qv_projcs_parameters_ptr(p.get()), raw);
@@ -134,32 +141,37 @@ TEST(Projcs, RawArrayTakesRegistryDefaults) {
 }
 
 TEST(Projcs, EqualityWithDefaultsAndProjectionSynonyms) {
-  const std::string base = parameter("False_Northing", 0) + "," + parameter("Central_Meridian", 3) + "," +
-                           parameter("Scale_Factor", 0.9996) + "," + parameter("Latitude_Of_Origin", 0);
+  const std::string base = parameter("False_Northing", 0) + "," + parameter("Central_Meridian", 3) +
+                           "," + parameter("Scale_Factor", 0.9996) + "," +
+                           parameter("Latitude_Of_Origin", 0);
   struct Case {
     const char *what;
     std::string a, b;
     int eqnn, eq;
   } cases[] = {
-      {"False_Easting 0 against omitted", projcs_wkt("a", "Transverse_Mercator", parameter("False_Easting", 0) + "," + base),
+      {"False_Easting 0 against omitted",
+       projcs_wkt("a", "Transverse_Mercator", parameter("False_Easting", 0) + "," + base),
        projcs_wkt("a", "Transverse_Mercator", base), 1, 1},
-      {"False_Easting 1 against omitted", projcs_wkt("a", "Transverse_Mercator", parameter("False_Easting", 1) + "," + base),
+      {"False_Easting 1 against omitted",
+       projcs_wkt("a", "Transverse_Mercator", parameter("False_Easting", 1) + "," + base),
        projcs_wkt("a", "Transverse_Mercator", base), 0, 0},
       {"Scale_Factor 1 against omitted",
-       projcs_wkt("a", "Transverse_Mercator", parameter("Central_Meridian", 3) + "," + parameter("Scale_Factor", 1)),
+       projcs_wkt("a", "Transverse_Mercator",
+                  parameter("Central_Meridian", 3) + "," + parameter("Scale_Factor", 1)),
        projcs_wkt("a", "Transverse_Mercator", parameter("Central_Meridian", 3)), 1, 1},
       {"Latitude_Of_Origin 0 against omitted is no default",
-       projcs_wkt("a", "Transverse_Mercator", parameter("Central_Meridian", 3) + "," + parameter("Latitude_Of_Origin", 0)),
+       projcs_wkt("a", "Transverse_Mercator",
+                  parameter("Central_Meridian", 3) + "," + parameter("Latitude_Of_Origin", 0)),
        projcs_wkt("a", "Transverse_Mercator", parameter("Central_Meridian", 3)), 0, 0},
       {"Gauss_Kruger against Transverse_Mercator", projcs_wkt("a", "Gauss_Kruger", base),
        projcs_wkt("a", "Transverse_Mercator", base), 1, 1},
-      {"names differ only", projcs_wkt("a", "Transverse_Mercator", base), projcs_wkt("b", "Transverse_Mercator", base), 1,
-       0},
+      {"names differ only", projcs_wkt("a", "Transverse_Mercator", base),
+       projcs_wkt("b", "Transverse_Mercator", base), 1, 0},
       {"names differ by case and underscores", projcs_wkt("My_Grid", "Transverse_Mercator", base),
        projcs_wkt("my grid", "Transverse_Mercator", base), 1, 1},
       {"Mercator against Transverse_Mercator",
-       projcs_wkt("a", "Mercator", parameter("Standard_Parallel_1", 0) + "," + base), projcs_wkt("a", "Transverse_Mercator", base),
-       0, 0},
+       projcs_wkt("a", "Mercator", parameter("Standard_Parallel_1", 0) + "," + base),
+       projcs_wkt("a", "Transverse_Mercator", base), 0, 0},
       {"units differ", projcs_wkt("a", "Transverse_Mercator", base),
        projcs_wkt("a", "Transverse_Mercator", base, "UNIT[\"Foot\",0.3048]"), 0, 0},
   };
@@ -204,23 +216,28 @@ TEST(Projcs, ReadingErrors) {
     int code;
     const char *message_end;
   } cases[] = {
-      {"both longitudes", projcs_wkt("p", "Transverse_Mercator",
-                                     parameter("Central_Meridian", 1) + "," + parameter("Longitude_Of_Origin", 2)),
+      {"both longitudes",
+       projcs_wkt("p", "Transverse_Mercator",
+                  parameter("Central_Meridian", 1) + "," + parameter("Longitude_Of_Origin", 2)),
        411, ": Longitude_Of_Origin"},
-      {"vertical parameter", projcs_wkt("p", "Transverse_Mercator", parameter("Vertical_Shift", 1)), 424,
-       ": Vertical_Shift"},
-      {"made-up parameter", projcs_wkt("p", "Transverse_Mercator", parameter("Easting_Offset", 1)), 423,
-       ": Easting_Offset"},
+      {"vertical parameter", projcs_wkt("p", "Transverse_Mercator", parameter("Vertical_Shift", 1)),
+       424, ": Vertical_Shift"},
+      {"made-up parameter", projcs_wkt("p", "Transverse_Mercator", parameter("Easting_Offset", 1)),
+       423, ": Easting_Offset"},
       {"no GEOGCS", "PROJCS[\"p\"," + tm + "," + fe + "," + unit + "]", 433, nullptr},
       {"no PROJECTION", "PROJCS[\"p\"," + gcs + "," + fe + "," + unit + "]", 441, nullptr},
       {"no UNIT", "PROJCS[\"p\"," + gcs + "," + tm + "," + fe + "]", 438, nullptr},
       {"two GEOGCS", "PROJCS[\"p\"," + gcs + "," + gcs + "," + tm + "," + unit + "]", 406, nullptr},
-      {"two PROJECTION", "PROJCS[\"p\"," + gcs + "," + tm + "," + tm + "," + unit + "]", 414, nullptr},
+      {"two PROJECTION", "PROJCS[\"p\"," + gcs + "," + tm + "," + tm + "," + unit + "]", 414,
+       nullptr},
       {"two UNIT", "PROJCS[\"p\"," + gcs + "," + tm + "," + unit + "," + unit + "]", 409, nullptr},
       {"two DATUM in the GEOGCS",
-       "PROJCS[\"p\",GEOGCS[\"g\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-       "DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0],"
-       "UNIT[\"Degree\",0.0174532925199433]]," + tm + "," + unit + "]",
+       "PROJCS[\"p\",GEOGCS[\"g\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298."
+       "257223563]],"
+       "DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\","
+       "0],"
+       "UNIT[\"Degree\",0.0174532925199433]]," +
+           tm + "," + unit + "]",
        405, nullptr},
       {"unknown projection", projcs_wkt("p", "Made_Up_Projection", fe), 309, nullptr},
   };
@@ -231,7 +248,8 @@ TEST(Projcs, ReadingErrors) {
     EXPECT_EQ(err.code, c.code) << c.what << ": " << err.message;
     if (c.message_end) {
       std::string m = err.message;
-      EXPECT_TRUE(m.size() >= std::strlen(c.message_end) && m.ends_with(c.message_end)) << c.what << ": " << m;
+      EXPECT_TRUE(m.size() >= std::strlen(c.message_end) && m.ends_with(c.message_end))
+          << c.what << ": " << m;
     }
     EXPECT_FALSE(read(c.text)) << c.what << " without an error record";
   }
@@ -259,13 +277,16 @@ TEST(Projcs, ConstructionErrorsAdoptNothing) {
   };
   for (const Case &c : cases) {
     geogcs_ptr g(c.geogcs ? qv_geogcs_clone(qv_projcs_geogcs(utm.get())) : nullptr);
-    qv_projection *proj = c.projection ? qv_projection_clone(qv_projcs_projection(utm.get())) : nullptr;
+    qv_projection *proj =
+        c.projection ? qv_projection_clone(qv_projcs_projection(utm.get())) : nullptr;
     linunit_ptr u(c.unit ? qv_linunit_clone(qv_projcs_unit(utm.get())) : nullptr);
     qv_parameter *slots[16] = {};
     for (int i = 0; i < 16; ++i)
-      if (qv_parameter *q = qv_projcs_parameters_ptr(utm.get())[i]) slots[i] = qv_parameter_clone(q);
+      if (qv_parameter *q = qv_projcs_parameters_ptr(utm.get())[i])
+        slots[i] = qv_parameter_clone(q);
     qv_err err;
-    qv_projcs *p = qv_projcs_new_errext("p", g.get(), proj, c.parameters ? slots : nullptr, u.get(), &err);
+    qv_projcs *p =
+        qv_projcs_new_errext("p", g.get(), proj, c.parameters ? slots : nullptr, u.get(), &err);
     for (qv_parameter *q : slots) qv_parameter_del(q);
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(err.code, c.code);
@@ -276,8 +297,8 @@ TEST(Projcs, ConstructionErrorsAdoptNothing) {
   // The projection's own check: Transverse_Mercator without parameters.
   qv_parameter *none[16] = {};
   qv_err err;
-  EXPECT_EQ(qv_projcs_new_errext("p", qv_projcs_geogcs(utm.get()), qv_projcs_projection(utm.get()), none,
-                                 qv_projcs_unit(utm.get()), &err),
+  EXPECT_EQ(qv_projcs_new_errext("p", qv_projcs_geogcs(utm.get()), qv_projcs_projection(utm.get()),
+                                 none, qv_projcs_unit(utm.get()), &err),
             nullptr);
   EXPECT_EQ(err.code, 347);
   EXPECT_STREQ(err.function, "p");
@@ -313,11 +334,14 @@ TEST(Projcs, ConstructedObjectAndAccessors) {
 }
 
 TEST(Projcs, ConstantsWithoutARoutineNeedNone) {
-  projcs_ptr p = read(kUtm31);
+  // Plate_Carree is one of the projections that never precompute anything.
+  projcs_ptr p =
+      read(projcs_wkt("pc", "Plate_Carree",
+                      parameter("False_Easting", 0) + "," + parameter("False_Northing", 0) + "," +
+                          parameter("Central_Meridian", 0)));
   ASSERT_TRUE(p);
+  ASSERT_EQ(qv_projection_constfunc(qv_projcs_projection(p.get())), nullptr);
   EXPECT_EQ(qv_projcs_constants_status(p.get()), QV_CONSTANTS_NOT_LOADED);
-  if (qv_projection_constfunc(qv_projcs_projection(p.get())))
-    GTEST_SKIP() << "the projection has its constants routine now";
   EXPECT_EQ(qv_projcs_load_constants(p.get()), 1);
   EXPECT_EQ(qv_projcs_constants_status(p.get()), QV_CONSTANTS_NONE_NEEDED);
   EXPECT_EQ(qv_projcs_load_constants(p.get()), 1);
@@ -329,12 +353,32 @@ TEST(Projcs, ConstantsWithoutARoutineNeedNone) {
   EXPECT_EQ(qv_projcs_constants_status(nullptr), 0);
 }
 
+TEST(Projcs, ConstantsLoadOnceAndCloneUnloaded) {
+  // Transverse_Mercator precomputes its series once its formulas exist;
+  // either way a load succeeds and a clone starts over.
+  projcs_ptr p = read(kUtm31);
+  ASSERT_TRUE(p);
+  bool has_routine = qv_projection_constfunc(qv_projcs_projection(p.get())) != nullptr;
+  EXPECT_EQ(qv_projcs_load_constants(p.get()), 1);
+  EXPECT_EQ(qv_projcs_constants_status(p.get()),
+            has_routine ? QV_CONSTANTS_LOADED : QV_CONSTANTS_NONE_NEEDED);
+  EXPECT_EQ(qv_projcs_isconstloaded(p.get()), has_routine ? 1 : 0);
+  qv_constants *held = qv_projcs_constants(p.get());
+  EXPECT_EQ(qv_projcs_load_constants(p.get()), 1);
+  EXPECT_EQ(qv_projcs_constants(p.get()), held);
+  projcs_ptr copy(qv_projcs_clone(p.get()));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(qv_projcs_constants_status(copy.get()), QV_CONSTANTS_NOT_LOADED);
+  EXPECT_EQ(qv_projcs_constants(copy.get()), nullptr);
+}
+
 TEST(Projcs, CopyInOtherUnits) {
-  projcs_ptr p = read(projcs_wkt("nsp", "Vertical_Near_Side_Perspective",
-                                 parameter("False_Easting", 1000) + "," + parameter("False_Northing", 2000) + "," +
-                                     parameter("Longitude_Of_Center", 9) + "," + parameter("Latitude_Of_Center", 45) +
-                                     "," + parameter("Height", 35000000)) +
-                      "");
+  projcs_ptr p = read(
+      projcs_wkt("nsp", "Vertical_Near_Side_Perspective",
+                 parameter("False_Easting", 1000) + "," + parameter("False_Northing", 2000) + "," +
+                     parameter("Longitude_Of_Center", 9) + "," +
+                     parameter("Latitude_Of_Center", 45) + "," + parameter("Height", 35000000)) +
+      "");
   ASSERT_TRUE(p);
   qv_projcs_code_set(p.get(), 1234, 0, "EPSG", nullptr);
   const double foot = 0.3048;
@@ -350,7 +394,8 @@ TEST(Projcs, CopyInOtherUnits) {
   EXPECT_EQ(qv_projcs_code(c.get()), -1);
   EXPECT_EQ(qv_projcs_status(c.get()), QV_STATUS_NEW);
   EXPECT_EQ(qv_projcs_authority(c.get()), nullptr);
-  EXPECT_DOUBLE_EQ(qv_angunit_factor(qv_geogcs_unit(qv_projcs_geogcs(c.get()))), std::numbers::pi / 200);
+  EXPECT_DOUBLE_EQ(qv_angunit_factor(qv_geogcs_unit(qv_projcs_geogcs(c.get()))),
+                   std::numbers::pi / 200);
   // The same projection in metres and radians either way.
   auto a = parm_array(p.get()), b = parm_array(c.get());
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], 1e-9 * (1 + std::fabs(a[i]))) << i;

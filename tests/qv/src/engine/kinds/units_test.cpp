@@ -266,6 +266,13 @@ TEST(UnitRefcode, OverlongTextsAreCut) {
   EXPECT_EQ(u16(d), std::u16string(79, u'x'));
   EXPECT_EQ(u16(p), std::u16string(79, u'x'));
   EXPECT_EQ(u16(s), std::u16string(15, u'x'));
+  // Texts from definition files are kept as given, and a clone keeps them.
+  qv_linunit_set_refcode(u, 109405, q16(u"12\" ft"), nullptr, nullptr);
+  qv_linunit *c = qv_linunit_clone(u);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(u16(qv_linunit_udisplay(c, d)), u"12\" ft");
+  EXPECT_EQ(u16(qv_linunit_uplural(c, p)), std::u16string(79, u'x'));
+  qv_linunit_del(c);
   qv_linunit_del(u);
 }
 
@@ -438,6 +445,9 @@ TEST(UnitText, ConstructorReports) {
             nullptr);
   EXPECT_EQ(err.code, 503);
   EXPECT_EQ(qv_linunit_from_string("UNIT[\"Foot\",0.3048,2\"ft\"]"), nullptr);
+  EXPECT_EQ(qv_linunit_ext_utf8_new_errext("Foot", "x", "Authority", nullptr, 0.3048, &err),
+            nullptr);
+  EXPECT_EQ(err.code, 503);
   std::string display(100, 'x');
   qv_angunit *u = qv_angunit_ext_utf8_new_errext("Degree", display.c_str(), nullptr, nullptr,
                                                  std::numbers::pi / 180, &err);

@@ -13,7 +13,9 @@ vertcs_ptr read(const std::string &text, qv_err *err = nullptr) {
   return vertcs_ptr(qv_vertcs_from_string_errext(text.c_str(), err));
 }
 
-double slot_value(qv_vertcs *v, int slot) { return qv_parameter_value(qv_vertcs_parameters_ptr(v)[slot]); }
+double slot_value(qv_vertcs *v, int slot) {
+  return qv_parameter_value(qv_vertcs_parameters_ptr(v)[slot]);
+}
 
 std::vector<int> reported;
 int record_code(void *, const qv_err *err) {
@@ -89,7 +91,8 @@ TEST(Vertcs, ReadingErrors) {
     std::string text;
     int code;
   } cases[] = {
-      {"projection parameter", "VERTCS[\"v\"," + vd + ",PARAMETER[\"False_Easting\",0]," + unit + "]", 424},
+      {"projection parameter",
+       "VERTCS[\"v\"," + vd + ",PARAMETER[\"False_Easting\",0]," + unit + "]", 424},
       {"unknown parameter", "VERTCS[\"v\"," + vd + ",PARAMETER[\"Tide\",0]," + unit + "]", 423},
       {"two Direction", "VERTCS[\"v\"," + vd + "," + dir + "," + dir + "," + unit + "]", 411},
       {"DATUM and VDATUM", "VERTCS[\"v\"," + d + "," + vd + "," + unit + "]", 408},
@@ -106,8 +109,9 @@ TEST(Vertcs, ReadingErrors) {
 }
 
 TEST(Vertcs, CopyInAnotherUnit) {
-  vertcs_ptr v = read("VERTCS[\"v\",VDATUM[\"Local\"],PARAMETER[\"Vertical_Shift\",10],PARAMETER[\"Direction\",-1],"
-                      "UNIT[\"Meter\",1.0],AUTHORITY[\"EPSG\",5703]]");
+  vertcs_ptr v = read(
+      "VERTCS[\"v\",VDATUM[\"Local\"],PARAMETER[\"Vertical_Shift\",10],PARAMETER[\"Direction\",-1],"
+      "UNIT[\"Meter\",1.0],AUTHORITY[\"EPSG\",5703]]");
   ASSERT_TRUE(v);
   linunit_ptr foot(qv_linunit_new("Foot", 0.3048));
   vertcs_ptr c(qv_vertcs_clone_alterunits(v.get(), foot.get()));
@@ -132,14 +136,18 @@ TEST(Vertcs, ConstructionChecksItsArguments) {
   linunit_ptr unit(qv_linunit_new("Meter", 1.0));
   vdatum_ptr datum(qv_vdatum_new("Local"));
   qv_err err;
-  EXPECT_FALSE(qv_vertcs_new_errext("v", reinterpret_cast<qv_hvdatum *>(unit.get()), slots, unit.get(), &err));
+  EXPECT_FALSE(qv_vertcs_new_errext("v", reinterpret_cast<qv_hvdatum *>(unit.get()), slots,
+                                    unit.get(), &err));
   EXPECT_EQ(err.code, 337);
-  EXPECT_FALSE(qv_vertcs_new_errext("v", reinterpret_cast<qv_hvdatum *>(datum.get()), nullptr, unit.get(), &err));
+  EXPECT_FALSE(qv_vertcs_new_errext("v", reinterpret_cast<qv_hvdatum *>(datum.get()), nullptr,
+                                    unit.get(), &err));
   EXPECT_EQ(err.code, 330);
-  EXPECT_FALSE(qv_vertcs_new_errext("v", reinterpret_cast<qv_hvdatum *>(datum.get()), slots, nullptr, &err));
+  EXPECT_FALSE(
+      qv_vertcs_new_errext("v", reinterpret_cast<qv_hvdatum *>(datum.get()), slots, nullptr, &err));
   EXPECT_EQ(err.code, 323);
   EXPECT_STREQ(err.function, "qv_vertcs_new_errext");
-  vertcs_ptr v(qv_vertcs_new("v", reinterpret_cast<qv_hvdatum *>(datum.release()), slots, unit.release()));
+  vertcs_ptr v(
+      qv_vertcs_new("v", reinterpret_cast<qv_hvdatum *>(datum.release()), slots, unit.release()));
   ASSERT_TRUE(v);
   EXPECT_EQ(qv_vertcs_model(v.get()), QV_VERTCS_MODEL_VDATUM);
   EXPECT_EQ(qv_vertcs_model(nullptr), -1);
@@ -162,7 +170,8 @@ TEST(Vdatum, EitherKeywordAndAMissingBracket) {
   qv_err err;
   vdatum_ptr d(qv_vdatum_from_string_errext("VDATUM[\"Local\"", &err));
   ASSERT_TRUE(d);  // a warning of the first spelling, not a search for the second
-  vdatum_ptr e(qv_vdatum_from_string_errext("VERT_DATUM[\"Local\",AUTHORITY[\"EPSG\",5103]]", &err));
+  vdatum_ptr e(
+      qv_vdatum_from_string_errext("VERT_DATUM[\"Local\",AUTHORITY[\"EPSG\",5103]]", &err));
   ASSERT_TRUE(e);
   EXPECT_EQ(qv_vdatum_eq(d.get(), e.get()), 1);
   EXPECT_FALSE(qv_vdatum_from_string_errext("DATUM[\"Local\"]", &err));
@@ -173,7 +182,8 @@ TEST(Vdatum, EitherKeywordAndAMissingBracket) {
 TEST(Hvdatum, FacadeReadsAndDispatches) {
   hvdatum_ptr a(qv_hvdatum_from_string("VDATUM[\"Local\"]"));
   hvdatum_ptr b(qv_hvdatum_from_string("VERT_DATUM[\"Local\"]"));
-  hvdatum_ptr c(qv_hvdatum_from_string("DATUM[\"Local\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]]"));
+  hvdatum_ptr c(
+      qv_hvdatum_from_string("DATUM[\"Local\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]]"));
   ASSERT_TRUE(a && b && c);
   EXPECT_EQ(qv_hvdatum_type(a.get()), QV_TYPE_VDATUM);
   EXPECT_EQ(qv_hvdatum_type(b.get()), QV_TYPE_VDATUM);

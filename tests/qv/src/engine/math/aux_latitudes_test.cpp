@@ -96,6 +96,16 @@ TEST(AuxLatitudes, PrecomputedConstantsMatchThePlainForms) {
   }
 }
 
+TEST(AuxLatitudes, MissingConstantsAreComputedOnTheSpot) {
+  for (double e2 : {kGrs80E2, 0.02}) {
+    EXPECT_EQ(qv_phi_to_chi_wconst(e2, 0.4, nullptr), qv_phi_to_chi(e2, 0.4));
+    EXPECT_EQ(qv_beta_to_phi_wconst(e2, 0.4, nullptr), qv_beta_to_phi(e2, 0.4));
+    EXPECT_EQ(qv_mu_to_phi_wconst(e2, 0.4, nullptr), qv_mu_to_phi(e2, 0.4));
+  }
+  qv_mu_rectifying_constants(0.01, nullptr, 0);  // nothing to fill
+  EXPECT_EQ(qv_agm(nullptr, nullptr, nullptr, 5), -1);
+}
+
 TEST(AuxLatitudes, PrecomputingFlagsSelectWhatIsStored) {
   const double marker = -12345.0;
   double c[18];

@@ -95,6 +95,46 @@ TEST(Geodesic, Crossings) {
   EXPECT_EQ(az2, 0.0);
 }
 
+// Length of the central section through two points, summed as a fine
+// polyline on the spheroid (Richardson's extrapolation of two resolutions).
+double section_length(double lon1, double lat1, double lon2, double lat2) {
+  auto unit = [](double lon, double lat, double v[3]) {
+    double n = kA / std::sqrt(1 - kE2 * std::sin(lat) * std::sin(lat));
+    v[0] = n * std::cos(lat) * std::cos(lon);
+    v[1] = n * std::cos(lat) * std::sin(lon);
+    v[2] = n * (1 - kE2) * std::sin(lat);
+  };
+  double p[3], q[3];
+  unit(lon1, lat1, p);
+  unit(lon2, lat2, q);
+  auto polyline = [&](int steps) {
+    double total = 0, prev[3] = {p[0], p[1], p[2]};
+    for (int i = 1; i <= steps; ++i) {
+      double t = double(i) / steps, d[3], r[3];
+      for (int k = 0; k < 3; ++k) d[k] = p[k] * (1 - t) + q[k] * t;
+      // The point of the spheroid in direction d from the centre.
+      double scale = kA / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2] / (1 - kE2));
+      for (int k = 0; k < 3; ++k) r[k] = d[k] * scale;
+      total += std::sqrt((r[0] - prev[0]) * (r[0] - prev[0]) + (r[1] - prev[1]) * (r[1] - prev[1]) +
+                         (r[2] - prev[2]) * (r[2] - prev[2]));
+      for (int k = 0; k < 3; ++k) prev[k] = r[k];
+    }
+    return total;
+  };
+  double coarse = polyline(20000), fine = polyline(40000);
+  return fine + (fine - coarse) / 3;
+}
+
+TEST(GreatElliptic, LengthAgainstAPolylineOfTheSection) {
+  const double pairs[][4] = {{0.1, 0.6, 1.5, -0.4}, {-2.0, -0.8, 0.4, -0.1}, {0.3, 0.2, 0.31, 1.2},
+                             {1.0, 0.1, 2.5, 0.3}};
+  for (const auto &p : pairs) {
+    double d;
+    qv_great_elliptic_distance(kA, kE2, p[0], p[1], p[2], p[3], &d, nullptr, nullptr);
+    EXPECT_NEAR(d, section_length(p[0], p[1], p[2], p[3]), 1e-5) << p[1] << " " << p[3];
+  }
+}
+
 TEST(GreatElliptic, SpecialCasesAndConsistency) {
   const double q90 = qv_q90(kA, kE2);
   Inverse r = solve(qv_great_elliptic_distance, 0.35, 10 * kDeg, 0.35, 50 * kDeg);

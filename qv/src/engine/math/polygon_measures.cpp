@@ -1,0 +1,200 @@
+// Geodetic ring area on the authalic sphere, zone area, planar ring area,
+// spherical distance and azimuths by 3-D vectors, and point in polygon.
+#include <utility>
+
+#include "line_types_internal.h"
+#include "math_internal.h"
+#include "qv_spheroid_geometry.h"
+#include "qv_spheroid_math.h"
+#include "qv_spheroid_measures.h"
+
+using namespace qv::math;
+
+namespace {
+
+struct Unit {
+  double v[3];
+};
+
+Unit unit_vector(double lon, double lat) {
+  Unit u;
+  qv_curv_to_cart(1.0, 0.0, lat, lon, 0.0, &u.v[0], &u.v[1], &u.v[2]);
+  return u;
+}
+
+// Azimuth at x toward y on the unit sphere: the angle between the meridian
+// plane of x (normal pointing west) and the plane of the great circle,
+// signed like the longitude step.
+double azimuth_between(Unit x, double lon_x, Unit y, double sign) {
+  double u[3], m[3] = {std::sin(lon_x), -std::cos(lon_x), 0.0}, mu[3];
+  qv_vector3d_cross_product(x.v, y.v, u);
+  double len = qv_vector3d_magnitude(u);
+  for (double &c : u) c /= len;
+  qv_vector3d_cross_product(m, u, mu);
+  return std::atan2(sign * qv_vector3d_magnitude(mu), qv_vector3d_dot_product(m, u));
+}
+
+double folded_lat(double p, double *lon) {
+  if (std::fabs(p) > kHalfPi) {
+    *lon = qv_delta(*lon + kPi);
+    return (p >= 0.0 ? kPi : -kPi) - p;
+  }
+  return p;
+}
+
+bool pole52(double lat) { return near(std::fabs(lat), kHalfPi, kTol52); }
+bool negligible52(double x) { return x == 0.0 || std::fabs(x) <= kTol52; }
+
+}  // namespace
+
+void qv_great_circle_distance_by_vectors(double r, double l1, double p1, double l2, double p2,
+                                         double *dist, double *az12, double *az21) {
+  if (!dist && !az12 && !az21) return;
+  l1 = qv_delta(l1);
+  l2 = qv_delta(l2);
+  p1 = folded_lat(qv_delta(p1), &l1);
+  p2 = folded_lat(qv_delta(p2), &l2);
+  double dl = qv_delta(l2 - l1);
+  auto all = [&](double d, double a1, double a2) {
+    put(dist, d);
+    put(az12, a1);
+    put(az21, a2);
+  };
+  auto toward = [](double pole_lat, double l) { return pole_lat > 0.0 ? qv_delta(kPi - l) : l; };
+  bool pole1 = at_pole(p1), pole2 = at_pole(p2);
+  if (lib_eq(p1, p2) && (lib_eq(l1, l2) || pole1)) return all(0.0, 0.0, 0.0);
+  if (lib_eq(p1, -p2)) {
+    if (pole1) return all(r * kPi, toward(p1, l2), toward(p2, l1));
+    if (lib_eq(std::fabs(dl), kPi)) return all(r * kPi, 0.0, 0.0);
+  }
+  if (pole1 || pole2) {
+    double d = r * std::fabs(p2 - p1);
+    if (pole1) return all(d, toward(p1, l2), p1 > 0.0 ? 0.0 : kPi);
+    return all(d, p2 > 0.0 ? 0.0 : kPi, toward(p2, l1));
+  }
+  Unit a = unit_vector(0.0, p1), b = unit_vector(dl, p2);
+  if (dist) {
+    double n[3];
+    qv_vector3d_cross_product(a.v, b.v, n);
+    *dist = r * std::atan2(qv_vector3d_magnitude(n), qv_vector3d_dot_product(a.v, b.v));
+  }
+  double east = dl >= 0.0 ? 1.0 : -1.0;
+  // Once with the first point on meridian 0, once with the second; the two
+  // are averaged in [pi, 3 pi], where they never straddle a wrap.
+  Unit a2 = unit_vector(-dl, p1), b2 = unit_vector(0.0, p2);
+  auto mean = [](double x, double y) {
+    return qv_delta((qv_delta_center(x, kTwoPi) + qv_delta_center(y, kTwoPi)) / 2.0);
+  };
+  put(az12, mean(azimuth_between(a, 0.0, b, east), azimuth_between(a2, -dl, b2, east)));
+  put(az21, mean(azimuth_between(b, dl, a, -east), azimuth_between(b2, 0.0, a2, -east)));
+}
+
+double qv_geodetic_polygon_area(double a, double e2, int n, const double pts[][2], int cw,
+                                int parallels, qv_linetype linetype) {
+  if (n < 3 || !pts) return 0.0;
+  if (linetype < 0 || linetype > 3) linetype = QV_LINETYPE_GEODESIC;
+  const double s = cw ? 1.0 : -1.0;
+  const double step = a * 1000.0 / 6378137.0;  // 1 km on a spheroid of the size of GRS 1980
+  double closure = 0.0;
+  qv_geodetic_distance(a, e2, pts[0][0], pts[0][1], pts[n - 1][0], pts[n - 1][1], &closure, nullptr,
+                       nullptr, linetype);
+  // A closed ring does not use its last point again; an open one is closed.
+  const int used = (closure == 0.0 || std::fabs(closure) <= kTol) ? n - 1 : n;
+  int start = 0;
+  while (start < used && pole52(pts[start][1])) ++start;
+  if (start == used) return 0.0;
+  const bool sphere = is_sphere(e2);
+  const double radius = sphere ? a : qv_auth_r(a, e2);
+  double beta_constants[18];
+  if (!sphere) qv_beta_authalic_constants(e2, beta_constants, 1);
+  auto authalic = [&](double lat) {
+    return sphere ? lat : qv_phi_to_beta_wconst(e2, lat, beta_constants);
+  };
+  double sum = 0.0;
+  // One piece from A to B: twice the longitude step less the spherical
+  // excess of the triangle pole-A-B, the area between the piece and the
+  // south pole.
+  auto piece = [&](double la, double ba, double lb, double bb) {
+    double t = s * qv_delta(lb - la), z12, z21;
+    qv_great_circle_distance_by_vectors(1.0, la, ba, lb, bb, nullptr, &z12, &z21);
+    sum += t + (t < 0.0 ? -1.0 : 1.0) * (kPi - std::fabs(z12) - std::fabs(z21));
+  };
+  double l1 = pts[start][0], p1 = pts[start][1];
+  for (int j = 1; j <= used; ++j) {
+    const double *v = pts[(start + j) % used];
+    double l2 = v[0], p2 = v[1];
+    double d = s * qv_delta(l2 - l1);
+    bool same = near(p1, p2, kTol52);
+    if (same && (pole52(p1) || negligible52(d))) continue;  // the edge starts again from P1
+    if (pole52(p2)) l2 = l1;                                // along the meridian of P1
+    if ((parallels || linetype == QV_LINETYPE_LOXODROME) && same) {
+      sum += d * (1.0 + std::sin(authalic(p1)));
+    } else if (pole52(p2)) {
+      // no contribution
+    } else if (pole52(p1)) {
+      if (p1 > 0.0) sum += 2.0 * d;
+    } else if (l1 == l2) {
+      // a meridian edge encloses nothing with the south pole
+    } else if (sphere && linetype != QV_LINETYPE_LOXODROME) {
+      piece(l1, p1, l2, p2);  // the great circle is exact
+    } else {
+      double length = 0.0;
+      qv_geodetic_distance(a, e2, l1, p1, l2, p2, &length, nullptr, nullptr, linetype);
+      if (length > step) {
+        double prev_l = 0.0, prev_b = 0.0;
+        int capacity = static_cast<int>(std::fmin(std::ceil(length / step) + 1.0, 2147483647.0));
+        densify(a, e2, l1, p1, l2, p2, step, capacity, linetype, [&](int i, double lon, double lat) {
+          double b = authalic(lat);
+          if (i > 0) piece(prev_l, prev_b, lon, b);
+          prev_l = lon;
+          prev_b = b;
+        });
+      } else {
+        piece(l1, authalic(p1), l2, authalic(p2));
+      }
+    }
+    l1 = l2;
+    p1 = p2;
+  }
+  if (sum < 0.0) sum = std::fabs(sum) < 4e-13 ? std::fabs(sum) : sum + 4.0 * kPi;
+  return radius * sum * radius;
+}
+
+double qv_lune_surface_area(double a, double e2, double phi1, double phi2, double dlambda) {
+  if (phi1 > phi2) std::swap(phi1, phi2);
+  double r = qv_auth_r(a, e2);
+  double b1 = qv_phi_to_beta(e2, phi1), b2 = qv_phi_to_beta(e2, phi2);
+  return r * (std::sin(b2) - std::sin(b1)) * std::fabs(dlambda) * r;
+}
+
+double qv_cartesian_polygon_area(int n, const double pts[][2]) {
+  if (n <= 2 || !pts) return 0.0;
+  int used = (lib_eq(pts[n - 1][0], pts[0][0]) && lib_eq(pts[n - 1][1], pts[0][1])) ? n - 1 : n;
+  const double x0 = pts[0][0], y0 = pts[0][1];
+  double sum = 0.0;
+  // Relative to the first point, for precision far from the origin.
+  for (int i = 0; i < used; ++i) {
+    int j = (i + 1) % used;
+    sum += (pts[i][0] - x0) * (pts[j][1] - y0) - (pts[j][0] - x0) * (pts[i][1] - y0);
+  }
+  return std::fabs(sum) * 0.5;
+}
+
+int qv_point_to_poly_relation(double x, double y, const double pts[][2], int n) {
+  if (n < 1 || !pts) return QV_POINT_OUTSIDE;
+  int right = 0, left = 0;
+  for (int i = 0, j = n - 1; i < n; j = i++) {
+    double xi = pts[i][0] - x, yi = pts[i][1] - y, xj = pts[j][0] - x, yj = pts[j][1] - y;
+    if (xi == 0.0 && yi == 0.0) return QV_POINT_ON_VERTEX;
+    // Crossings of the horizontal line through the point, to its right and
+    // to its left; the two counts differ in parity on an edge.
+    bool crosses_up = (yi > 0.0) != (yj > 0.0), crosses_down = (yi < 0.0) != (yj < 0.0);
+    if (crosses_up || crosses_down) {
+      double xc = (xi * yj - xj * yi) / (yj - yi);
+      if (crosses_up && xc > 0.0) ++right;
+      if (crosses_down && xc < 0.0) ++left;
+    }
+  }
+  if ((right % 2) != (left % 2)) return QV_POINT_ON_EDGE;
+  return (right % 2) ? QV_POINT_INSIDE : QV_POINT_OUTSIDE;
+}
