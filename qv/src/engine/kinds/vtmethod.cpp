@@ -147,7 +147,13 @@ int qv_vtmethod_defaults(const qv_vtmethod *vtmethod, qv_parameter *slots[QV_PAR
   return qv_parameter_vtmethod_defaults(vtmethod, slots);
 }
 
+// Only code 0 skips the check: a method under a name the registry does not
+// know (code -1) is refused until its code is set to 0.
 int qv_vtmethod_valid(qv_parameter_slots slots, const char *name, int code, qv_err *err) {
+  if (slots && code != 0 && !qv_vtmethlist_from_code(code)) {
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::gmsg::kInvalidVtmethodCode, name);
+    return 0;
+  }
   return qv_parameter_vtmethod_valid(slots, name, code, err);
 }
 
