@@ -108,6 +108,12 @@ TEST(ObjectApi, EveryKindRoundTrips) {
     EXPECT_EQ(qv_object_eq(copy.get(), first.get()), 1);
     EXPECT_EQ(qv_object_status(copy.get()), QV_STATUS_STRING);
     EXPECT_EQ(text_of(copy.get(), QV_WKT_DISPNAME_ALL | QV_WKT_AUTHORITY_ALL), text);
+    // The length rule: a buffer of exactly the text's length is too short.
+    std::string exact(text.size(), 'x');
+    EXPECT_EQ(qv_object_to_string_len(second.get(), QV_WKT_DISPNAME_ALL | QV_WKT_AUTHORITY_ALL,
+                                      static_cast<int>(text.size()), exact.data()),
+              static_cast<int>(text.size()));
+    EXPECT_EQ(exact[0], 0);
     // The by-type reader reads the same kind.
     ObjectPtr typed(qv_object_from_string_by_type(c.type, c.text));
     EXPECT_EQ(qv_object_eq(typed.get(), first.get()), 1);
