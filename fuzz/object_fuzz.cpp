@@ -4,7 +4,8 @@
 // with the object's own type is of that type. Infinity of either sign is written "Inf" and NaN
 // equals nothing, so texts holding those are only read back, not compared.
 // An unnamed compound with one part is written as that part alone and reads
-// back as that part's kind.
+// back as that part's kind; angular and linear units are written UNIT and
+// read back as generic units, whose type the unit tables decide.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +26,10 @@ void check_round_trip(void *object) {
   const bool comparable = !std::strstr(text, "Inf") && !std::strstr(text, "NaN");
   void *again = qv_object_from_string(text);
   if (!again) std::abort();
-  if (qv_object_type(again) != qv_object_type(object)) {
-    if (qv_object_type(object) != QV_TYPE_HVCOORDSYS) std::abort();
+  const uint32_t type = qv_object_type(object), type_again = qv_object_type(again);
+  const bool units = (type & QV_TYPE_UNIT) && (type_again & QV_TYPE_UNIT);
+  if (type != type_again && !units) {
+    if (type != QV_TYPE_HVCOORDSYS) std::abort();
     qv_object_del(again);
     return;
   }
