@@ -4,7 +4,9 @@
 // with the object's own type is of that type. Infinity of either sign is written "Inf" and NaN
 // equals nothing, so texts holding those are only read back, not compared.
 // An unnamed compound with one part is written as that part alone and reads
-// back as that part's kind.
+// back as that part's kind; angular and linear units are written UNIT and
+// read back as generic units, whose type (and then the factor of a table
+// unit) the unit tables decide, so a unit that changed kind is not compared.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +27,10 @@ void check_round_trip(void *object) {
   const bool comparable = !std::strstr(text, "Inf") && !std::strstr(text, "NaN");
   void *again = qv_object_from_string(text);
   if (!again) std::abort();
-  if (qv_object_type(again) != qv_object_type(object)) {
-    if (qv_object_type(object) != QV_TYPE_HVCOORDSYS) std::abort();
+  const uint32_t type = qv_object_type(object), type_again = qv_object_type(again);
+  if (type != type_again) {
+    const bool units = (type & QV_TYPE_UNIT) && (type_again & QV_TYPE_UNIT);
+    if (type != QV_TYPE_HVCOORDSYS && !units) std::abort();
     qv_object_del(again);
     return;
   }
