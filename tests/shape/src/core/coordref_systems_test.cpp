@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "hx_shape.h"
 #include "hx_status.h"
 #include "hxs_coordref.h"
 #include "memory_session.hpp"
@@ -482,6 +483,19 @@ TEST_F(CoordRefSystemsMemory, ReferencesWithSystemsLeaveNothingBehind) {
   EXPECT_EQ(HxCoordRefIsEqual(a, b), 0);
   HxsCoordRefReset(b);
   EXPECT_EQ(b->coordsys, nullptr);
+
+  // Shapes own their reference and with it its systems.
+  HxShape *first = nullptr, *second = nullptr;
+  ASSERT_EQ(HxShapeCreate(a, &first), 0);
+  ASSERT_EQ(HxShapeAllocate(first, 500, 1, 1), 0);
+  ASSERT_EQ(HxShapeCreate(nullptr, &second), 0);
+  ASSERT_EQ(HxShapeDuplicate(first, second), 0);
+  EXPECT_EQ(HxCoordRefIsEqual(second->coordRef, a), 1);
+  EXPECT_NE(second->coordRef->coordsys, a->coordsys);
+  ASSERT_EQ(HxShapeSetCoordRef(second, b), 0);
+  EXPECT_EQ(second->coordRef->coordsys, nullptr);
+  HxShapeFree(first);
+  HxShapeFree(second);
   HxCoordRefFree(a);
   HxCoordRefFree(b);
 }
