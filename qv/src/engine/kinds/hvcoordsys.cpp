@@ -118,10 +118,16 @@ qv_hvcoordsys *read_text(const char *text, const char *auth_name, qv_err *err) {
   int result = qv_objstring_to_tokens(&tokens, start, "hvcoordsys");
   if (result != 0 && tokens.code == QV_ERR_KEYWORD_NOT_FOUND)
     result = qv_objstring_to_tokens(&tokens, start, "COMPD_CS");
-  if (tokens.severity != 0)
-    qv_err_str(err, tokens.severity, QV_CAT_TEXT, tokens.code, kWktFunction, tokens.message);
+  qv_err report{};
+  if (tokens.severity != 0) {
+    qv_err_str(&report, tokens.severity, QV_CAT_TEXT, tokens.code, kWktFunction, tokens.message);
+    if (err) *err = report;
+  }
   if (result != 0) return nullptr;
-  return qv_hvcoordsys_from_tokens(&tokens, auth_name, 0, nullptr, err);
+  qv_hvcoordsys *hv = qv_hvcoordsys_from_tokens(&tokens, auth_name, 0, nullptr, err);
+  // A missing-bracket warning outlives the clause reader's cleared record.
+  if (err && report.severity > err->severity) *err = report;
+  return hv;
 }
 
 // The bare form: the two texts with a comma between them when both are

@@ -22,16 +22,19 @@ int text_units(const unit_text &t) {
   return t.u16 ? qv_strlen_u(t.u16) : qv_str_utf8_to_uni_len(t.utf8);
 }
 
+bool is_child_keyword(const char *token) {
+  return qv_strcmp_ci(token, "authority") == 0 || qv_strcmp_ci(token, "dispname") == 0;
+}
+
 // The writer puts the texts between double quotes, and the reader gets
 // quoted texts back without their quotes. Like names, texts that would not
 // read back are refused: a '"' ends a quoted text, a '\' is dropped, and a
-// text spelled like a child keyword would be read as that child.
+// text that the reader's name rule takes for a child keyword would be read
+// as that child. The test is made on the text as the writer puts it.
 bool writable(const qv_char16 *text) {
-  for (const qv_char16 *c = text; *c; ++c)
-    if (*c == '"' || *c == '\\') return false;
-  static const qv_char16 authority[] = {'a', 'u', 't', 'h', 'o', 'r', 'i', 't', 'y', 0};
-  static const qv_char16 dispname[] = {'d', 'i', 's', 'p', 'n', 'a', 'm', 'e', 0};
-  return !*text || (qv_strcmp_ci_u(text, authority) != 0 && qv_strcmp_ci_u(text, dispname) != 0);
+  char utf8[3 * QV_UNIT_TEXT_SIZE];
+  qv_str_uni_to_utf8(utf8, text, sizeof utf8);
+  return qv::quotable(utf8) && !is_child_keyword(utf8);
 }
 
 void store_text(qv_char16 *field, int size, const unit_text &t) {
@@ -54,10 +57,6 @@ const qv_unit_tbl_entry *match_row(const qv_unit_tbl_entry *table, double x, con
 double snap(const qv_unit_tbl_entry *table, double x, const char *name) {
   const qv_unit_tbl_entry *row = match_row(table, x, name, name != nullptr);
   return row ? row->factor : x;
-}
-
-bool is_child_keyword(const char *token) {
-  return qv_strcmp_ci(token, "authority") == 0 || qv_strcmp_ci(token, "dispname") == 0;
 }
 
 // The name a unit writer puts in its header. The synonym of an authority is

@@ -75,6 +75,12 @@ TEST(Hvcoordsys, NamedFormAndCompdCs) {
   hvcoordsys_ptr copy(qv_hvcoordsys_clone(h.get()));
   ASSERT_TRUE(copy);
   EXPECT_STREQ(qv_hvcoordsys_name(copy.get(), name), "x");
+  qv_err err;
+  hvcoordsys_ptr open(
+      qv_hvcoordsys_from_string_errext(named.substr(0, named.size() - 1).c_str(), &err));
+  ASSERT_TRUE(open);
+  EXPECT_EQ(err.code, 464);
+  EXPECT_EQ(qv_hvcoordsys_eq(open.get(), h.get()), 1);
   hvcoordsys_ptr unnamed(qv_hvcoordsys_new(qv_coordsys_clone(qv_hvcoordsys_coordsys(h.get())),
                                            qv_vertcs_clone(qv_hvcoordsys_vertcs(h.get()))));
   EXPECT_EQ(qv_hvcoordsys_eq(unnamed.get(), h.get()), 1);

@@ -445,9 +445,10 @@ TEST(UnitText, ConstructorReports) {
             nullptr);
   EXPECT_EQ(err.code, 503);
   EXPECT_EQ(qv_linunit_from_string("UNIT[\"Foot\",0.3048,2\"ft\"]"), nullptr);
-  EXPECT_EQ(qv_linunit_ext_utf8_new_errext("Foot", "x", "Authority", nullptr, 0.3048, &err),
-            nullptr);
-  EXPECT_EQ(err.code, 503);
+  for (const char *keyword : {"Authority", " AUTHOR(ITY) ", "disp-name"}) {
+    EXPECT_EQ(qv_linunit_ext_utf8_new_errext("Foot", "x", keyword, nullptr, 0.3048, &err), nullptr);
+    EXPECT_EQ(err.code, 503) << keyword;
+  }
   std::string display(100, 'x');
   qv_angunit *u = qv_angunit_ext_utf8_new_errext("Degree", display.c_str(), nullptr, nullptr,
                                                  std::numbers::pi / 180, &err);

@@ -170,6 +170,7 @@ TEST(Vdatum, EitherKeywordAndAMissingBracket) {
   qv_err err;
   vdatum_ptr d(qv_vdatum_from_string_errext("VDATUM[\"Local\"", &err));
   ASSERT_TRUE(d);  // a warning of the first spelling, not a search for the second
+  EXPECT_EQ(err.code, 464);
   vdatum_ptr e(
       qv_vdatum_from_string_errext("VERT_DATUM[\"Local\",AUTHORITY[\"EPSG\",5103]]", &err));
   ASSERT_TRUE(e);
