@@ -27,8 +27,8 @@ enum HxDerivedUnitsFlags {
 };
 
 /* The number of system units a derived range is spread over. */
-#define HX_SPAN_32BIT 2147483645.0        /* 2^31 - 3 */
-#define HX_SPAN_64BIT 9007199254740990.0  /* 2^53 - 2 */
+#define HX_SPAN_32BIT 2147483645.0       /* 2^31 - 3 */
+#define HX_SPAN_64BIT 9007199254740990.0 /* 2^53 - 2 */
 
 typedef struct HxCoordRef {
   char tag[4];
@@ -89,7 +89,40 @@ HX_EXPORT int HxCoordRefSetDefaultMClusterTol(HxCoordRef *ref);
 HX_EXPORT int HxCoordRefIsEqual(HxCoordRef *a, HxCoordRef *b);
 HX_EXPORT int HxCoordRefIsEqualEx(HxCoordRef *a, HxCoordRef *b, int skipClusterTolerances);
 
-HX_EXPORT int HxCoordRefSnapPointArray(HxCoordRef *ref, HxSimplePoint *xy, double *z, double *m, int n);
+HX_EXPORT int HxCoordRefSnapPointArray(HxCoordRef *ref, HxSimplePoint *xy, double *z, double *m,
+                                       int n);
+
+/* ---- Coordinate systems held by the reference ------------------------ */
+
+/* Size of the description buffer, terminator included. */
+#define HX_COORDREF_DESCRIPTION_SIZE 3072
+/* Descriptions meaning "no coordinate system"; any case, and any text that
+   begins with one of them. The first is written back for a reference that
+   holds no system. */
+#define HX_COORDREF_UNKNOWN "UNKNOWN"
+#define HX_COORDREF_UNSPECIFIED "UNSPECIFIED"
+
+/* Drops the held systems, then reads a horizontal and a vertical system
+   from the same text; either may be absent, not both (-2025). NULL text
+   -2002, empty text -2003. */
+HX_EXPORT int HxCoordRefSetByDescription(HxCoordRef *ref, const char *text);
+/* The bare compound text of the held systems ("horizontal,vertical"), or
+   "UNKNOWN" without systems, into text of HX_COORDREF_DESCRIPTION_SIZE. */
+HX_EXPORT int HxCoordRefGetDescription(HxCoordRef *ref, char *text);
+
+/* The setters store a clone (the caller keeps its object); an object of
+   another kind, or NULL, just drops the held system. The getters hand out
+   a clone that the caller deletes, or NULL without a system. */
+HX_EXPORT int HxCoordRefSetCoordSys(HxCoordRef *ref, struct qv_coordsys *cs);
+HX_EXPORT int HxCoordRefGetCoordSys(HxCoordRef *ref, struct qv_coordsys **cs);
+HX_EXPORT int HxCoordRefSetVertCs(HxCoordRef *ref, struct qv_vertcs *vcs);
+HX_EXPORT int HxCoordRefGetVertCs(HxCoordRef *ref, struct qv_vertcs **vcs);
+
+/* 0 when coordinates of first can be carried into second exactly (units a
+   whole multiple, false origins not above first's, equal systems), Z and M
+   only when asked; else -2020. */
+HX_EXPORT int HxCoordrefHighBasicCompatible(HxCoordRef *first, HxCoordRef *second, int withZ,
+                                            int withM);
 
 HX_EXTERN_C_END
 

@@ -45,13 +45,15 @@ bool precisionEqual(int32_t a, int32_t b) {
   return (a & ~kBits) == (b & ~kBits) && ((a | b) & HX_PRECISION_NOT_SET) != 0;
 }
 
+// Systems held on one side only are unequal. The vertical systems decide
+// also when neither side holds a horizontal one: otherwise a copy between
+// such references would be skipped and the vertical system lost.
 bool coordSystemsEqual(const HxCoordRef *a, const HxCoordRef *b) {
   const hxs::CoordSysLink &link = hxs::kCoordSysLink;
-  if (a->coordsys == nullptr && b->coordsys == nullptr) return true;
-  if (a->coordsys == nullptr || b->coordsys == nullptr || link.coordsysEq == nullptr) return false;
-  if (link.coordsysEq(a->coordsys, b->coordsys) != 1) return false;
+  if ((a->coordsys == nullptr) != (b->coordsys == nullptr)) return false;
+  if (a->coordsys != nullptr && link.coordsysEq(a->coordsys, b->coordsys) != 1) return false;
   if (a->vertcs == nullptr && b->vertcs == nullptr) return true;
-  if (a->vertcs == nullptr || b->vertcs == nullptr || link.vertcsEq == nullptr) return false;
+  if (a->vertcs == nullptr || b->vertcs == nullptr) return false;
   return link.vertcsEq(a->vertcs, b->vertcs) == 1;
 }
 
@@ -60,7 +62,8 @@ bool coordSystemsEqual(const HxCoordRef *a, const HxCoordRef *b) {
 void HxsCoordRefSetActive(void *ref) { std::memcpy(ref, HX_COORDREF_TAG, sizeof HX_COORDREF_TAG); }
 
 int HxsCoordRefIsActive(const void *ref) {
-  return ref != nullptr && std::strncmp(static_cast<const char *>(ref), HX_COORDREF_TAG, sizeof HX_COORDREF_TAG) == 0;
+  return ref != nullptr &&
+         std::strncmp(static_cast<const char *>(ref), HX_COORDREF_TAG, sizeof HX_COORDREF_TAG) == 0;
 }
 
 void HxsCoordRefReset(HxCoordRef *ref) {
@@ -85,11 +88,11 @@ int HxsCoordRefMemcpy(HxCoordRef *target, const HxCoordRef *source) {
   const hxs::CoordSysLink &link = hxs::kCoordSysLink;
   int status = HX_OK;
   if (source->coordsys != nullptr) {
-    target->coordsys = link.coordsysClone != nullptr ? link.coordsysClone(source->coordsys) : nullptr;
+    target->coordsys = link.coordsysClone(source->coordsys);
     if (target->coordsys == nullptr) status = HX_E_NO_MEMORY;
   }
   if (source->vertcs != nullptr) {
-    target->vertcs = link.vertcsClone != nullptr ? link.vertcsClone(source->vertcs) : nullptr;
+    target->vertcs = link.vertcsClone(source->vertcs);
     if (target->vertcs == nullptr) status = HX_E_NO_MEMORY;
   }
   return status;
@@ -111,7 +114,8 @@ int HxCoordRefIsEqualEx(HxCoordRef *a, HxCoordRef *b, int skipClusterTolerances)
   if (a->srid != 0 && b->srid != 0) return 0;
   if (!valuesEqual(a, b)) return 0;
   if (skipClusterTolerances != 1 &&
-      (a->xyClusterTol != b->xyClusterTol || a->zClusterTol != b->zClusterTol || a->mClusterTol != b->mClusterTol))
+      (a->xyClusterTol != b->xyClusterTol || a->zClusterTol != b->zClusterTol ||
+       a->mClusterTol != b->mClusterTol))
     return 0;
   if (!precisionEqual(a->precisionFlags, b->precisionFlags)) return 0;
   return coordSystemsEqual(a, b) ? 1 : 0;
@@ -125,7 +129,8 @@ int HxCoordRefSnapPointArray(HxCoordRef *ref, HxSimplePoint *xy, double *z, doub
     int64_t zs, ms;
     double *zi = z != nullptr ? &z[i] : nullptr;
     double *mi = m != nullptr ? &m[i] : nullptr;
-    if (int rc = HxsSimplePointsToSystem(ref, 1, &xy[i], zi, mi, &s, zi ? &zs : nullptr, mi ? &ms : nullptr))
+    if (int rc = HxsSimplePointsToSystem(ref, 1, &xy[i], zi, mi, &s, zi ? &zs : nullptr,
+                                         mi ? &ms : nullptr))
       return rc;
     HxsSimplePointsToPlane(ref, 1, 0, &s, zi ? &zs : nullptr, mi ? &ms : nullptr, &xy[i], zi, mi);
   }

@@ -101,7 +101,7 @@ int setDefaultTolerance(HxCoordRef *ref, double HxCoordRef::*field, double HxCoo
   if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
   const double twoUnits = 2.0 / (ref->*units);
   double tol = twoUnits;
-  if (ref->coordsys != nullptr && hxs::kCoordSysLink.millimetreInUnits != nullptr) {
+  if (ref->coordsys != nullptr) {
     const double mm = hxs::kCoordSysLink.millimetreInUnits(ref->coordsys);
     if (mm > tol) tol = mm;
   }

@@ -1,8 +1,7 @@
 // How a coordinate reference reaches the coordinate-reference library's
-// horizontal and vertical systems that it owns: delete, clone and compare.
-// The coordinate-system facade is not part of the library yet, so these
-// routines are NULL and a reference can hold no system; the facade fills
-// the table when it arrives.
+// horizontal and vertical systems that it owns, where the record's own
+// lifecycle, copying, comparison and default tolerances need them: delete,
+// clone, compare, and the one measure asked of a horizontal system.
 #pragma once
 
 #include "hx_coordref.h"
@@ -11,14 +10,14 @@ namespace hxs {
 
 struct CoordSysLink {
   void (*coordsysDel)(qv_coordsys *cs);
-  qv_coordsys *(*coordsysClone)(qv_coordsys *cs);
-  int (*coordsysEq)(qv_coordsys *a, qv_coordsys *b);
+  qv_coordsys *(*coordsysClone)(const qv_coordsys *cs);
+  int (*coordsysEq)(const qv_coordsys *a, const qv_coordsys *b);
   void (*vertcsDel)(qv_vertcs *vcs);
-  qv_vertcs *(*vertcsClone)(qv_vertcs *vcs);
-  int (*vertcsEq)(qv_vertcs *a, qv_vertcs *b);
+  qv_vertcs *(*vertcsClone)(const qv_vertcs *vcs);
+  int (*vertcsEq)(const qv_vertcs *a, const qv_vertcs *b);
   // One millimetre in the unit of a projected or geographic system, or 0
   // when the system is of neither kind.
-  double (*millimetreInUnits)(qv_coordsys *cs);
+  double (*millimetreInUnits)(const qv_coordsys *cs);
 };
 
 extern const CoordSysLink kCoordSysLink;

@@ -1,0 +1,191 @@
+// Coordinate reference: the horizontal and vertical systems it holds, its
+// description text, and whether one reference's data fits another exactly.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "hx_status.h"
+#include "hxs_coordref.h"
+#include "hxs_text.h"
+#include "qv_coordsys.h"
+#include "qv_hvcoordsys.h"
+#include "qv_vertcs.h"
+
+namespace {
+
+// One of the two system slots of a reference, with the calls of its kind.
+template <class System>
+struct SystemSlot {
+  System *HxCoordRef::*field;
+  int (*isKind)(const void *object);
+  System *(*clone)(const System *system);
+  void (*del)(System *system);
+};
+
+constexpr SystemSlot<qv_coordsys> kHorizontal = {&HxCoordRef::coordsys, qv_coordsys_p,
+                                                 qv_coordsys_clone, qv_coordsys_del};
+constexpr SystemSlot<qv_vertcs> kVertical = {&HxCoordRef::vertcs, qv_vertcs_p, qv_vertcs_clone,
+                                             qv_vertcs_del};
+
+template <class System>
+struct Deleter {
+  void (*del)(System *);
+  void operator()(System *system) const { del(system); }
+};
+template <class System>
+using Owned = std::unique_ptr<System, Deleter<System>>;
+
+template <class System>
+Owned<System> owned(const SystemSlot<System> &slot, System *system) {
+  return Owned<System>(system, Deleter<System>{slot.del});
+}
+
+// A clone of what the slot holds; NULL also when it holds nothing.
+template <class System>
+Owned<System> cloneHeld(const HxCoordRef *ref, const SystemSlot<System> &slot) {
+  System *held = ref->*slot.field;
+  return owned(slot, slot.isKind(held) ? slot.clone(held) : nullptr);
+}
+
+// Deleting a held system drops the srid: it stood for the old record.
+template <class System>
+void dropHeld(HxCoordRef *ref, const SystemSlot<System> &slot) {
+  if (ref->*slot.field == nullptr) return;
+  slot.del(ref->*slot.field);
+  ref->*slot.field = nullptr;
+  ref->srid = 0;
+}
+
+template <class System>
+int setSystem(HxCoordRef *ref, const SystemSlot<System> &slot, System *system) {
+  if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
+  const bool store = slot.isKind(system) != 0;
+  // The clone is made before the held system goes, so that the held system
+  // itself may be handed in, and a failed clone leaves the record as it was.
+  System *copy = store ? slot.clone(system) : nullptr;
+  if (store && copy == nullptr) return HX_E_NO_MEMORY;
+  dropHeld(ref, slot);
+  if (store) {
+    ref->*slot.field = copy;
+    ref->srid = 0;
+  }
+  return HX_OK;
+}
+
+template <class System>
+int getSystem(HxCoordRef *ref, const SystemSlot<System> &slot, System **out) {
+  if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
+  if (out == nullptr) return HX_E_NULL_ARGUMENT;
+  Owned<System> copy = cloneHeld(ref, slot);
+  *out = nullptr;
+  if (copy == nullptr && slot.isKind(ref->*slot.field)) return HX_E_NO_MEMORY;
+  *out = copy.release();
+  return HX_OK;
+}
+
+bool meansNoSystem(const char *text) {
+  return HxsStricmp(text, HX_COORDREF_UNKNOWN) == 0 ||
+         HxsStricmp(text, HX_COORDREF_UNSPECIFIED) == 0;
+}
+
+// Units of the second reference fit the first's grid when second / first is
+// a whole number, to 1 / (2 (2^31 - 1)). A ratio below one never fits: the
+// second grid is coarser and would round the first's points.
+bool unitsFit(double first, double second) {
+  constexpr double kScale = 2147483647.0;
+  constexpr double kInt64Limit = 0x1p63;
+  if (second == first) return true;
+  const double ratio = second / first;
+  const double scaled = ratio * kScale + 0.5;
+  if (!(scaled >= kScale)) return false;
+  // Ratios this large are whole numbers or are off by more than the rounding.
+  if (scaled >= kInt64Limit) return std::floor(ratio) == ratio;
+  return static_cast<int64_t>(scaled) % static_cast<int64_t>(kScale) == 0;
+}
+
+// The second system must equal the first unless both slots hold the very
+// same object (or nothing).
+template <class System>
+bool systemsFit(const System *first, const System *second,
+                int (*eq)(const System *, const System *)) {
+  return first == second || eq(second, first) == 1;
+}
+
+}  // namespace
+
+int HxCoordRefSetByDescription(HxCoordRef *ref, const char *text) {
+  if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
+  if (text == nullptr) return HX_E_NULL_ARGUMENT;
+  if (*text == '\0') return HX_E_INVALID_VALUE;
+  dropHeld(ref, kHorizontal);
+  dropHeld(ref, kVertical);
+  if (meansNoSystem(text)) return HX_OK;
+  // Both readers see the whole text: each finds its own clause wherever it
+  // stands, so a compound text gives both systems.
+  ref->coordsys = qv_coordsys_from_string(text);
+  ref->vertcs = qv_vertcs_from_string(text);
+  return ref->coordsys == nullptr && ref->vertcs == nullptr ? HX_E_INVALID_CS_DESCRIPTION : HX_OK;
+}
+
+int HxCoordRefGetDescription(HxCoordRef *ref, char *text) {
+  if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
+  if (text == nullptr) return HX_E_NULL_ARGUMENT;
+  text[0] = '\0';
+  if (ref->coordsys == nullptr && ref->vertcs == nullptr) {
+    std::memcpy(text, HX_COORDREF_UNKNOWN, sizeof HX_COORDREF_UNKNOWN);
+    return HX_OK;
+  }
+  Owned<qv_coordsys> cs = cloneHeld(ref, kHorizontal);
+  Owned<qv_vertcs> vcs = cloneHeld(ref, kVertical);
+  // A lost clone would silently drop that system from the description.
+  if ((cs == nullptr && ref->coordsys != nullptr) || (vcs == nullptr && ref->vertcs != nullptr))
+    return HX_E_NO_MEMORY;
+  // The compound adopts the clones only when it is built; until then they
+  // stay ours to free.
+  std::unique_ptr<qv_hvcoordsys, void (*)(qv_hvcoordsys *)> compound(
+      qv_hvcoordsys_new(cs.get(), vcs.get()), qv_hvcoordsys_del);
+  if (compound == nullptr) return HX_E_INVALID_COORDREF;
+  cs.release();
+  vcs.release();
+  // Unnamed, the compound is written in its bare form. A text that does not
+  // fit is refused rather than handed back empty or cut.
+  if (qv_hvcoordsys_to_string_len(compound.get(), 0, HX_COORDREF_DESCRIPTION_SIZE, text) != 0) {
+    text[0] = '\0';
+    return HX_E_INVALID_CS_DESCRIPTION;
+  }
+  return HX_OK;
+}
+
+int HxCoordRefSetCoordSys(HxCoordRef *ref, qv_coordsys *cs) {
+  return setSystem(ref, kHorizontal, cs);
+}
+int HxCoordRefGetCoordSys(HxCoordRef *ref, qv_coordsys **cs) {
+  return getSystem(ref, kHorizontal, cs);
+}
+int HxCoordRefSetVertCs(HxCoordRef *ref, qv_vertcs *vcs) { return setSystem(ref, kVertical, vcs); }
+int HxCoordRefGetVertCs(HxCoordRef *ref, qv_vertcs **vcs) { return getSystem(ref, kVertical, vcs); }
+
+int HxCoordrefHighBasicCompatible(HxCoordRef *first, HxCoordRef *second, int withZ, int withM) {
+  if (!HxsCoordRefIsActive(first) || !HxsCoordRefIsActive(second)) return HX_E_INVALID_COORDREF;
+  struct Axis {
+    double HxCoordRef::*units;
+    double HxCoordRef::*falseOrigin;
+    bool asked;
+  };
+  const Axis axes[] = {{&HxCoordRef::xyUnits, &HxCoordRef::falseX, true},
+                       {&HxCoordRef::xyUnits, &HxCoordRef::falseY, true},
+                       {&HxCoordRef::zUnits, &HxCoordRef::falseZ, withZ != 0},
+                       {&HxCoordRef::mUnits, &HxCoordRef::falseM, withM != 0}};
+  for (const Axis &axis : axes) {
+    if (!axis.asked) continue;
+    if (!unitsFit(first->*axis.units, second->*axis.units)) return HX_E_INCOMPATIBLE_COORDREFS;
+    // The second grid must reach down as far as the first.
+    if (!(second->*axis.falseOrigin <= first->*axis.falseOrigin))
+      return HX_E_INCOMPATIBLE_COORDREFS;
+  }
+  if (!systemsFit(first->coordsys, second->coordsys, qv_coordsys_eq) ||
+      !systemsFit(first->vertcs, second->vertcs, qv_vertcs_eq))
+    return HX_E_INCOMPATIBLE_COORDREFS;
+  return HX_OK;
+}
