@@ -7,4 +7,5 @@ const qv_synonym_entry kRows[] = {
 };
 }  // namespace
 
-extern "C" const qv_synonym_table qv_obj_geogcs_synonym_tbl = {kRows, static_cast<int32_t>(sizeof kRows / sizeof kRows[0])};
+extern "C" const qv_synonym_table qv_obj_geogcs_synonym_tbl = {
+    kRows, static_cast<int32_t>(sizeof kRows / sizeof kRows[0])};

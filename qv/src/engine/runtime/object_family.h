@@ -319,7 +319,9 @@ struct family {
     int result = -1;
     for (const char *keyword : K::keywords) {
       result = qv_objstring_to_tokens(&tokens, text, keyword);
-      if (tokens.severity == 0) break;
+      // The next spelling only when this one is not in the text at all: a
+      // warning (a missing bracket) or another error is the text's own.
+      if (result == 0 || tokens.code != QV_ERR_KEYWORD_NOT_FOUND) break;
     }
     qv_err report{};
     if (tokens.severity != 0) {

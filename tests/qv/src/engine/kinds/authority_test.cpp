@@ -23,7 +23,9 @@ std::string text_of(qv_authority *a, int flags = 0) {
   return buf;
 }
 const qv_char16 *w(const char16_t *s) { return reinterpret_cast<const qv_char16 *>(s); }
-std::u16string u16(const qv_char16 *s) { return s ? std::u16string(reinterpret_cast<const char16_t *>(s)) : u""; }
+std::u16string u16(const qv_char16 *s) {
+  return s ? std::u16string(reinterpret_cast<const char16_t *>(s)) : u"";
+}
 
 TEST(Authority, ReadsWithDefaultVersions) {
   struct Case {
@@ -57,13 +59,18 @@ TEST(Authority, ReaderAndConstructorErrors) {
     int code;
     const char *message, *function;
   } cases[] = {
-      {"AUTHORITY[\"EPSG\",0]", 311, "Invalid authority code argument: 0", "qv_authority_new_errext"},
-      {"AUTHORITY[\"EPSG\",-5]", 311, "Invalid authority code argument: -5", "qv_authority_new_errext"},
-      {"AUTHORITY[\"EPSG\",99999999999]", 311, "Invalid authority code argument: 0", "qv_authority_new_errext"},
-      {"AUTHORITY[\"\",5]", 320, "Null or invalid authority name argument", "qv_authority_new_errext"},
+      {"AUTHORITY[\"EPSG\",0]", 311, "Invalid authority code argument: 0",
+       "qv_authority_new_errext"},
+      {"AUTHORITY[\"EPSG\",-5]", 311, "Invalid authority code argument: -5",
+       "qv_authority_new_errext"},
+      {"AUTHORITY[\"EPSG\",99999999999]", 311, "Invalid authority code argument: 0",
+       "qv_authority_new_errext"},
+      {"AUTHORITY[\"\",5]", 320, "Null or invalid authority name argument",
+       "qv_authority_new_errext"},
       {"AUTHORITY[\"EPSG\"]", 459, "Insufficient tokens in WKT string", "qv_authority_from_tokens"},
       {"", 456, "Null WKT string", "qv_authority_from_string_errext"},
-      {"UNIT[\"m\",1]", 466, "Object type keyword not found in WKT string: authority", "qv_authority_from_wkt_errext"},
+      {"UNIT[\"m\",1]", 466, "Object type keyword not found in WKT string: authority",
+       "qv_authority_from_wkt_errext"},
   };
   for (const auto &c : cases) {
     qv_err err;
@@ -103,7 +110,8 @@ TEST(Authority, WriterAndVersionFlag) {
   EXPECT_EQ(text_of(a, QV_WKT_AUTHORITY_VERSION), "AUTHORITY[\"EPSG:7.11.2\",4326]");
   qv_authority *custom = qv_authority_new("CUSTOM", 5, nullptr);
   qv_authority *odd = qv_authority_new("X", 5, "v\"1");
-  EXPECT_EQ(text_of(odd, QV_WKT_AUTHORITY_VERSION), "AUTHORITY[\"X\",5]");  // an unquotable version is left out
+  EXPECT_EQ(text_of(odd, QV_WKT_AUTHORITY_VERSION),
+            "AUTHORITY[\"X\",5]");  // an unquotable version is left out
   qv_authority_del(odd);
   EXPECT_EQ(text_of(custom, QV_WKT_AUTHORITY_VERSION), "AUTHORITY[\"CUSTOM\",5]");
   // name + ':' + version must stay below 80 characters.
@@ -115,7 +123,8 @@ TEST(Authority, WriterAndVersionFlag) {
   EXPECT_EQ(qv_authority_eq(a, read_back), 1);
   const std::string full = text_of(a);
   char buf[64];
-  EXPECT_EQ(qv_authority_to_string_len(a, 0, static_cast<int>(full.size()), buf), static_cast<int>(full.size()));
+  EXPECT_EQ(qv_authority_to_string_len(a, 0, static_cast<int>(full.size()), buf),
+            static_cast<int>(full.size()));
   EXPECT_STREQ(buf, "");
   EXPECT_EQ(qv_authority_to_string_len(a, 0, static_cast<int>(full.size()) + 1, buf), 0);
   EXPECT_EQ(full, buf);

@@ -26,10 +26,12 @@ TEST(SynonymTables, SortedWithoutDuplicatesAndFindable) {
       ASSERT_TRUE(r.synonym && *r.synonym && r.name && *r.name) << row->name << " row " << i;
       EXPECT_TRUE(r.flag == 0 || r.flag == 1);
       if (i > 0) {
-        EXPECT_LT(compare_rows(table->rows[i - 1], r), 0) << row->name << " rows " << i - 1 << ", " << i;
+        EXPECT_LT(compare_rows(table->rows[i - 1], r), 0)
+            << row->name << " rows " << i - 1 << ", " << i;
       }
       char out[QV_NAME_SIZE];
-      EXPECT_STREQ(qv_synonym_lookup_by_syn(row->type, r.synonym, r.authority ? r.authority : "", out, nullptr),
+      EXPECT_STREQ(qv_synonym_lookup_by_syn(row->type, r.synonym, r.authority ? r.authority : "",
+                                            out, nullptr),
                    r.name);
     }
   }

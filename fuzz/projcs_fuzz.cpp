@@ -1,0 +1,74 @@
+// Coordinate-system descriptions from outside: the facade, vertical,
+// datum and compound readers over arbitrary text, the clause readers at
+// every token start, and every object read written back and read again to
+// an equal object (when its text fits a clause and the object equals
+// itself, which NaN values prevent).
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "qv_hvcoordsys.h"
+#include "qv_wkt.h"
+
+namespace {
+
+template <class T>
+struct ops {
+  T *(*read)(const char *);
+  int (*write)(T *, int, int, char *);
+  int (*eq)(const T *, const T *);
+  void (*del)(T *);
+};
+
+template <class T>
+void round_trip(T *object, const ops<T> &o) {
+  if (!object) return;
+  static char text[QV_WKT_DEFAULT_SIZE * 4];
+  for (int flags : {0, QV_WKT_AUTHORITY_ALL | QV_WKT_DISPNAME_ALL}) {
+    int r = o.write(object, flags, sizeof text, text);
+    if (r < 0) std::abort();
+    if (r > 0 || std::string(text).size() > QV_WKT_TEXT_MAX || !o.eq(object, object)) continue;
+    T *again = o.read(text);
+    if (!again || !o.eq(object, again)) std::abort();
+    o.del(again);
+  }
+  o.del(object);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  std::string text(reinterpret_cast<const char *>(data), size);  // NUL-terminated copy
+  const char *s = text.c_str();
+  qv_err err;
+
+  qv_coordsys *cs = qv_coordsys_from_string_errext(s, &err);
+  if (qv_projcs_p(cs)) {
+    double parms[QV_PARM_SLOTS];
+    qv_projcs_parm_array(reinterpret_cast<qv_projcs *>(cs), parms);
+    qv_projcs_load_constants(reinterpret_cast<qv_projcs *>(cs));
+  }
+  round_trip(cs, ops<qv_coordsys>{qv_coordsys_from_string, qv_coordsys_to_string_len,
+                                  qv_coordsys_eq, qv_coordsys_del});
+  round_trip(
+      qv_vertcs_from_string_errext(s, &err),
+      ops<qv_vertcs>{qv_vertcs_from_string, qv_vertcs_to_string_len, qv_vertcs_eq, qv_vertcs_del});
+  round_trip(qv_hvdatum_from_string_errext(s, &err),
+             ops<qv_hvdatum>{qv_hvdatum_from_string, qv_hvdatum_to_string_len, qv_hvdatum_eq,
+                             qv_hvdatum_del});
+  round_trip(qv_hvcoordsys_from_string_errext(s, &err),
+             ops<qv_hvcoordsys>{qv_hvcoordsys_from_string, qv_hvcoordsys_to_string_len,
+                                qv_hvcoordsys_eq, qv_hvcoordsys_del});
+
+  static qv_objstring_tokens tokens;
+  if (qv_objstring_to_tokens(&tokens, s, "") == 0) {
+    for (int start = 0; start < tokens.count && start < 16; ++start) {
+      int next = -1;
+      qv_projcs_del(qv_projcs_from_tokens(&tokens, nullptr, start, &next, &err));
+      qv_vertcs_del(qv_vertcs_from_tokens(&tokens, nullptr, start, &next, nullptr));
+      qv_vdatum_del(qv_vdatum_from_tokens(&tokens, nullptr, start, &next, &err));
+      qv_hvcoordsys_del(qv_hvcoordsys_from_tokens(&tokens, nullptr, start, &next, nullptr));
+    }
+  }
+  return 0;
+}

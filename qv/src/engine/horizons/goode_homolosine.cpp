@@ -1,0 +1,10 @@
+// Horizons: Goode homolosine.
+#include "qv/src/engine/horizons/horizon_vector.h"
+
+// Code, reserved word, then the slots horizon_gcs, horizon_pcs, horizon_gcs_raster,
+// horizon_pcs_raster, info, dflts and pcsminmax: filled by the horizons of these projections.
+// clang-format off
+extern "C" {
+const qv_hzn_vector qv_hzn_goode_homolosine_vector = {43059, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};  // Goode_Homolosine
+}
+// clang-format on

@@ -1,0 +1,10 @@
+// Horizons: Transverse Mercator, complex form.
+#include "qv/src/engine/horizons/horizon_vector.h"
+
+// Code, reserved word, then the slots horizon_gcs, horizon_pcs, horizon_gcs_raster,
+// horizon_pcs_raster, info, dflts and pcsminmax: filled by the horizons of these projections.
+// clang-format off
+extern "C" {
+const qv_hzn_vector qv_hzn_transverse_mercator_complex_vector = {43056, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};  // Transverse_Mercator_Complex
+}
+// clang-format on

@@ -1,0 +1,14 @@
+// Flat_Polar_Quartic (code 43045): the projection's vector.
+#include "qv/src/engine/projections/projection_vector.h"
+
+// fwd, inv and constants come with the projection's formulas.
+extern "C" const qv_prj_vector qv_prj_flat_polar_quartic_vector = {
+    .code = 43045,
+    .reserved = 0,
+    QV_MAKER_IDENTITY("Flat_Polar_Quartic"),
+    .fwd = nullptr,
+    .inv = nullptr,
+    .constants = nullptr,
+    .valid = qv::prj::valid<qv::prj::kFalseOriginAndMeridian>,
+    .comp = nullptr,
+    .parm = nullptr};

@@ -1,0 +1,14 @@
+// Hammer_Aitoff (code 43044): the projection's vector.
+#include "qv/src/engine/projections/projection_vector.h"
+
+// fwd and inv (no constants) come with the projection's formulas.
+extern "C" const qv_prj_vector qv_prj_hammer_aitoff_vector = {
+    .code = 43044,
+    .reserved = 0,
+    QV_MAKER_IDENTITY("Hammer_Aitoff"),
+    .fwd = nullptr,
+    .inv = nullptr,
+    .constants = nullptr,
+    .valid = qv::prj::valid<qv::prj::kFalseOriginAndMeridian>,
+    .comp = nullptr,
+    .parm = nullptr};

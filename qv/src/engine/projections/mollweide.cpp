@@ -1,0 +1,14 @@
+// Mollweide (code 43009): the projection's vector.
+#include "qv/src/engine/projections/projection_vector.h"
+
+// fwd, inv and constants come with the projection's formulas.
+extern "C" const qv_prj_vector qv_prj_mollweide_vector = {
+    .code = 43009,
+    .reserved = 0,
+    QV_MAKER_IDENTITY("Mollweide"),
+    .fwd = nullptr,
+    .inv = nullptr,
+    .constants = nullptr,
+    .valid = qv::prj::valid<qv::prj::kFalseOriginAndMeridian>,
+    .comp = nullptr,
+    .parm = nullptr};

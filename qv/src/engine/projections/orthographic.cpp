@@ -1,0 +1,20 @@
+// Orthographic (code 43041): the projection's vector.
+#include "qv/src/engine/projections/projection_vector.h"
+
+namespace {
+using namespace qv;
+constexpr parameter_check kChecks[] = {warn(parm::kFalseEasting), warn(parm::kFalseNorthing),
+                                       require(parm::kLongitudeOfCenter),
+                                       require(parm::kLatitudeOfCenter)};
+}  // namespace
+
+// fwd, inv and constants come with the projection's formulas.
+extern "C" const qv_prj_vector qv_prj_orthographic_vector = {.code = 43041,
+                                                             .reserved = 0,
+                                                             QV_MAKER_IDENTITY("Orthographic"),
+                                                             .fwd = nullptr,
+                                                             .inv = nullptr,
+                                                             .constants = nullptr,
+                                                             .valid = qv::prj::valid<kChecks>,
+                                                             .comp = nullptr,
+                                                             .parm = nullptr};

@@ -1,0 +1,21 @@
+// Orthographic_Auxiliary_Sphere (code 43141): the projection's vector.
+#include "qv/src/engine/projections/projection_vector.h"
+
+namespace {
+using namespace qv;
+constexpr parameter_check kChecks[] = {
+    warn(parm::kFalseEasting), warn(parm::kFalseNorthing), require(parm::kLongitudeOfCenter),
+    require(parm::kLatitudeOfCenter), require(parm::kAuxiliarySphereType)};
+}  // namespace
+
+// fwd, inv and constants come with the projection's formulas.
+extern "C" const qv_prj_vector qv_prj_orthographic_auxs_vector = {
+    .code = 43141,
+    .reserved = 0,
+    QV_MAKER_IDENTITY("Orthographic_Auxiliary_Sphere"),
+    .fwd = nullptr,
+    .inv = nullptr,
+    .constants = nullptr,
+    .valid = qv::prj::valid<kChecks>,
+    .comp = nullptr,
+    .parm = nullptr};

@@ -1,0 +1,14 @@
+// Stereographic (code 43026): the projection's vector.
+#include "qv/src/engine/projections/projection_vector.h"
+
+// fwd, inv and constants come with the projection's formulas.
+extern "C" const qv_prj_vector qv_prj_stereographic_vector = {
+    .code = 43026,
+    .reserved = 0,
+    QV_MAKER_IDENTITY("Stereographic"),
+    .fwd = nullptr,
+    .inv = nullptr,
+    .constants = nullptr,
+    .valid = qv::prj::valid<qv::prj::kScaledMeridianAndOrigin>,
+    .comp = nullptr,
+    .parm = nullptr};

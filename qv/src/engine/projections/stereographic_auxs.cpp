@@ -1,0 +1,24 @@
+// Stereographic_Auxiliary_Sphere (code 43126): the projection's vector.
+#include "qv/src/engine/projections/projection_vector.h"
+
+namespace {
+using namespace qv;
+constexpr parameter_check kChecks[] = {warn(parm::kFalseEasting),
+                                       warn(parm::kFalseNorthing),
+                                       warn(parm::kScaleFactor),
+                                       require(parm::kCentralMeridian),
+                                       require(parm::kAuxiliarySphereType),
+                                       warn(parm::kLatitudeOfOrigin)};
+}  // namespace
+
+// fwd, inv and constants come with the projection's formulas.
+extern "C" const qv_prj_vector qv_prj_stereographic_auxs_vector = {
+    .code = 43126,
+    .reserved = 0,
+    QV_MAKER_IDENTITY("Stereographic_Auxiliary_Sphere"),
+    .fwd = nullptr,
+    .inv = nullptr,
+    .constants = nullptr,
+    .valid = qv::prj::valid<kChecks>,
+    .comp = nullptr,
+    .parm = nullptr};

@@ -1,0 +1,14 @@
+// Stereographic_North_Pole (code 43050): the projection's vector.
+#include "qv/src/engine/projections/projection_vector.h"
+
+// fwd, inv and constants come with the projection's formulas.
+extern "C" const qv_prj_vector qv_prj_stereographic_north_pole_vector = {
+    .code = 43050,
+    .reserved = 0,
+    QV_MAKER_IDENTITY("Stereographic_North_Pole"),
+    .fwd = nullptr,
+    .inv = nullptr,
+    .constants = nullptr,
+    .valid = qv::prj::valid<qv::prj::kMeridianAndParallel>,
+    .comp = nullptr,
+    .parm = nullptr};
