@@ -12,6 +12,7 @@
 #include <limits>
 #include <locale.h>
 
+#include "qv_spheroid_math.h"
 #include "qv_string.h"
 #include "qv_util.h"
 
@@ -68,10 +69,19 @@ void format_number(double x, char *b, int p) {
   int e = epos ? std::atoi(epos + 1) : 0;
   if (p == 16 && e < 12) {
     // A 16-digit form ending in ...00x or ...99x is binary noise on a value
-    // that 15 digits state exactly (0.1, 298.257223563).
+    // that 15 digits state exactly (0.1, 298.257223563). The shorter form is
+    // taken only while it still reads back equal to the value, so that
+    // written text reads back to an equal object (10.0174532925199433 would
+    // otherwise lose more than the library's tolerance).
     const char *mantissa = sci[0] == '-' ? sci + 1 : sci;
     const char *d14 = mantissa + 2 + 12;
-    if ((d14[0] == '0' && d14[1] == '0') || (d14[0] == '9' && d14[1] == '9')) p = 15;
+    if ((d14[0] == '0' && d14[1] == '0') || (d14[0] == '9' && d14[1] == '9')) {
+      char shorter[48];
+      size_t len = put(shorter, sizeof shorter, x, std::chars_format::scientific, 14);
+      double back = 0;
+      std::from_chars(shorter, shorter + len, back);
+      if (qv_eq(back, x)) p = 15;
+    }
   }
   char fixed[96];
   size_t n;

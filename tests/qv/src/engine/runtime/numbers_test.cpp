@@ -45,6 +45,9 @@ const DtoaCase kDtoaCases[] = {
     {-INFINITY, 16, "Inf"},
     {NAN, 16, "NaN"},
     {2.0, 0, "2.0"},
+    // 14th and 15th digits "99", but 15 digits would move the value beyond
+    // the library's equality tolerance: all 16 are kept.
+    {10.0174532925199433, 16, "10.01745329251994"},
 };
 
 TEST(Dtoa, LibraryFormat) {
@@ -52,8 +55,8 @@ TEST(Dtoa, LibraryFormat) {
   EXPECT_EQ(qv_dtoa(1.0, nullptr, 16), nullptr);
 }
 
-// Written values read back within the 16-digit resolution (strtod as the
-// independent reader).
+// Written values read back within the 16-digit resolution and equal under
+// the library's number rule (strtod as the independent reader).
 TEST(Dtoa, RoundTripsThroughStrtod) {
   std::mt19937_64 rng(20261226);
   std::uniform_real_distribution<double> mantissa(-10, 10);
@@ -64,6 +67,7 @@ TEST(Dtoa, RoundTripsThroughStrtod) {
     ASSERT_LE(s.size(), 24u) << s;
     double back = std::strtod(s.c_str(), nullptr);
     ASSERT_LE(std::fabs(back - x), std::fabs(x) * 1e-14) << s << " from " << x;
+    ASSERT_LE(std::fabs(back - x), ((std::fabs(back) + std::fabs(x)) / 2 + 1) * 0x1p-48) << s << " from " << x;
   }
 }
 
