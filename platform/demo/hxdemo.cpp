@@ -1,10 +1,77 @@
 // The demo agent: loads libhxspatial.so through the agent harness, as the
 // database's external-procedure agent does, and reports which entry points
 // the library offers. Where the version probe exists it is called in a
-// session of the stand-in services and its answer shown.
+// session of the stand-in services and its answer shown. Then it runs the
+// coordinate-reference steps every call of the main road takes: the spatial
+// reference's description text read and written back, and distances on its
+// spheroid, all through the library's exported names.
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "agent.h"
+
+namespace {
+
+const char *const kUtm31 =
+    "PROJCS[\"WGS_1984_UTM_Zone_31N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+    "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
+    "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
+    "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",0.9996],"
+    "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
+
+template <typename F>
+F find(const hxagent::Library &library, const char *name) {
+  return reinterpret_cast<F>(library.symbol(name));
+}
+
+void show_description(const hxagent::Library &library) {
+  using FromString = void *(*)(const char *);
+  using ToString = int (*)(void *, int, int, char *);
+  using Type = std::uint32_t (*)(const void *);
+  using Del = void (*)(void *);
+  auto from_string = find<FromString>(library, "qv_coordsys_from_string");
+  auto to_string = find<ToString>(library, "qv_coordsys_to_string_len");
+  auto type = find<Type>(library, "qv_coordsys_type");
+  auto del = find<Del>(library, "qv_coordsys_del");
+  if (!from_string || !to_string || !type || !del) {
+    std::printf("coordinate-system text: not yet built\n");
+    return;
+  }
+  void *cs = from_string(kUtm31);
+  if (cs == nullptr) {
+    std::printf("coordinate-system text: refused\n");
+    return;
+  }
+  char text[3072];
+  int rc = to_string(cs, 0, sizeof text, text);
+  std::printf("coordinate system read (type 0x%x) and written back (status %d):\n  %s\n",
+              static_cast<unsigned>(type(cs)), rc, text);
+  del(cs);
+}
+
+void show_distances(const hxagent::Library &library) {
+  using Distance = void (*)(double, double, double, double, double, double, double *, double *,
+                            double *, int);
+  auto distance = find<Distance>(library, "qv_geodetic_distance");
+  if (!distance) {
+    std::printf("distances on the spheroid: not yet built\n");
+    return;
+  }
+  const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
+  const double deg = M_PI / 180;
+  const char *const names[] = {"geodesic", "loxodrome", "great elliptic", "normal section"};
+  std::printf("Paris (2.35E 48.86N) to New York (74.01W 40.71N) on WGS 84:\n");
+  for (int line = 0; line < 4; ++line) {
+    double dist = 0, az12 = 0, az21 = 0;
+    distance(a, e2, 2.3522 * deg, 48.8566 * deg, -74.0060 * deg, 40.7128 * deg, &dist, &az12,
+             &az21, line);
+    std::printf("  %-15s %14.3f m  azimuth %9.5f deg\n", names[line], dist, az12 / deg);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char **argv) {
   const char *path = argc > 1 ? argv[1] : "libhxspatial.so";
@@ -37,5 +104,7 @@ int main(int argc, char **argv) {
     else
       std::printf("getVersion(0) returned no number\n");
   }
+  show_description(library);
+  show_distances(library);
   return 0;
 }

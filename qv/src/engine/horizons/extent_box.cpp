@@ -6,6 +6,7 @@
 
 #include "qv_gcs_extent.h"
 #include "qv_spheroid_math.h"
+#include "qv_spheroid_measures.h"
 
 namespace {
 
@@ -46,15 +47,6 @@ bool in_longitudes(const greenwich_box &b, double lon) {
 }
 
 bool within(double x, double lo, double hi) { return lo <= x && x <= hi; }
-
-// Area between two parallels over a longitude width, on the authalic
-// sphere with authalic latitudes.
-double zone_area(double a, double e2, double lat1, double lat2, double width) {
-  if (lat1 > lat2) std::swap(lat1, lat2);
-  double r = qv_auth_r(a, e2);
-  return r * (std::sin(qv_phi_to_beta(e2, lat2)) - std::sin(qv_phi_to_beta(e2, lat1))) *
-         std::fabs(width) * r;
-}
 
 struct interval {
   double lo, hi;
@@ -125,7 +117,8 @@ double qv_gcs_extent_area(const qv_gcs_extent *box, double a, double e2) {
   if (qv_gcs_extent_is_empty(box)) return 0.0;
   double width = box->xmax * box->unit_factor - box->xmin * box->unit_factor;
   if (width < 0) width += kTwoPi;
-  return zone_area(a, e2, box->ymin * box->unit_factor, box->ymax * box->unit_factor, width);
+  return qv_lune_surface_area(a, e2, box->ymin * box->unit_factor, box->ymax * box->unit_factor,
+                              width);
 }
 
 double qv_gcs_extent_area_wgs1984(const qv_gcs_extent *box) {
