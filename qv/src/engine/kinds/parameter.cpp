@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "qv/src/engine/kinds/algorithm_messages.h"
+#include "qv/src/engine/kinds/kind_support.h"
 #include "qv/src/engine/kinds/parameter_kind.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_parameter.h"
@@ -52,9 +53,11 @@ struct parameter_kind {
   // copies the source's identity over it.
   static record *clone_body(const record &r) { return qv_parameter_new(r.base.hdr.name, r.value); }
   static bool equal(const record &a, const record &b) {
-    return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 && qv::doubles_equal(a.value, b.value);
+    return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 &&
+           qv::doubles_equal(a.value, b.value);
   }
-  static record *from_tokens(const qv_objstring_tokens *t, const char *auth, int start, int *next, qv_err *err) {
+  static record *from_tokens(const qv_objstring_tokens *t, const char *auth, int start, int *next,
+                             qv_err *err) {
     return qv_parameter_from_tokens(t, auth, start, next, err);
   }
   static void write(record &r, const char *auth, int flags, qv::wkt_out &out) {
@@ -78,7 +81,8 @@ qv_parameter *qv_parameter_new_errext(const char *name, double value, qv_err *er
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kNewFunction)) return nullptr;
   if (!qv::dataset_name_is_safe(cut)) {
-    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kInvalidParameterName, kNewFunction, 's', cut);
+    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kInvalidParameterName, kNewFunction,
+               's', cut);
     return nullptr;
   }
   qv_parameter *p = new_record(cut, value, kNewFunction, err);
@@ -94,19 +98,21 @@ qv_parameter *qv_parameter_new_parmlist(const qv_parmlist_entry *row, double val
   return p;
 }
 
-static qv_parameter *from_code(int code, double value, int status, const char *function, qv_err *err) {
+static qv_parameter *from_code(int code, double value, int status, const char *function,
+                               qv_err *err) {
   qv_err_clear(err);
   const qv_parmlist_entry *row = qv_parmlist_from_code(code);
   if (!row) {
-    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_FACTORY, qv::msg::kInvalidParameterFactoryCode, function, 'd', code);
+    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_FACTORY, qv::msg::kInvalidParameterFactoryCode, function,
+               'd', code);
     return nullptr;
   }
   return qv_parameter_status_set(qv_parameter_new_parmlist(row, value, err), status);
 }
 
 qv_parameter *qv_parmlist_parameter_from_code(int code, qv_err *err) {
-  return from_code(code, qv_parmlist_default_from_code(code), QV_STATUS_CODE, "qv_parmlist_parameter_from_code",
-                   err);
+  return from_code(code, qv_parmlist_default_from_code(code), QV_STATUS_CODE,
+                   "qv_parmlist_parameter_from_code", err);
 }
 
 qv_parameter *qv_parmlist_parameter_from_code_value(int code, double value, qv_err *err) {
@@ -118,13 +124,17 @@ qv_parameter *qv_parmlist_parameter_from_name(const char *name, qv_err *err) {
   qv_err_clear(err);
   const qv_parmlist_entry *row = qv_parmlist_from_name(name);
   if (!row) {
-    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kInvalidParameterName, kFunction, 's', name ? name : "");
+    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kInvalidParameterName, kFunction, 's',
+               name ? name : "");
     return nullptr;
   }
-  return qv_parameter_status_set(qv_parameter_new_errext(name, row->default_value, err), QV_STATUS_STRING);
+  return qv_parameter_status_set(qv_parameter_new_errext(name, row->default_value, err),
+                                 QV_STATUS_STRING);
 }
 
-double qv_parameter_value(const qv_parameter *parameter) { return valid(parameter) ? parameter->value : 0.0; }
+double qv_parameter_value(const qv_parameter *parameter) {
+  return valid(parameter) ? parameter->value : 0.0;
+}
 
 int qv_parameter_value_set(qv_parameter *parameter, double value) {
   if (!valid(parameter)) return 0;
@@ -153,25 +163,21 @@ int qv_parameter_index(const qv_parameter *parameter) {
 
 int qv_parameter_index_from_code(int code) { return qv_parmlist_index_from_code(code); }
 
-qv_parameter *qv_parameter_from_tokens(const qv_objstring_tokens *tokens, const char *auth_name, int start,
-                                       int *next, qv_err *err) {
+qv_parameter *qv_parameter_from_tokens(const qv_objstring_tokens *tokens, const char *auth_name,
+                                       int start, int *next, qv_err *err) {
   qv_err_clear(err);
   qv::clause c;
-  if (!qv::begin_clause(tokens, start, next, parameter_kind::keywords, 3, kReaderFunction, err, c)) return nullptr;
+  if (!qv::begin_clause(tokens, start, next, parameter_kind::keywords, 3, kReaderFunction, err, c))
+    return nullptr;
   double value;
-  if (!qv::value_at(c, 0, qv::msg::kMissingParameterValue, kReaderFunction, err, value)) return nullptr;
+  if (!qv::kinds::read_value(c, 0, qv::msg::kMissingParameterValue, kReaderFunction, err, value))
+    return nullptr;
   qv::child_rule rules[] = {qv::authority_rule(), qv::dispname_rule()};
   if (!qv::scan_children(c, start + 3, rules, auth_name, kReaderFunction, err)) return nullptr;
   char name[QV_NAME_SIZE], orig[QV_NAME_SIZE];
-  qv::map_name(QV_TYPE_PARAMETER, c.token(start + 1), auth_name, name, orig);
-  qv_parameter *p = qv_parameter_new_errext(name, value, err);
-  if (!p) {
-    qv::delete_children(rules);
-    return nullptr;
-  }
-  qv::finish_read(p->base, orig, static_cast<qv_authority *>(rules[0].object),
-                  static_cast<qv_dispname *>(rules[1].object));
-  return p;
+  const char *library =
+      qv::kinds::library_name(QV_TYPE_PARAMETER, c.token(start + 1), auth_name, name, orig);
+  return qv::kinds::adopt_read(qv_parameter_new_errext(library, value, err), orig, rules, 0, 1);
 }
 
 }  // extern "C"

@@ -140,6 +140,17 @@ TEST(Parameter, DatasetNamesThatCouldLeaveTheDataHomeAreRefused) {
   qv_parameter_del(p);
 }
 
+TEST(Parameter, LongNameReadFromText) {
+  std::string text = "PARAMETER[\"" + std::string(90, 'q') + "\",1]";
+  qv_err err{};
+  qv_parameter *p = qv_parameter_from_string_errext(text.c_str(), &err);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(err.code, 354);
+  char buf[QV_NAME_SIZE];
+  EXPECT_EQ(std::string(qv_parameter_name(p, buf)), std::string(79, 'q'));
+  qv_parameter_del(p);
+}
+
 TEST(Parameter, SettersAndOriginalName) {
   qv_parameter *p = qv_parameter_new("False_Easting", 1);
   EXPECT_EQ(qv_parameter_value_set(p, 2.5), 1);
@@ -184,6 +195,7 @@ TEST(Parameter, TextFormReadAndWritten) {
       {"PARAMETER[\"Scale_Factor\",,1]", 0, 0.0},
       {"PARAMETER[\"Scale_Factor\",0,9996]", 0, 0.0},
       {"PARAMETER[Scale_Factor[\"k\"]]", 450, 0},
+      {"PARAMETER[\"Scale_Factor\",DISPNAME[\"k\"]]", 450, 0},
       {"PARAMETER[\"Scale_Factor\",1,AUTHORITY[\"VORN\",100003],AUTHORITY[\"VORN\",100003]]", 403,
        0},
       {"PARAMETER[\"Scale_Factor\",1,DISPNAME[\"k\"],DISPNAME[\"k\"]]", 470, 0},
