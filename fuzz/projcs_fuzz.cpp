@@ -42,17 +42,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const char *s = text.c_str();
   qv_err err;
 
+  static qv_linunit *const foot = qv_linunit_new("Foot", 0.3048);
+  static qv_angunit *const grad = qv_angunit_new("Grad", 0.015707963267948967);
   qv_coordsys *cs = qv_coordsys_from_string_errext(s, &err);
   if (qv_projcs_p(cs)) {
+    auto *pcs = reinterpret_cast<qv_projcs *>(cs);
     double parms[QV_PARM_SLOTS];
-    qv_projcs_parm_array(reinterpret_cast<qv_projcs *>(cs), parms);
-    qv_projcs_load_constants(reinterpret_cast<qv_projcs *>(cs));
+    qv_projcs_parm_array(pcs, parms);
+    qv_projcs_load_constants(pcs);
+    // A clone equals its source whenever the source equals itself; copies
+    // in other units are made and freed cleanly.
+    qv_projcs *copy = qv_projcs_clone(pcs);
+    if (qv_projcs_eq(pcs, pcs) && !qv_projcs_eq(pcs, copy)) std::abort();
+    qv_projcs_del(copy);
+    qv_projcs_del(qv_projcs_clone_alterunits(pcs, foot, grad));
   }
   round_trip(cs, ops<qv_coordsys>{qv_coordsys_from_string, qv_coordsys_to_string_len,
                                   qv_coordsys_eq, qv_coordsys_del});
-  round_trip(
-      qv_vertcs_from_string_errext(s, &err),
-      ops<qv_vertcs>{qv_vertcs_from_string, qv_vertcs_to_string_len, qv_vertcs_eq, qv_vertcs_del});
+  qv_vertcs *vcs = qv_vertcs_from_string_errext(s, &err);
+  qv_vertcs_del(qv_vertcs_clone_alterunits(vcs, foot));
+  round_trip(vcs, ops<qv_vertcs>{qv_vertcs_from_string, qv_vertcs_to_string_len, qv_vertcs_eq,
+                                 qv_vertcs_del});
   round_trip(qv_hvdatum_from_string_errext(s, &err),
              ops<qv_hvdatum>{qv_hvdatum_from_string, qv_hvdatum_to_string_len, qv_hvdatum_eq,
                              qv_hvdatum_del});
