@@ -11,6 +11,7 @@
 #include "qv_authority.h"
 #include "qv_generic.h"
 #include "qv_geogcs.h"
+#include "qv_geogtran.h"
 #include "qv_geoxyzcs.h"
 #include "qv_htmethod.h"
 #include "qv_hvcoordsys.h"
@@ -100,6 +101,7 @@ extern "C" const qv_object_vec qv_object_vec_tbl[QV_OBJECT_VEC_ROWS + 1] = {
     {QV_ROW_CORE(metadata, QV_TYPE_METADATA), QV_ROW_NONE2, QV_ROW_NONE5},
     QV_ROW_ALL(datum, QV_TYPE_DATUM),
     QV_ROW_ALL(geogcs, QV_TYPE_GEOGCS),
+    QV_ROW_ALL(geogtran, QV_TYPE_GEOGTRAN),
     QV_ROW_ALL(geoxyzcs, QV_TYPE_GEOXYZCS),
     QV_ROW_ALL(htmethod, QV_TYPE_HTMETHOD),
     QV_ROW_ALL(hvcoordsys, QV_TYPE_HVCOORDSYS),
@@ -139,6 +141,7 @@ constexpr keyword_reader kKeywordReaders[] = {
     {"HVCOORDSYS", QV_READER(hvcoordsys)},
     {"COMPD_CS", QV_READER(hvcoordsys)},
     {nullptr, QV_READER(hvcoordsys)},
+    {"GEOGTRAN", QV_READER(geogtran)},
     {"PROJCS", QV_READER(projcs)},
     {"GEOGCS", QV_READER(geogcs)},
     {"VERTCS", QV_READER(vertcs)},
@@ -178,6 +181,7 @@ constexpr type_reader kTypeReaders[] = {
     {QV_TYPE_DATUM, QV_READER(datum)},
     {QV_TYPE_VDATUM, QV_READER(vdatum)},
     {QV_TYPE_HVDATUM, QV_READER(hvdatum)},
+    {QV_TYPE_GEOGTRAN, QV_READER(geogtran)},
     {QV_TYPE_LINUNIT, QV_READER(linunit)},
     {QV_TYPE_ANGUNIT, QV_READER(angunit)},
     {QV_TYPE_UNIT, QV_READER(unit)},

@@ -55,6 +55,9 @@ const RoundTrip kRoundTrips[] = {
     {QV_TYPE_HVCOORDSYS, "HVCOORDSYS[\"UTM33_NAVD\"," PCS_UTM33 "," VCS_NAVD "]"},
     {QV_TYPE_HVCOORDSYS, "COMPD_CS[\"x\"," GCS_WGS84 "," VCS_NAVD "]"},
     {QV_TYPE_HVCOORDSYS, PCS_UTM33 "," VCS_NAVD},
+    {QV_TYPE_GEOGTRAN, "GEOGTRAN[\"WGS_1984_To_WGS_1984\"," GCS_WGS84 "," GCS_WGS84
+                       ",METHOD[\"Geocentric_Translation\"],PARAMETER[\"X_Axis_Translation\",1.0],"
+                       "PARAMETER[\"Y_Axis_Translation\",2.0],PARAMETER[\"Z_Axis_Translation\",3.0]]"},
     {QV_TYPE_VERTTRAN, "VERTTRAN[\"NGVD_1929_To_NAVD_1988\"," GCS_WGS84 "," VCS_NGVD "," VCS_NAVD
                        ",VTMETHOD[\"VERTCON\"],PARAMETER[\"Dataset_vertconw.94\",0.0]]"},
     {QV_TYPE_VERTTRAN, "VERTTRAN[\"Offset\"," VCS_NGVD "," VCS_NAVD
@@ -236,7 +239,7 @@ TEST(ObjectApi, TableHoldsEveryKind) {
     EXPECT_EQ(v.authority == nullptr, leaf || type == QV_TYPE_ADJHCS || type == QV_TYPE_ARRAY) << type;
     EXPECT_EQ(v.uname_set == nullptr, leaf) << type;
   }
-  EXPECT_GE(row, 24);
+  EXPECT_EQ(row, QV_OBJECT_VEC_ROWS);
   EXPECT_EQ(qv_object_vec_tbl[row].type, 0u);
 }
 
