@@ -1,6 +1,7 @@
 // The vertical and the parametric horizontal method kinds: registry-made
 // and user methods, lookups by code and name, the clause, equality, clone,
 // routines from the registry, defaults and parameter checks.
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -206,19 +207,24 @@ TEST(Htmethod, RegistryMethodsCarryTheirRows) {
   EXPECT_EQ(qv_htmethod_from_string_errext("HTMETHOD[\"Polynomial\"]", &err), nullptr);
   EXPECT_EQ(err.code, 306);
 
-  // The default coefficients come from the row's array routine.
-  qv_array *coefficients = qv_array_htmethod_default(by_code.get());
-  if (row->array || qv_htmethlist_from_code(119625)->array) {
-    ASSERT_NE(coefficients, nullptr);
-    const double identity[8] = {1, 0, 0, 0, 1, 0, 0, 0};
-    ASSERT_EQ(qv_array_num_values(coefficients), 8);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(qv_array_values_pointer(coefficients)[i], identity[i]);
+  // The default coefficients come from the row's array routine: the identity.
+  struct DefaultCase {
+    int code;
+    std::vector<double> identity;
+  };
+  const DefaultCase defaults[] = {{119625, {1, 0, 0, 0, 1, 0, 0, 0}}, {119624, {1, 0, 0, 0, 1, 0}}};
+  for (const auto &c : defaults) {
+    HtmPtr method(qv_htmethlist_htmethod_from_code(c.code, &err));
+    ASSERT_TRUE(method);
+    qv_array *coefficients = qv_array_htmethod_default(method.get());
+    ASSERT_NE(coefficients, nullptr) << c.code;
+    ASSERT_EQ(qv_array_num_values(coefficients), static_cast<int>(c.identity.size()));
+    for (size_t i = 0; i < c.identity.size(); ++i)
+      EXPECT_EQ(qv_array_values_pointer(coefficients)[i], c.identity[i]) << c.code << " " << i;
     char name[QV_NAME_SIZE];
     EXPECT_STREQ(qv_array_name(coefficients, name), "Coefficients");
-  } else {
-    EXPECT_EQ(coefficients, nullptr);  // not available until the planar methods exist
+    qv_array_del(coefficients);
   }
-  qv_array_del(coefficients);
   EXPECT_EQ(qv_array_htmethod_default(nullptr), nullptr);
 }
 
