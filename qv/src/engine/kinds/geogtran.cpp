@@ -1,6 +1,6 @@
 // Geographic transformations: GEOGTRAN["name", GEOGCS[...], GEOGCS[...],
 // METHOD[...], PARAMETER[...]..., METADATA[...], DISPNAME[...], AUTHORITY[...]].
-#include "qv/src/engine/kinds/algorithm_messages.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/kinds/kind_support.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_geogtran.h"
@@ -109,10 +109,10 @@ qv_geogtran *qv_geogtran_new_errext(const char *name, qv_geogcs *geogcs1, qv_geo
                                     qv_err *err) {
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kNewFunction)) return nullptr;
-  const int refused = !qv_geogcs_p(geogcs1)   ? qv::msg::kInvalidGeogcs1
-                      : !qv_geogcs_p(geogcs2) ? qv::msg::kInvalidGeogcs2
-                      : !qv_method_p(method)  ? qv::msg::kInvalidMethod
-                      : !parameters           ? qv::msg::kNullParametersArray
+  const int refused = !qv_geogcs_p(geogcs1)   ? qv::msg::kGeogcs1Argument
+                      : !qv_geogcs_p(geogcs2) ? qv::msg::kGeogcs2Argument
+                      : !qv_method_p(method)  ? qv::msg::kMethodArgument
+                      : !parameters           ? qv::msg::kParametersArgument
                                               : 0;
   if (refused) {
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, refused, kNewFunction);
@@ -249,8 +249,8 @@ bool take_parameter(void *context, void *object, const char *function, qv_err *e
   char name[QV_NAME_SIZE];
   qv_parameter_name(p, name);
   const qv_parmlist_entry *row = qv_parmlist_from_name(name);
-  const int refused = !row                                   ? qv::msg::kInvalidParameterNameInText
-                      : !(row->usage & QV_PARM_USE_GEOGTRAN) ? qv::msg::kParameterNotValidForObject
+  const int refused = !row                                   ? qv::msg::kUnknownParameterName
+                      : !(row->usage & QV_PARM_USE_GEOGTRAN) ? qv::msg::kParameterNotForObject
                       : children.parameters[row->slot]       ? qv::msg::kDuplicateParameter
                                                              : 0;
   if (refused) {
