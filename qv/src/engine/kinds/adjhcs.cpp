@@ -25,6 +25,8 @@ struct adjhcs_kind {
   static constexpr unsigned members = qv::kNameMember | qv::kDbidMember | qv::kDispnameMember;
   static constexpr const char *kind_name = "adjhcs";
   static constexpr const char *keywords[] = {"adjhcs"};
+  // Unlike the other kinds, a missing text is reported under the full reader.
+  static constexpr const char *empty_text_function = "qv_adjhcs_from_string_auth_errext";
 
   static void delete_children(record &r) {
     qv_coordsys_del(r.coordsys);
