@@ -1,8 +1,8 @@
 // Adjusted horizontal coordinate systems, ADJHCS["name",coordsys,HTMETHOD,
 // ARRAY,unit,DISPNAME]: a geographic or projected CS carried through a
 // parametric method with its coefficients in a stated unit.
-#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/kinds/child_slots.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_adjhcs.h"
 

@@ -1,8 +1,8 @@
 // Coefficient arrays: ARRAY["name",count,value 1,...,value count,DISPNAME].
 #include <cstring>
 
-#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/char_class.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_array.h"
 

@@ -1,7 +1,7 @@
 // Parametric horizontal methods, HTMETHOD["name",DISPNAME,AUTHORITY], and
 // the default coefficient array of a method.
-#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/kinds/registry_method.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv_htmethod.h"
 #include "qv_registry.h"
 

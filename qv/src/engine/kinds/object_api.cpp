@@ -2,8 +2,8 @@
 // function table and the readers that choose the kind by keyword or type.
 #include <cstring>
 
-#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/char_class.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv/src/engine/wkt/xml_bridge.h"
 #include "qv_adjhcs.h"

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/kinds/child_slots.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_registry.h"
 #include "qv_verttran.h"

@@ -1,8 +1,8 @@
 // Vertical methods, VTMETHOD["name",DISPNAME,AUTHORITY]: a name, a code and
 // up to four routines; a routine left NULL comes from the vertical method
 // registry row of the code at each use.
-#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/kinds/registry_method.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv_registry.h"
 #include "qv_vtmethod.h"
 

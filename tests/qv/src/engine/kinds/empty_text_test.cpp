@@ -37,10 +37,10 @@ struct Case {
   auth_reader auth_errext;
 };
 
-#define READERS(kind)                                                                  \
+#define READERS(kind)                                                                      \
   [](const char *t, qv_err *e) -> void * { return qv_##kind##_from_string_errext(t, e); }, \
-      [](const char *t, const char *a, qv_err *e) -> void * {                            \
-        return qv_##kind##_from_string_auth_errext(t, a, e);                             \
+      [](const char *t, const char *a, qv_err *e) -> void * {                              \
+        return qv_##kind##_from_string_auth_errext(t, a, e);                               \
       }
 
 const Case cases[] = {

@@ -1,5 +1,7 @@
 // Every code the library reports by name has a text in the English table,
 // and no code carries two names.
+#include "qv/src/engine/runtime/message_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <iterator>
 #include <set>
 
-#include "qv/src/engine/runtime/message_codes.h"
 #include "qv_err.h"
 
 namespace {
