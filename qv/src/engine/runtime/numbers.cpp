@@ -46,6 +46,52 @@ void tidy_fixed(char *s, size_t &n) {
   s[n] = 0;
 }
 
+// Writes the decimal d[0].d[1]...d[count-1] x 10^exp in fixed notation with
+// trailing zeros dropped, keeping at least one digit after the point; this is
+// the tidied fixed form of the value those digits round it to. Returns the
+// length (out holds at least 96 bytes; callers keep -9 <= exp < 16).
+size_t place_point(char *out, bool negative, const char *d, int count, int exp) {
+  while (count > 1 && d[count - 1] == '0') --count;
+  char *o = out;
+  if (negative) *o++ = '-';
+  if (exp < 0) {
+    *o++ = '0';
+    *o++ = '.';
+    for (int i = -1; i > exp; --i) *o++ = '0';
+    std::memcpy(o, d, static_cast<size_t>(count));
+    o += count;
+  } else {
+    for (int i = 0; i <= exp; ++i) *o++ = i < count ? d[i] : '0';
+    *o++ = '.';
+    if (count > exp + 1) {
+      std::memcpy(o, d + exp + 1, static_cast<size_t>(count - exp - 1));
+      o += count - exp - 1;
+    } else {
+      *o++ = '0';
+    }
+  }
+  *o = 0;
+  return static_cast<size_t>(o - out);
+}
+
+// The significant digits and exponent of a scientific form "-d.ddde+xx".
+struct scientific_digits {
+  bool negative;
+  char digits[24];
+  int count;
+  int exp;
+};
+
+scientific_digits split_scientific(const char *sci) {
+  scientific_digits s{};
+  s.negative = sci[0] == '-';
+  const char *p = s.negative ? sci + 1 : sci;
+  for (; *p && *p != 'e'; ++p)
+    if (*p != '.' && s.count < static_cast<int>(sizeof s.digits)) s.digits[s.count++] = *p;
+  s.exp = *p == 'e' ? std::atoi(p + 1) : 0;
+  return s;
+}
+
 // The library's number format: at most p significant digits, fixed
 // notation where it stays short, '.' as decimal point.
 void format_number(double x, char *b, int p) {
@@ -65,44 +111,53 @@ void format_number(double x, char *b, int p) {
   } else {
     put(sci, sizeof sci, x, std::chars_format::scientific, p);
   }
-  const char *epos = std::strchr(sci, 'e');
-  int e = epos ? std::atoi(epos + 1) : 0;
+  scientific_digits digits = split_scientific(sci);
+  const int e = digits.exp;
   if (p == 16 && e < 12) {
     // A 16-digit form ending in ...00x or ...99x is binary noise on a value
     // that 15 digits state exactly (0.1, 298.257223563). The shorter form is
     // taken only while it still reads back equal to the value, so that
     // written text reads back to an equal object (10.0174532925199433 would
     // otherwise lose more than the library's tolerance).
-    const char *mantissa = sci[0] == '-' ? sci + 1 : sci;
-    const char *d14 = mantissa + 2 + 12;
+    const char *d14 = digits.digits + 13;
     if ((d14[0] == '0' && d14[1] == '0') || (d14[0] == '9' && d14[1] == '9')) {
       char shorter[48];
-      size_t len = put(shorter, sizeof shorter, x, std::chars_format::scientific, 14);
+      size_t len;
+      if (std::memcmp(d14, "000", 3) == 0) {
+        // ...000 rounds to 15 digits by dropping the last zero.
+        std::memcpy(shorter, sci, 16 + digits.negative);
+        len = 16 + static_cast<size_t>(digits.negative);
+        std::strcpy(shorter + len, std::strchr(sci, 'e'));
+        len += std::strlen(shorter + len);
+      } else {
+        len = put(shorter, sizeof shorter, x, std::chars_format::scientific, 14);
+      }
       double back = 0;
       std::from_chars(shorter, shorter + len, back);
-      if (qv_eq(back, x)) p = 15;
+      if (qv_eq(back, x)) {
+        p = 15;
+        digits = split_scientific(shorter);
+      }
     }
+  }
+  if (e >= 0 ? e >= p : p - e + 2 > 63) {
+    put(b, 32, x, std::chars_format::general, p);
+    return;
   }
   char fixed[96];
   size_t n;
-  if (e >= 0) {
-    if (e >= p) {
-      put(b, 32, x, std::chars_format::general, p);
-      return;
-    }
-    n = put(fixed, sizeof fixed - 3, x, std::chars_format::fixed, p - e - 1);
-    tidy_fixed(fixed, n);
+  if (digits.count == p) {
+    // The scientific form already holds the p significant digits the fixed
+    // form rounds to (a carry into a new leading digit gives the same value
+    // either way), so its digits only need the point put in.
+    n = place_point(fixed, digits.negative, digits.digits, digits.count, digits.exp);
   } else {
-    if (p - e + 2 > 63) {
-      put(b, 32, x, std::chars_format::general, p);
-      return;
-    }
-    n = put(fixed, sizeof fixed - 3, x, std::chars_format::fixed, p - 1 - e);
+    n = put(fixed, sizeof fixed - 3, x, std::chars_format::fixed, e >= 0 ? p - e - 1 : p - 1 - e);
     tidy_fixed(fixed, n);
-    if (n > 24 || e < -9) {
-      put(b, 32, x, std::chars_format::general, p);
-      return;
-    }
+  }
+  if (e < 0 && (n > 24 || e < -9)) {
+    put(b, 32, x, std::chars_format::general, p);
+    return;
   }
   std::memcpy(b, fixed, n + 1);
 }
