@@ -50,10 +50,11 @@ bool ignored16(qv_char16 c) { return qv::name_ignored_u(c); }
 int cmp8(const char *a, const char *b, int n) {
   const auto *ua = reinterpret_cast<const unsigned char *>(a ? a : "");
   const auto *ub = reinterpret_cast<const unsigned char *>(b ? b : "");
-  // Without a count, a common run of identical bytes folds identically on
-  // both sides, so it is passed over before the rule is applied.
+  // Without a count, a common run of bytes that fold alike (identical, or
+  // significant and equal once folded) is passed over before the rule is
+  // applied to what differs.
   if (n < 0) {
-    while (*ua && *ua == *ub) ++ua, ++ub;
+    while (*ua && (*ua == *ub || (kNameFold[*ua] == kNameFold[*ub] && kNameFold[*ua] != 0))) ++ua, ++ub;
     if (*ua == 0 && *ub == 0) return 0;
   }
   return compare_names(ua, ub, n, next_significant);

@@ -1,5 +1,6 @@
 // Byte order, the NaN and infinity markers, numbers as text, bounded
 // formatting and the process services of the library.
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <clocale>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <locale.h>
 
+#include "char_class.h"
 #include "qv_spheroid_math.h"
 #include "qv_string.h"
 #include "qv_util.h"
@@ -82,13 +84,23 @@ struct scientific_digits {
   int exp;
 };
 
+// sci is to_chars' scientific form: a digit, '.' and more digits unless the
+// precision is 0, then 'e', a sign and the exponent's digits.
 scientific_digits split_scientific(const char *sci) {
-  scientific_digits s{};
+  scientific_digits s;
   s.negative = sci[0] == '-';
-  const char *p = s.negative ? sci + 1 : sci;
-  for (; *p && *p != 'e'; ++p)
-    if (*p != '.' && s.count < static_cast<int>(sizeof s.digits)) s.digits[s.count++] = *p;
-  s.exp = *p == 'e' ? std::atoi(p + 1) : 0;
+  const char *p = sci + s.negative;
+  const char *e = std::strchr(p, 'e');
+  s.digits[0] = p[0];
+  s.count = 1;
+  if (p[1] == '.') {
+    size_t more = std::min(static_cast<size_t>(e - p - 2), sizeof s.digits - 1);
+    std::memcpy(s.digits + 1, p + 2, more);
+    s.count += static_cast<int>(more);
+  }
+  int exp = 0;
+  for (const char *d = e + 2; qv::is_digit(static_cast<unsigned char>(*d)); ++d) exp = exp * 10 + (*d - '0');
+  s.exp = e[1] == '-' ? -exp : exp;
   return s;
 }
 
@@ -121,22 +133,21 @@ void format_number(double x, char *b, int p) {
     // otherwise lose more than the library's tolerance).
     const char *d14 = digits.digits + 13;
     if ((d14[0] == '0' && d14[1] == '0') || (d14[0] == '9' && d14[1] == '9')) {
-      char shorter[48];
-      size_t len;
-      if (std::memcmp(d14, "000", 3) == 0) {
-        // ...000 rounds to 15 digits by dropping the last zero.
-        std::memcpy(shorter, sci, 16 + digits.negative);
-        len = 16 + static_cast<size_t>(digits.negative);
-        std::strcpy(shorter + len, std::strchr(sci, 'e'));
-        len += std::strlen(shorter + len);
-      } else {
-        len = put(shorter, sizeof shorter, x, std::chars_format::scientific, 14);
-      }
-      double back = 0;
-      std::from_chars(shorter, shorter + len, back);
-      if (qv_eq(back, x)) {
+      if (d14[2] == '0') {
+        // ...000: the 15 digits are the value rounded to 15 digits, and they
+        // lie within half a unit of the 16th digit of it, far inside the
+        // tolerance of reading back equal, so no conversion is needed.
         p = 15;
-        digits = split_scientific(shorter);
+        digits.count = 15;
+      } else {
+        char shorter[48];
+        size_t len = put(shorter, sizeof shorter, x, std::chars_format::scientific, 14);
+        double back = 0;
+        std::from_chars(shorter, shorter + len, back);
+        if (qv_eq(back, x)) {
+          p = 15;
+          digits = split_scientific(shorter);
+        }
       }
     }
   }
