@@ -1,8 +1,8 @@
 // Adjusted horizontal coordinate systems, ADJHCS["name",coordsys,HTMETHOD,
 // ARRAY,unit,DISPNAME]: a geographic or projected CS carried through a
 // parametric method with its coefficients in a stated unit.
-#include "qv/src/engine/kinds/generic_messages.h"
 #include "qv/src/engine/kinds/child_slots.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_adjhcs.h"
 
@@ -25,6 +25,8 @@ struct adjhcs_kind {
   static constexpr unsigned members = qv::kNameMember | qv::kDbidMember | qv::kDispnameMember;
   static constexpr const char *kind_name = "adjhcs";
   static constexpr const char *keywords[] = {"adjhcs"};
+  // Unlike the other kinds, a missing text is reported under the full reader.
+  static constexpr const char *empty_text_function = "qv_adjhcs_from_string_auth_errext";
 
   static void delete_children(record &r) {
     qv_coordsys_del(r.coordsys);
@@ -85,10 +87,10 @@ qv_adjhcs *qv_adjhcs_new_errext(const char *name, qv_coordsys *coordsys, qv_htme
                                 qv_unit *unit, qv_err *err) {
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kNewFunction)) return nullptr;
-  const int bad = !qv_coordsys_p(coordsys) ? qv::gmsg::kInvalidCoordsys
-                  : !qv_array_p(array)     ? qv::gmsg::kInvalidArray
-                  : !qv_htmethod_p(htmethod) ? qv::gmsg::kInvalidHtmethod
-                  : !qv_unit_p(unit)         ? qv::gmsg::kInvalidUnit
+  const int bad = !qv_coordsys_p(coordsys) ? qv::msg::kCoordsysArgument
+                  : !qv_array_p(array)     ? qv::msg::kArrayArgument
+                  : !qv_htmethod_p(htmethod) ? qv::msg::kHtmethodArgument
+                  : !qv_unit_p(unit)         ? qv::msg::kUnitArgument
                                              : 0;
   if (bad) {
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, bad, kNewFunction);
@@ -116,8 +118,8 @@ qv_adjhcs *qv_adjhcs_from_tokens(const qv_objstring_tokens *tokens, const char *
   qv_err_clear(err);
   qv::clause c;
   if (!qv::begin_clause(tokens, start, next, adjhcs_kind::keywords, 2, kReaderFunction, err, c)) return nullptr;
-  qv::shared_place coordsys{qv::gmsg::kDuplicateCoordsys, qv::deleter<qv_coordsys_del>};
-  qv::shared_place unit{qv::gmsg::kDuplicateUnit, qv::deleter<qv_unit_del>};
+  qv::shared_place coordsys{qv::msg::kDuplicateCoordsys, qv::deleter<qv_coordsys_del>};
+  qv::shared_place unit{qv::msg::kDuplicateUnit, qv::deleter<qv_unit_del>};
   // One place for the children that several keywords (and readers) give.
   auto shared = [](qv::shared_place &place, const char *keyword, qv::clause_reader read) {
     return qv::child_rule{{keyword, nullptr}, read, place.del, place.duplicate_code, false, qv::take_into_place, &place};
@@ -125,9 +127,9 @@ qv_adjhcs *qv_adjhcs_from_tokens(const qv_objstring_tokens *tokens, const char *
   qv::child_rule rules[] = {
       qv::dispname_rule(),
       qv::child_rule{{"htmethod", nullptr}, qv::reader<qv_htmethod_from_tokens>, qv::deleter<qv_htmethod_del>,
-                     qv::gmsg::kDuplicateHtmethod, false},
+                     qv::msg::kDuplicateHtmethod, false},
       qv::child_rule{{"array", nullptr}, qv::reader<qv_array_from_tokens>, qv::deleter<qv_array_del>,
-                     qv::gmsg::kDuplicateArray, false},
+                     qv::msg::kDuplicateArray, false},
       shared(coordsys, "geogcs", qv::reader<qv_geogcs_from_tokens>),
       shared(coordsys, "projcs", qv::reader<qv_projcs_from_tokens>),
       shared(unit, "angunit", qv::reader<qv_angunit_from_tokens>),
@@ -135,10 +137,10 @@ qv_adjhcs *qv_adjhcs_from_tokens(const qv_objstring_tokens *tokens, const char *
       shared(unit, "unit", qv::reader<qv_unit_from_tokens>),
   };
   bool ok = qv::scan_children(c, start + 2, rules, auth_name, kReaderFunction, err);
-  const int missing = !coordsys.object ? qv::gmsg::kMissingCoordsys
-                      : !rules[1].object  ? qv::gmsg::kMissingHtmethod
-                      : !rules[2].object  ? qv::gmsg::kMissingArray
-                      : !unit.object   ? qv::gmsg::kMissingUnit
+  const int missing = !coordsys.object ? qv::msg::kMissingCoordsys
+                      : !rules[1].object  ? qv::msg::kMissingHtmethod
+                      : !rules[2].object  ? qv::msg::kMissingArray
+                      : !unit.object   ? qv::msg::kMissingUnit
                                           : 0;
   if (ok && missing) {
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, missing, kReaderFunction);

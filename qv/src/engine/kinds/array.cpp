@@ -1,8 +1,8 @@
 // Coefficient arrays: ARRAY["name",count,value 1,...,value count,DISPNAME].
 #include <cstring>
 
-#include "qv/src/engine/kinds/generic_messages.h"
 #include "qv/src/engine/runtime/char_class.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_array.h"
 
@@ -78,11 +78,11 @@ qv_array *qv_array_new_errext(const char *name, int count, const double *values,
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kNewFunction)) return nullptr;
   if (count < 1 || count > QV_ARRAY_MAX_VALUES) {
-    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::gmsg::kInvalidArrayCount, kNewFunction, 'd', count);
+    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kInvalidArrayCount, kNewFunction, 'd', count);
     return nullptr;
   }
   if (!values) {
-    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::gmsg::kInvalidValues, kNewFunction);
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kValuesArgument, kNewFunction);
     return nullptr;
   }
   auto *a = qv::allocate_record<qv_array>(QV_TYPE_ARRAY, cut);
@@ -127,7 +127,7 @@ qv_array *qv_array_from_tokens(const qv_objstring_tokens *tokens, const char *au
   if (!qv::begin_clause(tokens, start, next, array_kind::keywords, 3, kReaderFunction, err, c)) return nullptr;
   const int count_index = start + 2;
   if (!c.direct(count_index)) {
-    qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, qv::gmsg::kMissingArrayCount, kReaderFunction);
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, qv::msg::kMissingArrayCount, kReaderFunction);
     return nullptr;
   }
   const int count = leading_count(c.token(count_index));
@@ -141,7 +141,7 @@ qv_array *qv_array_from_tokens(const qv_objstring_tokens *tokens, const char *au
   for (int j = i; shape_ok && j < c.end; j = qv::clause_end(tokens, j))
     shape_ok = c.direct(j) && qv_strcmp_ci(c.token(j), "dispname") == 0;
   if (!shape_ok) {
-    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, qv::gmsg::kArrayCountMismatch, kReaderFunction, 'd', count);
+    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, qv::msg::kArrayCountMismatch, kReaderFunction, 'd', count);
     return nullptr;
   }
   qv::child_rule rules[] = {qv::dispname_rule()};

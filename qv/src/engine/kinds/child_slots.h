@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "coordsys_codes.h"
+#include "kind_support.h"
 #include "qv/src/engine/wkt/clause.h"
 #include "qv_parameter.h"
 #include "qv_vectors.h"

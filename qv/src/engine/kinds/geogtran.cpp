@@ -1,7 +1,6 @@
 // Geographic transformations: GEOGTRAN["name", GEOGCS[...], GEOGCS[...],
 // METHOD[...], PARAMETER[...]..., METADATA[...], DISPNAME[...], AUTHORITY[...]].
-#include "qv/src/engine/kinds/algorithm_messages.h"
-#include "qv/src/engine/kinds/kind_support.h"
+#include "qv/src/engine/kinds/child_slots.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_geogtran.h"
 
@@ -22,10 +21,6 @@ constexpr const char *kReaderFunction = "qv_geogtran_from_tokens";
 
 bool valid(const void *g) { return qv::has_type(g, QV_TYPE_GEOGTRAN); }
 
-void delete_parameters(qv_parameter *const parameters[QV_PARM_SLOTS]) {
-  for (int i = 0; i < QV_PARM_SLOTS; ++i) qv_parameter_del(parameters[i]);
-}
-
 }  // namespace
 
 struct geogtran_kind {
@@ -40,7 +35,7 @@ struct geogtran_kind {
     qv_geogcs_del(r.geogcs1);
     qv_geogcs_del(r.geogcs2);
     qv_method_del(r.method);
-    delete_parameters(r.parameters);
+    qv::delete_parameters(r.parameters);
   }
 
   // Loaded data is never copied: the clone starts unloaded.
@@ -49,15 +44,13 @@ struct geogtran_kind {
     qv_geogcs *g2 = qv_geogcs_clone(r.geogcs2);
     qv_method *m = qv_method_clone(r.method);
     qv_parameter *p[QV_PARM_SLOTS] = {};
-    bool complete = g1 && g2 && m;
-    for (int i = 0; i < QV_PARM_SLOTS; ++i)
-      if (r.parameters[i] && !(p[i] = qv_parameter_clone(r.parameters[i]))) complete = false;
+    const bool complete = g1 && g2 && m && qv::clone_parameters(r.parameters, p);
     record *copy = complete ? qv_geogtran_new(r.base.hdr.name, g1, g2, m, p) : nullptr;
     if (!copy) {
       qv_geogcs_del(g1);
       qv_geogcs_del(g2);
       qv_method_del(m);
-      delete_parameters(p);
+      qv::delete_parameters(p);
     }
     return copy;
   }
@@ -109,10 +102,10 @@ qv_geogtran *qv_geogtran_new_errext(const char *name, qv_geogcs *geogcs1, qv_geo
                                     qv_err *err) {
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kNewFunction)) return nullptr;
-  const int refused = !qv_geogcs_p(geogcs1)   ? qv::msg::kInvalidGeogcs1
-                      : !qv_geogcs_p(geogcs2) ? qv::msg::kInvalidGeogcs2
-                      : !qv_method_p(method)  ? qv::msg::kInvalidMethod
-                      : !parameters           ? qv::msg::kNullParametersArray
+  const int refused = !qv_geogcs_p(geogcs1)   ? qv::msg::kGeogcs1Argument
+                      : !qv_geogcs_p(geogcs2) ? qv::msg::kGeogcs2Argument
+                      : !qv_method_p(method)  ? qv::msg::kMethodArgument
+                      : !parameters           ? qv::msg::kParametersArgument
                                               : 0;
   if (refused) {
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, refused, kNewFunction);
@@ -219,11 +212,11 @@ namespace {
 // slot.
 struct geogtran_children {
   qv_geogcs *geogcs[2] = {};
-  qv_parameter *parameters[QV_PARM_SLOTS] = {};
+  qv::parameter_slots parameters{QV_TYPE_GEOGTRAN};
   void release() {
     qv_geogcs_del(geogcs[0]);
     qv_geogcs_del(geogcs[1]);
-    delete_parameters(parameters);
+    qv::delete_parameters(parameters.slot);
     *this = geogtran_children{};
   }
 };
@@ -239,27 +232,6 @@ bool take_geogcs(void *context, void *object, const char *function, qv_err *err)
   qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, qv::msg::kDuplicateGeogcs, function);
   qv_geogcs_del(g);
   return false;
-}
-
-// A parameter goes into its registry slot; it must be a registered
-// parameter of geographic transformations and its slot still free.
-bool take_parameter(void *context, void *object, const char *function, qv_err *err) {
-  auto &children = *static_cast<geogtran_children *>(context);
-  auto *p = static_cast<qv_parameter *>(object);
-  char name[QV_NAME_SIZE];
-  qv_parameter_name(p, name);
-  const qv_parmlist_entry *row = qv_parmlist_from_name(name);
-  const int refused = !row                                   ? qv::msg::kInvalidParameterNameInText
-                      : !(row->usage & QV_PARM_USE_GEOGTRAN) ? qv::msg::kParameterNotValidForObject
-                      : children.parameters[row->slot]       ? qv::msg::kDuplicateParameter
-                                                             : 0;
-  if (refused) {
-    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, refused, function, 's', name);
-    qv_parameter_del(p);
-    return false;
-  }
-  children.parameters[row->slot] = p;
-  return true;
 }
 
 }  // namespace
@@ -290,13 +262,7 @@ extern "C" qv_geogtran *qv_geogtran_from_tokens(const qv_objstring_tokens *token
        qv::deleter<qv_method_del>,
        qv::msg::kDuplicateMethod,
        false},
-      {{"parameter", nullptr},
-       qv::reader<qv_parameter_from_tokens>,
-       qv::deleter<qv_parameter_del>,
-       qv::msg::kDuplicateParameter,
-       true,
-       take_parameter,
-       &children},
+      qv::parameter_rule(children.parameters),
       {{"metadata", nullptr},
        qv::reader<qv_metadata_from_tokens>,
        qv::deleter<qv_metadata_del>,
@@ -326,7 +292,7 @@ extern "C" qv_geogtran *qv_geogtran_from_tokens(const qv_objstring_tokens *token
       qv::kinds::library_name(QV_TYPE_GEOGTRAN, c.token(start + 1), auth_name, name, orig);
   qv_geogtran *g = qv_geogtran_new_errext(library, children.geogcs[0], children.geogcs[1],
                                           static_cast<qv_method *>(rules[kMethod].object),
-                                          children.parameters, err);
+                                          children.parameters.slot, err);
   if (!g) children.release();
   return qv::kinds::adopt_read(g, orig, rules, kAuthority, kDispname, kMetadata);
 }

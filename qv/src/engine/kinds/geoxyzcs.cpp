@@ -1,6 +1,6 @@
 // Geocentric coordinate systems, GEOXYZCS["name",GEOGCS,UNIT,METADATA,
 // DISPNAME,AUTHORITY].
-#include "qv/src/engine/kinds/generic_messages.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_geoxyzcs.h"
 
@@ -70,11 +70,11 @@ qv_geoxyzcs *qv_geoxyzcs_new_errext(const char *name, qv_geogcs *geogcs, qv_linu
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kNewFunction)) return nullptr;
   if (!qv_geogcs_p(geogcs)) {
-    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::gmsg::kInvalidGeogcs, kNewFunction);
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kGeogcsArgument, kNewFunction);
     return nullptr;
   }
   if (!qv_linunit_p(unit)) {
-    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::gmsg::kInvalidLinunit, kNewFunction);
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kLinunitArgument, kNewFunction);
     return nullptr;
   }
   auto *xyz = qv::allocate_record<qv_geoxyzcs>(QV_TYPE_GEOXYZCS, cut);
@@ -102,14 +102,14 @@ qv_geoxyzcs *qv_geoxyzcs_from_tokens(const qv_objstring_tokens *tokens, const ch
       qv::authority_rule(),
       qv::dispname_rule(),
       qv::child_rule{{"metadata", nullptr}, qv::reader<qv_metadata_from_tokens>, qv::deleter<qv_metadata_del>,
-                     qv::gmsg::kDuplicateMetadata, false},
+                     qv::msg::kDuplicateMetadata, false},
       qv::child_rule{{"geogcs", nullptr}, qv::reader<qv_geogcs_from_tokens>, qv::deleter<qv_geogcs_del>,
-                     qv::gmsg::kDuplicateGeogcs, false},
+                     qv::msg::kDuplicateGeogcs, false},
       qv::child_rule{{"linunit", "unit"}, qv::reader<qv_linunit_from_tokens>, qv::deleter<qv_linunit_del>,
-                     qv::gmsg::kDuplicateLinunit, false},
+                     qv::msg::kDuplicateLinunit, false},
   };
   if (!qv::scan_children(c, start + 2, rules, auth_name, kReaderFunction, err)) return nullptr;
-  const int missing = !rules[3].object ? qv::gmsg::kMissingGeogcs : !rules[4].object ? qv::gmsg::kMissingLinunit : 0;
+  const int missing = !rules[3].object ? qv::msg::kMissingGeogcs : !rules[4].object ? qv::msg::kMissingLinunit : 0;
   if (missing) {
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, missing, kReaderFunction);
     qv::delete_children(rules);

@@ -1,7 +1,7 @@
 // Parametric horizontal methods, HTMETHOD["name",DISPNAME,AUTHORITY], and
 // the default coefficient array of a method.
-#include "qv/src/engine/kinds/generic_messages.h"
 #include "qv/src/engine/kinds/registry_method.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv_htmethod.h"
 #include "qv_registry.h"
 
@@ -23,8 +23,8 @@ struct htmethod_kind {
   static constexpr unsigned members = qv::kStandardMembers;
   static constexpr const char *kind_name = "htmethod";
   static constexpr const char *keywords[] = {"htmethod"};
-  static constexpr int kBadCode = qv::gmsg::kInvalidHtmethodFactoryCode;
-  static constexpr int kBadName = qv::gmsg::kInvalidHtmethodName;
+  static constexpr int kBadCode = qv::msg::kInvalidHtmethodFactoryCode;
+  static constexpr int kBadName = qv::msg::kInvalidHtmethodName;
   static constexpr const char *kFromCode = "qv_htmethlist_htmethod_from_code";
   static constexpr const char *kFromName = "qv_htmethlist_htmethod_from_name";
   static constexpr const char *kReader = "qv_htmethod_from_tokens";
@@ -67,7 +67,7 @@ qv_htmethod *qv_htmethod_new_errext(const char *name, qv_htm_point_fn forward, q
   if (!qv::begin_construction(err, name, cut, kNewFunction)) return nullptr;
   if (!forward || !inverse) {
     if (const qv_htm_vector *row = qv_htmethlist_from_name(cut)) return qv_htmethod_new_htmethlist(row, err);
-    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::gmsg::kNullForwardOrInverse, kNewFunction);
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kNullForwardOrInverse, kNewFunction);
     return nullptr;
   }
   auto *m = qv::allocate_record<qv_htmethod>(QV_TYPE_HTMETHOD, cut);

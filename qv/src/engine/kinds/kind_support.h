@@ -1,49 +1,20 @@
-// What the kinds of this folder share: the report codes they raise and the
-// construction steps every one of them takes.
+// What the kinds of this folder share: the construction steps every one of
+// them takes, and their report codes by name (message_codes.h).
 #ifndef QV_KINDS_KIND_SUPPORT_H
 #define QV_KINDS_KIND_SUPPORT_H
 
 #include <cstring>
 #include <span>
 
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_err.h"
 #include "qv_object.h"
 
 namespace qv::kinds {
 
-// Report codes of the kinds.
-enum code : int {
-  kLongitudeArgument = 301,
-  kAxisArgument = 302,
-  kFlatteningArgument = 303,
-  kUnitFactorArgument = 304,
-  kAngunitArgument = 322,
-  kSpheroidArgument = 327,
-  kPrimemArgument = 329,
-  kDatumArgument = 334,
-  kInvalidAccuracy = 352,
-  kMissingExtent = 353,
-
-  kDuplicateAngunit = 401,
-  kDuplicateDatum = 405,
-  kDuplicatePrimem = 412,
-  kDuplicateSpheroid = 415,
-  kLongitudeInWkt = 419,
-  kAxisInWkt = 420,
-  kFlatteningInWkt = 421,
-  kUnitFactorInWkt = 422,
-  kMissingAngunit = 427,
-  kMissingDatum = 431,
-  kMissingPrimem = 440,
-  kMissingSpheroid = 442,
-  kMissingLongitude = 449,
-  kMissingAxis = 451,
-  kMissingFlattening = 452,
-  kMissingUnitFactor = 455,
-  kInvalidObjectLevel = 460,
-  kDuplicateMetadata = 472,
-};
+// The kinds name their report codes unqualified.
+using namespace qv::msg;
 
 // Steps 1 and 2 of a constructor (error record cleared, name checked and
 // cut into `name`) are qv::begin_construction; this is the allocation: a

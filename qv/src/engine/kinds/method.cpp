@@ -1,6 +1,6 @@
 // Transformation method objects: METHOD["name", AUTHORITY[...], DISPNAME[...]].
-#include "qv/src/engine/kinds/algorithm_messages.h"
 #include "qv/src/engine/kinds/method_kind.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_method.h"
 #include "qv_parameter.h"

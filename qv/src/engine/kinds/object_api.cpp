@@ -2,8 +2,8 @@
 // function table and the readers that choose the kind by keyword or type.
 #include <cstring>
 
-#include "qv/src/engine/kinds/generic_messages.h"
 #include "qv/src/engine/runtime/char_class.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv/src/engine/wkt/xml_bridge.h"
 #include "qv_adjhcs.h"
@@ -234,7 +234,7 @@ void report_unrecognized(const char *from_letter, qv_err *err) {
   if (n >= sizeof argument) n = sizeof argument - 1;
   std::memcpy(argument, from_letter, n);
   argument[n] = 0;
-  qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, qv::gmsg::kUnrecognizedKeyword, kAnyWktReader, 's', argument);
+  qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, qv::msg::kUnrecognizedKeyword, kAnyWktReader, 's', argument);
 }
 
 void *read_any_wkt(const char *text, const char *auth_name, qv_err *err) {
@@ -416,7 +416,7 @@ void *qv_object_from_string_auth_by_type_errext(uint32_t type, const char *text,
   if (type == 0) return read_any_wkt(start, auth_name, err);
   for (const type_reader &t : kTypeReaders)
     if (t.type == type) return t.read(start, auth_name, err);
-  qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, qv::gmsg::kInvalidObjectType, kByTypeWktReader, 'x', type);
+  qv_err_arg(err, QV_SEV_ERROR, QV_CAT_TEXT, qv::msg::kInvalidObjectType, kByTypeWktReader, 'x', type);
   return nullptr;
 }
 

@@ -1,9 +1,9 @@
 // Parameter objects: PARAMETER["name", value, DISPNAME[...], AUTHORITY[...]].
 #include <cstring>
 
-#include "qv/src/engine/kinds/algorithm_messages.h"
 #include "qv/src/engine/kinds/kind_support.h"
 #include "qv/src/engine/kinds/parameter_kind.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_parameter.h"
 

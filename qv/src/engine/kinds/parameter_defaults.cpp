@@ -1,6 +1,6 @@
 // Default parameter sets and parameter checks of the algorithms behind
 // projection, method and vertical-method objects, through the registries.
-#include "qv/src/engine/kinds/algorithm_messages.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_parameter.h"
 
@@ -18,7 +18,7 @@ template <class V>
 int check_parameters(qv_parameter_slots parameters, const char *name, int code, qv_err *err, const V *row,
                      int unknown_code) {
   if (!parameters) {
-    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kNullParametersArray, name);
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kParametersArgument, name);
     return 0;
   }
   // Code 0 (a plain method) and -1 (a caller's own algorithm under a name

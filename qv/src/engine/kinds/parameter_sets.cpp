@@ -1,6 +1,6 @@
 #include "qv/src/engine/kinds/parameter_sets.h"
 
-#include "qv/src/engine/kinds/algorithm_messages.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_err.h"
 #include "qv_parameter.h"

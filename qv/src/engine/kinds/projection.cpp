@@ -1,5 +1,5 @@
 // Projection objects: PROJECTION["name", AUTHORITY[...], DISPNAME[...]].
-#include "qv/src/engine/kinds/algorithm_messages.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_parameter.h"
 #include "qv_projection.h"

@@ -1,7 +1,7 @@
 // The vertical datum: a named surface heights are measured from, with no
 // further definition. VDATUM["name", DISPNAME[...], AUTHORITY[...]];
 // VERT_DATUM is read as well.
-#include "coordsys_codes.h"
+#include "kind_support.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_err.h"
 #include "qv_vertcs.h"

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "qv/src/engine/kinds/generic_messages.h"
 #include "qv/src/engine/kinds/child_slots.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_registry.h"
 #include "qv_verttran.h"
@@ -58,7 +58,7 @@ bool take_vertcs(void *context, void *object, const char *function, qv_err *err)
       return true;
     }
   qv_vertcs_del(v);
-  qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, qv::gmsg::kDuplicateVertcs, function);
+  qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, qv::msg::kDuplicateVertcs, function);
   return false;
 }
 
@@ -141,11 +141,11 @@ qv_verttran *qv_verttran_new_errext(const char *name, qv_coordsys *coordsys, qv_
                                     qv_parameter *const parameters[QV_PARM_SLOTS], qv_err *err) {
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kNewFunction)) return nullptr;
-  const int bad = coordsys && !qv_coordsys_p(coordsys) ? qv::gmsg::kInvalidCoordsys
-                  : !qv_vertcs_p(vertcs1)              ? qv::gmsg::kInvalidVertcs1
-                  : !qv_vertcs_p(vertcs2)              ? qv::gmsg::kInvalidVertcs2
-                  : !parameters                        ? qv::gmsg::kNullParameters
-                  : !qv_vtmethod_p(vtmethod)           ? qv::gmsg::kInvalidVtmethod
+  const int bad = coordsys && !qv_coordsys_p(coordsys) ? qv::msg::kCoordsysArgument
+                  : !qv_vertcs_p(vertcs1)              ? qv::msg::kVertcs1Argument
+                  : !qv_vertcs_p(vertcs2)              ? qv::msg::kVertcs2Argument
+                  : !parameters                        ? qv::msg::kParametersArgument
+                  : !qv_vtmethod_p(vtmethod)           ? qv::msg::kVtmethodArgument
                                                        : 0;
   if (bad) {
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, bad, kNewFunction);
@@ -153,11 +153,11 @@ qv_verttran *qv_verttran_new_errext(const char *name, qv_coordsys *coordsys, qv_
   }
   if (const int needed = qv_vtmethod_coordsys_type(vtmethod)) {
     if (!coordsys) {
-      qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::gmsg::kInvalidCoordsys, kNewFunction);
+      qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kCoordsysArgument, kNewFunction);
       return nullptr;
     }
     if (qv_coordsys_type(coordsys) != static_cast<uint32_t>(needed)) {
-      qv_err_arg(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::gmsg::kInvalidCoordsysType, kNewFunction, 'x', needed);
+      qv_err_arg(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kInvalidCoordsysType, kNewFunction, 'x', needed);
       return nullptr;
     }
   }
@@ -251,28 +251,28 @@ qv_verttran *qv_verttran_from_tokens(const qv_objstring_tokens *tokens, const ch
   qv_err_clear(err);
   qv::clause c;
   if (!qv::begin_clause(tokens, start, next, verttran_kind::keywords, 2, kReaderFunction, err, c)) return nullptr;
-  qv::shared_place coordsys{qv::gmsg::kDuplicateCoordsys, qv::deleter<qv_coordsys_del>};
+  qv::shared_place coordsys{qv::msg::kDuplicateCoordsys, qv::deleter<qv_coordsys_del>};
   vertcs_pair vertcs;
   qv::parameter_slots parameters{QV_TYPE_VERTTRAN};
   qv::child_rule rules[] = {
       qv::authority_rule(),
       qv::dispname_rule(),
       qv::child_rule{{"metadata", nullptr}, qv::reader<qv_metadata_from_tokens>, qv::deleter<qv_metadata_del>,
-                     qv::gmsg::kDuplicateMetadata, false},
+                     qv::msg::kDuplicateMetadata, false},
       qv::child_rule{{"vtmethod", nullptr}, qv::reader<qv_vtmethod_from_tokens>, qv::deleter<qv_vtmethod_del>,
-                     qv::gmsg::kDuplicateVtmethod, false},
+                     qv::msg::kDuplicateVtmethod, false},
       qv::child_rule{{"geogcs", nullptr}, qv::reader<qv_geogcs_from_tokens>, qv::deleter<qv_coordsys_del>,
-                     qv::gmsg::kDuplicateCoordsys, false, qv::take_into_place, &coordsys},
+                     qv::msg::kDuplicateCoordsys, false, qv::take_into_place, &coordsys},
       qv::child_rule{{"projcs", nullptr}, qv::reader<qv_projcs_from_tokens>, qv::deleter<qv_coordsys_del>,
-                     qv::gmsg::kDuplicateCoordsys, false, qv::take_into_place, &coordsys},
+                     qv::msg::kDuplicateCoordsys, false, qv::take_into_place, &coordsys},
       qv::child_rule{{"vertcs", nullptr}, qv::reader<qv_vertcs_from_tokens>, qv::deleter<qv_vertcs_del>,
-                     qv::gmsg::kDuplicateVertcs, false, take_vertcs, &vertcs},
+                     qv::msg::kDuplicateVertcs, false, take_vertcs, &vertcs},
       qv::parameter_rule(parameters),
   };
   bool ok = qv::scan_children(c, start + 2, rules, auth_name, kReaderFunction, err);
-  const int missing = !vertcs.vertcs[0]  ? qv::gmsg::kMissingVertcs1
-                      : !vertcs.vertcs[1] ? qv::gmsg::kMissingVertcs2
-                      : !rules[3].object  ? qv::gmsg::kMissingVtmethod
+  const int missing = !vertcs.vertcs[0]  ? qv::msg::kMissingVertcs1
+                      : !vertcs.vertcs[1] ? qv::msg::kMissingVertcs2
+                      : !rules[3].object  ? qv::msg::kMissingVtmethod
                                           : 0;
   if (ok && missing) {
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, missing, kReaderFunction);

@@ -1,8 +1,8 @@
 // Vertical methods, VTMETHOD["name",DISPNAME,AUTHORITY]: a name, a code and
 // up to four routines; a routine left NULL comes from the vertical method
 // registry row of the code at each use.
-#include "qv/src/engine/kinds/generic_messages.h"
 #include "qv/src/engine/kinds/registry_method.h"
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv_registry.h"
 #include "qv_vtmethod.h"
 
@@ -26,8 +26,8 @@ struct vtmethod_kind {
   static constexpr unsigned members = qv::kStandardMembers;
   static constexpr const char *kind_name = "vtmethod";
   static constexpr const char *keywords[] = {"vtmethod"};
-  static constexpr int kBadCode = qv::gmsg::kInvalidVtmethodFactoryCode;
-  static constexpr int kBadName = qv::gmsg::kInvalidVtmethodName;
+  static constexpr int kBadCode = qv::msg::kInvalidVtmethodFactoryCode;
+  static constexpr int kBadName = qv::msg::kInvalidVtmethodName;
   static constexpr const char *kFromCode = "qv_vtmethlist_vtmethod_from_code";
   static constexpr const char *kFromName = "qv_vtmethlist_vtmethod_from_name";
   static constexpr const char *kReader = "qv_vtmethod_from_tokens";
@@ -77,7 +77,7 @@ qv_vtmethod *qv_vtmethod_new_extended(const char *name, qv_vtm_point_fn forward,
   if (!qv::begin_construction(err, name, cut, kNewFunction)) return nullptr;
   if (!forward || !inverse) {
     if (const qv_vtm_vector *row = qv_vtmethlist_from_name(cut)) return qv_vtmethod_new_vtmethlist(row, err);
-    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::gmsg::kNullForwardOrInverse, kNewFunction);
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kNullForwardOrInverse, kNewFunction);
     return nullptr;
   }
   auto *m = qv::allocate_record<qv_vtmethod>(QV_TYPE_VTMETHOD, cut);
@@ -151,7 +151,7 @@ int qv_vtmethod_defaults(const qv_vtmethod *vtmethod, qv_parameter *slots[QV_PAR
 // know (code -1) is refused until its code is set to 0.
 int qv_vtmethod_valid(qv_parameter_slots slots, const char *name, int code, qv_err *err) {
   if (slots && code != 0 && !qv_vtmethlist_from_code(code)) {
-    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::gmsg::kInvalidVtmethodCode, name);
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kInvalidVtmethodCode, name);
     return 0;
   }
   return qv_parameter_vtmethod_valid(slots, name, code, err);

@@ -5,6 +5,7 @@
 
 #include "qv/src/engine/objects/algorithm_identity.h"
 #include "qv/src/engine/objects/parameter_codes.h"
+#include "qv/src/engine/objects/registry_lookup.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_registry.h"
 #include "qv_string.h"
@@ -86,10 +87,10 @@ const qv_parmlist_entry *qv_parmlist_from_code(int code) {
 }
 
 static const qv_parmlist_entry *parmlist_exact_name(const char *name) {
-  if (!name) return nullptr;
-  for (const qv_parmlist_entry *row = qv_parmlist_tbl; row->code != 0; ++row)
-    if (qv_strcmp_ci(row->name, name) == 0) return row;
-  return nullptr;
+  auto name_of = [](int i) { return qv_parmlist_tbl[i].name; };
+  static const qv::registry::name_index<QV_PARMLIST_COUNT> index(name_of);
+  int row = index.find(name, name_of);
+  return row < 0 ? nullptr : &qv_parmlist_tbl[row];
 }
 
 const qv_parmlist_entry *qv_parmlist_from_name(const char *name) {

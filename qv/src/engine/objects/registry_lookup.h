@@ -1,9 +1,14 @@
-// The lookups every algorithm registry shares: linear scans of a
-// NULL-terminated table of vectors in table order, first match wins, and the
-// vector behind an object whose header carries a registry code.
+// The lookups every algorithm registry shares over a NULL-terminated table of
+// vectors: by code, by name (first match in table order wins, found by
+// bisecting an index sorted under the name rule), and the vector behind an
+// object whose header carries a registry code.
 #ifndef QV_OBJECTS_REGISTRY_LOOKUP_H
 #define QV_OBJECTS_REGISTRY_LOOKUP_H
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <numeric>
 #include <span>
 
 #include "qv/src/engine/runtime/object_family.h"
@@ -25,12 +30,42 @@ const V *from_code(std::span<const V *const> table, int code) {
   return nullptr;
 }
 
-template <class V>
-const V *from_name(std::span<const V *const> table, const char *name) {
-  if (!name) return nullptr;
-  for (const V *v : table)
-    if (qv_strcmp_ci(v->name, name) == 0) return v;
-  return nullptr;
+// Row positions of a table of N rows sorted by name under the name rule
+// (which orders names by their folded significant characters), equal names
+// in table order, so that the first of equal names is the first row that a
+// scan in table order would find. Built once, on first use; no allocation.
+template <size_t N>
+class name_index {
+ public:
+  template <class NameOf>
+  explicit name_index(NameOf name_of) {
+    std::iota(order_.begin(), order_.end(), uint16_t{0});
+    std::sort(order_.begin(), order_.end(), [&](uint16_t a, uint16_t b) {
+      int c = qv_strcmp_ci(name_of(a), name_of(b));
+      return c < 0 || (c == 0 && a < b);
+    });
+  }
+
+  // The first row in table order whose name equals name, or -1.
+  template <class NameOf>
+  int find(const char *name, NameOf name_of) const {
+    if (!name) return -1;
+    auto it = std::lower_bound(
+        order_.begin(), order_.end(), name,
+        [&](uint16_t row, const char *key) { return qv_strcmp_ci(name_of(row), key) < 0; });
+    return it != order_.end() && qv_strcmp_ci(name_of(*it), name) == 0 ? *it : -1;
+  }
+
+ private:
+  static_assert(N <= UINT16_MAX);
+  std::array<uint16_t, N> order_{};
+};
+
+// The first vector in table order whose name matches, by the table's index.
+template <class V, size_t N>
+const V *from_name(std::span<const V *const> table, const name_index<N> &index, const char *name) {
+  int row = index.find(name, [&](int i) { return table[i]->name; });
+  return row < 0 ? nullptr : table[row];
 }
 
 template <class V>
@@ -59,11 +94,12 @@ F slot_of(std::span<const V *const> table, const void *object, uint32_t type, F 
 }
 
 // Gives a live object the identity of the vector its name finds.
-template <class V>
-void set_code(std::span<const V *const> table, void *object, uint32_t type) {
+template <class V, size_t N>
+void set_code(std::span<const V *const> table, const name_index<N> &index, void *object,
+              uint32_t type) {
   qv_object_header *h = header_of(object, type);
   if (!h) return;
-  if (const V *v = from_name(table, h->name)) {
+  if (const V *v = from_name(table, index, h->name)) {
     h->code = v->code;
     h->dbid = 0;
     set_text(h->auth_name, sizeof h->auth_name, v->auth_name);
@@ -75,14 +111,21 @@ void set_code(std::span<const V *const> table, void *object, uint32_t type) {
 
 // The extern "C" lookups of one registry: by code, name and index, its
 // count, and set_code for the object kind that stands for its algorithms.
-#define QV_DEFINE_REGISTRY_LOOKUPS(list, V, rows, count, object, type)                             \
-  const V *qv_##list##_from_code(int code) { return qv::registry::from_code(rows, code); }         \
-  const V *qv_##list##_from_name(const char *name) { return qv::registry::from_name(rows, name); } \
-  const V *qv_##list##_from_indx(int index) { return qv::registry::from_index(rows, index); }      \
-  int qv_##list##_count(void) { return count; }                                                    \
-  object *qv_##list##_set_code(object *o) {                                                        \
-    qv::registry::set_code(rows, o, type);                                                         \
-    return o;                                                                                      \
+#define QV_DEFINE_REGISTRY_LOOKUPS(list, V, rows, count, object, type)                        \
+  static_assert(rows.size() == (count));                                                      \
+  static const qv::registry::name_index<count> &list##_name_index() {                         \
+    static const qv::registry::name_index<count> index([](int i) { return rows[i]->name; });  \
+    return index;                                                                             \
+  }                                                                                           \
+  const V *qv_##list##_from_code(int code) { return qv::registry::from_code(rows, code); }    \
+  const V *qv_##list##_from_name(const char *name) {                                          \
+    return qv::registry::from_name(rows, list##_name_index(), name);                          \
+  }                                                                                           \
+  const V *qv_##list##_from_indx(int index) { return qv::registry::from_index(rows, index); } \
+  int qv_##list##_count(void) { return count; }                                               \
+  object *qv_##list##_set_code(object *o) {                                                   \
+    qv::registry::set_code(rows, list##_name_index(), o, type);                               \
+    return o;                                                                                 \
   }
 
 // One slot getter: the slot of the vector of an object's code.

@@ -48,8 +48,16 @@ bool ignored8(unsigned char c) { return kNameFold[c] == 0; }
 bool ignored16(qv_char16 c) { return qv::name_ignored_u(c); }
 
 int cmp8(const char *a, const char *b, int n) {
-  return compare_names(reinterpret_cast<const unsigned char *>(a ? a : ""),
-                       reinterpret_cast<const unsigned char *>(b ? b : ""), n, next_significant);
+  const auto *ua = reinterpret_cast<const unsigned char *>(a ? a : "");
+  const auto *ub = reinterpret_cast<const unsigned char *>(b ? b : "");
+  // Without a count, a common run of bytes that fold alike (identical, or
+  // significant and equal once folded) is passed over before the rule is
+  // applied to what differs.
+  if (n < 0) {
+    while (*ua && (*ua == *ub || (kNameFold[*ua] == kNameFold[*ub] && kNameFold[*ua] != 0))) ++ua, ++ub;
+    if (*ua == 0 && *ub == 0) return 0;
+  }
+  return compare_names(ua, ub, n, next_significant);
 }
 
 
@@ -138,8 +146,9 @@ const char *qv_strstr_ci(const char *text, const char *keyword) {
   if (!keyword || !*keyword) return text;
   if (!*text) return nullptr;
   const auto *k = reinterpret_cast<const unsigned char *>(keyword);
+  // A text with fewer significant characters than the keyword fails every
+  // comparison at its end, so it needs no count of its own.
   int need = significant_count(k, ignored8);
-  if (need > significant_count(reinterpret_cast<const unsigned char *>(text), ignored8)) return nullptr;
   unsigned first = qv::to_lower(*k);
   for (const char *p = text; *p; ++p)
     if (qv::to_lower(static_cast<unsigned char>(*p)) == first && cmp8(p, keyword, need) == 0) return p;

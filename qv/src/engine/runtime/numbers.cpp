@@ -1,5 +1,6 @@
 // Byte order, the NaN and infinity markers, numbers as text, bounded
 // formatting and the process services of the library.
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <clocale>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <locale.h>
 
+#include "char_class.h"
 #include "qv_spheroid_math.h"
 #include "qv_string.h"
 #include "qv_util.h"
@@ -46,6 +48,62 @@ void tidy_fixed(char *s, size_t &n) {
   s[n] = 0;
 }
 
+// Writes the decimal d[0].d[1]...d[count-1] x 10^exp in fixed notation with
+// trailing zeros dropped, keeping at least one digit after the point; this is
+// the tidied fixed form of the value those digits round it to. Returns the
+// length (out holds at least 96 bytes; callers keep -9 <= exp < 16).
+size_t place_point(char *out, bool negative, const char *d, int count, int exp) {
+  while (count > 1 && d[count - 1] == '0') --count;
+  char *o = out;
+  if (negative) *o++ = '-';
+  if (exp < 0) {
+    *o++ = '0';
+    *o++ = '.';
+    for (int i = -1; i > exp; --i) *o++ = '0';
+    std::memcpy(o, d, static_cast<size_t>(count));
+    o += count;
+  } else {
+    for (int i = 0; i <= exp; ++i) *o++ = i < count ? d[i] : '0';
+    *o++ = '.';
+    if (count > exp + 1) {
+      std::memcpy(o, d + exp + 1, static_cast<size_t>(count - exp - 1));
+      o += count - exp - 1;
+    } else {
+      *o++ = '0';
+    }
+  }
+  *o = 0;
+  return static_cast<size_t>(o - out);
+}
+
+// The significant digits and exponent of a scientific form "-d.ddde+xx".
+struct scientific_digits {
+  bool negative;
+  char digits[24];
+  int count;
+  int exp;
+};
+
+// sci is to_chars' scientific form: a digit, '.' and more digits unless the
+// precision is 0, then 'e', a sign and the exponent's digits.
+scientific_digits split_scientific(const char *sci) {
+  scientific_digits s;
+  s.negative = sci[0] == '-';
+  const char *p = sci + s.negative;
+  const char *e = std::strchr(p, 'e');
+  s.digits[0] = p[0];
+  s.count = 1;
+  if (p[1] == '.') {
+    size_t more = std::min(static_cast<size_t>(e - p - 2), sizeof s.digits - 1);
+    std::memcpy(s.digits + 1, p + 2, more);
+    s.count += static_cast<int>(more);
+  }
+  int exp = 0;
+  for (const char *d = e + 2; qv::is_digit(static_cast<unsigned char>(*d)); ++d) exp = exp * 10 + (*d - '0');
+  s.exp = e[1] == '-' ? -exp : exp;
+  return s;
+}
+
 // The library's number format: at most p significant digits, fixed
 // notation where it stays short, '.' as decimal point.
 void format_number(double x, char *b, int p) {
@@ -65,44 +123,52 @@ void format_number(double x, char *b, int p) {
   } else {
     put(sci, sizeof sci, x, std::chars_format::scientific, p);
   }
-  const char *epos = std::strchr(sci, 'e');
-  int e = epos ? std::atoi(epos + 1) : 0;
+  scientific_digits digits = split_scientific(sci);
+  const int e = digits.exp;
   if (p == 16 && e < 12) {
     // A 16-digit form ending in ...00x or ...99x is binary noise on a value
     // that 15 digits state exactly (0.1, 298.257223563). The shorter form is
     // taken only while it still reads back equal to the value, so that
     // written text reads back to an equal object (10.0174532925199433 would
     // otherwise lose more than the library's tolerance).
-    const char *mantissa = sci[0] == '-' ? sci + 1 : sci;
-    const char *d14 = mantissa + 2 + 12;
+    const char *d14 = digits.digits + 13;
     if ((d14[0] == '0' && d14[1] == '0') || (d14[0] == '9' && d14[1] == '9')) {
-      char shorter[48];
-      size_t len = put(shorter, sizeof shorter, x, std::chars_format::scientific, 14);
-      double back = 0;
-      std::from_chars(shorter, shorter + len, back);
-      if (qv_eq(back, x)) p = 15;
+      if (d14[2] == '0') {
+        // ...000: the 15 digits are the value rounded to 15 digits, and they
+        // lie within half a unit of the 16th digit of it, far inside the
+        // tolerance of reading back equal, so no conversion is needed.
+        p = 15;
+        digits.count = 15;
+      } else {
+        char shorter[48];
+        size_t len = put(shorter, sizeof shorter, x, std::chars_format::scientific, 14);
+        double back = 0;
+        std::from_chars(shorter, shorter + len, back);
+        if (qv_eq(back, x)) {
+          p = 15;
+          digits = split_scientific(shorter);
+        }
+      }
     }
+  }
+  if (e >= 0 ? e >= p : p - e + 2 > 63) {
+    put(b, 32, x, std::chars_format::general, p);
+    return;
   }
   char fixed[96];
   size_t n;
-  if (e >= 0) {
-    if (e >= p) {
-      put(b, 32, x, std::chars_format::general, p);
-      return;
-    }
-    n = put(fixed, sizeof fixed - 3, x, std::chars_format::fixed, p - e - 1);
-    tidy_fixed(fixed, n);
+  if (digits.count == p) {
+    // The scientific form already holds the p significant digits the fixed
+    // form rounds to (a carry into a new leading digit gives the same value
+    // either way), so its digits only need the point put in.
+    n = place_point(fixed, digits.negative, digits.digits, digits.count, digits.exp);
   } else {
-    if (p - e + 2 > 63) {
-      put(b, 32, x, std::chars_format::general, p);
-      return;
-    }
-    n = put(fixed, sizeof fixed - 3, x, std::chars_format::fixed, p - 1 - e);
+    n = put(fixed, sizeof fixed - 3, x, std::chars_format::fixed, e >= 0 ? p - e - 1 : p - 1 - e);
     tidy_fixed(fixed, n);
-    if (n > 24 || e < -9) {
-      put(b, 32, x, std::chars_format::general, p);
-      return;
-    }
+  }
+  if (e < 0 && (n > 24 || e < -9)) {
+    put(b, 32, x, std::chars_format::general, p);
+    return;
   }
   std::memcpy(b, fixed, n + 1);
 }

@@ -310,7 +310,11 @@ struct family {
     qv_err_clear(err);
     while (text && qv::is_space(static_cast<unsigned char>(*text))) ++text;
     if (!text || !*text) {
-      qv_snprintf(function, sizeof function, "qv_%s_from_string_errext", K::kind_name);
+      // A kind may report the missing text under another of its readers.
+      if constexpr (requires { K::empty_text_function; })
+        qv_snprintf(function, sizeof function, "%s", K::empty_text_function);
+      else
+        qv_snprintf(function, sizeof function, "qv_%s_from_string_errext", K::kind_name);
       qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, QV_ERR_NULL_WKT, function);
       return nullptr;
     }

@@ -113,7 +113,14 @@ extern "C" {
 
 int qv_strcpy(char *dst, const char *src) { return copy_bounded(dst, src, 0); }
 int qv_strcpy_u(qv_char16 *dst, const qv_char16 *src) { return copy_bounded(dst, src, 0); }
-int qv_strncpy(char *dst, const char *src, int n) { return copy_bounded(dst, src, n); }
+int qv_strncpy(char *dst, const char *src, int n) {
+  // The byte form of copy_bounded, by the C library's block copies.
+  if (!dst) return 0;
+  size_t len = !src ? 0 : n > 0 ? strnlen(src, static_cast<size_t>(n - 1)) : std::strlen(src);
+  if (len) std::memmove(dst, src, len);
+  dst[len] = 0;
+  return static_cast<int>(len);
+}
 int qv_strncpy_u(qv_char16 *dst, const qv_char16 *src, int n) { return copy_bounded(dst, src, n); }
 int qv_strlen_u(const qv_char16 *text) { return length_of(text); }
 int qv_strupper(char *dst, const char *src) { return copy_case<qv::to_upper>(dst, src); }

@@ -1,6 +1,8 @@
 // The well-known-text tokenizer: finds the clause, normalises it (white
 // space, brackets, quotes) into a fixed buffer and cuts it into tokens with
 // their nesting levels. Works on the record only; nothing is allocated.
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "qv/src/engine/runtime/char_class.h"
@@ -62,6 +64,27 @@ char next_copied(const char *p) {
   return *p;
 }
 
+// Characters that normalise copies unchanged and that end no state: plain
+// outside quotes (no white space, bracket, quote or backslash) and plain
+// inside quotes (no white space, quote or backslash).
+enum : uint8_t { kPlainQuoted = 1, kPlainBare = 2 };
+constexpr std::array<uint8_t, 256> kCopyClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned c = 1; c < 256; ++c) {
+    if (qv::is_space(c) || c == '"' || c == '\\') continue;
+    t[c] = kPlainQuoted;
+    if (c != '[' && c != ']' && c != '(' && c != ')') t[c] |= kPlainBare;
+  }
+  return t;
+}();
+
+// The length of the run of characters of the class from p, at most room.
+size_t plain_run(const char *p, uint8_t copy_class, size_t room) {
+  size_t k = 0;
+  while (k < room && (kCopyClass[static_cast<unsigned char>(p[k])] & copy_class)) ++k;
+  return k;
+}
+
 // Copies the clause at `start` into the record's text in normalised form.
 int normalise(qv_objstring_tokens *t, const char *start) {
   char *out = t->text;
@@ -75,6 +98,14 @@ int normalise(qv_objstring_tokens *t, const char *start) {
     if (n >= QV_WKT_TEXT_MAX) {
       out[n] = 0;
       return report_int(t, QV_SEV_ERROR, QV_ERR_WKT_TOO_LONG, QV_WKT_TEXT_MAX);
+    }
+    // A run of plain characters is copied as it stands.
+    uint8_t copy_class = quoted ? kPlainQuoted : after_close ? 0 : kPlainBare;
+    if (size_t run = plain_run(p, copy_class, QV_WKT_TEXT_MAX - n)) {
+      std::memcpy(out + n, p, run);
+      n += run;
+      p += run - 1;
+      continue;
     }
     if (quoted) {
       if (c == '"') {

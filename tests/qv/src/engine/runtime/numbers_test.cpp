@@ -1,14 +1,17 @@
 // Numbers as text, bounded formatting, byte order and the double markers.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 
+#include "qv_spheroid_math.h"
 #include "qv_util.h"
 
 namespace {
@@ -68,6 +71,73 @@ TEST(Dtoa, RoundTripsThroughStrtod) {
     double back = std::strtod(s.c_str(), nullptr);
     ASSERT_LE(std::fabs(back - x), std::fabs(x) * 1e-14) << s << " from " << x;
     ASSERT_LE(std::fabs(back - x), ((std::fabs(back) + std::fabs(x)) / 2 + 1) * 0x1p-48) << s << " from " << x;
+  }
+}
+
+// The number format written the long way with the C library's printf forms
+// (scientific first for the exponent, then %g or %f, trailing zeros dropped),
+// as an independent reference for the formatter's own digit handling.
+std::string printf_format(double x, int p) {
+  if (std::isinf(x)) return "Inf";
+  if (std::isnan(x)) return "NaN";
+  if (p < 1) p = 1;
+  char sci[64], out[128];
+  if (p >= 16) {
+    std::snprintf(sci, sizeof sci, "%*.*e", 23, 15, x);
+    p = 16;
+  } else {
+    std::snprintf(sci, sizeof sci, "%*.*e", p + 8, p, x);
+  }
+  int e = std::atoi(std::strchr(sci, 'e') + 1);
+  if (p == 16 && e < 12) {
+    const char *m = sci;
+    while (*m == ' ' || *m == '-') ++m;
+    if ((m[14] == '0' && m[15] == '0') || (m[14] == '9' && m[15] == '9')) {
+      char shorter[64];
+      std::snprintf(shorter, sizeof shorter, "%.14e", x);
+      if (qv_eq(std::strtod(shorter, nullptr), x)) p = 15;
+    }
+  }
+  auto general = [&] {
+    std::snprintf(out, sizeof out, "%.*g", p, x);
+    return std::string(out);
+  };
+  auto tidy = [](std::string f) {
+    if (f.find('.') == std::string::npos) return f + ".0";
+    while (f.back() == '0') f.pop_back();
+    if (f.back() == '.') f += '0';
+    return f;
+  };
+  if (e >= 0) {
+    if (e >= p) return general();
+    std::snprintf(out, sizeof out, "%.*f", p - e - 1, x);
+    return tidy(out);
+  }
+  if (p - e + 2 > 63) return general();
+  std::snprintf(out, sizeof out, "%.*f", p - 1 - e, x);
+  std::string f = tidy(out);
+  return f.size() > 24 || e < -9 ? general() : f;
+}
+
+TEST(Dtoa, MatchesThePrintfForms) {
+  std::mt19937_64 rng(20261226);
+  std::uniform_int_distribution<uint64_t> bits;
+  std::uniform_int_distribution<int> exponent(-14, 20), digits(1, 9);
+  std::uniform_int_distribution<int> precision(1, 17);
+  const double edges[] = {0.0, -0.0, 9.9999999999999995, 0.99999999999999994, 999999999999.99994,
+                          1e15, 1e16, 1e-5, 2.5e-9, 1e-10, 0.5e-9, 10.0174532925199433, 5e-324,
+                          1.7976931348623157e308, -1.0 / 3, 2.0 / 3, 0.3, 0.1 + 0.2};
+  for (double x : edges)
+    for (int p = 0; p <= 17; ++p) ASSERT_EQ(dtoa(x, p), printf_format(x, p)) << x << " / " << p;
+  for (int i = 0; i < 200000; ++i) {
+    // Short decimals (the common case, which hits the 15-digit rule), their
+    // neighbours one unit away, and arbitrary bit patterns.
+    double x = std::round(std::ldexp(static_cast<double>(bits(rng) >> 40), -digits(rng) * 3)) *
+               std::pow(10.0, exponent(rng));
+    if (i % 3 == 1) x = std::nextafter(x, i % 2 ? 1e300 : -1e300);
+    if (i % 3 == 2) x = std::bit_cast<double>(bits(rng));
+    int p = i % 4 == 0 ? precision(rng) : 16;
+    ASSERT_EQ(dtoa(x, p), printf_format(x, p)) << std::hexfloat << x << " / " << p;
   }
 }
 
