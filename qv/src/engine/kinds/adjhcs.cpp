@@ -126,10 +126,8 @@ qv_adjhcs *qv_adjhcs_from_tokens(const qv_objstring_tokens *tokens, const char *
   };
   qv::child_rule rules[] = {
       qv::dispname_rule(),
-      qv::child_rule{{"htmethod", nullptr}, qv::reader<qv_htmethod_from_tokens>, qv::deleter<qv_htmethod_del>,
-                     qv::msg::kDuplicateHtmethod, false},
-      qv::child_rule{{"array", nullptr}, qv::reader<qv_array_from_tokens>, qv::deleter<qv_array_del>,
-                     qv::msg::kDuplicateArray, false},
+      qv::child<qv_htmethod_from_tokens, qv_htmethod_del>("htmethod", nullptr, qv::msg::kDuplicateHtmethod),
+      qv::child<qv_array_from_tokens, qv_array_del>("array", nullptr, qv::msg::kDuplicateArray),
       shared(coordsys, "geogcs", qv::reader<qv_geogcs_from_tokens>),
       shared(coordsys, "projcs", qv::reader<qv_projcs_from_tokens>),
       shared(unit, "angunit", qv::reader<qv_angunit_from_tokens>),

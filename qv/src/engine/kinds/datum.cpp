@@ -94,11 +94,7 @@ qv_datum *qv_datum_from_tokens(const qv_objstring_tokens *tokens, const char *au
   if (!qv::begin_clause(tokens, start, next, datum_kind::keywords, 2, kReaderFunction, err, c))
     return nullptr;
   qv::child_rule rules[] = {
-      {{"spheroid", "ellipsoid"},
-       qv::reader<qv_spheroid_from_tokens>,
-       qv::deleter<qv_spheroid_del>,
-       kDuplicateSpheroid,
-       false},
+      qv::child<qv_spheroid_from_tokens, qv_spheroid_del>("spheroid", "ellipsoid", kDuplicateSpheroid),
       qv::authority_rule(),
       qv::dispname_rule(),
   };

@@ -101,12 +101,9 @@ qv_geoxyzcs *qv_geoxyzcs_from_tokens(const qv_objstring_tokens *tokens, const ch
   qv::child_rule rules[] = {
       qv::authority_rule(),
       qv::dispname_rule(),
-      qv::child_rule{{"metadata", nullptr}, qv::reader<qv_metadata_from_tokens>, qv::deleter<qv_metadata_del>,
-                     qv::msg::kDuplicateMetadata, false},
-      qv::child_rule{{"geogcs", nullptr}, qv::reader<qv_geogcs_from_tokens>, qv::deleter<qv_geogcs_del>,
-                     qv::msg::kDuplicateGeogcs, false},
-      qv::child_rule{{"linunit", "unit"}, qv::reader<qv_linunit_from_tokens>, qv::deleter<qv_linunit_del>,
-                     qv::msg::kDuplicateLinunit, false},
+      qv::child<qv_metadata_from_tokens, qv_metadata_del>("metadata", nullptr, qv::msg::kDuplicateMetadata),
+      qv::child<qv_geogcs_from_tokens, qv_geogcs_del>("geogcs", nullptr, qv::msg::kDuplicateGeogcs),
+      qv::child<qv_linunit_from_tokens, qv_linunit_del>("linunit", "unit", qv::msg::kDuplicateLinunit),
   };
   if (!qv::scan_children(c, start + 2, rules, auth_name, kReaderFunction, err)) return nullptr;
   const int missing = !rules[3].object ? qv::msg::kMissingGeogcs : !rules[4].object ? qv::msg::kMissingLinunit : 0;

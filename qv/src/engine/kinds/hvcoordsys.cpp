@@ -248,11 +248,7 @@ qv_hvcoordsys *qv_hvcoordsys_from_tokens(const qv_objstring_tokens *tokens, cons
   qv::child_rule rules[kRules] = {
       qv::authority_rule(),
       qv::dispname_rule(),
-      {{"metadata", nullptr},
-       qv::reader<qv_metadata_from_tokens>,
-       qv::deleter<qv_metadata_del>,
-       kDuplicateMetadata,
-       false},
+      qv::child<qv_metadata_from_tokens, qv_metadata_del>("metadata", nullptr, kDuplicateMetadata),
       {{"projcs", nullptr},
        read_projcs,
        qv::deleter<qv_coordsys_del>,
@@ -267,11 +263,7 @@ qv_hvcoordsys *qv_hvcoordsys_from_tokens(const qv_objstring_tokens *tokens, cons
        false,
        qv::take_into_place,
        &horizontal},
-      {{"vertcs", nullptr},
-       qv::reader<qv_vertcs_from_tokens>,
-       qv::deleter<qv_vertcs_del>,
-       kDuplicateVertcs,
-       false},
+      qv::child<qv_vertcs_from_tokens, qv_vertcs_del>("vertcs", nullptr, kDuplicateVertcs),
   };
   bool ok = qv::scan_children(c, start + 2, rules, auth_name, kReaderFunction, err);
   auto *coordsys = static_cast<qv_coordsys *>(horizontal.object);

@@ -175,16 +175,8 @@ qv_vertcs *qv_vertcs_from_tokens(const qv_objstring_tokens *tokens, const char *
        false,
        qv::take_into_place,
        &datum},
-      {{"linunit", "unit"},
-       qv::reader<qv_linunit_from_tokens>,
-       qv::deleter<qv_linunit_del>,
-       kDuplicateLinunit,
-       false},
-      {{"metadata", nullptr},
-       qv::reader<qv_metadata_from_tokens>,
-       qv::deleter<qv_metadata_del>,
-       kDuplicateMetadata,
-       false},
+      qv::child<qv_linunit_from_tokens, qv_linunit_del>("linunit", "unit", kDuplicateLinunit),
+      qv::child<qv_metadata_from_tokens, qv_metadata_del>("metadata", nullptr, kDuplicateMetadata),
       qv::parameter_rule(slots),
   };
   bool ok = qv::scan_children(c, start + 2, rules, auth_name, kReaderFunction, err);

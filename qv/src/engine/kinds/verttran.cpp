@@ -257,10 +257,8 @@ qv_verttran *qv_verttran_from_tokens(const qv_objstring_tokens *tokens, const ch
   qv::child_rule rules[] = {
       qv::authority_rule(),
       qv::dispname_rule(),
-      qv::child_rule{{"metadata", nullptr}, qv::reader<qv_metadata_from_tokens>, qv::deleter<qv_metadata_del>,
-                     qv::msg::kDuplicateMetadata, false},
-      qv::child_rule{{"vtmethod", nullptr}, qv::reader<qv_vtmethod_from_tokens>, qv::deleter<qv_vtmethod_del>,
-                     qv::msg::kDuplicateVtmethod, false},
+      qv::child<qv_metadata_from_tokens, qv_metadata_del>("metadata", nullptr, qv::msg::kDuplicateMetadata),
+      qv::child<qv_vtmethod_from_tokens, qv_vtmethod_del>("vtmethod", nullptr, qv::msg::kDuplicateVtmethod),
       qv::child_rule{{"geogcs", nullptr}, qv::reader<qv_geogcs_from_tokens>, qv::deleter<qv_coordsys_del>,
                      qv::msg::kDuplicateCoordsys, false, qv::take_into_place, &coordsys},
       qv::child_rule{{"projcs", nullptr}, qv::reader<qv_projcs_from_tokens>, qv::deleter<qv_coordsys_del>,

@@ -98,6 +98,13 @@ void deleter(void *object) {
 child_rule authority_rule();
 child_rule dispname_rule();
 
+// A child clause that occurs at most once and is read by its kind's own
+// reader, under one keyword or two spellings.
+template <auto Read, auto Del>
+child_rule child(const char *keyword, const char *alternate, int duplicate_code) {
+  return child_rule{{keyword, alternate}, reader<Read>, deleter<Del>, duplicate_code, false};
+}
+
 // Walks the direct tokens from index `from`: a child keyword is read by its
 // rule and the walk resumes after it; anything else is skipped with its
 // subtree. With an error record the first failure ends the walk; without
