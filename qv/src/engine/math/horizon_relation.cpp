@@ -1,24 +1,23 @@
 // The relation of a point to the horizon of a coordinate system, and the
 // grid convergence angle of a projected coordinate system.
 //
-// The object, horizon and projection services these two routines call
-// belong to other areas of the library. They are referenced weakly, so that
-// this area links on its own: a missing service reads as "not available"
-// (no unit, no horizon, no information record, no projection), never as a
-// made-up value.
+// The horizon generators, the projected-system information record and the
+// point drivers belong to areas of the library that are not built yet. They
+// are referenced weakly, so that this area links without them: a missing
+// service reads as "not available" (no horizon, no information record, no
+// projection), never as a made-up value.
 #include "math_internal.h"
+#include "qv_datum.h"
+#include "qv_geogcs.h"
+#include "qv_projcs.h"
+#include "qv_spheroid.h"
 #include "qv_spheroid_math.h"
 #include "qv_spheroid_measures.h"
+#include "qv_units.h"
 
 using namespace qv::math;
 
 extern "C" {
-__attribute__((weak)) void *qv_projcs_geogcs(const void *cs);
-__attribute__((weak)) void *qv_geogcs_unit(const void *gcs);
-__attribute__((weak)) void *qv_geogcs_datum(const void *gcs);
-__attribute__((weak)) void *qv_datum_spheroid(const void *datum);
-__attribute__((weak)) double qv_spheroid_flattening(const void *spheroid);
-__attribute__((weak)) double qv_angunit_factor(const void *unit);
 __attribute__((weak)) qv_horizon *qv_horizon_gcs_generate(const void *cs);
 __attribute__((weak)) qv_horizon *qv_horizon_pcs_generate(const void *cs);
 __attribute__((weak)) void qv_horizon_del(qv_horizon *horizon);
@@ -36,12 +35,19 @@ struct PcsInfoView {
   unsigned char pole_byte;
 };
 
-// The angular factor of the geographic system of a projected system; 1
-// (radians) when there is none.
+// The geographic system of a coordinate system: itself, or that of a
+// projected system; NULL for anything else.
+const qv_geogcs *geographic_system(const void *cs) {
+  if (qv_geogcs_p(cs)) return static_cast<const qv_geogcs *>(cs);
+  return qv_projcs_p(cs) ? qv_projcs_geogcs(static_cast<const qv_projcs *>(cs)) : nullptr;
+}
+
+// The angular factor of a system's geographic system; 1 (radians) when
+// there is none. A geographic system's own unit is used, since its
+// generated horizon is in that unit.
 double angular_factor(const void *cs) {
-  if (!qv_projcs_geogcs || !qv_geogcs_unit || !qv_angunit_factor) return 1.0;
-  const void *gcs = qv_projcs_geogcs(cs);
-  const void *unit = gcs ? qv_geogcs_unit(gcs) : nullptr;
+  const qv_geogcs *gcs = geographic_system(cs);
+  const qv_angunit *unit = gcs ? qv_geogcs_unit(gcs) : nullptr;
   return unit ? qv_angunit_factor(unit) : 1.0;
 }
 
@@ -132,14 +138,10 @@ double qv_convergence_angle(const void *pcs, int type, double x, double y, int s
   if (check_horizon && qv_point_to_horizon_relation(pcs, horizon, type, x, y) == QV_POINT_OUTSIDE)
     return nan_value();
   if (type != QV_COORD_GEOGRAPHIC && type != QV_COORD_PROJECTED) return nan_value();
-  if (!qv_projcs_geogcs || !qv_geog_to_proj || (type == QV_COORD_PROJECTED && !qv_proj_to_geog))
-    return nan_value();
-  const void *gcs = qv_projcs_geogcs(pcs);
-  double f = 0.0;
-  if (gcs && qv_geogcs_datum && qv_datum_spheroid && qv_spheroid_flattening) {
-    const void *datum = qv_geogcs_datum(gcs);
-    f = qv_spheroid_flattening(datum ? qv_datum_spheroid(datum) : nullptr);
-  }
+  if (!qv_geog_to_proj || (type == QV_COORD_PROJECTED && !qv_proj_to_geog)) return nan_value();
+  const qv_geogcs *gcs = geographic_system(pcs);
+  const qv_datum *datum = gcs ? qv_geogcs_datum(gcs) : nullptr;
+  const double f = datum ? qv_spheroid_flattening(qv_datum_spheroid(datum)) : 0.0;
   const double e2 = f * (2.0 - f), u = angular_factor(pcs);
   const double k = 1e-7 * kHalfPi;  // about a metre of rectifying latitude
   double pt[1][2] = {{x, y}};

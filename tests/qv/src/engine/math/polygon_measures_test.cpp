@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "qv_geogcs.h"
+#include "qv_projcs.h"
 #include "qv_spheroid_math.h"
 #include "qv_spheroid_measures.h"
 
@@ -122,3 +125,30 @@ TEST(HorizonRelation, HandBuiltParts) {
 }
 
 }  // namespace
+
+// Geographic longitudes are reduced in the unit of the system's geographic
+// system, for a geographic and for a projected system alike.
+TEST(HorizonRelation, ReducesLongitudesInTheSystemsUnit) {
+  const char *gcs_text =
+      "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+      "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+  const std::string pcs_text = std::string("PROJCS[\"P\",") + gcs_text +
+                               ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
+                               "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",3.0],"
+                               "PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0],"
+                               "UNIT[\"Meter\",1.0]]";
+  qv_geogcs *gcs = qv_geogcs_from_string(gcs_text);
+  qv_projcs *pcs = qv_projcs_from_string(pcs_text.c_str());
+  ASSERT_NE(gcs, nullptr);
+  ASSERT_NE(pcs, nullptr);
+  double env[2][2] = {{-180, -90}, {180, 90}};
+  double tri[4][2] = {{10, 10}, {50, 10}, {10, 50}, {10, 10}};
+  qv_horizon parts[2] = {{2, QV_HORIZON_POLYGON, 0, 0, 4, tri}, {2, QV_HORIZON_ENVELOPE, 1, 0, 2, env}};
+  for (const void *cs : {static_cast<const void *>(gcs), static_cast<const void *>(pcs)}) {
+    // 380 degrees is 20 degrees: inside the cut-away triangle.
+    EXPECT_EQ(qv_point_to_horizon_relation(cs, parts, QV_COORD_GEOGRAPHIC, 380, 20), 0);
+    EXPECT_EQ(qv_point_to_horizon_relation(cs, parts, QV_COORD_GEOGRAPHIC, 370, 5), 4);
+  }
+  qv_projcs_del(pcs);
+  qv_geogcs_del(gcs);
+}
