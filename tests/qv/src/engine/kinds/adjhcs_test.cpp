@@ -37,7 +37,7 @@ std::string text_of(qv_adjhcs *a, int flags = 0) {
 
 TEST(Adjhcs, ReadsWritesComparesAndClones) {
   const std::string canonical = adj(kProjcs + "," + kMethod + "," + kArray + "," + kUnit);
-  qv_err err;
+  qv_err err{};
   AdjPtr a(qv_adjhcs_from_string_errext(
       adj(kArray + ",AUTHORITY[\"EPSG\",1]," + kUnit + "," + kMethod + ",METADATA[\"x\"]," + kProjcs +
           ",DISPNAME[\"Ortsgitter\"]")
@@ -97,7 +97,7 @@ TEST(Adjhcs, ClauseErrors) {
       {"", 456},
   };
   for (const auto &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_EQ(qv_adjhcs_from_string_errext(c.text.c_str(), &err), nullptr) << c.text;
     EXPECT_EQ(err.code, c.code) << c.text << ": " << err.message;
     EXPECT_EQ(qv_adjhcs_from_string(c.text.c_str()), nullptr) << c.text;
@@ -125,7 +125,7 @@ TEST(Adjhcs, ConstructorChecksInOrder) {
       {cs, m, arr, reinterpret_cast<qv_unit *>(arr), 324},
   };
   for (const auto &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_EQ(qv_adjhcs_new_errext("a", c.cs, c.m, c.arr, c.u, &err), nullptr);
     EXPECT_EQ(err.code, c.code);
     EXPECT_STREQ(err.function, "qv_adjhcs_new_errext");

@@ -23,7 +23,7 @@ std::string text_of(qv_array *a, int flags = 0) {
 TEST(Array, ConstructorLimits) {
   double v[17] = {};
   for (int i = 0; i < 17; ++i) v[i] = i + 0.5;
-  qv_err err;
+  qv_err err{};
   ArrayPtr full(qv_array_new_errext("a", 16, v, &err));
   ASSERT_TRUE(full);
   EXPECT_EQ(qv_array_num_values(full.get()), 16);
@@ -101,7 +101,7 @@ TEST(Array, ClauseCountRule) {
       {"SPHEROID[\"a\",1,2]", 466, 0, "Object type keyword not found in WKT string: array"},
   };
   for (const auto &c : cases) {
-    qv_err err;
+    qv_err err{};
     ArrayPtr a(qv_array_from_string_errext(c.text, &err));
     if (c.code == 0) {
       ASSERT_TRUE(a) << c.text << " " << err.message;
@@ -115,7 +115,7 @@ TEST(Array, ClauseCountRule) {
       EXPECT_STREQ(err.message, c.message) << c.text;
     }
   }
-  qv_err err;
+  qv_err err{};
   EXPECT_EQ(qv_array_from_string_errext("  ", &err), nullptr);
   EXPECT_EQ(err.code, 456);
   EXPECT_STREQ(err.function, "qv_array_from_string_errext");

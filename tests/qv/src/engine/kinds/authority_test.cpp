@@ -40,7 +40,7 @@ TEST(Authority, ReadsWithDefaultVersions) {
       {"AUTHORITY[\"X\",12abc,extra]", "X", "", 12},
   };
   for (const auto &c : cases) {
-    qv_err err;
+    qv_err err{};
     qv_authority *a = qv_authority_from_string_errext(c.text, &err);
     ASSERT_NE(a, nullptr) << c.text << ": " << err.message;
     EXPECT_EQ(name_of(a), c.name);
@@ -73,13 +73,13 @@ TEST(Authority, ReaderAndConstructorErrors) {
        "qv_authority_from_wkt_errext"},
   };
   for (const auto &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_EQ(qv_authority_from_string_errext(c.text, &err), nullptr) << c.text;
     EXPECT_EQ(err.code, c.code) << c.text;
     EXPECT_STREQ(err.message, c.message);
     EXPECT_STREQ(err.function, c.function);
   }
-  qv_err err;
+  qv_err err{};
   // Names that would not read back from the written clause.
   for (const char *bad : {"EP\"SG", "EP\\SG", "EPSG:7", "   "}) {
     EXPECT_EQ(qv_authority_new_errext(bad, 5, nullptr, &err), nullptr) << bad;
@@ -91,7 +91,7 @@ TEST(Authority, ReaderAndConstructorErrors) {
 
 TEST(Authority, LongNameWarnsAndIsCut) {
   std::string name(100, 'A');
-  qv_err err;
+  qv_err err{};
   qv_authority *a = qv_authority_new_errext(name.c_str(), 3, "1234567890123456789", &err);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(err.code, 354);
@@ -153,7 +153,7 @@ TEST(Authority, EqualityAndClone) {
 }
 
 TEST(Dispname, ConstructorsAndText) {
-  qv_err err;
+  qv_err err{};
   EXPECT_EQ(qv_dispname_new_errext("", &err), nullptr);
   EXPECT_EQ(err.code, 346);
   EXPECT_STREQ(err.function, "qv_dispname_new_errext");
@@ -189,7 +189,7 @@ TEST(Dispname, ReadWriteAndCompare) {
   EXPECT_EQ(qv_dispname_eq(d, e), 1);  // the 16-bit name rule
   qv_dispname *f = qv_dispname_new_u(w(u"(M\u00E8tre)"));
   EXPECT_EQ(qv_dispname_eq(d, f), 0);  // parentheses count in 16-bit names
-  qv_err err;
+  qv_err err{};
   EXPECT_EQ(qv_dispname_from_string_errext("DISPNAME[\"\"]", &err), nullptr);
   EXPECT_EQ(err.code, 346);
   EXPECT_EQ(qv_dispname_from_string_errext("DISPNAME[]", &err), nullptr);

@@ -15,7 +15,7 @@ TEST(Coordsys, ReadsEitherKindByTheText) {
   EXPECT_EQ(qv_coordsys_p(g.get()), 1);
   EXPECT_EQ(qv_coordsys_p(p.get()), 1);
 
-  qv_err err;
+  qv_err err{};
   EXPECT_FALSE(qv_coordsys_from_string_errext(kVertcsNavd88, &err));
   EXPECT_EQ(err.code, 466);
   // A name holding the letters sends the text to the projected reader.

@@ -60,7 +60,7 @@ TEST(DatumText, ReadWriteAndErrors) {
       {"DATUM[]", 459},
   };
   for (const Case &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_EQ(qv_datum_from_string_errext(c.text, &err), nullptr) << c.text;
     EXPECT_EQ(err.code, c.code) << c.text;
     EXPECT_EQ(qv_datum_from_string(c.text), nullptr) << c.text;
@@ -74,7 +74,7 @@ TEST(DatumText, UnreadableSpheroidCountsAsAbsentWithoutRecord) {
   char name[QV_NAME_SIZE];
   EXPECT_STREQ(qv_spheroid_name(qv_datum_spheroid(d), name), "B");
   qv_datum_del(d);
-  qv_err err;
+  qv_err err{};
   EXPECT_EQ(qv_datum_from_string_errext(text, &err), nullptr);
   EXPECT_EQ(err.code, 420);
 }
@@ -108,7 +108,7 @@ TEST(DatumText, HongKongSpecialCase) {
 }
 
 TEST(DatumText, ConstructorReport) {
-  qv_err err;
+  qv_err err{};
   EXPECT_EQ(qv_datum_new_errext("D_X", nullptr, &err), nullptr);
   EXPECT_EQ(err.code, 327);
   EXPECT_STREQ(err.function, "qv_datum_new_errext");

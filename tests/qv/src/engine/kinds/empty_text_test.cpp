@@ -87,7 +87,7 @@ void expect_null_text_report(const qv_err &err, const char *function) {
 TEST(EmptyText, EveryKindReportsUnderItsReaderName) {
   for (const Case &c : cases) {
     for (const char *text : {static_cast<const char *>(nullptr), "", " \t\n "}) {
-      qv_err err;
+      qv_err err{};
       EXPECT_EQ(c.errext(text, &err), nullptr) << c.function;
       expect_null_text_report(err, c.function);
       qv_err_clear(&err);

@@ -149,7 +149,7 @@ TEST(GeogcsText, AllChildrenInWriterOrder) {
       "DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563,AUTHORITY[\"EPSG\",7030]]"
       ","
       "AUTHORITY[\"EPSG\",6326]],TOWGS84[0,0,0]]";
-  qv_err err;
+  qv_err err{};
   qv_geogcs *g = qv_geogcs_from_string_errext(text, &err);
   ASSERT_NE(g, nullptr) << err.message;
   EXPECT_EQ(qv_authority_authcode(qv_geogcs_authority(g)), 4326);
@@ -196,12 +196,12 @@ TEST(GeogcsText, ReaderErrors) {
       {"PROJCS[\"P\"]", 466},
   };
   for (const Case &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_EQ(qv_geogcs_from_string_errext(c.text.c_str(), &err), nullptr) << c.text;
     EXPECT_EQ(err.code, c.code) << c.text;
     EXPECT_EQ(err.severity, QV_SEV_ERROR);
   }
-  qv_err err;
+  qv_err err{};
   qv_geogcs_from_string_errext("PROJCS[\"P\"]", &err);
   EXPECT_STREQ(err.message, "Object type keyword not found in WKT string: geogcs");
 }
@@ -224,7 +224,7 @@ TEST(GeogcsText, TolerantForms) {
     EXPECT_EQ(text_of(g), kWgs84) << text;
     qv_geogcs_del(g);
   }
-  qv_err err;
+  qv_err err{};
   qv_geogcs_del(qv_geogcs_from_string_errext(forms[2], &err));
   EXPECT_EQ(err.severity, QV_SEV_WARNING);
   EXPECT_EQ(err.code, 464);
@@ -271,7 +271,7 @@ TEST(GeogcsText, SpecialCaseNames) {
 TEST(GeogcsText, LongNameWarning) {
   std::string name(100, 'N');
   std::string text = std::string("GEOGCS[\"") + name + "\"" + std::string(kWgs84).substr(21);
-  qv_err err;
+  qv_err err{};
   qv_geogcs *g = qv_geogcs_from_string_errext(text.c_str(), &err);
   ASSERT_NE(g, nullptr);
   char out[QV_NAME_SIZE];

@@ -29,7 +29,7 @@ std::string text_of(qv_geoxyzcs *x, int flags = 0) {
 
 TEST(Geoxyzcs, ReadsAndWritesInItsOwnOrder) {
   const std::string in = "GEOXYZCS[\"ECEF\"," + kMeter + ",TOWGS84[1,2,3]," + kGeogcs + ",AUTHORITY[\"EPSG\",4978]]";
-  qv_err err;
+  qv_err err{};
   XyzPtr x(qv_geoxyzcs_from_string_errext(in.c_str(), &err));
   ASSERT_TRUE(x) << err.message;
   EXPECT_EQ(qv_geoxyzcs_status(x.get()), QV_STATUS_STRING);
@@ -57,7 +57,7 @@ TEST(Geoxyzcs, ClauseErrors) {
       {"", 456},
   };
   for (const auto &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_EQ(qv_geoxyzcs_from_string_errext(c.text.c_str(), &err), nullptr) << c.text;
     EXPECT_EQ(err.code, c.code) << c.text << ": " << err.message;
     EXPECT_EQ(qv_geoxyzcs_from_string(c.text.c_str()), nullptr) << c.text;  // without a record too
@@ -69,7 +69,7 @@ TEST(Geoxyzcs, ConstructorChecksAdoptNothingOnFailure) {
   qv_linunit *m = qv_linunit_new("Meter", 1.0);
   qv_angunit *deg = qv_angunit_new("Degree", 0.0174532925199433);
   ASSERT_TRUE(gcs && m && deg);
-  qv_err err;
+  qv_err err{};
   EXPECT_EQ(qv_geoxyzcs_new_errext("x", nullptr, m, &err), nullptr);
   EXPECT_EQ(err.code, 331);
   EXPECT_EQ(qv_geoxyzcs_new_errext("x", gcs, nullptr, &err), nullptr);

@@ -15,7 +15,7 @@ qv_vertcs *navd() { return qv_vertcs_from_string(kVertcsNavd88); }
 }  // namespace
 
 TEST(Hvcoordsys, ConstructionNeedsAPart) {
-  qv_err err;
+  qv_err err{};
   EXPECT_FALSE(qv_hvcoordsys_new_errext(nullptr, nullptr, &err));
   EXPECT_EQ(err.code, 339);
   EXPECT_EQ(err.category, QV_CAT_ARGUMENT);
@@ -75,7 +75,7 @@ TEST(Hvcoordsys, NamedFormAndCompdCs) {
   hvcoordsys_ptr copy(qv_hvcoordsys_clone(h.get()));
   ASSERT_TRUE(copy);
   EXPECT_STREQ(qv_hvcoordsys_name(copy.get(), name), "x");
-  qv_err err;
+  qv_err err{};
   hvcoordsys_ptr open(
       qv_hvcoordsys_from_string_errext(named.substr(0, named.size() - 1).c_str(), &err));
   ASSERT_TRUE(open);
@@ -113,7 +113,7 @@ TEST(Hvcoordsys, ReadingPartsAndErrors) {
       {"blank", " ", 456},
   };
   for (const Case &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_FALSE(qv_hvcoordsys_from_string_errext(c.text.c_str(), &err)) << c.what;
     EXPECT_EQ(err.code, c.code) << c.what << ": " << err.message;
   }

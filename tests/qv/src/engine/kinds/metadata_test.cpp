@@ -114,13 +114,13 @@ TEST(MetadataText, Errors) {
        "Duplicate authority in WKT string", "qv_metadata_from_tokens"},
   };
   for (const Case &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_EQ(qv_metadata_from_string_errext(c.text, &err), nullptr) << c.text;
     EXPECT_EQ(err.code, c.code) << c.text;
     EXPECT_STREQ(err.message, c.message) << c.text;
     EXPECT_STREQ(err.function, c.function) << c.text;
   }
-  qv_err err;
+  qv_err err{};
   EXPECT_EQ(qv_metadata_new_errext("x", &kWorld, -1, 0, &err), nullptr);
   EXPECT_EQ(err.code, 352);
   EXPECT_EQ(err.category, QV_CAT_ARGUMENT);

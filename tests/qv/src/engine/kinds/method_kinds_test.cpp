@@ -40,7 +40,7 @@ std::string name_of(const qv_vtmethod *m) {
 }
 
 TEST(Vtmethod, RegistryAndUserMethods) {
-  qv_err err;
+  qv_err err{};
   VtmPtr egm(qv_vtmethod_new_errext("EGM96", nullptr, nullptr, &err));
   ASSERT_TRUE(egm);
   EXPECT_EQ(qv_vtmethod_code(egm.get()), 129661);
@@ -76,7 +76,7 @@ TEST(Vtmethod, RegistryAndUserMethods) {
 }
 
 TEST(Vtmethod, LookupsByCodeAndName) {
-  qv_err err;
+  qv_err err{};
   VtmPtr by_code(qv_vtmethlist_vtmethod_from_code(129658, &err));
   ASSERT_TRUE(by_code);
   EXPECT_EQ(name_of(by_code.get()), "VERTCON");
@@ -103,7 +103,7 @@ TEST(Vtmethod, LookupsByCodeAndName) {
 }
 
 TEST(Vtmethod, Clause) {
-  qv_err err;
+  qv_err err{};
   VtmPtr a(qv_vtmethod_from_string_errext("VTMETHOD[\"EGM96\"]", &err));
   VtmPtr b(qv_vtmethod_from_string_errext("vtmethod[\"egm 96\",DISPNAME[\"Geoid\"],AUTHORITY[\"VORN\",129661]]", &err));
   ASSERT_TRUE(a && b) << err.message;
@@ -154,7 +154,7 @@ TEST(Vtmethod, DefaultsAndChecks) {
   for (auto *s : slots) EXPECT_EQ(s, nullptr);
   EXPECT_EQ(qv_vtmethod_defaults(nullptr, slots), 0);
 
-  qv_err err;
+  qv_err err{};
   qv_parameter *none[QV_PARM_SLOTS] = {};
   EXPECT_EQ(qv_vtmethod_valid(none, "vt", 0, &err), 1);
   EXPECT_EQ(qv_vtmethod_valid(nullptr, "vt", 129658, &err), 0);
@@ -169,7 +169,7 @@ TEST(Vtmethod, DefaultsAndChecks) {
 }
 
 TEST(Htmethod, RegistryMethodsCarryTheirRows) {
-  qv_err err;
+  qv_err err{};
   HtmPtr affine(qv_htmethod_new_errext("Affine_Parametric", nullptr, nullptr, &err));
   ASSERT_TRUE(affine);
   EXPECT_EQ(qv_htmethod_code(affine.get()), 119624);

@@ -93,7 +93,7 @@ const RoundTrip kRoundTrips[] = {
 TEST(ObjectApi, EveryKindRoundTrips) {
   for (const RoundTrip &c : kRoundTrips) {
     SCOPED_TRACE(c.text);
-    qv_err err;
+    qv_err err{};
     ObjectPtr first(qv_object_from_string_errext(c.text, &err));
     ASSERT_TRUE(first) << err.code << " " << err.message;
     EXPECT_EQ(qv_object_type(first.get()), c.type);
@@ -259,7 +259,7 @@ TEST(ObjectApi, CompoundAndFacadeReaders) {
 }
 
 TEST(ObjectApi, ReaderDispatch) {
-  qv_err err;
+  qv_err err{};
   EXPECT_EQ(qv_object_from_string_errext("FOO[1]", &err), nullptr);
   EXPECT_EQ(err.code, 461);
   EXPECT_EQ(err.category, QV_CAT_TEXT);

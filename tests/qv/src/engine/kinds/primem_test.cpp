@@ -55,12 +55,12 @@ TEST(PrimemText, ReadWriteAndErrors) {
       {"PRIMEM[Paris[0],1]", 449, "Missing longitude value in WKT string"},
   };
   for (const Case &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_EQ(qv_primem_from_string_errext(c.text, &err), nullptr) << c.text;
     EXPECT_EQ(err.code, c.code) << c.text;
     EXPECT_STREQ(err.message, c.message) << c.text;
   }
-  qv_err err;
+  qv_err err{};
   EXPECT_EQ(qv_primem_new_errext("X", -190, &err), nullptr);
   EXPECT_EQ(err.code, 301);
   EXPECT_STREQ(err.message, "Longitude argument is < -180 or > 180: -190.0");

@@ -242,7 +242,7 @@ TEST(Projcs, ReadingErrors) {
       {"unknown projection", projcs_wkt("p", "Made_Up_Projection", fe), 309, nullptr},
   };
   for (const Case &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_FALSE(read(c.text, &err)) << c.what;
     EXPECT_EQ(err.severity, QV_SEV_ERROR) << c.what;
     EXPECT_EQ(err.code, c.code) << c.what << ": " << err.message;
@@ -284,7 +284,7 @@ TEST(Projcs, ConstructionErrorsAdoptNothing) {
     for (int i = 0; i < 16; ++i)
       if (qv_parameter *q = qv_projcs_parameters_ptr(utm.get())[i])
         slots[i] = qv_parameter_clone(q);
-    qv_err err;
+    qv_err err{};
     qv_projcs *p =
         qv_projcs_new_errext("p", g.get(), proj, c.parameters ? slots : nullptr, u.get(), &err);
     for (qv_parameter *q : slots) qv_parameter_del(q);
@@ -296,7 +296,7 @@ TEST(Projcs, ConstructionErrorsAdoptNothing) {
   }
   // The projection's own check: Transverse_Mercator without parameters.
   qv_parameter *none[16] = {};
-  qv_err err;
+  qv_err err{};
   EXPECT_EQ(qv_projcs_new_errext("p", qv_projcs_geogcs(utm.get()), qv_projcs_projection(utm.get()),
                                  none, qv_projcs_unit(utm.get()), &err),
             nullptr);
@@ -312,7 +312,7 @@ TEST(Projcs, ConstructedObjectAndAccessors) {
   qv_parameter *copies[16] = {};
   for (int i = 0; i < 16; ++i) copies[i] = slots[i] ? qv_parameter_clone(slots[i]) : nullptr;
   std::string long_name(100, 'n');
-  qv_err err;
+  qv_err err{};
   projcs_ptr p(qv_projcs_new_errext(long_name.c_str(), qv_geogcs_clone(qv_projcs_geogcs(utm.get())),
                                     qv_projection_clone(qv_projcs_projection(utm.get())), copies,
                                     qv_linunit_clone(qv_projcs_unit(utm.get())), &err));

@@ -136,13 +136,13 @@ TEST(SpheroidText, Refused) {
        "Duplicate authority in WKT string"},
   };
   for (const Case &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_EQ(qv_spheroid_from_string_errext(c.text, &err), nullptr) << c.text;
     EXPECT_EQ(err.code, c.code) << c.text;
     EXPECT_STREQ(err.message, c.message) << c.text;
     EXPECT_STREQ(err.function, "qv_spheroid_from_tokens") << c.text;
   }
-  qv_err err;
+  qv_err err{};
   EXPECT_EQ(qv_spheroid_new_errext("X", 6378137, 1.5, &err), nullptr);
   EXPECT_EQ(err.code, 303);
   EXPECT_STREQ(err.message, "Flattening argument is < 0 or > 1: 1.5");

@@ -69,7 +69,7 @@ struct kind_ops {
   void (*del)(T *);
 
   void check(const std::string &text, int flags) const {
-    qv_err err;
+    qv_err err{};
     T *object = read(text.c_str(), &err);
     if (!object) {
       EXPECT_EQ(err.severity, QV_SEV_ERROR) << text;

@@ -331,7 +331,7 @@ TEST(UnitText, ReaderErrors) {
        "Duplicate display name", "qv_unit_from_tokens"},
   };
   for (const Case &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_EQ(c.read(c.text, &err), nullptr) << c.text;
     EXPECT_EQ(err.severity, QV_SEV_ERROR) << c.text;
     EXPECT_EQ(err.category, QV_CAT_TEXT) << c.text;
@@ -355,7 +355,7 @@ TEST(UnitText, KeywordTextsOfTheClauseReaders) {
       {qv_areaunit_from_tokens, "Object type keyword not found in WKT string: areaunit"},
   };
   for (const Case &c : cases) {
-    qv_err err;
+    qv_err err{};
     int next = -1;
     EXPECT_EQ(c.read(&tokens, nullptr, 0, &next, &err), nullptr);
     EXPECT_EQ(err.code, 466);
@@ -432,7 +432,7 @@ TEST(UnitText, SynonymsAuthorityAndNames) {
 }
 
 TEST(UnitText, ConstructorReports) {
-  qv_err err;
+  qv_err err{};
   EXPECT_EQ(qv_linunit_new_errext("Meter", 0.0, &err), nullptr);
   EXPECT_EQ(err.code, 304);
   EXPECT_EQ(err.category, QV_CAT_ARGUMENT);

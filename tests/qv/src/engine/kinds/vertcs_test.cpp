@@ -65,14 +65,14 @@ TEST(Vertcs, FoundAfterAHorizontalClause) {
   ASSERT_TRUE(v);
   char name[QV_NAME_SIZE];
   EXPECT_STREQ(qv_vertcs_name(v.get(), name), "NAVD_1988");
-  qv_err err;
+  qv_err err{};
   EXPECT_FALSE(read(kUtm31, &err));
   EXPECT_EQ(err.code, 466);
 }
 
 TEST(Vertcs, MissingParametersWarnThroughTheMessageRoutine) {
   qv_msg_setrtn(nullptr, QV_SEV_WARNING | QV_SEV_ERROR, QV_CAT_TEXT | QV_CAT_ARGUMENT, record_code);
-  qv_err err;
+  qv_err err{};
   vertcs_ptr v = read("VERTCS[\"v\",VDATUM[\"Local\"],UNIT[\"Meter\",1.0]]", &err);
   ASSERT_TRUE(v);
   EXPECT_EQ(reported, (std::vector<int>{447, 432}));
@@ -101,7 +101,7 @@ TEST(Vertcs, ReadingErrors) {
       {"two units", "VERTCS[\"v\"," + vd + "," + unit + "," + unit + "]", 409},
   };
   for (const Case &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_FALSE(read(c.text, &err)) << c.what;
     EXPECT_EQ(err.code, c.code) << c.what << ": " << err.message;
     EXPECT_FALSE(read(c.text)) << c.what << " without an error record";
@@ -135,7 +135,7 @@ TEST(Vertcs, ConstructionChecksItsArguments) {
   qv_parameter *slots[16] = {};
   linunit_ptr unit(qv_linunit_new("Meter", 1.0));
   vdatum_ptr datum(qv_vdatum_new("Local"));
-  qv_err err;
+  qv_err err{};
   EXPECT_FALSE(qv_vertcs_new_errext("v", reinterpret_cast<qv_hvdatum *>(unit.get()), slots,
                                     unit.get(), &err));
   EXPECT_EQ(err.code, 337);
@@ -154,7 +154,7 @@ TEST(Vertcs, ConstructionChecksItsArguments) {
 }
 
 TEST(Vdatum, NameRules) {
-  qv_err err;
+  qv_err err{};
   EXPECT_FALSE(qv_vdatum_new_errext(nullptr, &err));
   EXPECT_EQ(err.code, 321);
   EXPECT_FALSE(qv_vdatum_new(""));
@@ -167,7 +167,7 @@ TEST(Vdatum, NameRules) {
 }
 
 TEST(Vdatum, EitherKeywordAndAMissingBracket) {
-  qv_err err;
+  qv_err err{};
   vdatum_ptr d(qv_vdatum_from_string_errext("VDATUM[\"Local\"", &err));
   ASSERT_TRUE(d);  // a warning of the first spelling, not a search for the second
   EXPECT_EQ(err.code, 464);
@@ -204,7 +204,7 @@ TEST(Hvdatum, FacadeReadsAndDispatches) {
   EXPECT_EQ(qv_hvdatum_clone(not_datum), nullptr);
   qv_hvdatum_del(not_datum);
   EXPECT_EQ(qv_linunit_p(unit.get()), 1);
-  qv_err err;
+  qv_err err{};
   EXPECT_FALSE(qv_hvdatum_from_string_errext("", &err));
   EXPECT_EQ(err.code, 456);
   EXPECT_STREQ(err.function, "qv_hvdatum_from_string_errext");

@@ -51,7 +51,7 @@ std::string name_of(const qv_parameter *p) {
 }
 
 TEST(Verttran, ReadsVertconWithItsGrid) {
-  qv_err err;
+  qv_err err{};
   VtPtr vt(qv_verttran_from_string_errext(vertcon(kGeogcs).c_str(), &err));
   ASSERT_TRUE(vt) << err.code << " " << err.message;
   EXPECT_EQ(qv_verttran_status(vt.get()), QV_STATUS_STRING);
@@ -98,12 +98,12 @@ TEST(Verttran, ClauseErrors) {
       {"", 456},
   };
   for (const auto &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_EQ(qv_verttran_from_string_errext(c.text.c_str(), &err), nullptr) << c.text;
     EXPECT_EQ(err.code, c.code) << c.text << ": " << err.message;
     EXPECT_EQ(qv_verttran_from_string(c.text.c_str()), nullptr) << c.text;
   }
-  qv_err err;
+  qv_err err{};
   qv_verttran_from_string_errext(vertcon(kProjcs).c_str(), &err);
   EXPECT_STREQ(err.message, "Invalid coordsys type: 1");
   qv_verttran_from_string_errext(vertcon(kGeogcs, kVertconParameter + ",PARAMETER[\"Direction\",1]").c_str(), &err);
@@ -116,7 +116,7 @@ TEST(Verttran, OffsetWithoutHorizontalCs) {
   const std::string text = "VERTTRAN[\"Offset\"," + kNgvd + "," + kNavd +
                            ",VTMETHOD[\"Vertical_Offset\"],PARAMETER[\"Vertical_Offset\",-0.35],"
                            "METADATA[\"m\",-180.0,-90.0,180.0,90.0,0.0,0.0174532925199433,999.0,1]]";
-  qv_err err;
+  qv_err err{};
   VtPtr vt(qv_verttran_from_string_errext(text.c_str(), &err));
   ASSERT_TRUE(vt) << err.message;
   EXPECT_EQ(qv_verttran_coordsys(vt.get()), nullptr);
@@ -264,7 +264,7 @@ TEST(Verttran, ConstructorChecks) {
       {nullptr, a, b, mine, false, 351},  // code -1 has no check
   };
   for (const auto &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_EQ(qv_verttran_new_errext("vt", c.cs, c.v1, c.v2, c.m, c.null_slots ? nullptr : slots, &err), nullptr);
     EXPECT_EQ(err.code, c.code);
   }

@@ -27,7 +27,7 @@ int record_routine(void *user, const qv_err *err) {
 }
 
 TEST(ErrRecord, KeepsFirstOfHighestSeverity) {
-  qv_err err;
+  qv_err err{};
   qv_err_clear(&err);
   qv_err_set(&err, QV_SEV_WARNING, QV_CAT_ARGUMENT, 354, "f1");
   qv_err_set(&err, QV_SEV_ERROR, QV_CAT_ARGUMENT, 334, "f2");
@@ -57,7 +57,7 @@ TEST(ErrRecord, ArgumentKinds) {
       {'q', 459, "Insufficient tokens in WKT string: "},
   };
   for (const auto &c : cases) {
-    qv_err err;
+    qv_err err{};
     qv_err_clear(&err);
     switch (c.kind) {
       case 'd': qv_err_arg(&err, 4, 4, c.code, "fn", 'd', 12); break;
@@ -72,7 +72,7 @@ TEST(ErrRecord, ArgumentKinds) {
       EXPECT_STREQ(qv_err_buf(buf, c.code, 'd', 12), c.expected);
     }
   }
-  qv_err err;
+  qv_err err{};
   qv_err_clear(&err);
   qv_err_arg(&err, 4, 16, 426, "fn", 'x', 0xBEEFu);
   EXPECT_STREQ(err.message, "Invalid object type: beef");
@@ -80,7 +80,7 @@ TEST(ErrRecord, ArgumentKinds) {
 
 TEST(ErrRecord, TextsAreBounded) {
   std::string long_text(400, 'v'), long_fn(300, 'f');
-  qv_err err;
+  qv_err err{};
   qv_err_clear(&err);
   qv_err_arg(&err, 4, 16, 466, long_fn.c_str(), 's', long_text.c_str());
   EXPECT_EQ(std::string(err.function).size(), 255u);

@@ -176,7 +176,7 @@ TEST_F(Toys, InvalidObjectsGiveDefaults) {
 
 TEST_F(Toys, LongNameIsCutWithWarningNamingIt) {
   std::string name(100, 'n');
-  qv_err err;
+  qv_err err{};
   qv_toy *t = toy_new_errext(name.c_str(), nullptr, 0, &err);
   ASSERT_NE(t, nullptr);
   char buf[QV_NAME_SIZE];
@@ -188,7 +188,7 @@ TEST_F(Toys, LongNameIsCutWithWarningNamingIt) {
 }
 
 TEST_F(Toys, NameWithQuoteIsRefused) {
-  qv_err err;
+  qv_err err{};
   EXPECT_EQ(toy_new_errext("a\"b", nullptr, 0, &err), nullptr);
   EXPECT_EQ(err.code, 503);
   EXPECT_EQ(err.category, QV_CAT_ARGUMENT);
@@ -269,7 +269,7 @@ TEST_F(Toys, DisplayNames) {
 }
 
 TEST_F(Toys, ReadMapsSynonymAndSetsStatus) {
-  qv_err err;
+  qv_err err{};
   qv_toy *t = qv_toy_from_string_errext("12: TOY ( \"decimal   degree\" , 0.5 , EXTRA[1,2], 9 )", &err);
   ASSERT_NE(t, nullptr) << err.message;
   char buf[QV_NAME_SIZE];
@@ -297,7 +297,7 @@ TEST_F(Toys, ReaderErrors) {
       {"TOY[\"x\",A[1][2]]", 458},
   };
   for (const auto &c : cases) {
-    qv_err err;
+    qv_err err{};
     EXPECT_EQ(qv_toy_from_string_errext(c.text, &err), nullptr) << c.text;
     EXPECT_EQ(err.code, c.code) << c.text << ": " << err.message;
     EXPECT_EQ(err.severity, QV_SEV_ERROR);
@@ -319,7 +319,7 @@ TEST_F(Toys, WithoutErrorRecordFailedChildCountsAsAbsent) {
 }
 
 TEST_F(Toys, MissingCloseIsWarningAndReadingGoesOn) {
-  qv_err err;
+  qv_err err{};
   qv_toy *t = qv_toy_from_string_errext("TOY[\"x\",1,TOY[\"c\",2", &err);
   ASSERT_NE(t, nullptr);
   EXPECT_NE(t->child, nullptr);
