@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qv/src/engine/objects/registry_lookup.h"
 #include "qv_registry.h"
 #include "qv_string.h"
 
@@ -71,6 +72,21 @@ TEST(RegistryNameIndex, ParametersFindWhatAScanFinds) {
       EXPECT_GT(name.size(), 8u) << '"' << name << '"';
     }
   }
+}
+
+// Equal names under the rule in one table: the first in table order wins,
+// wherever the later ones sit.
+TEST(RegistryNameIndex, FirstOfEqualNamesInTableOrder) {
+  const char *const names[] = {"Other", "A_b", "x", "a b", "AB", "(ab)", nullptr, "Zeta"};
+  auto name_of = [&](size_t i) { return names[i]; };
+  const qv::registry::name_index<8> index(name_of);
+  struct Case {
+    const char *name;
+    int row;
+  };
+  const Case cases[] = {{"ab", 1}, {"A-B", 1}, {"X", 2}, {"", 6}, {"zeta", 7}, {"other", 0}, {"abc", -1}, {"a", -1}};
+  for (const Case &c : cases) EXPECT_EQ(index.find(c.name, name_of), c.row) << c.name;
+  EXPECT_EQ(index.find(nullptr, name_of), -1);
 }
 
 }  // namespace
