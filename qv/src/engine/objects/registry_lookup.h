@@ -11,7 +11,6 @@
 #include <span>
 
 #include "qv/src/engine/runtime/char_class.h"
-
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_object.h"
 #include "qv_string.h"
