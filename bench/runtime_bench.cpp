@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "qv_registry.h"
 #include "qv_string.h"
 #include "qv_util.h"
 
@@ -36,6 +37,22 @@ void BM_str_tokenize(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(qv_str_tokenize(&tokens, line, ",", 0));
 }
 BENCHMARK(BM_str_tokenize);
+
+// Registry lookups by name, as every parameter and projection read makes them.
+void BM_parmlist_from_name(benchmark::State &state) {
+  const char *const names[] = {"False_Easting", "False_Northing", "Central_Meridian", "Scale_Factor",
+                               "Latitude_Of_Origin", "STANDARD PARALLEL 1"};
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(qv_parmlist_from_name(names[i++ % 6]));
+}
+BENCHMARK(BM_parmlist_from_name);
+
+void BM_projlist_from_name(benchmark::State &state) {
+  const char *const names[] = {"Transverse_Mercator", "Lambert_Conformal_Conic", "Mercator", "Winkel_Tripel"};
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(qv_projlist_from_name(names[i++ % 4]));
+}
+BENCHMARK(BM_projlist_from_name);
 
 const double kValues[] = {6378137.0, 298.257223563, 0.0174532925199433, -75.0, 0.9996, 500000.0, 1e-05, 12345.678901};
 

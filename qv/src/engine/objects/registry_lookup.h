@@ -1,16 +1,16 @@
 // The lookups every algorithm registry shares over a NULL-terminated table of
-// vectors: by code, by name (first match in table order wins, found by
-// bisecting an index sorted under the name rule), and the vector behind an
-// object whose header carries a registry code.
+// vectors: by code, by name (first match in table order wins, found through a
+// hash of the names under the name rule), and the vector behind an object
+// whose header carries a registry code.
 #ifndef QV_OBJECTS_REGISTRY_LOOKUP_H
 #define QV_OBJECTS_REGISTRY_LOOKUP_H
 
-#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
-#include <numeric>
 #include <span>
 
+#include "qv/src/engine/runtime/char_class.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv_object.h"
 #include "qv_string.h"
@@ -30,35 +30,57 @@ const V *from_code(std::span<const V *const> table, int code) {
   return nullptr;
 }
 
-// Row positions of a table of N rows sorted by name under the name rule
-// (which orders names by their folded significant characters), equal names
-// in table order, so that the first of equal names is the first row that a
+// A hash of a name under the name rule: of its folded significant
+// characters only, so that names the rule calls equal hash alike.
+inline uint32_t name_hash(const char *name) {
+  uint32_t h = 2166136261u;
+  for (const auto *p = reinterpret_cast<const unsigned char *>(name ? name : ""); *p; ++p)
+    if (uint8_t folded = kNameFold[*p]) h = (h ^ folded) * 16777619u;
+  return h;
+}
+
+// Rows of a table of N rows by name: an open-addressing hash of the rows
+// under the name rule, filled in table order, so that of equal names the
+// first row in table order lies first on the probe path and is the row a
 // scan in table order would find. Built once, on first use; no allocation.
 template <size_t N>
 class name_index {
  public:
   template <class NameOf>
   explicit name_index(NameOf name_of) {
-    std::iota(order_.begin(), order_.end(), uint16_t{0});
-    std::sort(order_.begin(), order_.end(), [&](uint16_t a, uint16_t b) {
-      int c = qv_strcmp_ci(name_of(a), name_of(b));
-      return c < 0 || (c == 0 && a < b);
-    });
+    for (size_t row = 0; row < N; ++row) {
+      uint32_t h = name_hash(name_of(row));
+      size_t slot = h & kMask;
+      while (rows_[slot] != kEmpty) slot = (slot + 1) & kMask;
+      rows_[slot] = static_cast<uint16_t>(row);
+      hashes_[slot] = h;
+    }
   }
 
   // The first row in table order whose name equals name, or -1.
   template <class NameOf>
   int find(const char *name, NameOf name_of) const {
     if (!name) return -1;
-    auto it = std::lower_bound(
-        order_.begin(), order_.end(), name,
-        [&](uint16_t row, const char *key) { return qv_strcmp_ci(name_of(row), key) < 0; });
-    return it != order_.end() && qv_strcmp_ci(name_of(*it), name) == 0 ? *it : -1;
+    uint32_t h = name_hash(name);
+    for (size_t slot = h & kMask; rows_[slot] != kEmpty; slot = (slot + 1) & kMask)
+      if (hashes_[slot] == h && qv_strcmp_ci(name_of(rows_[slot]), name) == 0) return rows_[slot];
+    return -1;
   }
 
  private:
-  static_assert(N <= UINT16_MAX);
-  std::array<uint16_t, N> order_{};
+  // At most half the slots are taken, so every probe path ends at a gap.
+  static constexpr size_t kSlots = std::bit_ceil(2 * N);
+  static constexpr size_t kMask = kSlots - 1;
+  static constexpr uint16_t kEmpty = UINT16_MAX;
+  static_assert(N < kEmpty);
+  std::array<uint16_t, kSlots> rows_ = filled(kEmpty);
+  std::array<uint32_t, kSlots> hashes_{};
+
+  static constexpr std::array<uint16_t, kSlots> filled(uint16_t value) {
+    std::array<uint16_t, kSlots> a{};
+    a.fill(value);
+    return a;
+  }
 };
 
 // The first vector in table order whose name matches, by the table's index.

@@ -173,6 +173,35 @@ void format_number(double x, char *b, int p) {
   std::memcpy(b, fixed, n + 1);
 }
 
+// The value of a plain decimal "[-+]digits[.digits]" (what well-known text
+// holds) of at most 15 significant digits, read as the C library reads it:
+// such a mantissa and a power of ten up to 1e22 are exact doubles, so one
+// division gives the correctly rounded value. Anything else (an exponent,
+// hexadecimal, blanks, inf or nan, more digits) is left to the C library.
+bool short_decimal(const char *text, double &value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char *p = text;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  bool any = false;
+  // Leading zeros are not significant; past 15 digits only the count grows.
+  auto take = [&](char c) {
+    any = true;
+    if (mantissa == 0 && c == '0') return;
+    if (++digits <= 15) mantissa = mantissa * 10 + (c - '0');
+  };
+  for (; qv::is_digit(static_cast<unsigned char>(*p)); ++p) take(*p);
+  if (*p == '.')
+    for (++p; qv::is_digit(static_cast<unsigned char>(*p)); ++p, ++decimals) take(*p);
+  if (!any || digits > 15 || decimals > 15 || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X') return false;
+  value = static_cast<double>(negative ? -mantissa : mantissa) / kPowers[decimals];
+  if (negative && mantissa == 0) value = -0.0;
+  return true;
+}
+
 locale_t c_locale() {
   static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   return loc;
@@ -224,7 +253,9 @@ char *qv_dtoa_ld(double value, char *buffer, int digits) {
 double qv_atod(const char *text) {
   if (!text || !*text) return 0.0;
   locale_t loc = c_locale();
-  return loc ? strtod_l(text, nullptr, loc) : std::atof(text);
+  if (!loc) return std::atof(text);
+  double value;
+  return short_decimal(text, value) ? value : strtod_l(text, nullptr, loc);
 }
 
 double qv_atod_ld(const char *text) { return text && *text ? std::atof(text) : 0.0; }

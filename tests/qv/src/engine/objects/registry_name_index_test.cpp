@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qv/src/engine/objects/registry_lookup.h"
 #include "qv_registry.h"
 #include "qv_string.h"
 
@@ -43,7 +44,8 @@ void expect_same_as_scan(const char *registry, int count, const V *(*from_index)
 }
 
 TEST(RegistryNameIndex, FindsWhatAScanInTableOrderFinds) {
-  expect_same_as_scan("projections", qv_projlist_count(), qv_projlist_from_indx, qv_projlist_from_name);
+  expect_same_as_scan("projections", qv_projlist_count(), qv_projlist_from_indx,
+                      qv_projlist_from_name);
   expect_same_as_scan("methods", qv_methlist_count(), qv_methlist_from_indx, qv_methlist_from_name);
   expect_same_as_scan("vertical methods", qv_vtmethlist_count(), qv_vtmethlist_from_indx,
                       qv_vtmethlist_from_name);
@@ -52,7 +54,8 @@ TEST(RegistryNameIndex, FindsWhatAScanInTableOrderFinds) {
 }
 
 TEST(RegistryNameIndex, ParametersFindWhatAScanFinds) {
-  std::vector<std::string> names = {"", "Unknown_Name", "Dataset_", "Dataset_conus", "DATASET_x.gsb"};
+  std::vector<std::string> names = {"", "Unknown_Name", "Dataset_", "Dataset_conus",
+                                    "DATASET_x.gsb"};
   for (int i = 0; i < qv_parmlist_tbl_cnt; ++i)
     for (const std::string &s : spellings(qv_parmlist_tbl[i].name)) names.push_back(s);
   for (const std::string &name : names) {
@@ -62,7 +65,8 @@ TEST(RegistryNameIndex, ParametersFindWhatAScanFinds) {
     const qv_parmlist_entry *found = qv_parmlist_from_name(name.c_str());
     if (scan >= 0) {
       EXPECT_EQ(found, &qv_parmlist_tbl[scan]) << '"' << name << '"';
-      EXPECT_EQ(qv_parmlist_default_from_name(name.c_str()), qv_parmlist_tbl[scan].default_value) << name;
+      EXPECT_EQ(qv_parmlist_default_from_name(name.c_str()), qv_parmlist_tbl[scan].default_value)
+          << name;
     } else if (found) {
       // Only the grid-file rule finds a row no name equals.
       std::string head = name.substr(0, 8);
@@ -71,6 +75,22 @@ TEST(RegistryNameIndex, ParametersFindWhatAScanFinds) {
       EXPECT_GT(name.size(), 8u) << '"' << name << '"';
     }
   }
+}
+
+// Equal names under the rule in one table: the first in table order wins,
+// wherever the later ones sit.
+TEST(RegistryNameIndex, FirstOfEqualNamesInTableOrder) {
+  const char *const names[] = {"Other", "A_b", "x", "a b", "AB", "(ab)", nullptr, "Zeta"};
+  auto name_of = [&](size_t i) { return names[i]; };
+  const qv::registry::name_index<8> index(name_of);
+  struct Case {
+    const char *name;
+    int row;
+  };
+  const Case cases[] = {{"ab", 1},   {"A-B", 1},   {"X", 2},    {"", 6},
+                        {"zeta", 7}, {"other", 0}, {"abc", -1}, {"a", -1}};
+  for (const Case &c : cases) EXPECT_EQ(index.find(c.name, name_of), c.row) << c.name;
+  EXPECT_EQ(index.find(nullptr, name_of), -1);
 }
 
 }  // namespace

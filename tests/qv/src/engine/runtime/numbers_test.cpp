@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "qv_spheroid_math.h"
 #include "qv_util.h"
@@ -156,6 +157,31 @@ TEST_F(GermanLocale, DtoaAndAtodIgnoreTheLocale) {
   EXPECT_EQ(qv_atod("-1.25e2"), -125.0);
   char buf[32];
   EXPECT_STREQ(qv_dtoa_ld(0.5, buf, 16), "0,5");
+}
+
+// Plain decimals of every length and form read as strtod in the C locale
+// reads them, bit for bit (signed zeros included).
+TEST(Atod, MatchesStrtod) {
+  std::mt19937_64 rng(20261227);
+  std::uniform_int_distribution<int> length(1, 20), digit(0, 9), form(0, 7);
+  const char *const fixed[] = {"0", "-0", "-0.0", "+0.5", ".5", "5.", "-.25", "007.50", "1e5", "1E-3", "0x1p4",
+                               "1.5x", "12.5abc", "-", ".", "+", "inf", "-nan", " 1.5", "999999999999999",
+                               "9999999999999999", "0.000000000000001", "0.0000000000000001", "6378137.0",
+                               "298.257223563", "0.0174532925199433", "123456789012345678901234567890"};
+  std::vector<std::string> texts(std::begin(fixed), std::end(fixed));
+  for (int i = 0; i < 200000; ++i) {
+    std::string t = form(rng) == 0 ? "-" : "";
+    int before = length(rng) % 12, after = length(rng) % 19;
+    for (int k = 0; k < before; ++k) t += static_cast<char>('0' + digit(rng));
+    if (form(rng) != 1) t += '.';
+    for (int k = 0; k < after; ++k) t += static_cast<char>('0' + digit(rng));
+    if (form(rng) == 2) t += ",";
+    texts.push_back(t);
+  }
+  for (const std::string &t : texts) {
+    double expected = std::strtod(t.c_str(), nullptr), got = qv_atod(t.c_str());
+    ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected)) << '"' << t << '"';
+  }
 }
 
 TEST(Atod, ParsesLeadingNumber) {
