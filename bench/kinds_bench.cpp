@@ -1,6 +1,6 @@
 // The geographic coordinate system read from and written to well-known
 // text, as every database call that carries a spatial reference does; PROJ
-// reading and writing the same text (WKT1 ESRI) as the peer.
+// reading and writing the same text (its WKT1 variant with this text form) as the peer.
 #include <benchmark/benchmark.h>
 #include <proj.h>
 

@@ -1,6 +1,6 @@
 // Projected coordinate systems against PROJ: the texts PROJ writes for EPSG
-// systems (ESRI dialect) read into objects whose parameter arrays match
-// PROJ's own conversion parameters in radians and metres (relative 1e-12),
+// systems (in the WKT1 variant this library reads) are read into objects
+// whose parameter arrays match PROJ's own conversion parameters in radians and metres (relative 1e-12),
 // and whose written text PROJ reads back as an equivalent system.
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -33,7 +33,7 @@ struct proj_handle {
   proj_handle &operator=(const proj_handle &) = delete;
 };
 
-std::string esri_text(PJ_CONTEXT *ctx, PJ *crs) {
+std::string wkt1_text(PJ_CONTEXT *ctx, PJ *crs) {
   const char *options[] = {"MULTILINE=NO", nullptr};
   const char *text = proj_as_wkt(ctx, crs, PJ_WKT1_ESRI, options);
   return text ? text : "";
@@ -50,7 +50,7 @@ TEST(KindsProjcsReference, ParameterArraysMatchPeerOver8EpsgSystemsRelative1e12)
   for (const char *code : codes) {
     proj_handle crs(proj_create(ctx, code));
     ASSERT_TRUE(crs.pj) << code;
-    std::string text = esri_text(ctx, crs.pj);
+    std::string text = wkt1_text(ctx, crs.pj);
     ASSERT_FALSE(text.empty()) << code;
     qv_coordsys *cs = qv_coordsys_from_string(text.c_str());
     ASSERT_EQ(qv_coordsys_type(cs), QV_TYPE_PROJCS) << code << " " << text;
@@ -104,7 +104,7 @@ TEST(KindsProjcsReference, BritishNationalGridScaleFactorAsPeerGivesIt) {
   }
   ASSERT_EQ(peer, 0.9996012717);
   // The grid as commonly written, with its scale factor rounded to 9 digits.
-  std::string text = esri_text(ctx, crs.pj);
+  std::string text = wkt1_text(ctx, crs.pj);
   size_t at = text.find("0.9996012717");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 12, "0.999601272");

@@ -1,6 +1,6 @@
 // Coordinate-system texts the kind tests share. The UTM and British
 // National Grid texts are as PROJ's projinfo writes EPSG:32631 and
-// EPSG:27700 in the ESRI dialect (the grid with its commonly rounded scale
+// EPSG:27700 in the WKT1 variant this library reads (the grid with its commonly rounded scale
 // factor).
 #ifndef HX_TESTS_KINDS_CRS_TEXTS_H
 #define HX_TESTS_KINDS_CRS_TEXTS_H
