@@ -3,8 +3,8 @@
 // kinds of owner that may hold it.
 #include <cstring>
 
-#include "qv/src/engine/objects/algorithm_identity.h"
 #include "qv/src/engine/kinds/parameter_kind.h"
+#include "qv/src/engine/objects/algorithm_identity.h"
 #include "qv/src/engine/objects/parameter_codes.h"
 #include "qv/src/engine/objects/registry_lookup.h"
 #include "qv/src/engine/runtime/object_family.h"
