@@ -122,7 +122,9 @@ bool scan_children(const clause &c, int from, std::span<child_rule> rules, const
       i = clause_end(c.tokens, i);
       continue;
     }
-    int next = clause_end(c.tokens, i);
+    // A reader sets the end of its clause; the end is found here only when
+    // it did not.
+    int next = i;
     void *object = rule->read(c.tokens, auth_name, i, &next, err);
     if (next <= i) next = clause_end(c.tokens, i);
     i = next;
