@@ -34,7 +34,10 @@ bool valid(const void *p) { return qv::has_type(p, QV_TYPE_PARAMETER); }
 namespace qv {
 
 bool dataset_name_is_safe(const char *name) {
-  const qv_parmlist_entry *row = qv_parmlist_from_name(name);
+  return dataset_name_is_safe(name, qv_parmlist_from_name(name));
+}
+
+bool dataset_name_is_safe(const char *name, const qv_parmlist_entry *row) {
   if (!row || row->code != QV_PARM_DATASET_CODE) return true;
   return !std::strpbrk(name, "/\\*?") && !std::strstr(name, "..");
 }
@@ -80,13 +83,15 @@ qv_parameter *qv_parameter_new(const char *name, double value) {
 qv_parameter *qv_parameter_new_errext(const char *name, double value, qv_err *err) {
   char cut[QV_NAME_SIZE];
   if (!qv::begin_construction(err, name, cut, kNewFunction)) return nullptr;
-  if (!qv::dataset_name_is_safe(cut)) {
+  // One look-up serves the safety check and the code.
+  const qv_parmlist_entry *exact = qv::registry::parmlist_exact_name(cut);
+  if (!qv::dataset_name_is_safe(cut, qv::registry::parmlist_from_name(cut, exact))) {
     qv_err_arg(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kInvalidParameterName, kNewFunction,
                's', cut);
     return nullptr;
   }
   qv_parameter *p = new_record(cut, value, kNewFunction, err);
-  return qv_parmlist_set_code(p);
+  return qv::registry::parmlist_set_code(p, exact);
 }
 
 qv_parameter *qv_parameter_new_parmlist(const qv_parmlist_entry *row, double value, qv_err *err) {

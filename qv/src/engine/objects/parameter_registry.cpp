@@ -3,6 +3,7 @@
 // kinds of owner that may hold it.
 #include <cstring>
 
+#include "qv/src/engine/kinds/parameter_kind.h"
 #include "qv/src/engine/objects/algorithm_identity.h"
 #include "qv/src/engine/objects/parameter_codes.h"
 #include "qv/src/engine/objects/registry_lookup.h"
@@ -86,20 +87,42 @@ const qv_parmlist_entry *qv_parmlist_from_code(int code) {
   return nullptr;
 }
 
-static const qv_parmlist_entry *parmlist_exact_name(const char *name) {
+}  // extern "C"
+
+namespace qv::registry {
+
+const qv_parmlist_entry *parmlist_exact_name(const char *name) {
   auto name_of = [](int i) { return qv_parmlist_tbl[i].name; };
-  static const qv::registry::name_index<QV_PARMLIST_COUNT> index(name_of);
+  static const name_index<QV_PARMLIST_COUNT> index(name_of);
   int row = index.find(name, name_of);
   return row < 0 ? nullptr : &qv_parmlist_tbl[row];
 }
 
-const qv_parmlist_entry *qv_parmlist_from_name(const char *name) {
-  if (const qv_parmlist_entry *row = parmlist_exact_name(name)) return row;
+const qv_parmlist_entry *parmlist_from_name(const char *name, const qv_parmlist_entry *exact) {
+  if (exact) return exact;
   if (!name || std::strlen(name) <= kDatasetPrefixLength) return nullptr;
   char head[kDatasetPrefixLength + 1];
   std::memcpy(head, name, kDatasetPrefixLength);
   head[kDatasetPrefixLength] = 0;
   return qv_strcmp_i(head, kDatasetPrefix) == 0 ? qv_parmlist_from_code(kDataset) : nullptr;
+}
+
+qv_parameter *parmlist_set_code(qv_parameter *parameter, const qv_parmlist_entry *exact) {
+  if (!exact || !qv::has_type(parameter, QV_TYPE_PARAMETER)) return parameter;
+  auto *header = reinterpret_cast<qv_object_header *>(parameter);
+  header->code = exact->code;
+  header->dbid = 0;
+  qv::set_text(header->auth_name, sizeof header->auth_name, exact->auth_name);
+  qv::set_text(header->auth_version, sizeof header->auth_version, exact->auth_version);
+  return parameter;
+}
+
+}  // namespace qv::registry
+
+extern "C" {
+
+const qv_parmlist_entry *qv_parmlist_from_name(const char *name) {
+  return qv::registry::parmlist_from_name(name, qv::registry::parmlist_exact_name(name));
 }
 
 int qv_parmlist_index_from_code(int code) {
@@ -118,20 +141,14 @@ double qv_parmlist_default_from_code(int code) {
 }
 
 double qv_parmlist_default_from_name(const char *name) {
-  const qv_parmlist_entry *row = parmlist_exact_name(name);
+  const qv_parmlist_entry *row = qv::registry::parmlist_exact_name(name);
   return row ? row->default_value : 0.0;
 }
 
 qv_parameter *qv_parmlist_set_code(qv_parameter *parameter) {
   if (!qv::has_type(parameter, QV_TYPE_PARAMETER)) return parameter;
-  auto *header = reinterpret_cast<qv_object_header *>(parameter);
-  if (const qv_parmlist_entry *row = parmlist_exact_name(header->name)) {
-    header->code = row->code;
-    header->dbid = 0;
-    qv::set_text(header->auth_name, sizeof header->auth_name, row->auth_name);
-    qv::set_text(header->auth_version, sizeof header->auth_version, row->auth_version);
-  }
-  return parameter;
+  const char *name = reinterpret_cast<const qv_object_header *>(parameter)->name;
+  return qv::registry::parmlist_set_code(parameter, qv::registry::parmlist_exact_name(name));
 }
 
 int qv_parmlist_count(void) { return QV_PARMLIST_COUNT; }

@@ -110,8 +110,14 @@ inline bool doubles_equal(double a, double b) {
 }
 
 // Copies a text of at most size-1 characters; NULL stores the empty text.
+// The length is found inline: the texts are short names, often empty, for
+// which a call into the C library costs more than the scan.
 inline void set_text(char *field, size_t size, const char *text) {
-  qv_strncpy(field, text ? text : "", static_cast<int>(size));
+  size_t length = 0;
+  if (text)
+    while (length + 1 < size && text[length]) ++length;
+  if (length) std::memmove(field, text, length);
+  field[length] = 0;
 }
 
 // Header of a new object: status new, built in memory, no code.

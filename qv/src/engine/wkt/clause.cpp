@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "qv/src/engine/runtime/char_class.h"
 #include "qv_authority.h"
 #include "qv_string.h"
 #include "qv_synonym.h"
@@ -78,10 +79,20 @@ child_rule dispname_rule() {
 
 namespace {
 
+// The first character the name rule keeps, folded (0 when none). Names the
+// rule calls equal agree on it, so it rules most keywords out before the
+// full comparison.
+uint8_t first_significant(const char *s) {
+  for (const auto *p = reinterpret_cast<const unsigned char *>(s ? s : ""); *p; ++p)
+    if (uint8_t folded = kNameFold[*p]) return folded;
+  return 0;
+}
+
 child_rule *rule_for(std::span<child_rule> rules, const char *token) {
+  uint8_t first = first_significant(token);
   for (auto &r : rules)
     for (const char *k : r.keywords)
-      if (k && qv_strcmp_ci(token, k) == 0) return &r;
+      if (k && first_significant(k) == first && qv_strcmp_ci(token, k) == 0) return &r;
   return nullptr;
 }
 
@@ -111,7 +122,9 @@ bool scan_children(const clause &c, int from, std::span<child_rule> rules, const
       i = clause_end(c.tokens, i);
       continue;
     }
-    int next = clause_end(c.tokens, i);
+    // A reader sets the end of its clause; the end is found here only when
+    // it did not.
+    int next = i;
     void *object = rule->read(c.tokens, auth_name, i, &next, err);
     if (next <= i) next = clause_end(c.tokens, i);
     i = next;

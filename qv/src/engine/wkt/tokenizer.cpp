@@ -85,6 +85,20 @@ size_t plain_run(const char *p, uint8_t copy_class, size_t room) {
   return k;
 }
 
+// The end of a bare token: its first '[', ']' or ',', else its terminator.
+// Bare tokens are short keywords and numbers, for which this scan is cheaper
+// than a call into the C library.
+constexpr std::array<bool, 256> kEndsBare = [] {
+  std::array<bool, 256> t{};
+  t[0] = t['['] = t[']'] = t[','] = true;
+  return t;
+}();
+
+char *bare_end(char *p) {
+  while (!kEndsBare[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
 // Copies the clause at `start` into the record's text in normalised form.
 int normalise(qv_objstring_tokens *t, const char *start) {
   char *out = t->text;
@@ -221,12 +235,12 @@ char qv_objstring_name(char **cursor, char **next) {
     *next = stop ? close + 2 : close + 1;
     return stop;
   }
-  char *end = std::strpbrk(p, "[],");
-  if (!end) {
-    *next = p + std::strlen(p);
+  char *end = bare_end(p);
+  char stop = *end;
+  if (!stop) {
+    *next = end;
     return 0;
   }
-  char stop = *end;
   *end = 0;
   *next = end + 1;
   return stop;
