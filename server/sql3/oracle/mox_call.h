@@ -62,7 +62,9 @@ typedef struct ZuvFeature {
    slot records every block its shape holds: the point, Z and M arrays with
    the points each holds, and the block of each array it last handed to the
    shape, so that arrays the geometry library grew (moving the block) or
-   added are taken over rather than lost or freed twice. */
+   added are taken over rather than lost or freed twice. A slot's shape is
+   given the slot's storage only by ZUV_init_ctx and ZUV_shape_allocate(_zm),
+   and is never freed with HxsShapeFree. */
 typedef struct ZuvShapeSlot {
   ZuvFeature feature;
   HxSimpleIntPoint *points;

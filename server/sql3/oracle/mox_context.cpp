@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "hxs_shape.h"
 #include "server/sql3/oracle/mox_block.hpp"
@@ -151,27 +152,21 @@ ZuvContext *fail_with_oci_text(ZuvContext *ctx) {
   return nullptr;
 }
 
-template <class T>
-bool allocate_initial(ZuvContext *ctx, T **block, int32_t *capacity, int32_t units,
-                      int64_t unit_bytes) {
-  return mox::replace(ctx, block, capacity, units, unit_bytes);
-}
-
 bool build_slots(ZuvContext *ctx) {
   int32_t coordref_capacity = 0;
   for (int i = 0; i < ZUV_SHAPE_SLOTS; ++i) {
     ZuvShapeSlot &s = ctx->slots[i];
     const bool zm = i + 1 < ZUV_SHAPE_SLOTS;
-    if (!allocate_initial(ctx, &s.points, &s.pointsCapacity, ZUV_SLOT_POINTS_INITIAL,
+    if (!mox::replace(ctx, &s.points, &s.pointsCapacity, ZUV_SLOT_POINTS_INITIAL,
                           ZUV_POINT_BYTES))
       return false;
-    if (zm && (!allocate_initial(ctx, &s.z, &s.zCapacity, ZUV_SLOT_POINTS_INITIAL,
+    if (zm && (!mox::replace(ctx, &s.z, &s.zCapacity, ZUV_SLOT_POINTS_INITIAL,
                                  ZUV_VALUE_BYTES) ||
-               !allocate_initial(ctx, &s.m, &s.mCapacity, ZUV_SLOT_POINTS_INITIAL,
+               !mox::replace(ctx, &s.m, &s.mCapacity, ZUV_SLOT_POINTS_INITIAL,
                                  ZUV_VALUE_BYTES)))
       return false;
     unsigned char *coordref = nullptr;
-    if (!allocate_initial(ctx, &coordref, &coordref_capacity, ZUV_SLOT_COORDREF_BYTES, 1))
+    if (!mox::replace(ctx, &coordref, &coordref_capacity, ZUV_SLOT_COORDREF_BYTES, 1))
       return false;
     s.coordRef = reinterpret_cast<HxCoordRef *>(coordref);
     HxsShapeSetActive(&s.feature.shape);
@@ -205,7 +200,7 @@ ZuvContext *build_context(OCIExtProcContext *call) {
       {&ctx->xmlText.ptr, &ctx->xmlText.capacity, MOX_MSG_NO_XML_TEXT},
   };
   for (const Initial &b : buffers)
-    if (!allocate_initial(ctx, b.block, b.capacity, ZUV_BUFFER_INITIAL, 1)) {
+    if (!mox::replace(ctx, b.block, b.capacity, ZUV_BUFFER_INITIAL, 1)) {
       mox::raise_fixed(call, MOX_E_CONTEXT, b.message);
       return nullptr;
     }
@@ -221,14 +216,14 @@ ZuvContext *build_context(OCIExtProcContext *call) {
   ctx->charsetId = OCINlsCharSetNameToId(st_envhp, name);
 
   int32_t number_capacity = 0;
-  if (!allocate_initial(ctx, &ctx->number, &number_capacity, 1, sizeof(OCINumber)) ||
+  if (!mox::replace(ctx, &ctx->number, &number_capacity, 1, sizeof(OCINumber)) ||
       !build_slots(ctx) ||
-      !allocate_initial(ctx, &ctx->shpout.ptr, &ctx->shpout.capacity, ZUV_SHPOUT_INITIAL_POINTS,
+      !mox::replace(ctx, &ctx->shpout.ptr, &ctx->shpout.capacity, ZUV_SHPOUT_INITIAL_POINTS,
                         ZUV_POINT_BYTES) ||
-      !allocate_initial(ctx, &ctx->work.base, &ctx->work.capacity, ZUV_BUFFER_INITIAL, 1) ||
-      !allocate_initial(ctx, &ctx->shapeBuffer.base, &ctx->shapeBuffer.capacity,
+      !mox::replace(ctx, &ctx->work.base, &ctx->work.capacity, ZUV_BUFFER_INITIAL, 1) ||
+      !mox::replace(ctx, &ctx->shapeBuffer.base, &ctx->shapeBuffer.capacity,
                         ZUV_BUFFER_INITIAL, 1) ||
-      !allocate_initial(ctx, &ctx->scratch.ptr, &ctx->scratch.capacity, ZUV_SCRATCH_INITIAL, 1))
+      !mox::replace(ctx, &ctx->scratch.ptr, &ctx->scratch.capacity, ZUV_SCRATCH_INITIAL, 1))
     return fail_with_oci_text(ctx);
   ctx->work.cursor = ctx->work.base;
   ctx->shapeBuffer.cursor = ctx->shapeBuffer.base;
