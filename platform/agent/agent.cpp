@@ -241,7 +241,10 @@ bool Call::invoke(const Library &library) {
   }
   std::uintptr_t result =
       invoke_function(function, words.data(), words.size(), entry_.returns == Returns::Number);
-  returned_ = reinterpret_cast<const OCINumber *>(result);
+  // The number may live in the call's memory: it is taken before the call ends.
+  returned_.reset();
+  if (const auto *number = reinterpret_cast<const OCINumber *>(result); number != nullptr)
+    returned_ = *number;
   raised_.clear();
   for (int i = 0; i < hxp_call_raised_count(context); ++i)
     raised_.push_back({hxp_call_raised_number(context, i), hxp_call_raised_text(context, i)});
@@ -249,8 +252,32 @@ bool Call::invoke(const Library &library) {
   return true;
 }
 
+namespace {
+
+bool is_out(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::NumberOut:
+    case ArgKind::IndicatorOut:
+    case ArgKind::BlobOut:
+    case ArgKind::ClobOut:
+    case ArgKind::NumberListOut:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+const Call::Slot *Call::assigned(const std::string &name,
+                                 std::initializer_list<ArgKind> kinds) const {
+  const Slot &s = slot(name, kinds);
+  return raised_.empty() || !is_out(s.kind) ? &s : nullptr;
+}
+
 hxp_number_value Call::out_number(const std::string &name) const {
-  return hxp_number_get(&slot(name, {ArgKind::NumberOut, ArgKind::Number}).number);
+  const Slot *s = assigned(name, {ArgKind::NumberOut, ArgKind::Number});
+  return s ? hxp_number_get(&s->number) : hxp_number_value{HXP_NUMBER_UNSET, 0, 0, 0.0};
 }
 
 std::optional<std::int64_t> as_integer(const hxp_number_value &v) {
@@ -271,20 +298,23 @@ std::optional<double> Call::out_real(const std::string &name) const {
 }
 
 short Call::out_indicator(const std::string &name) const {
-  return slot(name, {ArgKind::IndicatorOut, ArgKind::Indicator}).indicator;
+  const Slot *s = assigned(name, {ArgKind::IndicatorOut, ArgKind::Indicator});
+  return s ? s->indicator : kIndicatorUntouched;
 }
 
 std::string Call::out_lob(const std::string &name) const {
-  const Slot &s = slot(name, {ArgKind::BlobOut, ArgKind::ClobOut, ArgKind::Blob, ArgKind::Clob});
-  const void *data = hxp_lob_data(s.lob);
-  return std::string(static_cast<const char *>(data), hxp_lob_size(s.lob));
+  const Slot *s =
+      assigned(name, {ArgKind::BlobOut, ArgKind::ClobOut, ArgKind::Blob, ArgKind::Clob});
+  if (s == nullptr) return {};
+  const void *data = hxp_lob_data(s->lob);
+  return std::string(static_cast<const char *>(data), hxp_lob_size(s->lob));
 }
 
 std::vector<hxp_number_value> Call::out_list(const std::string &name) const {
-  const Slot &s = slot(name, {ArgKind::NumberListOut, ArgKind::NumberList});
+  const Slot *s = assigned(name, {ArgKind::NumberListOut, ArgKind::NumberList});
   std::vector<hxp_number_value> out;
-  for (std::size_t i = 0; i < hxp_coll_size(s.coll); ++i)
-    out.push_back(hxp_number_get(hxp_coll_number(s.coll, i, nullptr)));
+  for (std::size_t i = 0; s != nullptr && i < hxp_coll_size(s->coll); ++i)
+    out.push_back(hxp_number_get(hxp_coll_number(s->coll, i, nullptr)));
   return out;
 }
 

@@ -167,14 +167,19 @@ class Call {
   // called) when the library does not export it.
   bool invoke(const Library &library);
 
+  // Values after the call. When the call raised an application error the
+  // database assigns no OUT or IN OUT argument: every out-argument then reads
+  // as not set (an unset number, no integer or real, kIndicatorUntouched, an
+  // empty LOB or list), whatever the entry point wrote.
   hxp_number_value out_number(const std::string &name) const;
   std::optional<std::int64_t> out_integer(const std::string &name) const;
   std::optional<double> out_real(const std::string &name) const;
   short out_indicator(const std::string &name) const;
   std::string out_lob(const std::string &name) const;
   std::vector<hxp_number_value> out_list(const std::string &name) const;
-  // The number an entry point of Returns::Number returned (NULL for none).
-  const OCINumber *returned() const { return returned_; }
+  // The number an entry point of Returns::Number returned, copied before the
+  // call's memory was released (NULL for none).
+  const OCINumber *returned() const { return returned_ ? &*returned_ : nullptr; }
   const std::vector<RaisedError> &raised() const { return raised_; }
 
  private:
@@ -182,10 +187,14 @@ class Call {
   Slot &slot(const std::string &name, std::initializer_list<ArgKind> kinds);
   const Slot &slot(const std::string &name, std::initializer_list<ArgKind> kinds) const;
 
+  // The out-argument's slot, or NULL when the call raised an error and the
+  // argument is OUT or IN OUT.
+  const Slot *assigned(const std::string &name, std::initializer_list<ArgKind> kinds) const;
+
   Session &session_;
   const EntryPoint &entry_;
   std::vector<Slot> slots_;
-  const OCINumber *returned_ = nullptr;
+  std::optional<OCINumber> returned_;
   std::vector<RaisedError> raised_;
 };
 

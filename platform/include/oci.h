@@ -104,7 +104,9 @@ OCI_API sword OCIContextSetValue(dvoid *hndl, OCIError *err, OCIDuration duratio
 
 /* Memory. A failed resize leaves *mem as it was and the block valid; a
    resize keeps the contents and, with OCI_MEMORY_CLEARED, clears the
-   growth. */
+   growth. Freeing or resizing anything but a live block, NULL included, is
+   refused and counted as a bad free: a caller whose growth failed and left
+   it without a block must not free that NULL. */
 OCI_API sword OCIMemoryAlloc(dvoid *hndl, OCIError *err, dvoid **mem, OCIDuration dur, ub4 size,
                              ub4 flags);
 OCI_API sword OCIMemoryResize(dvoid *hndl, OCIError *err, dvoid **mem, ub4 newsize, ub4 flags);
@@ -122,13 +124,17 @@ OCI_API sword OCINumberFromReal(OCIError *err, const dvoid *rnum, uword rnum_len
                                 OCINumber *number);
 
 /* LOBs. Lengths and offsets count bytes of a BLOB and characters of a CLOB;
-   offsets start at 1. Reads and writes are one piece without callback. A
-   read takes *amtp units and returns in *amtp the bytes placed in bufp; a
-   write takes *amtp bytes of bufp and returns in *amtp the units written.
-   csid names the character set of bufp for a CLOB (0: the session's). A
-   buffer too small for the amount receives what fits, whole characters, and
-   the read answers OCI_NEED_DATA; a read from past the end answers
-   OCI_NO_DATA. */
+   offsets start at 1. A CLOB's characters are UTF-16 code units, so a
+   character outside the basic plane counts two. Reads and writes are one
+   piece without callback. A read takes *amtp units (0: to the end) and
+   returns in *amtp the bytes placed in bufp; a write takes *amtp bytes of
+   bufp and returns in *amtp the characters written. For a fixed-width client
+   character set (UTF16, AL16UTF16) *amtp counts characters on both. csid
+   names the character set of bufp for a CLOB (0: the session's). A write
+   stores bytes malformed in that set, and characters the database's set
+   cannot hold, as the database set's replacement character. A buffer too
+   small for the amount receives what fits, whole characters, and the read
+   answers OCI_NEED_DATA; a read from past the end answers OCI_NO_DATA. */
 OCI_API sword OCILobGetLength(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub4 *lenp);
 OCI_API sword OCILobRead(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub4 *amtp,
                          ub4 offset, dvoid *bufp, ub4 bufl, dvoid *ctxp, OCICallbackLobRead cbfp,

@@ -20,8 +20,8 @@ typedef struct OCIExtProcContext OCIExtProcContext;
 OCI_API sword ociepgoe(OCIExtProcContext *with_context, OCIEnv **envh, OCISvcCtx **svch,
                        OCIError **errh);
 
-/* Raises application error error_number with the first len bytes of
-   error_message (up to a NUL) when the call returns. Answers
+/* Raises application error error_number with error_message when the call
+   returns: its first len bytes, or up to its NUL when len is 0. Answers
    OCIEXTPROC_ERROR when it cannot raise. */
 OCI_API size_t ociepmsg(OCIExtProcContext *with_context, int error_number, oratext *error_message,
                         size_t len);

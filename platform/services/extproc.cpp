@@ -11,7 +11,7 @@ extern "C" {
 
 HXP_API hxp_session *hxp_session_begin(const char *charset_name) {
   const Charset *charset = charset_name ? charset_by_name(charset_name) : nullptr;
-  if (charset == nullptr) return nullptr;
+  if (charset == nullptr || !charset->database_set) return nullptr;
   auto *session = new Session;
   session->charset_id = charset->id;
   register_handle(&session->env, HandleKind::Env);
@@ -104,7 +104,7 @@ OCI_API size_t ociepmsg(OCIExtProcContext *with_context, int error_number, orate
   if (!is_live(with_context, HandleKind::Call) || error_number < 1 || error_number > 99999)
     return OCIEXTPROC_ERROR;
   const char *message = reinterpret_cast<const char *>(error_message);
-  std::size_t n = message ? strnlen(message, len) : 0;
+  std::size_t n = message == nullptr ? 0 : len == 0 ? std::strlen(message) : len;
   with_context->raised.push_back({error_number, std::string(message ? message : "", n)});
   return OCIEXTPROC_SUCCESS;
 }

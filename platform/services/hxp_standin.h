@@ -27,7 +27,8 @@ typedef struct hxp_session hxp_session;
 /* Sessions. A session has its own environment, service-context and error
    handles and its context values; ending it lapses its values and releases
    its session-duration memory (process memory lives on). NULL for a
-   character-set name the stand-in does not know. */
+   character-set name the stand-in does not know or that cannot be a
+   database's set (UTF16 and AL16UTF16 are national or client sets only). */
 HXP_API hxp_session *hxp_session_begin(const char *charset_name);
 HXP_API void hxp_session_end(hxp_session *session);
 HXP_API void hxp_session_handles(hxp_session *session, OCIEnv **env, OCISvcCtx **svc,

@@ -1,5 +1,7 @@
 // LOBs: a BLOB holds bytes, a CLOB characters, converted to and from the
-// character set a read or write names.
+// character set a read or write names. A CLOB's characters are UTF-16 code
+// units: its length, offsets and character amounts count them, and what it
+// stores is what the session's database character set can hold.
 #include <cstring>
 
 #include "charset.h"
@@ -9,7 +11,8 @@ using namespace hxp;
 
 namespace {
 
-// The encoding of csid for a CLOB of the session; nothing for an unknown id.
+// The character set csid names for a CLOB of the session (0: the session's);
+// nothing for an unknown id.
 const Charset *clob_charset(const Session *session, ub2 csid) {
   return charset_by_id(csid == 0 ? session->charset_id : csid);
 }
@@ -21,6 +24,12 @@ sword check_lob_call(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub4
   if (amtp == nullptr)
     return fail(errhp, ErrorCode::InvalidArgument, "%s: amount is NULL", service);
   return OCI_SUCCESS;
+}
+
+// What a read of amount units from offset covers; amount 0 reads to the end.
+template <class Text>
+Text wanted_part(const Text &contents, ub4 offset, ub4 amount) {
+  return contents.substr(offset - 1, amount == 0 ? Text::npos : amount);
 }
 
 }  // namespace
@@ -50,11 +59,13 @@ OCI_API sword OCILobRead(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp,
   // CLOB) and the answer OCI_NEED_DATA: the rest would take further pieces.
   std::string bytes;
   bool complete = true;
+  ub4 amount_read = 0;
   if (locp->kind == HXP_BLOB) {
     if (offset > locp->bytes.size()) return *amtp = 0, OCI_NO_DATA;
-    std::string_view wanted = std::string_view(locp->bytes).substr(offset - 1, *amtp);
+    std::string wanted = wanted_part(locp->bytes, offset, *amtp);
     complete = wanted.size() <= bufl;
     bytes = wanted.substr(0, bufl);
+    amount_read = static_cast<ub4>(bytes.size());
   } else {
     if (csfrm != SQLCS_IMPLICIT && csfrm != SQLCS_NCHAR)
       return fail(errhp, ErrorCode::InvalidArgument, "OCILobRead: character-set form %u", csfrm);
@@ -62,15 +73,18 @@ OCI_API sword OCILobRead(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp,
     if (charset == nullptr)
       return fail(errhp, ErrorCode::InvalidArgument, "OCILobRead: character set %u", csid);
     if (offset > locp->chars.size()) return *amtp = 0, OCI_NO_DATA;
-    std::u32string_view wanted = std::u32string_view(locp->chars).substr(offset - 1, *amtp);
-    for (std::size_t i = 0; i < wanted.size() && complete; ++i) {
-      std::string c = encode(wanted.substr(i, 1), charset->encoding);
+    std::u16string wanted = wanted_part(locp->chars, offset, *amtp);
+    std::size_t units = 0;
+    for (std::size_t i = 0, taken = 0; i < wanted.size() && complete; i += taken) {
+      std::string c = encode_char(char_at(wanted, i, &taken), *charset);
       complete = bytes.size() + c.size() <= bufl;
-      if (complete) bytes += c;
+      if (complete) bytes += c, units += taken;
     }
+    // A fixed-width client set counts the amount read in characters.
+    amount_read = static_cast<ub4>(counts_characters(*charset) ? units : bytes.size());
   }
   std::memcpy(bufp, bytes.data(), bytes.size());
-  *amtp = static_cast<ub4>(bytes.size());
+  *amtp = amount_read;
   return complete ? OCI_SUCCESS : OCI_NEED_DATA;
 }
 
@@ -83,10 +97,21 @@ OCI_API sword OCILobWrite(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp
   if (sword s = check_lob_call(svchp, errhp, locp, amtp, "OCILobWrite"); s != OCI_SUCCESS) return s;
   if (piece != OCI_ONE_PIECE || cbfp != nullptr)
     return fail(errhp, ErrorCode::Unsupported, "OCILobWrite: piecewise writes");
-  if ((bufp == nullptr && *amtp > 0) || offset == 0 || *amtp > buflen)
+  const Charset *charset = nullptr;
+  if (locp->kind == HXP_CLOB) {
+    if (csfrm != SQLCS_IMPLICIT && csfrm != SQLCS_NCHAR)
+      return fail(errhp, ErrorCode::InvalidArgument, "OCILobWrite: character-set form %u", csfrm);
+    charset = clob_charset(svchp->session, csid);
+    if (charset == nullptr)
+      return fail(errhp, ErrorCode::InvalidArgument, "OCILobWrite: character set %u", csid);
+  }
+  // A fixed-width client set gives the amount in characters of two bytes.
+  const unsigned long long bytes_given =
+      charset != nullptr && counts_characters(*charset) ? 2ull * *amtp : *amtp;
+  if ((bufp == nullptr && bytes_given > 0) || offset == 0 || bytes_given > buflen)
     return fail(errhp, ErrorCode::InvalidArgument, "OCILobWrite: amount %u, buffer %u, offset %u",
                 *amtp, buflen, offset);
-  std::string_view in(static_cast<const char *>(bufp), *amtp);
+  std::string_view in(static_cast<const char *>(bufp), static_cast<std::size_t>(bytes_given));
   if (locp->kind == HXP_BLOB) {
     std::string &b = locp->bytes;
     // Writing past the end fills the gap, with zero bytes in a BLOB and
@@ -95,19 +120,16 @@ OCI_API sword OCILobWrite(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp
     b.replace(offset - 1, std::min<std::size_t>(in.size(), b.size() - (offset - 1)), in);
     return OCI_SUCCESS;
   }
-  if (csfrm != SQLCS_IMPLICIT && csfrm != SQLCS_NCHAR)
-    return fail(errhp, ErrorCode::InvalidArgument, "OCILobWrite: character-set form %u", csfrm);
-  const Charset *charset = clob_charset(svchp->session, csid);
-  if (charset == nullptr)
-    return fail(errhp, ErrorCode::InvalidArgument, "OCILobWrite: character set %u", csid);
-  auto chars = decode(in, charset->encoding);
-  if (!chars)
-    return fail(errhp, ErrorCode::BadCharacter, "OCILobWrite: bytes not valid in %s",
-                charset->name);
-  std::u32string &c = locp->chars;
-  if (offset - 1 > c.size()) c.resize(offset - 1, U' ');
-  c.replace(offset - 1, std::min<std::size_t>(chars->size(), c.size() - (offset - 1)), *chars);
-  *amtp = static_cast<ub4>(chars->size());
+  // Bytes that are malformed in the client's set, and characters the
+  // database's set cannot hold, are stored as replacement characters.
+  std::u32string chars = *decode(in, charset->encoding, false);
+  const Charset &database = *charset_by_id(svchp->session->charset_id);
+  for (char32_t &c : chars) c = representable(c, database);
+  std::u16string units = to_units(chars);
+  std::u16string &c = locp->chars;
+  if (offset - 1 > c.size()) c.resize(offset - 1, u' ');
+  c.replace(offset - 1, std::min<std::size_t>(units.size(), c.size() - (offset - 1)), units);
+  *amtp = static_cast<ub4>(units.size());
   return OCI_SUCCESS;
 }
 
@@ -129,19 +151,19 @@ HXP_API int hxp_lob_set(OCILobLocator *lob, const void *bytes, size_t length) {
     lob->bytes.assign(in);
     return 0;
   }
-  auto chars = decode(in, Encoding::Utf8);
+  auto chars = decode(in, Encoding::Utf8, true);
   if (!chars) return -1;
-  lob->chars = std::move(*chars);
+  lob->chars = to_units(*chars);
   return 0;
 }
 
 HXP_API size_t hxp_lob_size(const OCILobLocator *lob) {
-  return lob->kind == HXP_BLOB ? lob->bytes.size() : encode(lob->chars, Encoding::Utf8).size();
+  return lob->kind == HXP_BLOB ? lob->bytes.size() : to_utf8(lob->chars).size();
 }
 
 HXP_API const void *hxp_lob_data(const OCILobLocator *lob) {
   if (lob->kind == HXP_BLOB) return lob->bytes.data();
-  lob->utf8 = encode(lob->chars, Encoding::Utf8);
+  lob->utf8 = to_utf8(lob->chars);
   return lob->utf8.data();
 }
 

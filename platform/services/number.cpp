@@ -16,7 +16,8 @@ constexpr ub1 kTagReal = 0x52;
 // The last two bytes mark a number written by the service.
 constexpr ub1 kMark0 = 0x68, kMark1 = 0x78;
 // The database's numbers stop below 10^126 and round magnitudes below
-// 10^-130 to zero.
+// 10^-130 to zero. The double nearest 10^126 lies just below it
+// (9.9999999999999992e125) and is the largest the database holds.
 constexpr double kLargest = 1e126;
 constexpr double kSmallest = 1e-130;
 constexpr double kTwo64 = 18446744073709551616.0;
@@ -32,7 +33,7 @@ void store_integer(OCINumber *n, bool negative, std::uint64_t magnitude) {
 
 // False for a value the database cannot hold.
 bool store_real(OCINumber *n, double v) {
-  if (!std::isfinite(v) || std::fabs(v) >= kLargest) return false;
+  if (!std::isfinite(v) || std::fabs(v) > kLargest) return false;
   if (std::fabs(v) < kSmallest) v = 0;
   if (v == std::trunc(v) && std::fabs(v) < kTwo64) {
     store_integer(n, v < 0, static_cast<std::uint64_t>(std::fabs(v)));

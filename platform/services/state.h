@@ -63,7 +63,7 @@ struct OCIExtProcContext {
 struct OCILobLocator {
   hxp_lob_kind kind;
   std::string bytes;         // BLOB contents
-  std::u32string chars;      // CLOB contents
+  std::u16string chars;      // CLOB contents, UTF-16 code units
   mutable std::string utf8;  // CLOB contents as handed to the harness
 };
 struct OCIColl {

@@ -108,6 +108,45 @@ TEST_F(AgentTest, RaisedApplicationErrorIsReadBack) {
   EXPECT_EQ(call.out_indicator("out.numpts_ind"), hxagent::kIndicatorUntouched);
 }
 
+TEST_F(AgentTest, ACallThatRaisedAssignsNoOutValues) {
+  // Mode 2 writes every result and then raises: the database assigns none.
+  ASSERT_TRUE(entries.loaded()) << entries.error();
+  hxagent::Call call(session, echo_entry());
+  call.number("mode", 2).spatial_ref("sr", sample_ref()).geometry("g", {4, 2, "pts"});
+  ASSERT_TRUE(call.invoke(entries));
+  ASSERT_EQ(call.raised().size(), 1u);
+  EXPECT_EQ(call.raised()[0].text, "raised after writing");
+  EXPECT_EQ(call.out_number("out.entity").kind, HXP_NUMBER_UNSET);
+  EXPECT_EQ(call.out_integer("out.numpts"), std::nullopt);
+  EXPECT_EQ(call.out_real("out.minx"), std::nullopt);
+  EXPECT_EQ(call.out_indicator("out.points_ind"), hxagent::kIndicatorUntouched);
+  EXPECT_EQ(call.out_lob("out.points"), "");
+  EXPECT_EQ(call.out_integer("mode"), 2) << "an IN argument stays readable";
+
+  hxagent::Call clean(session, echo_entry());
+  clean.number("mode", 0).spatial_ref("sr", sample_ref()).geometry("g", {4, 2, "pts"});
+  ASSERT_TRUE(clean.invoke(entries));
+  EXPECT_EQ(clean.out_integer("out.entity"), 3);
+  EXPECT_EQ(clean.out_lob("out.points"), "stp");
+}
+
+TEST_F(AgentTest, ANumberReturnedInCallMemoryIsTakenBeforeTheCallEnds) {
+  ASSERT_TRUE(entries.loaded()) << entries.error();
+  const hxagent::EntryPoint entry = hxagent::make_entry_point(
+      "HxTestNumber", hxagent::Returns::Number,
+      {hxagent::arg("n", ArgKind::Integer), hxagent::arg("ind", ArgKind::IndicatorOut)});
+  hxagent::Call call(session, entry);
+  call.integer("n", 41);
+  ASSERT_TRUE(call.invoke(entries));
+  EXPECT_EQ(hxp_memory_live(OCI_DURATION_CALL).blocks, 0) << "the call's memory is released";
+  ASSERT_NE(call.returned(), nullptr);
+  EXPECT_EQ(hxagent::as_integer(hxp_number_get(call.returned())), 42);
+  hxp_fault_arm(HXP_SVC_EXTPROC_CALL_MEMORY, 1);
+  ASSERT_TRUE(call.invoke(entries));
+  EXPECT_EQ(call.returned(), nullptr) << "no memory, no number";
+  hxp_fault_clear();
+}
+
 TEST_F(AgentTest, AnInjectedFaultReachesTheEntryPoint) {
   ASSERT_TRUE(entries.loaded()) << entries.error();
   hxagent::Call call(session, echo_entry());

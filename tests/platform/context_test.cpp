@@ -68,8 +68,8 @@ TEST_F(ContextTest, CharacterSetOfTheDatabaseAndIds) {
     const char *name;
     ub2 id;
   };
-  const Case cases[] = {{"US7ASCII", 1},   {"WE8ISO8859P1", 31}, {"UTF8", 871},
-                        {"AL32UTF8", 873}, {"UTF16", 1000},      {"AL16UTF16", 2000}};
+  const Case cases[] = {
+      {"US7ASCII", 1}, {"WE8ISO8859P1", 31}, {"UTF8", 871}, {"AL32UTF8", 873}};
   for (const Case &c : cases) {
     hxp_session *s = hxp_session_begin(c.name);
     ASSERT_NE(s, nullptr);
@@ -82,6 +82,11 @@ TEST_F(ContextTest, CharacterSetOfTheDatabaseAndIds) {
     EXPECT_EQ(OCINlsCharSetNameToId(e, name), c.id);
     hxp_session_end(s);
   }
+  // National and client-only sets have ids but are no database's set.
+  EXPECT_EQ(OCINlsCharSetNameToId(env, reinterpret_cast<const oratext *>("UTF16")), 1000);
+  EXPECT_EQ(OCINlsCharSetNameToId(env, reinterpret_cast<const oratext *>("AL16UTF16")), 2000);
+  EXPECT_EQ(hxp_session_begin("UTF16"), nullptr);
+  EXPECT_EQ(hxp_session_begin("AL16UTF16"), nullptr);
   EXPECT_EQ(OCINlsCharSetNameToId(env, reinterpret_cast<const oratext *>("al32utf8")), 873);
   EXPECT_EQ(OCINlsCharSetNameToId(env, reinterpret_cast<const oratext *>("KLINGON")), 0);
   EXPECT_EQ(hxp_session_begin("KLINGON"), nullptr);
@@ -95,7 +100,7 @@ TEST_F(ContextTest, RaisedErrorsAreRecordedInOrderAndTheContextDiesWithTheCall) 
   oratext first[] = "first error and more";
   ASSERT_EQ(ociepmsg(call, 20001, first, 11), size_t(OCIEXTPROC_SUCCESS));
   oratext second[] = "second";
-  ASSERT_EQ(ociepmsg(call, 20002, second, 100), size_t(OCIEXTPROC_SUCCESS));
+  ASSERT_EQ(ociepmsg(call, 20002, second, 0), size_t(OCIEXTPROC_SUCCESS)) << "0: up to the NUL";
   EXPECT_EQ(ociepmsg(call, 0, second, 6), size_t(OCIEXTPROC_ERROR));
   ASSERT_EQ(hxp_call_raised_count(call), 2);
   EXPECT_EQ(hxp_call_raised_number(call, 0), 20001);

@@ -37,8 +37,10 @@ TEST_F(NumberTest, SixtyFourBitIntegersRoundTripExactly) {
 }
 
 TEST_F(NumberTest, DoublesRoundTripExactly) {
+  // 9.9999999999999992e125 is the largest double below 10^126.
   const double values[] = {0.1,   -2.5,    1.0 / 3.0,       4503599627370497.5,
-                           1e125, -1e-129, DBL_MIN * 1e200, 12345678.901234567};
+                           1e125, -1e-129, DBL_MIN * 1e200, 12345678.901234567,
+                           9.9999999999999992e125, -9.9999999999999992e125};
   for (double v : values) {
     OCINumber n;
     ASSERT_EQ(OCINumberFromReal(err, &v, 8, &n), OCI_SUCCESS) << v;
@@ -118,7 +120,8 @@ TEST_F(NumberTest, ConversionsFailOutOfRangeWithAnErrorText) {
 }
 
 TEST_F(NumberTest, RealsTheDatabaseCannotHoldFail) {
-  const double refused[] = {std::nan(""), INFINITY, -INFINITY, 1e126, -1e300};
+  // The first double above 10^126 is 1.0000000000000001e126.
+  const double refused[] = {std::nan(""), INFINITY, -INFINITY, 1.0000000000000001e126, -1e300};
   for (double v : refused) {
     OCINumber n;
     hxp_number_set_int64(&n, 7);

@@ -6,6 +6,9 @@
 
 OCIEnv *st_envhp = nullptr;
 OCIError *st_errhp = nullptr;
+OCISvcCtx *st_svchp = nullptr;
+ZuvContext *pHandle = nullptr;
+ub4 key = 0;
 
 void MoxActivateCoordRef(HxCoordRef *ref) {
   if (ref == nullptr) return;

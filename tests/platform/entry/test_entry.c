@@ -3,7 +3,7 @@
    a result geometry block as the library's entry points do, and answers
    with values derived from its inputs, so that a test can check every
    out-value and indicator against what it passed. Mode 1 raises an
-   application error instead. */
+   application error instead; mode 2 writes every result and then raises. */
 #include <string.h>
 
 #include "hx_export.h"
@@ -93,15 +93,32 @@ HX_EXPORT void HxTestEcho(
   /* The points come back reversed. */
   if (length == 0) {
     *o_points_ind = -1;
-    return;
+  } else {
+    for (ub4 i = 0; i < length / 2; ++i) {
+      unsigned char t = bytes[i];
+      bytes[i] = bytes[length - 1 - i];
+      bytes[length - 1 - i] = t;
+    }
+    amount = length;
+    if (OCILobWrite(svc, err, *o_points, &amount, 1, bytes, length, OCI_ONE_PIECE, NULL, NULL, 0,
+                    SQLCS_IMPLICIT) == OCI_SUCCESS)
+      *o_points_ind = 0;
   }
-  for (ub4 i = 0; i < length / 2; ++i) {
-    unsigned char t = bytes[i];
-    bytes[i] = bytes[length - 1 - i];
-    bytes[length - 1 - i] = t;
-  }
-  amount = length;
-  if (OCILobWrite(svc, err, *o_points, &amount, 1, bytes, length, OCI_ONE_PIECE, NULL, NULL, 0,
-                  SQLCS_IMPLICIT) == OCI_SUCCESS)
-    *o_points_ind = 0;
+  if (m == 2) ociepmsg(ctx, TEST_ENTRY_ERROR, (oratext *)"raised after writing", 0);
+}
+
+/* Returns n + 1 as a number in call memory, as a version probe does. */
+HX_EXPORT OCINumber *HxTestNumber(OCIExtProcContext *ctx, int n, short *ind) {
+  OCIEnv *env;
+  OCISvcCtx *svc;
+  OCIError *err;
+  OCINumber *result;
+  int value = n + 1;
+  if (ociepgoe(ctx, &env, &svc, &err) != OCI_SUCCESS) return NULL;
+  result = (OCINumber *)ociepacm(ctx, sizeof *result);
+  if (result == NULL ||
+      OCINumberFromInt(err, &value, sizeof value, OCI_NUMBER_SIGNED, result) != OCI_SUCCESS)
+    return NULL;
+  *ind = 0;
+  return result;
 }

@@ -1,0 +1,50 @@
+// Blocks of the session context and the raising of fixed messages, shared by
+// the call layer's routines.
+#pragma once
+
+#include <cstdint>
+
+#include "server/sql3/oracle/mox_call.h"
+
+namespace mox {
+
+// Capacities are 32-bit signed counts and the memory service takes 32-bit
+// sizes: larger blocks are refused before anything is freed.
+inline constexpr int64_t kMaxBlockBytes = INT32_MAX;
+
+// Raises a fixed text through the call context; -1.
+int raise_fixed(OCIExtProcContext *call, int number, const char *text);
+
+// Frees a block of the context; NULL is skipped.
+void release(ZuvContext *ctx, void *block);
+// The same; false when the service refuses the free (the block stays live).
+bool release_for_growth(ZuvContext *ctx, void *block);
+// A cleared block of process duration, or NULL.
+void *allocate(ZuvContext *ctx, int64_t bytes);
+
+// Replaces the block by a cleared one of units x unit_bytes. When the size
+// is refused or the free is refused the old block stays; when the
+// allocation fails the record holds no block and capacity 0.
+template <class T>
+bool replace(ZuvContext *ctx, T **block, int32_t *capacity, int64_t units, int64_t unit_bytes) {
+  if (units < 0 || units > kMaxBlockBytes / unit_bytes) return false;
+  if (!release_for_growth(ctx, *block)) return false;
+  *block = nullptr;
+  *capacity = 0;
+  void *fresh = allocate(ctx, units * unit_bytes);
+  if (fresh == nullptr) return false;
+  *block = static_cast<T *>(fresh);
+  *capacity = static_cast<int32_t>(units);
+  return true;
+}
+
+enum class Grow { Reused, Grown, Failed };
+
+// A buffer large enough is reused unchanged; otherwise it is replaced.
+template <class T>
+Grow grow(ZuvContext *ctx, T **block, int32_t *capacity, int64_t units, int64_t unit_bytes) {
+  if (units <= *capacity) return Grow::Reused;
+  return replace(ctx, block, capacity, units, unit_bytes) ? Grow::Grown : Grow::Failed;
+}
+
+}  // namespace mox
