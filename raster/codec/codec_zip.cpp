@@ -78,8 +78,11 @@ int CodecZip::run(const Direction &d, unsigned char *dst, uint32_t *dst_len,
   if (mode_ != d.mode) return kWrongMode;
   stream_.next_in = const_cast<Bytef *>(src);
   stream_.avail_in = src_len;
-  stream_.next_out = dst;
-  stream_.avail_out = *dst_len;
+  // zlib refuses a NULL output even when nothing is to be written: no
+  // buffer is room for nothing.
+  unsigned char no_room = 0;
+  stream_.next_out = dst != nullptr ? dst : &no_room;
+  stream_.avail_out = dst != nullptr ? *dst_len : 0;
   if (d.run(&stream_, Z_FINISH) != Z_STREAM_END) return kZlibFailed;
   *dst_len = static_cast<uint32_t>(stream_.total_out);
   return d.reset(&stream_) == Z_OK ? kOk : kZlibFailed;
