@@ -74,6 +74,59 @@ TEST(CoordRefDescription, ReadsHorizontalAndVerticalSystems) {
   }
 }
 
+// A geographic clause whose normalised text passes the clause limit of
+// 3071 characters: the spheroid's axis is written with 3100 zero decimals.
+std::string overlongGeogcs() {
+  return "GEOGCS[\"g\",DATUM[\"d\",SPHEROID[\"s\",6378137." + std::string(3100, '0') +
+         ",298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+}
+
+// A vertical clause of the same length, in its unit's factor.
+std::string overlongVertcs() {
+  return "VERTCS[\"v\",VDATUM[\"d\"],PARAMETER[\"Vertical_Shift\",0.0],UNIT[\"Meter\",1." +
+         std::string(3100, '0') + "]]";
+}
+
+TEST(CoordRefDescription, AClausePresentButUnreadableFailsTheWholeDescription) {
+  qv_report_log quiet;
+  const std::string gcsUnitZero =
+      "GEOGCS[\"g\",DATUM[\"d\",SPHEROID[\"s\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+      "UNIT[\"Degree\",0]]";
+  const std::string vcsUnitZero =
+      "VERTCS[\"v\",VDATUM[\"d\"],PARAMETER[\"Vertical_Shift\",0.0],UNIT[\"Meter\",0]]";
+  const std::string navd = kVertcsNavd88;
+  const std::string wgs = HX_GCS_WGS84;
+  struct Case {
+    const char *what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"malformed horizontal", "GEOGCS[\"g\",DATUM[\"d\"," + navd},
+      {"horizontal unit of 0", gcsUnitZero + "," + navd},
+      {"horizontal over 3071 characters", overlongGeogcs() + "," + navd},
+      {"malformed vertical", wgs + ",VERTCS[\"v\",VDATUM["},
+      {"vertical unit of 0", wgs + "," + vcsUnitZero},
+      {"vertical over 3071 characters", wgs + "," + overlongVertcs()},
+      {"projected with a broken vertical", std::string(kUtm31) + ",VERTCS[\"v\","},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LiveRef ref;
+    ASSERT_EQ(HxCoordRefSetByDescription(ref.get(), kCompound.c_str()), 0);
+    EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), c.text.c_str()), HX_E_INVALID_CS_DESCRIPTION);
+    EXPECT_EQ(ref->coordsys, nullptr);
+    EXPECT_EQ(ref->vertcs, nullptr);
+    EXPECT_EQ(description(ref.get()), "UNKNOWN");
+  }
+  // Each fixture fails only in its broken clause: the sound clause alone reads.
+  LiveRef ref;
+  EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), (wgs + ",VERTCS[\"v\",VDATUM[").c_str()),
+            HX_E_INVALID_CS_DESCRIPTION);
+  for (const std::string &sound : {navd, wgs}) EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), sound.c_str()), 0);
+  EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), overlongGeogcs().c_str()), HX_E_INVALID_CS_DESCRIPTION);
+  EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), gcsUnitZero.c_str()), HX_E_INVALID_CS_DESCRIPTION);
+}
+
 TEST(CoordRefDescription, ArgumentChecksAndTheSridOfAnEmptyReference) {
   LiveRef ref;
   HxCoordRef dead{};
@@ -327,6 +380,14 @@ TEST(CoordRefCompatible, UnitsOriginsAndSystems) {
       {base, with([](Grid &g) { g.units = 1e14; }), 0, 0, 0},  // ratio 1e12, past 2^63 / 2^31
       {base, with([](Grid &g) { g.units = 1e14 + 0.25; }), 0, 0, kNo},  // ratio 1e12 + 0.0025
       {base, with([](Grid &g) { g.units = 1e11; }), 0, 0, 0},  // ratio 1e9, below 2^63 / 2^31
+      // Whole ratios whose product with 2^31 - 1 is not exact in doubles.
+      {with([](Grid &g) { g.units = 1; }), with([](Grid &g) { g.units = 4194305; }), 0, 0, 0},
+      {with([](Grid &g) { g.units = 1; }), with([](Grid &g) { g.units = 10000001; }), 0, 0, 0},
+      {with([](Grid &g) { g.units = 1; }), with([](Grid &g) { g.units = 14348907; }), 0, 0, 0},
+      {with([](Grid &g) { g.units = 1; }), with([](Grid &g) { g.units = 0x1p53 - 1; }), 0, 0, 0},
+      {with([](Grid &g) { g.units = 1; }), with([](Grid &g) { g.units = 4194305.5; }), 0, 0, kNo},
+      {with([](Grid &g) { g.units = 1; }), with([](Grid &g) { g.units = 0x1p40 + 0.5; }), 0, 0, kNo},
+      {with([](Grid &g) { g.units = 3; }), with([](Grid &g) { g.units = 3 * 4194305.0; }), 0, 0, 0},
       // A second grid coarser than the first by more than 2^31 never fits.
       {with([](Grid &g) { g.units = 1e12; }), with([](Grid &g) { g.units = 1; }), 0, 0, kNo},
       {base, with([](Grid &g) {
@@ -458,16 +519,43 @@ TEST_F(CoordRefSystemsMemory, SettersAndGettersUnderFailure) {
   });
   EXPECT_EQ(get, std::set<int>{HX_E_NO_MEMORY});
 
-  // Reading a description: whatever the readers drop shows as a missing
-  // system, never as a leak.
-  HxsCoordRefReset(ref);
-  failEachAllocation([&] {
-    const int status = HxCoordRefSetByDescription(ref, kCompound.c_str());
-    const bool both = status == 0 && ref->coordsys != nullptr && ref->vertcs != nullptr;
-    HxsCoordRefReset(ref);
-    return both ? 0 : -1;
-  });
   HxCoordRefFree(ref);
+}
+
+TEST_F(CoordRefSystemsMemory, DescriptionsAreReadWholeOrNotAtAll) {
+  qv_report_log quiet;
+  const std::string compd =
+      std::string("COMPD_CS[\"x\",") + kUtm31 + "," + kVertcsEllipsoidal + "]";
+  struct Case {
+    std::string text;
+    bool horizontal, vertical;
+  };
+  const Case cases[] = {
+      {kCompound, true, true},
+      {compd, true, true},
+      {kUtm31, true, false},
+      {kVertcsNavd88, false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    HxCoordRef *ref = nullptr;
+    ASSERT_EQ(HxCoordRefCreate(&ref), 0);
+    // No memory for either reader fails the call: never half a description.
+    const std::set<int> statuses = failEachAllocation([&] {
+      const int status = HxCoordRefSetByDescription(ref, c.text.c_str());
+      if (status == 0) {
+        EXPECT_EQ(ref->coordsys != nullptr, c.horizontal);
+        EXPECT_EQ(ref->vertcs != nullptr, c.vertical);
+      } else {
+        EXPECT_EQ(ref->coordsys, nullptr);
+        EXPECT_EQ(ref->vertcs, nullptr);
+      }
+      HxsCoordRefReset(ref);
+      return status;
+    });
+    EXPECT_EQ(statuses, std::set<int>{HX_E_NO_MEMORY});
+    HxCoordRefFree(ref);
+  }
 }
 
 TEST_F(CoordRefSystemsMemory, ReferencesWithSystemsLeaveNothingBehind) {
