@@ -44,6 +44,12 @@ typedef struct HxCoordRef {
   double zClusterTol;
   double mClusterTol;
   struct qv_vertcs *vertcs;
+  /* The world ranges that derived units came from (valid while their
+     derived-units flag is set), so that a precision change derives the grid
+     again instead of scaling units under an origin that no longer fits. */
+  double derivedXMin, derivedYMin, derivedXYExtent;
+  double derivedZMin, derivedZExtent;
+  double derivedMMin, derivedMExtent;
 } HxCoordRef;
 
 HX_EXTERN_C_BEGIN
