@@ -526,34 +526,53 @@ TEST_F(CoordRefSystemsMemory, DescriptionsAreReadWholeOrNotAtAll) {
   qv_report_log quiet;
   const std::string compd =
       std::string("COMPD_CS[\"x\",") + kUtm31 + "," + kVertcsEllipsoidal + "]";
+  const std::string wgs = HX_GCS_WGS84;
   struct Case {
     std::string text;
+    int status;  // with memory enough
     bool horizontal, vertical;
   };
   const Case cases[] = {
-      {kCompound, true, true},
-      {compd, true, true},
-      {kUtm31, true, false},
-      {kVertcsNavd88, false, true},
+      {kCompound, 0, true, true},
+      {compd, 0, true, true},
+      {kUtm31, 0, true, false},
+      {kVertcsNavd88, 0, false, true},
+      {"GEOGCS[\"g\",DATUM[\"d\"," + std::string(kVertcsNavd88), HX_E_INVALID_CS_DESCRIPTION, false, false},
+      {wgs + ",VERTCS[\"v\",VDATUM[", HX_E_INVALID_CS_DESCRIPTION, false, false},
+      // Refused before anything is allocated.
+      {overlongGeogcs() + "," + kVertcsNavd88, HX_E_INVALID_CS_DESCRIPTION, false, false},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 80));
     HxCoordRef *ref = nullptr;
     ASSERT_EQ(HxCoordRefCreate(&ref), 0);
-    // No memory for either reader fails the call: never half a description.
-    const std::set<int> statuses = failEachAllocation([&] {
+    const auto read = [&] {
       const int status = HxCoordRefSetByDescription(ref, c.text.c_str());
-      if (status == 0) {
-        EXPECT_EQ(ref->coordsys != nullptr, c.horizontal);
-        EXPECT_EQ(ref->vertcs != nullptr, c.vertical);
-      } else {
-        EXPECT_EQ(ref->coordsys, nullptr);
-        EXPECT_EQ(ref->vertcs, nullptr);
-      }
+      // Never half a description: both systems or neither.
+      const bool whole = status == 0 && (ref->coordsys != nullptr) == c.horizontal &&
+                         (ref->vertcs != nullptr) == c.vertical;
+      EXPECT_TRUE(whole || (status != 0 && ref->coordsys == nullptr && ref->vertcs == nullptr)) << status;
       HxsCoordRefReset(ref);
       return status;
-    });
-    EXPECT_EQ(statuses, std::set<int>{HX_E_NO_MEMORY});
+    };
+    const long long before = hxtest::QvMemoryCount::allocations();
+    ASSERT_EQ(read(), c.status);
+    const long long count = hxtest::QvMemoryCount::allocations() - before;
+    // Each allocation of the call fails in turn: a reader without memory
+    // fails the call with -2018, and nothing is left behind.
+    std::set<int> statuses;
+    for (long long n = 1; n <= count; ++n) {
+      const long long live = hxtest::QvMemoryCount::live();
+      hxtest::QvMemoryCount::failNth(n);
+      statuses.insert(read());
+      hxtest::QvMemoryCount::failNth(0);
+      EXPECT_EQ(hxtest::QvMemoryCount::live(), live) << "allocation " << n;
+    }
+    EXPECT_EQ(statuses.count(0), 0u);
+    EXPECT_EQ(statuses.count(HX_E_NO_MEMORY), count > 0 ? 1u : 0u);
+    statuses.erase(HX_E_NO_MEMORY);
+    statuses.erase(c.status);
+    EXPECT_TRUE(statuses.empty()) << *statuses.begin();
     HxCoordRefFree(ref);
   }
 }
