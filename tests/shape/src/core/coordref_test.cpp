@@ -170,7 +170,7 @@ TEST(CoordRefValues, PrecisionRescalesOnlyDerivedUnits) {
   ASSERT_EQ(HxCoordRefSetPrecision(derived.get(), 32), 0);
   EXPECT_NEAR(derived->xyUnits, first, first * 1e-12);
   EXPECT_EQ(explicitUnits->xyUnits, 1000);
-  // The rounding unit is not recomputed by a precision change.
+  // The rounding unit follows the derived units back.
   EXPECT_EQ(derived->xyRound, [&] { double r; HxsCalcCRound(first, &r); return r; }());
 
   // Repeating the current precision changes nothing; other positive values are accepted.
