@@ -23,19 +23,20 @@ double pow10i(int k) {
 }
 
 // One world value to system units under the given upper limit: the sum
-// s = x + 0.5 decides the range, x rounded half up gives the value. Adding
-// 0.5 in doubles is not exact above 2^52, where it rounds every odd x up to
-// the even value above it, so the whole part and the fraction are taken
-// apart instead; both are exact. Past the range test x > -0.5, so
-// truncation is floor (or 0, with a negative fraction, for x in (-0.5, 0)).
-// A NaN sum (from a NaN origin or units) is refused like any other value off
-// the grid.
+// s = x + 0.5 decides the range, x rounded half up gives the value. s itself
+// is not exact: above 2^52 it rounds every odd x up to the even value above
+// it, and the largest double below one half gives 1. Adding the largest
+// double below one half instead rounds exactly: a fraction below a half never
+// reaches the next whole number, one of a half or more is carried over by
+// the rounding of the sum, and whole values above 2^52 stay put. Past the
+// range test x > -0.5, so truncation toward zero is floor there. A NaN sum
+// (from a NaN origin or units) is refused like any other value off the grid.
 inline int toSystem(double falseOrigin, double units, double value, double limit, int64_t *out) {
+  constexpr double kBelowHalf = 0.49999999999999994;  // 0.5 - 2^-54
   const double x = (value - falseOrigin) * units;
   const double s = x + 0.5;
   if (!(s > 0.0 && s <= limit)) return HX_E_COORD_OUT_OF_BOUNDS;
-  const int64_t whole = static_cast<int64_t>(x);
-  *out = whole + (x - static_cast<double>(whole) >= 0.5 ? 1 : 0);
+  *out = static_cast<int64_t>(x + kBelowHalf);
   return HX_OK;
 }
 

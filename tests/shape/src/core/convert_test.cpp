@@ -133,6 +133,34 @@ TEST(ValueToSystem, RandomBinaryGridsRoundTripEverySystemValue) {
   }
 }
 
+// Rounding half up by its definition, floor(x) + 1 when the fraction is at
+// least one half, over every binade up to 2^53: random values, the halves
+// and their neighbours on either side.
+TEST(ValueToSystem, HalfUpMatchesItsDefinitionInEveryBinade) {
+  constexpr uint64_t kSeed = 7;
+  std::printf("seed %llu\n", static_cast<unsigned long long>(kSeed));
+  std::mt19937_64 random(kSeed);
+  const auto expectHalfUp = [](double x) {
+    const double below = std::floor(x);
+    const int64_t expected = static_cast<int64_t>(below) + (x - below >= 0.5 ? 1 : 0);
+    int64_t out = -7;
+    ASSERT_EQ(HxsValueToSystem(0, 1, x, &out), 0) << x;
+    ASSERT_EQ(out, expected) << std::hexfloat << x;
+  };
+  for (int e = -60; e < 53; ++e) {
+    const double base = std::ldexp(1.0, e);
+    for (int k = 0; k < 2000; ++k) {
+      const double x = base * (1.0 + static_cast<double>(random() >> 11) * 0x1p-53);
+      expectHalfUp(x);
+      const double half = std::floor(x) + 0.5;
+      if (half < 0x1p53) {
+        for (double y : {half, std::nextafter(half, 0.0), std::nextafter(half, 0x1p53)}) expectHalfUp(y);
+      }
+    }
+  }
+  for (int k = 0; k < 2000; ++k) expectHalfUp(-0.5 + std::ldexp(static_cast<double>(random() >> 11), -53) + 0x1p-60);
+}
+
 TEST(ValueToSystem, NaNIsTheMissingMarker) {
   int64_t out = 0;
   EXPECT_EQ(HxsValueToSystem(0, 1000, kNaN, &out), 0);
