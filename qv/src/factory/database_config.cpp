@@ -50,12 +50,11 @@ constexpr option_row kOptions[] = {
 #undef QV_DESC_TEXT
 
 void apply_option(qv_database_desc &desc, char *option) {
-  qv_str_trim(option);
+  option = qv_str_trim(option);
   for (const option_row &row : kOptions) {
     if (qv_strncmp_ci2(option, row.word) != 0) continue;
     const char *equals = std::strchr(option, '=');
-    char *value = equals ? const_cast<char *>(equals) + 1 : option + std::strlen(option);
-    qv_str_trim(value);
+    char *value = qv_str_trim(equals ? const_cast<char *>(equals) + 1 : option + std::strlen(option));
     switch (row.kind) {
       case option_kind::flag: desc.flags |= row.flag; break;
       case option_kind::text: {
@@ -154,7 +153,7 @@ int qv_database_name_parse(qv_database_desc *desc, const char *text, uint32_t ta
   copy_bounded(desc->location, location);
   if (options) qv_database_options_parse(desc, options);
   for (char *field : {desc->kind, desc->location, desc->useropts, desc->language, desc->authname, desc->authver})
-    qv_str_trim(field);
+    qv_str_trim_buf(field);
   for (const short_kind &s : kShortKinds)
     if (same_name(desc->kind, s.name)) copy_bounded(desc->kind, s.kind);
   if (desc->tables == 0) desc->tables = tables ? tables : QV_DB_ALL_TABLES;
