@@ -67,6 +67,18 @@ void copy_bounded(char (&dst)[N], const char *src) {
   dst[n] = 0;
 }
 
+// Copies the text fields that descriptions and handles share, each
+// terminated within its field.
+template <class To, class From>
+void copy_texts(To &to, const From &from) {
+  copy_bounded(to.kind, from.kind);
+  copy_bounded(to.location, from.location);
+  copy_bounded(to.language, from.language);
+  copy_bounded(to.useropts, from.useropts);
+  copy_bounded(to.authname, from.authname);
+  copy_bounded(to.authver, from.authver);
+}
+
 }  // namespace qv::database
 
 #endif

@@ -48,12 +48,7 @@ void close_node(node *target) {
 // from outside the library.
 qv_database_desc terminated(const qv_database_desc &d) {
   qv_database_desc t{};
-  copy_bounded(t.kind, d.kind);
-  copy_bounded(t.location, d.location);
-  copy_bounded(t.language, d.language);
-  copy_bounded(t.useropts, d.useropts);
-  copy_bounded(t.authname, d.authname);
-  copy_bounded(t.authver, d.authver);
+  qv::database::copy_texts(t, d);
   t.flags = d.flags;
   t.tables = d.tables;
   t.status = d.status;
@@ -170,12 +165,7 @@ qv_db *qv_factory_database_load(const qv_database_desc *desc, qv_err *err) {
   }
   std::memset(db, 0, sizeof *db);
   db->vector = vector;
-  copy_bounded(db->kind, desc->kind);
-  copy_bounded(db->location, desc->location);
-  copy_bounded(db->language, desc->language);
-  copy_bounded(db->useropts, desc->useropts);
-  copy_bounded(db->authname, desc->authname);
-  copy_bounded(db->authver, desc->authver);
+  qv::database::copy_texts(*db, *desc);
   db->flags = desc->flags;
   db->tables = desc->tables;
   db->status = desc->status;
@@ -270,12 +260,7 @@ int qv_database_info(int32_t id, qv_database_desc *desc) {
   std::memset(desc, 0, sizeof *desc);
   const qv_db *db = qv_factory_database_find(id);
   if (!db) return -1;
-  copy_bounded(desc->kind, db->kind);
-  copy_bounded(desc->location, db->location);
-  copy_bounded(desc->language, db->language);
-  copy_bounded(desc->useropts, db->useropts);
-  copy_bounded(desc->authname, db->authname);
-  copy_bounded(desc->authver, db->authver);
+  qv::database::copy_texts(*desc, *db);
   desc->flags = db->flags;
   desc->tables = db->tables;
   return 0;

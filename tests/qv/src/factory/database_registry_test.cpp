@@ -355,10 +355,12 @@ TEST(DatabaseRegistry, UninitClosesAllNewestFirstAndTheNextQueryStartsAgain) {
 TEST(DatabaseRegistry, OpenSurvivesEveryFailedAllocation) {
   ASSERT_TRUE(hxtest::QvMemoryCount::install());
   configure("-");
-  ASSERT_EQ(qv_database_num_loaded(), 0);
+  const long long at_start = hxtest::QvMemoryCount::live();
   qv_database_desc desc;
+  ASSERT_EQ(qv_database_name_parse(&desc, "drv@keep", 0, 0), 0);
+  ASSERT_GT(qv_database_open(&desc, nullptr), 0);
   ASSERT_EQ(qv_database_name_parse(&desc, "drv@a", 0, 0), 0);
-  const long long live = hxtest::QvMemoryCount::live();
+  const long long with_keep = hxtest::QvMemoryCount::live();
   int failures = 0;
   for (long long nth = 1;; ++nth) {
     ASSERT_LT(nth, 20);
@@ -371,13 +373,15 @@ TEST(DatabaseRegistry, OpenSurvivesEveryFailedAllocation) {
     EXPECT_EQ(err.code, QV_ERR_NO_MEMORY);
     EXPECT_EQ(err.category, QV_CAT_DATABASE);
     EXPECT_STREQ(err.message, "No memory");
-    EXPECT_EQ(qv_database_num_loaded(), 0);
-    EXPECT_EQ(hxtest::QvMemoryCount::live(), live);
+    EXPECT_EQ(open_databases(), (std::vector<std::string>{"keep"}));
+    EXPECT_EQ(hxtest::QvMemoryCount::live(), with_keep);
   }
   EXPECT_EQ(failures, 2);  // the handle and the list node
-  EXPECT_EQ(qv_database_num_loaded(), 1);
+  EXPECT_EQ(open_databases(), (std::vector<std::string>{"keep", "a"}));
+  qv_database_close(qv_database_id(1));
+  EXPECT_EQ(hxtest::QvMemoryCount::live(), with_keep);
   qv_database_close(0);
-  EXPECT_EQ(hxtest::QvMemoryCount::live(), live);
+  EXPECT_EQ(hxtest::QvMemoryCount::live(), at_start);
 }
 
 TEST(DatabaseRegistry, RecordSizes) {
