@@ -63,7 +63,7 @@ inline bool same_name(const char *a, const char *b) { return qv_strcmp_ci(a, b) 
 template <size_t N>
 void copy_bounded(char (&dst)[N], const char *src) {
   const size_t n = src ? strnlen(src, N - 1) : 0;
-  std::memcpy(dst, src ? src : "", n);
+  std::memmove(dst, src ? src : "", n);  // dst may be src
   dst[n] = 0;
 }
 

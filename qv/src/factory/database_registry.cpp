@@ -239,6 +239,8 @@ int32_t qv_database_open(const qv_database_desc *desc, qv_err *err) {
     free_handle(db);
     return -1;
   }
+  // The driver may have written the handle's texts; they stay terminated.
+  qv::database::copy_texts(*db, *db);
   db->id = ++registry.last_id;
   n->db = db;
   n->next = registry.head;

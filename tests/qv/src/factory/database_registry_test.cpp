@@ -334,6 +334,29 @@ TEST(DatabaseRegistry, DriverRecordsAreTerminatedBeforeUse) {
   EXPECT_EQ(strnlen(rec.data.synonym.authority, 16), 15u);
 }
 
+TEST(DatabaseRegistry, HandleTextsWrittenByADriverStayTerminated) {
+  configure("-");
+  static const qv_db_vector scribbler = {[](qv_db *db, qv_err *) {
+                                           std::memset(db->location, 'x', sizeof db->location);
+                                           std::memset(db->language, 'x', sizeof db->language);
+                                           return 0;
+                                         },
+                                         nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  qv_factory_database_driver_register("scribbler", &scribbler);
+  qv_database_desc desc;
+  ASSERT_EQ(qv_database_name_parse(&desc, "scribbler@a", 0, 0), 0);
+  const int32_t id = qv_database_open(&desc, nullptr);
+  ASSERT_GT(id, 0);
+  ASSERT_EQ(qv_database_info(id, &desc), 0);
+  EXPECT_EQ(std::string(desc.location), std::string(255, 'x'));
+  EXPECT_EQ(std::string(desc.language), std::string(7, 'x'));
+  // Looking for an open database compares them safely.
+  ASSERT_EQ(qv_database_name_parse(&desc, "scribbler@b", 0, 0), 0);
+  EXPECT_GT(qv_database_open(&desc, nullptr), id);
+  qv_database_close(0);
+}
+
 TEST(DatabaseRegistry, UninitClosesAllNewestFirstAndTheNextQueryStartsAgain) {
   configure("drv@a;drv@b");
   ASSERT_EQ(qv_database_num_loaded(), 3);
