@@ -82,6 +82,7 @@ TEST_F(DataHome, OverlongOrMissingDirectoriesLeaveItEmpty) {
 
 TEST_F(DataHome, FindsGridFilesByTheirDatasetNames) {
   qv_datahome_setdir(home.c_str());
+  const std::string too_long(250, 'n');  // with the home, past 255 characters
   struct Case {
     const char *dir1, *dir2, *name, *ext;
     int mode;
@@ -101,7 +102,7 @@ TEST_F(DataHome, FindsGridFilesByTheirDatasetNames) {
       {"harn", nullptr, "Dataset_conus", "las", 1, nullptr},  // no such directory
       {"nadcon", nullptr, "", "las", 1, nullptr},
       {"nadcon", nullptr, nullptr, "las", 1, nullptr},
-      {"nadcon", nullptr, std::string(250, 'n').c_str(), "las", 0, nullptr},
+      {"nadcon", nullptr, too_long.c_str(), "las", 0, nullptr},
   };
   for (const Case &c : cases) {
     char path[QV_PATH_MAX] = "";
