@@ -13,7 +13,7 @@
 namespace {
 
 int refuse(qv_db *, qv_err *) { return -1; }
-const qv_db_vector kRefusing = {refuse, nullptr, nullptr, nullptr, nullptr, nullptr,
+const qv_db_vector kRefusing = {refuse,  nullptr, nullptr, nullptr, nullptr, nullptr,
                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 template <size_t N>
@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const size_t newline = text.find('\n');
   if (newline != std::string::npos) qv_database_language_set(text.substr(0, newline).c_str());
   char languages[QV_DB_LANGLIST_SIZE];
-  if (strnlen(qv_database_language_get(languages), sizeof languages) >= sizeof languages) std::abort();
+  if (strnlen(qv_database_language_get(languages), sizeof languages) >= sizeof languages)
+    std::abort();
   qv_database_init(text.c_str(), 0);
   qv_factory_database_load_defs(text.c_str(), 0);
   if (qv_database_num_loaded() != 0) std::abort();

@@ -62,7 +62,8 @@ HX_EXPORT extern const qv_coderange_kind qv_coderanges_tbl[20];
    without a table. */
 HX_EXPORT const qv_coderange_tbl *qv_factory_coderanges_tbl(uint32_t type);
 /* The first row holding the code, or NULL. */
-HX_EXPORT const qv_coderange *qv_factory_coderanges_tbl_entry(const qv_coderange_tbl *table, int32_t code);
+HX_EXPORT const qv_coderange *qv_factory_coderanges_tbl_entry(const qv_coderange_tbl *table,
+                                                              int32_t code);
 HX_EXPORT const qv_coderange *qv_factory_coderanges_entry(uint32_t type, int32_t code);
 HX_EXPORT int qv_factory_coderanges_check(const qv_coderange_tbl *table, int32_t code);
 /* The composite selectors 3, 96 and 768 pass when either member kind holds

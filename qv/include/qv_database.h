@@ -27,13 +27,13 @@ HX_EXTERN_C_BEGIN
 #define QV_DB_TABLE_SYNONYM 4
 
 /* Search kinds and the key each reads. */
-#define QV_DB_SEARCH_CODE 1       /* int32_t code */
-#define QV_DB_SEARCH_NAME 2       /* text */
-#define QV_DB_SEARCH_TYPE_CODE 3  /* qv_db_type_code_key */
-#define QV_DB_SEARCH_SYNONYM 4    /* qv_db_synonym_key; authority "*" is any */
+#define QV_DB_SEARCH_CODE 1        /* int32_t code */
+#define QV_DB_SEARCH_NAME 2        /* text */
+#define QV_DB_SEARCH_TYPE_CODE 3   /* qv_db_type_code_key */
+#define QV_DB_SEARCH_SYNONYM 4     /* qv_db_synonym_key; authority "*" is any */
 #define QV_DB_SEARCH_ACTUAL_NAME 5 /* qv_db_synonym_key, by the library name */
-#define QV_DB_SEARCH_OLD_CODE 6   /* int32_t code */
-#define QV_DB_SEARCH_NEW_CODE 7   /* int32_t code */
+#define QV_DB_SEARCH_OLD_CODE 6    /* int32_t code */
+#define QV_DB_SEARCH_NEW_CODE 7    /* int32_t code */
 
 /* Flags of a description and a handle. */
 #define QV_DB_FLAG_WRITE 0x1u
@@ -84,13 +84,29 @@ typedef struct qv_db_parm_slot {
    beginning with its code. */
 typedef union qv_db_rec_data {
   int32_t code;
-  struct { int32_t code, datum, primem, angunit; } geogcs;
-  struct { int32_t code, geogcs, projection, linunit; qv_db_parm_slot parms[QV_DB_PARM_SLOTS]; } projcs;
-  struct { int32_t code, datum, linunit, reserved; qv_db_parm_slot parms[QV_DB_PARM_SLOTS]; } vertcs;
-  struct { int32_t code, geogcs, linunit; } geoxyzcs;
-  struct { int32_t code, coordsys, vertcs; } hvcoordsys;
-  struct { int32_t code, spheroid; } datum;
-  struct { int32_t code; } vdatum;
+  struct {
+    int32_t code, datum, primem, angunit;
+  } geogcs;
+  struct {
+    int32_t code, geogcs, projection, linunit;
+    qv_db_parm_slot parms[QV_DB_PARM_SLOTS];
+  } projcs;
+  struct {
+    int32_t code, datum, linunit, reserved;
+    qv_db_parm_slot parms[QV_DB_PARM_SLOTS];
+  } vertcs;
+  struct {
+    int32_t code, geogcs, linunit;
+  } geoxyzcs;
+  struct {
+    int32_t code, coordsys, vertcs;
+  } hvcoordsys;
+  struct {
+    int32_t code, spheroid;
+  } datum;
+  struct {
+    int32_t code;
+  } vdatum;
   struct {
     int32_t code, geogcs1, geogcs2, method;
     char dataset[QV_DB_NAME_SIZE];
@@ -109,15 +125,45 @@ typedef union qv_db_rec_data {
     qv_char16 display[80], plural[80], abbreviation[16];
     int32_t reference, reserved2;
   } unit;
-  struct { int32_t code, reserved; double longitude; } primem;
-  struct { int32_t code, reserved; double axis, flattening; } spheroid;
-  struct { int32_t code; uint32_t type; int32_t area, reserved; double extent[6], accuracy; } metadata;
-  struct { int32_t code; uint32_t type; } dispname;
-  struct { int32_t code; uint32_t type; qv_char16 text[256]; } description;
-  struct { int32_t code; uint32_t type; qv_char16 name[80], folder[256]; } areainfo;
-  struct { int32_t code; uint32_t types; } defstring;
-  struct { int32_t old_code, new_code; } codechange;
-  struct { int32_t code; uint32_t status; } deprecated;
+  struct {
+    int32_t code, reserved;
+    double longitude;
+  } primem;
+  struct {
+    int32_t code, reserved;
+    double axis, flattening;
+  } spheroid;
+  struct {
+    int32_t code;
+    uint32_t type;
+    int32_t area, reserved;
+    double extent[6], accuracy;
+  } metadata;
+  struct {
+    int32_t code;
+    uint32_t type;
+  } dispname;
+  struct {
+    int32_t code;
+    uint32_t type;
+    qv_char16 text[256];
+  } description;
+  struct {
+    int32_t code;
+    uint32_t type;
+    qv_char16 name[80], folder[256];
+  } areainfo;
+  struct {
+    int32_t code;
+    uint32_t types;
+  } defstring;
+  struct {
+    int32_t old_code, new_code;
+  } codechange;
+  struct {
+    int32_t code;
+    uint32_t status;
+  } deprecated;
   struct {
     char synonym[QV_DB_NAME_SIZE];
     char name[QV_DB_NAME_SIZE];
@@ -154,8 +200,8 @@ typedef struct qv_database_desc {
 
 typedef struct qv_db_vector qv_db_vector;
 
-typedef qv_err *(*qv_db_err_formatter)(qv_err *err, int severity, int category, int code, const char *function,
-                                       const char *format, ...);
+typedef qv_err *(*qv_db_err_formatter)(qv_err *err, int severity, int category, int code,
+                                       const char *function, const char *format, ...);
 
 /* The handle of one open database, passed to every driver routine. */
 typedef struct qv_db {
@@ -209,7 +255,8 @@ HX_EXPORT const qv_db_vector *qv_db_extern_vector(void);
 HX_EXPORT void qv_database_init(const char *text, uint32_t tables);
 HX_EXPORT void qv_database_uninit(void);
 HX_EXPORT int qv_database_is_init(void);
-HX_EXPORT int qv_database_name_parse(qv_database_desc *desc, const char *text, uint32_t tables, uint32_t flags);
+HX_EXPORT int qv_database_name_parse(qv_database_desc *desc, const char *text, uint32_t tables,
+                                     uint32_t flags);
 HX_EXPORT int32_t qv_database_open(const qv_database_desc *desc, qv_err *err);
 HX_EXPORT void qv_database_close(int32_t id); /* 0 closes all */
 HX_EXPORT int qv_database_info(int32_t id, qv_database_desc *desc);
@@ -224,15 +271,17 @@ HX_EXPORT uint32_t qv_database_mask(int32_t id);
 HX_EXPORT int qv_database_create(int32_t id, uint32_t type, int32_t table, qv_err *err);
 HX_EXPORT int qv_database_delete(int32_t id, uint32_t type, int32_t table, qv_err *err);
 HX_EXPORT int qv_database_flush(int32_t id, uint32_t type, int32_t table, qv_err *err);
-HX_EXPORT int qv_database_addrec(int32_t id, uint32_t type, int32_t table, const qv_database_rec *rec,
+HX_EXPORT int qv_database_addrec(int32_t id, uint32_t type, int32_t table,
+                                 const qv_database_rec *rec, qv_err *err);
+HX_EXPORT int qv_database_updrec(int32_t id, uint32_t type, int32_t table,
+                                 const qv_database_rec *rec, qv_err *err);
+HX_EXPORT int qv_database_delrec(int32_t id, uint32_t type, int32_t table, const void *key,
                                  qv_err *err);
-HX_EXPORT int qv_database_updrec(int32_t id, uint32_t type, int32_t table, const qv_database_rec *rec,
-                                 qv_err *err);
-HX_EXPORT int qv_database_delrec(int32_t id, uint32_t type, int32_t table, const void *key, qv_err *err);
 HX_EXPORT int32_t qv_database_count(int32_t id, const char *language, uint32_t type, int32_t table);
-HX_EXPORT int qv_database_index(int32_t id, uint32_t type, int32_t table, int32_t index, qv_database_rec *rec);
-HX_EXPORT int qv_database_search(int32_t id, const char *language, uint32_t type, int32_t table, const void *key,
-                                 int32_t search_kind, qv_database_rec *rec);
+HX_EXPORT int qv_database_index(int32_t id, uint32_t type, int32_t table, int32_t index,
+                                qv_database_rec *rec);
+HX_EXPORT int qv_database_search(int32_t id, const char *language, uint32_t type, int32_t table,
+                                 const void *key, int32_t search_kind, qv_database_rec *rec);
 HX_EXPORT int32_t qv_database_data_size(uint32_t type);
 HX_EXPORT int32_t qv_database_object_size(uint32_t type);
 
@@ -262,9 +311,11 @@ QV_DB_STATIC_ASSERT(offsetof(qv_database_rec, data.unit.factor) == 3424, "unit f
 QV_DB_STATIC_ASSERT(offsetof(qv_database_rec, data.unit.display) == 3432, "unit display");
 QV_DB_STATIC_ASSERT(offsetof(qv_database_rec, data.unit.plural) == 3592, "unit plural");
 QV_DB_STATIC_ASSERT(offsetof(qv_database_rec, data.unit.abbreviation) == 3752, "unit abbreviation");
-QV_DB_STATIC_ASSERT(offsetof(qv_database_rec, data.unit.reference) == 3784, "linunit reference code");
+QV_DB_STATIC_ASSERT(offsetof(qv_database_rec, data.unit.reference) == 3784,
+                    "linunit reference code");
 QV_DB_STATIC_ASSERT(offsetof(qv_database_rec, data.primem.longitude) == 3424, "primem longitude");
-QV_DB_STATIC_ASSERT(offsetof(qv_database_rec, data.spheroid.flattening) == 3432, "spheroid flattening");
+QV_DB_STATIC_ASSERT(offsetof(qv_database_rec, data.spheroid.flattening) == 3432,
+                    "spheroid flattening");
 QV_DB_STATIC_ASSERT(offsetof(qv_database_rec, data.metadata.extent) == 3432, "metadata extent");
 QV_DB_STATIC_ASSERT(offsetof(qv_database_rec, data.metadata.accuracy) == 3480, "metadata accuracy");
 QV_DB_STATIC_ASSERT(offsetof(qv_database_rec, data.description.text) == 3424, "description text");

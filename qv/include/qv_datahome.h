@@ -27,8 +27,8 @@ HX_EXPORT const char *qv_datahome_getdir(void); /* "" when none */
    component. mode 1 matches the file name ignoring case and uses its
    spelling on disk, mode 0 uses it unchanged. 1 and the full path in path
    (QV_PATH_MAX bytes) when a regular file is found, else 0. */
-HX_EXPORT int qv_datahome_find(char *path, const char *dir1, const char *dir2, const char *name, const char *ext,
-                               int mode);
+HX_EXPORT int qv_datahome_find(char *path, const char *dir1, const char *dir2, const char *name,
+                               const char *ext, int mode);
 /* The same search, then the file opened for binary reading. */
 HX_EXPORT FILE *qv_datahome_open(char *path, const char *dir1, const char *dir2, const char *name,
                                  const char *ext, int mode);

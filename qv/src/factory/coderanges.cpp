@@ -11,7 +11,9 @@ constexpr const char *kEpsg = "EPSG";
 constexpr const char *kMaker = QV_MAKER_AUTHORITY;
 constexpr const char *kCustom = QV_CODERANGE_CUSTOM;
 
-constexpr qv_coderange epsg(int32_t low, int32_t high) { return {low, high, kEpsg, QV_EPSG_DEFAULT_VERSION}; }
+constexpr qv_coderange epsg(int32_t low, int32_t high) {
+  return {low, high, kEpsg, QV_EPSG_DEFAULT_VERSION};
+}
 constexpr qv_coderange maker(int32_t low, int32_t high) {
   return {low, high, kMaker, QV_MAKER_AUTHORITY_VERSION};
 }
@@ -19,34 +21,49 @@ constexpr qv_coderange custom(int32_t low, int32_t high) { return {low, high, kC
 constexpr qv_coderange kEnd{-1, -1, nullptr, nullptr};
 
 // Each kind's rows in search order, then the terminator row.
-constexpr qv_coderange geogcs_rows[] = {epsg(2000, 5999), maker(37000, 37999), maker(104000, 104999),
-                                        custom(204000, 204999), kEnd};
-constexpr qv_coderange projcs_rows[] = {epsg(2000, 5999),      epsg(20000, 32799),     maker(53000, 54999),
-                                        maker(65000, 65199),   maker(102000, 103999), custom(202000, 203999),
+constexpr qv_coderange geogcs_rows[] = {epsg(2000, 5999), maker(37000, 37999),
+                                        maker(104000, 104999), custom(204000, 204999), kEnd};
+constexpr qv_coderange projcs_rows[] = {epsg(2000, 5999),
+                                        epsg(20000, 32799),
+                                        maker(53000, 54999),
+                                        maker(65000, 65199),
+                                        maker(102000, 103999),
+                                        custom(202000, 203999),
                                         kEnd};
-constexpr qv_coderange vertcs_rows[] = {epsg(2000, 5999), maker(105600, 105799), maker(115600, 115799),
-                                        custom(205600, 205799), kEnd};
+constexpr qv_coderange vertcs_rows[] = {epsg(2000, 5999), maker(105600, 105799),
+                                        maker(115600, 115799), custom(205600, 205799), kEnd};
 constexpr qv_coderange geoxyzcs_rows[] = {kEnd};
-constexpr qv_coderange hvcoordsys_rows[] = {epsg(5000, 7599), maker(107400, 107599), custom(207400, 207599),
-                                            kEnd};
+constexpr qv_coderange hvcoordsys_rows[] = {epsg(5000, 7599), maker(107400, 107599),
+                                            custom(207400, 207599), kEnd};
 constexpr qv_coderange datum_rows[] = {epsg(1024, 1100), epsg(6000, 6999), maker(106000, 106999),
                                        custom(206000, 206999), kEnd};
 constexpr qv_coderange vdatum_rows[] = {epsg(1024, 1999), epsg(5100, 5299), maker(105100, 105299),
                                         custom(205100, 205299), kEnd};
-constexpr qv_coderange geogtran_rows[] = {epsg(1024, 1999),    epsg(3800, 8899),      epsg(10085, 10099),
-                                          epsg(15483, 15486),  epsg(15493, 15497),    epsg(15698, 15780),
-                                          epsg(15782, 15999),  maker(108000, 108899), custom(208000, 208899),
-                                          kEnd};
-constexpr qv_coderange verttran_rows[] = {epsg(4400, 4499),      epsg(5100, 5599),       epsg(10000, 10084),
-                                          epsg(15781, 15781),    maker(110000, 110099), custom(210000, 210099),
+constexpr qv_coderange geogtran_rows[] = {epsg(1024, 1999),       epsg(3800, 8899),
+                                          epsg(10085, 10099),     epsg(15483, 15486),
+                                          epsg(15493, 15497),     epsg(15698, 15780),
+                                          epsg(15782, 15999),     maker(108000, 108899),
+                                          custom(208000, 208899), kEnd};
+constexpr qv_coderange verttran_rows[] = {epsg(4400, 4499),
+                                          epsg(5100, 5599),
+                                          epsg(10000, 10084),
+                                          epsg(15781, 15781),
+                                          maker(110000, 110099),
+                                          custom(210000, 210099),
                                           kEnd};
 constexpr qv_coderange linunit_rows[] = {epsg(9000, 9099), epsg(9300, 9309), maker(109000, 109099),
                                          custom(209000, 209099), kEnd};
-constexpr qv_coderange angunit_rows[] = {epsg(9100, 9199), maker(109100, 109199), custom(209100, 209199), kEnd};
+constexpr qv_coderange angunit_rows[] = {epsg(9100, 9199), maker(109100, 109199),
+                                         custom(209100, 209199), kEnd};
 constexpr qv_coderange areaunit_rows[] = {maker(109400, 109499), custom(209400, 209499), kEnd};
-constexpr qv_coderange primem_rows[] = {epsg(8900, 8999), maker(108900, 108999), custom(208900, 208999), kEnd};
-constexpr qv_coderange spheroid_rows[] = {epsg(7000, 7399),      epsg(7600, 7999),       maker(107000, 107399),
-                                          maker(107600, 107999), custom(207000, 207399), custom(207600, 207999),
+constexpr qv_coderange primem_rows[] = {epsg(8900, 8999), maker(108900, 108999),
+                                        custom(208900, 208999), kEnd};
+constexpr qv_coderange spheroid_rows[] = {epsg(7000, 7399),
+                                          epsg(7600, 7999),
+                                          maker(107000, 107399),
+                                          maker(107600, 107999),
+                                          custom(207000, 207399),
+                                          custom(207600, 207999),
                                           kEnd};
 constexpr qv_coderange method_rows[] = {epsg(9600, 9699), maker(109600, 109699), kEnd};
 constexpr qv_coderange htmethod_rows[] = {maker(119600, 119699), kEnd};
@@ -60,7 +77,9 @@ constexpr qv_coderange_tbl table_of(const qv_coderange (&rows)[N]) {
   return {static_cast<int32_t>(N - 1), rows};
 }
 
-bool outside_every_range(int32_t code) { return code < QV_CODERANGE_LOWEST || code > QV_CODERANGE_HIGHEST; }
+bool outside_every_range(int32_t code) {
+  return code < QV_CODERANGE_LOWEST || code > QV_CODERANGE_HIGHEST;
+}
 
 }  // namespace
 
@@ -87,16 +106,26 @@ const qv_coderange_tbl qv_coderanges_tbl_projection = table_of(projection_rows);
 const qv_coderange_tbl qv_coderanges_tbl_parameter = table_of(parameter_rows);
 
 const qv_coderange_kind qv_coderanges_tbl[20] = {
-    {QV_TYPE_GEOGCS, &qv_coderanges_tbl_geogcs},       {QV_TYPE_PROJCS, &qv_coderanges_tbl_projcs},
-    {QV_TYPE_VERTCS, &qv_coderanges_tbl_vertcs},       {QV_TYPE_GEOXYZCS, &qv_coderanges_tbl_geoxyzcs},
-    {QV_TYPE_HVCOORDSYS, &qv_coderanges_tbl_hvcoordsys}, {QV_TYPE_DATUM, &qv_coderanges_tbl_datum},
-    {QV_TYPE_VDATUM, &qv_coderanges_tbl_vdatum},       {QV_TYPE_GEOGTRAN, &qv_coderanges_tbl_geogtran},
-    {QV_TYPE_VERTTRAN, &qv_coderanges_tbl_verttran},   {QV_TYPE_LINUNIT, &qv_coderanges_tbl_linunit},
-    {QV_TYPE_ANGUNIT, &qv_coderanges_tbl_angunit},     {QV_TYPE_AREAUNIT, &qv_coderanges_tbl_areaunit},
-    {QV_TYPE_PRIMEM, &qv_coderanges_tbl_primem},       {QV_TYPE_SPHEROID, &qv_coderanges_tbl_spheroid},
-    {QV_TYPE_METHOD, &qv_coderanges_tbl_method},       {QV_TYPE_HTMETHOD, &qv_coderanges_tbl_htmethod},
-    {QV_TYPE_VTMETHOD, &qv_coderanges_tbl_vtmethod},   {QV_TYPE_PROJECTION, &qv_coderanges_tbl_projection},
-    {QV_TYPE_PARAMETER, &qv_coderanges_tbl_parameter}, {0, nullptr},
+    {QV_TYPE_GEOGCS, &qv_coderanges_tbl_geogcs},
+    {QV_TYPE_PROJCS, &qv_coderanges_tbl_projcs},
+    {QV_TYPE_VERTCS, &qv_coderanges_tbl_vertcs},
+    {QV_TYPE_GEOXYZCS, &qv_coderanges_tbl_geoxyzcs},
+    {QV_TYPE_HVCOORDSYS, &qv_coderanges_tbl_hvcoordsys},
+    {QV_TYPE_DATUM, &qv_coderanges_tbl_datum},
+    {QV_TYPE_VDATUM, &qv_coderanges_tbl_vdatum},
+    {QV_TYPE_GEOGTRAN, &qv_coderanges_tbl_geogtran},
+    {QV_TYPE_VERTTRAN, &qv_coderanges_tbl_verttran},
+    {QV_TYPE_LINUNIT, &qv_coderanges_tbl_linunit},
+    {QV_TYPE_ANGUNIT, &qv_coderanges_tbl_angunit},
+    {QV_TYPE_AREAUNIT, &qv_coderanges_tbl_areaunit},
+    {QV_TYPE_PRIMEM, &qv_coderanges_tbl_primem},
+    {QV_TYPE_SPHEROID, &qv_coderanges_tbl_spheroid},
+    {QV_TYPE_METHOD, &qv_coderanges_tbl_method},
+    {QV_TYPE_HTMETHOD, &qv_coderanges_tbl_htmethod},
+    {QV_TYPE_VTMETHOD, &qv_coderanges_tbl_vtmethod},
+    {QV_TYPE_PROJECTION, &qv_coderanges_tbl_projection},
+    {QV_TYPE_PARAMETER, &qv_coderanges_tbl_parameter},
+    {0, nullptr},
 };
 
 const qv_coderange_tbl *qv_factory_coderanges_tbl(uint32_t type) {

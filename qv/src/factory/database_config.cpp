@@ -12,7 +12,8 @@ namespace {
 using qv::database::copy_bounded;
 using qv::database::same_name;
 
-constexpr size_t kTextLimit = QV_STR_TOKENS_TEXT_SIZE;  // texts of 3072 characters or more are refused
+constexpr size_t kTextLimit =
+    QV_STR_TOKENS_TEXT_SIZE;  // texts of 3072 characters or more are refused
 constexpr size_t kKindLimit = QV_DB_KIND_SIZE - 1;
 constexpr size_t kTableWordLimit = 22;
 
@@ -54,9 +55,12 @@ void apply_option(qv_database_desc &desc, char *option) {
   for (const option_row &row : kOptions) {
     if (qv_strncmp_ci2(option, row.word) != 0) continue;
     const char *equals = std::strchr(option, '=');
-    char *value = qv_str_trim(equals ? const_cast<char *>(equals) + 1 : option + std::strlen(option));
+    char *value =
+        qv_str_trim(equals ? const_cast<char *>(equals) + 1 : option + std::strlen(option));
     switch (row.kind) {
-      case option_kind::flag: desc.flags |= row.flag; break;
+      case option_kind::flag:
+        desc.flags |= row.flag;
+        break;
       case option_kind::text: {
         char *field = reinterpret_cast<char *>(&desc) + row.offset;
         const size_t n = strnlen(value, row.size - 1);
@@ -64,8 +68,12 @@ void apply_option(qv_database_desc &desc, char *option) {
         field[n] = 0;
         break;
       }
-      case option_kind::tables: desc.tables = qv_database_tables_parse(value); break;
-      case option_kind::status: desc.status = static_cast<uint32_t>(qv_string_to_status(value)); break;
+      case option_kind::tables:
+        desc.tables = qv_database_tables_parse(value);
+        break;
+      case option_kind::status:
+        desc.status = static_cast<uint32_t>(qv_string_to_status(value));
+        break;
     }
     return;
   }
@@ -129,7 +137,8 @@ int qv_database_options_parse(qv_database_desc *desc, const char *text) {
   return 0;
 }
 
-int qv_database_name_parse(qv_database_desc *desc, const char *text, uint32_t tables, uint32_t flags) {
+int qv_database_name_parse(qv_database_desc *desc, const char *text, uint32_t tables,
+                           uint32_t flags) {
   if (!desc || !text || !*text) return -1;
   std::memset(desc, 0, sizeof *desc);
   desc->flags = flags;
@@ -152,7 +161,8 @@ int qv_database_name_parse(qv_database_desc *desc, const char *text, uint32_t ta
   copy_bounded(desc->kind, kind);
   copy_bounded(desc->location, location);
   if (options) qv_database_options_parse(desc, options);
-  for (char *field : {desc->kind, desc->location, desc->useropts, desc->language, desc->authname, desc->authver})
+  for (char *field :
+       {desc->kind, desc->location, desc->useropts, desc->language, desc->authname, desc->authver})
     qv_str_trim_buf(field);
   for (const short_kind &s : kShortKinds)
     if (same_name(desc->kind, s.name)) copy_bounded(desc->kind, s.kind);

@@ -64,7 +64,8 @@ qv_db *writable(int32_t id, bool check_enabled, const char *function, qv_err *er
     return nullptr;
   }
   if (check_enabled && !db->enabled) {
-    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_DATABASE, qv::msg::kDatabaseDisabled, db->location, 'd', id);
+    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_DATABASE, qv::msg::kDatabaseDisabled, db->location, 'd',
+               id);
     return nullptr;
   }
   return db;
@@ -72,8 +73,8 @@ qv_db *writable(int32_t id, bool check_enabled, const char *function, qv_err *er
 
 using table_routine = int (*)(qv_db *, uint32_t, int32_t, qv_err *);
 
-int table_write(int32_t id, uint32_t type, int32_t table, qv_err *err, table_routine qv_db_vector::*slot,
-                const char *function) {
+int table_write(int32_t id, uint32_t type, int32_t table, qv_err *err,
+                table_routine qv_db_vector::*slot, const char *function) {
   qv_database_init(nullptr, 0);
   qv_err_clear(err);
   qv_db *db = writable(id, false, function, err);
@@ -325,11 +326,13 @@ int qv_database_flush(int32_t id, uint32_t type, int32_t table, qv_err *err) {
   return table_write(id, type, table, err, &qv_db_vector::flush, "qv_database_flush");
 }
 
-int qv_database_addrec(int32_t id, uint32_t type, int32_t table, const qv_database_rec *rec, qv_err *err) {
+int qv_database_addrec(int32_t id, uint32_t type, int32_t table, const qv_database_rec *rec,
+                       qv_err *err) {
   return record_write(id, type, table, rec, err, &qv_db_vector::addrec, "qv_database_addrec");
 }
 
-int qv_database_updrec(int32_t id, uint32_t type, int32_t table, const qv_database_rec *rec, qv_err *err) {
+int qv_database_updrec(int32_t id, uint32_t type, int32_t table, const qv_database_rec *rec,
+                       qv_err *err) {
   return record_write(id, type, table, rec, err, &qv_db_vector::updrec, "qv_database_updrec");
 }
 
@@ -344,7 +347,8 @@ int qv_database_delrec(int32_t id, uint32_t type, int32_t table, const void *key
   int32_t code;
   std::memcpy(&code, key, sizeof code);
   if (code <= 0) {
-    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_DATABASE, qv::msg::kInvalidCodeValue, kFunction, 'd', code);
+    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_DATABASE, qv::msg::kInvalidCodeValue, kFunction, 'd',
+               code);
     return -1;
   }
   qv_db *db = writable(id, true, kFunction, err);

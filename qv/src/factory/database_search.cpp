@@ -11,10 +11,10 @@ namespace {
 using qv::database::node;
 using qv::database::same_name;
 
-constexpr uint32_t kObjectKinds = QV_TYPE_GEOGCS | QV_TYPE_PROJCS | QV_TYPE_VERTCS | QV_TYPE_GEOXYZCS |
-                                  QV_TYPE_HVCOORDSYS | QV_TYPE_DATUM | QV_TYPE_VDATUM | QV_TYPE_GEOGTRAN |
-                                  QV_TYPE_VERTTRAN | QV_TYPE_LINUNIT | QV_TYPE_ANGUNIT | QV_TYPE_AREAUNIT |
-                                  QV_TYPE_PRIMEM | QV_TYPE_SPHEROID;
+constexpr uint32_t kObjectKinds =
+    QV_TYPE_GEOGCS | QV_TYPE_PROJCS | QV_TYPE_VERTCS | QV_TYPE_GEOXYZCS | QV_TYPE_HVCOORDSYS |
+    QV_TYPE_DATUM | QV_TYPE_VDATUM | QV_TYPE_GEOGTRAN | QV_TYPE_VERTTRAN | QV_TYPE_LINUNIT |
+    QV_TYPE_ANGUNIT | QV_TYPE_AREAUNIT | QV_TYPE_PRIMEM | QV_TYPE_SPHEROID;
 
 // Size of each kind's data after the common fields of a record.
 struct data_size_row {
@@ -22,12 +22,14 @@ struct data_size_row {
   int32_t size;
 };
 constexpr data_size_row kDataSizes[] = {
-    {QV_TYPE_GEOGCS, 16},     {QV_TYPE_PROJCS, 272},      {QV_TYPE_VERTCS, 272},      {QV_TYPE_GEOXYZCS, 12},
-    {QV_TYPE_HVCOORDSYS, 12}, {QV_TYPE_DATUM, 8},         {QV_TYPE_VDATUM, 4},        {QV_TYPE_GEOGTRAN, 352},
-    {QV_TYPE_VERTTRAN, 360},  {QV_TYPE_ANGUNIT, 368},     {QV_TYPE_LINUNIT, 376},     {QV_TYPE_AREAUNIT, 376},
-    {QV_TYPE_PRIMEM, 16},     {QV_TYPE_SPHEROID, 24},     {QV_TYPE_METADATA, 72},     {QV_TYPE_DISPNAME, 8},
-    {QV_TYPE_DESCRIPTION, 520}, {QV_TYPE_AREAINFO, 680},  {QV_TYPE_DEFSTRING, 8},     {QV_TYPE_METHOD, 4},
-    {QV_TYPE_HTMETHOD, 4},    {QV_TYPE_VTMETHOD, 4},      {QV_TYPE_PROJECTION, 4},    {QV_TYPE_PARAMETER, 4},
+    {QV_TYPE_GEOGCS, 16},   {QV_TYPE_PROJCS, 272},      {QV_TYPE_VERTCS, 272},
+    {QV_TYPE_GEOXYZCS, 12}, {QV_TYPE_HVCOORDSYS, 12},   {QV_TYPE_DATUM, 8},
+    {QV_TYPE_VDATUM, 4},    {QV_TYPE_GEOGTRAN, 352},    {QV_TYPE_VERTTRAN, 360},
+    {QV_TYPE_ANGUNIT, 368}, {QV_TYPE_LINUNIT, 376},     {QV_TYPE_AREAUNIT, 376},
+    {QV_TYPE_PRIMEM, 16},   {QV_TYPE_SPHEROID, 24},     {QV_TYPE_METADATA, 72},
+    {QV_TYPE_DISPNAME, 8},  {QV_TYPE_DESCRIPTION, 520}, {QV_TYPE_AREAINFO, 680},
+    {QV_TYPE_DEFSTRING, 8}, {QV_TYPE_METHOD, 4},        {QV_TYPE_HTMETHOD, 4},
+    {QV_TYPE_VTMETHOD, 4},  {QV_TYPE_PROJECTION, 4},    {QV_TYPE_PARAMETER, 4},
 };
 
 template <size_t N>
@@ -56,8 +58,12 @@ void terminate_texts(qv_database_rec &rec, uint32_t type, int32_t table) {
   }
   if (table != QV_DB_TABLE_DATA) return;
   switch (type) {
-    case QV_TYPE_GEOGTRAN: terminate(d.geogtran.dataset); break;
-    case QV_TYPE_VERTTRAN: terminate(d.verttran.dataset); break;
+    case QV_TYPE_GEOGTRAN:
+      terminate(d.geogtran.dataset);
+      break;
+    case QV_TYPE_VERTTRAN:
+      terminate(d.verttran.dataset);
+      break;
     case QV_TYPE_ANGUNIT:
     case QV_TYPE_LINUNIT:
     case QV_TYPE_AREAUNIT:
@@ -65,12 +71,15 @@ void terminate_texts(qv_database_rec &rec, uint32_t type, int32_t table) {
       terminate(d.unit.plural);
       terminate(d.unit.abbreviation);
       break;
-    case QV_TYPE_DESCRIPTION: terminate(d.description.text); break;
+    case QV_TYPE_DESCRIPTION:
+      terminate(d.description.text);
+      break;
     case QV_TYPE_AREAINFO:
       terminate(d.areainfo.name);
       terminate(d.areainfo.folder);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -99,7 +108,8 @@ bool accept(const qv_db *db, uint32_t kind, qv_database_rec &rec) {
   if (!(kind & kObjectKinds)) return true;
   if (db->flags & QV_DB_FLAG_USERONLY) {
     const qv_coderange *range = qv_factory_coderanges_entry(kind, rec.data.code);
-    if (!range || !range->authority || std::strcmp(range->authority, QV_CODERANGE_CUSTOM) != 0) return false;
+    if (!range || !range->authority || std::strcmp(range->authority, QV_CODERANGE_CUSTOM) != 0)
+      return false;
   }
   if (!rec.authority[0]) std::strcpy(rec.authority, QV_CODERANGE_CUSTOM);
   return true;
@@ -121,8 +131,8 @@ void settle_status(qv_db *db, uint32_t kind, int32_t table, qv_database_rec &rec
 
 extern "C" {
 
-int qv_database_search(int32_t id, const char *language, uint32_t type, int32_t table, const void *key,
-                       int32_t search_kind, qv_database_rec *rec) {
+int qv_database_search(int32_t id, const char *language, uint32_t type, int32_t table,
+                       const void *key, int32_t search_kind, qv_database_rec *rec) {
   qv_database_init(nullptr, 0);
   if (!rec) return -1;
   std::memset(rec, 0, sizeof *rec);
@@ -179,7 +189,8 @@ int32_t qv_database_count(int32_t id, const char *language, uint32_t type, int32
   return total;
 }
 
-int qv_database_index(int32_t id, uint32_t type, int32_t table, int32_t index, qv_database_rec *rec) {
+int qv_database_index(int32_t id, uint32_t type, int32_t table, int32_t index,
+                      qv_database_rec *rec) {
   qv_database_init(nullptr, 0);
   qv_db *db = qv_factory_database_find(id);
   if (!db || !db->enabled || !serves(db, type) || !rec) return -1;

@@ -50,7 +50,8 @@ bool append_dir(char (&path)[QV_PATH_MAX], const char *dir) {
   return !dir || !*dir || qv_path_dircat(path, QV_PATH_MAX, dir) == 0;
 }
 
-int find(char *out, const char *dir1, const char *dir2, const char *name, const char *ext, int mode) {
+int find(char *out, const char *dir1, const char *dir2, const char *name, const char *ext,
+         int mode) {
   if (mode != 0 && mode != 1) return 0;
   const char *home = qv_datahome_getdir();
   if (!*home || !name) return 0;
@@ -74,7 +75,8 @@ int find(char *out, const char *dir1, const char *dir2, const char *name, const 
   if (mode == 1) {
     char found[QV_PATH_MAX];
     // The scan matches a pattern; only a file whose whole name agrees counts.
-    if (!qv_dir_find_file(directory, base, found, QV_PATH_MAX) || qv_strcmp_i(found, base) != 0) return 0;
+    if (!qv_dir_find_file(directory, base, found, QV_PATH_MAX) || qv_strcmp_i(found, base) != 0)
+      return 0;
     std::strcpy(base, found);
   }
   std::strcpy(path, directory);
@@ -88,22 +90,27 @@ int find(char *out, const char *dir1, const char *dir2, const char *name, const 
 extern "C" {
 
 void qv_datahome_setdir(const char *text) { data_home.assign(text); }
-void qv_datahome_setfunc(qv_home_routine routine) { data_home.assign(routine ? routine() : nullptr); }
+void qv_datahome_setfunc(qv_home_routine routine) {
+  data_home.assign(routine ? routine() : nullptr);
+}
 const char *qv_datahome_getdir(void) { return data_home.get(); }
 
-int qv_datahome_find(char *path, const char *dir1, const char *dir2, const char *name, const char *ext, int mode) {
+int qv_datahome_find(char *path, const char *dir1, const char *dir2, const char *name,
+                     const char *ext, int mode) {
   return find(path, dir1, dir2, name, ext, mode);
 }
 
-FILE *qv_datahome_open(char *path, const char *dir1, const char *dir2, const char *name, const char *ext,
-                       int mode) {
+FILE *qv_datahome_open(char *path, const char *dir1, const char *dir2, const char *name,
+                       const char *ext, int mode) {
   char local[QV_PATH_MAX];
   if (!path) path = local;
   return find(path, dir1, dir2, name, ext, mode) ? qv_path_fopen(path, "rb") : nullptr;
 }
 
 void qv_objedithome_setdir(const char *text) { objedit_home.assign(text); }
-void qv_objedithome_setfunc(qv_home_routine routine) { objedit_home.assign(routine ? routine() : nullptr); }
+void qv_objedithome_setfunc(qv_home_routine routine) {
+  objedit_home.assign(routine ? routine() : nullptr);
+}
 const char *qv_objedithome_getdir(void) { return objedit_home.get(); }
 
 }  // extern "C"

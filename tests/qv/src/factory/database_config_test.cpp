@@ -24,13 +24,17 @@ TEST(DatabaseConfig, EntriesAreParsedIntoDescriptions) {
       {" Built-In @ builtin ", "qv_db_builtin", "builtin", "", "", "", "", 0, all, 8},
       {"dbf@/data/x.dbf", "qv_db_dbf", "/data/x.dbf", "", "", "", "", 0, all, 8},
       {"WKT@here(loaddata)", "qv_db_wkt", "here", "", "", "", "", QV_DB_FLAG_LOADDATA, all, 8},
-      {"lib/my_db.so@loc(restrict, useronly,NOUNLOAD, load-lazy)", "lib/my_db.so", "loc", "", "", "", "",
-       QV_DB_FLAG_RESTRICT | QV_DB_FLAG_USERONLY | QV_DB_FLAG_NOUNLOAD | QV_DB_FLAG_LOADLAZY, all, 8},
-      {"drv@a(language=french,useropts= a|b ,authname=Mine,authver=1.2.3.4.5.6.7.8.9,status=QV_STATUS_CODE)", "drv",
-       "a", "french", "a|b", "Mine", "1.2.3.4.5.6.7.8", 0, all, 4},
+      {"lib/my_db.so@loc(restrict, useronly,NOUNLOAD, load-lazy)", "lib/my_db.so", "loc", "", "",
+       "", "",
+       QV_DB_FLAG_RESTRICT | QV_DB_FLAG_USERONLY | QV_DB_FLAG_NOUNLOAD | QV_DB_FLAG_LOADLAZY, all,
+       8},
+      {"drv@a(language=french,useropts= a|b "
+       ",authname=Mine,authver=1.2.3.4.5.6.7.8.9,status=QV_STATUS_CODE)",
+       "drv", "a", "french", "a|b", "Mine", "1.2.3.4.5.6.7.8", 0, all, 4},
       {"drv@a(language=en)trailing text", "drv", "a", "en", "", "", "", 0, all, 8},
       {"drv@a(tables=gcs pcs)", "drv", "a", "", "", "", "", 0, QV_TYPE_GEOGCS | QV_TYPE_PROJCS, 8},
-      {"drv@a(tables=nothing)", "drv", "a", "", "", "", "", 0, 0x5u, 8},  // no tables: the argument's
+      {"drv@a(tables=nothing)", "drv", "a", "", "", "", "", 0, 0x5u,
+       8},  // no tables: the argument's
       {"drv@a(status=discontinued, unknown=1)", "drv", "a", "", "", "", "", 0, 0x5u, 32},
       {"drv@a@b", "drv", "a@b", "", "", "", "", 0, 0x5u, 8},
   };
@@ -87,8 +91,9 @@ TEST(DatabaseConfig, OverlongTextsAreRefusedOrCut) {
   EXPECT_EQ(qv_database_name_parse(&d, (kind255 + "k@l").c_str(), 0, 0), -1);
   EXPECT_EQ(qv_database_name_parse(&d, ("k@" + loc255 + "l").c_str(), 0, 0), -1);
   // The whole text may hold 3071 characters, however long its options.
-  std::string options = "drv@a(useropts=" + std::string(300, 'u') + ",language=" + std::string(20, 'g') +
-                        ",authname=" + std::string(100, 'n') + ",authver=" + std::string(20, 'v') + ")";
+  std::string options = "drv@a(useropts=" + std::string(300, 'u') +
+                        ",language=" + std::string(20, 'g') + ",authname=" + std::string(100, 'n') +
+                        ",authver=" + std::string(20, 'v') + ")";
   options += std::string(3071 - options.size(), ' ');
   ASSERT_EQ(qv_database_name_parse(&d, options.c_str(), 0, 0), 0);
   EXPECT_EQ(std::string(d.useropts), std::string(255, 'u'));

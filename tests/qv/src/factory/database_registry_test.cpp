@@ -25,7 +25,8 @@ void set_or_unset(const char *name, const char *value) {
 }
 
 // The environment the registry reads on its first use, and the driver.
-void configure(const char *database, const char *languages = nullptr, const char *objedit = nullptr) {
+void configure(const char *database, const char *languages = nullptr,
+               const char *objedit = nullptr) {
   set_or_unset("QVDATABASE", database);
   set_or_unset("QVDBLANG", languages);
   set_or_unset("QVOBJEDITHOME", objedit);
@@ -33,7 +34,8 @@ void configure(const char *database, const char *languages = nullptr, const char
   Driver::log.clear();
 }
 
-int find(uint32_t type, int32_t code, qv_database_rec &rec, int32_t id = 0, const char *language = nullptr) {
+int find(uint32_t type, int32_t code, qv_database_rec &rec, int32_t id = 0,
+         const char *language = nullptr) {
   return qv_database_search(id, language, type, QV_DB_TABLE_DATA, &code, QV_DB_SEARCH_CODE, &rec);
 }
 
@@ -61,15 +63,17 @@ std::vector<std::string> open_databases() {
 TEST(DatabaseRegistry, LaterEntriesAreSearchedFirstThenTheAutomaticOnes) {
   configure("drv@a;drv@b", nullptr, "/objedit/home");
   Driver::content["builtin"] = {{QV_TYPE_GEOGCS, 1, 4326, 0, "EPSG", "GCS_WGS_1984"}};
-  Driver::content["/objedit/home"] = {{QV_TYPE_GEOGCS, 1, 4267, 0, "EPSG", "GCS_North_American_1927"}};
+  Driver::content["/objedit/home"] = {
+      {QV_TYPE_GEOGCS, 1, 4267, 0, "EPSG", "GCS_North_American_1927"}};
   Driver::content["a"] = {{QV_TYPE_GEOGCS, 1, 4267, 0, "EPSG", "from a"}};
 
   qv_database_rec rec;
   ASSERT_EQ(find(QV_TYPE_GEOGCS, 4326, rec), 0);
   EXPECT_STREQ(rec.name, "GCS_WGS_1984");
   EXPECT_EQ(rec.dbid, qv_database_id(0));
-  EXPECT_EQ(searches(), (std::vector<std::string>{"search 1 4326 b", "search 1 4326 a", "search 1 4326 /objedit/home",
-                                                  "search 1 4326 builtin"}));
+  EXPECT_EQ(searches(),
+            (std::vector<std::string>{"search 1 4326 b", "search 1 4326 a",
+                                      "search 1 4326 /objedit/home", "search 1 4326 builtin"}));
   EXPECT_EQ(open_databases(), (std::vector<std::string>{"builtin", "/objedit/home", "a", "b"}));
   ASSERT_EQ(find(QV_TYPE_GEOGCS, 4267, rec), 0);
   EXPECT_STREQ(rec.name, "from a");
@@ -91,8 +95,9 @@ TEST(DatabaseRegistry, DashOpensNothingAndClosesWhatCameBefore) {
   // Opening more later runs the automatic routines first; "-" closes them too.
   qv_database_init("drv@a; - ;drv@b;;drv@refuse;drv@d(", 0);
   EXPECT_EQ(open_databases(), (std::vector<std::string>{"b", "d"}));
-  EXPECT_EQ(Driver::log, (std::vector<std::string>{"open builtin", "open a", "close a", "close builtin", "open b",
-                                                   "open refuse", "open d"}));
+  EXPECT_EQ(Driver::log,
+            (std::vector<std::string>{"open builtin", "open a", "close a", "close builtin",
+                                      "open b", "open refuse", "open d"}));
 }
 
 TEST(DatabaseRegistry, EntriesWithoutALanguageOpenOncePerListedLanguage) {
@@ -187,7 +192,8 @@ TEST(DatabaseRegistry, UseronlyTakesOnlyCodesOfCustomRanges) {
   EXPECT_STREQ(rec.authority, "");
   // A search by type and code reads the kind from its key.
   qv_db_type_code_key key{QV_TYPE_GEOGCS, 4326};
-  ASSERT_EQ(qv_database_search(0, nullptr, QV_TYPE_GEOGCS, 1, &key, QV_DB_SEARCH_TYPE_CODE, &rec), 0);
+  ASSERT_EQ(qv_database_search(0, nullptr, QV_TYPE_GEOGCS, 1, &key, QV_DB_SEARCH_TYPE_CODE, &rec),
+            0);
   EXPECT_STREQ(rec.name, "builtin 4326");
 }
 
@@ -208,8 +214,10 @@ TEST(DatabaseRegistry, DeprecationsSetTheStatusOfFoundRecords) {
   int32_t code = 4326;
   ASSERT_EQ(qv_database_search(0, nullptr, QV_TYPE_GEOGCS, 3, &code, QV_DB_SEARCH_CODE, &rec), 0);
   EXPECT_EQ(rec.status, QV_STATUS_DISCONTINUED);
-  EXPECT_EQ(qv_database_search(0, nullptr, QV_TYPE_GEOGCS, 1, nullptr, QV_DB_SEARCH_CODE, &rec), -1);
-  EXPECT_EQ(qv_database_search(0, nullptr, QV_TYPE_GEOGCS, 1, &code, QV_DB_SEARCH_CODE, nullptr), -1);
+  EXPECT_EQ(qv_database_search(0, nullptr, QV_TYPE_GEOGCS, 1, nullptr, QV_DB_SEARCH_CODE, &rec),
+            -1);
+  EXPECT_EQ(qv_database_search(0, nullptr, QV_TYPE_GEOGCS, 1, &code, QV_DB_SEARCH_CODE, nullptr),
+            -1);
 }
 
 TEST(DatabaseRegistry, CountAndIndex) {
@@ -229,7 +237,8 @@ TEST(DatabaseRegistry, CountAndIndex) {
   ASSERT_EQ(qv_database_index(a, QV_TYPE_GEOGCS, 1, 0, &rec), 0);
   EXPECT_EQ(rec.status, QV_STATUS_USER);
   EXPECT_EQ(qv_database_index(a, QV_TYPE_GEOGCS, 1, 1, &rec), -1);
-  EXPECT_EQ(qv_database_index(qv_database_id(2), QV_TYPE_GEOGCS, 1, 0, &rec), -1);  // b serves projcs only
+  EXPECT_EQ(qv_database_index(qv_database_id(2), QV_TYPE_GEOGCS, 1, 0, &rec),
+            -1);  // b serves projcs only
   EXPECT_EQ(qv_database_index(99, QV_TYPE_GEOGCS, 1, 0, &rec), -1);
   qv_database_enable(a, 0);
   EXPECT_EQ(qv_database_is_enabled(a), 0);
@@ -238,7 +247,8 @@ TEST(DatabaseRegistry, CountAndIndex) {
 }
 
 TEST(DatabaseRegistry, DescriptionsModesAndMasks) {
-  configure("drv@a(tables=gcs pcs, authname=MINE, authver=2.1, useropts=x|y, status=code, loadlazy)");
+  configure(
+      "drv@a(tables=gcs pcs, authname=MINE, authver=2.1, useropts=x|y, status=code, loadlazy)");
   const int32_t a = qv_database_id(1);
   qv_database_desc desc;
   ASSERT_EQ(qv_database_info(a, &desc), 0);
@@ -288,17 +298,26 @@ TEST(DatabaseRegistry, WritesReportTheirErrors) {
     EXPECT_STREQ(err.function, function) << message;
     EXPECT_STREQ(err.message, message);
   };
-  check(qv_database_addrec(w, QV_TYPE_GEOGCS, 1, nullptr, &err), 504, "qv_database_addrec", "NULL object pointer");
-  check(qv_database_updrec(w, QV_TYPE_GEOGCS, 1, nullptr, &err), 504, "qv_database_updrec", "NULL object pointer");
-  check(qv_database_delrec(w, QV_TYPE_GEOGCS, 1, nullptr, &err), 504, "qv_database_delrec", "NULL object pointer");
-  check(qv_database_delrec(w, QV_TYPE_GEOGCS, 1, &zero, &err), 505, "qv_database_delrec", "Invalid code value: 0");
+  check(qv_database_addrec(w, QV_TYPE_GEOGCS, 1, nullptr, &err), 504, "qv_database_addrec",
+        "NULL object pointer");
+  check(qv_database_updrec(w, QV_TYPE_GEOGCS, 1, nullptr, &err), 504, "qv_database_updrec",
+        "NULL object pointer");
+  check(qv_database_delrec(w, QV_TYPE_GEOGCS, 1, nullptr, &err), 504, "qv_database_delrec",
+        "NULL object pointer");
+  check(qv_database_delrec(w, QV_TYPE_GEOGCS, 1, &zero, &err), 505, "qv_database_delrec",
+        "Invalid code value: 0");
   check(qv_database_delrec(w, QV_TYPE_GEOGCS, 1, &negative, &err), 505, "qv_database_delrec",
         "Invalid code value: -5");
-  check(qv_database_addrec(42, QV_TYPE_GEOGCS, 1, &rec, &err), 506, "qv_database_addrec", "Invalid database ID: 42");
-  check(qv_database_delrec(42, QV_TYPE_GEOGCS, 1, &good, &err), 506, "qv_database_delrec", "Invalid database ID: 42");
-  check(qv_database_create(42, QV_TYPE_GEOGCS, 1, &err), 506, "qv_database_create", "Invalid database ID: 42");
-  check(qv_database_delete(42, QV_TYPE_GEOGCS, 1, &err), 506, "qv_database_delete", "Invalid database ID: 42");
-  check(qv_database_flush(42, QV_TYPE_GEOGCS, 1, &err), 506, "qv_database_flush", "Invalid database ID: 42");
+  check(qv_database_addrec(42, QV_TYPE_GEOGCS, 1, &rec, &err), 506, "qv_database_addrec",
+        "Invalid database ID: 42");
+  check(qv_database_delrec(42, QV_TYPE_GEOGCS, 1, &good, &err), 506, "qv_database_delrec",
+        "Invalid database ID: 42");
+  check(qv_database_create(42, QV_TYPE_GEOGCS, 1, &err), 506, "qv_database_create",
+        "Invalid database ID: 42");
+  check(qv_database_delete(42, QV_TYPE_GEOGCS, 1, &err), 506, "qv_database_delete",
+        "Invalid database ID: 42");
+  check(qv_database_flush(42, QV_TYPE_GEOGCS, 1, &err), 506, "qv_database_flush",
+        "Invalid database ID: 42");
   qv_database_enable(w, 0);
   const std::string disabled = "Database is disabled: " + std::to_string(w);
   check(qv_database_addrec(w, QV_TYPE_GEOGCS, 1, &rec, &err), 507, "w", disabled.c_str());
@@ -341,8 +360,17 @@ TEST(DatabaseRegistry, HandleTextsWrittenByADriverStayTerminated) {
                                            std::memset(db->language, 'x', sizeof db->language);
                                            return 0;
                                          },
-                                         nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr};
   qv_factory_database_driver_register("scribbler", &scribbler);
   qv_database_desc desc;
   ASSERT_EQ(qv_database_name_parse(&desc, "scribbler@a", 0, 0), 0);
@@ -412,10 +440,11 @@ TEST(DatabaseRegistry, RecordSizes) {
     uint32_t type;
     int32_t size;
   };
-  const Case cases[] = {{QV_TYPE_GEOGCS, 16},     {QV_TYPE_PROJCS, 272},    {QV_TYPE_GEOGTRAN, 352},
-                        {QV_TYPE_VERTTRAN, 360},  {QV_TYPE_ANGUNIT, 368},   {QV_TYPE_LINUNIT, 376},
-                        {QV_TYPE_AREAUNIT, 376},  {QV_TYPE_AREAINFO, 680},  {QV_TYPE_DESCRIPTION, 520},
-                        {QV_TYPE_METADATA, 72},   {QV_TYPE_AUTHORITY, 0},   {QV_TYPE_COORDSYS, 0}};
+  const Case cases[] = {
+      {QV_TYPE_GEOGCS, 16},    {QV_TYPE_PROJCS, 272},   {QV_TYPE_GEOGTRAN, 352},
+      {QV_TYPE_VERTTRAN, 360}, {QV_TYPE_ANGUNIT, 368},  {QV_TYPE_LINUNIT, 376},
+      {QV_TYPE_AREAUNIT, 376}, {QV_TYPE_AREAINFO, 680}, {QV_TYPE_DESCRIPTION, 520},
+      {QV_TYPE_METADATA, 72},  {QV_TYPE_AUTHORITY, 0},  {QV_TYPE_COORDSYS, 0}};
   for (const Case &c : cases) {
     EXPECT_EQ(qv_database_data_size(c.type), c.size) << c.type;
     EXPECT_EQ(qv_database_object_size(c.type), c.size + 3416) << c.type;

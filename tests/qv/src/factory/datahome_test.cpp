@@ -30,7 +30,8 @@ class DataHome : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
     const fs::path real = root / "real";
-    for (const char *dir : {"nadcon/folder.las", "ntv2/canada", "vertical/egm"}) fs::create_directories(real / dir);
+    for (const char *dir : {"nadcon/folder.las", "ntv2/canada", "vertical/egm"})
+      fs::create_directories(real / dir);
     for (const char *file : {"nadcon/CONUS.LAS", "nadcon/conus.x.las", "ntv2/canada/NTV2_0.GSB",
                              "vertical/egm/egm96.grd", "secret.las"})
       std::ofstream(real / file) << file;
@@ -96,7 +97,7 @@ TEST_F(DataHome, FindsGridFilesByTheirDatasetNames) {
       {"nadcon", nullptr, "Dataset_conus.x", "las", 0, "nadcon/conus.x.las"},
       {"nadcon", nullptr, "Dataset_conus", "las", 2, nullptr},
       {"nadcon", nullptr, "Dataset_folder", "las", 0, nullptr},  // a directory, not a file
-      {"nadcon", nullptr, "Dataset_c*", "las", 1, nullptr},       // a pattern is no file name
+      {"nadcon", nullptr, "Dataset_c*", "las", 1, nullptr},      // a pattern is no file name
       {"ntv2", nullptr, "Dataset_canada/Ntv2_0", "gsb", 1, "ntv2/canada/NTV2_0.GSB"},
       {"vertical", "egm", "Dataset_egm96", "grd", 0, "vertical/egm/egm96.grd"},
       {"harn", nullptr, "Dataset_conus", "las", 1, nullptr},  // no such directory
@@ -128,14 +129,16 @@ TEST_F(DataHome, DatasetNamesCannotLeaveTheirDirectory) {
   qv_datahome_setdir(home.c_str());
   const std::string secret = home + "/secret";
   // Each names an existing file outside nadcon/ were it taken as it stands.
-  const std::string escapes[] = {"Dataset_../secret", "../secret",          "Dataset_" + secret,
-                                 secret,              "Dataset_./CONUS",    "Dataset_..\\secret",
-                                 "Dataset_x/../../secret", "Dataset_canada//x"};
+  const std::string escapes[] = {
+      "Dataset_../secret", "../secret",          "Dataset_" + secret,      secret,
+      "Dataset_./CONUS",   "Dataset_..\\secret", "Dataset_x/../../secret", "Dataset_canada//x"};
   for (const std::string &name : escapes)
     for (int mode : {0, 1}) {
       char path[QV_PATH_MAX] = "";
-      EXPECT_EQ(qv_datahome_find(path, "nadcon", nullptr, name.c_str(), "las", mode), 0) << name << " " << mode;
-      EXPECT_EQ(qv_datahome_open(path, "nadcon", nullptr, name.c_str(), "las", mode), nullptr) << name;
+      EXPECT_EQ(qv_datahome_find(path, "nadcon", nullptr, name.c_str(), "las", mode), 0)
+          << name << " " << mode;
+      EXPECT_EQ(qv_datahome_open(path, "nadcon", nullptr, name.c_str(), "las", mode), nullptr)
+          << name;
     }
   // The same file is found where it lies.
   EXPECT_EQ(qv_datahome_find(nullptr, nullptr, nullptr, "Dataset_secret", "las", 0), 1);
@@ -162,11 +165,14 @@ TEST(DatasetParameter, SubdirectoriesPassEscapesAreRefused) {
     bool accepted;
   };
   const Case cases[] = {
-      {"Dataset_canada/Ntv2_0", true}, {"Dataset_a/b/c.gsb", true},   {"Dataset_conus", true},
-      {"Dataset_", true},              {"Dataset_a..b", true},        {"Dataset_/abs", false},
-      {"Dataset_../x", false},         {"Dataset_a/../../x", false},  {"Dataset_./a", false},
-      {"Dataset_a/.", false},          {"Dataset_a//b", false},       {"Dataset_a/", false},
-      {"Dataset_a*", false},           {"Dataset_a?", false},         {"DATASET-..", false},
+      {"Dataset_canada/Ntv2_0", true}, {"Dataset_a/b/c.gsb", true},
+      {"Dataset_conus", true},         {"Dataset_", true},
+      {"Dataset_a..b", true},          {"Dataset_/abs", false},
+      {"Dataset_../x", false},         {"Dataset_a/../../x", false},
+      {"Dataset_./a", false},          {"Dataset_a/.", false},
+      {"Dataset_a//b", false},         {"Dataset_a/", false},
+      {"Dataset_a*", false},           {"Dataset_a?", false},
+      {"DATASET-..", false},
   };
   for (const Case &c : cases) {
     qv_err err{};

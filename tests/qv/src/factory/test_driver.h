@@ -35,13 +35,16 @@ struct Driver {
   static std::string where(const qv_db *db) {
     return std::string(db->location) + (db->language[0] ? std::string(":") + db->language : "");
   }
-  static void note(const qv_db *db, const std::string &what) { log.push_back(what + " " + where(db)); }
+  static void note(const qv_db *db, const std::string &what) {
+    log.push_back(what + " " + where(db));
+  }
 
   static int open(qv_db *db, qv_err *) {
     note(db, "open");
     if (std::strncmp(db->location, "refuse", 6) == 0) return -1;
     // As the built-in driver does: its location does not count.
-    if (std::strcmp(db->kind, "qv_db_builtin") == 0) db->flags |= QV_DB_FLAG_ANY_LOCATION | QV_DB_FLAG_LOADED;
+    if (std::strcmp(db->kind, "qv_db_builtin") == 0)
+      db->flags |= QV_DB_FLAG_ANY_LOCATION | QV_DB_FLAG_LOADED;
     return 0;
   }
   static int close(qv_db *db) {
@@ -94,7 +97,8 @@ struct Driver {
     fill(*found[i], rec);
     return 0;
   }
-  static int search(qv_db *db, uint32_t type, int32_t table, const void *key, int32_t kind, qv_database_rec *rec) {
+  static int search(qv_db *db, uint32_t type, int32_t table, const void *key, int32_t kind,
+                    qv_database_rec *rec) {
     int32_t code;
     if (kind == QV_DB_SEARCH_TYPE_CODE) {
       qv_db_type_code_key typed;
@@ -113,8 +117,9 @@ struct Driver {
     return 1;
   }
 
-  static inline const qv_db_vector vector = {open,      close,     mask,   table_op, table_op, table_op,
-                                             record_op, record_op, delrec, count,    index,    search};
+  static inline const qv_db_vector vector = {open,     close,    mask,      table_op,
+                                             table_op, table_op, record_op, record_op,
+                                             delrec,   count,    index,     search};
 };
 
 }  // namespace qvtest
