@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "qv_database.h"
 #include "qv_loadlib.h"
 
 namespace {
@@ -47,6 +48,12 @@ TEST(Loadlib, OpensFindsAndCloses) {
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer(), 42);
     EXPECT_EQ(qv_loadlib_address(library, "qv_probe_nothing"), nullptr);
+    // The entry point of a plug-in database.
+    auto vector = reinterpret_cast<qv_db_vector_getter>(qv_loadlib_address(library, QV_DATABASE_VECTOR_SYMBOL));
+    ASSERT_NE(vector, nullptr);
+    ASSERT_NE(vector(), nullptr);
+    EXPECT_EQ(vector()->open(nullptr, nullptr), -1);
+    EXPECT_EQ(vector()->search, nullptr);
     EXPECT_EQ(qv_loadlib_address(library, nullptr), nullptr);
     EXPECT_EQ(qv_loadlib_close(library, 1), library);
   }
