@@ -45,11 +45,8 @@ int qv_prj_mercator_fwd(const qv_spheroid_pair *pair, double *parms, int n, doub
     // The guard keeps the pole's logarithm finite.
     const double phi = prj::pole_guard(xy[i][1]);
     const double chi = sphere ? phi : qv_phi_to_chi_wconst(pair->e2, phi, d + kConformal);
-    // tan t as sin t / cos t: the same value within an ulp or two, at
-    // about half the cost of the library's tan.
-    const double t = chi / 2.0 + prj::kQuarterPi;
     xy[i][0] = radius * prj::delta(xy[i][0] - lambda0);
-    xy[i][1] = radius * std::log(std::sin(t) / std::cos(t));
+    xy[i][1] = radius * std::log(std::tan(chi / 2.0 + prj::kQuarterPi));
   }
   return prj::all_of(n);
 }
