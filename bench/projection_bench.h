@@ -57,7 +57,8 @@ struct projection_bench {
 class projection_bench_state {
  public:
   explicit projection_bench_state(const projection_bench &b)
-      : ours_(b.projcs), peer_(b.peer(ours_.parms(), ours_.pair()) + hxref::peer_false_origin(ours_.parms())) {
+      : ours_(b.projcs),
+        peer_(b.peer(ours_.parms(), ours_.pair()) + hxref::peer_false_origin(ours_.parms())) {
     degrees_ = hxref::sample_points(b.region, ours_.parms()[2] / ours_.angular(), b.points, b.seed);
     radians_ = hxref::as_radians(degrees_, ours_.angular());
     projected_ = radians_;
@@ -141,7 +142,8 @@ inline bool register_projection(const projection_bench &b) {
                                  [holder, row](benchmark::State &s) {
                                    projection_bench_state &state = holder->get();
                                    if (!state.ok()) return s.SkipWithError("case not built");
-                                   row.ours ? state.ours(s, row.forward) : state.peer(s, row.forward);
+                                   row.ours ? state.ours(s, row.forward)
+                                            : state.peer(s, row.forward);
                                  })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
@@ -151,7 +153,8 @@ inline bool register_projection(const projection_bench &b) {
 
 }  // namespace hxbench
 
-#define HXBENCH_PROJECTION(bench) \
-  [[maybe_unused]] static const bool hxbench_registered_##bench = hxbench::register_projection(bench)
+#define HXBENCH_PROJECTION(bench)                                 \
+  [[maybe_unused]] static const bool hxbench_registered_##bench = \
+      hxbench::register_projection(bench)
 
 #endif

@@ -65,7 +65,8 @@ inline oracle_errors run_oracle(const oracle_case &c, int count, unsigned seed) 
     ADD_FAILURE() << c.label << ": our text was not read: " << c.projcs;
     return worst;
   }
-  const std::string definition = c.peer(ours.parms(), ours.pair()) + peer_false_origin(ours.parms());
+  const std::string definition =
+      c.peer(ours.parms(), ours.pair()) + peer_false_origin(ours.parms());
   peer_projection peer(definition);
   if (!peer.ok()) {
     ADD_FAILURE() << c.label << ": PROJ refused " << definition;
@@ -112,7 +113,8 @@ inline oracle_errors run_oracle(const oracle_case &c, int count, unsigned seed) 
     const double dlam = std::remainder(lam - radians[2 * i], 2 * M_PI);
     const double dphi = phi - radians[2 * i + 1];
     const double e = ours.pair().a * std::hypot(dphi, std::cos(radians[2 * i + 1]) * dlam);
-    const double image = std::max(std::fabs(peer_forward[2 * i]), std::fabs(peer_forward[2 * i + 1]));
+    const double image =
+        std::max(std::fabs(peer_forward[2 * i]), std::fabs(peer_forward[2 * i + 1]));
     const double allowed = std::max(tol.round_trip_m, tol.round_trip_relative * image / tol.scale);
     worst.round_trip_m = std::max(worst.round_trip_m, e);
     report(!(e <= allowed), "round trip", i, e);

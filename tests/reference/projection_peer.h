@@ -44,10 +44,11 @@ using parameter_list = std::initializer_list<std::pair<const char *, double>>;
 // A projected CS in degrees and metres on the figure.
 inline std::string projcs_text(const char *projection, const figure &f, parameter_list parameters) {
   char buffer[256];
-  std::snprintf(buffer, sizeof buffer,
-                "PROJCS[\"Test\",GEOGCS[\"GCS_Test\",DATUM[\"D_Test\",SPHEROID[\"%s\",%.17g,%.17g]],"
-                "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"%s\"]",
-                f.name, f.a, f.rf, projection);
+  std::snprintf(
+      buffer, sizeof buffer,
+      "PROJCS[\"Test\",GEOGCS[\"GCS_Test\",DATUM[\"D_Test\",SPHEROID[\"%s\",%.17g,%.17g]],"
+      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"%s\"]",
+      f.name, f.a, f.rf, projection);
   std::string text = buffer;
   for (const auto &[name, value] : parameters) {
     std::snprintf(buffer, sizeof buffer, ",PARAMETER[\"%s\",%.17g]", name, value);

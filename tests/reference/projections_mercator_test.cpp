@@ -34,7 +34,9 @@ hxref::oracle_case mercator(const figure &f, double phi1, double lon0, double fa
                               {"False_Northing", -false_easting / 2},
                               {"Central_Meridian", lon0},
                               {"Standard_Parallel_1", phi1}}),
-          peer_merc, world, {.forward_m = 2e-9, .round_trip_m = 2e-9, .scale = std::cos(phi1 * M_PI / 180)}};
+          peer_merc,
+          world,
+          {.forward_m = 2e-9, .round_trip_m = 2e-9, .scale = std::cos(phi1 * M_PI / 180)}};
 }
 
 constexpr unsigned kSeed = 20261226;

@@ -21,7 +21,8 @@ constexpr int kConformal = 2;
 constexpr int kSphereCount = 2;
 constexpr int kEllipsoidCount = 20;
 
-int qv_prj_mercator_constants(qv_constants *constants, const qv_spheroid_pair *pair, const double *parms) {
+int qv_prj_mercator_constants(qv_constants *constants, const qv_spheroid_pair *pair,
+                              const double *parms) {
   const bool sphere = prj::is_sphere(*pair);
   const int count = sphere ? kSphereCount : kEllipsoidCount;
   double *d = prj::constants_block(constants, count);
@@ -34,36 +35,42 @@ int qv_prj_mercator_constants(qv_constants *constants, const qv_spheroid_pair *p
   return count;
 }
 
-int qv_prj_mercator_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2], const int *,
-                 const double *dvals) {
-  const prj::call_constants k(dvals, qv_prj_mercator_constants, pair, parms);
-  if (!k) return 0;
-  const double *d = k.dvals();
-  const double radius = d[kRadius], lambda0 = parms[prj::kSlotCentralMeridian];
-  const bool sphere = prj::is_sphere(*pair);
-  for (int i = 0; i < n; ++i) {
-    // The guard keeps the pole's logarithm finite.
-    const double phi = prj::pole_guard(xy[i][1]);
-    const double chi = sphere ? phi : qv_phi_to_chi_wconst(pair->e2, phi, d + kConformal);
-    xy[i][0] = radius * prj::delta(xy[i][0] - lambda0);
-    xy[i][1] = radius * std::log(std::tan(chi / 2.0 + prj::kQuarterPi));
-  }
-  return prj::all_of(n);
+// What every point of a call reads.
+struct mercator_values {
+  double radius, lambda0, e2;
+  bool sphere;
+  const double *conformal;
+};
+
+auto values_of(const qv_spheroid_pair *pair, const double *parms) {
+  return [pair, parms](const double *d) {
+    return mercator_values{d[kRadius], parms[prj::kSlotCentralMeridian], pair->e2,
+                           prj::is_sphere(*pair), d + kConformal};
+  };
 }
 
-int qv_prj_mercator_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2], const int *,
-                 const double *dvals) {
-  const prj::call_constants k(dvals, qv_prj_mercator_constants, pair, parms);
-  if (!k) return 0;
-  const double *d = k.dvals();
-  const double radius = d[kRadius], lambda0 = parms[prj::kSlotCentralMeridian];
-  const bool sphere = prj::is_sphere(*pair);
-  for (int i = 0; i < n; ++i) {
-    const double chi = prj::kHalfPi - 2.0 * std::atan(std::exp(-xy[i][1] / radius));
-    xy[i][1] = sphere ? chi : qv_chi_to_phi_wconst(pair->e2, chi, d + kConformal);
-    xy[i][0] = prj::delta(xy[i][0] / radius + lambda0);
-  }
-  return prj::all_of(n);
+int qv_prj_mercator_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
+                        const int *, const double *dvals) {
+  return prj::transform_each(dvals, qv_prj_mercator_constants, pair, parms, n, xy,
+                             values_of(pair, parms), [](const mercator_values &m, double *p) {
+                               // The guard keeps the pole's logarithm finite.
+                               const double phi = prj::pole_guard(p[1]);
+                               const double chi =
+                                   m.sphere ? phi : qv_phi_to_chi_wconst(m.e2, phi, m.conformal);
+                               p[0] = m.radius * prj::delta(p[0] - m.lambda0);
+                               p[1] = m.radius * std::log(std::tan(chi / 2.0 + prj::kQuarterPi));
+                             });
+}
+
+int qv_prj_mercator_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
+                        const int *, const double *dvals) {
+  return prj::transform_each(dvals, qv_prj_mercator_constants, pair, parms, n, xy,
+                             values_of(pair, parms), [](const mercator_values &m, double *p) {
+                               const double chi =
+                                   prj::kHalfPi - 2.0 * std::atan(std::exp(-p[1] / m.radius));
+                               p[1] = m.sphere ? chi : qv_chi_to_phi_wconst(m.e2, chi, m.conformal);
+                               p[0] = prj::delta(p[0] / m.radius + m.lambda0);
+                             });
 }
 
 // Only these slots matter; the others are not used by the projection.

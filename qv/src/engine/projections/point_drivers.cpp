@@ -3,13 +3,12 @@
 // unit and the false origin. A projection gets radians and metres from its
 // natural origin, the spheroid pair, the parameter array and the projected
 // CS's constants block, built on the first call and kept with the CS.
-#include "qv_point_drivers.h"
-
 #include <cmath>
 
 #include "qv_constants.h"
 #include "qv_datum.h"
 #include "qv_geogcs.h"
+#include "qv_point_drivers.h"
 #include "qv_projcs.h"
 #include "qv_projection.h"
 #include "qv_spheroid.h"
@@ -54,8 +53,8 @@ int prepare(const void *cs, int n, double (*xy)[2], way w, driver_call &call) {
   call.angular = qv_angunit_factor(qv_geogcs_unit(gcs));
   call.linear = qv_linunit_factor(qv_projcs_unit(pcs));
   const qv_projection *projection = qv_projcs_projection(pcs);
-  call.routine = w == way::forward ? qv_projection_forward(projection)
-                                   : qv_projection_inverse(projection);
+  call.routine =
+      w == way::forward ? qv_projection_forward(projection) : qv_projection_inverse(projection);
   if (!call.routine) return 0;
   qv_projcs_parm_array(pcs, call.parms);
   // Loads on first use; a failure, now or before, is remembered by the CS.

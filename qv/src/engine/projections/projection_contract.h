@@ -21,6 +21,8 @@
 //     ... k.dvals() ...
 //   }
 //
+// or, when every point is transformed alike, transform_each below.
+//
 // A routine that returns 0 or less leaves every point as it got it: the
 // drivers give the caller its own values back by undoing their unit and
 // false-origin steps, which is right only for points the projection did
@@ -97,6 +99,19 @@ class call_constants {
 
 // The count a routine returns for n points it all transformed.
 inline int all_of(int n) { return n > 0 ? n : 0; }
+
+// The shape of a routine that transforms every point: the call's block,
+// the values each point reads, made once from it by values(dvals), then
+// step(values, point) over the n points; n is answered.
+template <class Values, class Step>
+int transform_each(const double *given, qv_prj_constants_fn build, const qv_spheroid_pair *pair,
+                   const double *parms, int n, double (*xy)[2], Values values, Step step) {
+  const call_constants k(given, build, pair, parms);
+  if (!k) return 0;
+  const auto v = values(k.dvals());
+  for (int i = 0; i < n; ++i) step(v, xy[i]);
+  return all_of(n);
+}
 
 }  // namespace qv::prj
 

@@ -41,10 +41,12 @@ int own_routine(int n, double (*xy)[2], double factor) {
   if (g_behaviour == behaviour::first_nan) xy[0][0] = xy[0][1] = kNaN;
   return g_behaviour == behaviour::one_fewer ? n - 1 : n;
 }
-int own_fwd(const qv_spheroid_pair *, double *, int n, double (*xy)[2], const int *, const double *) {
+int own_fwd(const qv_spheroid_pair *, double *, int n, double (*xy)[2], const int *,
+            const double *) {
   return own_routine(n, xy, 1000.0);
 }
-int own_inv(const qv_spheroid_pair *, double *, int n, double (*xy)[2], const int *, const double *) {
+int own_inv(const qv_spheroid_pair *, double *, int n, double (*xy)[2], const int *,
+            const double *) {
   return own_routine(n, xy, 1e-3);
 }
 
@@ -59,8 +61,9 @@ coordsys_ptr own_projcs() {
   qv_parameter *parameters[QV_PARM_SLOTS] = {};
   parameters[0] = qv_parameter_new("False_Easting", kOwnFalseEasting);
   parameters[1] = qv_parameter_new("False_Northing", kOwnFalseNorthing);
-  qv_projcs *pcs = qv_projcs_new("Own", gcs, qv_projection_new("Own_Test_Projection", own_fwd, own_inv, nullptr),
-                                 parameters, qv_linunit_new("Foot", kFoot));
+  qv_projcs *pcs =
+      qv_projcs_new("Own", gcs, qv_projection_new("Own_Test_Projection", own_fwd, own_inv, nullptr),
+                    parameters, qv_linunit_new("Foot", kFoot));
   return coordsys_ptr(reinterpret_cast<qv_coordsys *>(pcs));
 }
 
@@ -115,12 +118,11 @@ TEST_F(PointDrivers, ForwardRowsOfACallersProjection) {
     ASSERT_EQ(qv_geog_to_proj(own_.get(), 3, xy), c.result);
     // Every point gets the false origin and the foot, whatever was counted;
     // 100 degrees of latitude were projected as the pole.
-    const double expected[3][2] = {
-        {(1000 * 10 * kDegree + kOwnFalseEasting * kFoot) / kFoot,
-         (1000 * 20 * kDegree + kOwnFalseNorthing * kFoot) / kFoot},
-        {(1000 * -30 * kDegree + kOwnFalseEasting * kFoot) / kFoot,
-         (1000 * M_PI / 2 + kOwnFalseNorthing * kFoot) / kFoot},
-        {kOwnFalseEasting, kNaN}};
+    const double expected[3][2] = {{(1000 * 10 * kDegree + kOwnFalseEasting * kFoot) / kFoot,
+                                    (1000 * 20 * kDegree + kOwnFalseNorthing * kFoot) / kFoot},
+                                   {(1000 * -30 * kDegree + kOwnFalseEasting * kFoot) / kFoot,
+                                    (1000 * M_PI / 2 + kOwnFalseNorthing * kFoot) / kFoot},
+                                   {kOwnFalseEasting, kNaN}};
     for (int i = c.first_nan ? 1 : 0; i < 3; ++i) {
       EXPECT_NEAR(xy[i][0], expected[i][0], 1e-9) << i;
       if (std::isnan(expected[i][1]))
@@ -150,7 +152,8 @@ TEST_F(PointDrivers, InverseRowsOfACallersProjection) {
     behaviour b;
     int result;
   };
-  for (const Case &c : {Case{behaviour::all, 2}, Case{behaviour::one_fewer, 1}, Case{behaviour::nothing, 0}}) {
+  for (const Case &c :
+       {Case{behaviour::all, 2}, Case{behaviour::one_fewer, 1}, Case{behaviour::nothing, 0}}) {
     g_behaviour = c.b;
     double xy[2][2] = {{x, y}, {x, y}};
     ASSERT_EQ(qv_proj_to_geog(own_.get(), 2, xy), c.result);
@@ -198,8 +201,7 @@ TEST(PointDriversMercator, DirectionsMatchTheDrivers) {
 TEST(PointDriversMercator, UnitsAndFalseOrigin) {
   // Grads and degrees name the same place.
   coordsys_ptr degrees = hxtest::read_cs(hxtest::mercator_text("Degree", kDegree, "Meter", 1, 0));
-  coordsys_ptr grads =
-      hxtest::read_cs(hxtest::mercator_text("Grad", M_PI / 200, "Meter", 1, 0));
+  coordsys_ptr grads = hxtest::read_cs(hxtest::mercator_text("Grad", M_PI / 200, "Meter", 1, 0));
   double d[1][2] = {{10, 45}}, g[1][2] = {{100.0 / 9, 50}};
   ASSERT_EQ(qv_geog_to_proj(degrees.get(), 1, d), 1);
   ASSERT_EQ(qv_geog_to_proj(grads.get(), 1, g), 1);
@@ -325,8 +327,8 @@ TEST(PointDriversLibrary, CaspianSeaThroughTheLoadedLibrary) {
   ASSERT_TRUE(library.loaded()) << library.error();
   using read_fn = qv_coordsys *(*)(const char *);
   using del_fn = void (*)(qv_coordsys *);
-  using centre_fn = int (*)(const void *, int, double (*)[2], double);
-  using geog_fn = int (*)(const void *, int, double (*)[2], int);
+  using centre_fn = int (*)(const void *, int, double(*)[2], double);
+  using geog_fn = int (*)(const void *, int, double(*)[2], int);
   auto read = reinterpret_cast<read_fn>(library.symbol("qv_coordsys_from_string"));
   auto del = reinterpret_cast<del_fn>(library.symbol("qv_coordsys_del"));
   auto forward = reinterpret_cast<driver>(library.symbol("qv_geog_to_proj"));

@@ -72,8 +72,9 @@ struct vector_case {
     const double lon0 = parms()[2];
     for (int i = 0; i < 5; ++i)
       for (int j = 0; j < 5; ++j)
-        out.push_back({lon0 + (-1 + i / 2.0) * 0.99 * s->dlon * kDegree,
-                       (s->lat_min + (s->lat_max - s->lat_min) * (0.01 + 0.98 * j / 4.0)) * kDegree});
+        out.push_back(
+            {lon0 + (-1 + i / 2.0) * 0.99 * s->dlon * kDegree,
+             (s->lat_min + (s->lat_max - s->lat_min) * (0.01 + 0.98 * j / 4.0)) * kDegree});
     return out;
   }
 };
@@ -199,10 +200,9 @@ TEST(ProjectionContract, SphereBelowTwoToTheMinus48) {
 TEST(ProjectionContract, HostilePointsKeepTheRule) {
   for (const vector_case &c : built_vectors()) {
     const double lon0 = c.parms()[2], half_pi = M_PI / 2, big = 1e300;
-    const points hostile = {{lon0, half_pi},   {lon0, -half_pi}, {lon0 + M_PI, 0},
-                            {lon0 - M_PI, 0},  {kNaN, 0},        {0, kNaN},
-                            {big, 0},          {-big, 0},        {0, big},
-                            {0, -big},         {big, big}};
+    const points hostile = {{lon0, half_pi}, {lon0, -half_pi}, {lon0 + M_PI, 0}, {lon0 - M_PI, 0},
+                            {kNaN, 0},       {0, kNaN},        {big, 0},         {-big, 0},
+                            {0, big},        {0, -big},        {big, big}};
     for (const figure &f : {kSphere, kWgs84}) {
       for (qv_prj_point_fn fn : {c.v->fwd, c.v->inv}) {
         points xy = hostile;
@@ -225,8 +225,10 @@ TEST(ProjectionContractMemory, NoAllocationWithABlockAndNoLeakOnAnyFailure) {
         constants_ptr block = build_block(c, f.pair, &count);
         const long long before = QvMemoryCount::allocations();
         points xy = c.samples();
-        run(c, c.v->fwd, f.pair, xy, qv_constants_dvals(block.get()), qv_constants_ivals(block.get()));
-        run(c, c.v->inv, f.pair, xy, qv_constants_dvals(block.get()), qv_constants_ivals(block.get()));
+        run(c, c.v->fwd, f.pair, xy, qv_constants_dvals(block.get()),
+            qv_constants_ivals(block.get()));
+        run(c, c.v->inv, f.pair, xy, qv_constants_dvals(block.get()),
+            qv_constants_ivals(block.get()));
         EXPECT_EQ(QvMemoryCount::allocations(), before) << what << " allocated with its block";
       }
       for (qv_prj_point_fn fn : {c.v->fwd, c.v->inv}) {

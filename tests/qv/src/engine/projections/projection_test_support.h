@@ -37,7 +37,8 @@ inline bool same_bits(const double (*a)[2], const double (*b)[2], int n) {
 // variant this library reads.
 inline constexpr const char kCaspianSeaMercator[] =
     "PROJCS[\"Pulkovo_1942_Caspian_Sea_Mercator\",GEOGCS[\"GCS_Pulkovo_1942\",DATUM[\"D_Pulkovo_"
-    "1942\",SPHEROID[\"Krasovsky_1940\",6378245.0,298.3]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\","
+    "1942\",SPHEROID[\"Krasovsky_1940\",6378245.0,298.3]],PRIMEM[\"Greenwich\",0.0],UNIT["
+    "\"Degree\","
     "0.0174532925199433]],PROJECTION[\"Mercator\"],PARAMETER[\"False_Easting\",0.0],PARAMETER["
     "\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",51.0],PARAMETER[\"Standard_Parallel_"
     "1\",42.0],UNIT[\"Meter\",1.0]]";
@@ -54,14 +55,14 @@ inline std::string mercator_text(const char *angular_unit, double angular_factor
                                  const char *linear_unit, double linear_factor,
                                  double false_easting, double central_meridian = 0.0) {
   char text[1024];
-  std::snprintf(text, sizeof text,
-                "PROJCS[\"Test\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
-                "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"%s\",%.17g]],"
-                "PROJECTION[\"Mercator\"],PARAMETER[\"False_Easting\",%.17g],PARAMETER["
-                "\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",%.17g],PARAMETER["
-                "\"Standard_Parallel_1\",0.0],UNIT[\"%s\",%.17g]]",
-                angular_unit, angular_factor, false_easting, central_meridian, linear_unit,
-                linear_factor);
+  std::snprintf(
+      text, sizeof text,
+      "PROJCS[\"Test\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+      "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"%s\",%.17g]],"
+      "PROJECTION[\"Mercator\"],PARAMETER[\"False_Easting\",%.17g],PARAMETER["
+      "\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",%.17g],PARAMETER["
+      "\"Standard_Parallel_1\",0.0],UNIT[\"%s\",%.17g]]",
+      angular_unit, angular_factor, false_easting, central_meridian, linear_unit, linear_factor);
   return text;
 }
 
