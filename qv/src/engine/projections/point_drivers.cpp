@@ -32,12 +32,12 @@ struct driver_call {
   double angular = 1.0;  // radians per angular unit
   double linear = 1.0;   // metres per linear unit
   qv_parm_array parms{};
+  // In metres, read before the routine runs (it may write its array).
+  double false_easting = 0.0, false_northing = 0.0;
   const int *ivals = nullptr;
   const double *dvals = nullptr;
 
   int run(int n, double (*xy)[2]) { return routine(&pair, parms, n, xy, ivals, dvals); }
-  double false_easting() const { return parms[kSlotFalseEasting]; }
-  double false_northing() const { return parms[kSlotFalseNorthing]; }
 };
 
 // -1 for bad arguments, 0 when the projection cannot run (no routine that
@@ -57,6 +57,8 @@ int prepare(const void *cs, int n, double (*xy)[2], way w, driver_call &call) {
       w == way::forward ? qv_projection_forward(projection) : qv_projection_inverse(projection);
   if (!call.routine) return 0;
   qv_projcs_parm_array(pcs, call.parms);
+  call.false_easting = call.parms[kSlotFalseEasting];
+  call.false_northing = call.parms[kSlotFalseNorthing];
   // Loads on first use; a failure, now or before, is remembered by the CS.
   if (!qv_projcs_load_constants(pcs)) return 0;
   const qv_constants *constants = qv_projcs_constants(pcs);
@@ -68,7 +70,7 @@ int prepare(const void *cs, int n, double (*xy)[2], way w, driver_call &call) {
 // Metres from the natural origin into the caller's projected unit, false
 // origin included.
 void to_projected_unit(const driver_call &call, int n, double (*xy)[2]) {
-  const double fe = call.false_easting(), fn = call.false_northing();
+  const double fe = call.false_easting, fn = call.false_northing;
   for (int i = 0; i < n; ++i) {
     xy[i][0] = (xy[i][0] + fe) / call.linear;
     xy[i][1] = (xy[i][1] + fn) / call.linear;
@@ -116,7 +118,7 @@ int qv_proj_to_geog_center(const void *pcs, int n, double xy[][2], double center
   if (const int ready = prepare(pcs, n, xy, way::inverse, call); ready < 1) return ready;
   const double c = center * call.angular;
   if (n == 0) return call.run(0, xy);
-  const double fe = call.false_easting(), fn = call.false_northing();
+  const double fe = call.false_easting, fn = call.false_northing;
   for (int i = 0; i < n; ++i) {
     xy[i][0] = xy[i][0] * call.linear - fe;
     xy[i][1] = xy[i][1] * call.linear - fn;
