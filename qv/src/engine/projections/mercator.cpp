@@ -1,8 +1,9 @@
 // Mercator (code 43004): the normal conformal cylinder, true to scale on the
 // parallels +-phi1, on the sphere and, through the conformal latitude, on
-// the ellipsoid. Lambert_Conformal_Conic and Mercator_Auxiliary_Sphere hand
-// their cylindrical cases to these routines, so they read only the central
-// meridian and the first standard parallel of the parameter array.
+// the ellipsoid. Other projections (the conic's cylindrical limit, the
+// auxiliary-sphere variant) run these routines through the vector, so they
+// read only the central meridian and the first standard parallel of the
+// parameter array.
 #include <cmath>
 
 #include "qv/src/engine/projections/projection_contract.h"
