@@ -25,7 +25,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A caller's projection: 1000 m per radian both ways, with a behaviour
 // chosen per test.
-enum class behaviour { all, one_fewer, first_nan, nothing };
+enum class behaviour { all, one_fewer, first_nan, nothing, antimeridian };
 behaviour g_behaviour = behaviour::all;
 int g_calls = 0;
 constexpr int kZeroPointsAnswer = 42;  // what it answers for n = 0
@@ -34,6 +34,10 @@ int own_routine(int n, double (*xy)[2], double factor) {
   ++g_calls;
   if (n == 0) return kZeroPointsAnswer;
   if (g_behaviour == behaviour::nothing) return 0;
+  if (g_behaviour == behaviour::antimeridian) {
+    for (int i = 0; i < n; ++i) xy[i][0] = -M_PI, xy[i][1] = 0;
+    return n;
+  }
   for (int i = 0; i < n; ++i) {
     xy[i][0] *= factor;
     xy[i][1] *= factor;
@@ -168,6 +172,23 @@ TEST_F(PointDrivers, InverseRowsOfACallersProjection) {
         EXPECT_NEAR(xy[i][1], (y - kOwnFalseNorthing) * kFoot / 1000 / kDegree, 1e-12);
       }
     }
+  }
+}
+
+// Re-centring only for a centre more than 2^-48 rad from 0: a longitude of
+// -pi moves to +pi in the window around a centre just above 0, not around
+// one just below the threshold.
+TEST_F(PointDrivers, CentresWithinTwoToTheMinus48AreNoCentre) {
+  g_behaviour = behaviour::antimeridian;
+  struct Case {
+    double centre_rad;
+    bool east;
+  };
+  for (const Case &c : {Case{0x1p-50, false}, Case{0x1p-46, true}, Case{-0x1p-46, false}}) {
+    double xy[1][2] = {{0, 0}};
+    ASSERT_EQ(qv_proj_to_geog_center(own_.get(), 1, xy, c.centre_rad / kDegree), 1);
+    EXPECT_NEAR(std::fabs(xy[0][0]), 180, 1e-12);
+    EXPECT_EQ(xy[0][0] > 0, c.east) << "centre " << c.centre_rad << " rad";
   }
 }
 
