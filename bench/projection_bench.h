@@ -4,6 +4,9 @@
 // inverse. Each PROJ benchmark runs after ours on the same input and reports
 // ours_to_peer, our rate over PROJ's, so the ratio comes from one run; ours
 // report the library's allocations per driver call (the target is none).
+// With --benchmark_repetitions every repetition of one benchmark runs
+// before the next benchmark, so ours_to_peer then pairs PROJ's repetitions
+// with our last one: compare the medians of Mpts_per_s instead.
 //
 //   const hxbench::projection_bench kMercator{"mercator", text, peer, area};
 //   HXBENCH_PROJECTION(kMercator);
