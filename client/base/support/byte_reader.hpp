@@ -13,7 +13,7 @@
 #include <span>
 #include <type_traits>
 
-#include "client/base/support/varint_core.hpp"
+#include "varint_core.hpp"
 
 struct HxParametricBlock;
 

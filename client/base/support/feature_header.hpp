@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/base/support/byte_reader.hpp"
+#include "byte_reader.hpp"
 
 namespace zuv {
 
