@@ -4,8 +4,10 @@
 #ifndef ZUV_VARINT_CORE_HPP
 #define ZUV_VARINT_CORE_HPP
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace zuv::varint {
@@ -97,11 +99,34 @@ inline const std::uint8_t *decode_checked(const std::uint8_t *p, const std::uint
   return p;
 }
 
+// A varINT64 of at most 8 bytes without a branch per byte: the bytes are
+// loaded as one word, the first byte without continuation bit ends the
+// value, and the 7-bit groups are packed together in three steps. Longer
+// forms go to the byte loop. At least 8 bytes must be readable at p.
+inline const std::uint8_t *decode_word64(const std::uint8_t *p, std::int64_t &value) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  const std::uint64_t stops = ~w & 0x8080808080808080ull;
+  if (!stops) return decode_checked<std::int64_t, true>(p, nullptr, value);
+  const int bits = std::countr_zero(stops) + 1;  // through the last byte's bit 7
+  const std::uint64_t v = bits == 64 ? w : w & ((std::uint64_t(1) << bits) - 1);
+  std::uint64_t x = (v >> 8) & 0x007f7f7f7f7f7f7full;  // the groups of the bytes after the first
+  x = (x & 0x007f007f007f007full) | ((x & 0x7f007f007f007f00ull) >> 1);
+  x = (x & 0x00003fff00003fffull) | ((x & 0x3fff00003fff0000ull) >> 2);
+  x = (x & 0x000000000fffffffull) | ((x & 0x0fffffff00000000ull) >> 4);
+  value = apply_sign<std::int64_t>((v & kFirstBits) | (x << kFirstShift), v & kNegative);
+  return p + bits / 8;
+}
+
 // Reads one varint in [p, end) by the width's rules, with a single bounds
 // test when the longest form fits.
 template <class S>
 inline const std::uint8_t *decode_bounded(const std::uint8_t *p, const std::uint8_t *end, S &value) {
-  if (end - p >= Traits<S>::kMaxBytes) return decode_checked<S, true>(p, end, value);
+  if (end - p >= Traits<S>::kMaxBytes) {
+    if constexpr (std::is_same_v<S, std::int64_t>) return decode_word64(p, value);
+    return decode_checked<S, true>(p, end, value);
+  }
   return decode_checked<S, false>(p, end, value);
 }
 
