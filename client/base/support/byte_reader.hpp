@@ -34,7 +34,8 @@ class ByteReader {
   const std::uint8_t *end() const { return end_; }
   std::size_t remaining() const { return failed_ ? 0 : std::size_t(end_ - cursor_); }
   bool has(std::size_t n) const { return !failed_ && std::size_t(end_ - cursor_) >= n; }
-  bool at_end() const { return remaining() == 0; }
+  // Every byte read, and no read failed.
+  bool at_end() const { return !failed_ && cursor_ == end_; }
 
   // A signed 32-bit varint by the checked rule.
   bool varLONG(std::int32_t &value) { return varint(value); }
