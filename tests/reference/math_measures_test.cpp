@@ -1,6 +1,7 @@
 // Rhumb lines against GeographicLib's Rhumb and ring areas against its
 // PolygonArea on WGS 84.
 #include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/LocalCartesian.hpp>
 #include <GeographicLib/PolygonArea.hpp>
 #include <GeographicLib/Rhumb.hpp>
 #include <gtest/gtest.h>
@@ -110,3 +111,119 @@ TEST(MathMeasuresReference, RingAreasAgainstPolygonArea) {
 }
 
 }  // namespace
+
+namespace {
+
+double polygon_area(const std::vector<double> &pts) {
+  GeographicLib::PolygonArea poly(GeographicLib::Geodesic::WGS84());
+  for (size_t i = 0; i < pts.size(); i += 2) poly.AddPoint(pts[i + 1] / kDeg, pts[i] / kDeg);
+  double perimeter, area;
+  poly.Compute(false, true, perimeter, area);
+  return area;
+}
+
+double ours(const std::vector<double> &pts, int parallels = 0, int linetype = 0) {
+  return qv_geodetic_polygon_area(kA, kE2, static_cast<int>(pts.size() / 2),
+                                  reinterpret_cast<const double(*)[2]>(pts.data()), 0, parallels,
+                                  static_cast<qv_linetype>(linetype));
+}
+
+// A geodesic rectangle of w by h metres with its south-west corner at
+// (lon, lat) in degrees, counter-clockwise.
+std::vector<double> rectangle(double lon, double lat, double w, double h) {
+  const GeographicLib::Geodesic &g = GeographicLib::Geodesic::WGS84();
+  double lat1, lon1, lat2, lon2, lat3, lon3;
+  g.Direct(lat, lon, 90, w, lat1, lon1);
+  g.Direct(lat1, lon1, 0, h, lat2, lon2);
+  g.Direct(lat, lon, 0, h, lat3, lon3);
+  return {lon * kDeg, lat * kDeg, lon1 * kDeg, lat1 * kDeg, lon2 * kDeg, lat2 * kDeg,
+          lon3 * kDeg, lat3 * kDeg};
+}
+
+// A ring of a few metres on its tangent plane, exact to (size / R)^2.
+double plane_area(const std::vector<double> &pts) {
+  GeographicLib::LocalCartesian local(pts[1] / kDeg, pts[0] / kDeg, 0);
+  std::vector<double> xy;
+  for (size_t i = 0; i < pts.size(); i += 2) {
+    double x, y, z;
+    local.Forward(pts[i + 1] / kDeg, pts[i] / kDeg, 0, x, y, z);
+    xy.insert(xy.end(), {x, y});
+  }
+  double sum = 0;
+  for (size_t i = 0; i < xy.size(); i += 2) {
+    size_t j = (i + 2) % xy.size();
+    sum += xy[i] * xy[j + 1] - xy[j] * xy[i + 1];
+  }
+  return sum / 2;
+}
+
+}  // namespace
+
+// A vertex repeated a hair away, or an edge a hair longer than a whole
+// number of 1 km pieces, leaves a piece whose ends coincide within the
+// tolerance; it must add nothing, not half the sphere.
+TEST(MathMeasuresReference, NearlyCoincidentPiecesAddNothing) {
+  const std::vector<double> base = {0.1, 0.2, 0.1002, 0.2, 0.1002, 0.2002, 0.1, 0.2002};
+  const double area = polygon_area(base);
+  for (double shift : {1e-15, -1e-15, 1e-13, 0.0}) {
+    std::vector<double> pts = base;
+    pts.insert(pts.begin() + 4, {0.1002 + shift, 0.2});
+    for (int linetype = 0; linetype < 4; ++linetype) {
+      for (int parallels = 0; parallels < 2; ++parallels) {
+        EXPECT_NEAR(ours(pts, parallels, linetype) / area, 1, 1e-6)
+            << "shift " << shift << ", line type " << linetype << ", parallels " << parallels;
+      }
+    }
+  }
+  // Edges of n km plus a little: the last piece is nearly empty.
+  std::mt19937_64 rng(kSeed + 2);
+  std::uniform_real_distribution<double> u(-1, 1);
+  const GeographicLib::Geodesic &g = GeographicLib::Geodesic::WGS84();
+  double worst = 0;
+  for (int i = 0; i < 200; ++i) {
+    double lat = 80 * u(rng), lon = 180 * u(rng), az = 180 * u(rng);
+    int km = 1 + static_cast<int>(20 * std::fabs(u(rng)));
+    double extra = std::pow(10.0, -9 - 6 * std::fabs(u(rng)));
+    double lat1, lon1, lat2, lon2;
+    g.Direct(lat, lon, az, 1000.0 * km + extra, lat1, lon1);
+    g.Direct(lat, lon, az + 90, 5000, lat2, lon2);
+    std::vector<double> tri = {lon * kDeg, lat * kDeg, lon1 * kDeg, lat1 * kDeg, lon2 * kDeg, lat2 * kDeg};
+    double ref = polygon_area(tri), got = qv_geodetic_polygon_area(kA, kE2, 3,
+        reinterpret_cast<const double(*)[2]>(tri.data()), ref < 0 ? 1 : 0, 0, 0);
+    worst = std::fmax(worst, std::fabs(got - std::fabs(ref)) / std::fabs(ref));
+  }
+  std::printf("seed %u, 200 triangles with an edge of n km plus 1e-15..1e-9 m: max relative "
+              "difference %.3e\n", kSeed + 2, worst);
+  EXPECT_LE(worst, 1e-6);
+}
+
+// Rings from 0.1 m to 10 km: the piece excess must keep its digits, so
+// that a 1 m square is 1 m^2, not 1.05 or 0. Below 1 km the reference is
+// the ring's area on its tangent plane (exact to (size / R)^2), since
+// PolygonArea itself drifts by some 1e-7 m^2 there.
+TEST(MathMeasuresReference, SmallRingsAgainstPolygonArea) {
+  struct Case {
+    double lon, lat, w, h, tol;
+  } cases[] = {
+      {0.1 / kDeg, 0.5 / kDeg, 1, 1, 1e-6},      {30, 45, 0.1, 0.1, 1e-5},
+      {-120, -60, 10, 10, 1e-6},                 {10, 80, 1, 2, 1e-6},
+      {170, 0, 10000, 10000, 1e-8},              {0, 10, 0.11, 1113000, 1e-6},
+  };
+  for (const Case &c : cases) {
+    std::vector<double> pts = rectangle(c.lon, c.lat, c.w, c.h);
+    double ref = std::fmax(c.w, c.h) < 1000 ? plane_area(pts) : polygon_area(pts);
+    EXPECT_NEAR(ours(pts) / ref, 1, c.tol) << c.w << " x " << c.h << " m at " << c.lat;
+  }
+  std::mt19937_64 rng(kSeed + 3);
+  std::uniform_real_distribution<double> u(-1, 1);
+  double worst = 0;
+  for (int i = 0; i < 500; ++i) {
+    double size = std::pow(10.0, 5 * std::fabs(u(rng)) - 1);  // 0.1 m to 10 km
+    std::vector<double> pts = rectangle(180 * u(rng), 85 * u(rng), size, size * (1 + std::fabs(u(rng))));
+    double ref = size < 1000 ? plane_area(pts) : polygon_area(pts);
+    worst = std::fmax(worst, std::fabs(ours(pts) - ref) / ref);
+  }
+  std::printf("seed %u, 500 rectangles of 0.1 m to 10 km: max relative difference %.3e\n",
+              kSeed + 3, worst);
+  EXPECT_LE(worst, 1e-6);
+}
