@@ -1,5 +1,6 @@
 // The geodesic inverse and direct problems against GeographicLib's Geodesic
 // over seeded random WGS 84 pairs and the hard classes.
+#include <GeographicLib/Ellipsoid.hpp>
 #include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "qv_geodesic.h"
 #include "qv_spheroid_math.h"
+#include "qv_spheroid_measures.h"
 
 namespace {
 
@@ -180,6 +182,39 @@ TEST(MathGeodesicReference, ExactAntipodesAndCrossings) {
               worst_meridian, worst_equator);
   EXPECT_LE(worst_meridian, 1e-3);
   EXPECT_LE(worst_equator, 1e-3);
+}
+
+// On very flat spheroids Vincenty's series leave their domain; a length
+// there is NaN or lies in [0, twice the meridian quadrant], never negative
+// or absurd, and a ring measured there ends promptly.
+TEST(MathGeodesicReference, VeryFlatSpheroidsGiveNoNegativeLengths) {
+  double d = 0, z12 = 0, z21 = 0;
+  qv_geodesic_distance(kA, 0.9, 0.68670327006200083, 1.1501657694214686, 0.21389539945259894,
+                       1.2113833714732261, &d, &z12, &z21);
+  EXPECT_FALSE(d < 0) << d;
+  std::mt19937_64 rng(kSeed + 4);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (double e2 : {0.7, 0.9, 0.99}) {
+    double f = 1 - std::sqrt(1 - e2);
+    const double q90 = GeographicLib::Ellipsoid(kA, f).QuarterMeridian();
+    int nan = 0, bad = 0;
+    for (int i = 0; i < kPairs / 10; ++i) {
+      qv_geodesic_distance(kA, e2, kPi * u(rng), kPi / 2 * u(rng), kPi * u(rng), kPi / 2 * u(rng),
+                           &d, nullptr, nullptr);
+      nan += std::isnan(d);
+      bad += d < 0 || d > 2 * q90 * (1 + 1e-12) || std::isinf(d);
+    }
+    std::printf("  e2 %.2f, seed %u, %d pairs: %d without an answer (NaN), %d out of range\n", e2,
+                kSeed + 4, kPairs / 10, nan, bad);
+    EXPECT_EQ(bad, 0) << e2;
+  }
+  // A small flat spheroid: no edge may mean millions of pieces.
+  for (int i = 0; i < 8; ++i) {
+    double tri[3][2];
+    for (auto &p : tri) p[0] = kPi * u(rng), p[1] = kPi / 2 * u(rng);
+    double area = qv_geodetic_polygon_area(4.59, 0.9, 3, tri, 0, 0, 0);
+    EXPECT_FALSE(area < 0 || std::isinf(area)) << area;
+  }
 }
 
 }  // namespace

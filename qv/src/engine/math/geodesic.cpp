@@ -198,14 +198,21 @@ void qv_geodesic_distance(double a, double e2, double lon1, double lat1, double 
     if (lib_eq(next, lambda)) break;
     lambda = next;
   }
-  if (dist) {
-    double u2s = ep2 * cos2a, aa = series_a(u2s), bb = series_b(u2s);
-    double ds = bb * sin_s *
-                (c2sm + bb / 4.0 *
-                            (cos_s * (2.0 * c2sm * c2sm - 1.0) -
-                             bb / 6.0 * c2sm * (4.0 * sin_s * sin_s - 3.0) * (4.0 * c2sm * c2sm - 3.0)));
-    *dist = b * aa * (sigma - ds);
+  double u2s = ep2 * cos2a, aa = series_a(u2s), bb = series_b(u2s);
+  double ds = bb * sin_s *
+              (c2sm + bb / 4.0 *
+                          (cos_s * (2.0 * c2sm * c2sm - 1.0) -
+                           bb / 6.0 * c2sm * (4.0 * sin_s * sin_s - 3.0) * (4.0 * c2sm * c2sm - 3.0)));
+  const double length = b * aa * (sigma - ds);
+  // On very flat spheroids the series of the iteration leave their domain
+  // and the length can come out negative or absurd. No shortest line is
+  // longer than the way over a pole, twice the meridian quadrant (itself at
+  // least b pi / 2); outside [0, 2 q90] there is no answer.
+  if (!(length >= 0.0) || (length > b * kPi && length > 2.0 * qv_q90(a, e2))) {
+    out.all(nan_value(), nan_value(), nan_value());
+    return;
   }
+  put(dist, length);
   put(az12, std::atan2(u.c2 * sin_l, u.c1 * u.s2 - u.s1 * u.c2 * cos_l));
   if (az21) *az21 = qv_delta(std::atan2(u.c1 * sin_l, u.c1 * u.s2 * cos_l - u.s1 * u.c2) + kPi);
 }

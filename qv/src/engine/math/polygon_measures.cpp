@@ -143,6 +143,10 @@ double qv_geodetic_polygon_area(double a, double e2, int n, const double pts[][2
     } else {
       double length = 0.0;
       qv_geodetic_distance(a, e2, l1, p1, l2, p2, &length, nullptr, nullptr, linetype);
+      // No line type is longer than 2 pi a between two points; a longer or
+      // undefined length is a line type that failed, and would mean
+      // millions of pieces.
+      if (!(length <= kTwoPi * a)) return nan_value();
       if (length > step) {
         double prev_l = 0.0, prev_t = 0.0;
         int capacity = static_cast<int>(std::fmin(std::ceil(length / step) + 1.0, 2147483647.0));
