@@ -291,4 +291,56 @@ TEST(MathGeodesicReference, MeridianCrossingsOnTheLine) {
               kSeed + 5, n, worst_long, worst_meridional, worst_vertex);
 }
 
+// Where GeographicLib's geodesic from (lat1, lon1) with azimuth azi, which
+// heads toward the equator, first reaches it: bisection on the length.
+struct Node {
+  double lon, dist, azi;
+};
+Node reference_equator_crossing(double lat1, double lon1, double azi) {
+  using G = GeographicLib::Geodesic;
+  const GeographicLib::GeodesicLine line = wgs84().Line(lat1, lon1, azi, G::STANDARD | G::DISTANCE_IN);
+  double lo = 0, hi = 2.1e7, lat = 0, lon = 0, az = 0, t;
+  auto at = [&](double s) {
+    line.GenPosition(false, s, G::LATITUDE | G::LONGITUDE | G::AZIMUTH | G::LONG_UNROLL, lat, lon,
+                     az, t, t, t, t, t);
+  };
+  for (int i = 0; i < 200 && hi - lo > 1e-9; ++i) {
+    double mid = (lo + hi) / 2;
+    at(mid);
+    ((lat < 0) == (lat1 < 0) && lat != 0 ? lo : hi) = mid;
+  }
+  at(lo);
+  return {lon, lo, az};
+}
+
+// The equator crossing from a vertex (due east or west) and from near one,
+// where asin(sin(lat1) / v) cancelled: lon, length and the azimuth back at
+// the node agree with GeographicLib's line.
+TEST(MathGeodesicReference, EquatorCrossingsFromVertices) {
+  auto miss = [](double lat1, double lon1, double az) {
+    double lon = NAN, dist = NAN, az1 = NAN, az2 = NAN;
+    qv_geodesic_equator_intersect(kA, kE2, lon1 * kDeg, lat1 * kDeg, az, &lon, &dist, &az1, &az2);
+    Node ref = reference_equator_crossing(lat1, lon1, az1 / kDeg);
+    double m = std::fmax(std::fabs(dist - ref.dist), angle_error(lon, ref.lon) * kA);
+    m = std::fmax(m, angle_error(az2, ref.azi + 180) * kA);
+    return std::isnan(m) ? INFINITY : m;
+  };
+  const double cases[][2] = {{-0.041285, 90}, {-0.041285, -90}, {0.1, 90}, {89.9, 90},
+                             {-89.9, -90},    {30, 90 + 1e-7},  {-45, -90 - 1e-9}};
+  for (const auto &c : cases)
+    EXPECT_LE(miss(c[0], 10, c[1] * kDeg), 1e-3) << c[0] << " " << c[1];
+  std::mt19937_64 rng(kSeed + 6);
+  std::uniform_real_distribution<double> u(-1, 1);
+  double worst = 0;
+  const int n = kPairs / 50;
+  for (int i = 0; i < n; ++i) {
+    double lat1 = 89.99 * u(rng);
+    double off = i % 4 == 0 ? 0 : std::pow(10.0, -4 - 8 * std::fabs(u(rng))) * u(rng);
+    worst = std::fmax(worst, miss(lat1, 180 * u(rng), (u(rng) < 0 ? -1 : 1) * kPi / 2 + off));
+  }
+  std::printf("  seed %u, %d starts at or within 1e-4 rad of a vertex: max miss %.3e m\n", kSeed + 6,
+              n, worst);
+  EXPECT_LE(worst, 1e-3);
+}
+
 }  // namespace

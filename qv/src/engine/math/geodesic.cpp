@@ -372,40 +372,24 @@ void qv_geodesic_equator_intersect(double a, double e2, double lon1, double lat1
   auto to_equator = [a, e2](double p) { return std::fabs(qv_q(a, e2, p)); };
   if (equator_crossing_special(l1, lat1, alpha, qv_q90(a, e2), to_equator, {lon, dist, az1, az2}))
     return;
-  const double u1 = qv_phi_to_eta(e2, lat1);
+  // At the vertex the amplitude is exactly +-pi/2.
   const bool vertex = lib_eq(std::fabs(alpha), kHalfPi);
-  double k, v;
-  if (vertex) {
-    k = alpha >= 0.0 ? std::fabs(std::cos(u1)) : -std::fabs(std::cos(u1));
-    v = std::sqrt((1.0 - k * k) / (1.0 - e2 * k * k));
-  } else {
-    k = std::sin(alpha) * std::cos(u1);
-    v = std::sqrt((1.0 - k * k) / (1.0 - e2 * k * k));
-    if (std::fabs(alpha) > kHalfPi) v = -v;
-  }
-  double g;
-  if (std::fabs(lat1) <= 89.0 * kPi / 180.0) {
-    double x = std::sin(lat1) / v;
-    g = std::fabs(x) > 1.0 ? (x > 0.0 ? kHalfPi : -kHalfPi) : std::asin(x);
-  } else {
-    // Near the pole the amplitude is taken through its cosine.
-    double c = std::cos(lat1);
-    double x = clamp_unit((lat1 < 0.0 ? -1.0 : 1.0) * std::sqrt(1.0 - c * c) / v);
-    g = kHalfPi - std::acos(x);
-  }
-  const double v2 = v * v;
+  const Amplitude amp = amplitude(e2, lat1, alpha, vertex);
+  const double k = amp.k, g = amp.psi, m = e2 * amp.v * amp.v, cm = (1.0 - e2) + e2 * amp.c;
   const double ii = (1.0 - e2) / std::sqrt(1.0 - e2 * k * k);
-  const double p = qv_iellint3amp(v2, g, e2 * v2);
-  put(dist, a * std::fabs(ii * qv_iellint3amp(e2 * v2, g, e2 * v2)));
+  const double p = third_kind(amp.c, g, m);
+  put(dist, a * std::fabs(ii * third_kind(cm, g, m)));
   const double sk = k < 0.0 ? -1.0 : 1.0, sg = g < 0.0 ? -1.0 : 1.0;
   if (vertex) {
     put(lon, qv_delta(l1 + (alpha < 0.0 ? -1.0 : 1.0) * std::fabs(k * ii * p)));
     put(az1, alpha);
-    put(az2, (kHalfPi - u1) * (alpha > 0.0 ? -1.0 : 1.0));
+    put(az2, (kHalfPi - qv_phi_to_eta(e2, lat1)) * (alpha > 0.0 ? -1.0 : 1.0));
     return;
   }
   put(lon, qv_delta(l1 - sk * sg * std::fabs(k * ii * p)));
   put(az1, g > 0.0 ? qv_delta(alpha + kPi) : alpha);
-  double ks = k * sg;
-  put(az2, u1 >= 0.0 ? std::asin(ks) : (ks < 0.0 ? -kPi : kPi) - std::asin(ks));
+  // sin(az2) = k s_g; its cosine is the sine of the highest reduced
+  // latitude, |v| sqrt(1 - e2 k^2), rather than the cancelling sqrt(1 - k^2).
+  double ks = k * sg, cos_az = std::fabs(amp.v) * std::sqrt(1.0 - e2 * k * k);
+  put(az2, std::atan2(ks, lat1 >= 0.0 ? cos_az : -cos_az));
 }
