@@ -73,6 +73,52 @@ TEST(MathMeasuresReference, LoxodromeAgainstRhumb) {
   EXPECT_LE(parallel, 1e-6);
 }
 
+// How far our rhumb-line end point lies from GeographicLib's, in metres.
+double rhumb_miss(double lat1, double lon1, double s, double az) {
+  static const GeographicLib::Rhumb rhumb(kA, kF);
+  double lat, lon, olon, olat, miss;
+  rhumb.Direct(lat1, lon1, az / kDeg, s, lat, lon);
+  qv_loxodrome_coordinate(kA, kE2, lon1 * kDeg, lat1 * kDeg, s, az, &olon, &olat);
+  GeographicLib::Geodesic::WGS84().Inverse(lat, lon, olat / kDeg, olon / kDeg, miss);
+  return std::isnan(miss) ? INFINITY : miss;
+}
+
+// Nearly due east or west, tan(alpha) times a cancelled difference of
+// isometric latitudes lost everything (84 km over 1000 km at 1e-14 rad).
+TEST(MathMeasuresReference, LoxodromeNearlyEastWest) {
+  const double offsets[] = {1e-14, -1e-14, 1e-12, 1e-10, -1e-8, 1e-8, 3e-6};
+  for (double off : offsets) {
+    EXPECT_LE(rhumb_miss(30, 0, 1e6, kPi / 2 - off), 1e-3) << off;
+    EXPECT_LE(rhumb_miss(-60, 100, 5e5, -kPi / 2 + off), 1e-3) << off;
+  }
+  std::mt19937_64 rng(kSeed + 4);
+  std::uniform_real_distribution<double> u(-1, 1);
+  double worst = 0;
+  for (int i = 0; i < kSamples / 20; ++i) {
+    double off = std::pow(10.0, -14 + 6 * std::fabs(u(rng))) * (u(rng) < 0 ? -1 : 1);
+    double az = (u(rng) < 0 ? -1 : 1) * kPi / 2 + off;
+    worst = std::fmax(worst, rhumb_miss(85 * u(rng), 180 * u(rng), 1e7 * std::fabs(u(rng)), az));
+  }
+  std::printf("seed %u, %d courses 1e-14 to 1e-8 rad off east or west: max miss %.3e m\n",
+              kSeed + 4, kSamples / 20, worst);
+  EXPECT_LE(worst, 1e-3);
+  // A densified rhumb segment keeps its inner points on the line.
+  double pts[1200][2];
+  const double lat2 = 30 * kDeg + 1e-12;
+  int n = qv_loxodrome_densify_segment(kA, kE2, 0, 30 * kDeg, 10 * kDeg, lat2, pts, 1000, 1200);
+  ASSERT_GT(n, 900);
+  const GeographicLib::Rhumb rhumb(kA, kF);
+  double s12, azi12, off_line = 0;
+  rhumb.Inverse(30, 0, lat2 / kDeg, 10, s12, azi12);
+  for (int i = 1; i < n - 1; ++i) {
+    double lat, lon, miss;
+    rhumb.Direct(30, 0, azi12, 1000.0 * i, lat, lon);
+    GeographicLib::Geodesic::WGS84().Inverse(lat, lon, pts[i][1] / kDeg, pts[i][0] / kDeg, miss);
+    off_line = std::fmax(off_line, miss);
+  }
+  EXPECT_LE(off_line, 1e-3);
+}
+
 // A wobbly ring of n vertices about a centre, radius in degrees.
 std::vector<double> ring(std::mt19937_64 &rng, double lat0, double lon0, double radius, int n) {
   std::uniform_real_distribution<double> u(0.7, 1.0);

@@ -132,7 +132,20 @@ void qv_loxodrome_coordinate(double a, double e2, double lon1, double lat1, doub
       chi2 = std::copysign(kPoleCap, lat);
       lat = sphere ? chi2 : qv_chi_to_phi(e2, chi2);
     }
-    lon = qv_delta(lon1 + std::tan(alpha) * (isometric(chi2) - isometric(chi1)));
+    double dlon;
+    if (lat == lat1) {
+      // Below a double's resolution of the latitude: the east-west form.
+      dlon = s * std::sin(alpha) * (sphere ? 1.0 : qv_w(e2, lat1)) / (a * std::cos(lat1));
+    } else if (close_latitudes(lat1, lat)) {
+      // Nearly east-west, tan(alpha) times a cancelled difference is ill
+      // conditioned; the distance along the course times dpsi / dq over the
+      // short interval is not, and meets the east-west form continuously.
+      Differences diff = integrated(a, sphere ? 0.0 : e2, lat1, lat);
+      dlon = s * std::sin(alpha) * (diff.isometric / diff.arc);
+    } else {
+      dlon = std::tan(alpha) * (isometric(chi2) - isometric(chi1));
+    }
+    lon = qv_delta(lon1 + dlon);
   } else {
     lon = lon1;
   }
