@@ -119,6 +119,62 @@ TEST(MathMeasuresReference, LoxodromeNearlyEastWest) {
   EXPECT_LE(off_line, 1e-3);
 }
 
+// Within metres of a pole the isometric latitude must keep its digits: the
+// sine there rounds to 1. Near the pole the answer is as sensitive to the
+// start latitude as 1 / (distance to the pole), so each case is allowed
+// 1 mm plus four times what moving our start by two units in its last
+// place moves our own answer (a radian latitude 1 cm from the pole is only
+// known to 1e-7 of that centimetre, and GeographicLib's start in degrees is
+// rounded once more).
+TEST(MathMeasuresReference, LoxodromeNearAPole) {
+  const GeographicLib::Rhumb rhumb(kA, kF);
+  const GeographicLib::Geodesic &g = GeographicLib::Geodesic::WGS84();
+  auto shifted = [](double lat) { return std::nextafter(std::nextafter(lat, 0.0), 0.0); };
+  auto inverse_miss = [&](double lat1, double lon1, double lat2, double lon2) {
+    double s12, azi12, d, z12, db, z12b;
+    rhumb.Inverse(lat1 / kDeg, lon1 / kDeg, lat2 / kDeg, lon2 / kDeg, s12, azi12);
+    qv_loxodrome_distance(kA, kE2, lon1, lat1, lon2, lat2, &d, &z12, nullptr);
+    qv_loxodrome_distance(kA, kE2, lon1, shifted(lat1), lon2, lat2, &db, &z12b, nullptr);
+    double m = std::fmax(std::fabs(d - s12), std::fabs(qv_delta(z12 - azi12 * kDeg)) * s12);
+    double spread = std::fmax(std::fabs(db - d), std::fabs(z12b - z12) * d);
+    return std::isnan(m) ? INFINITY : m - 4 * spread;
+  };
+  auto direct_miss = [&](double lat1, double lon1, double s, double az) {
+    double lat, lon, olon, olat, blon, blat, miss, spread;
+    rhumb.Direct(lat1 / kDeg, lon1 / kDeg, az / kDeg, s, lat, lon);
+    // A course that spirals into the pole (GeographicLib's longitude is NaN
+    // there) is stopped at the cap.
+    if (std::fabs(lat) > 89.9999 || std::isnan(lon)) return 0.0;
+    qv_loxodrome_coordinate(kA, kE2, lon1, lat1, s, az, &olon, &olat);
+    qv_loxodrome_coordinate(kA, kE2, lon1, shifted(lat1), s, az, &blon, &blat);
+    g.Inverse(lat, lon, olat / kDeg, olon / kDeg, miss);
+    g.Inverse(olat / kDeg, olon / kDeg, blat / kDeg, blon / kDeg, spread);
+    return std::isnan(miss) ? INFINITY : miss - 4 * spread;
+  };
+  const double cm = 0.01 / 6399593.6;  // 1 cm of latitude at the pole
+  EXPECT_LE(inverse_miss(kPi / 2 - cm, 0, 0, kPi / 2), 1e-3);
+  double d, z12;
+  qv_loxodrome_distance(kA, kE2, 0, kPi / 2 - cm, kPi / 2, 0, &d, &z12, nullptr);
+  EXPECT_NEAR(d, 10030004.8985, 1e-3);
+  EXPECT_NEAR(z12 / kDeg, 175.714801629, 1e-7);
+  EXPECT_LE(direct_miss(-89.99999 * kDeg, 0, 1e6, kPi / 4), 1e-3);
+  std::mt19937_64 rng(kSeed + 5);
+  std::uniform_real_distribution<double> u(-1, 1);
+  double worst_inverse = -INFINITY, worst_direct = -INFINITY;
+  for (int i = 0; i < kSamples / 20; ++i) {
+    double pole = u(rng) < 0 ? -kPi / 2 : kPi / 2;
+    double lat1 = pole - std::copysign(std::pow(10.0, -2 + 2 * std::fabs(u(rng))) / 6399593.6, pole);
+    double lon1 = kPi * u(rng);
+    worst_inverse = std::fmax(worst_inverse, inverse_miss(lat1, lon1, 85 * kDeg * u(rng), kPi * u(rng)));
+    worst_direct = std::fmax(worst_direct, direct_miss(lat1, lon1, 1e6 * std::fabs(u(rng)), kPi * u(rng)));
+  }
+  std::printf("seed %u, %d starts 1 cm to 1 m from a pole: max miss beyond four times the "
+              "rounding spread %.3e m inverse, %.3e m direct\n", kSeed + 5, kSamples / 20, worst_inverse,
+              worst_direct);
+  EXPECT_LE(worst_inverse, 1e-3);
+  EXPECT_LE(worst_direct, 1e-3);
+}
+
 // A wobbly ring of n vertices about a centre, radius in degrees.
 std::vector<double> ring(std::mt19937_64 &rng, double lat0, double lon0, double radius, int n) {
   std::uniform_real_distribution<double> u(0.7, 1.0);
