@@ -139,7 +139,7 @@ double qv_geodetic_polygon_area(double a, double e2, int n, const double pts[][2
     } else if (l1 == l2) {
       // a meridian edge encloses nothing with the south pole
     } else if (sphere && linetype != QV_LINETYPE_LOXODROME) {
-      piece(l1, std::tan(p1 / 2.0), l2, std::tan(p2 / 2.0));  // the great circle is exact
+      piece(l1, half_tan(p1), l2, half_tan(p2));  // the great circle is exact
     } else {
       double length = 0.0;
       qv_geodetic_distance(a, e2, l1, p1, l2, p2, &length, nullptr, nullptr, linetype);
