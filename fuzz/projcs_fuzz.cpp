@@ -2,15 +2,40 @@
 // datum and compound readers over arbitrary text, the clause readers at
 // every token start, and every object read written back and read again to
 // an equal object (when its text fits a clause and the object equals
-// itself, which NaN values prevent).
+// itself, which NaN values prevent). A projected system read also runs both
+// point drivers over hard points with whatever parameters the text gave.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "qv_hvcoordsys.h"
+#include "qv_point_drivers.h"
 #include "qv_wkt.h"
 
 namespace {
+
+// Poles, the antimeridian, NaN and absurd magnitudes, in the system's own
+// angular unit.
+void run_drivers(const qv_projcs *pcs) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN(), big = 1e300;
+  static const double kHard[][2] = {{0, 90},  {0, -90},  {180, 0}, {-180, 0},  {nan, 0},  {0, nan},
+                                    {big, 0}, {-big, 0}, {0, big}, {0, -big}, {big, big}, {3, 45}};
+  constexpr int n = sizeof kHard / sizeof kHard[0];
+  double xy[n][2];
+  std::memcpy(xy, kHard, sizeof xy);
+  // A built projection answers how many of the n points it transformed.
+  auto check = [](int r) {
+    if (r < 0 || r > n) std::abort();
+  };
+  check(qv_geog_to_proj(pcs, n, xy));
+  check(qv_proj_to_geog(pcs, n, xy));
+  std::memcpy(xy, kHard, sizeof xy);
+  check(qv_proj_to_geog_center(pcs, n, xy, 180.0));
+  check(qv_proj_geog(pcs, n, xy, 1));
+}
 
 template <class T>
 struct ops {
@@ -50,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     double parms[QV_PARM_SLOTS];
     qv_projcs_parm_array(pcs, parms);
     qv_projcs_load_constants(pcs);
+    run_drivers(pcs);
     // A clone equals its source whenever the source equals itself; copies
     // in other units are made and freed cleanly.
     qv_projcs *copy = qv_projcs_clone(pcs);

@@ -4,7 +4,8 @@
 // session of the stand-in services and its answer shown. Then it runs the
 // coordinate-reference steps every call of the main road takes: the spatial
 // reference's description text read and written back, and distances on its
-// spheroid, all through the library's exported names.
+// spheroid, and points projected through the point drivers, all through the
+// library's exported names.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +72,52 @@ void show_distances(const hxagent::Library &library) {
   }
 }
 
+const char *const kWorldMercator =
+    "PROJCS[\"WGS_1984_World_Mercator\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+    "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Mercator\"],"
+    "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+    "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Standard_Parallel_1\",0.0],"
+    "UNIT[\"Meter\",1.0]]";
+
+// Projects and unprojects a point in every system whose point routines are
+// built; a system whose projection has none answers 0 points.
+void show_projections(const hxagent::Library &library) {
+  using FromString = void *(*)(const char *);
+  using Drive = int (*)(const void *, int, double (*)[2]);
+  using Del = void (*)(void *);
+  auto from_string = find<FromString>(library, "qv_coordsys_from_string");
+  auto forward = find<Drive>(library, "qv_geog_to_proj");
+  auto inverse = find<Drive>(library, "qv_proj_to_geog");
+  auto del = find<Del>(library, "qv_coordsys_del");
+  if (!from_string || !forward || !inverse || !del) {
+    std::printf("projections: not yet built\n");
+    return;
+  }
+  struct System {
+    const char *name, *text;
+  };
+  const System systems[] = {{"World Mercator", kWorldMercator}, {"UTM zone 31N", kUtm31}};
+  std::printf("Paris (2.3522E 48.8566N) projected and back:\n");
+  for (const System &system : systems) {
+    void *cs = from_string(system.text);
+    if (cs == nullptr) {
+      std::printf("  %-15s text refused\n", system.name);
+      continue;
+    }
+    double xy[1][2] = {{2.3522, 48.8566}};
+    if (forward(cs, 1, xy) != 1) {
+      std::printf("  %-15s projection not available\n", system.name);
+    } else {
+      const double x = xy[0][0], y = xy[0][1];
+      int back = inverse(cs, 1, xy);
+      std::printf("  %-15s x %14.3f  y %14.3f  back (%d) %.9f %.9f\n", system.name, x, y, back,
+                  xy[0][0], xy[0][1]);
+    }
+    del(cs);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -106,5 +153,6 @@ int main(int argc, char **argv) {
   }
   show_description(library);
   show_distances(library);
+  show_projections(library);
   return 0;
 }

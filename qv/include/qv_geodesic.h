@@ -40,6 +40,8 @@ HX_EXPORT void qv_great_elliptic_distance(double a, double e2, double lon1, doub
 HX_EXPORT void qv_great_elliptic_coordinate(double a, double e2, double lon1, double lat1,
                                             double dist, double az, double *lon2, double *lat2);
 
+/* On a very flat spheroid, where the inverse's series leave their domain,
+   qv_geodesic_distance answers NaN rather than a wrong length. */
 HX_EXPORT void qv_geodesic_distance(double a, double e2, double lon1, double lat1, double lon2,
                                     double lat2, double *dist, double *az12, double *az21);
 HX_EXPORT void qv_geodesic_coordinate(double a, double e2, double lon1, double lat1, double dist,
@@ -73,9 +75,11 @@ HX_EXPORT void qv_geodetic_coordinate(double a, double e2, double lon1, double l
 
 /* Densifies a segment into (longitude, latitude) pairs: with
    max_segment_length > 0 every piece is that long but the last; otherwise
-   max_points equally spaced points. Returns the number of points written,
-   0 for a negligible segment or max_points < 2, or minus the number needed
-   (nothing written) when max_points is too small. */
+   max_points equally spaced points. Returns the number of points written
+   (at least the two ends), 0 for a negligible segment, max_points < 2 or a
+   line type that gave no length (NaN), or minus the number needed (nothing
+   written) when max_points is too small. Nothing is ever written outside
+   points[0 .. max_points - 1]. */
 HX_EXPORT int qv_geodetic_densify_segment(double a, double e2, double lon1, double lat1,
                                           double lon2, double lat2, double points[][2],
                                           double max_segment_length, int max_points,

@@ -5,7 +5,10 @@
    Ring points are (x, y) pairs; geographic rings hold (longitude, latitude)
    in radians. Relation codes: 0 outside, 1 on an edge, 3 on a vertex,
    4 inside. Coordinate types: 1 geographic (the angular unit of the
-   geographic system), 2 projected (its linear unit). */
+   geographic system), 2 projected (its linear unit).
+
+   The geodetic ring area is NaN when an edge has no length along its line
+   type (the geodesic on a very flat spheroid outside its domain). */
 #ifndef QV_SPHEROID_MEASURES_H
 #define QV_SPHEROID_MEASURES_H
 

@@ -51,7 +51,10 @@ typedef qv_parameter *const *qv_parameter_slots;
 
 /* Forward (radians to metres from the natural origin) and inverse; the
    result is the number of points written. ivals and dvals are the integer
-   and double blocks of the projection's constants, or NULL. */
+   and double blocks of the projection's constants, or NULL (the routine
+   then builds its own for the call). A result of 0 or less leaves every
+   point as it came: the drivers then give the caller its values back by
+   undoing their own unit and false-origin steps. */
 typedef int (*qv_prj_point_fn)(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                                const int *ivals, const double *dvals);
 /* Fills a new constants container; the number of doubles, or -1. */

@@ -44,6 +44,12 @@ typedef struct HxCoordRef {
   double zClusterTol;
   double mClusterTol;
   struct qv_vertcs *vertcs;
+  /* The world ranges that derived units came from (valid while their
+     derived-units flag is set), so that a precision change derives the grid
+     again instead of scaling units under an origin that no longer fits. */
+  double derivedXMin, derivedYMin, derivedXYExtent;
+  double derivedZMin, derivedZExtent;
+  double derivedMMin, derivedMExtent;
 } HxCoordRef;
 
 HX_EXTERN_C_BEGIN
@@ -103,8 +109,10 @@ HX_EXPORT int HxCoordRefSnapPointArray(HxCoordRef *ref, HxSimplePoint *xy, doubl
 #define HX_COORDREF_UNSPECIFIED "UNSPECIFIED"
 
 /* Drops the held systems, then reads a horizontal and a vertical system
-   from the same text; either may be absent, not both (-2025). NULL text
-   -2002, empty text -2003. */
+   from the same text; either clause may be absent, not both (-2025). A
+   clause that is present but cannot be read fails the call with -2025
+   (-2018 when memory ran out) and leaves the reference without systems.
+   NULL text -2002, empty text -2003. */
 HX_EXPORT int HxCoordRefSetByDescription(HxCoordRef *ref, const char *text);
 /* The bare compound text of the held systems ("horizontal,vertical"), or
    "UNKNOWN" without systems, into text of HX_COORDREF_DESCRIPTION_SIZE. */

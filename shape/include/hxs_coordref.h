@@ -23,6 +23,13 @@ void HxsCoordRefSetActive(void *ref);
    target then holds no system in that slot). */
 int HxsCoordRefMemcpy(HxCoordRef *target, const HxCoordRef *source);
 
+/* What a duplicate does: nothing when both carry the same srid other than
+   0; the whole record, systems cloned, when the two are not equal; else
+   every value of the source while the target keeps its own (equal)
+   systems. Nothing when either is NULL or both are the same record. 0, or
+   HX_E_NO_MEMORY as HxsCoordRefMemcpy. */
+int HxsCoordRefCopy(HxCoordRef *target, const HxCoordRef *source);
+
 HX_EXTERN_C_END
 
 #endif

@@ -118,4 +118,38 @@ TEST(MathSpheroidReference, EllipticIntegralsAndJacobiFunctions) {
   EXPECT_NEAR(qv_iellint3amp(0.5, 1, 0.5), 1.288978174244979, 1e-15);
 }
 
+// Past f = 0.6 plain Newton on the authalic and rectifying latitudes ran
+// away (-6.09e32 for mu at f = 0.8); bracketed, they stay on the root.
+TEST(MathSpheroidReference, InverseLatitudesOnVeryFlatSpheroids) {
+  {
+    const double f = 0.8, e2 = f * (2 - f);
+    GeographicLib::Ellipsoid ell(1, f);
+    EXPECT_NEAR(qv_mu_to_phi(e2, -27.256 * kDeg), ell.InverseRectifyingLatitude(-27.256) * kDeg, 1e-12);
+    EXPECT_NEAR(qv_beta_to_phi(e2, -20.968 * kDeg), ell.InverseAuthalicLatitude(-20.968) * kDeg, 1e-12);
+  }
+  std::mt19937_64 rng(kSeed + 1);
+  std::uniform_real_distribution<double> lat(-90, 90);
+  for (double f : {0.3, 0.5, 0.6, 0.65, 0.7, 0.8, 0.9, 0.95}) {
+    const double e2 = f * (2 - f);
+    GeographicLib::Ellipsoid ell(1, f);
+    Maximum beta_inv{"authalic beta->phi (rad)"}, mu_inv{"rectifying mu->phi (rad)"};
+    Maximum beta_polar{"authalic beta->phi, |lat| > 89 (rad)"};
+    Maximum beta_back{"GeographicLib's beta of our phi (rad)"};
+    for (int i = 0; i < kSamples / 10; ++i) {
+      double d = lat(rng), phi = qv_beta_to_phi(e2, d * kDeg);
+      // Near the poles qp sin(beta) keeps only half the digits of beta.
+      (std::fabs(d) > 89 ? beta_polar : beta_inv).add(phi - ell.InverseAuthalicLatitude(d) * kDeg);
+      if (std::fabs(d) <= 89) beta_back.add(ell.AuthalicLatitude(phi / kDeg) * kDeg - d * kDeg);
+      mu_inv.add(qv_mu_to_phi(e2, d * kDeg) - ell.InverseRectifyingLatitude(d) * kDeg);
+    }
+    std::printf(" f = %.2f, seed %u, %d latitudes:\n", f, kSeed + 1, kSamples / 10);
+    // From f = 0.95 GeographicLib's own inverse drifts by 1e-9, while its
+    // forward of our answer returns the input.
+    beta_inv.report(f < 0.95 ? 1e-11 : 1e-8);
+    beta_polar.report(1e-8);
+    beta_back.report(1e-11);
+    mu_inv.report(1e-13);
+  }
+}
+
 }  // namespace

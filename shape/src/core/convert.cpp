@@ -22,12 +22,21 @@ double pow10i(int k) {
   return -k < kPow10Count ? 1.0 / kPow10[-k] : std::pow(10.0, k);
 }
 
-// One world value to system units under the given upper limit. A NaN sum
+// One world value to system units under the given upper limit: the sum
+// s = x + 0.5 decides the range, x rounded half up gives the value. s itself
+// is not exact: above 2^52 it rounds every odd x up to the even value above
+// it, and the largest double below one half gives 1. Adding the largest
+// double below one half instead rounds exactly: a fraction below a half never
+// reaches the next whole number, one of a half or more is carried over by
+// the rounding of the sum, and whole values above 2^52 stay put. Past the
+// range test x > -0.5, so truncation toward zero is floor there. A NaN sum
 // (from a NaN origin or units) is refused like any other value off the grid.
 inline int toSystem(double falseOrigin, double units, double value, double limit, int64_t *out) {
-  const double s = (value - falseOrigin) * units + 0.5;
+  constexpr double kBelowHalf = 0.49999999999999994;  // 0.5 - 2^-54
+  const double x = (value - falseOrigin) * units;
+  const double s = x + 0.5;
   if (!(s > 0.0 && s <= limit)) return HX_E_COORD_OUT_OF_BOUNDS;
-  *out = static_cast<int64_t>(s);
+  *out = static_cast<int64_t>(x + kBelowHalf);
   return HX_OK;
 }
 
@@ -167,6 +176,10 @@ int HxsPointsToPlane(const HxCoordRef *ref, int n, int reverse, const HxIntPoint
 }
 
 int HxsEnvelopeToSystem(const HxCoordRef *ref, const HxEnvelope *in, HxIntEnvelope *out) {
+  // A NaN bound would become the missing-value marker and an infinite one
+  // could pass as an inverted (empty) envelope: neither bounds anything.
+  if (!std::isfinite(in->xmin) || !std::isfinite(in->ymin) || !std::isfinite(in->xmax) || !std::isfinite(in->ymax))
+    return HX_E_COORD_OUT_OF_BOUNDS;
   if (in->xmin > in->xmax || in->ymin > in->ymax) {
     *out = {INT64_MAX, INT64_MAX, 0, 0};
     return HX_OK;

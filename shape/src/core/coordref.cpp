@@ -16,12 +16,13 @@ constexpr double kRelativeEpsilon = 0x1p-52;
 
 // Two values are equal when identical, when their difference in system units
 // (times the scale) stays within the tolerance, or when they differ only in
-// their last bits.
+// their last bits. The mean is taken as two halves: the sum of two huge
+// values overflows, and an infinite bound would make any two equal.
 bool nearlyEqual(double p, double q, double scale, double tolerance) {
   if (p == q) return true;
   const double d = std::fabs(p - q);
   if (d * scale <= tolerance) return true;
-  return d <= ((std::fabs(p) + std::fabs(q)) / 2.0 + 1.0) * kRelativeEpsilon;
+  return d <= (std::fabs(p) / 2.0 + std::fabs(q) / 2.0 + 1.0) * kRelativeEpsilon;
 }
 
 bool valuesEqual(const HxCoordRef *a, const HxCoordRef *b) {
@@ -75,6 +76,8 @@ void HxsCoordRefReset(HxCoordRef *ref) {
   ref->srid = 0;
   ref->precisionFlags = HX_PRECISION_NOT_SET;
   ref->derivedUnitsFlags = 0;
+  ref->derivedXMin = ref->derivedYMin = ref->derivedXYExtent = 0.0;
+  ref->derivedZMin = ref->derivedZExtent = ref->derivedMMin = ref->derivedMExtent = 0.0;
   ref->xyClusterTol = ref->zClusterTol = ref->mClusterTol = 0.0;
 }
 
@@ -98,12 +101,27 @@ int HxsCoordRefMemcpy(HxCoordRef *target, const HxCoordRef *source) {
   return status;
 }
 
-int HxCoordRefDuplicate(HxCoordRef *source, HxCoordRef *target) {
-  if (!HxsCoordRefIsActive(source) || !HxsCoordRefIsActive(target)) return HX_E_INVALID_COORDREF;
+int HxsCoordRefCopy(HxCoordRef *target, const HxCoordRef *source) {
+  if (target == nullptr || source == nullptr || target == source) return HX_OK;
   // An srid stands for the whole record.
   if (source->srid != 0 && source->srid == target->srid) return HX_OK;
-  if (HxCoordRefIsEqual(target, source) == 0) return HxsCoordRefMemcpy(target, source);
+  auto *src = const_cast<HxCoordRef *>(source);  // equality only reads
+  if (HxCoordRefIsEqual(target, src) == 0) return HxsCoordRefMemcpy(target, source);
+  // Equal records may still differ in the srid (0 against a number), the
+  // precision flags (not set against 64-bit) and values within the
+  // tolerances: the copy takes them all. Only the systems, equal by the
+  // test, are kept rather than cloned again.
+  qv_coordsys *cs = target->coordsys;
+  qv_vertcs *vcs = target->vertcs;
+  std::memcpy(target, source, sizeof *target);
+  target->coordsys = cs;
+  target->vertcs = vcs;
   return HX_OK;
+}
+
+int HxCoordRefDuplicate(HxCoordRef *source, HxCoordRef *target) {
+  if (!HxsCoordRefIsActive(source) || !HxsCoordRefIsActive(target)) return HX_E_INVALID_COORDREF;
+  return HxsCoordRefCopy(target, source);
 }
 
 int HxCoordRefIsEqual(HxCoordRef *a, HxCoordRef *b) { return HxCoordRefIsEqualEx(a, b, 0); }

@@ -9,7 +9,9 @@
 #include "hxs_coordref.h"
 #include "hxs_text.h"
 #include "qv_coordsys.h"
+#include "qv_err.h"
 #include "qv_hvcoordsys.h"
+#include "qv_string.h"
 #include "qv_vertcs.h"
 
 namespace {
@@ -89,19 +91,41 @@ bool meansNoSystem(const char *text) {
          HxsStricmp(text, HX_COORDREF_UNSPECIFIED) == 0;
 }
 
+// Whether the description holds a clause of each kind: a clause that is
+// there must be read, only an absent one leaves its system unset.
+bool holdsHorizontalClause(const char *text) {
+  return qv_strstr_ci(text, "GEOGCS") != nullptr || qv_strstr_ci(text, "PROJCS") != nullptr;
+}
+bool holdsVerticalClause(const char *text) { return qv_strstr_ci(text, "VERTCS") != nullptr; }
+
+// Reads one system of the description with the slot's reader. A clause
+// that is present and gives nothing fails the whole description: -2018
+// when the reader ran out of memory, else -2025.
+template <class System>
+int readClause(const char *text, bool present, System *(*reader)(const char *, qv_err *),
+               Owned<System> *out) {
+  if (!present) return HX_OK;
+  qv_err err{};
+  out->reset(reader(text, &err));
+  if (*out != nullptr) return HX_OK;
+  return err.category == QV_CAT_MEMORY ? HX_E_NO_MEMORY : HX_E_INVALID_CS_DESCRIPTION;
+}
+
 // Units of the second reference fit the first's grid when second / first is
-// a whole number, to 1 / (2 (2^31 - 1)). A ratio below one never fits: the
-// second grid is coarser and would round the first's points.
+// a whole number, to 1 / (2 (2^31 - 1)): round(ratio x (2^31 - 1)) is a
+// multiple of 2^31 - 1. The product is not exact in doubles above 2^22, so
+// the whole part is split off first (floor and the fraction are exact) and
+// only the fraction is scaled. A ratio below one never fits: the second
+// grid is coarser and would round the first's points.
 bool unitsFit(double first, double second) {
   constexpr double kScale = 2147483647.0;
-  constexpr double kInt64Limit = 0x1p63;
   if (second == first) return true;
   const double ratio = second / first;
-  const double scaled = ratio * kScale + 0.5;
-  if (!(scaled >= kScale)) return false;
-  // Ratios this large are whole numbers or are off by more than the rounding.
-  if (scaled >= kInt64Limit) return std::floor(ratio) == ratio;
-  return static_cast<int64_t>(scaled) % static_cast<int64_t>(kScale) == 0;
+  if (!std::isfinite(ratio)) return false;
+  const double whole = std::floor(ratio);
+  const double scaledFraction = (ratio - whole) * kScale + 0.5;
+  if (scaledFraction < 1.0) return whole >= 1.0;  // rounds down to the whole number
+  return scaledFraction >= kScale;                // rounds up to the next one
 }
 
 // The second system must equal the first unless both slots hold the very
@@ -122,10 +146,19 @@ int HxCoordRefSetByDescription(HxCoordRef *ref, const char *text) {
   dropHeld(ref, kVertical);
   if (meansNoSystem(text)) return HX_OK;
   // Both readers see the whole text: each finds its own clause wherever it
-  // stands, so a compound text gives both systems.
-  ref->coordsys = qv_coordsys_from_string(text);
-  ref->vertcs = qv_vertcs_from_string(text);
-  return ref->coordsys == nullptr && ref->vertcs == nullptr ? HX_E_INVALID_CS_DESCRIPTION : HX_OK;
+  // stands, so a compound text gives both systems. Half a description is
+  // not read as a whole one: either both present clauses are read, or the
+  // reference is left without systems.
+  const bool horizontal = holdsHorizontalClause(text);
+  const bool vertical = holdsVerticalClause(text);
+  if (!horizontal && !vertical) return HX_E_INVALID_CS_DESCRIPTION;
+  Owned<qv_coordsys> cs = owned<qv_coordsys>(kHorizontal, nullptr);
+  Owned<qv_vertcs> vcs = owned<qv_vertcs>(kVertical, nullptr);
+  if (int rc = readClause(text, horizontal, qv_coordsys_from_string_errext, &cs)) return rc;
+  if (int rc = readClause(text, vertical, qv_vertcs_from_string_errext, &vcs)) return rc;
+  ref->coordsys = cs.release();
+  ref->vertcs = vcs.release();
+  return HX_OK;
 }
 
 int HxCoordRefGetDescription(HxCoordRef *ref, char *text) {

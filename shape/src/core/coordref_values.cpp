@@ -1,6 +1,7 @@
 // Coordinate reference values: false origins and units per axis, units
 // derived from a world range, precision, srid and cluster tolerances.
 #include <cmath>
+#include <initializer_list>
 
 #include "coordsys_link.hpp"
 #include "hx_status.h"
@@ -15,10 +16,17 @@ struct AxisFields {
   double HxCoordRef::*units;
   double HxCoordRef::*round;
   double HxCoordRef::*half;
+  double HxCoordRef::*derivedMin;
+  double HxCoordRef::*derivedExtent;
+  int32_t derivedFlag;
 };
 
-constexpr AxisFields kAxisZ{&HxCoordRef::falseZ, &HxCoordRef::zUnits, &HxCoordRef::zRound, &HxCoordRef::zHalf};
-constexpr AxisFields kAxisM{&HxCoordRef::falseM, &HxCoordRef::mUnits, &HxCoordRef::mRound, &HxCoordRef::mHalf};
+constexpr AxisFields kAxisZ{&HxCoordRef::falseZ,      &HxCoordRef::zUnits,         &HxCoordRef::zRound,
+                            &HxCoordRef::zHalf,       &HxCoordRef::derivedZMin,    &HxCoordRef::derivedZExtent,
+                            HX_DERIVED_Z_UNITS};
+constexpr AxisFields kAxisM{&HxCoordRef::falseM,      &HxCoordRef::mUnits,         &HxCoordRef::mRound,
+                            &HxCoordRef::mHalf,       &HxCoordRef::derivedMMin,    &HxCoordRef::derivedMExtent,
+                            HX_DERIVED_M_UNITS};
 
 double unitsSpan(const HxCoordRef *ref) {
   return (ref->precisionFlags & HX_PRECISION_64BIT) != 0 ? HX_SPAN_64BIT : HX_SPAN_32BIT;
@@ -34,11 +42,13 @@ void setGridUnits(double units, double *unitsField, double *round, double *half)
 // would leave a grid on which nothing converts.
 bool validGrid(double falseOrigin, double units) { return std::isfinite(falseOrigin) && std::isfinite(units) && units >= 1.0; }
 
+// Explicit units are no longer derived: precision changes leave them.
 int setAxis(HxCoordRef *ref, AxisFields axis, double falseOrigin, double units) {
   if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
   if (!validGrid(falseOrigin, units)) return HX_E_INVALID_VALUE;
   ref->*axis.falseOrigin = falseOrigin;
   setGridUnits(units, &(ref->*axis.units), &(ref->*axis.round), &(ref->*axis.half));
+  ref->derivedUnitsFlags &= ~axis.derivedFlag;
   ref->srid = 0;
   return HX_OK;
 }
@@ -60,15 +70,52 @@ bool unitsFromRange(const HxCoordRef *ref, double min, double extent, double *un
   return range > 0.0 && std::isfinite(*units) && std::isfinite(min - 1.0 / *units);
 }
 
-int setAxisByRange(HxCoordRef *ref, AxisFields axis, int32_t derivedFlag, double min, double max) {
-  if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
-  if (!(min < max) || !std::isfinite(min) || !std::isfinite(max)) return HX_E_INVALID_VALUE;
+// Derives one axis's grid from [min, min + extent] at the reference's
+// precision and remembers the range. False, with nothing written, when the
+// range gives no usable grid.
+bool deriveAxis(HxCoordRef *ref, AxisFields axis, double min, double extent) {
   double units;
-  if (!unitsFromRange(ref, min, max - min, &units)) return HX_E_INVALID_VALUE;
+  if (!unitsFromRange(ref, min, extent, &units)) return false;
   ref->*axis.falseOrigin = min - 1.0 / units;
   setGridUnits(units, &(ref->*axis.units), &(ref->*axis.round), &(ref->*axis.half));
+  ref->*axis.derivedMin = min;
+  ref->*axis.derivedExtent = extent;
+  ref->derivedUnitsFlags |= axis.derivedFlag;
+  return true;
+}
+
+// The X/Y grid alike: both axes share the units of the wider side.
+bool deriveXY(HxCoordRef *ref, double xmin, double ymin, double extent) {
+  double units;
+  if (!unitsFromRange(ref, xmin, extent, &units) || !std::isfinite(ymin - 1.0 / units)) return false;
+  ref->falseX = xmin - 1.0 / units;
+  ref->falseY = ymin - 1.0 / units;
+  setGridUnits(units, &ref->xyUnits, &ref->xyRound, &ref->xyHalf);
+  ref->derivedXMin = xmin;
+  ref->derivedYMin = ymin;
+  ref->derivedXYExtent = extent;
+  ref->derivedUnitsFlags |= HX_DERIVED_XY_UNITS;
+  return true;
+}
+
+// Derives every derived grid again from its remembered range, at the
+// reference's current precision: the result is the grid a derivation at
+// that precision gives directly. False when a range fits no grid there.
+bool rederive(HxCoordRef *ref) {
+  const int32_t flags = ref->derivedUnitsFlags;
+  if ((flags & HX_DERIVED_XY_UNITS) && !deriveXY(ref, ref->derivedXMin, ref->derivedYMin, ref->derivedXYExtent))
+    return false;
+  for (const AxisFields &axis : {kAxisZ, kAxisM})
+    if ((flags & axis.derivedFlag) && !deriveAxis(ref, axis, ref->*axis.derivedMin, ref->*axis.derivedExtent))
+      return false;
+  return true;
+}
+
+int setAxisByRange(HxCoordRef *ref, AxisFields axis, double min, double max) {
+  if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
+  if (!(min < max) || !std::isfinite(min) || !std::isfinite(max)) return HX_E_INVALID_VALUE;
+  if (!deriveAxis(ref, axis, min, max - min)) return HX_E_INVALID_VALUE;
   ref->srid = 0;
-  ref->derivedUnitsFlags |= derivedFlag;
   return HX_OK;
 }
 
@@ -109,13 +156,6 @@ int setDefaultTolerance(HxCoordRef *ref, double HxCoordRef::*field, double HxCoo
   return HX_OK;
 }
 
-// Multiplies every unit that was derived from a range by the ratio.
-void rescaleDerivedUnits(HxCoordRef *ref, double ratio) {
-  if (ref->derivedUnitsFlags & HX_DERIVED_M_UNITS) ref->mUnits *= ratio;
-  if (ref->derivedUnitsFlags & HX_DERIVED_XY_UNITS) ref->xyUnits *= ratio;
-  if (ref->derivedUnitsFlags & HX_DERIVED_Z_UNITS) ref->zUnits *= ratio;
-}
-
 }  // namespace
 
 int HxCoordRefSetXY(HxCoordRef *ref, double falseX, double falseY, double units) {
@@ -124,6 +164,7 @@ int HxCoordRefSetXY(HxCoordRef *ref, double falseX, double falseY, double units)
   ref->falseX = falseX;
   ref->falseY = falseY;
   setGridUnits(units, &ref->xyUnits, &ref->xyRound, &ref->xyHalf);
+  ref->derivedUnitsFlags &= ~HX_DERIVED_XY_UNITS;
   ref->srid = 0;
   return HX_OK;
 }
@@ -151,23 +192,13 @@ int HxCoordRefSetXYByEnvelope(HxCoordRef *ref, const HxEnvelope *env) {
       !std::isfinite(env->ymax))
     return HX_E_INVALID_ENVELOPE;
   const double extent = std::fmax(env->xmax - env->xmin, env->ymax - env->ymin);
-  double units;
-  if (!unitsFromRange(ref, env->xmin, extent, &units) || !std::isfinite(env->ymin - 1.0 / units))
-    return HX_E_INVALID_ENVELOPE;
-  ref->falseX = env->xmin - 1.0 / units;
-  ref->falseY = env->ymin - 1.0 / units;
-  setGridUnits(units, &ref->xyUnits, &ref->xyRound, &ref->xyHalf);
+  if (!deriveXY(ref, env->xmin, env->ymin, extent)) return HX_E_INVALID_ENVELOPE;
   ref->srid = 0;
-  ref->derivedUnitsFlags |= HX_DERIVED_XY_UNITS;
   return HX_OK;
 }
 
-int HxCoordRefSetZByRange(HxCoordRef *ref, double min, double max) {
-  return setAxisByRange(ref, kAxisZ, HX_DERIVED_Z_UNITS, min, max);
-}
-int HxCoordRefSetMByRange(HxCoordRef *ref, double min, double max) {
-  return setAxisByRange(ref, kAxisM, HX_DERIVED_M_UNITS, min, max);
-}
+int HxCoordRefSetZByRange(HxCoordRef *ref, double min, double max) { return setAxisByRange(ref, kAxisZ, min, max); }
+int HxCoordRefSetMByRange(HxCoordRef *ref, double min, double max) { return setAxisByRange(ref, kAxisM, min, max); }
 
 int HxCoordRefGetXYEnvelope(HxCoordRef *ref, HxEnvelope *env) {
   if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
@@ -197,25 +228,27 @@ int HxCoordRefGetSrId(HxCoordRef *ref, int *srid) {
 int HxCoordRefSetPrecision(HxCoordRef *ref, int bits) {
   if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
   if (bits < 0) return HX_E_INVALID_VALUE;
-  int32_t &flags = ref->precisionFlags;
+  const int32_t flags = ref->precisionFlags;
   const bool is64 = (flags & HX_PRECISION_64BIT) != 0;
   const bool notSet = (flags & HX_PRECISION_NOT_SET) != 0;
   if ((bits == 0 && notSet) || (bits == 32 && !is64 && !notSet) || (bits == 64 && flags == HX_PRECISION_64BIT))
     return HX_OK;
-  // The ratios are computed here from the two spans, not folded into constants.
-  if (bits == 0 || bits == 32) {
-    if (is64) {
-      rescaleDerivedUnits(ref, HX_SPAN_32BIT / HX_SPAN_64BIT);
-      flags &= ~HX_PRECISION_64BIT;
-    }
-    if (bits == 0)
-      flags |= HX_PRECISION_NOT_SET;
-    else
-      flags &= ~HX_PRECISION_NOT_SET;
-  } else if (bits == 64) {
-    rescaleDerivedUnits(ref, HX_SPAN_64BIT / HX_SPAN_32BIT);
-    flags = (flags | HX_PRECISION_64BIT) & ~HX_PRECISION_NOT_SET;
-  }
+  int32_t next;
+  if (bits == 0)
+    next = (flags & ~HX_PRECISION_64BIT) | HX_PRECISION_NOT_SET;
+  else if (bits == 32)
+    next = flags & ~(HX_PRECISION_64BIT | HX_PRECISION_NOT_SET);
+  else if (bits == 64)
+    next = (flags | HX_PRECISION_64BIT) & ~HX_PRECISION_NOT_SET;
+  else
+    return HX_OK;
+  // Derived grids are derived again over the new span, origins included;
+  // explicit units keep their values. Nothing changes when a range fits no
+  // grid at the new precision.
+  HxCoordRef changed = *ref;
+  changed.precisionFlags = next;
+  if (!rederive(&changed)) return HX_E_INVALID_VALUE;
+  *ref = changed;
   return HX_OK;
 }
 

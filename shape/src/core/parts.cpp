@@ -176,9 +176,13 @@ int HxsShapeAddPart(HxShape *source, HxShape *target) {
   if (added > 0 && source->points == nullptr) return HX_E_NULL_ARGUMENT;
   const int64_t room = 2 * (int64_t{had} + 1 + added);
   if (room > INT32_MAX) return HX_E_NO_MEMORY;
+  const bool hadM = target->m != nullptr;
   if (int rc = HxsShapeAllocate(target, static_cast<int>(room), source->z != nullptr ? 1 : 0,
                                 source->m != nullptr ? 1 : 0))
     return rc;
+  // A new M array comes zero-filled, and 0 is a real measure (the false
+  // origin): the target's own points have none. A new Z array keeps its 0s.
+  if (!hadM && target->m != nullptr) std::fill_n(target->m, had, hxs::kMissingM);
   int at = had;
   if (had > 0 && !isPointShape(target)) target->points[at++] = HxSimpleIntPoint{-1, 0};
   if (added > 0) {

@@ -176,8 +176,7 @@ int HxsShapeMemcpy(HxShape *target, HxShape *source) {
     hxs::copyValues(target->z, source->z, n, hxs::kMissingZ);
     hxs::copyValues(target->m, source->m, n, hxs::kMissingM);
   }
-  if (HxCoordRefIsEqual(target->coordRef, source->coordRef) == 0)
-    if (int rc = HxsCoordRefMemcpy(target->coordRef, source->coordRef)) return rc;
+  if (int rc = HxsCoordRefCopy(target->coordRef, source->coordRef)) return rc;
   if (HxShapeIsParametric(source)) {
     if (target->parametric == nullptr) {
       target->parametric = static_cast<HxParametricBlock *>(HxsMalloc(sizeof(HxParametricBlock)));

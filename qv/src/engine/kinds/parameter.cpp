@@ -5,6 +5,7 @@
 #include "qv/src/engine/kinds/parameter_kind.h"
 #include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
+#include "qv/src/factory/dataset_path.h"
 #include "qv_parameter.h"
 
 struct qv_parameter {
@@ -39,7 +40,11 @@ bool dataset_name_is_safe(const char *name) {
 
 bool dataset_name_is_safe(const char *name, const qv_parmlist_entry *row) {
   if (!row || row->code != QV_PARM_DATASET_CODE) return true;
-  return !std::strpbrk(name, "/\\*?") && !std::strstr(name, "..");
+  // The file part may name subdirectories of the data home, never a path
+  // outside it; a bare "Dataset_" names no file at all.
+  constexpr size_t kPrefixLength = sizeof "Dataset_" - 1;
+  const char *file = std::strlen(name) > kPrefixLength ? name + kPrefixLength : "";
+  return !*file || (!std::strpbrk(file, "\\*?") && qv::dataset_path_stays_inside(file));
 }
 
 }  // namespace qv

@@ -113,40 +113,44 @@ double authalic_forward(double phi, double e2, double e, double two_e, double qp
   return x > 0.0 ? std::asin(1.0) : std::asin(-1.0);
 }
 
+// The root of the increasing f(x) = target in [lo, hi], from the guess x, by
+// Newton steps kept inside a bracket that shrinks with each evaluation;
+// a step that leaves it (far from the root on very flat spheroids, where
+// plain Newton diverges) or is not finite is replaced by bisection.
+template <typename F, typename Slope>
+double increasing_root(F f, Slope slope, double target, double lo, double hi, double x) {
+  if (!(x > lo && x < hi)) x = 0.5 * (lo + hi);
+  for (int step = 0; step < 200; ++step) {
+    double miss = f(x) - target;
+    if (std::isnan(miss)) return miss;  // NaN input
+    if (miss == 0.0) break;
+    (miss < 0.0 ? lo : hi) = x;
+    double next = x - miss / slope(x);
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    bool settled = std::fabs(next - x) <= 1e-16 || lib_eq(next, x);
+    x = next;
+    if (settled || !(hi > lo)) break;
+  }
+  return x;
+}
+
 double authalic_inverse(double beta, double e2, double e, double two_e, double qp,
                         double half_one_minus_e2) {
-  double target = qp * std::sin(beta);
-  double phi = std::asin(target * half_one_minus_e2);
-  double previous = kPi;
-  int oscillations = 0;
-  double result = phi;
-  for (int step = 0;; ++step) {
-    double s = std::sin(phi), es = e * s, r = 1.0 - e2 * s * s;
-    double next = phi + (r / 2.0) * r / std::cos(phi) *
-                            (target - s / r + std::log((1.0 - es) / (1.0 + es)) / two_e);
-    double d = next - phi;
-    if (next == phi || lib_eq(next, phi) || std::isnan(next)) {
-      result = next;
-      break;
-    }
-    // Steps that undo each other six times running end in their midpoint.
-    double undo = previous + d;
-    if (undo == 0.0 || std::fabs(undo) <= kTol) {
-      if (++oscillations > 5) {
-        result = (phi + next) / 2.0;
-        break;
-      }
-    } else {
-      oscillations = 0;
-    }
-    phi = next;
-    previous = d;
-    if (step + 1 >= 500) {
-      result = phi;
-      break;
-    }
-  }
-  return std::asin(std::sin(result));
+  // q(phi) / (1 - e2), odd and increasing on [-pi/2, pi/2], reaches
+  // qp sin(beta); solved for |beta| and signed.
+  double target = qp * std::fabs(std::sin(beta));
+  if (std::isnan(target)) return target;
+  auto q = [&](double phi) {
+    double s = std::sin(phi), es = e * s;
+    return s / (1.0 - e2 * s * s) - std::log((1.0 - es) / (1.0 + es)) / two_e;
+  };
+  auto slope = [&](double phi) {
+    double s = std::sin(phi), r = 1.0 - e2 * s * s;
+    return 4.0 * half_one_minus_e2 * std::cos(phi) / (r * r);
+  };
+  double guess = std::asin(std::fmin(1.0, target * half_one_minus_e2));
+  double phi = increasing_root(q, slope, target, 0.0, kHalfPi, guess);
+  return std::sin(beta) < 0.0 ? -phi : phi;
 }
 
 double rectifying_forward(double phi, double e2, double half_e2, double complete_e) {
@@ -159,16 +163,18 @@ double rectifying_forward(double phi, double e2, double half_e2, double complete
 double rectifying_inverse(double mu, double e2, double half_e2, double complete_e,
                           double one_minus_e2) {
   double c = std::fabs(mu);
+  if (std::isnan(c)) return c;
   double target = c * complete_e / (one_minus_e2 * kHalfPi);
-  double phi = c;
-  for (int step = 0; step < 50; ++step) {
+  // The meridian arc over a (1 - e2), increasing with slope 1 / w^3; the
+  // rectifying latitude never strays from phi by pi/2, which brackets it.
+  auto arc = [&](double phi) {
+    return (qv_iellint2amp(phi, e2) - half_e2 * std::sin(2.0 * phi) / qv_w(e2, phi)) / one_minus_e2;
+  };
+  auto slope = [&](double phi) {
     double w = qv_w(e2, phi);
-    double d = ((qv_iellint2amp(phi, e2) - half_e2 * std::sin(2.0 * phi) / w) / one_minus_e2 -
-                target) /
-               (1.0 / (w * w * w));
-    phi -= d;
-    if (std::fabs(d) <= 1e-16 || std::isnan(d)) break;
-  }
+    return 1.0 / (w * w * w);
+  };
+  double phi = increasing_root(arc, slope, target, std::fmax(0.0, c - kHalfPi), c + kHalfPi, c);
   return mu < 0.0 ? -phi : phi;
 }
 

@@ -16,7 +16,7 @@ namespace {
 constexpr int kLambdaSteps = 200;      // converging cases settle in far fewer rounds
 constexpr int kLambdaAntipodal = 30;   // past this, |lambda| > pi means nearly antipodal
 constexpr int kSigmaSteps = 100;       // the direct problem settles in a handful
-constexpr int kCrossingSteps = 500;    // Newton steps of the meridian crossing
+constexpr int kCrossingSteps = 200;    // Newton and bisection steps of the meridian crossing
 
 struct Reduced {
   double s1, c1, s2, c2;
@@ -75,6 +75,67 @@ struct Bessel {
     return {omega12 - f * sa0 * i3 * half, i1 * half, sa2, ca2};
   }
 };
+
+// The constants of the geodesic through (lat1, alpha) in the form
+// sin(latitude) = v sin(psi): k = sin(alpha) cos U1 (Clairaut's constant),
+// v the sine of the highest latitude (negative on a southward course, so
+// that psi grows along the course), c = 1 - v^2 and psi at the start. c and
+// psi are taken without the cancelling 1 - v^2 and asin(sin(lat1) / v),
+// which lose half the digits or more near the vertex, on nearly equatorial
+// lines and on nearly meridional ones (where v^2 rounds to 1).
+struct Amplitude {
+  double k, v, c, psi;
+};
+
+Amplitude amplitude(double e2, double lat1, double alpha, bool vertex) {
+  const double u1 = qv_phi_to_eta(e2, lat1), su = std::sin(u1), cu = reduced_cos(u1);
+  const double ca = vertex ? 0.0 : std::cos(alpha);
+  const double k = vertex ? (alpha >= 0.0 ? cu : -cu) : std::sin(alpha) * cu;
+  const double low = 1.0 - e2 * k * k;
+  // sin^2 of the highest reduced latitude is 1 - k^2 = sin^2 U1 + cos^2 U1 cos^2 alpha.
+  double v = std::sqrt((su * su + cu * cu * ca * ca) / low);
+  if (std::fabs(alpha) > kHalfPi) v = -v;
+  // tan(psi) = sin U1 sqrt(1 - e2 k^2) / (sqrt(1 - e2) cos U1 |cos alpha|).
+  double psi = std::atan2((v < 0.0 ? -su : su) * std::sqrt(low),
+                          std::sqrt(1.0 - e2) * cu * std::fabs(ca));
+  return {k, v, k * k * (1.0 - e2) / low, psi};
+}
+
+// Pi(1 - c; psi | m) for 0 < c <= 1 and m < 1 at any amplitude, with the
+// complement c given rather than n, so that 1 - n sin^2 psi =
+// cos^2 psi + c sin^2 psi keeps its digits where n is all but 1.
+double third_kind(double c, double psi, double m) {
+  const double j = std::round(psi / kPi), r = psi - j * kPi;
+  const double s = std::sin(r), cr = std::cos(r), c2 = cr * cr, s2 = s * s, y = 1.0 - m * s2;
+  double part = s * qv_rf(c2, y, 1.0) + (1.0 - c) / 3.0 * s * s2 * qv_rj(c2, y, 1.0, c2 + c * s2);
+  if (j == 0.0) return part;
+  double complete = qv_rf(0.0, 1.0 - m, 1.0) + (1.0 - c) / 3.0 * qv_rj(0.0, 1.0 - m, 1.0, c);
+  return 2.0 * j * complete + part;
+}
+
+// The amplitude psi at which Pi(1 - c; psi | m) reaches target. Pi grows
+// monotonically with psi and by the complete integral each quarter period,
+// which brackets the root; Newton steps are kept inside the bracket, and a
+// step that leaves it or is not finite is replaced by bisection.
+double crossing_amplitude(double c, double m, double target) {
+  const double quarter = qv_rf(0.0, 1.0 - m, 1.0) + (1.0 - c) / 3.0 * qv_rj(0.0, 1.0 - m, 1.0, c);
+  const double j = std::floor(target / quarter);
+  double lo = j * kHalfPi, hi = lo + kHalfPi;
+  double psi = lo + (target / quarter - j) * kHalfPi;
+  if (!(psi > lo && psi < hi)) psi = (lo + hi) / 2.0;
+  for (int count = 0; count < kCrossingSteps; ++count) {
+    double s = std::sin(psi), co = std::cos(psi), s2 = s * s;
+    double miss = third_kind(c, psi, m) - target;
+    if (miss == 0.0) break;
+    (miss < 0.0 ? lo : hi) = psi;
+    double next = psi - miss * (co * co + c * s2) * std::sqrt(1.0 - m * s2);
+    if (!(next > lo && next < hi)) next = (lo + hi) / 2.0;
+    bool settled = std::fabs(next - psi) <= kTol52 * std::fmax(1.0, std::fabs(psi));
+    psi = next;
+    if (settled || !(lo < psi && psi < hi)) break;
+  }
+  return psi;
+}
 
 // The inverse problem for nearly antipodal points. With the points ordered
 // so that |lat1| >= |lat2|, lat1 <= 0 and the longitude difference in
@@ -198,14 +259,21 @@ void qv_geodesic_distance(double a, double e2, double lon1, double lat1, double 
     if (lib_eq(next, lambda)) break;
     lambda = next;
   }
-  if (dist) {
-    double u2s = ep2 * cos2a, aa = series_a(u2s), bb = series_b(u2s);
-    double ds = bb * sin_s *
-                (c2sm + bb / 4.0 *
-                            (cos_s * (2.0 * c2sm * c2sm - 1.0) -
-                             bb / 6.0 * c2sm * (4.0 * sin_s * sin_s - 3.0) * (4.0 * c2sm * c2sm - 3.0)));
-    *dist = b * aa * (sigma - ds);
+  double u2s = ep2 * cos2a, aa = series_a(u2s), bb = series_b(u2s);
+  double ds = bb * sin_s *
+              (c2sm + bb / 4.0 *
+                          (cos_s * (2.0 * c2sm * c2sm - 1.0) -
+                           bb / 6.0 * c2sm * (4.0 * sin_s * sin_s - 3.0) * (4.0 * c2sm * c2sm - 3.0)));
+  const double length = b * aa * (sigma - ds);
+  // On very flat spheroids the series of the iteration leave their domain
+  // and the length can come out negative or absurd. No shortest line is
+  // longer than the way over a pole, twice the meridian quadrant (itself at
+  // least b pi / 2); outside [0, 2 q90] there is no answer.
+  if (!(length >= 0.0) || (length > b * kPi && length > 2.0 * qv_q90(a, e2))) {
+    out.all(nan_value(), nan_value(), nan_value());
+    return;
   }
+  put(dist, length);
   put(az12, std::atan2(u.c2 * sin_l, u.c1 * u.s2 - u.s1 * u.c2 * cos_l));
   if (az21) *az21 = qv_delta(std::atan2(u.c1 * sin_l, u.c1 * u.s2 * cos_l - u.s1 * u.c2) + kPi);
 }
@@ -279,27 +347,16 @@ void qv_geodesic_longitude_intersect(double a, double e2, double lon1, double la
   if (meridian_crossing_special(lon1, lat1, d, alpha, a, to_pole, {lat, dist, az1, az2})) return;
   // sin(latitude) = v sin(psi); longitude and length are third-kind
   // integrals in psi.
-  const double u1 = qv_phi_to_eta(e2, lat1);
-  const double k = std::sin(alpha) * std::cos(u1), t = k * k, uu = 1.0 - e2 * t;
-  double v = std::sqrt((1.0 - t) / uu);
-  if (std::fabs(alpha) > kHalfPi) v = -v;
-  const double v2 = v * v, m = e2 * v2;
-  double x = std::sin(lat1) / v;
-  double w = std::fabs(x) > 1.0 ? (x > 0.0 ? kHalfPi : -kHalfPi) : std::asin(x);
-  double target = d / (k * (1.0 - e2) / std::sqrt(uu)) + qv_iellint3amp(v2, w, m);
-  double psi = target >= 0.0 ? kHalfPi : -kHalfPi;
-  for (int count = 0;; ++count) {
-    double s = std::sin(psi), c = v2 * s * s;
-    double step = (qv_iellint3amp(v2, psi, m) - target) * (1.0 - c) * std::sqrt(1.0 - e2 * c);
-    psi -= step;
-    if (std::fabs(psi) > kTwoPi) psi = std::fmod(psi, kTwoPi);
-    if (step == 0.0 || std::fabs(step) <= kTol52 || !(std::isfinite(step)) || count > kCrossingSteps)
-      break;
-  }
-  double la = std::asin(clamp_unit(v * std::sin(psi)));
+  const Amplitude amp = amplitude(e2, lat1, alpha, false);
+  const double k = amp.k, uu = 1.0 - e2 * k * k, v = amp.v, w = amp.psi;
+  const double m = e2 * v * v, cm = (1.0 - e2) + e2 * amp.c;  // cm = 1 - m
+  double target = d / (k * (1.0 - e2) / std::sqrt(uu)) + third_kind(amp.c, w, m);
+  double psi = crossing_amplitude(amp.c, m, target);
+  // cos^2(latitude) = 1 - v^2 sin^2 psi = c + v^2 cos^2 psi, exact near a pole.
+  double sp = std::sin(psi), cp = std::cos(psi);
+  double la = std::atan2(v * sp, std::sqrt(amp.c + v * v * cp * cp));
   put(lat, la);
-  put(dist, std::fabs(a * (1.0 - e2) / std::sqrt(uu) *
-                      (qv_iellint3amp(e2 * v2, psi, m) - qv_iellint3amp(e2 * v2, w, m))));
+  put(dist, std::fabs(a * (1.0 - e2) / std::sqrt(uu) * (third_kind(cm, psi, m) - third_kind(cm, w, m))));
   put(az1, alpha);
   if (az2) qv_geodesic_distance(a, e2, lon1, lat1, lon_t, la, nullptr, nullptr, az2);
 }
@@ -315,40 +372,24 @@ void qv_geodesic_equator_intersect(double a, double e2, double lon1, double lat1
   auto to_equator = [a, e2](double p) { return std::fabs(qv_q(a, e2, p)); };
   if (equator_crossing_special(l1, lat1, alpha, qv_q90(a, e2), to_equator, {lon, dist, az1, az2}))
     return;
-  const double u1 = qv_phi_to_eta(e2, lat1);
+  // At the vertex the amplitude is exactly +-pi/2.
   const bool vertex = lib_eq(std::fabs(alpha), kHalfPi);
-  double k, v;
-  if (vertex) {
-    k = alpha >= 0.0 ? std::fabs(std::cos(u1)) : -std::fabs(std::cos(u1));
-    v = std::sqrt((1.0 - k * k) / (1.0 - e2 * k * k));
-  } else {
-    k = std::sin(alpha) * std::cos(u1);
-    v = std::sqrt((1.0 - k * k) / (1.0 - e2 * k * k));
-    if (std::fabs(alpha) > kHalfPi) v = -v;
-  }
-  double g;
-  if (std::fabs(lat1) <= 89.0 * kPi / 180.0) {
-    double x = std::sin(lat1) / v;
-    g = std::fabs(x) > 1.0 ? (x > 0.0 ? kHalfPi : -kHalfPi) : std::asin(x);
-  } else {
-    // Near the pole the amplitude is taken through its cosine.
-    double c = std::cos(lat1);
-    double x = clamp_unit((lat1 < 0.0 ? -1.0 : 1.0) * std::sqrt(1.0 - c * c) / v);
-    g = kHalfPi - std::acos(x);
-  }
-  const double v2 = v * v;
+  const Amplitude amp = amplitude(e2, lat1, alpha, vertex);
+  const double k = amp.k, g = amp.psi, m = e2 * amp.v * amp.v, cm = (1.0 - e2) + e2 * amp.c;
   const double ii = (1.0 - e2) / std::sqrt(1.0 - e2 * k * k);
-  const double p = qv_iellint3amp(v2, g, e2 * v2);
-  put(dist, a * std::fabs(ii * qv_iellint3amp(e2 * v2, g, e2 * v2)));
+  const double p = third_kind(amp.c, g, m);
+  put(dist, a * std::fabs(ii * third_kind(cm, g, m)));
   const double sk = k < 0.0 ? -1.0 : 1.0, sg = g < 0.0 ? -1.0 : 1.0;
   if (vertex) {
     put(lon, qv_delta(l1 + (alpha < 0.0 ? -1.0 : 1.0) * std::fabs(k * ii * p)));
     put(az1, alpha);
-    put(az2, (kHalfPi - u1) * (alpha > 0.0 ? -1.0 : 1.0));
+    put(az2, (kHalfPi - qv_phi_to_eta(e2, lat1)) * (alpha > 0.0 ? -1.0 : 1.0));
     return;
   }
   put(lon, qv_delta(l1 - sk * sg * std::fabs(k * ii * p)));
   put(az1, g > 0.0 ? qv_delta(alpha + kPi) : alpha);
-  double ks = k * sg;
-  put(az2, u1 >= 0.0 ? std::asin(ks) : (ks < 0.0 ? -kPi : kPi) - std::asin(ks));
+  // sin(az2) = k s_g; its cosine is the sine of the highest reduced
+  // latitude, |v| sqrt(1 - e2 k^2), rather than the cancelling sqrt(1 - k^2).
+  double ks = k * sg, cos_az = std::fabs(amp.v) * std::sqrt(1.0 - e2 * k * k);
+  put(az2, std::atan2(ks, lat1 >= 0.0 ? cos_az : -cos_az));
 }

@@ -1,14 +1,15 @@
 // The relation of a point to the horizon of a coordinate system, and the
 // grid convergence angle of a projected coordinate system.
 //
-// The horizon generators, the projected-system information record and the
-// point drivers belong to areas of the library that are not built yet. They
-// are referenced weakly, so that this area links without them: a missing
-// service reads as "not available" (no horizon, no information record, no
-// projection), never as a made-up value.
+// The horizon generators and the projected-system information record
+// belong to areas of the library that are not built yet. They are
+// referenced weakly, so that this area links without them: a missing
+// service reads as "not available" (no horizon, no information record),
+// never as a made-up value.
 #include "math_internal.h"
 #include "qv_datum.h"
 #include "qv_geogcs.h"
+#include "qv_point_drivers.h"
 #include "qv_projcs.h"
 #include "qv_spheroid.h"
 #include "qv_spheroid_math.h"
@@ -23,8 +24,6 @@ __attribute__((weak)) qv_horizon *qv_horizon_pcs_generate(const void *cs);
 __attribute__((weak)) void qv_horizon_del(qv_horizon *horizon);
 __attribute__((weak)) void *qv_pcsinfo_generate_extended(const void *pcs, int flags);
 __attribute__((weak)) void qv_pcsinfo_del(void *info);
-__attribute__((weak)) int qv_geog_to_proj(const void *pcs, int n, double points[][2]);
-__attribute__((weak)) int qv_proj_to_geog(const void *pcs, int n, double points[][2]);
 }
 
 namespace {
@@ -138,7 +137,6 @@ double qv_convergence_angle(const void *pcs, int type, double x, double y, int s
   if (check_horizon && qv_point_to_horizon_relation(pcs, horizon, type, x, y) == QV_POINT_OUTSIDE)
     return nan_value();
   if (type != QV_COORD_GEOGRAPHIC && type != QV_COORD_PROJECTED) return nan_value();
-  if (!qv_geog_to_proj || (type == QV_COORD_PROJECTED && !qv_proj_to_geog)) return nan_value();
   const qv_geogcs *gcs = geographic_system(pcs);
   const qv_datum *datum = gcs ? qv_geogcs_datum(gcs) : nullptr;
   const double f = datum ? qv_spheroid_flattening(qv_datum_spheroid(datum)) : 0.0;

@@ -13,8 +13,10 @@ namespace {
 // pole than this (pi/2 - 2^-26.5), where it is still finite.
 constexpr double kPoleCap = 1.5707963162581844;
 
-// Isometric latitude of a (conformal) latitude.
-double isometric(double x) { return std::atanh(std::sin(x)); }
+// Isometric latitude of a (conformal) latitude, through the tangent: the
+// sine rounds to 1 within some 1e-8 of a pole, where atanh(sin x) loses
+// every digit.
+double isometric(double x) { return std::asinh(std::tan(x)); }
 
 // Whether two latitudes lie so close, relative to their distance from the
 // pole, that the differences of meridian arcs and isometric latitudes
@@ -59,7 +61,9 @@ void qv_loxodrome_distance(double a, double e2, double lon1, double lat1, double
     double chi1 = sphere ? lat1 : qv_phi_to_chi(e2, lat1);
     double chi2 = sphere ? lat2 : qv_phi_to_chi(e2, lat2);
     // A pole gives an infinite isometric latitude and so a meridional azimuth.
-    diff.isometric = isometric(chi2) - isometric(chi1);
+    double psi1 = pole1 ? std::copysign(inf_value(), lat1) : isometric(chi1);
+    double psi2 = pole2 ? std::copysign(inf_value(), lat2) : isometric(chi2);
+    diff.isometric = psi2 - psi1;
     diff.arc = 0.0;
   }
   double z = std::atan2(d, diff.isometric);
@@ -132,7 +136,20 @@ void qv_loxodrome_coordinate(double a, double e2, double lon1, double lat1, doub
       chi2 = std::copysign(kPoleCap, lat);
       lat = sphere ? chi2 : qv_chi_to_phi(e2, chi2);
     }
-    lon = qv_delta(lon1 + std::tan(alpha) * (isometric(chi2) - isometric(chi1)));
+    double dlon;
+    if (lat == lat1) {
+      // Below a double's resolution of the latitude: the east-west form.
+      dlon = s * std::sin(alpha) * (sphere ? 1.0 : qv_w(e2, lat1)) / (a * std::cos(lat1));
+    } else if (close_latitudes(lat1, lat)) {
+      // Nearly east-west, tan(alpha) times a cancelled difference is ill
+      // conditioned; the distance along the course times dpsi / dq over the
+      // short interval is not, and meets the east-west form continuously.
+      Differences diff = integrated(a, sphere ? 0.0 : e2, lat1, lat);
+      dlon = s * std::sin(alpha) * (diff.isometric / diff.arc);
+    } else {
+      dlon = std::tan(alpha) * (isometric(chi2) - isometric(chi1));
+    }
+    lon = qv_delta(lon1 + dlon);
   } else {
     lon = lon1;
   }

@@ -111,14 +111,17 @@ double qv_geodetic_polygon_area(double a, double e2, int n, const double pts[][2
     return sphere ? lat : qv_phi_to_beta_wconst(e2, lat, beta_constants);
   };
   double sum = 0.0;
-  // One piece from A to B: twice the longitude step less the spherical
-  // excess of the triangle pole-A-B, the area between the piece and the
-  // south pole.
-  auto piece = [&](double la, double ba, double lb, double bb) {
-    double t = s * qv_delta(lb - la), z12, z21;
-    qv_great_circle_distance_by_vectors(1.0, la, ba, lb, bb, nullptr, &z12, &z21);
-    sum += t + (t < 0.0 ? -1.0 : 1.0) * (kPi - std::fabs(z12) - std::fabs(z21));
+  // One piece from A to B: the area between the piece and the south pole,
+  // the hemisphere's lune t plus the excess E of the quadrilateral between
+  // the piece and the equator, tan(E / 2) = tan(t / 2) (tA + tB) / (1 + tA tB)
+  // with tX = tan(bX / 2). Unlike the excess through the triangle's angles it
+  // keeps its digits for short pieces and vanishes with t, so a piece whose
+  // ends (nearly) coincide adds (nearly) nothing.
+  auto piece = [&](double la, double ta, double lb, double tb) {
+    double t = s * qv_delta(lb - la);
+    sum += t + 2.0 * std::atan(std::tan(t / 2.0) * (ta + tb) / (1.0 + ta * tb));
   };
+  auto half_tan = [&](double lat) { return std::tan(authalic(lat) / 2.0); };
   double l1 = pts[start][0], p1 = pts[start][1];
   for (int j = 1; j <= used; ++j) {
     const double *v = pts[(start + j) % used];
@@ -136,21 +139,25 @@ double qv_geodetic_polygon_area(double a, double e2, int n, const double pts[][2
     } else if (l1 == l2) {
       // a meridian edge encloses nothing with the south pole
     } else if (sphere && linetype != QV_LINETYPE_LOXODROME) {
-      piece(l1, p1, l2, p2);  // the great circle is exact
+      piece(l1, half_tan(p1), l2, half_tan(p2));  // the great circle is exact
     } else {
       double length = 0.0;
       qv_geodetic_distance(a, e2, l1, p1, l2, p2, &length, nullptr, nullptr, linetype);
+      // No line type is longer than 2 pi a between two points; a longer or
+      // undefined length is a line type that failed, and would mean
+      // millions of pieces.
+      if (!(length <= kTwoPi * a)) return nan_value();
       if (length > step) {
-        double prev_l = 0.0, prev_b = 0.0;
+        double prev_l = 0.0, prev_t = 0.0;
         int capacity = static_cast<int>(std::fmin(std::ceil(length / step) + 1.0, 2147483647.0));
         densify(a, e2, l1, p1, l2, p2, step, capacity, linetype, [&](int i, double lon, double lat) {
-          double b = authalic(lat);
-          if (i > 0) piece(prev_l, prev_b, lon, b);
+          double t = half_tan(lat);
+          if (i > 0) piece(prev_l, prev_t, lon, t);
           prev_l = lon;
-          prev_b = b;
+          prev_t = t;
         });
       } else {
-        piece(l1, authalic(p1), l2, authalic(p2));
+        piece(l1, half_tan(p1), l2, half_tan(p2));
       }
     }
     l1 = l2;

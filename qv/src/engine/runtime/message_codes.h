@@ -109,6 +109,12 @@
   X(kInvalidObjectLevel, 460)           \
   X(kUnrecognizedKeyword, 461)          \
   X(kDuplicateMetadata, 472)            \
+                                        \
+  X(kNullObjectPointer, 504)            \
+  X(kInvalidCodeValue, 505)             \
+  X(kInvalidDatabaseId, 506)            \
+  X(kDatabaseDisabled, 507)             \
+  X(kNullRoutineVector, 511)            \
   /* end */
 
 namespace qv::msg {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "hx_status.h"
 #include "hxs_convert.h"
@@ -42,7 +45,13 @@ TEST(ValueToSystem, RoundsHalfUpAndRefusesOffGridValues) {
       {0, 1000, -0.0006, HX_E_COORD_OUT_OF_BOUNDS, 0},
       {0, 1, 100.7, 0, 101},
       {0, 1, 1e16, HX_E_COORD_OUT_OF_BOUNDS, 0},
-      {0, 1, 9007199254740991.0, 0, 9007199254740992},  // s = 2^53 - 0.5 rounds to 2^53 in doubles
+      // Above 2^52 every double is whole: odd values stay odd, up to 2^53.
+      {0, 1, 4503599627370497.0, 0, 4503599627370497},
+      {0, 1, 9007199254740991.0, 0, 9007199254740991},
+      {0, 1, 9007199254740992.0, 0, 9007199254740992},
+      {0, 1, 4503599627370495.5, 0, 4503599627370496},  // the last half below 2^52 rounds up
+      {0, 1, 0.49999999999999994, 0, 0},                // just below a half, though x + 0.5 is 1.0
+      {0, 1, 2.5, 0, 3},
       {0, 1, 9007199254740994.0, HX_E_COORD_OUT_OF_BOUNDS, 0},
       {0, 1, std::numeric_limits<double>::infinity(), HX_E_COORD_OUT_OF_BOUNDS, 0},
       {0, 1, -std::numeric_limits<double>::infinity(), HX_E_COORD_OUT_OF_BOUNDS, 0},
@@ -55,6 +64,101 @@ TEST(ValueToSystem, RoundsHalfUpAndRefusesOffGridValues) {
     EXPECT_EQ(HxsValueToSystem(c.falseOrigin, c.units, c.value, &out), c.status) << c.value;
     EXPECT_EQ(out, c.status == 0 ? c.stored : 77) << c.value;  // a refusal leaves the output alone
   }
+}
+
+// Grids whose world values are exact in binary: units 2^k and false origins
+// on the grid, m x 2^-k with m <= 0. Every system value s in [0, 2^53] then
+// has the world value (s + m) x 2^-k exactly, so converting it back must
+// give s again, and snapping must leave it where it is.
+TEST(ValueToSystem, RandomBinaryGridsRoundTripEverySystemValue) {
+  constexpr uint64_t kSeed = 20261226;
+  constexpr int64_t kTop = int64_t{1} << 53;
+  std::printf("seed %llu, 200 grids x 500 points\n", static_cast<unsigned long long>(kSeed));
+  std::mt19937_64 random(kSeed);
+  for (int g = 0; g < 200; ++g) {
+    const int k = static_cast<int>(random() % 41);
+    const double units = std::ldexp(1.0, k);
+    const auto origin = [&] { return std::ldexp(-static_cast<double>(random() % (1u << 20)), -k); };
+    HxCoordRef ref;
+    MoxActivateCoordRef(&ref);
+    ASSERT_EQ(HxCoordRefSetXY(&ref, origin(), origin(), units), 0);
+    ASSERT_EQ(HxCoordRefSetZ(&ref, origin(), units), 0);
+    ASSERT_EQ(HxCoordRefSetPrecision(&ref, 64), 0);
+    SCOPED_TRACE(testing::Message() << "units 2^" << k << ", false origins " << ref.falseX << " " << ref.falseY
+                                    << " " << ref.falseZ);
+    constexpr int kPoints = 500;
+    std::vector<HxSimpleIntPoint> sys(kPoints), again(kPoints);
+    std::vector<int64_t> z(kPoints), zAgain(kPoints);
+    const auto systemValue = [&](int i) {
+      int64_t s = static_cast<int64_t>(random() % (kTop + 1));
+      if (i % 2 == 0) s = (s | int64_t{1} << 52 | 1) & (kTop - 1);  // odd and above 2^52
+      if (i == 0) s = kTop;
+      return s;
+    };
+    for (int i = 0; i < kPoints; ++i) {
+      sys[i] = {systemValue(i), systemValue(i + 1)};
+      z[i] = systemValue(i);
+    }
+    std::vector<HxSimplePoint> world(kPoints), snapped(kPoints);
+    std::vector<double> zWorld(kPoints), zSnapped(kPoints);
+    ASSERT_EQ(HxsSimplePointsToPlane(&ref, kPoints, 0, sys.data(), z.data(), nullptr, world.data(), zWorld.data(),
+                                     nullptr),
+              0);
+    ASSERT_EQ(HxsSimplePointsToSystem(&ref, kPoints, world.data(), zWorld.data(), nullptr, again.data(),
+                                      zAgain.data(), nullptr),
+              0);
+    snapped = world;
+    zSnapped = zWorld;
+    ASSERT_EQ(HxCoordRefSnapPointArray(&ref, snapped.data(), zSnapped.data(), nullptr, kPoints), 0);
+    for (int i = 0; i < kPoints; ++i) {
+      ASSERT_EQ(again[i].x, sys[i].x) << "point " << i;
+      ASSERT_EQ(again[i].y, sys[i].y) << "point " << i;
+      ASSERT_EQ(zAgain[i], z[i]) << "point " << i;
+      ASSERT_EQ(snapped[i].x, world[i].x) << "point " << i;
+      ASSERT_EQ(snapped[i].y, world[i].y) << "point " << i;
+      ASSERT_EQ(zSnapped[i], zWorld[i]) << "point " << i;
+    }
+    // From world values anywhere in the range: world -> system -> world ->
+    // system gives the first system value again.
+    for (int i = 0; i < kPoints; ++i) {
+      const double w = ref.falseX + std::ldexp(static_cast<double>(random() % (kTop + 1)), -k) +
+                       std::ldexp(static_cast<double>(random() % 1024) / 1024.0, -k);
+      int64_t first = 0, second = 0;
+      if (HxsValueToSystem(ref.falseX, units, w, &first) != 0) continue;
+      double back = 0;
+      HxsValueToPlane(ref.falseX, units, ref.xyRound, ref.xyHalf, first, &back);
+      ASSERT_EQ(HxsValueToSystem(ref.falseX, units, back, &second), 0);
+      ASSERT_EQ(second, first) << "world " << w;
+    }
+  }
+}
+
+// Rounding half up by its definition, floor(x) + 1 when the fraction is at
+// least one half, over every binade up to 2^53: random values, the halves
+// and their neighbours on either side.
+TEST(ValueToSystem, HalfUpMatchesItsDefinitionInEveryBinade) {
+  constexpr uint64_t kSeed = 7;
+  std::printf("seed %llu\n", static_cast<unsigned long long>(kSeed));
+  std::mt19937_64 random(kSeed);
+  const auto expectHalfUp = [](double x) {
+    const double below = std::floor(x);
+    const int64_t expected = static_cast<int64_t>(below) + (x - below >= 0.5 ? 1 : 0);
+    int64_t out = -7;
+    ASSERT_EQ(HxsValueToSystem(0, 1, x, &out), 0) << x;
+    ASSERT_EQ(out, expected) << std::hexfloat << x;
+  };
+  for (int e = -60; e < 53; ++e) {
+    const double base = std::ldexp(1.0, e);
+    for (int k = 0; k < 2000; ++k) {
+      const double x = base * (1.0 + static_cast<double>(random() >> 11) * 0x1p-53);
+      expectHalfUp(x);
+      const double half = std::floor(x) + 0.5;
+      if (half < 0x1p53) {
+        for (double y : {half, std::nextafter(half, 0.0), std::nextafter(half, 0x1p53)}) expectHalfUp(y);
+      }
+    }
+  }
+  for (int k = 0; k < 2000; ++k) expectHalfUp(-0.5 + std::ldexp(static_cast<double>(random() >> 11), -53) + 0x1p-60);
 }
 
 TEST(ValueToSystem, NaNIsTheMissingMarker) {
@@ -211,6 +315,24 @@ TEST(Envelope, InvertedEnvelopesAreEmptyBothWays) {
   EXPECT_EQ(world.ymin, 2.0);
   const HxEnvelope below{-1, 2, 3, 4};
   EXPECT_EQ(HxsEnvelopeToSystem(&ref, &below, &sys), HX_E_COORD_OUT_OF_BOUNDS);
+}
+
+TEST(Envelope, NonFiniteBoundsAreRefused) {
+  const HxCoordRef ref = makeRef(0, 10, HX_PRECISION_64BIT);
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const HxEnvelope cases[] = {
+      {0, 0, kNaN, 5}, {kNaN, 0, 1, 1}, {0, kNaN, 1, 1}, {0, 0, 1, kNaN},
+      {0, 0, kInf, 5}, {-kInf, 0, 1, 1},
+      {5, 0, -kInf, 1},  // inverted only through the infinite bound
+      {kInf, kInf, -kInf, -kInf},
+  };
+  for (const HxEnvelope &env : cases) {
+    HxIntEnvelope sys{7, 7, 7, 7};
+    EXPECT_EQ(HxsEnvelopeToSystem(&ref, &env, &sys), HX_E_COORD_OUT_OF_BOUNDS)
+        << env.xmin << " " << env.ymin << " " << env.xmax << " " << env.ymax;
+    EXPECT_EQ(sys.xmin, 7);
+    EXPECT_EQ(sys.ymax, 7);
+  }
 }
 
 }  // namespace

@@ -74,6 +74,59 @@ TEST(CoordRefDescription, ReadsHorizontalAndVerticalSystems) {
   }
 }
 
+// A geographic clause whose normalised text passes the clause limit of
+// 3071 characters: the spheroid's axis is written with 3100 zero decimals.
+std::string overlongGeogcs() {
+  return "GEOGCS[\"g\",DATUM[\"d\",SPHEROID[\"s\",6378137." + std::string(3100, '0') +
+         ",298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+}
+
+// A vertical clause of the same length, in its unit's factor.
+std::string overlongVertcs() {
+  return "VERTCS[\"v\",VDATUM[\"d\"],PARAMETER[\"Vertical_Shift\",0.0],UNIT[\"Meter\",1." +
+         std::string(3100, '0') + "]]";
+}
+
+TEST(CoordRefDescription, AClausePresentButUnreadableFailsTheWholeDescription) {
+  qv_report_log quiet;
+  const std::string gcsUnitZero =
+      "GEOGCS[\"g\",DATUM[\"d\",SPHEROID[\"s\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+      "UNIT[\"Degree\",0]]";
+  const std::string vcsUnitZero =
+      "VERTCS[\"v\",VDATUM[\"d\"],PARAMETER[\"Vertical_Shift\",0.0],UNIT[\"Meter\",0]]";
+  const std::string navd = kVertcsNavd88;
+  const std::string wgs = HX_GCS_WGS84;
+  struct Case {
+    const char *what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"malformed horizontal", "GEOGCS[\"g\",DATUM[\"d\"," + navd},
+      {"horizontal unit of 0", gcsUnitZero + "," + navd},
+      {"horizontal over 3071 characters", overlongGeogcs() + "," + navd},
+      {"malformed vertical", wgs + ",VERTCS[\"v\",VDATUM["},
+      {"vertical unit of 0", wgs + "," + vcsUnitZero},
+      {"vertical over 3071 characters", wgs + "," + overlongVertcs()},
+      {"projected with a broken vertical", std::string(kUtm31) + ",VERTCS[\"v\","},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LiveRef ref;
+    ASSERT_EQ(HxCoordRefSetByDescription(ref.get(), kCompound.c_str()), 0);
+    EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), c.text.c_str()), HX_E_INVALID_CS_DESCRIPTION);
+    EXPECT_EQ(ref->coordsys, nullptr);
+    EXPECT_EQ(ref->vertcs, nullptr);
+    EXPECT_EQ(description(ref.get()), "UNKNOWN");
+  }
+  // Each fixture fails only in its broken clause: the sound clause alone reads.
+  LiveRef ref;
+  EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), (wgs + ",VERTCS[\"v\",VDATUM[").c_str()),
+            HX_E_INVALID_CS_DESCRIPTION);
+  for (const std::string &sound : {navd, wgs}) EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), sound.c_str()), 0);
+  EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), overlongGeogcs().c_str()), HX_E_INVALID_CS_DESCRIPTION);
+  EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), gcsUnitZero.c_str()), HX_E_INVALID_CS_DESCRIPTION);
+}
+
 TEST(CoordRefDescription, ArgumentChecksAndTheSridOfAnEmptyReference) {
   LiveRef ref;
   HxCoordRef dead{};
@@ -327,6 +380,14 @@ TEST(CoordRefCompatible, UnitsOriginsAndSystems) {
       {base, with([](Grid &g) { g.units = 1e14; }), 0, 0, 0},  // ratio 1e12, past 2^63 / 2^31
       {base, with([](Grid &g) { g.units = 1e14 + 0.25; }), 0, 0, kNo},  // ratio 1e12 + 0.0025
       {base, with([](Grid &g) { g.units = 1e11; }), 0, 0, 0},  // ratio 1e9, below 2^63 / 2^31
+      // Whole ratios whose product with 2^31 - 1 is not exact in doubles.
+      {with([](Grid &g) { g.units = 1; }), with([](Grid &g) { g.units = 4194305; }), 0, 0, 0},
+      {with([](Grid &g) { g.units = 1; }), with([](Grid &g) { g.units = 10000001; }), 0, 0, 0},
+      {with([](Grid &g) { g.units = 1; }), with([](Grid &g) { g.units = 14348907; }), 0, 0, 0},
+      {with([](Grid &g) { g.units = 1; }), with([](Grid &g) { g.units = 0x1p53 - 1; }), 0, 0, 0},
+      {with([](Grid &g) { g.units = 1; }), with([](Grid &g) { g.units = 4194305.5; }), 0, 0, kNo},
+      {with([](Grid &g) { g.units = 1; }), with([](Grid &g) { g.units = 0x1p40 + 0.5; }), 0, 0, kNo},
+      {with([](Grid &g) { g.units = 3; }), with([](Grid &g) { g.units = 3 * 4194305.0; }), 0, 0, 0},
       // A second grid coarser than the first by more than 2^31 never fits.
       {with([](Grid &g) { g.units = 1e12; }), with([](Grid &g) { g.units = 1; }), 0, 0, kNo},
       {base, with([](Grid &g) {
@@ -458,16 +519,62 @@ TEST_F(CoordRefSystemsMemory, SettersAndGettersUnderFailure) {
   });
   EXPECT_EQ(get, std::set<int>{HX_E_NO_MEMORY});
 
-  // Reading a description: whatever the readers drop shows as a missing
-  // system, never as a leak.
-  HxsCoordRefReset(ref);
-  failEachAllocation([&] {
-    const int status = HxCoordRefSetByDescription(ref, kCompound.c_str());
-    const bool both = status == 0 && ref->coordsys != nullptr && ref->vertcs != nullptr;
-    HxsCoordRefReset(ref);
-    return both ? 0 : -1;
-  });
   HxCoordRefFree(ref);
+}
+
+TEST_F(CoordRefSystemsMemory, DescriptionsAreReadWholeOrNotAtAll) {
+  qv_report_log quiet;
+  const std::string compd =
+      std::string("COMPD_CS[\"x\",") + kUtm31 + "," + kVertcsEllipsoidal + "]";
+  const std::string wgs = HX_GCS_WGS84;
+  struct Case {
+    std::string text;
+    int status;  // with memory enough
+    bool horizontal, vertical;
+  };
+  const Case cases[] = {
+      {kCompound, 0, true, true},
+      {compd, 0, true, true},
+      {kUtm31, 0, true, false},
+      {kVertcsNavd88, 0, false, true},
+      {"GEOGCS[\"g\",DATUM[\"d\"," + std::string(kVertcsNavd88), HX_E_INVALID_CS_DESCRIPTION, false, false},
+      {wgs + ",VERTCS[\"v\",VDATUM[", HX_E_INVALID_CS_DESCRIPTION, false, false},
+      // Refused before anything is allocated.
+      {overlongGeogcs() + "," + kVertcsNavd88, HX_E_INVALID_CS_DESCRIPTION, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    HxCoordRef *ref = nullptr;
+    ASSERT_EQ(HxCoordRefCreate(&ref), 0);
+    const auto read = [&] {
+      const int status = HxCoordRefSetByDescription(ref, c.text.c_str());
+      // Never half a description: both systems or neither.
+      const bool whole = status == 0 && (ref->coordsys != nullptr) == c.horizontal &&
+                         (ref->vertcs != nullptr) == c.vertical;
+      EXPECT_TRUE(whole || (status != 0 && ref->coordsys == nullptr && ref->vertcs == nullptr)) << status;
+      HxsCoordRefReset(ref);
+      return status;
+    };
+    const long long before = hxtest::QvMemoryCount::allocations();
+    ASSERT_EQ(read(), c.status);
+    const long long count = hxtest::QvMemoryCount::allocations() - before;
+    // Each allocation of the call fails in turn: a reader without memory
+    // fails the call with -2018, and nothing is left behind.
+    std::set<int> statuses;
+    for (long long n = 1; n <= count; ++n) {
+      const long long live = hxtest::QvMemoryCount::live();
+      hxtest::QvMemoryCount::failNth(n);
+      statuses.insert(read());
+      hxtest::QvMemoryCount::failNth(0);
+      EXPECT_EQ(hxtest::QvMemoryCount::live(), live) << "allocation " << n;
+    }
+    EXPECT_EQ(statuses.count(0), 0u);
+    EXPECT_EQ(statuses.count(HX_E_NO_MEMORY), count > 0 ? 1u : 0u);
+    statuses.erase(HX_E_NO_MEMORY);
+    statuses.erase(c.status);
+    EXPECT_TRUE(statuses.empty()) << *statuses.begin();
+    HxCoordRefFree(ref);
+  }
 }
 
 TEST_F(CoordRefSystemsMemory, ReferencesWithSystemsLeaveNothingBehind) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "hx_status.h"
 #include "hxs_convert.h"
@@ -169,7 +170,7 @@ TEST(CoordRefValues, PrecisionRescalesOnlyDerivedUnits) {
   ASSERT_EQ(HxCoordRefSetPrecision(derived.get(), 32), 0);
   EXPECT_NEAR(derived->xyUnits, first, first * 1e-12);
   EXPECT_EQ(explicitUnits->xyUnits, 1000);
-  // The rounding unit is not recomputed by a precision change.
+  // The rounding unit follows the derived units back.
   EXPECT_EQ(derived->xyRound, [&] { double r; HxsCalcCRound(first, &r); return r; }());
 
   // Repeating the current precision changes nothing; other positive values are accepted.
@@ -183,6 +184,104 @@ TEST(CoordRefValues, PrecisionRescalesOnlyDerivedUnits) {
   HxCoordRefGetPrecision(derived.get(), &bits);
   EXPECT_EQ(bits, 0);
   EXPECT_EQ(derived->xyUnits, before);  // from 32-bit to unset: no rescale
+}
+
+// What a derivation at the given precision gives directly.
+HxCoordRef derivedAt(int bits, const HxEnvelope &env, double zMin, double zMax, double mMin, double mMax) {
+  HxCoordRef r;
+  MoxActivateCoordRef(&r);
+  EXPECT_EQ(HxCoordRefSetPrecision(&r, bits), 0);
+  EXPECT_EQ(HxCoordRefSetXYByEnvelope(&r, &env), 0);
+  EXPECT_EQ(HxCoordRefSetZByRange(&r, zMin, zMax), 0);
+  EXPECT_EQ(HxCoordRefSetMByRange(&r, mMin, mMax), 0);
+  return r;
+}
+
+void expectSameGrid(const HxCoordRef &a, const HxCoordRef &b) {
+  const double HxCoordRef::*fields[] = {&HxCoordRef::falseX, &HxCoordRef::falseY, &HxCoordRef::xyUnits,
+                                        &HxCoordRef::xyRound, &HxCoordRef::xyHalf,  &HxCoordRef::falseZ,
+                                        &HxCoordRef::zUnits,  &HxCoordRef::zRound,  &HxCoordRef::zHalf,
+                                        &HxCoordRef::falseM,  &HxCoordRef::mUnits,  &HxCoordRef::mRound,
+                                        &HxCoordRef::mHalf};
+  for (size_t i = 0; i < std::size(fields); ++i) EXPECT_EQ(a.*fields[i], b.*fields[i]) << "field " << i;
+}
+
+TEST(CoordRefValues, PrecisionChangesDeriveDerivedGridsAgain) {
+  const HxEnvelope env{0, 0, 1000, 1000};
+  struct Case {
+    const char *what;
+    std::vector<int> steps;  // the first precision, then the changes
+  };
+  const Case cases[] = {
+      {"unset to 64", {0, 64}},           {"32 to 64", {32, 64}},       {"64 to 32", {64, 32}},
+      {"64 to unset", {64, 0}},           {"unset to 64 to 32 to 64", {0, 64, 32, 64}},
+      {"64 to 32 to unset", {64, 32, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HxCoordRef ref;
+    MoxActivateCoordRef(&ref);
+    ASSERT_EQ(HxCoordRefSetPrecision(&ref, c.steps[0]), 0);
+    ASSERT_EQ(HxCoordRefSetZByRange(&ref, 0, 1000), 0);
+    ASSERT_EQ(HxCoordRefSetXYByEnvelope(&ref, &env), 0);
+    ASSERT_EQ(HxCoordRefSetMByRange(&ref, -5, 5), 0);
+    for (size_t i = 1; i < c.steps.size(); ++i) ASSERT_EQ(HxCoordRefSetPrecision(&ref, c.steps[i]), 0);
+    const int last = c.steps.back();
+    expectSameGrid(ref, derivedAt(last, env, 0, 1000, -5, 5));
+    // The corner of the envelope and the ends of the ranges are stored.
+    const HxSimplePoint corner{1000, 1000};
+    const double z = 1000, m = 5;
+    HxSimpleIntPoint s;
+    int64_t zs, ms;
+    EXPECT_EQ(HxsSimplePointsToSystem(&ref, 1, &corner, &z, &m, &s, &zs, &ms), 0);
+    EXPECT_EQ(s.x, last == 64 ? 9007199254740991 : 2147483646);
+  }
+
+  // A range that has a grid at 32 bits but none at 64: the change is
+  // refused and the reference left as it was.
+  HxCoordRef tiny;
+  MoxActivateCoordRef(&tiny);
+  ASSERT_EQ(HxCoordRefSetZByRange(&tiny, 0, 1e-295), 0);
+  const HxCoordRef before = tiny;
+  EXPECT_EQ(HxCoordRefSetPrecision(&tiny, 64), HX_E_INVALID_VALUE);
+  EXPECT_EQ(std::memcmp(&tiny, &before, sizeof tiny), 0);
+}
+
+TEST(CoordRefValues, ExplicitUnitsAreNotRescaledByAPrecisionChange) {
+  const HxEnvelope env{0, 0, 1000, 1000};
+  struct Axis {
+    const char *what;
+    int (*set)(HxCoordRef *);  // explicit units 1000 at origin 0
+    double HxCoordRef::*units;
+    int32_t flag;
+  };
+  const Axis axes[] = {
+      {"XY", [](HxCoordRef *r) { return HxCoordRefSetXY(r, 0, 0, 1000); }, &HxCoordRef::xyUnits, HX_DERIVED_XY_UNITS},
+      {"Z", [](HxCoordRef *r) { return HxCoordRefSetZ(r, 0, 1000); }, &HxCoordRef::zUnits, HX_DERIVED_Z_UNITS},
+      {"M", [](HxCoordRef *r) { return HxCoordRefSetM(r, 0, 1000); }, &HxCoordRef::mUnits, HX_DERIVED_M_UNITS},
+  };
+  const HxCoordRef wide = derivedAt(64, env, 0, 1000, 0, 1000);
+  for (const Axis &axis : axes) {
+    SCOPED_TRACE(axis.what);
+    HxCoordRef ref;
+    MoxActivateCoordRef(&ref);
+    ASSERT_EQ(HxCoordRefSetXYByEnvelope(&ref, &env), 0);
+    ASSERT_EQ(HxCoordRefSetZByRange(&ref, 0, 1000), 0);
+    ASSERT_EQ(HxCoordRefSetMByRange(&ref, 0, 1000), 0);
+    ASSERT_EQ(axis.set(&ref), 0);
+    EXPECT_EQ(ref.derivedUnitsFlags, (HX_DERIVED_XY_UNITS | HX_DERIVED_Z_UNITS | HX_DERIVED_M_UNITS) & ~axis.flag);
+    ASSERT_EQ(HxCoordRefSetPrecision(&ref, 64), 0);
+    EXPECT_EQ(ref.*axis.units, 1000);
+    int64_t s = 0;
+    ASSERT_EQ(HxsValueToSystem(0, ref.*axis.units, 1.0, &s), 0);
+    EXPECT_EQ(s, 1000);
+    // The axes still derived follow the precision.
+    for (const Axis &other : axes) {
+      if (&other != &axis) {
+        EXPECT_EQ(ref.*other.units, wide.*other.units) << other.what;
+      }
+    }
+  }
 }
 
 TEST(CoordRefValues, SridAndTolerances) {
@@ -250,6 +349,11 @@ TEST(CoordRefEquality, TableOfCases) {
       {"unset and 32-bit", grid(0, 10), grid(0, 10, 0), 1},
       {"32-bit and 64-bit", grid(0, 10, 0), grid(0, 10, HX_PRECISION_64BIT), 0},
       {"cluster tolerances differ", tolA, tolB, 0},
+      // Huge values: the mean of two of them must not overflow to infinity.
+      {"units 1e308 and 1.7e308", grid(0, 1e308), grid(0, 1.7e308), 0},
+      {"false origins 1e308 and -1e308", grid(1e308, 10), grid(-1e308, 10), 0},
+      {"false origins 1.7e308 and -1.7e308", grid(1.7e308, 10), grid(-1.7e308, 10), 0},
+      {"units 1.7e308 in the last bit", grid(0, 1.7e308), grid(0, std::nextafter(1.7e308, kInf)), 1},
   };
   for (const Case &c : cases) {
     HxCoordRef a = c.a, b = c.b;
@@ -279,6 +383,34 @@ TEST(CoordRefCopy, DuplicateSkipsEqualSridsAndCopiesOtherwise) {
   EXPECT_EQ(HxCoordRefDuplicate(&dead, &target), HX_E_INVALID_COORDREF);
   EXPECT_EQ(HxCoordRefDuplicate(&source, nullptr), HX_E_INVALID_COORDREF);
   EXPECT_EQ(HxsCoordRefMemcpy(&target, nullptr), 0);
+}
+
+// Equal references still differ in what equality forgives: a duplicate
+// carries it all.
+TEST(CoordRefCopy, ADuplicateOfAnEqualReferenceCarriesItsValues) {
+  struct Case {
+    const char *what;
+    HxCoordRef source;
+  };
+  HxCoordRef srid = grid(0, 1), wide = grid(0, 1, HX_PRECISION_64BIT), shifted = grid(0.4, 1);
+  srid.srid = 4326;
+  const Case cases[] = {
+      {"srid 4326 against 0", srid},
+      {"64-bit against not set", wide},
+      {"origins 0.4 system units apart", shifted},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HxCoordRef source = c.source, target = grid(0, 1);
+    ASSERT_EQ(HxCoordRefIsEqual(&source, &target), 1);
+    ASSERT_EQ(HxCoordRefDuplicate(&source, &target), 0);
+    EXPECT_EQ(std::memcmp(&source, &target, sizeof source), 0);
+    // And the other way round: the duplicate of a srid 0 reference has none.
+    HxCoordRef back = c.source;
+    HxCoordRef plain = grid(0, 1);
+    ASSERT_EQ(HxCoordRefDuplicate(&plain, &back), 0);
+    EXPECT_EQ(std::memcmp(&plain, &back, sizeof back), 0);
+  }
 }
 
 TEST(CoordRefSnap, PointsLandOnTheGrid) {

@@ -1,7 +1,10 @@
 // Parts and rings of point arrays under both ring-closure rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "hx_status.h"
+#include "hxs_convert.h"
 #include "hxs_parts.h"
 #include "hxs_shape.h"
 #include "memory_session.hpp"
@@ -131,13 +134,14 @@ TEST(Rings, PartAndRingCountsOfAreas) {
 
 class AddPart : public hxtest::MemorySession {
  protected:
-  HxShape *shape(int entity, const std::vector<HxSimpleIntPoint> &pts, bool withM = false) {
+  HxShape *shape(int entity, const std::vector<HxSimpleIntPoint> &pts, bool withM = false, bool withZ = false) {
     HxShape *s = nullptr;
     EXPECT_EQ(HxShapeCreate(nullptr, &s), 0);
-    EXPECT_EQ(HxShapeAllocate(s, static_cast<int>(pts.size()) + 1, 0, withM), 0);
+    EXPECT_EQ(HxShapeAllocate(s, static_cast<int>(pts.size()) + 1, withZ, withM), 0);
     for (size_t i = 0; i < pts.size(); ++i) {
       s->points[i] = pts[i];
       if (withM) s->m[i] = 40 + static_cast<int64_t>(i);
+      if (withZ) s->z[i] = 70 + static_cast<int64_t>(i);
     }
     s->numPoints = static_cast<int32_t>(pts.size());
     s->entity = static_cast<int16_t>(entity);
@@ -184,6 +188,45 @@ TEST_F(AddPart, SecondPartFollowsASeparatorAndMissingMeasuresAreFilled) {
   EXPECT_EQ(source->points[4].x, E.x);
   EXPECT_EQ(HxsShapeGetPartCount(source), 2);
   for (HxShape *s : {source, target, points, more}) HxShapeFree(s);
+}
+
+// A target without M (or Z) that receives parts with them gets the array
+// now: its own points carry no measure (-1, not the measure 0 at the false
+// origin), and a missing Z is 0.
+TEST_F(AddPart, ArraysCreatedForTheSourceLeaveTheTargetsPointsWithoutValues) {
+  struct Case {
+    bool sourceM, sourceZ;
+  };
+  const Case cases[] = {{true, false}, {false, true}, {true, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "source M " << c.sourceM << ", Z " << c.sourceZ);
+    HxShape *source = shape(HX_ENTITY_LINE, {D, E}, c.sourceM, c.sourceZ);
+    HxShape *target = shape(HX_ENTITY_LINE, {A, B, C});
+    ASSERT_EQ(HxsShapeAddPart(source, target), 0);
+    ASSERT_EQ(target->numPoints, 6);
+    ASSERT_EQ(target->m != nullptr, c.sourceM);
+    ASSERT_EQ(target->z != nullptr, c.sourceZ);
+    // Index 3 is the separator, whose values mean nothing.
+    const int64_t wantM[] = {-1, -1, -1, 0, 40, 41}, wantZ[] = {0, 0, 0, 0, 70, 71};
+    for (int i : {0, 1, 2, 4, 5}) {
+      if (c.sourceM) {
+        EXPECT_EQ(target->m[i], wantM[i]) << i;
+      }
+      if (c.sourceZ) {
+        EXPECT_EQ(target->z[i], wantZ[i]) << i;
+      }
+    }
+    // Read back in world units, the target's own points have no measure.
+    if (c.sourceM) {
+      HxSimplePoint xy[6];
+      double m[6];
+      ASSERT_EQ(HxsSimplePointsToPlane(target->coordRef, 6, 0, target->points, nullptr, target->m, xy, nullptr, m), 0);
+      EXPECT_TRUE(std::isnan(m[0]));
+      EXPECT_EQ(m[4], 40.0);
+    }
+    HxShapeFree(source);
+    HxShapeFree(target);
+  }
 }
 
 TEST_F(AddPart, RefusalsAndNilSource) {

@@ -82,6 +82,28 @@ TEST_F(ShapeLifecycle, CreateCopiesTheGivenReference) {
   HxShapeFree(shape);
 }
 
+// The fresh reference of a new shape equals one that differs only in what
+// equality forgives; the shape still takes the given values.
+TEST_F(ShapeLifecycle, CreateAndCopyCarryTheSridAndPrecision) {
+  HxCoordRef ref;
+  MoxActivateCoordRef(&ref);
+  ASSERT_EQ(HxCoordRefSetPrecision(&ref, 64), 0);
+  ASSERT_EQ(HxCoordRefSetSrId(&ref, 4326), 0);
+  HxShape *shape = create(&ref);
+  int srid = 0, bits = 0;
+  ASSERT_EQ(HxCoordRefGetSrId(shape->coordRef, &srid), 0);
+  ASSERT_EQ(HxCoordRefGetPrecision(shape->coordRef, &bits), 0);
+  EXPECT_EQ(srid, 4326);
+  EXPECT_EQ(bits, 64);
+  // A copy between shapes carries them too.
+  HxShape *copy = create();
+  ASSERT_EQ(HxShapeDuplicate(shape, copy), 0);
+  EXPECT_EQ(copy->coordRef->srid, 4326);
+  EXPECT_EQ(copy->coordRef->precisionFlags, HX_PRECISION_64BIT);
+  HxShapeFree(shape);
+  HxShapeFree(copy);
+}
+
 TEST_F(ShapeLifecycle, GrowthSteps) {
   struct Case {
     int n, capacity;

@@ -112,7 +112,6 @@ TEST(Parameter, FromTheRegistry) {
 
 TEST(Parameter, DatasetNamesThatCouldLeaveTheDataHomeAreRefused) {
   const char *refused[] = {"Dataset_../../etc/passwd",
-                           "Dataset_a/b",
                            "Dataset_*",
                            "Dataset_con?s",
                            "DATASET-..",

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "qv_geodesic.h"
 #include "qv_spheroid_math.h"
@@ -53,6 +55,42 @@ TEST(Densify, CountsStepsAndCapacity) {
   EXPECT_EQ(qv_geodesic_densify_segment(10, 0, 0, 0, 1, 0, pts, 3, 8), 5);
   EXPECT_EQ(qv_great_elliptic_densify_segment(10, 0, 0, 0, 1, 0, pts, 3, 8), 5);
   EXPECT_EQ(qv_normal_section_densify_segment(10, 0, 0, 0, 1, 0, pts, 3, 8), 5);
+}
+
+// Whatever a line type answers (on very flat spheroids the geodesic
+// inverse once gave negative lengths), densification writes only inside
+// [0, max_points): guard pairs on both sides of the buffer stay untouched.
+TEST(Densify, WritesNothingOutsideTheBuffer) {
+  constexpr int kGuard = 64, kCap = 64;
+  constexpr double kMarker = -12345.0;
+  std::vector<double> store(2 * (kCap + 2 * kGuard), kMarker);
+  auto *buffer = reinterpret_cast<double(*)[2]>(store.data()) + kGuard;
+  std::mt19937_64 rng(5151);
+  std::uniform_real_distribution<double> u(-1, 1);
+  const double e2s[] = {0, kE2, 0.5, 0.9, 0.99};
+  const double steps[] = {1e5, 1e3, 0, -1, 1e300, std::nan(""), INFINITY, -INFINITY};
+  int written = 0;
+  for (int i = 0; i < 2000; ++i) {
+    double e2 = e2s[i % 5], step = steps[(i / 5) % 8];
+    double lon1 = kPi * u(rng), lat1 = kHalfPi * u(rng), lon2 = kPi * u(rng), lat2 = kHalfPi * u(rng);
+    int n = qv_geodetic_densify_segment(kA, e2, lon1, lat1, lon2, lat2, buffer, step, kCap, i % 4);
+    ASSERT_LE(n, kCap);
+    ASSERT_NE(n, 1);
+    written += n > 0;
+    for (int g = 0; g < 2 * kGuard; ++g) {
+      ASSERT_EQ(store[g], kMarker) << "before the buffer, case " << i;
+      ASSERT_EQ(store[2 * (kGuard + kCap) + g], kMarker) << "after the buffer, case " << i;
+    }
+  }
+  EXPECT_GT(written, 500);
+  // The case that wrote points[-34]; now refused or densified in bounds.
+  int n = qv_geodetic_densify_segment(kA, 0.9, 0.68670327006200083, 1.1501657694214686,
+                                      0.21389539945259894, 1.2113833714732261, buffer, 1e5, kCap, 0);
+  EXPECT_GE(n, -kCap * 1000);
+  EXPECT_NE(n, 1);
+  for (int g = 0; g < 2 * kGuard; ++g) EXPECT_EQ(store[g], kMarker);
+  // A step longer than the segment leaves its two ends.
+  EXPECT_EQ(qv_geodetic_densify_segment(10, 0, 0, 0, 1, 0, buffer, INFINITY, kCap, 0), 2);
 }
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }

@@ -20,6 +20,8 @@ class QvMemoryCount {
     return allocations_ == before + 1;
   }
   static long long live() { return live_; }
+  // Allocations and reallocations so far, failed ones included.
+  static long long allocations() { return allocations_; }
   // The nth allocation from now fails; 0 disarms.
   static void failNth(long long nth) { failAt_ = nth > 0 ? allocations_ + nth : 0; }
 

@@ -1,0 +1,43 @@
+// The drivers the registry knows by name and their automatic-open
+// routines. The built-in tables, the object-edit files and the plug-in
+// loader come with their own drivers; until then their getters give no
+// routine table, so opening them reports 511 and initialisation passes
+// over them.
+#include <cstring>
+
+#include "qv/src/factory/database_internal.h"
+#include "qv_datahome.h"
+
+namespace {
+
+void open_automatic(const char *kind, const char *location, uint32_t tables, uint32_t status) {
+  qv_database_desc desc{};
+  qv::database::copy_bounded(desc.kind, kind);
+  qv::database::copy_bounded(desc.location, location);
+  desc.tables = tables;
+  desc.status = status;
+  qv_database_open(&desc, nullptr);
+}
+
+}  // namespace
+
+extern "C" {
+
+const qv_db_vector *qv_db_builtin_vector(void) { return nullptr; }
+const qv_db_vector *qv_db_objedit_vector(void) { return nullptr; }
+const qv_db_vector *qv_db_extern_vector(void) { return nullptr; }
+
+void qv_db_builtin_check(uint32_t tables) { open_automatic("qv_db_builtin", "builtin", tables, 0); }
+
+void qv_db_objedit_check(uint32_t tables) {
+  const char *home = qv_objedithome_getdir();
+  if (home && *home) open_automatic("qv_db_objedit", home, tables, QV_STATUS_USER);
+}
+
+const qv_db_create_rtn qv_factory_database_create_rtns[3] = {
+    {"qv_db_builtin", qv_db_builtin_vector, qv_db_builtin_check},
+    {"qv_db_objedit", qv_db_objedit_vector, qv_db_objedit_check},
+    {nullptr, nullptr, nullptr},
+};
+
+}  // extern "C"
