@@ -9,12 +9,7 @@
 #include <stdint.h>
 
 #include "hx_export.h"
-/* The storage encoding's codes, until its status header is on this branch. */
-#if __has_include("zuv_status.h")
 #include "zuv_status.h"
-#else
-enum { ZUV_E_NULL_ARGUMENT = -65, ZUV_E_NO_MEMORY = -999 };
-#endif
 
 typedef struct ZuvZipHandle ZuvZipHandle;
 
