@@ -1,0 +1,113 @@
+// Parts of a shape's point array and the search for the point that closes
+// a ring, shared by staging and the measures.
+#pragma once
+
+#include "boxes.hpp"
+#include "hx_status.h"
+#include "hxs_alloc.h"
+#include "hxs_kernel.h"
+#include "hxs_parts.h"
+
+namespace hxs::kernel {
+
+inline HxIntEnvelope emptyEnvelope() {
+  return {HXS_EMPTY_ENVELOPE_MIN, HXS_EMPTY_ENVELOPE_MIN, HXS_EMPTY_ENVELOPE_MAX, HXS_EMPTY_ENVELOPE_MAX};
+}
+
+inline bool isArea(const HxShape *shape) { return (shape->entity & HX_ENTITY_CLASS_MASK) == HX_ENTITY_AREA; }
+
+// Calls f(first, last, part) for each part [first, last] of a line or area
+// (a part ends before a separator or at the last point), numbering the
+// visited parts from 0. Empty parts and a final part of one point are not
+// visited. Stops at and returns the first nonzero result of f.
+template <class F>
+int forEachPart(const HxShape *shape, F &&f) {
+  const HxSimpleIntPoint *pts = shape->points;
+  const int n = pts != nullptr ? shape->numPoints : 0;
+  int part = 0;
+  for (int start = 0; start < n;) {
+    int end = start;
+    while (end < n && !HxsIsSeparator(&pts[end])) ++end;
+    const bool finalSingle = end == n && end - start == 1;
+    if (end > start && !finalSingle) {
+      if (int rc = f(start, end - 1, part)) return rc;
+      ++part;
+    }
+    start = end + 1;
+  }
+  return 0;
+}
+
+// How the closing point of a ring starting at p is found within its part.
+enum class Closure {
+  Staging,  // sorted references above 1000 points, else forward (flag 0x80) or backward
+  Backward  // the last point of the part at p's place
+};
+
+// Finds the closing points of the rings of one part [first, last].
+class RingCloser {
+ public:
+  RingCloser(HxShape *shape, int first, int last, Closure mode)
+      : shape_(shape), last_(last), forward_(mode == Closure::Staging && (shape->flags & HX_SHAPE_INCLUSIONS_ARE_RINGS)) {
+    if (mode == Closure::Staging && last - first + 1 > HXS_SORTED_WALK_THRESHOLD &&
+        HxsShapeSortPointArray(shape, first, last, &refs_, &count_) != HX_OK)
+      dropRefs();
+  }
+  ~RingCloser() { HxsFree(refs_); }
+  RingCloser(const RingCloser &) = delete;
+  RingCloser &operator=(const RingCloser &) = delete;
+
+  bool sorted() const { return refs_ != nullptr; }
+
+  // The closing index of the ring at p, or -1 when the part holds none
+  // after p.
+  int close(int p) {
+    const HxSimpleIntPoint *pts = shape_->points;
+    if (refs_ != nullptr) {
+      const POINT_REF key{pts[p].x, pts[p].y, p};
+      POINT_REF found;
+      if (HxsShapeSearchPointRef(shape_, &key, refs_, count_, &found) == HX_OK)
+        return found.index > p && found.index <= last_ ? found.index : -1;
+      dropRefs();  // the rest of the part is searched linearly
+    }
+    if (forward_) {
+      for (int j = p + 1; j <= last_; ++j)
+        if (samePlace(pts[j], pts[p])) return j;
+    } else {
+      for (int j = last_; j > p; --j)
+        if (samePlace(pts[j], pts[p])) return j;
+    }
+    return -1;
+  }
+
+ private:
+  void dropRefs() {
+    HxsFree(refs_);
+    refs_ = nullptr;
+    count_ = 0;
+  }
+
+  HxShape *shape_;
+  int last_;
+  bool forward_;
+  POINT_REF *refs_ = nullptr;
+  int count_ = 0;
+};
+
+// Calls f(p, c, sorted) for each ring [p, c] of the part [first, last] found by the
+// given search. Returns the first nonzero result of f, or `broken` when a
+// ring does not close inside the part.
+template <class F>
+int forEachRing(HxShape *shape, int first, int last, Closure mode, int broken, F &&f) {
+  RingCloser closer(shape, first, last, mode);
+  for (int p = first; p <= last;) {
+    const int c = closer.close(p);
+    if (c < 0) return broken;
+    const bool sorted = closer.sorted();  // still set: c came from the sorted search
+    if (int rc = f(p, c, sorted)) return rc;
+    p = c + 1;
+  }
+  return 0;
+}
+
+}  // namespace hxs::kernel
