@@ -1,5 +1,5 @@
 // The GEOS twin of a test's integer shape, built from the same rings and
-// lines (shape_generators.h). Header only: only tests/reference/ and the
+// lines (shape_generators.hpp). Header only: only tests/reference/ and the
 // benchmarks link GEOS.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "shape_generators.h"
+#include "shape_generators.hpp"
 
 namespace hxtest {
 

@@ -20,34 +20,51 @@ bool degenerateClass(int cls) { return cls >= HXS_CLASS_FALLING; }
 
 enum class Axis { X, Y, Z };
 
+struct XOf {
+  int64_t operator()(const HxSimpleIntPoint *p) const { return p->x; }
+};
+struct YOf {
+  int64_t operator()(const HxSimpleIntPoint *p) const { return p->y; }
+};
+struct ZOf {
+  const HxShape *shape;
+  int64_t operator()(const HxSimpleIntPoint *p) const { return shape->z[p - shape->points]; }
+};
+
 // A path seen in ascending order of one coordinate. Every path is monotone
 // in x, in y and (classes 4 and 5 with Z) in z, so reading it forwards or
 // backwards makes that coordinate non-decreasing.
+template <class Value>
 class Sweep {
  public:
-  Sweep(const HxsMonotonePath &path, Axis axis, const HxShape *shape)
-      : first_(path.first), segments_(path.last - path.first), axis_(axis), shape_(shape) {
-    reversed_ = at(path.last) < at(path.first);
+  Sweep(const HxsMonotonePath &path, Value value) : segments_(path.last - path.first), value_(value) {
+    const bool reversed = value(path.last) < value(path.first);
+    start_ = reversed ? path.last : path.first;
+    step_ = reversed ? -1 : 1;
   }
   int64_t segments() const { return segments_; }
   // The sweep value of vertex t, counted in ascending order.
-  int64_t value(int64_t t) const { return at(reversed_ ? first_ + segments_ - t : first_ + t); }
+  int64_t value(int64_t t) const { return value_(start_ + step_ * t); }
   // The storage-order first point of segment t.
-  HxSimpleIntPoint *segment(int64_t t) const { return reversed_ ? first_ + segments_ - t - 1 : first_ + t; }
+  HxSimpleIntPoint *segment(int64_t t) const { return step_ > 0 ? start_ + t : start_ - t - 1; }
+  // The first segment that does not end below v (segments() when none).
+  int64_t firstReaching(int64_t v) const {
+    int64_t lo = 0, hi = segments_;
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (value(mid + 1) < v)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
 
  private:
-  int64_t at(const HxSimpleIntPoint *p) const {
-    switch (axis_) {
-      case Axis::X: return p->x;
-      case Axis::Y: return p->y;
-      default: return shape_->z[p - shape_->points];
-    }
-  }
-  HxSimpleIntPoint *first_;
+  HxSimpleIntPoint *start_;
+  int64_t step_;
   int64_t segments_;
-  Axis axis_;
-  const HxShape *shape_;
-  bool reversed_ = false;
+  Value value_;
 };
 
 struct Walk {
@@ -65,20 +82,18 @@ Axis sweepAxis(const HxsMonotonePath &a, const HxsMonotonePath &b, const HxShape
 }
 
 // Every segment pair of the two paths whose sweep ranges meet (closed) and
-// whose boxes meet goes to the callback.
-int walkPaths(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &pb) {
-  const HxShape *sa = w.pair->stagedA->shape;
-  const HxShape *sb = w.pair->stagedB->shape;
-  const Axis axis = sweepAxis(pa, pb, sa, sb);
-  const Sweep a(pa, axis, sa);
-  const Sweep b(pb, axis, sb);
+// whose boxes meet goes to the callback, A's segments in ascending order.
+template <class ValueA, class ValueB>
+int merge(const Walk &w, const Sweep<ValueA> &a, const Sweep<ValueB> &b) {
   const int64_t na = a.segments(), nb = b.segments();
-  int64_t from = 0;  // first segment of B that does not end below A's current one
-  for (int64_t i = 0; i < na; ++i) {
+  const int64_t bLow = b.value(0), bHigh = b.value(nb);
+  int64_t i = a.firstReaching(bLow);
+  if (i == na) return 0;
+  int64_t from = b.firstReaching(a.value(i));  // B's first segment not ending below A's current one
+  for (; i < na && a.value(i) <= bHigh; ++i) {
     const int64_t lo = a.value(i), hi = a.value(i + 1);
     while (from < nb && b.value(from + 1) < lo) ++from;
     if (from == nb) return 0;
-    if (b.value(from) > a.value(na)) return 0;
     HxSimpleIntPoint *segA = a.segment(i);
     const HxIntEnvelope boxA = segmentBox(segA);
     for (int64_t j = from; j < nb && b.value(j) <= hi; ++j) {
@@ -92,20 +107,98 @@ int walkPaths(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &p
   return 0;
 }
 
+// Below this many segment pairs two paths are walked pair by pair.
+constexpr int64_t kShortWalk = 16;
+
+int walkPaths(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &pb) {
+  const HxShape *sa = w.pair->stagedA->shape;
+  const HxShape *sb = w.pair->stagedB->shape;
+  const Axis axis = sweepAxis(pa, pb, sa, sb);
+  const int64_t na = pa.last - pa.first, nb = pb.last - pb.first;
+  if (axis != Axis::Z && na == 1 && nb == 1) {
+    // One segment each: its box is the path's box, which the caller found
+    // to meet the other's.
+    w.pair->segA = pa.first;
+    w.pair->segB = pb.first;
+    return w.callback(w.pair);
+  }
+  if (axis != Axis::Z && na * nb <= kShortWalk) {
+    // Short paths: every segment pair is tested, which costs less than
+    // setting up the merge.
+    for (HxSimpleIntPoint *segA = pa.first; segA != pa.last; ++segA) {
+      const HxIntEnvelope boxA = segmentBox(segA);
+      for (HxSimpleIntPoint *segB = pb.first; segB != pb.last; ++segB) {
+        if (!boxesMeet(boxA, segmentBox(segB))) continue;
+        w.pair->segA = segA;
+        w.pair->segB = segB;
+        if (int rc = w.callback(w.pair)) return rc;
+      }
+    }
+    return 0;
+  }
+  switch (axis) {
+    case Axis::X: return merge(w, Sweep(pa, XOf{}), Sweep(pb, XOf{}));
+    case Axis::Y: return merge(w, Sweep(pa, YOf{}), Sweep(pb, YOf{}));
+    default: return merge(w, Sweep(pa, ZOf{sa}), Sweep(pb, ZOf{sb}));
+  }
+}
+
+HxIntEnvelope overlap(const HxIntEnvelope &a, const HxIntEnvelope &b) {
+  return {std::max(a.xmin, b.xmin), std::max(a.ymin, b.ymin), std::min(a.xmax, b.xmax), std::min(a.ymax, b.ymax)};
+}
+
+// The paths of one group that reach the overlap with the other group, with
+// their boxes by field, so that one path is tested against all of them
+// without a branch per test.
+struct Candidates {
+  const HxsMonotonePath *path[HXS_GROUP_PATHS];
+  int64_t xmin[HXS_GROUP_PATHS], ymin[HXS_GROUP_PATHS], xmax[HXS_GROUP_PATHS], ymax[HXS_GROUP_PATHS];
+  int n = 0;
+
+  void add(const HxsMonotonePath *p, const HxIntEnvelope &box) {
+    path[n] = p;
+    xmin[n] = box.xmin;
+    ymin[n] = box.ymin;
+    xmax[n] = box.xmax;
+    ymax[n] = box.ymax;
+    ++n;
+  }
+  // Bit k set when candidate k's box meets the box.
+  uint32_t meeting(const HxIntEnvelope &box) const {
+    uint32_t mask = 0;
+    for (int k = 0; k < n; ++k) {
+      const bool meets = (box.xmax >= xmin[k]) & (box.ymax >= ymin[k]) & (xmax[k] >= box.xmin) & (ymax[k] >= box.ymin);
+      mask |= static_cast<uint32_t>(meets) << k;
+    }
+    return mask;
+  }
+};
+
 int walkShells(const Walk &w) {
   const HxsStagedShell *shellA = w.pair->shellA;
   const HxsStagedShell *shellB = w.pair->shellB;
+  Candidates candidates;
   for (const HxsPathGroup *ga = shellA->groupsBegin; ga != shellA->groupsEnd; ++ga) {
     if (!boxesMeet(ga->box, shellB->envelope)) continue;
     for (const HxsPathGroup *gb = shellB->groupsBegin; gb != shellB->groupsEnd; ++gb) {
       if (!boxesMeet(gb->box, ga->box)) continue;
+      // Two paths whose boxes meet do so inside the overlap of their groups'
+      // boxes, so only paths that reach it are paired.
+      const HxIntEnvelope shared = overlap(ga->box, gb->box);
+      candidates.n = 0;
+      for (const HxsMonotonePath *pb = gb->first; pb != gb->end; ++pb) {
+        if (!w.degenerate && degenerateClass(pb->dirClass)) continue;
+        const HxIntEnvelope box = pathBox(*pb);
+        if (boxesMeet(box, shared)) candidates.add(pb, box);
+      }
+      if (candidates.n == 0) continue;
       for (const HxsMonotonePath *pa = ga->first; pa != ga->end; ++pa) {
         if (!w.degenerate && degenerateClass(pa->dirClass)) continue;
         const HxIntEnvelope boxA = pathBox(*pa);
-        if (!boxesMeet(boxA, gb->box)) continue;
-        for (const HxsMonotonePath *pb = gb->first; pb != gb->end; ++pb) {
-          if (pb == pa || (!w.degenerate && degenerateClass(pb->dirClass))) continue;
-          if (!boxesMeet(pathBox(*pb), boxA)) continue;
+        if (!boxesMeet(boxA, shared)) continue;
+        for (uint32_t mask = candidates.meeting(boxA); mask != 0; mask &= mask - 1) {
+          const HxsMonotonePath *pb = candidates.path[__builtin_ctz(mask)];
+          if (pb == pa) continue;
           if (int rc = walkPaths(w, *pa, *pb)) return rc;
         }
       }

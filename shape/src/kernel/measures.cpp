@@ -83,7 +83,6 @@ double HxsShapeLength3D(HxShape *shape) {
 }
 
 double HxsShellArea(const HxSimpleIntPoint *first, const HxSimpleIntPoint *closing) {
-  using hxs::kernel::diff;
   using hxs::kernel::i128;
   const int64_t n = closing - first;
   if (n < 1) return 0.0;
@@ -93,9 +92,10 @@ double HxsShellArea(const HxSimpleIntPoint *first, const HxSimpleIntPoint *closi
   i128 twice = 0;
   bool exact = true;
   for (int64_t i = 1; i <= n && exact; ++i) {
-    i128 term;
-    exact = !__builtin_mul_overflow(diff(first[i].x, first[0].x), diff(yNext(i), first[i - 1].y), &term) &&
-            !__builtin_add_overflow(twice, term, &twice);
+    int64_t dx, dy;
+    exact = !__builtin_sub_overflow(first[i].x, first[0].x, &dx) &&
+            !__builtin_sub_overflow(yNext(i), first[i - 1].y, &dy) &&
+            !__builtin_add_overflow(twice, static_cast<i128>(dx) * dy, &twice);
   }
   if (exact) return static_cast<double>(twice) * 0.5;
   double sum = 0;

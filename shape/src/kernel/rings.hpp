@@ -27,7 +27,7 @@ int forEachPart(const HxShape *shape, F &&f) {
   int part = 0;
   for (int start = 0; start < n;) {
     int end = start;
-    while (end < n && !HxsIsSeparator(&pts[end])) ++end;
+    while (end < n && !(pts[end].x == -1 && pts[end].y == 0)) ++end;  // up to a separator
     const bool finalSingle = end == n && end - start == 1;
     if (end > start && !finalSingle) {
       if (int rc = f(start, end - 1, part)) return rc;

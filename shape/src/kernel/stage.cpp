@@ -11,15 +11,19 @@ namespace {
 
 using hxs::kernel::Closure;
 
+// Direction class by the signs of dx and dy (index 3 (sx + 1) + sy + 1);
+// -1 where the segment does not move in plan.
+constexpr int8_t kClassBySigns[9] = {HXS_CLASS_WEST,  HXS_CLASS_WEST,  HXS_CLASS_NORTH,  // dx < 0
+                                     HXS_CLASS_SOUTH, -1,              HXS_CLASS_NORTH,  // dx = 0
+                                     HXS_CLASS_SOUTH, HXS_CLASS_EAST,  HXS_CLASS_EAST};  // dx > 0
+
+int sign(int64_t v) { return (v > 0) - (v < 0); }
+
 // Direction class of the segment from point i to i + 1; z is the shape's Z
 // array or NULL.
 int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
-  const int64_t dx = pts[i + 1].x - pts[i].x;
-  const int64_t dy = pts[i + 1].y - pts[i].y;
-  if (dx > 0 && dy >= 0) return HXS_CLASS_EAST;
-  if (dx <= 0 && dy > 0) return HXS_CLASS_NORTH;
-  if (dx < 0 && dy <= 0) return HXS_CLASS_WEST;
-  if (dx >= 0 && dy < 0) return HXS_CLASS_SOUTH;
+  const int c = kClassBySigns[3 * (sign(pts[i + 1].x - pts[i].x) + 1) + sign(pts[i + 1].y - pts[i].y) + 1];
+  if (c >= 0) return c;
   return z != nullptr && z[i + 1] < z[i] ? HXS_CLASS_FALLING : HXS_CLASS_STILL;
 }
 

@@ -12,7 +12,7 @@
 #include "hxs_kernel.h"
 #include "memory_session.hpp"
 #include "shape_arrays.hpp"
-#include "shape_generators.h"
+#include "shape_generators.hpp"
 #include "staged.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "hxs_parts.h"
 #include "memory_session.hpp"
 #include "shape_arrays.hpp"
-#include "shape_generators.h"
+#include "shape_generators.hpp"
 
 namespace {
 
