@@ -272,6 +272,24 @@ TEST_F(Stage, SortedAndLinearClosureAgreeOnLargeParts) {
   }
 }
 
+TEST_F(Stage, SortedSearchRefusesARingClosingAtItsSecondPoint) {
+  std::mt19937_64 rng(11);
+  std::vector<HxSimpleIntPoint> pts = hxtest::areaPoints({hxtest::starPolygon(rng, 1100, 0, 5000, 5000, 3000)});
+  pts.insert(pts.begin() + 1, pts[0]);  // the ring's start repeated at once
+  int32_t counts[3];
+  ArrayShape rings(HX_ENTITY_AREA, pts, HX_SHAPE_INCLUSIONS_ARE_RINGS);
+  EXPECT_EQ(HxsCalcShapePaths(rings.get(), counts), HX_E_INVALID_SHAPE);
+  {
+    Staged st(rings.get());
+    EXPECT_EQ(st.rc, HX_E_INVALID_SHAPE);
+  }
+  HxsShapeSortStoreFree(rings.get());
+  // Without the flag the ring closes at the last repeat and stages.
+  ArrayShape plain(HX_ENTITY_AREA, pts);
+  Staged st(plain.get());
+  EXPECT_EQ(st.rc, 0);
+}
+
 TEST_F(Stage, FailedWorkBlockLeavesNothingAllocated) {
   std::mt19937_64 rng(7);
   const std::vector<HxSimpleIntPoint> pts = hxtest::areaPoints({hxtest::starPolygon(rng, 40, 2, 1000, 1000, 500)});
