@@ -93,9 +93,9 @@ void KernelStageAndSelfWalk(benchmark::State &state) {
     HxsCompareShapes(&staged, &staged, countPair, 0, &pairs);
     paths = staged.numPaths;
     HxsFree(staged.workBlock);
+    HxsShapeSortStoreFree(&w.shape);  // each staging starts without cached references
     benchmark::DoNotOptimize(pairs);
   }
-  HxsShapeSortStoreFree(&w.shape);
   state.counters["pairs"] = static_cast<double>(pairs);
   state.counters["paths"] = paths;
 }

@@ -9,9 +9,10 @@ namespace hxs::kernel {
 
 inline bool samePlace(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x == b.x && a.y == b.y; }
 
-// Closed on both axes: boxes that touch meet.
+// Closed on both axes: boxes that touch meet. All four comparisons are
+// made: the walks test boxes whose outcome no branch predicts.
 inline bool boxesMeet(const HxIntEnvelope &a, const HxIntEnvelope &b) {
-  return a.xmax >= b.xmin && a.ymax >= b.ymin && b.xmax >= a.xmin && b.ymax >= a.ymin;
+  return (a.xmax >= b.xmin) & (a.ymax >= b.ymin) & (b.xmax >= a.xmin) & (b.ymax >= a.ymin);
 }
 
 inline HxIntEnvelope endBox(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "hx_status.h"
 #include "boxes.hpp"
+#include "hx_status.h"
 #include "hxs_kernel.h"
 
 namespace {

@@ -23,13 +23,20 @@ bool crossesPath(const HxSimpleIntPoint &p, const HxsMonotonePath &path) {
   const HxIntEnvelope box = hxs::kernel::endBox(*path.first, *path.last);
   if (p.y < box.ymin || p.y >= box.ymax || p.x < box.xmin) return false;
   if (p.x >= box.xmax) return true;  // the whole path lies left of p: one crossing
-  bool odd = false;
-  for (const HxSimpleIntPoint *s = path.first; s != path.last; ++s) {
-    const HxIntEnvelope seg = hxs::kernel::segmentBox(s);
-    if (p.y < seg.ymin || p.y >= seg.ymax || p.x < seg.xmin) continue;
-    if (p.x >= seg.xmax || onOrRight(p, s[0], s[1])) odd = !odd;
+  // The path is monotone in y, so the half-open y ranges of its segments
+  // do not overlap: one segment holds p.y. Horizontal ones hold none.
+  const HxSimpleIntPoint *lo = path.first, *hi = path.last;
+  const bool rising = path.last->y > path.first->y;
+  while (hi - lo > 1) {
+    const HxSimpleIntPoint *mid = lo + (hi - lo) / 2;
+    if (rising ? mid->y <= p.y : mid->y > p.y)
+      lo = mid;
+    else
+      hi = mid;
   }
-  return odd;
+  const HxIntEnvelope seg = hxs::kernel::segmentBox(lo);
+  if (p.x < seg.xmin) return false;
+  return p.x >= seg.xmax || onOrRight(p, lo[0], lo[1]);
 }
 
 }  // namespace

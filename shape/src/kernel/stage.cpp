@@ -57,8 +57,8 @@ struct Counts {
 };
 
 // Counts parts, rings and paths; 0, HX_E_FALSE for a ring that does not
-// close in its part, HX_E_INVALID_SHAPE for a ring that the sorted search
-// closes at its second point under flag 0x80.
+// close in its part, HX_E_INVALID_SHAPE for a ring of a part above 1000
+// points that closes at its second point under flag 0x80.
 int countShape(HxShape *shape, Counts &counts) {
   counts = Counts{};
   const int64_t *z = shape->z;
@@ -72,8 +72,10 @@ int countShape(HxShape *shape, Counts &counts) {
       counts.paths += HxsCalcShellPaths(pts + first, z ? z + first : nullptr, last - first + 1);
       return 0;
     }
-    return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_FALSE, [&](int p, int c, bool sorted) {
-      if (sorted && ringsAreInclusions && c == p + 1) return static_cast<int>(HX_E_INVALID_SHAPE);
+    return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_FALSE, [&](int p, int c, bool large) {
+      // What the sorted search of a large part refuses, whichever search
+      // found it: both give the same closing point.
+      if (large && ringsAreInclusions && c == p + 1) return static_cast<int>(HX_E_INVALID_SHAPE);
       ++counts.rings;
       counts.paths += HxsCalcShellPaths(pts + p, z ? z + p : nullptr, c - p + 1);
       return 0;

@@ -57,6 +57,27 @@ TEST_F(Compare, WorkedPathPairGivesBothSegmentsOfAInOrder) {
   EXPECT_EQ(rc, 7);
 }
 
+TEST_F(Compare, ShellPairWalkStoresTheUserPointer) {
+  ArrayShape a(HX_ENTITY_LINE, {{0, 0}, {4, 4}, {8, 4}, hxtest::kSep, {0, 9}, {9, 9}});
+  ArrayShape b(HX_ENTITY_LINE, {{2, 5}, {6, -1}});
+  Staged sa(a.get()), sb(b.get());
+  ASSERT_EQ(sa.s.numShells, 2);
+  Recorder r{a.get(), b.get(), {}, 0};
+  HxsSegmentPair pair{};
+  pair.shellA = &sa.s.shellsBegin[0];
+  pair.shellB = &sb.s.shellsBegin[0];
+  pair.stagedA = sa.get();
+  pair.stagedB = sb.get();
+  EXPECT_EQ(HxsCompareShells(&pair, 0, record, &r), 0);
+  EXPECT_EQ(pair.user, &r);
+  EXPECT_EQ(r.pairs, (PairList{{0, 0}, {1, 0}}));
+  // The second shell lies above B: nothing.
+  r.pairs.clear();
+  pair.shellA = &sa.s.shellsBegin[1];
+  EXPECT_EQ(HxsCompareShells(&pair, 0, record, &r), 0);
+  EXPECT_TRUE(r.pairs.empty());
+}
+
 TEST_F(Compare, SelfComparisonPairsDifferentPathsInBothOrders) {
   // Four paths of one ring; adjacent ones meet where one ends.
   ArrayShape a(HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
