@@ -164,10 +164,10 @@ int write_bare(qv_hvcoordsys &hv, const char *auth_name, int flags, int length, 
   int needed = lengths[0] + lengths[1] + 1;
   if (!complete || needed >= length) {
     buffer[0] = 0;
-    return needed;
+    if (!qv::expands(flags)) return needed;
+    return qv::expanded_length(needed, flags, [&](int n, char *b) { return write_bare(hv, auth_name, part_flags, n, b); });
   }
-  if (!(flags & QV_WKT_NESTED) && (flags & (QV_WKT_EXPAND_BLANKS | QV_WKT_EXPAND_TABS)))
-    return qv_str_expand_wkt(buffer, "", flags, length, buffer);
+  if (qv::expands(flags)) return qv_str_expand_wkt(buffer, "", flags, length, buffer);
   return 0;
 }
 

@@ -307,6 +307,8 @@ void qv_object_code_set(void *object, int code, int dbid, const char *auth_name,
   h->dbid = static_cast<int16_t>(dbid);
   qv::set_text(h->auth_name, sizeof h->auth_name, auth_name);
   qv::set_text(h->auth_version, sizeof h->auth_version, auth_version);
+  // As the family's code_set: a stored authority of the old code goes.
+  if (const qv_object_vec *row = row_of(object); row && row->authority_set) row->authority_set(object, nullptr);
 }
 
 void *qv_object_clone(const void *object) {
