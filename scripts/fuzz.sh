@@ -36,21 +36,11 @@ for t in "${targets[@]}"; do
   [[ -f "fuzz/${t}_fuzz.cpp" ]] || { echo "no fuzz target named $t" >&2; exit 2; }
 done
 
-# The fuzz preset needs clang and its libFuzzer runtime, which scripts/deps.sh
-# installs with the rest; only those two are asked for here.
-need=()
-command -v clang++ >/dev/null 2>&1 || need+=(clang)
-compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
-  need+=(libclang-rt-14-dev)
-if [[ ${#need[@]} -gt 0 ]]; then
-  if [[ "$(id -u)" -ne 0 ]]; then
-    echo "missing packages; run as root:" >&2
-    echo "  apt-get update && apt-get install -y ${need[*]}" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends "${need[@]}"
+# The fuzz preset needs clang and its libFuzzer runtime; scripts/deps.sh
+# installs them (as root; otherwise it prints the apt-get line and stops).
+if ! command -v clang++ >/dev/null 2>&1 ||
+   ! compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null; then
+  scripts/deps.sh
 fi
 
 jobs=$(nproc)
