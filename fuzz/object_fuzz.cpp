@@ -25,6 +25,15 @@ void check_round_trip(void *object) {
   int r = qv_object_to_string_len(object, kFlags, sizeof text, text);
   if (r < 0) std::abort();
   if (r > 0) return;  // longer than a clause may be: nothing to read back
+  // The length answered for the laid-out form is the length that form takes.
+  static char laid_out[QV_WKT_DEFAULT_SIZE * 2];
+  char small[8];
+  int n = qv_object_to_string_len(object, kFlags | QV_WKT_EXPAND_BLANKS, sizeof small, small);
+  if (n < 0) std::abort();
+  if (n > 0 && n < static_cast<int>(sizeof laid_out) &&
+      (qv_object_to_string_len(object, kFlags | QV_WKT_EXPAND_BLANKS, n + 1, laid_out) != 0 ||
+       std::strlen(laid_out) != static_cast<size_t>(n)))
+    std::abort();
   const bool comparable = !std::strstr(text, "Inf") && !std::strstr(text, "NaN");
   void *again = qv_object_from_string(text);
   if (!again) {

@@ -136,14 +136,17 @@ inline constexpr int kExpandFlags = QV_WKT_EXPAND_BLANKS | QV_WKT_EXPAND_TABS;
 // Whether the flags lay a whole text (not a nested child) out on lines.
 inline bool expands(int flags) { return !(flags & QV_WKT_NESTED) && (flags & kExpandFlags); }
 
+// The length of a compact text laid out on lines as the flags ask.
+int laid_out_length(const char *compact, int flags);
+
 // The length of the laid-out text whose compact form, of compact_length
 // characters, did not fit the caller's buffer: the compact form is written
 // into a block of its own by write_compact(length, buffer) and measured, so
 // a buffer sized from the answer holds what the next call writes. -1 when
 // the block cannot be had or the writer fails.
-int laid_out_length(const char *compact, int flags);
 template <class WriteCompact>
 int expanded_length(int compact_length, int flags, WriteCompact write_compact) {
+  if (compact_length >= INT32_MAX) return compact_length;  // longer than any buffer
   const size_t size = static_cast<size_t>(compact_length) + 1;
   auto *block = static_cast<char *>(qv_allocate_rtn(size));
   if (!block) return -1;
