@@ -90,18 +90,25 @@ void run_peer(PJ *pj, Points &p) {
                      0, nullptr, 0, 0);
 }
 
-void BM_qv(benchmark::State &state) {
-  const Workload &w = workload(static_cast<int>(state.range(0)));
+// Times `run` on a fresh copy of the points per iteration; the last result.
+template <class Run>
+Points timed(benchmark::State &state, const Workload &w, const Run &run) {
   Points p;
   for (auto _ : state) {
     state.PauseTiming();
     p = input();
     state.ResumeTiming();
-    run_ours(w, p);
+    run(p);
     benchmark::DoNotOptimize(p.data());
   }
   state.SetLabel(w.name);
   state.SetItemsProcessed(state.iterations() * kPoints);
+  return p;
+}
+
+void BM_qv(benchmark::State &state) {
+  const Workload &w = workload(static_cast<int>(state.range(0)));
+  timed(state, w, [&w](Points &p) { run_ours(w, p); });
 }
 
 void BM_proj(benchmark::State &state) {
@@ -113,14 +120,7 @@ void BM_proj(benchmark::State &state) {
     proj_context_destroy(ctx);
     return;
   }
-  Points p;
-  for (auto _ : state) {
-    state.PauseTiming();
-    p = input();
-    state.ResumeTiming();
-    run_peer(pj, p);
-    benchmark::DoNotOptimize(p.data());
-  }
+  const Points p = timed(state, w, [pj](Points &q) { run_peer(pj, q); });
   Points ours = input();
   run_ours(w, ours);
   double worst = 0;
@@ -130,8 +130,6 @@ void BM_proj(benchmark::State &state) {
     worst = std::fmax(worst, std::hypot(dn, de));
   }
   state.counters["max_mm"] = worst * 1000;
-  state.SetLabel(w.name);
-  state.SetItemsProcessed(state.iterations() * kPoints);
   proj_destroy(pj);
   proj_context_destroy(ctx);
 }

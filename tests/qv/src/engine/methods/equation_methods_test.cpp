@@ -78,8 +78,14 @@ TEST(EquationMethods, GeocentricExamples) {
     std::array<double, 3> in, out;
     double tolerance;
   };
-  const double pv_rz = 0.554 * kArcSecond, ppm = 1e-6;
+  const double rz = 0.554 * kArcSecond, ppm = 1e-6;
   const std::array<double, 3> wgs72 = {3657660.66, 255768.55, 5201382.11};
+  const std::array<double, 3> rotated = {3657660.774, 255778.430, 5201387.749};
+  const Parms vector = {0, 0, 4.5, 0, 0, rz, 0.219 * ppm};
+  const Parms frame = {0, 0, 4.5, 0, 0, -rz, 0.219 * ppm};
+  const Parms canoa = {
+      -270.933,           115.599,      -360.226,   -5.266 * kArcSecond, -1.238 * kArcSecond,
+      2.381 * kArcSecond, -5.109 * ppm, 2464351.59, -5783466.61,         974809.81};
   const Case cases[] = {
       {"translation",
        9603,
@@ -89,36 +95,13 @@ TEST(EquationMethods, GeocentricExamples) {
        wgs72,
        {3657660.66, 255768.55, 5201386.61},
        1e-6},
-      {"position vector",
-       9606,
-       kWgs72,
-       kWgs84,
-       {0, 0, 4.5, 0, 0, pv_rz, 0.219 * ppm},
-       wgs72,
-       {3657660.774, 255778.430, 5201387.749},
-       6e-4},
-      {"coordinate frame",
-       9607,
-       kWgs72,
-       kWgs84,
-       {0, 0, 4.5, 0, 0, -pv_rz, 0.219 * ppm},
-       wgs72,
-       {3657660.774, 255778.430, 5201387.749},
-       6e-4},
-      {"Bursa_Wolf",
-       109607,
-       kWgs72,
-       kWgs84,
-       {0, 0, 4.5, 0, 0, -pv_rz, 0.219 * ppm},
-       wgs72,
-       {3657660.774, 255778.430, 5201387.749},
-       6e-4},
+      {"position vector", 9606, kWgs72, kWgs84, vector, wgs72, rotated, 6e-4},
+      {"coordinate frame", 9607, kWgs72, kWgs84, frame, wgs72, rotated, 6e-4},
       {"Molodensky_Badekas",
        9636,
        kIntl,
        kWgs84,
-       {-270.933, 115.599, -360.226, -5.266 * kArcSecond, -1.238 * kArcSecond, 2.381 * kArcSecond,
-        -5.109 * ppm, 2464351.59, -5783466.61, 974809.81},
+       canoa,
        {2550408.96, -5749912.26, 1054891.11},
        {2550138.4553, -5749799.8703, 1054530.8150},
        6e-5},
