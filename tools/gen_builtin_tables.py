@@ -149,6 +149,17 @@ PROJECTIONS = {
             (8817, "False_Northing"), (8815, "Scale_Factor"), (8813, "Azimuth"),
             (8812, "Longitude_Of_Center"), (8811, "Latitude_Of_Center")]),
 }
+# EPSG's parameter names as synonyms of the library's (a projection may take
+# one EPSG parameter for another library parameter, as the Lambert 1SP form
+# takes its origin as the standard parallel; the name maps to the plain one).
+PARAMETER_SYNONYMS = {
+    8801: "Latitude_Of_Origin", 8802: "Central_Meridian", 8805: "Scale_Factor",
+    8806: "False_Easting", 8807: "False_Northing", 8811: "Latitude_Of_Center",
+    8812: "Longitude_Of_Center", 8813: "Azimuth", 8815: "Scale_Factor", 8816: "False_Easting",
+    8817: "False_Northing", 8821: "Latitude_Of_Origin", 8822: "Central_Meridian",
+    8823: "Standard_Parallel_1", 8824: "Standard_Parallel_2", 8826: "False_Easting",
+    8827: "False_Northing",
+}
 # Oblique Mercator rows map only where the skew angle equals the azimuth.
 SKEW_ANGLE = 8814
 # Mercator (1SP) maps only with a unit scale at the equator.
@@ -587,16 +598,16 @@ def build(reader, vocabulary, registries):
         add_epsg_synonyms(kinds[k], reader, table)
     for k, rows in SYNONYM_ROWS.items():
         kinds[k].synonyms.extend(rows)
-    for method, (_, lib, items) in sorted(PROJECTIONS.items()):
+    for method, (_, lib, _items) in sorted(PROJECTIONS.items()):
         epsg = reader.q("select name from conversion_method where auth_name='EPSG' "
                         "and code=?", str(method))
         if epsg and name_key(epsg[0][0]) != name_key(lib):
             kinds["projection"].synonyms.append((epsg[0][0], lib, "EPSG", 0))
-        for epsg_parm, lib_parm in items:
-            epsg = reader.q("select name from conversion_param where auth_name='EPSG' and code=?",
-                            str(epsg_parm))
-            if epsg and name_key(epsg[0][0]) != name_key(lib_parm):
-                kinds["parameter"].synonyms.append((epsg[0][0], lib_parm, "EPSG", 0))
+    for epsg_parm, lib_parm in sorted(PARAMETER_SYNONYMS.items()):
+        epsg = reader.q("select name from conversion_param where auth_name='EPSG' and code=?",
+                        str(epsg_parm))
+        if epsg and name_key(epsg[0][0]) != name_key(lib_parm):
+            kinds["parameter"].synonyms.append((epsg[0][0], lib_parm, "EPSG", 0))
     for k in kinds.values():
         unique = {}
         for row in k.synonyms:

@@ -10,7 +10,7 @@ const qv_synonym_entry kRows[] = {
     {"Latitude of 1st standard parallel", "Standard_Parallel_1", "EPSG", 0},
     {"Latitude of 2nd standard parallel", "Standard_Parallel_2", "EPSG", 0},
     {"Latitude of false origin", "Latitude_Of_Origin", "EPSG", 0},
-    {"Latitude of natural origin", "Standard_Parallel_1", "EPSG", 0},
+    {"Latitude of natural origin", "Latitude_Of_Origin", "EPSG", 0},
     {"Latitude of projection centre", "Latitude_Of_Center", "EPSG", 0},
     {"Longitude of false origin", "Central_Meridian", "EPSG", 0},
     {"Longitude of natural origin", "Central_Meridian", "EPSG", 0},

@@ -206,6 +206,8 @@ TEST(BuiltinDatabase, SynonymsByAuthority) {
       {QV_TYPE_PROJECTION, "Albers Equal Area", "!", -1, nullptr, nullptr},
       {QV_TYPE_PRIMEM, "Greenwich (degree)", "*", 0, "Greenwich", "Oracle"},
       {QV_TYPE_VTMETHOD, "EGM84_bl", "", 0, "EGM84", ""},
+      {QV_TYPE_PARAMETER, "Latitude of natural origin", "EPSG", 0, "Latitude_Of_Origin", "EPSG"},
+      {QV_TYPE_SPHEROID, "WGS 84", "EPSG", 0, "WGS_1984", "EPSG"},
   };
   for (const auto &c : cases) {
     qv_db_synonym_key key = synonym_key(c.synonym, c.authority);
