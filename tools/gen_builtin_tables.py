@@ -413,12 +413,16 @@ def add_epsg_synonyms(kind, reader, table):
                 kind.synonyms.append((text, row["name"], "EPSG", 0))
 
 
-def split_replaced(kind, reader, table):
-    """Deprecated rows replaced within the table become code changes."""
+def split_replaced(kind, reader, *tables):
+    """Deprecated rows replaced within the kind's table (any of the EPSG
+    tables it is read from) become code changes."""
     codes = {r["code"] for r in kind.rows}
     kept = []
     for row in kind.rows:
-        new = reader.replacement.get((table, row["code"])) if row.get("deprecated") else None
+        new = None
+        if row.get("deprecated"):
+            for table in tables:
+                new = new or reader.replacement.get((table, row["code"]))
         if new is not None and new in codes and new != row["code"]:
             kind.codechange.append((row["code"], new))
         else:
@@ -584,7 +588,7 @@ def build(reader, vocabulary, registries):
                              parms=[], accuracy=acc or 0.0,
                              area=reader.metadata("grid_transformation", code)))
     gtf.rows.sort(key=lambda r: r["code"])
-    split_replaced_multi(gtf, reader, ("helmert_transformation", "grid_transformation"))
+    split_replaced(gtf, reader, "helmert_transformation", "grid_transformation")
 
     # Names, synonyms.
     assign_names(gcs, "GCS_")
@@ -620,23 +624,6 @@ def build(reader, vocabulary, registries):
         kinds[name].rows = [dict(code=c, name=n, epsg=n) for c, n in sorted(items)]
         kinds[name].registry = True
     return kinds
-
-
-def split_replaced_multi(kind, reader, tables):
-    codes = {r["code"] for r in kind.rows}
-    kept = []
-    for row in kind.rows:
-        new = None
-        if row.get("deprecated"):
-            for t in tables:
-                new = new or reader.replacement.get((t, row["code"]))
-        if new is not None and new in codes and new != row["code"]:
-            kind.codechange.append((row["code"], new))
-        else:
-            kept.append(row)
-            if row.get("deprecated"):
-                kind.deprecated.append((row["code"], 32))
-    kind.rows = kept
 
 
 def ang_factor(code):

@@ -13,18 +13,13 @@
 
 namespace {
 
+using qv::builtin::copy_text;
+
 using qv::builtin::kind_tables;
 
 // Every kind but authority, adjhcs and array.
 constexpr uint32_t kServedTables = 0x778FFFFu;
 constexpr const char *kDefaultLocation = "builtin";
-
-template <size_t N>
-void copy_text(char (&dst)[N], const char *src) {
-  const size_t n = src ? strnlen(src, N - 1) : 0;
-  std::memcpy(dst, src ? src : "", n);
-  dst[n] = 0;
-}
 
 int read_only(qv_db *db, qv_err *err) {
   qv_err_set(err, QV_SEV_ERROR, QV_CAT_DATABASE, qv::msg::kDatabaseReadOnly, db ? db->location : "");

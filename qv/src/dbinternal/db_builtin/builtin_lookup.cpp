@@ -12,12 +12,8 @@
 
 namespace {
 
-template <size_t N>
-void copy_text(char (&dst)[N], const char *src) {
-  const size_t n = src ? strnlen(src, N - 1) : 0;
-  std::memcpy(dst, src ? src : "", n);
-  dst[n] = 0;
-}
+using qv::builtin::copy_text;
+using qv::builtin::lower_bound;
 
 template <size_t N>
 void copy_utf16(qv_char16 (&dst)[N], const char *src) {
@@ -28,20 +24,6 @@ const qv_db_builtin_row_head *row_at(const qv_db_builtin_data_tbl &table, int32_
   const auto *bytes = static_cast<const unsigned char *>(table.rows);
   return static_cast<const qv_db_builtin_row_head *>(
       static_cast<const void *>(bytes + static_cast<size_t>(index) * static_cast<size_t>(table.row_size)));
-}
-
-// First index whose key is not less than the wanted one, over [0, count).
-template <class Less>
-int32_t lower_bound(int32_t count, Less less) {
-  int32_t low = 0, high = count;
-  while (low < high) {
-    const int32_t mid = low + (high - low) / 2;
-    if (less(mid))
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  return low;
 }
 
 // A synonym row's authority against the key's: "*" any, "!" none, else

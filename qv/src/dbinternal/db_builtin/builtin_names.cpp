@@ -9,30 +9,17 @@
 
 namespace {
 
+using qv::builtin::copy_text;
+using qv::builtin::lower_bound;
+
 // An area of use whose accuracy nobody gave.
 constexpr double kUnknownAccuracy = 999.0;
 constexpr int32_t kLastEpsgArea = 99999;
 
-template <size_t N>
-void copy_text(char (&dst)[N], const char *src) {
-  const size_t n = src ? strnlen(src, N - 1) : 0;
-  std::memcpy(dst, src ? src : "", n);
-  dst[n] = 0;
-}
-
 const qv_db_builtin_defstring_row *bisect(const qv_db_builtin_defstring_row *rows, int32_t count,
                                           const char *name) {
-  int32_t low = 0, high = count;
-  while (low < high) {
-    const int32_t mid = low + (high - low) / 2;
-    const int c = qv_strcmp_i(rows[mid].name, name);
-    if (c == 0) return &rows[mid];
-    if (c < 0)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  return nullptr;
+  const int32_t i = lower_bound(count, [&](int32_t m) { return qv_strcmp_i(rows[m].name, name) < 0; });
+  return i < count && qv_strcmp_i(rows[i].name, name) == 0 ? &rows[i] : nullptr;
 }
 
 const qv_db_builtin_deftbl *first_list_row(uint32_t type) {
@@ -51,16 +38,8 @@ const char *macro_of(uint32_t type, int32_t code) {
 
 const qv_db_builtin_area_row *area_of(int32_t code) {
   const qv_db_builtin_area_tbl &t = qv_db_builtin_areas;
-  int32_t low = 0, high = t.count;
-  while (low < high) {
-    const int32_t mid = low + (high - low) / 2;
-    if (t.rows[mid].code == code) return &t.rows[mid];
-    if (t.rows[mid].code < code)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  return nullptr;
+  const int32_t i = lower_bound(t.count, [&](int32_t m) { return t.rows[m].code < code; });
+  return i < t.count && t.rows[i].code == code ? &t.rows[i] : nullptr;
 }
 
 const qv_db_builtin_metadata_tbl *metadata_table(uint32_t type) {
@@ -192,16 +171,9 @@ int qv_db_builtin_metadata_lookup(qv_database_rec *rec, uint32_t type, int32_t c
   }
   const qv_db_builtin_metadata_tbl *t = metadata_table(type);
   if (!t) return -1;
-  int32_t low = 0, high = t->count;
-  while (low < high) {
-    const int32_t mid = low + (high - low) / 2;
-    if (t->rows[mid].code == code) return fill_object_area(rec, type, t->rows[mid]);
-    if (t->rows[mid].code < code)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  return -1;
+  const int32_t i = lower_bound(t->count, [&](int32_t m) { return t->rows[m].code < code; });
+  if (i >= t->count || t->rows[i].code != code) return -1;
+  return fill_object_area(rec, type, t->rows[i]);
 }
 
 int qv_db_builtin_metadata_index(qv_database_rec *rec, int32_t index) {

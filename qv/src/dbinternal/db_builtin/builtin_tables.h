@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "qv_db_builtin.h"
 
@@ -32,6 +33,29 @@ inline constexpr double kPi = 3.14159265358979323846;
 template <class Row, size_t N>
 constexpr int32_t count_of(const Row (&)[N]) {
   return static_cast<int32_t>(N);
+}
+
+// Copies a text into a record field, cut to the field and terminated.
+template <size_t N>
+void copy_text(char (&dst)[N], const char *src) {
+  const size_t n = src ? strnlen(src, N - 1) : 0;
+  std::memcpy(dst, src ? src : "", n);
+  dst[n] = 0;
+}
+
+// First index in [0, count) at which less(index) turns false: the
+// bisection of every table sorted at generation time.
+template <class Less>
+int32_t lower_bound(int32_t count, Less less) {
+  int32_t low = 0, high = count;
+  while (low < high) {
+    const int32_t mid = low + (high - low) / 2;
+    if (less(mid))
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low;
 }
 
 // The master row of a single type bit, or NULL.
