@@ -27,7 +27,9 @@ Rules the tables follow:
 - Selection: codes inside the kind's EPSG code ranges whose parts are in the
   tables; projected systems whose method maps through PROJECTIONS;
   transformations between included geographic systems by a method of
-  METHODS. Units, their display texts and the prime meridians come from the
+  METHODS; vertical systems of one length axis (direction 1 up, -1 down,
+  no shift) on an included vertical datum; compound systems of an included
+  horizontal and vertical system. Vertical transformations are not taken. Units, their display texts and the prime meridians come from the
   library's vocabulary, not from EPSG (EPSG's factor is checked for each
   code it has). Display texts of linear and area units: the name with "_"
   made blanks; the plural pluralises the unit word (the first word, the
@@ -249,6 +251,8 @@ MASTER_ORDER = ["geogcs", "projcs", "vertcs", "geoxyzcs", "hvcoordsys", "datum",
 EPSG_RANGES = {
     "geogcs": [(2000, 5999)], "projcs": [(2000, 5999), (20000, 32799)],
     "datum": [(1024, 1100), (6000, 6999)], "spheroid": [(7000, 7399), (7600, 7999)],
+    "vertcs": [(2000, 5999)], "vdatum": [(1024, 1999), (5100, 5299)],
+    "hvcoordsys": [(5000, 7599)],
     "geogtran": [(1024, 1999), (3800, 8899), (10085, 10099), (15483, 15486), (15493, 15497),
                  (15698, 15780), (15782, 15999)],
 }
@@ -262,6 +266,13 @@ def in_ranges(kind, code):
 
 def library_name(text):
     return re.sub(r"[^A-Za-z0-9]+", "_", text).strip("_")[:79]
+
+
+def cut_utf8(text, size):
+    """At most size bytes of UTF-8, never half a character."""
+    while len(text.encode("utf-8")) > size:
+        text = text[:-1]
+    return text
 
 
 def c_text(text):
@@ -546,6 +557,45 @@ def build(reader, vocabulary, registries):
                              area=reader.metadata("projected_crs", code)))
     split_replaced(pcs, reader, "projected_crs")
 
+    # Vertical datums, vertical systems of one length axis, and compound
+    # systems of an included horizontal and vertical system.
+    vdt = kinds["vdatum"]
+    for code, name, dep in reader.q(
+            "select cast(code as integer), name, deprecated from vertical_datum "
+            "where auth_name='EPSG' order by 1"):
+        if in_ranges("vdatum", code):
+            vdt.rows.append(dict(code=code, epsg=name, deprecated=dep))
+    split_replaced(vdt, reader, "vertical_datum")
+    vdatum_codes = {r["code"] for r in vdt.rows}
+    vcs = kinds["vertcs"]
+    for code, name, cs, datum, dep in reader.q(
+            "select cast(code as integer), name, cast(coordinate_system_code as integer), "
+            "cast(datum_code as integer), deprecated from vertical_crs where auth_name='EPSG' "
+            "and datum_auth_name='EPSG' and coordinate_system_auth_name='EPSG' order by 1"):
+        if not in_ranges("vertcs", code) or datum not in vdatum_codes:
+            continue
+        axes = reader.q("select orientation, cast(uom_code as integer) from axis "
+                        "where coordinate_system_auth_name='EPSG' and coordinate_system_code=?",
+                        str(cs))
+        if len(axes) != 1 or axes[0][1] not in lin_factor or axes[0][0] not in ("up", "down"):
+            continue
+        vcs.rows.append(dict(code=code, epsg=name, deprecated=dep, datum=datum, linunit=axes[0][1],
+                             shift=0.0, direction=1.0 if axes[0][0] == "up" else -1.0,
+                             area=reader.metadata("vertical_crs", code)))
+    split_replaced(vcs, reader, "vertical_crs")
+    vertcs_codes = {r["code"] for r in vcs.rows}
+    horizontal = {r["code"] for r in gcs.rows} | {r["code"] for r in pcs.rows}
+    hvc = kinds["hvcoordsys"]
+    for code, name, horiz, vert, dep in reader.q(
+            "select cast(code as integer), name, cast(horiz_crs_code as integer), "
+            "cast(vertical_crs_code as integer), deprecated from compound_crs "
+            "where auth_name='EPSG' and horiz_crs_auth_name='EPSG' "
+            "and vertical_crs_auth_name='EPSG' order by 1"):
+        if in_ranges("hvcoordsys", code) and horiz in horizontal and vert in vertcs_codes:
+            hvc.rows.append(dict(code=code, epsg=name, deprecated=dep, coordsys=horiz, vertcs=vert,
+                                 area=reader.metadata("compound_crs", code)))
+    split_replaced(hvc, reader, "compound_crs")
+
     # Transformations between included geographic systems.
     gtf = kinds["geogtran"]
     for row in reader.q(
@@ -593,12 +643,14 @@ def build(reader, vocabulary, registries):
     # Names, synonyms.
     assign_names(gcs, "GCS_")
     assign_names(dat, "D_")
-    for k in ("projcs", "spheroid", "geogtran"):
+    for k in ("projcs", "spheroid", "geogtran", "vertcs", "vdatum", "hvcoordsys"):
         assign_names(kinds[k])
     for k, table in (("geogcs", "geodetic_crs"), ("projcs", "projected_crs"),
                      ("datum", "geodetic_datum"), ("spheroid", "ellipsoid"),
                      ("geogtran", "helmert_transformation"), ("angunit", "unit_of_measure"),
-                     ("linunit", "unit_of_measure"), ("primem", "prime_meridian")):
+                     ("linunit", "unit_of_measure"), ("primem", "prime_meridian"),
+                     ("vertcs", "vertical_crs"), ("vdatum", "vertical_datum"),
+                     ("hvcoordsys", "compound_crs")):
         add_epsg_synonyms(kinds[k], reader, table)
     for k, rows in SYNONYM_ROWS.items():
         kinds[k].synonyms.extend(rows)
@@ -745,6 +797,12 @@ def emit_kind(k):
             c_text(r["name"]), r["code"], r["geogcs"], r["projection"], r["linunit"],
             r["first"], r["count"]),
         "datum": lambda r: "{{%s, %d}, %d}" % (c_text(r["name"]), r["code"], r["spheroid"]),
+        "vertcs": lambda r: "{{%s, %d}, %d, %d, %s, %s}" % (
+            c_text(r["name"]), r["code"], r["datum"], r["linunit"], c_double(r["shift"]),
+            c_double(r["direction"])),
+        "vdatum": lambda r: "{{%s, %d}}" % (c_text(r["name"]), r["code"]),
+        "hvcoordsys": lambda r: "{{%s, %d}, %d, %d}" % (c_text(r["name"]), r["code"],
+                                                         r["coordsys"], r["vertcs"]),
         "geogtran": lambda r: "{{%s, %d}, %d, %d, %d, %s, %d, %d}" % (
             c_text(r["name"]), r["code"], r["geogcs1"], r["geogcs2"], r["method"],
             c_text(r["dataset"]), r["first"], r["count"]),
@@ -905,7 +963,7 @@ def emit_sources(kinds, reader, outdir, written, manifest):
     body.append("const qv_db_builtin_area_row kAreas[] = {")
     for a in sorted(areas):
         n, s, no, w, e = reader.extents[a]
-        body.append("    {%d, %s, %s, %s, %s, %s}," % (a, c_text(n[:79]), c_double(s), c_double(no),
+        body.append("    {%d, %s, %s, %s, %s, %s}," % (a, c_text(cut_utf8(n, 79)), c_double(s), c_double(no),
                                                      c_double(w), c_double(e)))
     body += ["};", "}  // namespace", "", "extern \"C\" {",
              "const qv_db_builtin_mda_tbl qv_mda_tbl_list[] = {"]

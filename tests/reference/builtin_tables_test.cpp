@@ -248,6 +248,48 @@ TEST_F(Epsg, EverySystemThatMapsIsPresent) {
   EXPECT_GT(projected, 3000);
 }
 
+TEST_F(Epsg, VerticalAndCompoundSystems) {
+  int checked = 0;
+  for (const auto *r : rows_of<qv_db_builtin_vdatum_row>(QV_TYPE_VDATUM)) {
+    Pj d = object(r->head.code, PJ_CATEGORY_DATUM);
+    ASSERT_TRUE(d) << r->head.code;
+    const PJ_TYPE type = proj_get_type(d.get());
+    EXPECT_TRUE(type == PJ_TYPE_VERTICAL_REFERENCE_FRAME ||
+                type == PJ_TYPE_DYNAMIC_VERTICAL_REFERENCE_FRAME || type == PJ_TYPE_DATUM_ENSEMBLE)
+        << r->head.code;
+    ++checked;
+  }
+  for (const auto *r : rows_of<qv_db_builtin_vertcs_row>(QV_TYPE_VERTCS)) {
+    SCOPED_TRACE(r->head.code);
+    Pj v = object(r->head.code, PJ_CATEGORY_CRS);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(proj_get_type(v.get()), PJ_TYPE_VERTICAL_CRS);
+    Pj d(proj_crs_get_datum_forced(ctx_, v.get()));
+    EXPECT_EQ(code_of(d.get()), r->datum);
+    Pj cs(proj_crs_get_coordinate_system(ctx_, v.get()));
+    const char *direction = nullptr;
+    double factor = 0;
+    ASSERT_TRUE(proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, &direction, &factor, nullptr,
+                                      nullptr, nullptr));
+    EXPECT_TRUE(near(factor, factor_of(QV_TYPE_LINUNIT, r->linunit)));
+    EXPECT_EQ(r->direction, std::string(direction) == "up" ? 1.0 : -1.0) << direction;
+    EXPECT_EQ(r->shift, 0.0);
+    ++checked;
+  }
+  for (const auto *r : rows_of<qv_db_builtin_hvcoordsys_row>(QV_TYPE_HVCOORDSYS)) {
+    SCOPED_TRACE(r->head.code);
+    Pj c = object(r->head.code, PJ_CATEGORY_CRS);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(proj_get_type(c.get()), PJ_TYPE_COMPOUND_CRS);
+    Pj horizontal(proj_crs_get_sub_crs(ctx_, c.get(), 0)), vertical(proj_crs_get_sub_crs(ctx_, c.get(), 1));
+    EXPECT_EQ(code_of(horizontal.get()), r->coordsys);
+    EXPECT_EQ(code_of(vertical.get()), r->vertcs);
+    ++checked;
+  }
+  std::printf("%d rows checked\n", checked);
+  EXPECT_GT(checked, 300);
+}
+
 TEST_F(Epsg, TransformationsBetweenTheirSystems) {
   const qv_db_builtin_obj *k = qv::builtin::kind_tables(QV_TYPE_GEOGTRAN);
   const std::map<int, std::pair<int32_t, double>> helmert = {

@@ -3,10 +3,7 @@
 #include "qv_synonym.h"
 
 extern "C" {
-const qv_synonym_table qv_obj_vertcs_synonym_tbl = {nullptr, 0};
 const qv_synonym_table qv_obj_geoxyzcs_synonym_tbl = {nullptr, 0};
-const qv_synonym_table qv_obj_hvcoordsys_synonym_tbl = {nullptr, 0};
-const qv_synonym_table qv_obj_vdatum_synonym_tbl = {nullptr, 0};
 const qv_synonym_table qv_obj_verttran_synonym_tbl = {nullptr, 0};
 const qv_synonym_table qv_obj_areaunit_synonym_tbl = {nullptr, 0};
 const qv_synonym_table qv_obj_method_synonym_tbl = {nullptr, 0};

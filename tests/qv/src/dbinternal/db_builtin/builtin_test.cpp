@@ -181,6 +181,18 @@ TEST(BuiltinDatabase, ProjectedSystemsCarryValuesInTheSystemsUnits) {
   EXPECT_NEAR(slot_value(itm.data.projcs.parms, 100021), 31.7343936111111, 1e-12);
   EXPECT_NEAR(slot_value(itm.data.projcs.parms, 100010), 35.2045169444444, 1e-12);
 
+  // A depth system points down (EPSG:5831 Instantaneous Water Level depth).
+  qv_database_rec depth{};
+  ASSERT_EQ(find_code(id, QV_TYPE_VERTCS, 5831, depth), 0);
+  EXPECT_EQ(depth.data.vertcs.parms[0].code, 100006);
+  EXPECT_EQ(depth.data.vertcs.parms[0].value, 0.0);
+  EXPECT_EQ(depth.data.vertcs.parms[1].code, 100007);
+  EXPECT_EQ(depth.data.vertcs.parms[1].value, -1.0);
+  qv_database_rec navd{};
+  ASSERT_EQ(find_code(id, QV_TYPE_VERTCS, 5703, navd), 0);
+  EXPECT_EQ(navd.data.vertcs.datum, 5103);
+  EXPECT_EQ(navd.data.vertcs.parms[1].value, 1.0);
+
   qv_database_rec pm{};
   ASSERT_EQ(find_code(id, QV_TYPE_PRIMEM, 8903, pm), 0);
   EXPECT_EQ(pm.data.primem.longitude, 2.337229166666667);
