@@ -27,9 +27,10 @@ Rules the tables follow:
 - Selection: codes inside the kind's EPSG code ranges whose parts are in the
   tables; projected systems whose method maps through PROJECTIONS;
   transformations between included geographic systems by a method of
-  METHODS; vertical systems of one length axis (direction 1 up, -1 down,
+  METHODS or OFFSET_METHODS; vertical transformations between included
+  vertical systems by VERTICAL_METHODS; vertical systems of one length axis (direction 1 up, -1 down,
   no shift) on an included vertical datum; compound systems of an included
-  horizontal and vertical system. Vertical transformations are not taken. Units, their display texts and the prime meridians come from the
+  horizontal and vertical system. Units, their display texts and the prime meridians come from the
   library's vocabulary, not from EPSG (EPSG's factor is checked for each
   code it has). Display texts of linear and area units: the name with "_"
   made blanks; the plural pluralises the unit word (the first word, the
@@ -178,6 +179,20 @@ METHODS = {
     9613: (9613, "NADCON", 0),
 }
 DATASET_PARAMETER = 100047
+# Offsets between geographic systems: EPSG method -> library method and
+# (EPSG parameter, library parameter), angles in the source system's unit.
+OFFSET_METHODS = {
+    9601: (9601, [(8602, 100051)]),
+    9619: (9619, [(8601, 100052), (8602, 100051)]),
+}
+# Vertical offsets: EPSG method -> library vertical method and (EPSG
+# parameter, library parameter, kind of value).
+VERTICAL_METHODS = {
+    9616: (129616, [(8603, 100060, "length")]),
+    1046: (129657, [(8603, 100060, "length"), (8730, 100063, "inclination"),
+                    (8731, 100064, "inclination"), (8617, 100061, "angle"),
+                    (8618, 100062, "angle")]),
+}
 
 ANGUNITS = [  # code, name, display, plural, abbreviation, radians per unit
     (9101, "Radian", "Radian", "Radians", "rad", "1.0"),
@@ -253,6 +268,7 @@ EPSG_RANGES = {
     "datum": [(1024, 1100), (6000, 6999)], "spheroid": [(7000, 7399), (7600, 7999)],
     "vertcs": [(2000, 5999)], "vdatum": [(1024, 1999), (5100, 5299)],
     "hvcoordsys": [(5000, 7599)],
+    "verttran": [(4400, 4499), (5100, 5599), (10000, 10084), (15781, 15781)],
     "geogtran": [(1024, 1999), (3800, 8899), (10085, 10099), (15483, 15486), (15493, 15497),
                  (15698, 15780), (15782, 15999)],
 }
@@ -637,20 +653,71 @@ def build(reader, vocabulary, registries):
                              method=METHODS[method][0], dataset=("Dataset_" + base)[:79],
                              parms=[], accuracy=acc or 0.0,
                              area=reader.metadata("grid_transformation", code)))
+    vtf = kinds["verttran"]
+    vertcs_unit = {r["code"]: lin_factor[r["linunit"]] for r in vcs.rows}
+    columns = ", ".join("param%d_code, param%d_value, param%d_uom_code" % (i, i, i)
+                        for i in range(1, 8))
+    for row in reader.q(
+            "select cast(code as integer), name, cast(method_code as integer), "
+            "cast(source_crs_code as integer), cast(target_crs_code as integer), accuracy, "
+            "cast(interpolation_crs_code as integer), deprecated, " + columns +
+            " from other_transformation where auth_name='EPSG' and source_crs_auth_name='EPSG' "
+            "and target_crs_auth_name='EPSG' order by 1"):
+        code, name, method, src, dst, acc, interp, dep = row[:8]
+        params = {int(row[8 + 3 * i]): (row[9 + 3 * i], int(row[10 + 3 * i]))
+                  for i in range(7) if row[8 + 3 * i] is not None and row[10 + 3 * i] is not None}
+        if method in OFFSET_METHODS and in_ranges("geogtran", code) and src in gcs_unit \
+                and dst in gcs_unit:
+            lib, items = OFFSET_METHODS[method]
+            if not all(p in params for p, _ in items):
+                continue
+            values = [(lp, reader.to_geog_unit(params[p][0], params[p][1], gcs_unit[src]))
+                      for p, lp in items]
+            gtf.rows.append(dict(code=code, epsg=name, deprecated=dep, geogcs1=src, geogcs2=dst,
+                                 method=lib, dataset=None, parms=values, accuracy=acc or 0.0,
+                                 area=reader.metadata("other_transformation", code)))
+        elif method in VERTICAL_METHODS and in_ranges("verttran", code) and src in vertcs_unit \
+                and dst in vertcs_unit:
+            lib, items = VERTICAL_METHODS[method]
+            geog = interp if interp in gcs_unit else 0
+            values = []
+            for p, lp, kind in items:
+                if p not in params:
+                    values = None
+                    break
+                value, uom = params[p]
+                if kind == "length":
+                    value = value * reader.units[uom][2] / vertcs_unit[src]
+                elif kind == "angle":
+                    if not geog:
+                        values = None
+                        break
+                    value = reader.to_geog_unit(value, uom, gcs_unit[geog])
+                else:  # an inclination, in arc-seconds
+                    value = value * reader.units[uom][2] / reader.units[9104][2]
+                values.append((lp, value))
+            if values is None:
+                continue
+            vtf.rows.append(dict(code=code, epsg=name, deprecated=dep, geogcs=geog, vertcs1=src,
+                                 vertcs2=dst, vtmethod=lib, dataset=None, parms=values,
+                                 accuracy=acc or 0.0,
+                                 area=reader.metadata("other_transformation", code)))
+    split_replaced(vtf, reader, "other_transformation")
     gtf.rows.sort(key=lambda r: r["code"])
-    split_replaced(gtf, reader, "helmert_transformation", "grid_transformation")
+    split_replaced(gtf, reader, "helmert_transformation", "grid_transformation",
+                   "other_transformation")
 
     # Names, synonyms.
     assign_names(gcs, "GCS_")
     assign_names(dat, "D_")
-    for k in ("projcs", "spheroid", "geogtran", "vertcs", "vdatum", "hvcoordsys"):
+    for k in ("projcs", "spheroid", "geogtran", "vertcs", "vdatum", "hvcoordsys", "verttran"):
         assign_names(kinds[k])
     for k, table in (("geogcs", "geodetic_crs"), ("projcs", "projected_crs"),
                      ("datum", "geodetic_datum"), ("spheroid", "ellipsoid"),
                      ("geogtran", "helmert_transformation"), ("angunit", "unit_of_measure"),
                      ("linunit", "unit_of_measure"), ("primem", "prime_meridian"),
                      ("vertcs", "vertical_crs"), ("vdatum", "vertical_datum"),
-                     ("hvcoordsys", "compound_crs")):
+                     ("hvcoordsys", "compound_crs"), ("verttran", "other_transformation")):
         add_epsg_synonyms(kinds[k], reader, table)
     for k, rows in SYNONYM_ROWS.items():
         kinds[k].synonyms.extend(rows)
@@ -778,7 +845,7 @@ def emit_kind(k):
     lines = []
     rows = k.rows
     parm_lines = []
-    if t in ("projcs", "geogtran"):
+    if t in ("projcs", "geogtran", "verttran"):
         codes, values = [], []
         for r in rows:
             r["first"] = len(codes)
@@ -800,6 +867,9 @@ def emit_kind(k):
         "vertcs": lambda r: "{{%s, %d}, %d, %d, %s, %s}" % (
             c_text(r["name"]), r["code"], r["datum"], r["linunit"], c_double(r["shift"]),
             c_double(r["direction"])),
+        "verttran": lambda r: "{{%s, %d}, %d, %d, %d, %d, %s, %d, %d}" % (
+            c_text(r["name"]), r["code"], r["geogcs"], r["vertcs1"], r["vertcs2"], r["vtmethod"],
+            c_text(r["dataset"]), r["first"], r["count"]),
         "vdatum": lambda r: "{{%s, %d}}" % (c_text(r["name"]), r["code"]),
         "hvcoordsys": lambda r: "{{%s, %d}, %d, %d}" % (c_text(r["name"]), r["code"],
                                                          r["coordsys"], r["vertcs"]),
@@ -848,9 +918,8 @@ def emit_sources(kinds, reader, outdir, written, manifest):
         body.append("}  // namespace")
         body.append("")
         if k.rows:
-            parms = ("kProjcsParmCodes, kProjcsParmValues" if t == "projcs" else
-                     "kGeogtranParmCodes, kGeogtranParmValues" if t == "geogtran" else
-                     "nullptr, nullptr")
+            parms = ("k%sParmCodes, k%sParmValues" % (t.capitalize(), t.capitalize())
+                     if t in ("projcs", "geogtran", "verttran") else "nullptr, nullptr")
             body.append("extern \"C\" const qv_db_builtin_data_tbl qv_db_builtin_%s_data = {"
                         "kRows, count_of(kRows), static_cast<int32_t>(sizeof kRows[0]), %s};"
                         % (t, parms))

@@ -295,7 +295,10 @@ TEST_F(Epsg, TransformationsBetweenTheirSystems) {
   const std::map<int, std::pair<int32_t, double>> helmert = {
       {8605, {100040, 1.0}}, {8606, {100041, 1.0}}, {8607, {100042, 1.0}},
       {8608, {100043, kArcSecond}}, {8609, {100044, kArcSecond}}, {8610, {100045, kArcSecond}},
-      {8611, {100046, 1e-6}}};
+      {8611, {100046, 1e-6}}, {8601, {100052, 0.0}}, {8602, {100051, 0.0}}};
+  std::map<int32_t, double> source_unit;
+  for (const auto *g : rows_of<qv_db_builtin_geogcs_row>(QV_TYPE_GEOGCS))
+    source_unit[g->head.code] = factor_of(QV_TYPE_ANGUNIT, g->angunit);
   int checked = 0;
   for (const auto *r : rows_of<qv_db_builtin_geogtran_row>(QV_TYPE_GEOGTRAN)) {
     SCOPED_TRACE(r->head.code);
@@ -315,12 +318,56 @@ TEST_F(Epsg, TransformationsBetweenTheirSystems) {
                                     nullptr, nullptr, nullptr, nullptr);
       auto h = code ? helmert.find(std::atoi(code)) : helmert.end();
       if (h == helmert.end() || !ours.count(h->second.first)) continue;
-      EXPECT_TRUE(near(ours[h->second.first], value * conv / h->second.second)) << code;
+      // Offsets are angles in the source system's unit.
+      const double unit = h->second.second > 0 ? h->second.second : source_unit.at(r->geogcs1);
+      EXPECT_TRUE(near(ours[h->second.first], value * conv / unit)) << code;
       ++checked;
     }
   }
   std::printf("%d transformation values checked\n", checked);
   EXPECT_GT(checked, 1000);
+}
+
+TEST_F(Epsg, VerticalTransformations) {
+  const qv_db_builtin_obj *k = qv::builtin::kind_tables(QV_TYPE_VERTTRAN);
+  std::map<int32_t, double> vertical_unit, geographic_unit;
+  for (const auto *v : rows_of<qv_db_builtin_vertcs_row>(QV_TYPE_VERTCS))
+    vertical_unit[v->head.code] = factor_of(QV_TYPE_LINUNIT, v->linunit);
+  for (const auto *g : rows_of<qv_db_builtin_geogcs_row>(QV_TYPE_GEOGCS))
+    geographic_unit[g->head.code] = factor_of(QV_TYPE_ANGUNIT, g->angunit);
+  // EPSG parameter -> library parameter; the unit 0 stands for the unit of
+  // the system the value belongs to.
+  const std::map<int, std::pair<int32_t, double>> from = {
+      {8603, {100060, 0}}, {8730, {100063, kArcSecond}}, {8731, {100064, kArcSecond}},
+      {8617, {100061, 0}}, {8618, {100062, 0}}};
+  int checked = 0;
+  for (const auto *r : rows_of<qv_db_builtin_verttran_row>(QV_TYPE_VERTTRAN)) {
+    SCOPED_TRACE(r->head.code);
+    Pj op = object(r->head.code, PJ_CATEGORY_COORDINATE_OPERATION);
+    ASSERT_TRUE(op);
+    Pj source(proj_get_source_crs(ctx_, op.get())), target(proj_get_target_crs(ctx_, op.get()));
+    EXPECT_EQ(code_of(source.get()), r->vertcs1);
+    EXPECT_EQ(code_of(target.get()), r->vertcs2);
+    std::map<int32_t, double> ours;
+    for (int32_t i = r->first_parm; i < r->first_parm + r->parm_count; ++i)
+      ours[k->data->parm_codes[i]] = k->data->parm_values[i];
+    for (int i = 0; i < proj_coordoperation_get_param_count(ctx_, op.get()); ++i) {
+      const char *code = nullptr;
+      double value = 0, conv = 0;
+      proj_coordoperation_get_param(ctx_, op.get(), i, nullptr, nullptr, &code, &value, nullptr, &conv,
+                                    nullptr, nullptr, nullptr, nullptr);
+      auto f = code ? from.find(std::atoi(code)) : from.end();
+      if (f == from.end()) continue;
+      ASSERT_TRUE(ours.count(f->second.first)) << code;
+      double unit = f->second.second;
+      if (unit == 0)
+        unit = f->first == 8603 ? vertical_unit.at(r->vertcs1) : geographic_unit.at(r->geogcs);
+      EXPECT_TRUE(near(ours[f->second.first], value * conv / unit)) << code << " " << ours[f->second.first];
+      ++checked;
+    }
+  }
+  std::printf("%d vertical transformation values checked\n", checked);
+  EXPECT_GT(checked, 50);
 }
 
 }  // namespace

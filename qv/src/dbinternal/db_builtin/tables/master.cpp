@@ -19,6 +19,8 @@ extern const qv_db_builtin_deprecated_tbl qv_db_builtin_vdatum_deprecated;
 extern const qv_db_builtin_data_tbl qv_db_builtin_vdatum_data;
 extern const qv_db_builtin_deprecated_tbl qv_db_builtin_geogtran_deprecated;
 extern const qv_db_builtin_data_tbl qv_db_builtin_geogtran_data;
+extern const qv_db_builtin_deprecated_tbl qv_db_builtin_verttran_deprecated;
+extern const qv_db_builtin_data_tbl qv_db_builtin_verttran_data;
 extern const qv_db_builtin_data_tbl qv_db_builtin_angunit_data;
 extern const qv_db_builtin_codechange_tbl qv_db_builtin_linunit_codechange;
 extern const qv_db_builtin_data_tbl qv_db_builtin_linunit_data;
@@ -36,7 +38,7 @@ const qv_db_builtin_obj qv_db_builtin_obj_data[] = {
     {0x20, &qv_db_builtin_datum_deprecated, nullptr, &qv_obj_datum_synonym_tbl, &qv_db_builtin_datum_data},
     {0x40, &qv_db_builtin_vdatum_deprecated, nullptr, &qv_obj_vdatum_synonym_tbl, &qv_db_builtin_vdatum_data},
     {0x80, &qv_db_builtin_geogtran_deprecated, nullptr, &qv_obj_geogtran_synonym_tbl, &qv_db_builtin_geogtran_data},
-    {0x80000, nullptr, nullptr, &qv_obj_verttran_synonym_tbl, nullptr},
+    {0x80000, &qv_db_builtin_verttran_deprecated, nullptr, &qv_obj_verttran_synonym_tbl, &qv_db_builtin_verttran_data},
     {0x200, nullptr, nullptr, &qv_obj_angunit_synonym_tbl, &qv_db_builtin_angunit_data},
     {0x100, nullptr, &qv_db_builtin_linunit_codechange, &qv_obj_linunit_synonym_tbl, &qv_db_builtin_linunit_data},
     {0x4000000, nullptr, nullptr, &qv_obj_areaunit_synonym_tbl, &qv_db_builtin_areaunit_data},
