@@ -244,8 +244,7 @@ HX_EXPORT const qv_synonym_entry *qv_db_builtin_synonym_a_lookup(const qv_synony
                                                                  const qv_db_synonym_key *key);
 /* By code (search kind 1, key an int32_t) or by name (2, key a text). */
 HX_EXPORT int qv_db_builtin_data_lookup(const qv_db_builtin_data_tbl *table, uint32_t type,
-                                        const void *key, int32_t search_kind,
-                                        qv_database_rec *rec);
+                                        const void *key, int32_t search_kind, qv_database_rec *rec);
 HX_EXPORT int qv_db_builtin_desc_lookup(uint32_t type, int32_t code, qv_database_rec *rec);
 
 /* Macro names ("QV_GCS_WGS_1984") and areas of use. */

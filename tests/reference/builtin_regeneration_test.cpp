@@ -4,13 +4,13 @@
 // the manifest records, or when python3 cannot be run.
 #include <gtest/gtest.h>
 #include <proj.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 

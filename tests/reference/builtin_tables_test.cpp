@@ -5,6 +5,8 @@
 // library's units); and every EPSG geographic or projected system inside
 // the ranges that the tables could hold is there, as a row or as a code
 // change. Tolerance: 1e-12 relative on values.
+#include "qv/src/dbinternal/db_builtin/builtin_tables.h"
+
 #include <gtest/gtest.h>
 #include <proj.h>
 
@@ -17,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "qv/src/dbinternal/db_builtin/builtin_tables.h"
 #include "qv_coderange.h"
 #include "qv_object.h"
 
@@ -79,14 +80,21 @@ double factor_of(uint32_t type, int32_t code) {
   return NAN;
 }
 
-bool near(double a, double b) { return a == b || std::fabs(a - b) <= kRelative * std::fmax(std::fabs(a), std::fabs(b)); }
+bool near(double a, double b) {
+  return a == b || std::fabs(a - b) <= kRelative * std::fmax(std::fabs(a), std::fabs(b));
+}
 
 // The EPSG parameters each library parameter of a projected system comes from.
-const std::map<int32_t, std::vector<int>> kFrom = {
-    {100001, {8806, 8826, 8816}}, {100002, {8807, 8827, 8817}}, {100003, {8805, 8815}},
-    {100010, {8802, 8822}},       {100021, {8801, 8821}},       {100025, {8823, 8801}},
-    {100026, {8824}},             {100022, {8811}},             {100012, {8812}},
-    {100004, {8813}}};
+const std::map<int32_t, std::vector<int>> kFrom = {{100001, {8806, 8826, 8816}},
+                                                   {100002, {8807, 8827, 8817}},
+                                                   {100003, {8805, 8815}},
+                                                   {100010, {8802, 8822}},
+                                                   {100021, {8801, 8821}},
+                                                   {100025, {8823, 8801}},
+                                                   {100026, {8824}},
+                                                   {100022, {8811}},
+                                                   {100012, {8812}},
+                                                   {100004, {8813}}};
 
 // Methods every system of which the tables take, given its parts.
 const std::set<int> kMappedMethods = {9807, 9801, 9802, 9822, 9805, 9806,
@@ -122,8 +130,8 @@ TEST_F(Epsg, GeographicSystemsDatumsAndSpheroids) {
     EXPECT_EQ(code_of(pm.get()), r->primem) << r->head.code;
     Pj cs(proj_crs_get_coordinate_system(ctx_, g.get()));
     double factor = 0;
-    ASSERT_TRUE(proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, nullptr, &factor, nullptr,
-                                      nullptr, nullptr));
+    ASSERT_TRUE(proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, nullptr, &factor,
+                                      nullptr, nullptr, nullptr));
     EXPECT_TRUE(near(factor, factor_of(QV_TYPE_ANGUNIT, r->angunit))) << r->head.code;
     EXPECT_TRUE(datums.count(r->datum)) << r->head.code;
     ++checked;
@@ -140,7 +148,8 @@ TEST_F(Epsg, GeographicSystemsDatumsAndSpheroids) {
 TEST_F(Epsg, ProjectedSystemsAndTheirParameters) {
   const qv_db_builtin_obj *k = qv::builtin::kind_tables(QV_TYPE_PROJCS);
   std::map<int32_t, int32_t> gcs_unit;
-  for (const auto *g : rows_of<qv_db_builtin_geogcs_row>(QV_TYPE_GEOGCS)) gcs_unit[g->head.code] = g->angunit;
+  for (const auto *g : rows_of<qv_db_builtin_geogcs_row>(QV_TYPE_GEOGCS))
+    gcs_unit[g->head.code] = g->angunit;
   int values = 0;
   for (const auto *r : rows_of<qv_db_builtin_projcs_row>(QV_TYPE_PROJCS)) {
     SCOPED_TRACE(r->head.code);
@@ -163,10 +172,13 @@ TEST_F(Epsg, ProjectedSystemsAndTheirParameters) {
       const char *code = nullptr, *category = nullptr;
       double value = 0, conv = 0;
       ASSERT_TRUE(proj_coordoperation_get_param(ctx_, op.get(), i, nullptr, nullptr, &code, &value,
-                                                nullptr, &conv, nullptr, nullptr, nullptr, &category));
+                                                nullptr, &conv, nullptr, nullptr, nullptr,
+                                                &category));
       if (!code) continue;
       const std::string c = category ? category : "";
-      const double v = c == "angular" ? value * conv / ang : c == "linear" ? value * conv / lin : value * conv;
+      const double v = c == "angular"  ? value * conv / ang
+                       : c == "linear" ? value * conv / lin
+                                       : value * conv;
       epsg[std::atoi(code)] = {v, c};
     }
     for (int32_t i = r->first_parm; i < r->first_parm + r->parm_count; ++i) {
@@ -196,7 +208,8 @@ TEST_F(Epsg, EverySystemThatMapsIsPresent) {
   const std::set<int32_t> gcs_rows = codes_of(QV_TYPE_GEOGCS, false);
   const std::set<int32_t> datums = codes_of(QV_TYPE_DATUM, false);
   const std::set<int32_t> units = codes_of(QV_TYPE_LINUNIT, false);
-  const std::set<double> ang_factors = {factor_of(QV_TYPE_ANGUNIT, 9102), factor_of(QV_TYPE_ANGUNIT, 9105)};
+  const std::set<double> ang_factors = {factor_of(QV_TYPE_ANGUNIT, 9102),
+                                        factor_of(QV_TYPE_ANGUNIT, 9105)};
   int geographic = 0, projected = 0;
 
   PROJ_STRING_LIST list = proj_get_codes_from_database(ctx_, "EPSG", PJ_TYPE_GEOGRAPHIC_2D_CRS, 1);
@@ -210,7 +223,8 @@ TEST_F(Epsg, EverySystemThatMapsIsPresent) {
     if (!d || !datums.count(code_of(d.get()))) continue;
     Pj cs(proj_crs_get_coordinate_system(ctx_, g.get()));
     double factor = 0;
-    proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, nullptr, &factor, nullptr, nullptr, nullptr);
+    proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, nullptr, &factor, nullptr, nullptr,
+                          nullptr);
     bool known = false;
     for (double f : ang_factors) {
       if (near(f, factor)) known = true;
@@ -232,12 +246,13 @@ TEST_F(Epsg, EverySystemThatMapsIsPresent) {
     if (!gcs_rows.count(code_of(base.get()))) continue;
     Pj op(proj_crs_get_coordoperation(ctx_, p.get()));
     const char *method = nullptr;
-    if (!op || !proj_coordoperation_get_method_info(ctx_, op.get(), nullptr, nullptr, &method) || !method ||
-        !kMappedMethods.count(std::atoi(method)))
+    if (!op || !proj_coordoperation_get_method_info(ctx_, op.get(), nullptr, nullptr, &method) ||
+        !method || !kMappedMethods.count(std::atoi(method)))
       continue;
     Pj cs(proj_crs_get_coordinate_system(ctx_, p.get()));
     const char *unit = nullptr;
-    proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &unit);
+    proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          &unit);
     if (!unit || !units.count(std::atoi(unit))) continue;
     EXPECT_TRUE(codes_of(QV_TYPE_PROJCS, true).count(code)) << "projected " << code;
     ++projected;
@@ -269,8 +284,8 @@ TEST_F(Epsg, VerticalAndCompoundSystems) {
     Pj cs(proj_crs_get_coordinate_system(ctx_, v.get()));
     const char *direction = nullptr;
     double factor = 0;
-    ASSERT_TRUE(proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, &direction, &factor, nullptr,
-                                      nullptr, nullptr));
+    ASSERT_TRUE(proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, &direction, &factor,
+                                      nullptr, nullptr, nullptr));
     EXPECT_TRUE(near(factor, factor_of(QV_TYPE_LINUNIT, r->linunit)));
     EXPECT_EQ(r->direction, std::string(direction) == "up" ? 1.0 : -1.0) << direction;
     EXPECT_EQ(r->shift, 0.0);
@@ -281,7 +296,8 @@ TEST_F(Epsg, VerticalAndCompoundSystems) {
     Pj c = object(r->head.code, PJ_CATEGORY_CRS);
     ASSERT_TRUE(c);
     EXPECT_EQ(proj_get_type(c.get()), PJ_TYPE_COMPOUND_CRS);
-    Pj horizontal(proj_crs_get_sub_crs(ctx_, c.get(), 0)), vertical(proj_crs_get_sub_crs(ctx_, c.get(), 1));
+    Pj horizontal(proj_crs_get_sub_crs(ctx_, c.get(), 0)),
+        vertical(proj_crs_get_sub_crs(ctx_, c.get(), 1));
     EXPECT_EQ(code_of(horizontal.get()), r->coordsys);
     EXPECT_EQ(code_of(vertical.get()), r->vertcs);
     ++checked;
@@ -293,9 +309,9 @@ TEST_F(Epsg, VerticalAndCompoundSystems) {
 TEST_F(Epsg, TransformationsBetweenTheirSystems) {
   const qv_db_builtin_obj *k = qv::builtin::kind_tables(QV_TYPE_GEOGTRAN);
   const std::map<int, std::pair<int32_t, double>> helmert = {
-      {8605, {100040, 1.0}}, {8606, {100041, 1.0}}, {8607, {100042, 1.0}},
+      {8605, {100040, 1.0}},        {8606, {100041, 1.0}},        {8607, {100042, 1.0}},
       {8608, {100043, kArcSecond}}, {8609, {100044, kArcSecond}}, {8610, {100045, kArcSecond}},
-      {8611, {100046, 1e-6}}, {8601, {100052, 0.0}}, {8602, {100051, 0.0}}};
+      {8611, {100046, 1e-6}},       {8601, {100052, 0.0}},        {8602, {100051, 0.0}}};
   std::map<int32_t, double> source_unit;
   for (const auto *g : rows_of<qv_db_builtin_geogcs_row>(QV_TYPE_GEOGCS))
     source_unit[g->head.code] = factor_of(QV_TYPE_ANGUNIT, g->angunit);
@@ -314,8 +330,8 @@ TEST_F(Epsg, TransformationsBetweenTheirSystems) {
     for (int i = 0; i < proj_coordoperation_get_param_count(ctx_, op.get()); ++i) {
       const char *code = nullptr;
       double value = 0, conv = 0;
-      proj_coordoperation_get_param(ctx_, op.get(), i, nullptr, nullptr, &code, &value, nullptr, &conv,
-                                    nullptr, nullptr, nullptr, nullptr);
+      proj_coordoperation_get_param(ctx_, op.get(), i, nullptr, nullptr, &code, &value, nullptr,
+                                    &conv, nullptr, nullptr, nullptr, nullptr);
       auto h = code ? helmert.find(std::atoi(code)) : helmert.end();
       if (h == helmert.end() || !ours.count(h->second.first)) continue;
       // Offsets are angles in the source system's unit.
@@ -337,9 +353,11 @@ TEST_F(Epsg, VerticalTransformations) {
     geographic_unit[g->head.code] = factor_of(QV_TYPE_ANGUNIT, g->angunit);
   // EPSG parameter -> library parameter; the unit 0 stands for the unit of
   // the system the value belongs to.
-  const std::map<int, std::pair<int32_t, double>> from = {
-      {8603, {100060, 0}}, {8730, {100063, kArcSecond}}, {8731, {100064, kArcSecond}},
-      {8617, {100061, 0}}, {8618, {100062, 0}}};
+  const std::map<int, std::pair<int32_t, double>> from = {{8603, {100060, 0}},
+                                                          {8730, {100063, kArcSecond}},
+                                                          {8731, {100064, kArcSecond}},
+                                                          {8617, {100061, 0}},
+                                                          {8618, {100062, 0}}};
   int checked = 0;
   for (const auto *r : rows_of<qv_db_builtin_verttran_row>(QV_TYPE_VERTTRAN)) {
     SCOPED_TRACE(r->head.code);
@@ -354,15 +372,16 @@ TEST_F(Epsg, VerticalTransformations) {
     for (int i = 0; i < proj_coordoperation_get_param_count(ctx_, op.get()); ++i) {
       const char *code = nullptr;
       double value = 0, conv = 0;
-      proj_coordoperation_get_param(ctx_, op.get(), i, nullptr, nullptr, &code, &value, nullptr, &conv,
-                                    nullptr, nullptr, nullptr, nullptr);
+      proj_coordoperation_get_param(ctx_, op.get(), i, nullptr, nullptr, &code, &value, nullptr,
+                                    &conv, nullptr, nullptr, nullptr, nullptr);
       auto f = code ? from.find(std::atoi(code)) : from.end();
       if (f == from.end()) continue;
       ASSERT_TRUE(ours.count(f->second.first)) << code;
       double unit = f->second.second;
       if (unit == 0)
         unit = f->first == 8603 ? vertical_unit.at(r->vertcs1) : geographic_unit.at(r->geogcs);
-      EXPECT_TRUE(near(ours[f->second.first], value * conv / unit)) << code << " " << ours[f->second.first];
+      EXPECT_TRUE(near(ours[f->second.first], value * conv / unit))
+          << code << " " << ours[f->second.first];
       ++checked;
     }
   }

@@ -22,19 +22,26 @@ constexpr uint32_t kServedTables = 0x778FFFFu;
 constexpr const char *kDefaultLocation = "builtin";
 
 int read_only(qv_db *db, qv_err *err) {
-  qv_err_set(err, QV_SEV_ERROR, QV_CAT_DATABASE, qv::msg::kDatabaseReadOnly, db ? db->location : "");
+  qv_err_set(err, QV_SEV_ERROR, QV_CAT_DATABASE, qv::msg::kDatabaseReadOnly,
+             db ? db->location : "");
   return -1;
 }
 
 // Kinds whose definitions are the algorithm registries.
 int32_t registry_count(uint32_t type) {
   switch (type) {
-    case QV_TYPE_METHOD: return qv_methlist_count();
-    case QV_TYPE_HTMETHOD: return qv_htmethlist_count();
-    case QV_TYPE_VTMETHOD: return qv_vtmethlist_count();
-    case QV_TYPE_PROJECTION: return qv_projlist_count();
-    case QV_TYPE_PARAMETER: return qv_parmlist_count();
-    default: return -1;
+    case QV_TYPE_METHOD:
+      return qv_methlist_count();
+    case QV_TYPE_HTMETHOD:
+      return qv_htmethlist_count();
+    case QV_TYPE_VTMETHOD:
+      return qv_vtmethlist_count();
+    case QV_TYPE_PROJECTION:
+      return qv_projlist_count();
+    case QV_TYPE_PARAMETER:
+      return qv_parmlist_count();
+    default:
+      return -1;
   }
 }
 
@@ -55,10 +62,14 @@ void fill_synonym(qv_database_rec *rec, const qv_synonym_entry &row) {
 
 const char *folder_prefix(uint32_t type) {
   switch (type) {
-    case QV_TYPE_GEOGCS: return "Geographic Coordinate Systems/";
-    case QV_TYPE_PROJCS: return "Projected Coordinate Systems/";
-    case QV_TYPE_VERTCS: return "Vertical Coordinate Systems/";
-    default: return "";
+    case QV_TYPE_GEOGCS:
+      return "Geographic Coordinate Systems/";
+    case QV_TYPE_PROJCS:
+      return "Projected Coordinate Systems/";
+    case QV_TYPE_VERTCS:
+      return "Vertical Coordinate Systems/";
+    default:
+      return "";
   }
 }
 
@@ -91,7 +102,8 @@ int index_table(const qv_db_builtin_obj &kind, int32_t table, int32_t index, qv_
       return 0;
     case QV_DB_TABLE_DEPRECATED:
       if (!kind.deprecated || index >= kind.deprecated->count) return -1;
-      rec->data.deprecated = {kind.deprecated->rows[index].code, kind.deprecated->rows[index].status};
+      rec->data.deprecated = {kind.deprecated->rows[index].code,
+                              kind.deprecated->rows[index].status};
       return 0;
     case QV_DB_TABLE_SYNONYM:
       if (!kind.synonym || index >= kind.synonym->count) return -1;
@@ -119,9 +131,11 @@ int search_table(const qv_db_builtin_obj &kind, int32_t table, const void *key, 
     case QV_DB_TABLE_CODECHANGE: {
       const int32_t code = *static_cast<const int32_t *>(key);
       const qv_db_builtin_codechange_row *row =
-          search_kind == QV_DB_SEARCH_OLD_CODE   ? qv_db_builtin_codechange_lookup_old(kind.codechange, code)
-          : search_kind == QV_DB_SEARCH_NEW_CODE ? qv_db_builtin_codechange_lookup_new(kind.codechange, code)
-                                                 : nullptr;
+          search_kind == QV_DB_SEARCH_OLD_CODE
+              ? qv_db_builtin_codechange_lookup_old(kind.codechange, code)
+          : search_kind == QV_DB_SEARCH_NEW_CODE
+              ? qv_db_builtin_codechange_lookup_new(kind.codechange, code)
+              : nullptr;
       if (!row) return -1;
       rec->data.codechange = {row->old_code, row->new_code};
       return 0;
@@ -136,10 +150,11 @@ int search_table(const qv_db_builtin_obj &kind, int32_t table, const void *key, 
     }
     case QV_DB_TABLE_SYNONYM: {
       const auto *k = static_cast<const qv_db_synonym_key *>(key);
-      const qv_synonym_entry *row =
-          search_kind == QV_DB_SEARCH_SYNONYM       ? qv_db_builtin_synonym_s_lookup(kind.synonym, k)
-          : search_kind == QV_DB_SEARCH_ACTUAL_NAME ? qv_db_builtin_synonym_a_lookup(kind.synonym, k)
-                                                    : nullptr;
+      const qv_synonym_entry *row = search_kind == QV_DB_SEARCH_SYNONYM
+                                        ? qv_db_builtin_synonym_s_lookup(kind.synonym, k)
+                                    : search_kind == QV_DB_SEARCH_ACTUAL_NAME
+                                        ? qv_db_builtin_synonym_a_lookup(kind.synonym, k)
+                                        : nullptr;
       if (!row) return -1;
       fill_synonym(rec, *row);
       return 0;
@@ -160,13 +175,16 @@ int search_records(uint32_t type, const void *key, int32_t search_kind, qv_datab
   const auto *k = static_cast<const qv_db_type_code_key *>(key);
   switch (type) {
     case QV_TYPE_DESCRIPTION:
-      return search_kind == QV_DB_SEARCH_TYPE_CODE ? qv_db_builtin_desc_lookup(k->type, k->code, rec)
-                                                   : -1;
+      return search_kind == QV_DB_SEARCH_TYPE_CODE
+                 ? qv_db_builtin_desc_lookup(k->type, k->code, rec)
+                 : -1;
     case QV_TYPE_METADATA:
-      return search_kind == QV_DB_SEARCH_TYPE_CODE ? qv_db_builtin_metadata_lookup(rec, k->type, k->code)
-                                                   : -1;
+      return search_kind == QV_DB_SEARCH_TYPE_CODE
+                 ? qv_db_builtin_metadata_lookup(rec, k->type, k->code)
+                 : -1;
     case QV_TYPE_DEFSTRING:
-      if (search_kind == QV_DB_SEARCH_TYPE_CODE) return qv_db_builtin_defstring_from_code(rec, k->type, k->code);
+      if (search_kind == QV_DB_SEARCH_TYPE_CODE)
+        return qv_db_builtin_defstring_from_code(rec, k->type, k->code);
       if (search_kind == QV_DB_SEARCH_NAME)
         return qv_db_builtin_defstring_from_name(rec, static_cast<const char *>(key));
       return -1;
@@ -227,33 +245,44 @@ int32_t qv_db_builtin_count(qv_db *, uint32_t type, int32_t table) {
   }
   if (registry_count(type) >= 0) return registry_count(type);
   switch (type) {
-    case QV_TYPE_AREAINFO: return qv_db_builtin_areainfo.count;
-    case QV_TYPE_DESCRIPTION: return qv_db_builtin_descriptions.count;
-    case QV_TYPE_METADATA: return qv_db_builtin_metadata_count();
-    case QV_TYPE_DEFSTRING: return qv_db_builtin_defstring_count();
-    default: break;
+    case QV_TYPE_AREAINFO:
+      return qv_db_builtin_areainfo.count;
+    case QV_TYPE_DESCRIPTION:
+      return qv_db_builtin_descriptions.count;
+    case QV_TYPE_METADATA:
+      return qv_db_builtin_metadata_count();
+    case QV_TYPE_DEFSTRING:
+      return qv_db_builtin_defstring_count();
+    default:
+      break;
   }
   if (!kind) return -1;
   return kind->data ? kind->data->count : 0;
 }
 
-int qv_db_builtin_index(qv_db *, uint32_t type, int32_t table, int32_t index, qv_database_rec *rec) {
+int qv_db_builtin_index(qv_db *, uint32_t type, int32_t table, int32_t index,
+                        qv_database_rec *rec) {
   if (!rec || index < 0) return -1;
   if (table == QV_DB_TABLE_DATA) {
     switch (type) {
-      case QV_TYPE_AREAINFO: return index_areainfo(index, rec);
-      case QV_TYPE_DESCRIPTION: return index_description(index, rec);
-      case QV_TYPE_METADATA: return qv_db_builtin_metadata_index(rec, index);
-      case QV_TYPE_DEFSTRING: return qv_db_builtin_defstring_from_index(rec, index);
-      default: break;
+      case QV_TYPE_AREAINFO:
+        return index_areainfo(index, rec);
+      case QV_TYPE_DESCRIPTION:
+        return index_description(index, rec);
+      case QV_TYPE_METADATA:
+        return qv_db_builtin_metadata_index(rec, index);
+      case QV_TYPE_DEFSTRING:
+        return qv_db_builtin_defstring_from_index(rec, index);
+      default:
+        break;
     }
   }
   const qv_db_builtin_obj *kind = kind_tables(type);
   return kind ? index_table(*kind, table, index, rec) : -1;
 }
 
-int qv_db_builtin_search(qv_db *, uint32_t type, int32_t table, const void *key, int32_t search_kind,
-                         qv_database_rec *rec) {
+int qv_db_builtin_search(qv_db *, uint32_t type, int32_t table, const void *key,
+                         int32_t search_kind, qv_database_rec *rec) {
   if (!key || !rec) return -1;
   if (table == QV_DB_TABLE_DATA && (type == QV_TYPE_AREAINFO || type == QV_TYPE_DESCRIPTION ||
                                     type == QV_TYPE_METADATA || type == QV_TYPE_DEFSTRING))
@@ -263,9 +292,9 @@ int qv_db_builtin_search(qv_db *, uint32_t type, int32_t table, const void *key,
 }
 
 const qv_db_vector qv_db_builtin_vector_tbl = {
-    qv_db_builtin_open,   qv_db_builtin_close,  qv_db_builtin_mask,   qv_db_builtin_create,
-    qv_db_builtin_delete, qv_db_builtin_flush,  qv_db_builtin_addrec, qv_db_builtin_updrec,
-    qv_db_builtin_delrec, qv_db_builtin_count,  qv_db_builtin_index,  qv_db_builtin_search,
+    qv_db_builtin_open,   qv_db_builtin_close, qv_db_builtin_mask,   qv_db_builtin_create,
+    qv_db_builtin_delete, qv_db_builtin_flush, qv_db_builtin_addrec, qv_db_builtin_updrec,
+    qv_db_builtin_delrec, qv_db_builtin_count, qv_db_builtin_index,  qv_db_builtin_search,
 };
 
 const qv_db_vector *qv_db_builtin_vector(void) { return &qv_db_builtin_vector_tbl; }

@@ -22,8 +22,8 @@ void copy_utf16(qv_char16 (&dst)[N], const char *src) {
 
 const qv_db_builtin_row_head *row_at(const qv_db_builtin_data_tbl &table, int32_t index) {
   const auto *bytes = static_cast<const unsigned char *>(table.rows);
-  return static_cast<const qv_db_builtin_row_head *>(
-      static_cast<const void *>(bytes + static_cast<size_t>(index) * static_cast<size_t>(table.row_size)));
+  return static_cast<const qv_db_builtin_row_head *>(static_cast<const void *>(
+      bytes + static_cast<size_t>(index) * static_cast<size_t>(table.row_size)));
 }
 
 // A synonym row's authority against the key's: "*" any, "!" none, else
@@ -106,8 +106,8 @@ const qv_synonym_entry *qv_db_builtin_synonym_s_lookup(const qv_synonym_table *t
   key_text(name, key->name);
   key_text(authority, key->authority);
   // Rows equal on the synonym are adjacent; the authority picks among them.
-  int32_t i = lower_bound(table->count,
-                          [&](int32_t m) { return qv_strcmp_ci(table->rows[m].synonym, name) < 0; });
+  int32_t i = lower_bound(
+      table->count, [&](int32_t m) { return qv_strcmp_ci(table->rows[m].synonym, name) < 0; });
   for (; i < table->count && qv_strcmp_ci(table->rows[i].synonym, name) == 0; ++i)
     if (authority_matches(table->rows[i].authority, authority)) return &table->rows[i];
   return nullptr;

@@ -18,7 +18,8 @@ constexpr int32_t kLastEpsgArea = 99999;
 
 const qv_db_builtin_defstring_row *bisect(const qv_db_builtin_defstring_row *rows, int32_t count,
                                           const char *name) {
-  const int32_t i = lower_bound(count, [&](int32_t m) { return qv_strcmp_i(rows[m].name, name) < 0; });
+  const int32_t i =
+      lower_bound(count, [&](int32_t m) { return qv_strcmp_i(rows[m].name, name) < 0; });
   return i < count && qv_strcmp_i(rows[i].name, name) == 0 ? &rows[i] : nullptr;
 }
 

@@ -166,8 +166,11 @@ TEST(BuiltinDatabase, ProjectedSystemsCarryValuesInTheSystemsUnits) {
   const struct {
     int32_t code;
     double value;
-  } bng[] = {{100021, 49.0}, {100010, -2.0}, {100003, 0.9996012717},
-             {100001, 400000.0}, {100002, -100000.0}};
+  } bng[] = {{100021, 49.0},
+             {100010, -2.0},
+             {100003, 0.9996012717},
+             {100001, 400000.0},
+             {100002, -100000.0}};
   for (const auto &p : bng) EXPECT_DOUBLE_EQ(slot_value(rec.data.projcs.parms, p.code), p.value);
   // Each parameter sits in its registry slot.
   for (int slot = 0; slot < QV_DB_PARM_SLOTS; ++slot) {
@@ -317,12 +320,13 @@ TEST(BuiltinDatabase, MacroNames) {
   const int32_t id = open_builtin();
   qv_database_rec rec{};
   const char text[] = "QV_PCS_OSGB36_BRITISH_NATIONAL_GRID";
-  ASSERT_EQ(qv_database_search(id, nullptr, QV_TYPE_DEFSTRING, 1, text, QV_DB_SEARCH_NAME, &rec), 0);
+  ASSERT_EQ(qv_database_search(id, nullptr, QV_TYPE_DEFSTRING, 1, text, QV_DB_SEARCH_NAME, &rec),
+            0);
   EXPECT_EQ(rec.data.defstring.code, 27700);
   EXPECT_EQ(rec.data.defstring.types, QV_TYPE_PROJCS);
   qv_db_type_code_key key{QV_TYPE_GEOGCS, 4326};
-  ASSERT_EQ(qv_database_search(id, nullptr, QV_TYPE_DEFSTRING, 1, &key, QV_DB_SEARCH_TYPE_CODE, &rec),
-            0);
+  ASSERT_EQ(
+      qv_database_search(id, nullptr, QV_TYPE_DEFSTRING, 1, &key, QV_DB_SEARCH_TYPE_CODE, &rec), 0);
   EXPECT_STREQ(rec.name, "QV_GCS_WGS_1984");
   const int32_t count = qv_database_count(id, nullptr, QV_TYPE_DEFSTRING, 1);
   EXPECT_EQ(count, qv_db_builtin_defstring_count());
@@ -335,8 +339,8 @@ TEST(BuiltinDatabase, AreasOfUseDescriptionsAndFolders) {
   const int32_t id = open_builtin();
   qv_database_rec rec{};
   qv_db_type_code_key key{QV_TYPE_GEOGCS, 4326};
-  ASSERT_EQ(qv_database_search(id, nullptr, QV_TYPE_METADATA, 1, &key, QV_DB_SEARCH_TYPE_CODE, &rec),
-            0);
+  ASSERT_EQ(
+      qv_database_search(id, nullptr, QV_TYPE_METADATA, 1, &key, QV_DB_SEARCH_TYPE_CODE, &rec), 0);
   EXPECT_EQ(rec.data.metadata.code, 4326);
   EXPECT_EQ(rec.data.metadata.type, QV_TYPE_GEOGCS);
   EXPECT_EQ(rec.data.metadata.extent[0], -180.0);
@@ -350,23 +354,23 @@ TEST(BuiltinDatabase, AreasOfUseDescriptionsAndFolders) {
   // By area code alone the accuracy is unknown.
   qv_db_type_code_key area{QV_TYPE_METADATA, rec.data.metadata.area};
   qv_database_rec by_area{};
-  ASSERT_EQ(qv_database_search(id, nullptr, QV_TYPE_METADATA, 1, &area, QV_DB_SEARCH_TYPE_CODE,
-                               &by_area),
-            0);
+  ASSERT_EQ(
+      qv_database_search(id, nullptr, QV_TYPE_METADATA, 1, &area, QV_DB_SEARCH_TYPE_CODE, &by_area),
+      0);
   EXPECT_EQ(by_area.data.metadata.accuracy, 999.0);
   EXPECT_EQ(by_area.data.metadata.code, 0);
   EXPECT_STREQ(by_area.name, rec.name);
 
   // A transformation carries its accuracy (EPSG:1150 GDA94 to WGS 84 (1): 3 m).
   qv_db_type_code_key gtf{QV_TYPE_GEOGTRAN, 1150};
-  ASSERT_EQ(qv_database_search(id, nullptr, QV_TYPE_METADATA, 1, &gtf, QV_DB_SEARCH_TYPE_CODE, &rec),
-            0);
+  ASSERT_EQ(
+      qv_database_search(id, nullptr, QV_TYPE_METADATA, 1, &gtf, QV_DB_SEARCH_TYPE_CODE, &rec), 0);
   EXPECT_EQ(rec.data.metadata.accuracy, 3.0);
 
   qv_db_type_code_key desc{QV_TYPE_GEOGCS, 4326};
-  ASSERT_EQ(qv_database_search(id, nullptr, QV_TYPE_DESCRIPTION, 1, &desc, QV_DB_SEARCH_TYPE_CODE,
-                               &rec),
-            0);
+  ASSERT_EQ(
+      qv_database_search(id, nullptr, QV_TYPE_DESCRIPTION, 1, &desc, QV_DB_SEARCH_TYPE_CODE, &rec),
+      0);
   EXPECT_EQ(utf8(rec.data.description.text), "WGS 84");
 
   // The catalogue begins with Africa's geographic systems.
@@ -376,8 +380,8 @@ TEST(BuiltinDatabase, AreasOfUseDescriptionsAndFolders) {
   EXPECT_EQ(utf8(rec.data.areainfo.name), "Abidjan 1987");
   EXPECT_EQ(utf8(rec.data.areainfo.folder), "Geographic Coordinate Systems/Africa");
   qv_db_type_code_key any{QV_TYPE_GEOGCS, 4143};
-  EXPECT_EQ(qv_database_search(id, nullptr, QV_TYPE_AREAINFO, 1, &any, QV_DB_SEARCH_TYPE_CODE, &rec),
-            -1);
+  EXPECT_EQ(
+      qv_database_search(id, nullptr, QV_TYPE_AREAINFO, 1, &any, QV_DB_SEARCH_TYPE_CODE, &rec), -1);
 }
 
 TEST(BuiltinDatabase, CountsIndexAndCopies) {
@@ -433,7 +437,8 @@ TEST(BuiltinDatabase, CountsIndexAndCopies) {
 // ---- The generated tables ----------------------------------------------
 
 std::map<std::string, long> manifest() {
-  std::ifstream in(std::string(HX_SOURCE_DIR) + "/qv/src/dbinternal/db_builtin/tables/MANIFEST.txt");
+  std::ifstream in(std::string(HX_SOURCE_DIR) +
+                   "/qv/src/dbinternal/db_builtin/tables/MANIFEST.txt");
   std::map<std::string, long> out;
   std::string line;
   while (std::getline(in, line)) {
@@ -501,8 +506,11 @@ TEST(BuiltinTables, CountsEqualTheManifest) {
   const struct {
     uint32_t type;
     int count;
-  } registries[] = {{QV_TYPE_METHOD, 14}, {QV_TYPE_HTMETHOD, 2}, {QV_TYPE_VTMETHOD, 9},
-                    {QV_TYPE_PROJECTION, 76}, {QV_TYPE_PARAMETER, 44}};
+  } registries[] = {{QV_TYPE_METHOD, 14},
+                    {QV_TYPE_HTMETHOD, 2},
+                    {QV_TYPE_VTMETHOD, 9},
+                    {QV_TYPE_PROJECTION, 76},
+                    {QV_TYPE_PARAMETER, 44}};
   for (const auto &r : registries)
     EXPECT_EQ(m.at(std::string("defstring.") + qv_type_to_name(r.type)), r.count);
 }
@@ -540,13 +548,20 @@ TEST(BuiltinTables, SmallTablesAsGivenInFull) {
     const char *name;
     double longitude;
   } meridians[] = {
-      {8901, "Greenwich", 0}, {8902, "Lisbon", -9.131906111111112},
-      {8903, "Paris", 2.337229166666667}, {8904, "Bogota", -74.08091666666667},
-      {8905, "Madrid", -3.687938888888889}, {8906, "Rome", 12.452333333333332},
-      {8907, "Bern", 7.439583333333333}, {8908, "Jakarta", 106.80771944444444},
-      {8909, "Ferro", -17.666666666666668}, {8910, "Brussels", 4.3679749999999995},
-      {8911, "Stockholm", 18.05827777777778}, {8912, "Athens", 23.716337499999998},
-      {8913, "Oslo", 10.722916666666666}, {8914, "Paris_RGS", 2.3372083333333333},
+      {8901, "Greenwich", 0},
+      {8902, "Lisbon", -9.131906111111112},
+      {8903, "Paris", 2.337229166666667},
+      {8904, "Bogota", -74.08091666666667},
+      {8905, "Madrid", -3.687938888888889},
+      {8906, "Rome", 12.452333333333332},
+      {8907, "Bern", 7.439583333333333},
+      {8908, "Jakarta", 106.80771944444444},
+      {8909, "Ferro", -17.666666666666668},
+      {8910, "Brussels", 4.3679749999999995},
+      {8911, "Stockholm", 18.05827777777778},
+      {8912, "Athens", 23.716337499999998},
+      {8913, "Oslo", 10.722916666666666},
+      {8914, "Paris_RGS", 2.3372083333333333},
       {108900, "Reference_Meridian", 0},
   };
   for (int i = 0; i < 15; ++i) {
@@ -571,8 +586,7 @@ TEST(BuiltinTables, SmallTablesAsGivenInFull) {
 
 template <class Key>
 void expect_ascending(int32_t count, Key key, const char *what) {
-  for (int32_t i = 1; i < count; ++i)
-    ASSERT_LT(key(i - 1), key(i)) << what << " row " << i;
+  for (int32_t i = 1; i < count; ++i) ASSERT_LT(key(i - 1), key(i)) << what << " row " << i;
 }
 
 TEST(BuiltinTables, EveryTableInItsOrder) {
@@ -588,10 +602,11 @@ TEST(BuiltinTables, EveryTableInItsOrder) {
       expect_ascending(k->data->count, code, name);
     }
     if (k->deprecated)
-      expect_ascending(k->deprecated->count, [&](int32_t i) { return k->deprecated->rows[i].code; }, name);
+      expect_ascending(
+          k->deprecated->count, [&](int32_t i) { return k->deprecated->rows[i].code; }, name);
     if (k->codechange)
-      expect_ascending(k->codechange->count, [&](int32_t i) { return k->codechange->rows[i].old_code; },
-                       name);
+      expect_ascending(
+          k->codechange->count, [&](int32_t i) { return k->codechange->rows[i].old_code; }, name);
     const qv_synonym_table *s = k->synonym;
     for (int32_t i = 1; s && i < s->count; ++i) {
       const int c = qv_strcmp_ci(s->rows[i - 1].synonym, s->rows[i].synonym);
@@ -606,13 +621,16 @@ TEST(BuiltinTables, EveryTableInItsOrder) {
           << d->table.rows[i].name;
   const qv_db_builtin_desc_tbl &desc = qv_db_builtin_descriptions;
   for (int32_t i = 1; i < desc.count; ++i)
-    ASSERT_TRUE(desc.rows[i - 1].type < desc.rows[i].type ||
-                (desc.rows[i - 1].type == desc.rows[i].type && desc.rows[i - 1].code < desc.rows[i].code))
+    ASSERT_TRUE(
+        desc.rows[i - 1].type < desc.rows[i].type ||
+        (desc.rows[i - 1].type == desc.rows[i].type && desc.rows[i - 1].code < desc.rows[i].code))
         << "description row " << i;
   for (const qv_db_builtin_mda_tbl *m = qv_mda_tbl_list; m->type != 0; ++m)
-    expect_ascending(m->table.count, [&](int32_t i) { return m->table.rows[i].code; }, "metadata");
-  expect_ascending(qv_db_builtin_areas.count, [](int32_t i) { return qv_db_builtin_areas.rows[i].code; },
-                   "areas");
+    expect_ascending(
+        m->table.count, [&](int32_t i) { return m->table.rows[i].code; }, "metadata");
+  expect_ascending(
+      qv_db_builtin_areas.count, [](int32_t i) { return qv_db_builtin_areas.rows[i].code; },
+      "areas");
   // Every metadata row's area is in the areas of use.
   qv_database_rec rec{};
   for (int32_t i = 0; i < qv_db_builtin_metadata_count(); ++i)
