@@ -1044,9 +1044,7 @@ def emit_sources(kinds, reader, outdir, written, manifest):
 
     # Descriptions and catalogue folders.
     desc = []
-    for t, bit, _ in KINDS:
-        if getattr(kinds[t], "registry", False):
-            continue
+    for t, bit, _ in KINDS:  # every code with a macro name
         desc.extend((bit, r["code"], r["epsg"]) for r in kinds[t].rows)
     desc.sort()
     body = [HEADER + "#include \"qv/src/dbinternal/db_builtin/builtin_tables.h\"", "",

@@ -499,6 +499,8 @@ TEST(BuiltinTables, CountsEqualTheManifest) {
   EXPECT_EQ(qv_db_builtin_metadata_count(), m.at("metadata.all"));
   EXPECT_EQ(qv_db_builtin_areas.count, m.at("areas"));
   EXPECT_EQ(qv_db_builtin_descriptions.count, m.at("description"));
+  // Every code with a macro name has a description.
+  EXPECT_EQ(qv_db_builtin_descriptions.count, qv_db_builtin_defstring_count());
   EXPECT_EQ(qv_db_builtin_areainfo.count, m.at("areainfo"));
   for (const qv_db_builtin_deftbl *d = qv_deftbl_list; d->type != 0; ++d)
     EXPECT_EQ(d->table.count, m.at(std::string("defstring.") + qv_type_to_name(d->type)));
