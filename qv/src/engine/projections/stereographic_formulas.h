@@ -92,9 +92,14 @@ inline void oblique_inverse(const values &v, double *p) {
   double phi = v.centre_phi, lambda = 0.0;
   if (!at_centre(rho)) {
     const double c = 2.0 * std::atan(rho / v.scale);
-    const double sin_c = std::sin(c), cos_c = std::cos(c);
-    phi = from_chi(v, std::asin(math::clamp_unit(cos_c * v.sin0 + y * sin_c * v.cos0 / rho)));
-    lambda = std::atan2(x * sin_c, rho * v.cos0 * cos_c - y * v.sin0 * sin_c);
+    const double sin_c = std::sin(c), cos_c = std::cos(c), u = x / rho, w = y / rho;
+    // The point's direction on the sphere, (east, north, up) about the
+    // meridian: its latitude by atan2 keeps every digit next to the poles,
+    // where the asin of the up component loses half of them.
+    const double east = u * sin_c, north = v.cos0 * cos_c - w * v.sin0 * sin_c;
+    const double up = cos_c * v.sin0 + w * sin_c * v.cos0;
+    phi = from_chi(v, std::atan2(up, std::sqrt(east * east + north * north)));
+    lambda = std::atan2(east, north);
   }
   p[0] = delta(lambda + v.lambda0);
   p[1] = phi;
