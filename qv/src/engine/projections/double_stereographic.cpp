@@ -114,13 +114,13 @@ double from_gauss_latitude(const gauss_values &g, double chi) {
   for (int i = 0; i < kNewtonSteps; ++i) {
     if (prj::at_pole(phi)) return math::sign_of(phi) * prj::kHalfPi;
     const double sin_phi = std::sin(phi), es = g.e * sin_phi;
-    const double half = prj::kQuarterPi + phi / 2.0, tan_half = std::tan(half);
+    const double tan_half = std::tan(prj::kQuarterPi + phi / 2.0);
     const double ratio = std::pow((1.0 - es) / (1.0 + es), g.e / 2.0);
     const double gp = tan_half * ratio, gc1 = std::pow(gp, g.c - 1.0);
     const double f = g.k * gc1 * gp - target;
-    const double cos_half = std::cos(half);
+    // 1 / (2 cos^2 h) as (1 + tan^2 h) / 2, from the tangent at hand.
     const double df = g.c * g.k * gc1 * ratio *
-                      (1.0 / (2.0 * cos_half * cos_half) -
+                      ((1.0 + tan_half * tan_half) / 2.0 -
                        tan_half * g.e2 * std::cos(phi) / (1.0 - es * es));
     const double step = f / df;
     phi -= step;
