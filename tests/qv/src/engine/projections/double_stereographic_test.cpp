@@ -15,21 +15,15 @@ namespace {
 
 using hxtest::radians;
 
-constexpr double kA = 6378137.0;
-const qv_spheroid_pair kSphere{kA, 0.0}, kWgs84{kA, 0.0066943799901413165};
+constexpr const qv_spheroid_pair &kSphere = hxtest::kSpherePair, &kWgs84 = hxtest::kWgs84Pair;
 const qv_prj_vector &kDouble = qv_prj_double_stereographic_vector;
 
-struct parms_of {
-  double values[QV_PARM_SLOTS] = {};
-  parms_of(double lambda0, double phi0, double k0) {
-    values[2] = lambda0;
-    values[5] = k0;
-    values[6] = phi0;
-  }
-};
+hxtest::parms::array parms_of(double lambda0, double phi0, double k0) {
+  return hxtest::parms{.lambda0 = lambda0, .k0 = k0, .phi0 = phi0}.slots();
+}
 
 TEST(DoubleStereographic, OnTheSphereItIsStereographicBitForBit) {
-  parms_of p(radians(5.4), radians(52.2), 0.9999079);
+  auto p = parms_of(radians(5.4), radians(52.2), 0.9999079);
   double a[3][2] = {{radians(6), radians(53)}, {radians(-40), radians(10)}, {radians(90), -1.0}};
   double b[3][2];
   std::memcpy(b, a, sizeof a);
@@ -42,7 +36,7 @@ TEST(DoubleStereographic, OnTheSphereItIsStereographicBitForBit) {
 }
 
 TEST(DoubleStereographic, PolarOriginHasNoLongitudeRatio) {
-  parms_of p(radians(10), M_PI / 2, 0.994);
+  auto p = parms_of(radians(10), M_PI / 2, 0.994);
   qv_constants *k = qv_constants_new();
   ASSERT_EQ(kDouble.constants(k, &kWgs84, p.values), 8);
   const double *d = qv_constants_dvals(k);
@@ -64,7 +58,7 @@ TEST(DoubleStereographic, PolarOriginHasNoLongitudeRatio) {
 
 TEST(DoubleStereographic, FarFromTheMeridianTheSqueezeRoundTrips) {
   const double lambda0 = radians(5.38763888888889);
-  parms_of p(lambda0, radians(52), 0.9999079);
+  auto p = parms_of(lambda0, radians(52), 0.9999079);
   const double lons[] = {179.9, -179.9, 179.0, 120.0};
   for (double dl : lons) {
     double xy[1][2] = {{lambda0 + radians(dl), radians(-30)}};
@@ -77,7 +71,7 @@ TEST(DoubleStereographic, FarFromTheMeridianTheSqueezeRoundTrips) {
 }
 
 TEST(DoubleStereographic, CentreUnprojectsToTheOrigin) {
-  parms_of p(radians(-3), radians(-41), 1.0);
+  auto p = parms_of(radians(-3), radians(-41), 1.0);
   double xy[1][2] = {{0, 0}};
   ASSERT_EQ(kDouble.inv(&kWgs84, p.values, 1, xy, nullptr, nullptr), 1);
   EXPECT_NEAR(xy[0][0], radians(-3), 1e-15);
@@ -93,15 +87,7 @@ constexpr const char kRdNew[] =
     "52.15616055555555],UNIT[\"Meter\",1.0]]";
 
 TEST(DoubleStereographic, RdNewThroughTheDrivers) {
-  hxtest::coordsys_ptr cs = hxtest::read_cs(kRdNew);
-  ASSERT_TRUE(qv_projcs_p(cs.get()));
-  double xy[1][2] = {{6, 53}};
-  ASSERT_EQ(qv_geog_to_proj(cs.get(), 1, xy), 1);
-  EXPECT_NEAR(xy[0][0], 196105.283, 1e-3);
-  EXPECT_NEAR(xy[0][1], 557057.739, 1e-3);
-  ASSERT_EQ(qv_proj_to_geog(cs.get(), 1, xy), 1);
-  EXPECT_NEAR(xy[0][0], 6, 1e-12);
-  EXPECT_NEAR(xy[0][1], 53, 1e-12);
+  hxtest::expect_through_drivers(kRdNew, 6, 53, 196105.283, 557057.739, 1e-3);
 }
 
 }  // namespace

@@ -16,27 +16,21 @@ namespace {
 
 using hxtest::radians;
 
-constexpr double kA = 6378137.0;
-const qv_spheroid_pair kSphere{kA, 0.0}, kWgs84{kA, 0.0066943799901413165};
+constexpr const qv_spheroid_pair &kSphere = hxtest::kSpherePair, &kWgs84 = hxtest::kWgs84Pair;
 const qv_prj_vector &kLcc = qv_prj_lambert_conformal_conic_vector;
 
-struct parms_of {
-  double values[QV_PARM_SLOTS] = {};
-  parms_of(double lambda0, double phi1, double phi2, double phi0, double k0 = 1.0) {
-    values[0] = 1000.0;  // the false origin is the drivers': it must not move a point
-    values[1] = -2000.0;
-    values[2] = lambda0;
-    values[3] = phi1;
-    values[4] = phi2;
-    values[5] = k0;
-    values[6] = phi0;
-  }
-};
+// The false origin is the drivers': it must not move a point.
+hxtest::parms::array parms_of(double lambda0, double phi1, double phi2, double phi0,
+                              double k0 = 1.0) {
+  return hxtest::parms{.false_easting = 1000.0, .false_northing = -2000.0, .lambda0 = lambda0,
+                       .phi1 = phi1, .phi2 = phi2, .k0 = k0, .phi0 = phi0}
+      .slots();
+}
 
 struct block {
   qv_constants *k = qv_constants_new();
   int count;
-  block(const qv_spheroid_pair &pair, parms_of p) { count = kLcc.constants(k, &pair, p.values); }
+  block(const qv_spheroid_pair &pair, hxtest::parms::array p) { count = kLcc.constants(k, &pair, p.values); }
   ~block() { qv_constants_del(k); }
   const double *d() const { return qv_constants_dvals(k); }
 };
@@ -69,7 +63,7 @@ TEST(LambertConformalConic, SymmetricParallelsAreMercator) {
     for (double phi1 : {0.0, radians(30)}) {
       double xy[2][2] = {{radians(40), radians(50)}, {radians(-100), radians(-70)}};
       double merc[3][2] = {{radians(40), radians(50)}, {radians(-100), radians(-70)}, {lambda0, phi0}};
-      parms_of p(lambda0, phi1, -phi1, phi0, k0);
+      auto p = parms_of(lambda0, phi1, -phi1, phi0, k0);
       ASSERT_EQ(kLcc.fwd(&pair, p.values, 2, xy, nullptr, nullptr), 2);
       ASSERT_EQ(qv_prj_mercator_vector.fwd(&pair, p.values, 3, merc, nullptr, nullptr), 3);
       for (int i = 0; i < 2; ++i) {
@@ -87,7 +81,7 @@ TEST(LambertConformalConic, SymmetricParallelsAreMercator) {
 // latitude of origin lies on y = 0, with the block given or not.
 TEST(LambertConformalConic, BothParallelsAtAPoleAreStereographic) {
   for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
-    parms_of p(radians(-30), M_PI / 2, M_PI / 2, radians(60), 0.97);
+    auto p = parms_of(radians(-30), M_PI / 2, M_PI / 2, radians(60), 0.97);
     block given(pair, p);
     ASSERT_EQ(given.count, pair.e2 == 0 ? 3 : 25);
     for (const double *dvals : {given.d(), static_cast<const double *>(nullptr)}) {
@@ -99,7 +93,7 @@ TEST(LambertConformalConic, BothParallelsAtAPoleAreStereographic) {
       EXPECT_NEAR(xy[0][1], radians(60), 1e-14);
     }
     // With the origin at the pole nothing is shifted: Stereographic itself.
-    parms_of at_pole(radians(-30), M_PI / 2, M_PI / 2, M_PI / 2, 0.97);
+    auto at_pole = parms_of(radians(-30), M_PI / 2, M_PI / 2, M_PI / 2, 0.97);
     double a[1][2] = {{radians(20), radians(70)}}, b[1][2] = {{radians(20), radians(70)}};
     double stereographic[QV_PARM_SLOTS] = {};
     stereographic[2] = radians(-30);
@@ -112,7 +106,7 @@ TEST(LambertConformalConic, BothParallelsAtAPoleAreStereographic) {
 }
 
 TEST(LambertConformalConic, OneParallelAtAPoleIsRefused) {
-  parms_of p(0, M_PI / 2, radians(45), radians(60));
+  auto p = parms_of(0, M_PI / 2, radians(45), radians(60));
   for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
     block refused(pair, p);
     EXPECT_EQ(refused.count, -1);
@@ -129,7 +123,7 @@ TEST(LambertConformalConic, OneParallelAtAPoleIsRefused) {
 TEST(LambertConformalConic, ApexAndPoles) {
   for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
     for (double sign : {1.0, -1.0}) {
-      parms_of p(0, sign * radians(33), sign * radians(45), sign * radians(23), 0.9996);
+      auto p = parms_of(0, sign * radians(33), sign * radians(45), sign * radians(23), 0.9996);
       block b(pair, p);
       const double rho0 = b.d()[2];
       double apex[1][2] = {{0, 0.9996 * rho0}};
@@ -148,7 +142,7 @@ TEST(LambertConformalConic, ApexAndPoles) {
 // With lambda0 = 0 a point whose theta / n lies beyond pi by less than
 // 1e-15 comes back as +pi, not wrapped to the west.
 TEST(LambertConformalConic, AntimeridianKeepsItsSide) {
-  parms_of p(0, radians(33), radians(45), radians(23));
+  auto p = parms_of(0, radians(33), radians(45), radians(23));
   block b(kSphere, p);
   const double n = b.d()[0], rho0 = b.d()[2], rho = 0.8 * rho0;
   int tried = 0;
@@ -188,17 +182,7 @@ TEST(LambertConformalConic, StatePlaneAndOneParallelGridsThroughTheDrivers) {
   const double jamaica_lon = -(76 + 56 / 60.0 + 37.26 / 3600), jamaica_lat = 17 + 55 / 60.0 + 55.8 / 3600;
   const Case cases[] = {{kTexasSouthCentral, -96, 28.5, 2963503.913, 254759.801},
                         {kJamaicaNationalGrid, jamaica_lon, jamaica_lat, 255966.582, 142493.511}};
-  for (const Case &c : cases) {
-    hxtest::coordsys_ptr cs = hxtest::read_cs(c.text);
-    ASSERT_TRUE(qv_projcs_p(cs.get()));
-    double xy[1][2] = {{c.lon, c.lat}};
-    ASSERT_EQ(qv_geog_to_proj(cs.get(), 1, xy), 1);
-    EXPECT_NEAR(xy[0][0], c.x, 1e-3);
-    EXPECT_NEAR(xy[0][1], c.y, 1e-3);
-    ASSERT_EQ(qv_proj_to_geog(cs.get(), 1, xy), 1);
-    EXPECT_NEAR(xy[0][0], c.lon, 1e-12);
-    EXPECT_NEAR(xy[0][1], c.lat, 1e-12);
-  }
+  for (const Case &c : cases) hxtest::expect_through_drivers(c.text, c.lon, c.lat, c.x, c.y, 1e-3);
 }
 
 }  // namespace

@@ -14,24 +14,18 @@ namespace {
 
 using hxtest::radians;
 
-constexpr double kA = 6378137.0;
-const qv_spheroid_pair kSphere{kA, 0.0}, kWgs84{kA, 0.0066943799901413165};
+constexpr const qv_spheroid_pair &kSphere = hxtest::kSpherePair, &kWgs84 = hxtest::kWgs84Pair;
 const qv_prj_vector &kNey = qv_prj_ney_vector;
 
-struct parms_of {
-  double values[QV_PARM_SLOTS] = {};
-  parms_of(double lambda0, double phi1, double phi2, double phi0, double k0 = 1.0) {
-    values[2] = lambda0;
-    values[3] = phi1;
-    values[4] = phi2;
-    values[5] = k0;
-    values[6] = phi0;
-  }
-};
+hxtest::parms::array parms_of(double lambda0, double phi1, double phi2, double phi0,
+                              double k0 = 1.0) {
+  return hxtest::parms{.lambda0 = lambda0, .phi1 = phi1, .phi2 = phi2, .k0 = k0, .phi0 = phi0}
+      .slots();
+}
 
 TEST(NeyModifiedConic, QuadrantPointsAreExact) {
   const double k0 = 0.999, phi = radians(40);
-  parms_of p(0, radians(60), radians(70), radians(65), k0);
+  auto p = parms_of(0, radians(60), radians(70), radians(65), k0);
   for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
     qv_constants *k = qv_constants_new();
     ASSERT_GT(kNey.constants(k, &pair, p.values), 0);
@@ -52,13 +46,13 @@ TEST(NeyModifiedConic, QuadrantPointsAreExact) {
 }
 
 TEST(NeyModifiedConic, SymmetricOrSinglePolarParallelsAreRefused) {
-  const parms_of refused[] = {parms_of(0, radians(30), radians(-30), 0),
+  const hxtest::parms::array refused[] = {parms_of(0, radians(30), radians(-30), 0),
                               parms_of(0, 0, 0, 0),
                               parms_of(0, M_PI / 2, radians(45), radians(60))};
-  for (const parms_of &p : refused) {
+  for (const hxtest::parms::array &p : refused) {
     for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
       qv_constants *k = qv_constants_new();
-      parms_of copy = p;
+      hxtest::parms::array copy = p;
       EXPECT_EQ(kNey.constants(k, &pair, copy.values), -1);
       qv_constants_del(k);
       for (qv_prj_point_fn fn : {kNey.fwd, kNey.inv}) {
@@ -72,7 +66,7 @@ TEST(NeyModifiedConic, SymmetricOrSinglePolarParallelsAreRefused) {
 }
 
 TEST(NeyModifiedConic, BothParallelsAtAPoleAreTheConformalConicsStereographic) {
-  parms_of p(radians(15), -M_PI / 2, -M_PI / 2, radians(-70), 0.98);
+  auto p = parms_of(radians(15), -M_PI / 2, -M_PI / 2, radians(-70), 0.98);
   for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
     double a[2][2] = {{radians(40), radians(-60)}, {radians(-150), radians(-85)}};
     double b[2][2] = {{radians(40), radians(-60)}, {radians(-150), radians(-85)}};
@@ -88,7 +82,7 @@ TEST(NeyModifiedConic, BothParallelsAtAPoleAreTheConformalConicsStereographic) {
 
 TEST(NeyModifiedConic, RoundTripOnBothCones) {
   for (double sign : {1.0, -1.0}) {
-    parms_of p(radians(20), sign * radians(35), sign * radians(50), sign * radians(40), 0.9999);
+    auto p = parms_of(radians(20), sign * radians(35), sign * radians(50), sign * radians(40), 0.9999);
     for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
       const double start[4][2] = {{radians(179), sign * radians(10)},
                                   {radians(-140), sign * radians(80)},

@@ -17,20 +17,13 @@ namespace {
 using hxtest::radians;
 
 constexpr double kA = 6378137.0;
-constexpr double kWgs84E2 = 0.0066943799901413165;
-const qv_spheroid_pair kSphere{kA, 0.0}, kWgs84{kA, kWgs84E2};
+constexpr const qv_spheroid_pair &kSphere = hxtest::kSpherePair, &kWgs84 = hxtest::kWgs84Pair;
 
-struct parms_of {
-  double values[QV_PARM_SLOTS] = {};
-  parms_of(double lambda0, double phi0, double k0 = 1.0, double phi1 = 0.0) {
-    values[2] = lambda0;
-    values[3] = values[4] = phi1;
-    values[5] = k0;
-    values[6] = phi0;
-  }
-};
+hxtest::parms::array parms_of(double lambda0, double phi0, double k0 = 1.0, double phi1 = 0.0) {
+  return hxtest::parms{.lambda0 = lambda0, .phi1 = phi1, .k0 = k0, .phi0 = phi0}.slots();
+}
 
-int run(qv_prj_point_fn fn, const qv_spheroid_pair &pair, parms_of p, double (*xy)[2], int n) {
+int run(qv_prj_point_fn fn, const qv_spheroid_pair &pair, hxtest::parms::array p, double (*xy)[2], int n) {
   return fn(&pair, p.values, n, xy, nullptr, nullptr);
 }
 
@@ -50,7 +43,7 @@ TEST(Stereographic, NearPoleOriginIsTheNorthPoleVariant) {
   // On the sphere, with k0 = (1 + sin phi1)/2 the polar aspect is the
   // variant true on phi1.
   const double phi1 = radians(71), k0 = (1 + std::sin(phi1)) / 2;
-  const parms_of near_pole(0, M_PI / 2 - 1e-15, k0), variant(0, 0, 1, phi1);
+  const auto near_pole = parms_of(0, M_PI / 2 - 1e-15, k0), variant = parms_of(0, 0, 1, phi1);
   double a[3][2] = {{radians(30), radians(80)}, {radians(-100), radians(50)}, {radians(175), 0}};
   double b[3][2], start[3][2];
   std::memcpy(b, a, sizeof a);
@@ -92,7 +85,7 @@ TEST(Stereographic, LongitudesAreReducedBothWays) {
   for (const qv_prj_vector *v : {&kStereographic, &qv_prj_stereographic_north_pole_vector}) {
     double east[1][2] = {{lambda0 + 3 * M_PI / 2, radians(60)}};
     double west[1][2] = {{lambda0 - M_PI / 2, radians(60)}};
-    parms_of p(lambda0, radians(60), 1, radians(60));
+    auto p = parms_of(lambda0, radians(60), 1, radians(60));
     run(v->fwd, kWgs84, p, east, 1);
     run(v->fwd, kWgs84, p, west, 1);
     EXPECT_NEAR(east[0][0], west[0][0], 1e-7) << v->name;
@@ -112,7 +105,7 @@ TEST(Stereographic, BelowTwoToTheMinus48TheBlockIsTheSpheres) {
                         {&qv_prj_stereographic_north_pole_vector, 1, 20},
                         {&qv_prj_stereographic_south_pole_vector, 1, 20}};
   for (const Case &c : cases) {
-    parms_of p(0, radians(30), 1, radians(70));
+    auto p = parms_of(0, radians(30), 1, radians(70));
     const qv_spheroid_pair below{kA, 0x1p-49}, at{kA, 0x1p-48};
     qv_constants *k = qv_constants_new();
     EXPECT_EQ(c.v->constants(k, &below, p.values), c.sphere) << c.v->name;
@@ -155,7 +148,7 @@ TEST(Stereographic, PointsNextToThePoleComeBackToTheLastDigits) {
     for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
       const double phi = M_PI / 2 - 1e-7;
       double xy[2][2] = {{0.3, phi}, {-2.0, phi}};
-      parms_of p(0, c.phi0, 1, radians(70));
+      auto p = parms_of(0, c.phi0, 1, radians(70));
       run(c.v->fwd, pair, p, xy, 2);
       run(c.v->inv, pair, p, xy, 2);
       EXPECT_NEAR(xy[0][1], phi, 1e-15) << c.v->name << " " << c.phi0;
@@ -184,17 +177,7 @@ TEST(Stereographic, PolarGridsThroughTheDrivers) {
   };
   const Case cases[] = {{kUpsNorth, 44, 73, 3320416.747, 632668.431},
                         {kAntarcticPolar, 120, -75, 7255380.793, 7053389.561}};
-  for (const Case &c : cases) {
-    hxtest::coordsys_ptr cs = hxtest::read_cs(c.text);
-    ASSERT_TRUE(qv_projcs_p(cs.get()));
-    double xy[1][2] = {{c.lon, c.lat}};
-    ASSERT_EQ(qv_geog_to_proj(cs.get(), 1, xy), 1);
-    EXPECT_NEAR(xy[0][0], c.x, 1e-3);
-    EXPECT_NEAR(xy[0][1], c.y, 1e-3);
-    ASSERT_EQ(qv_proj_to_geog(cs.get(), 1, xy), 1);
-    EXPECT_NEAR(xy[0][0], c.lon, 1e-12);
-    EXPECT_NEAR(xy[0][1], c.lat, 1e-12);
-  }
+  for (const Case &c : cases) hxtest::expect_through_drivers(c.text, c.lon, c.lat, c.x, c.y, 1e-3);
 }
 
 }  // namespace
