@@ -10,6 +10,7 @@
 
 #include "projection_test_support.h"
 #include "qv_constants.h"
+#include "qv_memory_count.hpp"
 #include "qv_vectors.h"
 
 namespace {
@@ -183,6 +184,61 @@ TEST(LambertConformalConic, StatePlaneAndOneParallelGridsThroughTheDrivers) {
   const Case cases[] = {{kTexasSouthCentral, -96, 28.5, 2963503.913, 254759.801},
                         {kJamaicaNationalGrid, jamaica_lon, jamaica_lat, 255966.582, 142493.511}};
   for (const Case &c : cases) hxtest::expect_through_drivers(c.text, c.lon, c.lat, c.x, c.y, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// Needs its own process: the hooks go in before the first allocation. The
+// delegated settings run their delegate on a block that the call builds
+// once: each allocation failed in turn gives 0 with the points untouched
+// and nothing left, and a call given the block allocates nothing.
+TEST(ConformalConicsMemory, DelegatedSettingsLeakNothingOnAnyFailure) {
+  using hxtest::QvMemoryCount;
+  ASSERT_TRUE(QvMemoryCount::install()) << "run one test per process";
+  struct Case {
+    const char *what;
+    const qv_prj_vector *v;
+    hxtest::parms::array p;
+  };
+  const Case cases[] = {
+      {"as Mercator", &kLcc, parms_of(radians(10), radians(30), radians(-30), radians(12), 0.98)},
+      {"as Stereographic", &kLcc, parms_of(0, M_PI / 2, M_PI / 2, radians(60), 0.97)},
+      {"Ney as Stereographic", &qv_prj_ney_vector,
+       parms_of(0, -M_PI / 2, -M_PI / 2, radians(-70), 0.97)}};
+  for (const Case &c : cases) {
+    for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
+      for (qv_prj_point_fn fn : {c.v->fwd, c.v->inv}) {
+        int failures = 0;
+        for (long long nth = 1; nth < 100; ++nth) {
+          const long long live = QvMemoryCount::live();
+          auto p = c.p;
+          double xy[2][2] = {{0.1, 0.2}, {-0.3, 0.4}}, before[2][2];
+          std::memcpy(before, xy, sizeof xy);
+          QvMemoryCount::failNth(nth);
+          const int r = fn(&pair, p.values, 2, xy, nullptr, nullptr);
+          QvMemoryCount::failNth(0);
+          EXPECT_EQ(QvMemoryCount::live(), live) << c.what << ", allocation " << nth;
+          if (r > 0) break;
+          ++failures;
+          EXPECT_EQ(r, 0) << c.what;
+          EXPECT_TRUE(hxtest::same_bits(xy, before, 2)) << c.what << ", allocation " << nth;
+        }
+        EXPECT_GT(failures, 0) << c.what;
+      }
+      auto p = c.p;
+      qv_constants *k = qv_constants_new();
+      ASSERT_GT(c.v->constants(k, &pair, p.values), 0) << c.what;
+      const long long allocations = QvMemoryCount::allocations();
+      double xy[1][2] = {{0.1, 0.2}};
+      c.v->fwd(&pair, p.values, 1, xy, nullptr, qv_constants_dvals(k));
+      c.v->inv(&pair, p.values, 1, xy, nullptr, qv_constants_dvals(k));
+      EXPECT_EQ(QvMemoryCount::allocations(), allocations) << c.what;
+      qv_constants_del(k);
+    }
+  }
+  EXPECT_EQ(QvMemoryCount::live(), 0);
 }
 
 }  // namespace
