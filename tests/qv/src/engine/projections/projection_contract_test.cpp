@@ -45,6 +45,12 @@ struct setting {
 
 const std::map<int, setting> kSettings = {
     {43004, {{{2, 51 * kDegree}, {3, 42 * kDegree}, {4, 42 * kDegree}}, 180, -85, 85}},
+    {43026, {{{2, 10 * kDegree}, {5, 0.9999}, {6, 52 * kDegree}}, 60, 0, 85}},
+    {43050, {{{2, -45 * kDegree}, {3, 71 * kDegree}, {4, 71 * kDegree}}, 180, -10, 90}},
+    {43051, {{{2, 70 * kDegree}, {3, -71 * kDegree}, {4, -71 * kDegree}}, 180, -90, 10}},
+    {43038, {{{2, 5.38763888888889 * kDegree}, {5, 0.9999079}, {6, 52.15616055555555 * kDegree}}, 60, 20, 80}},
+    {43020, {{{2, -99 * kDegree}, {3, 27.83 * kDegree}, {4, 30.28 * kDegree}, {6, 27.83 * kDegree}}, 60, -10, 85}},
+    {43062, {{{2, 20 * kDegree}, {3, 60 * kDegree}, {4, 70 * kDegree}, {5, 0.999}, {6, 65 * kDegree}}, 180, 0, 85}},
 };
 
 using points = std::vector<std::array<double, 2>>;
