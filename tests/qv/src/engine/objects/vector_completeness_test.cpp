@@ -33,7 +33,7 @@ const std::initializer_list<int> kGridMethods = {109613, 9613, 9615};
 const std::initializer_list<int> kOffsetVerticalMethods = {129616, 129657};
 
 // Complete vectors, by code.
-const std::set<int> kCompleteProjections = {43004};
+const std::set<int> kCompleteProjections = {43004, 43005, 43006, 43056};
 const std::set<int> kCompleteHorizons = {};
 const std::set<int> kCompleteMethods = {};
 const std::set<int> kCompleteVerticalMethods = {};

@@ -45,6 +45,9 @@ struct setting {
 
 const std::map<int, setting> kSettings = {
     {43004, {{{2, 51 * kDegree}, {3, 42 * kDegree}, {4, 42 * kDegree}}, 180, -85, 85}},
+    {43005, {{{2, 3 * kDegree}, {5, 0.9996}}, 6, -84, 84}},
+    {43006, {{{2, -2 * kDegree}, {5, 0.9996012717}, {6, 49 * kDegree}}, 6, -84, 84}},
+    {43056, {{{2, 21 * kDegree}, {5, 0.9996}, {6, -30 * kDegree}}, 40, -85, 85}},
 };
 
 using points = std::vector<std::array<double, 2>>;
