@@ -13,7 +13,6 @@
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv/src/engine/projections/transform_counted.h"
 #include "qv_spheroid_math.h"
-#include "qv_util.h"
 
 namespace qv::prj::gauss {
 
@@ -226,11 +225,13 @@ constexpr int kIterations = 75;
 double largest_magnitude(const double v[2]) { return std::fmax(std::fabs(v[0]), std::fabs(v[1])); }
 
 // Refines the estimate x in place by Newton's method on the forward series;
-// false when the point cannot be solved (its first residual is infinite).
+// false when the point cannot be solved: its first residual is infinite,
+// or NaN (an estimate that is not a number would otherwise be written and
+// counted as the fallback of a singular Jacobian).
 bool newton_refine(gauss_parms params, double x[2]) {
   double F[2];
   qv_gauss_eqtn(2, x, params, F);
-  if (qv_double_is_infinity(F[0]) || qv_double_is_infinity(F[1])) return false;
+  if (!std::isfinite(F[0]) || !std::isfinite(F[1])) return false;
   double f = 0.5 * (F[0] * F[0] + F[1] * F[1]);
   if (largest_magnitude(F) < kInitialTolerance) return true;
   const double estimate[2] = {x[0], x[1]};
