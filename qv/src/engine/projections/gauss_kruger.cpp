@@ -46,9 +46,10 @@ constexpr int kSlotScale = 5;
 constexpr int kSlotOrigin = 6;
 
 // The Jacobian's coefficients of a polynomial p of count coefficients, by
-// power of c: the y terms' plain part (rule Y) and part over W2 (rule Y'),
-// the x terms' plain part (rule X) and part over W2 (rule X'). They make
-// the Jacobian the exact derivative of the series.
+// power of c: the plain parts of the y terms (rule Y) and of the x terms
+// (rule X), and the parts over W2, e2 (p(m) + sign p(m - shift)) (rule Y':
+// shift 2, sign -1; rule X': shift 1, sign +1). They make the Jacobian the
+// exact derivative of the series.
 double coefficient(const double *p, int count, int m) {
   return m >= 0 && m < count ? p[m] : 0.0;
 }
@@ -56,19 +57,14 @@ void rule_y(const double *p, int count, double *out) {
   for (int m = 0; m <= count; ++m)
     out[m] = 4.0 * m * coefficient(p, count, m - 1) - 4.0 * (m + 1) * coefficient(p, count, m + 1);
 }
-void rule_y_over_w2(const double *p, int count, double e2, double *out) {
-  for (int m = 0; m <= count + 1; ++m)
-    out[m] = e2 * (coefficient(p, count, m) - coefficient(p, count, m - 2));
-}
 void rule_x(const double *p, int count, double *out) {
   for (int m = 0; m < count; ++m)
     out[m] = -(2.0 + 4.0 * m) * coefficient(p, count, m) - 4.0 * (m + 1) * coefficient(p, count, m + 1);
 }
-void rule_x_over_w2(const double *p, int count, double e2, double *out) {
-  for (int m = 0; m <= count; ++m)
-    out[m] = e2 * (coefficient(p, count, m) + coefficient(p, count, m - 1));
+void rule_over_w2(const double *p, int count, double e2, int shift, double sign, double *out) {
+  for (int m = 0; m < count + shift; ++m)
+    out[m] = e2 * (coefficient(p, count, m) + sign * coefficient(p, count, m - shift));
 }
-
 void copy(const double *from, int count, double *to) {
   for (int i = 0; i < count; ++i) to[i] = from[i];
 }
@@ -101,21 +97,28 @@ void fill_ellipsoid(double *d, const qv_spheroid_pair &pair, double phi0) {
   copy(p6, 7, d + kP6);
   copy(p5, 6, d + kP5);
 
-  copy(p4, 4, d + kJacobianP4);
-  rule_y(p4, 4, d + kY4);
-  rule_y_over_w2(p4, 4, e2, d + kY4OverW2);
-  copy(p6, 7, d + kJacobianP6);
-  rule_y(p6, 7, d + kY6);
-  rule_y_over_w2(p6, 7, e2, d + kY6OverW2);
-  rule_y(kP8, 4, d + kY8);
-  rule_y_over_w2(kP8, 4, e2, d + kY8OverW2);
-  rule_x(p3, 3, d + kX3);
-  rule_x_over_w2(p3, 3, e2, d + kX3OverW2);
-  copy(p5, 6, d + kJacobianP5);
-  rule_x(p5, 6, d + kX5);
-  rule_x_over_w2(p5, 6, e2, d + kX5OverW2);
-  rule_x(kP7, 4, d + kX7);
-  rule_x_over_w2(kP7, 4, e2, d + kX7OverW2);
+  // The Jacobian's polynomials: where a copy of the forward's goes (P3, P7
+  // and P8 are not copied), and where its rule-Y or rule-X parts go.
+  const struct {
+    const double *p;
+    int count, copy_at, plain_at, over_at;
+    bool y_term;
+  } jacobian[] = {{p4, 4, kJacobianP4, kY4, kY4OverW2, true},
+                  {p6, 7, kJacobianP6, kY6, kY6OverW2, true},
+                  {kP8, 4, -1, kY8, kY8OverW2, true},
+                  {p3, 3, -1, kX3, kX3OverW2, false},
+                  {p5, 6, kJacobianP5, kX5, kX5OverW2, false},
+                  {kP7, 4, -1, kX7, kX7OverW2, false}};
+  for (const auto &row : jacobian) {
+    if (row.copy_at >= 0) copy(row.p, row.count, d + row.copy_at);
+    if (row.y_term) {
+      rule_y(row.p, row.count, d + row.plain_at);
+      rule_over_w2(row.p, row.count, e2, 2, -1.0, d + row.over_at);
+    } else {
+      rule_x(row.p, row.count, d + row.plain_at);
+      rule_over_w2(row.p, row.count, e2, 1, 1.0, d + row.over_at);
+    }
+  }
 }
 
 int qv_prj_gauss_kruger_constants(qv_constants *constants, const qv_spheroid_pair *pair,

@@ -25,14 +25,7 @@ constexpr qv_spheroid_pair kWgs84{kA, kWgs84E2};
 constexpr qv_spheroid_pair kSphere{kA, 0.0};
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct parms_of {
-  double values[QV_PARM_SLOTS] = {};
-  explicit parms_of(double lambda0 = 0, double phi0 = 0, double k0 = 0.9996) {
-    values[2] = lambda0;
-    values[5] = k0;
-    values[6] = phi0;
-  }
-};
+using parms_of = hxtest::tm_parms;
 
 struct constants_deleter {
   void operator()(qv_constants *k) const { qv_constants_del(k); }

@@ -10,6 +10,7 @@
 
 #include "qv_coordsys.h"
 #include "qv_point_drivers.h"
+#include "qv_vectors.h"
 
 namespace hxtest {
 
@@ -65,6 +66,17 @@ inline std::string mercator_text(const char *angular_unit, double angular_factor
       angular_unit, angular_factor, false_easting, central_meridian, linear_unit, linear_factor);
   return text;
 }
+
+// The parameter array of a transverse Mercator: central meridian, scale
+// and latitude of origin (radians), the other slots 0.
+struct tm_parms {
+  double values[QV_PARM_SLOTS] = {};
+  explicit tm_parms(double lambda0 = 0, double phi0 = 0, double k0 = 0.9996) {
+    values[2] = lambda0;
+    values[5] = k0;
+    values[6] = phi0;
+  }
+};
 
 }  // namespace hxtest
 

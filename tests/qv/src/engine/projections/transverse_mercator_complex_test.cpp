@@ -18,14 +18,7 @@ using hxtest::radians;
 const qv_prj_vector &kComplex = qv_prj_transverse_mercator_complex_vector;
 constexpr qv_spheroid_pair kWgs84{6378137.0, 0.0066943799901413165};
 
-struct parms_of {
-  double values[QV_PARM_SLOTS] = {};
-  explicit parms_of(double lambda0 = 0, double phi0 = 0, double k0 = 0.9996) {
-    values[2] = lambda0;
-    values[5] = k0;
-    values[6] = phi0;
-  }
-};
+using parms_of = hxtest::tm_parms;
 
 TEST(TransverseMercatorComplex, WorkedValuesOnWgs84) {
   struct Case {
