@@ -24,15 +24,16 @@ void series_forward(const series_figure &f, double dl, double phi, double *x, do
   const double mu = qv_phi_to_mu_wconst(f.e2, phi, d + kRectifying);
   const double D = dl * dl;
   const double p3 = f.epsilon + c * (f.epsilon * (c + 2.0) + 4.0);
+  // The series' factors L s and L cos phi taken out, the term divisors as
+  // their reciprocals.
+  constexpr double k192 = 1.0 / 192, k23040 = 1.0 / 23040, k80640 = 1.0 / 80640;
+  constexpr double k24 = 1.0 / 24, k1920 = 1.0 / 1920, k5040 = 1.0 / 5040;
   *y = f.k0 * f.rect_radius * (mu - f.mu0) +
-       D * ((L / 4.0) * s +
-            D * ((L / 192.0) * s * horner(d + kP4, 4, c) +
-                 D * ((L / 23040.0) * s * horner(d + kP6, 7, c) +
-                      D * (L / 80640.0) * s * horner(kP8, 4, c))));
-  *x = dl * (L * cos_phi +
-             D * ((L / 24.0) * cos_phi * p3 +
-                  D * ((L / 1920.0) * cos_phi * horner(d + kP5, 6, c) +
-                       D * (L / 5040.0) * cos_phi * horner(kP7, 4, c))));
+       D * (L * s) *
+           (0.25 + D * (k192 * horner(d + kP4, 4, c) +
+                        D * (k23040 * horner(d + kP6, 7, c) + D * k80640 * horner(kP8, 4, c))));
+  *x = dl * (L * cos_phi) *
+       (1.0 + D * (k24 * p3 + D * (k1920 * horner(d + kP5, 6, c) + D * k5040 * horner(kP7, 4, c))));
 }
 
 }  // namespace qv::prj::gauss
