@@ -103,11 +103,15 @@ void complex_geographiclib(benchmark::State &state, bool forward) {
 
 HXBENCH_PROJECTION(kGaussKruger);
 
-BENCHMARK_CAPTURE(complex_ours, complex_forward_ours, true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(complex_ours, complex_forward_ours, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(complex_geographiclib, complex_forward_geographiclib, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(complex_ours, complex_inverse_ours, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(complex_ours, complex_inverse_ours, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(complex_geographiclib, complex_inverse_geographiclib, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -19,10 +19,10 @@
 //   complex functions it is built on hold (see the test).
 // - The convergence angle on UTM zone 31N against GeographicLib's gamma at
 //   random zone points, from geographic and from projected input.
-#include <GeographicLib/TransverseMercator.hpp>
-#include <GeographicLib/TransverseMercatorExact.hpp>
 #include <gtest/gtest.h>
 
+#include <GeographicLib/TransverseMercator.hpp>
+#include <GeographicLib/TransverseMercatorExact.hpp>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -59,9 +59,9 @@ std::string tm_text(const char *projection, const figure &f, double lon0, double
 struct origin {
   double lon0, lat0, k0;
 };
-constexpr origin kOrigins[] = {{0.0, 0.0, 1.0},        {3.0, 0.0, 0.9996},
-                               {-2.0, 49.0, 0.9996012717}, {21.0, -30.0, 0.9996},
-                               {9.0, 49.0, 1.0},       {-75.0, -30.0, 0.9996012717}};
+constexpr origin kOrigins[] = {
+    {0.0, 0.0, 1.0},       {3.0, 0.0, 0.9996}, {-2.0, 49.0, 0.9996012717},
+    {21.0, -30.0, 0.9996}, {9.0, 49.0, 1.0},   {-75.0, -30.0, 0.9996012717}};
 
 TEST(ProjectionsTransverseMercatorReference, SeriesAgainstTmercWithin1mm2000PointsEach) {
   const hxref::area zone{-6.0, 6.0, -84.0, 84.0};
@@ -76,8 +76,9 @@ TEST(ProjectionsTransverseMercatorReference, SeriesAgainstTmercWithin1mm2000Poin
         char label[128];
         std::snprintf(label, sizeof label, "%s %s lat0 %g k0 %.10g", projection, f.label, o.lat0,
                       o.k0);
-        hxref::run_oracle({label, tm_text(projection, f, o.lon0, o.lat0, o.k0), peer_tmerc, zone, mm},
-                          2000, kSeed);
+        hxref::run_oracle(
+            {label, tm_text(projection, f, o.lon0, o.lat0, o.k0), peer_tmerc, zone, mm}, 2000,
+            kSeed);
       }
 }
 
@@ -193,7 +194,8 @@ void against_geographiclib(const char *what, const qv_prj_vector &v, const figur
   for (size_t i = 0; i < points.size(); ++i) {
     const double e = std::fabs(ours[i] - image[i]);
     const size_t at = i & ~size_t{1};
-    const double largest = std::max({std::fabs(image[at]), std::fabs(image[at + 1] + y0), std::fabs(y0)});
+    const double largest =
+        std::max({std::fabs(image[at]), std::fabs(image[at + 1] + y0), std::fabs(y0)});
     forward = std::max(forward, e);
     if (!(e <= std::max(b.forward_m, 4e-15 * largest)) && reported++ < 5)
       ADD_FAILURE() << what << " " << f.label << " forward " << e << " at "
@@ -209,9 +211,10 @@ void against_geographiclib(const char *what, const qv_prj_vector &v, const figur
       ADD_FAILURE() << what << " " << f.label << " inverse " << e << " at " << points[i] / kDegree
                     << ", " << points[i + 1] / kDegree;
   }
-  std::printf("%s %s lat0 %g, latitudes %g..%g, seed %u, 2000 points: forward %.2e m, inverse "
-              "%.2e rad\n",
-              what, f.label, o.lat0, b.region.lat_min, b.region.lat_max, kSeed, forward, inverse);
+  std::printf(
+      "%s %s lat0 %g, latitudes %g..%g, seed %u, 2000 points: forward %.2e m, inverse "
+      "%.2e rad\n",
+      what, f.label, o.lat0, b.region.lat_min, b.region.lat_max, kSeed, forward, inverse);
 }
 
 // The sphere's closed form of both vectors against GeographicLib's series,

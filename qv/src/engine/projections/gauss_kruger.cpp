@@ -51,16 +51,15 @@ constexpr int kSlotOrigin = 6;
 // (rule X), and the parts over W2, e2 (p(m) + sign p(m - shift)) (rule Y':
 // shift 2, sign -1; rule X': shift 1, sign +1). They make the Jacobian the
 // exact derivative of the series.
-double coefficient(const double *p, int count, int m) {
-  return m >= 0 && m < count ? p[m] : 0.0;
-}
+double coefficient(const double *p, int count, int m) { return m >= 0 && m < count ? p[m] : 0.0; }
 void rule_y(const double *p, int count, double *out) {
   for (int m = 0; m <= count; ++m)
     out[m] = 4.0 * m * coefficient(p, count, m - 1) - 4.0 * (m + 1) * coefficient(p, count, m + 1);
 }
 void rule_x(const double *p, int count, double *out) {
   for (int m = 0; m < count; ++m)
-    out[m] = -(2.0 + 4.0 * m) * coefficient(p, count, m) - 4.0 * (m + 1) * coefficient(p, count, m + 1);
+    out[m] =
+        -(2.0 + 4.0 * m) * coefficient(p, count, m) - 4.0 * (m + 1) * coefficient(p, count, m + 1);
 }
 void rule_over_w2(const double *p, int count, double e2, int shift, double sign, double *out) {
   for (int m = 0; m < count + shift; ++m)
@@ -104,12 +103,10 @@ void fill_ellipsoid(double *d, const qv_spheroid_pair &pair, double phi0) {
     const double *p;
     int count, copy_at, plain_at, over_at;
     bool y_term;
-  } jacobian[] = {{p4, 4, kJacobianP4, kY4, kY4OverW2, true},
-                  {p6, 7, kJacobianP6, kY6, kY6OverW2, true},
-                  {kP8, 4, -1, kY8, kY8OverW2, true},
-                  {p3, 3, -1, kX3, kX3OverW2, false},
-                  {p5, 6, kJacobianP5, kX5, kX5OverW2, false},
-                  {kP7, 4, -1, kX7, kX7OverW2, false}};
+  } jacobian[] = {
+      {p4, 4, kJacobianP4, kY4, kY4OverW2, true},  {p6, 7, kJacobianP6, kY6, kY6OverW2, true},
+      {kP8, 4, -1, kY8, kY8OverW2, true},          {p3, 3, -1, kX3, kX3OverW2, false},
+      {p5, 6, kJacobianP5, kX5, kX5OverW2, false}, {kP7, 4, -1, kX7, kX7OverW2, false}};
   for (const auto &row : jacobian) {
     if (row.copy_at >= 0) copy(row.p, row.count, d + row.copy_at);
     if (row.y_term) {
@@ -194,8 +191,9 @@ void series_estimate(const gauss_values &v, double x, double y, double estimate[
   const series_figure &f = v.figure;
   const double *d = f.block;
   const double mu = f.mu0 + y / (f.k0 * f.rect_radius);
-  const double phi1 =
-      (mu == 0.0 || std::fabs(mu) <= 0x1p-53) ? 0.0 : qv_mu_to_phi_wconst(f.e2, mu, d + kRectifying);
+  const double phi1 = (mu == 0.0 || std::fabs(mu) <= 0x1p-53)
+                          ? 0.0
+                          : qv_mu_to_phi_wconst(f.e2, mu, d + kRectifying);
   const double t = std::tan(phi1), t2 = t * t, cos1 = std::cos(phi1);
   const double eta2 = f.epsilon * cos1 * cos1;
   const double sin1 = std::sin(phi1);
@@ -216,8 +214,9 @@ void series_estimate(const gauss_values &v, double x, double y, double estimate[
                     eta2 * (eta2 * (-3 - 4 * eta2) + 6 + t2 * (eta2 * (24 * eta2 + 4) + 8));
   const double b7 = t2 * (t2 * (720 * t2 + 1320) + 662) + 61;
   const double w3 = w2 * w, w5 = w3 * w2, w7 = w5 * w2;
-  estimate[0] = X * (w / cos1 + X2 * (-w3 / (6 * cos1) * (2 * t2 + 1 + eta2) +
-                                      X2 * (w5 / (120 * cos1) * b5 - X2 * w7 / (5040 * cos1) * b7)));
+  estimate[0] =
+      X * (w / cos1 + X2 * (-w3 / (6 * cos1) * (2 * t2 + 1 + eta2) +
+                            X2 * (w5 / (120 * cos1) * b5 - X2 * w7 / (5040 * cos1) * b7)));
 }
 
 constexpr double kResidualTolerance = 1e-16;
@@ -282,9 +281,9 @@ bool inverse_point(const gauss_values &v, const double *in, double *out) {
   const double target_x = in[0], target_y = in[1];
   if (std::isnan(target_x) || std::isnan(target_y)) return false;
   const series_figure &f = v.figure;
-  const double *params[kParmCount] = {&f.a,        &f.e2,      &f.k0,         &f.mu0,
-                                      &f.rect_radius, &target_x, &target_y, &f.epsilon,
-                                      f.block + kP4, f.block + kRectifying};
+  const double *params[kParmCount] = {
+      &f.a,      &f.e2,     &f.k0,      &f.mu0,        &f.rect_radius,
+      &target_x, &target_y, &f.epsilon, f.block + kP4, f.block + kRectifying};
   double x[2];
   series_estimate(v, target_x, target_y, x);
   if (!newton_refine(params, x)) return false;

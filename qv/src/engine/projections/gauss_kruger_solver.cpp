@@ -20,8 +20,12 @@ constexpr double kDecrease = 1e-10;       // sufficient decrease of f
 constexpr int kBacktracks = 200;
 
 series_figure figure_of(gauss_parms p) {
-  return {*p[kParmA],          *p[kParmE2],      *p[kParmK0],
-          *p[kParmMu0],        *p[kParmRectRadius], *p[kParmEpsilon],
+  return {*p[kParmA],
+          *p[kParmE2],
+          *p[kParmK0],
+          *p[kParmMu0],
+          *p[kParmRectRadius],
+          *p[kParmEpsilon],
           p[kParmPolynomials] - kP4};
 }
 
@@ -54,10 +58,9 @@ void qv_gauss_jacobian(int, const double x[], gauss_parms params, double *fjac[]
   };
   const double one_minus_e2 = 1.0 - e2;
 
-  fjac[0][0] = L * cos_phi +
-               D * ((L / 8.0) * cos_phi * p3 +
-                    D * ((L / 384.0) * cos_phi * horner(d + kJacobianP5, 6, c) +
-                         D * (L / 720.0) * cos_phi * horner(kP7, 4, c)));
+  fjac[0][0] = L * cos_phi + D * ((L / 8.0) * cos_phi * p3 +
+                                  D * ((L / 384.0) * cos_phi * horner(d + kJacobianP5, 6, c) +
+                                       D * (L / 720.0) * cos_phi * horner(kP7, 4, c)));
   fjac[0][1] = -(L / w2) * one_minus_e2 * dl * sin_phi +
                (L / 48.0) * dl3 * sin_phi * plain_and_over_w2(kX3, 3, kX3OverW2, 4) +
                (L / 3840.0) * dl5 * sin_phi * plain_and_over_w2(kX5, 6, kX5OverW2, 7) +

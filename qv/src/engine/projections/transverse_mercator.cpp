@@ -25,8 +25,7 @@ int qv_prj_transverse_mercator_inv(const qv_spheroid_pair *pair, double *parms, 
   return gauss_kruger().inv(pair, parms, n, xy, ivals, dvals);
 }
 
-int qv_prj_transverse_mercator_valid(qv_parameter_slots parameters, const char *name,
-                                     qv_err *err) {
+int qv_prj_transverse_mercator_valid(qv_parameter_slots parameters, const char *name, qv_err *err) {
   return gauss_kruger().valid(parameters, name, err);
 }
 

@@ -33,11 +33,11 @@ constexpr int kRadius = 0;
 constexpr int kHalfRadius = 1;
 constexpr int kOneMinusE2 = 1;
 constexpr int kE = 2;
-constexpr int kRoundoff = 3;       // u, the unit roundoff
-constexpr int kTwoRoundoff = 4;    // 2u
-constexpr int kRootRoundoff = 5;   // sqrt(u)
-constexpr int kOriginNorthing = 6; // M0
-constexpr int kConformal = 7;      // the conformal-latitude series (18 reserved)
+constexpr int kRoundoff = 3;        // u, the unit roundoff
+constexpr int kTwoRoundoff = 4;     // 2u
+constexpr int kRootRoundoff = 5;    // sqrt(u)
+constexpr int kOriginNorthing = 6;  // M0
+constexpr int kConformal = 7;       // the conformal-latitude series (18 reserved)
 constexpr int kSphereCount = 2;
 constexpr int kEllipsoidCount = 25;
 
@@ -152,15 +152,16 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
     const qv_dcomplex cn = qv_dcomp_sqrt(one_minus_square(s));
     const qv_dcomplex dn = qv_dcomp_sqrt(one_minus_square(scaled(v.e, s)));
     // r / G' with G' = (1 - e2) / (cn dn).
-    const qv_dcomplex step_w = scaled(1.0 / v.one_minus_e2, qv_dcomp_mult(r, qv_dcomp_mult(cn, dn)));
+    const qv_dcomplex step_w =
+        scaled(1.0 / v.one_minus_e2, qv_dcomp_mult(r, qv_dcomp_mult(cn, dn)));
     const qv_dcomplex w_new = qv_dcomp_sub(w, step_w);
     solved = converged(v, w, w_new);
     w = w_new;
   }
   if (!solved) return false;
   const qv_dcomplex s = qv_dcomp_sn(w, v.e2);
-  const qv_dcomplex z = qv_dcomp_sub(qv_dcomp_iellint2(w, v.e2),
-                                     scaled(v.e2, qv_dcomp_mult(s, cd_of(v, s))));
+  const qv_dcomplex z =
+      qv_dcomp_sub(qv_dcomp_iellint2(w, v.e2), scaled(v.e2, qv_dcomp_mult(s, cd_of(v, s))));
   out[0] = v.radius * z.im;
   out[1] = v.radius * z.re - v.m0;
   return !std::isnan(out[1]);  // NaN only from an origin at a pole
@@ -175,11 +176,12 @@ bool inverse_point(const complex_values &v, const double *in, double *out) {
     const qv_dcomplex s2 = qv_dcomp_mult(s, s);
     const qv_dcomplex a = one_minus(s2), b = one_minus(scaled(v.e2, s2));
     const qv_dcomplex cd = qv_dcomp_sqrt(qv_dcomp_div(a, b));
-    const qv_dcomplex z = qv_dcomp_sub(qv_dcomp_iellint2(w, v.e2), scaled(v.e2, qv_dcomp_mult(s, cd)));
+    const qv_dcomplex z =
+        qv_dcomp_sub(qv_dcomp_iellint2(w, v.e2), scaled(v.e2, qv_dcomp_mult(s, cd)));
     const qv_dcomplex r = qv_dcomp_sub(z, target);
     // dn^2 - e2 d(sn cd)/dw, which is (1 - e2) / dn^2.
-    const qv_dcomplex derivative = qv_dcomp_sub(
-        b, scaled(v.e2, qv_dcomp_sub(a, qv_dcomp_div(scaled(v.one_minus_e2, s2), b))));
+    const qv_dcomplex derivative =
+        qv_dcomp_sub(b, scaled(v.e2, qv_dcomp_sub(a, qv_dcomp_div(scaled(v.one_minus_e2, s2), b))));
     const qv_dcomplex w_new = qv_dcomp_sub(w, qv_dcomp_div(r, derivative));
     solved = converged(v, w, w_new);
     w = w_new;
@@ -194,14 +196,16 @@ bool inverse_point(const complex_values &v, const double *in, double *out) {
 
 int qv_prj_tm_complex_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                           const int *ivals, const double *dvals) {
-  if (prj::is_sphere(*pair)) return qv_prj_gauss_kruger_vector.fwd(pair, parms, n, xy, ivals, dvals);
+  if (prj::is_sphere(*pair))
+    return qv_prj_gauss_kruger_vector.fwd(pair, parms, n, xy, ivals, dvals);
   return prj::transform_counted(dvals, qv_prj_tm_complex_constants, pair, parms, n, xy,
                                 values_of(pair, parms), forward_point);
 }
 
 int qv_prj_tm_complex_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                           const int *ivals, const double *dvals) {
-  if (prj::is_sphere(*pair)) return qv_prj_gauss_kruger_vector.inv(pair, parms, n, xy, ivals, dvals);
+  if (prj::is_sphere(*pair))
+    return qv_prj_gauss_kruger_vector.inv(pair, parms, n, xy, ivals, dvals);
   return prj::transform_counted(dvals, qv_prj_tm_complex_constants, pair, parms, n, xy,
                                 values_of(pair, parms), inverse_point);
 }

@@ -54,7 +54,7 @@ TEST(GaussKruger, ConstantsBlockOnBothFigures) {
   const double *d = qv_constants_dvals(ellipsoid.get());
   const double eps = kWgs84E2 / (1 - kWgs84E2);
   EXPECT_NEAR(d[0], eps, 1e-18);
-  EXPECT_EQ(d[1], 0.0);                     // mu0 of the equator
+  EXPECT_EQ(d[1], 0.0);                      // mu0 of the equator
   EXPECT_NEAR(d[2], 6367449.1458234, 1e-6);  // GeographicLib's rectifying radius
   EXPECT_NEAR(d[24], -48 - 72 * eps - 24 * eps * eps, 1e-12);
   // The fixed parts of the dlambda^8 and dlambda^7 terms.
@@ -183,10 +183,12 @@ TEST(GaussKruger, JacobianIsTheDerivativeOfTheSeries) {
     constants_ptr block = block_of(pair, p, &count);
     const double *d = qv_constants_dvals(block.get());
     const double a = pair.a, e2 = pair.e2, k0 = p.values[5], zero = 0;
-    const double *params[gauss::kParmCount] = {&a,   &e2,   &k0,    d + 1,      d + 2,
+    const double *params[gauss::kParmCount] = {&a,    &e2,   &k0,   d + 1, d + 2,
                                                &zero, &zero, d + 0, d + 3, d + 105};
-    const double points[][2] = {{radians(2), radians(50)}, {radians(-6), radians(-35)},
-                                {radians(12), radians(70)}, {radians(25), radians(10)}};
+    const double points[][2] = {{radians(2), radians(50)},
+                                {radians(-6), radians(-35)},
+                                {radians(12), radians(70)},
+                                {radians(25), radians(10)}};
     for (const auto &x : points) {
       double row0[2], row1[2];
       double *J[2] = {row0, row1};

@@ -60,7 +60,9 @@ TEST(TransverseMercatorComplex, OriginNorthingShiftsY) {
 // solved hands its points back.
 TEST(TransverseMercatorComplex, UnsolvablePointsAreNaNAndNotCounted) {
   parms_of p;
-  double xy[4][2] = {{radians(3), M_PI / 2}, {radians(3), radians(45)}, {0, -M_PI / 2},
+  double xy[4][2] = {{radians(3), M_PI / 2},
+                     {radians(3), radians(45)},
+                     {0, -M_PI / 2},
                      {radians(179), radians(10)}};
   ASSERT_EQ(kComplex.fwd(&kWgs84, p.values, 4, xy, nullptr, nullptr), 1);
   for (int i : {0, 2, 3}) EXPECT_TRUE(std::isnan(xy[i][0]) && std::isnan(xy[i][1])) << i;

@@ -32,8 +32,8 @@ TEST(TransverseMercator, IsGaussKrugerAndSharesItsBlock) {
     EXPECT_EQ(std::memcmp(qv_constants_dvals(from_tm), qv_constants_dvals(from_gk),
                           sizeof(double) * static_cast<size_t>(count)),
               0);
-    const double points[3][2] = {{radians(1), radians(52)}, {radians(-5), radians(-10)},
-                                 {radians(-2), radians(89)}};
+    const double points[3][2] = {
+        {radians(1), radians(52)}, {radians(-5), radians(-10)}, {radians(-2), radians(89)}};
     double tm[3][2], gk[3][2], own[3][2];
     std::memcpy(tm, points, sizeof tm);
     std::memcpy(gk, points, sizeof gk);
@@ -42,13 +42,14 @@ TEST(TransverseMercator, IsGaussKrugerAndSharesItsBlock) {
     ASSERT_EQ(qv_prj_transverse_mercator_vector.fwd(&pair, parms, 3, tm, nullptr,
                                                     qv_constants_dvals(from_gk)),
               3);
-    ASSERT_EQ(qv_prj_gauss_kruger_vector.fwd(&pair, parms, 3, gk, nullptr,
-                                             qv_constants_dvals(from_tm)),
-              3);
+    ASSERT_EQ(
+        qv_prj_gauss_kruger_vector.fwd(&pair, parms, 3, gk, nullptr, qv_constants_dvals(from_tm)),
+        3);
     ASSERT_EQ(qv_prj_transverse_mercator_vector.fwd(&pair, parms, 3, own, nullptr, nullptr), 3);
     EXPECT_TRUE(hxtest::same_bits(tm, gk, 3));
     EXPECT_TRUE(hxtest::same_bits(tm, own, 3));
-    qv_prj_transverse_mercator_vector.inv(&pair, parms, 3, tm, nullptr, qv_constants_dvals(from_gk));
+    qv_prj_transverse_mercator_vector.inv(&pair, parms, 3, tm, nullptr,
+                                          qv_constants_dvals(from_gk));
     qv_prj_gauss_kruger_vector.inv(&pair, parms, 3, gk, nullptr, qv_constants_dvals(from_tm));
     EXPECT_TRUE(hxtest::same_bits(tm, gk, 3));
     qv_constants_del(from_tm);
@@ -96,16 +97,15 @@ TEST(TransverseMercator, ConvergenceAngle) {
               1e-8);
   double xy[1][2] = {{3, 45}};
   ASSERT_EQ(qv_geog_to_proj(cs.get(), 1, xy), 1);
-  EXPECT_NEAR(
-      qv_convergence_angle(cs.get(), QV_COORD_PROJECTED, xy[0][0], xy[0][1], 0, 0, nullptr), gamma,
-      1e-8);
+  EXPECT_NEAR(qv_convergence_angle(cs.get(), QV_COORD_PROJECTED, xy[0][0], xy[0][1], 0, 0, nullptr),
+              gamma, 1e-8);
   for (double lat : {-60.0, 0.0, 30.0, 80.0}) {
     EXPECT_NEAR(qv_convergence_angle(cs.get(), QV_COORD_GEOGRAPHIC, 0, lat, 1, 0, nullptr), 0,
                 1e-15)
         << lat;
-    EXPECT_NEAR(qv_convergence_angle(cs.get(), QV_COORD_PROJECTED, 500000, lat * 1e5, 1, 0,
-                                     nullptr),
-                0, 1e-15)
+    EXPECT_NEAR(
+        qv_convergence_angle(cs.get(), QV_COORD_PROJECTED, 500000, lat * 1e5, 1, 0, nullptr), 0,
+        1e-15)
         << lat;
   }
 }
