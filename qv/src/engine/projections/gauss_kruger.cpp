@@ -194,9 +194,9 @@ void series_estimate(const gauss_values &v, double x, double y, double estimate[
   const double phi1 = (mu == 0.0 || std::fabs(mu) <= 0x1p-53)
                           ? 0.0
                           : qv_mu_to_phi_wconst(f.e2, mu, d + kRectifying);
-  const double t = std::tan(phi1), t2 = t * t, cos1 = std::cos(phi1);
+  const double sin1 = std::sin(phi1), cos1 = std::cos(phi1);
+  const double t = sin1 / cos1, t2 = t * t;
   const double eta2 = f.epsilon * cos1 * cos1;
-  const double sin1 = std::sin(phi1);
   const double w2 = 1.0 - f.e2 * sin1 * sin1, w = std::sqrt(w2);
   const double q = 1.0 - f.e2, X = x / (f.a * f.k0), X2 = X * X;
   const double w4 = w2 * w2, w6 = w4 * w2, w8 = w6 * w2, w10 = w8 * w2;
