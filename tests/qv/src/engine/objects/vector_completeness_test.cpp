@@ -33,9 +33,11 @@ const std::initializer_list<int> kGridMethods = {109613, 9613, 9615};
 const std::initializer_list<int> kOffsetVerticalMethods = {129616, 129657};
 
 // Complete vectors, by code.
+// One line per family, so that families land apart.
 const std::set<int> kCompleteProjections = {
     43004,
     43026, 43050, 43051, 43038, 43020, 43062,
+    43005, 43006, 43056,
 };
 const std::set<int> kCompleteHorizons = {};
 const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,

@@ -51,6 +51,9 @@ const std::map<int, setting> kSettings = {
     {43038, {{{2, 5.38763888888889 * kDegree}, {5, 0.9999079}, {6, 52.15616055555555 * kDegree}}, 60, 20, 80}},
     {43020, {{{2, -99 * kDegree}, {3, 27.83 * kDegree}, {4, 30.28 * kDegree}, {6, 27.83 * kDegree}}, 60, -10, 85}},
     {43062, {{{2, 20 * kDegree}, {3, 60 * kDegree}, {4, 70 * kDegree}, {5, 0.999}, {6, 65 * kDegree}}, 180, 0, 85}},
+    {43005, {{{2, 3 * kDegree}, {5, 0.9996}}, 6, -84, 84}},
+    {43006, {{{2, -2 * kDegree}, {5, 0.9996012717}, {6, 49 * kDegree}}, 6, -84, 84}},
+    {43056, {{{2, 21 * kDegree}, {5, 0.9996}, {6, -30 * kDegree}}, 40, -85, 85}},
 };
 
 using points = std::vector<std::array<double, 2>>;

@@ -112,6 +112,17 @@ inline void expect_through_drivers(const char *text, double lon, double lat, dou
   EXPECT_NEAR(xy[0][1], lat, 1e-12) << text;
 }
 
+// The parameter array of a transverse Mercator: central meridian, scale
+// and latitude of origin (radians), the other slots 0.
+struct tm_parms {
+  double values[QV_PARM_SLOTS] = {};
+  explicit tm_parms(double lambda0 = 0, double phi0 = 0, double k0 = 0.9996) {
+    values[2] = lambda0;
+    values[5] = k0;
+    values[6] = phi0;
+  }
+};
+
 }  // namespace hxtest
 
 #endif
