@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qv/src/engine/math/math_internal.h"
+#include "qv/src/engine/projections/projection_contract.h"
 #include "qv_datum.h"
 #include "qv_geogcs.h"
 #include "qv_geogtran.h"
@@ -15,12 +15,12 @@
 #include "qv_point_drivers.h"
 #include "qv_primem.h"
 #include "qv_spheroid.h"
-#include "qv_spheroid_math.h"
 #include "qv_units.h"
 
 namespace {
 
-using qv::math::kHalfPi;
+using qv::prj::delta;
+using qv::prj::kHalfPi;
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kRadiansPerArcSecond = 4.84813681109536e-06;
@@ -143,7 +143,7 @@ void to_method(const side &from, bool shift, int n, double (*xy)[2]) {
   for (int i = 0; i < n; ++i) {
     double x = xy[i][0] * from.factor;
     xy[i][1] = std::clamp(xy[i][1] * from.factor, -kHalfPi, kHalfPi);
-    if (shift) x = qv_delta(x + from.pm);
+    if (shift) x = delta(x + from.pm);
     xy[i][0] = x;
   }
 }
@@ -152,7 +152,7 @@ void to_method(const side &from, bool shift, int n, double (*xy)[2]) {
 void from_method(const side &to, bool shift, int n, double (*xy)[2]) {
   for (int i = 0; i < n; ++i) {
     double x = xy[i][0];
-    if (shift) x = qv_delta(x - to.pm);
+    if (shift) x = delta(x - to.pm);
     xy[i][0] = x / to.factor;
     xy[i][1] = std::clamp(xy[i][1], -kHalfPi, kHalfPi) / to.factor;
   }
