@@ -119,14 +119,14 @@ struct transformation_call {
   }
 };
 
-// A grid method's data, loaded on the transformation's first call: 1 when
-// it is there, 0 when it failed now or before (the failure is kept by the
-// transformation and never retried).
+// A grid method's data, loaded on the transformation's first call: true
+// when it is there, false when the load failed now or before (the
+// transformation keeps any other status as a failure and never retries).
 bool grid_ready(qv_geogtran *gt) {
   switch (qv_geogtran_constants_status(gt)) {
-    case QV_CONSTANTS_FAILED:
-    case QV_CONSTANTS_OUTSIDE_EXTENT:
-      return false;
+    case QV_CONSTANTS_LOADED:
+    case QV_CONSTANTS_NONE_NEEDED:
+      return true;
     case QV_CONSTANTS_NOT_LOADED: {
       // A Dataset_ value of 0 asks for the whole grid in memory.
       const qv_parameter *dataset = qv_geogtran_parameters_ptr(gt)[kSlotDataset];
@@ -134,7 +134,7 @@ bool grid_ready(qv_geogtran *gt) {
       return qv_geogtran_load_constants_with_extent(gt, in_memory, nullptr) != 0;
     }
     default:
-      return true;
+      return false;
   }
 }
 

@@ -387,6 +387,8 @@ TEST_F(GeogtranDriver, GridLoadsOnceWithTheInMemoryFlagOfItsDataset) {
       {109613, -0.5, 1, 0, QV_CONSTANTS_LOADED, 3},
       {9615, 0, -1, 1, QV_CONSTANTS_FAILED, -1},
       {109613, 2, -2, 0, QV_CONSTANTS_OUTSIDE_EXTENT, -1},
+      // Any other answer is kept and counts as a failure.
+      {9613, 0, 3, 1, 3, -1},
   };
   for (const Case &c : cases) {
     geogtran_ptr gt = make(extended_method(c.code), kGreenwichDegrees, kIntlDegrees,
