@@ -33,7 +33,18 @@ const std::initializer_list<int> kGridMethods = {109613, 9613, 9615};
 const std::initializer_list<int> kOffsetVerticalMethods = {129616, 129657};
 
 // Complete vectors, by code.
-const std::set<int> kCompleteProjections = {43004};
+const std::set<int> kCompleteProjections = {
+    43004,
+    43001,
+    43002,
+    43003,
+    43034,
+    43017,
+    43016,
+    43028,
+    43021,
+    43061,
+};
 const std::set<int> kCompleteHorizons = {};
 const std::set<int> kCompleteMethods = {};
 const std::set<int> kCompleteVerticalMethods = {};
