@@ -70,7 +70,11 @@ double ellipsoid_phi(const cylinder_values &v, double y) {
   if (ratio == 0.0 || std::fabs(ratio) <= 0x1p-48) return 0.0;
   if (prj::lib_eq(std::fabs(ratio), 1.0)) return ratio >= 0.0 ? prj::kHalfPi : -prj::kHalfPi;
   const double target = d[kQp] * ratio / d[kOneMinusE2];
-  double phi = std::asin(d[kQp] * ratio / 2.0);
+  // From the authalic latitude asin(q / qp), not the sphere's asin(q / 2)
+  // (the same on the sphere): near a pole, where q is flat, Newton's method
+  // closes in only linearly, and from asin(q / 2) ten rounds leave up to
+  // 0.004 degrees.
+  double phi = std::asin(ratio);
   for (int round = 0; round < kNewtonRounds; ++round) {
     const double s = std::sin(phi), c = std::cos(phi), t = 1.0 - v.e2 * s * s;
     const double next = phi + t * t / (2.0 * c) * (target - s / t + q_log(d, s));
