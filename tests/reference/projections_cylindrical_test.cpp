@@ -22,9 +22,10 @@
 //   is not that series, so it is not compared. On the sphere asin(sin D cos
 //   X) gives the latitude to a few units of 1e-16 / cos phi: 5e-9 m.
 // - Polyconic: poly within 30 degrees of the central meridian, the same
-//   formulas. Near the equator the image's (1 - cos E) / tan phi cancels, so
-//   PROJ's image itself is only good to ~2e-7 m there (the round trip of the
-//   sphere); on the ellipsoid the meridian distance as for Cassini.
+//   formulas but one: near the equator PROJ's (1 - cos E) / tan phi cancels,
+//   so its image is only good to ~3e-7 m there (ours takes 2 sin^2(E/2) and
+//   is held to 1e-9 m by the unit test); on the ellipsoid the meridian
+//   distance as for Cassini.
 #include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST(ProjectionsCylindricalReference, PolyconicWithin30Degrees) {
           "Polyconic", f,
           {{"False_Easting", 1e6}, {"Central_Meridian", -96.0}, {"Latitude_Of_Origin", phi0}},
           peer_polyconic, {-30.0, 30.0, -85.0, 85.0},
-          f.rf == 0.0 ? hxref::oracle_tolerance{.round_trip_m = 3e-7}
+          f.rf == 0.0 ? hxref::oracle_tolerance{.forward_m = 3e-7, .round_trip_m = 3e-7}
                       : hxref::oracle_tolerance{
                             .forward_m = 1e-5, .inverse_rad = 1e-11, .round_trip_m = 1e-5});
       hxref::run_oracle(c, kPoints, kSeed);

@@ -84,14 +84,17 @@ void forward(const polyconic_values &v, double *p) {
     return;
   }
   const double e = dlam * std::sin(phi), cot = 1.0 / std::tan(phi);
+  // 1 - cos E as 2 sin^2(E/2): near the equator E is small and the
+  // difference would cancel.
+  const double half = std::sin(e / 2.0), versine = 2.0 * half * half;
   if (v.sphere) {
     p[0] = v.a * std::sin(e) * cot;
-    p[1] = v.a * (phi - v.phi0 + (1.0 - std::cos(e)) * cot);
+    p[1] = v.a * (phi - v.phi0 + versine * cot);
     return;
   }
   const double n = qv_n(v.a, v.e2, phi);
   p[0] = n * std::sin(e) * cot;
-  p[1] = v.arc(phi) - m0 + n * (1.0 - std::cos(e)) * cot;
+  p[1] = v.arc(phi) - m0 + n * versine * cot;
 }
 
 // phi reduced into [-pi/2, pi/2] by reflection at the poles.
