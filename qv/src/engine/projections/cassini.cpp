@@ -75,8 +75,10 @@ void sphere_inv(const cassini_values &v, double *p) {
 void ellipsoid_fwd(const cassini_values &v, double *p) {
   const double dlam = prj::delta(p[0] - v.lambda0), phi = prj::pole_guard(p[1]);
   const double *d = v.d;
-  const double n = qv_n(v.a, v.e2, phi), mu = qv_phi_to_mu_wconst(v.e2, phi, d + kRectifying);
-  const double cos_phi = std::cos(phi), tan_phi = std::tan(phi);
+  // N = qv_n(a, e2, phi), from the sine it needs anyway.
+  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi), tan_phi = sin_phi / cos_phi;
+  const double n = v.a / std::sqrt(1.0 - (v.e2 * sin_phi) * sin_phi);
+  const double mu = qv_phi_to_mu_wconst(v.e2, phi, d + kRectifying);
   const double a1 = dlam * cos_phi, a2 = a1 * a1, t = tan_phi * tan_phi;
   const double c = v.e2 * cos_phi * cos_phi / (1.0 - v.e2);
   p[0] = n * a1 * (1.0 - t * a2 / 6.0 - (8.0 - t + 8.0 * c) * t * a2 * a2 / 120.0) * v.k0;

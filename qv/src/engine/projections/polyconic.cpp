@@ -83,23 +83,25 @@ void forward(const polyconic_values &v, double *p) {
     p[1] = -m0;
     return;
   }
-  const double e = dlam * std::sin(phi), cot = 1.0 / std::tan(phi);
+  const double sin_phi = std::sin(phi), cot = std::cos(phi) / sin_phi, e = dlam * sin_phi;
   // 1 - cos E as 2 sin^2(E/2): near the equator E is small and the
   // difference would cancel.
-  const double half = std::sin(e / 2.0), versine = 2.0 * half * half;
+  const double sin_half = std::sin(e / 2.0), cos_half = std::cos(e / 2.0);
+  const double sin_e = 2.0 * sin_half * cos_half, versine = 2.0 * sin_half * sin_half;
   if (v.sphere) {
-    p[0] = v.a * std::sin(e) * cot;
+    p[0] = v.a * sin_e * cot;
     p[1] = v.a * (phi - v.phi0 + versine * cot);
     return;
   }
-  const double n = qv_n(v.a, v.e2, phi);
-  p[0] = n * std::sin(e) * cot;
+  const double n = v.a / std::sqrt(1.0 - (v.e2 * sin_phi) * sin_phi);  // qv_n
+  p[0] = n * sin_e * cot;
   p[1] = v.arc(phi) - m0 + n * versine * cot;
 }
 
 // phi reduced into [-pi/2, pi/2] by reflection at the poles.
 double reflect(double phi) {
-  phi = std::fmod(phi, 2.0 * kPi);
+  // fmod would return a smaller phi as it is.
+  if (!(std::fabs(phi) < 2.0 * kPi)) phi = std::fmod(phi, 2.0 * kPi);
   for (int twice = 0; twice < 2 && std::fabs(phi) > kHalfPi; ++twice)
     phi = (phi >= 0.0 ? kPi : -kPi) - phi;
   return phi;
@@ -114,10 +116,13 @@ double newton_step(const polyconic_values &v, double phi, double big_a, double b
                      ((phi - big_a) / t - 1.0);
   }
   const double *d = v.d;
-  const double c = qv_w(v.e2, phi) * std::tan(phi), ma = v.arc(phi) / v.a;
-  const double dm = d[kM1] - d[kM2] * std::cos(2.0 * phi) + d[kM3] * std::cos(4.0 * phi) -
-                    d[kM4] * std::cos(6.0 * phi);
-  const double s2 = std::sin(2.0 * phi);
+  // The multiple angles from one sine and cosine.
+  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+  const double s2 = 2.0 * sin_phi * cos_phi, c2 = (cos_phi - sin_phi) * (cos_phi + sin_phi);
+  const double c4 = 2.0 * c2 * c2 - 1.0, c6 = c2 * (2.0 * c4 - 1.0);
+  const double w = std::sqrt(1.0 - (v.e2 * sin_phi) * sin_phi);  // qv_w
+  const double c = w * sin_phi / cos_phi, ma = v.arc(phi) / v.a;
+  const double dm = d[kM1] - d[kM2] * c2 + d[kM3] * c4 - d[kM4] * c6;
   return phi - (big_a * (c * ma + 1.0) - ma - (ma * ma + big_b) * c / 2.0) /
                    (v.e2 * s2 * (ma * ma + big_b - 2.0 * big_a * ma) / (4.0 * c) +
                     (big_a - ma) * (c * dm - 2.0 / s2) - dm);

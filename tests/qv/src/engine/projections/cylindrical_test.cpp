@@ -276,7 +276,7 @@ TEST(Polyconic, OriginOffsetAndPoles) {
 // it was, so the inverse driver gives the caller its own values back.
 TEST(Polyconic, FailingPointsAreNaNAndNotCounted) {
   parms_of p{{2, 0.1}, {6, 0.5}};
-  const double far[2] = {0, -14285714285.714285}, huge[2] = {1e300, 0};
+  const double far[2] = {1e7, -1e14}, huge[2] = {1e300, 0};
   for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
     double xy[4][2] = {{far[0], far[1]}, {1e5, 2e5}, {huge[0], huge[1]}, {-3e5, 1e6}};
     ASSERT_EQ(qv_prj_polyconic_vector.inv(&pair, p.values, 4, xy, nullptr, nullptr), 2);
