@@ -18,6 +18,8 @@
 #ifndef QV_PROJECTIONS_NORMAL_CYLINDER_H
 #define QV_PROJECTIONS_NORMAL_CYLINDER_H
 
+#include <concepts>
+
 #include "qv/src/engine/projections/projection_contract.h"
 
 namespace qv::prj {
