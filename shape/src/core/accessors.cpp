@@ -290,51 +290,58 @@ int HxShapeGetExtent(HxShape *shape, int part, HxEnvelope *env) {
   return HxsEnvelopeToPlane(shape->coordRef, &box, env);
 }
 
-int HxShapeGetZRange(HxShape *shape, int part, double *min, double *max) {
+namespace {
+
+// Z or M: the shape's array, its cached range, its value for a nil shape or
+// one without the array, its per-part service and its conversion.
+struct ValueAxis {
+  int64_t *HxShape::*values;
+  int64_t HxShape::*cachedMin;
+  int64_t HxShape::*cachedMax;
+  double absent;
+  bool skipMissing;  // the -1 of a missing measure is no value
+  int (*parametric)(HxShape *, int, double *, double *);
+  double (*toPlane)(const HxCoordRef *, int64_t);
+};
+
+const ValueAxis kZAxis = {&HxShape::z, &HxShape::zMin, &HxShape::zMax, 0.0, false, HxsShapeGetParametricZRange,
+                          zToPlane};
+// The marker of a missing measure converts to NaN.
+const ValueAxis kMAxis = {&HxShape::m, &HxShape::mMin, &HxShape::mMax, kNaN, true, HxsShapeGetParametricMRange,
+                          mToPlane};
+
+int valueRangeOf(HxShape *shape, int part, double *min, double *max, const ValueAxis &axis) {
   if (int rc = check(shape, min, part)) return rc;
   if (max == nullptr) return HX_E_NULL_ARGUMENT;
-  if (isNil(shape) || shape->z == nullptr) {
-    *min = *max = 0.0;
+  const int64_t *values = shape->*axis.values;
+  if (isNil(shape) || values == nullptr) {
+    *min = *max = axis.absent;
     return HX_OK;
   }
   int64_t lo, hi;
   if (part == 0) {
     if (int rc = ensureExtent(shape)) return rc;
-    lo = shape->zMin;
-    hi = shape->zMax;
+    lo = shape->*axis.cachedMin;
+    hi = shape->*axis.cachedMax;
   } else {
-    if (HxShapeIsParametric(shape)) return HxsShapeGetParametricZRange(shape, part, min, max);
+    if (HxShapeIsParametric(shape)) return axis.parametric(shape, part, min, max);
     int start, size;
     if (int rc = partRange(shape, part, &start, &size)) return rc;
-    valueRange(shape->z + start, size, false, &lo, &hi);
+    valueRange(values + start, size, axis.skipMissing, &lo, &hi);
   }
-  *min = zToPlane(shape->coordRef, lo);
-  *max = zToPlane(shape->coordRef, hi);
+  *min = axis.toPlane(shape->coordRef, lo);
+  *max = axis.toPlane(shape->coordRef, hi);
   return HX_OK;
 }
 
+}  // namespace
+
+int HxShapeGetZRange(HxShape *shape, int part, double *min, double *max) {
+  return valueRangeOf(shape, part, min, max, kZAxis);
+}
+
 int HxShapeGetMRange(HxShape *shape, int part, double *min, double *max) {
-  if (int rc = check(shape, min, part)) return rc;
-  if (max == nullptr) return HX_E_NULL_ARGUMENT;
-  if (isNil(shape) || shape->m == nullptr) {
-    *min = *max = kNaN;
-    return HX_OK;
-  }
-  int64_t lo, hi;
-  if (part == 0) {
-    if (int rc = ensureExtent(shape)) return rc;
-    lo = shape->mMin;
-    hi = shape->mMax;
-  } else {
-    if (HxShapeIsParametric(shape)) return HxsShapeGetParametricMRange(shape, part, min, max);
-    int start, size;
-    if (int rc = partRange(shape, part, &start, &size)) return rc;
-    valueRange(shape->m + start, size, true, &lo, &hi);
-  }
-  // The marker of a missing measure converts to NaN.
-  *min = mToPlane(shape->coordRef, lo);
-  *max = mToPlane(shape->coordRef, hi);
-  return HX_OK;
+  return valueRangeOf(shape, part, min, max, kMAxis);
 }
 
 int HxShapeGetArea(HxShape *shape, int part, double *area) {
