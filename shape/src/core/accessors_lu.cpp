@@ -48,6 +48,9 @@ int loadRadians(HxShape *shape, double radiansPerUnit, RadianPoints *out) {
   if (int rc = HxsShapeGenerateParametricPts(shape)) return rc;
   if (int rc = HxShapeGetNumPoints(shape, 0, 0, &out->n)) return rc;
   if (int rc = HxShapeGetNumParts(shape, &out->parts, &out->rings)) return rc;
+  // The ring walk counts no rings at all when one of them does not close;
+  // the offsets are sized by the count, so such a shape goes no further.
+  if (out->parts < 1 || out->rings < out->parts) return HX_E_SHAPE_INTEGRITY;
   hxs::Block<HxSimplePoint> world(static_cast<HxSimplePoint *>(HxsCalloc(out->n, sizeof(HxSimplePoint))));
   out->points.reset(static_cast<double(*)[2]>(HxsCalloc(out->n, sizeof(double[2]))));
   out->partOffsets.reset(static_cast<int *>(HxsCalloc(static_cast<size_t>(out->parts) + 1, sizeof(int))));

@@ -33,7 +33,9 @@ class Accessors : public hxtest::MemorySession {
     HxShape *shape = nullptr;
     EXPECT_EQ(HxShapeCreate(&ref, &shape), 0);
     const int n = static_cast<int>(pts.size());
-    if (n > 0) EXPECT_EQ(HxShapeAllocate(shape, n, z.empty() ? 0 : 1, m.empty() ? 0 : 1), 0);
+    if (n > 0) {
+      EXPECT_EQ(HxShapeAllocate(shape, n, z.empty() ? 0 : 1, m.empty() ? 0 : 1), 0);
+    }
     for (int i = 0; i < n; ++i) {
       shape->points[i] = pts[static_cast<size_t>(i)];
       if (!z.empty()) shape->z[i] = z[static_cast<size_t>(i)];
@@ -271,6 +273,16 @@ TEST_F(Accessors, MetreMeasuresOnTheShapesCoordinateSystem) {
     hxp_fault_clear();
     EXPECT_EQ(area, 0) << nth;
   }
+  // A first part of two rings and a second whose ring does not close: the
+  // ring count is 0, and nothing is written past the offsets it sized.
+  const HxSimplePoint broken[] = {{10, 45}, {11, 45}, {11, 46}, {10, 45}, {10.2, 45.2}, {10.2, 45.4},
+                                  {10.4, 45.4}, {10.2, 45.2}, {-1, 0}, {20, 45}, {21, 45}, {21, 46}};
+  ASSERT_EQ(HxShapeAllocate(shape, 12, 0, 0), 0);
+  ASSERT_EQ(HxsSimplePointsToSystem(shape->coordRef, 12, broken, nullptr, nullptr, shape->points, nullptr, nullptr), 0);
+  shape->points[8] = kSep;
+  shape->numPoints = 12;
+  shape->entity = HX_ENTITY_AREA | HX_ENTITY_MULTIPART;
+  EXPECT_EQ(HxShapeGetAreaLU(shape, nullptr, &area), HX_E_SHAPE_INTEGRITY);
   HxShapeFree(shape);
 
   // A projected system in feet scales the planar measures.
