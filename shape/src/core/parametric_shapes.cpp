@@ -16,7 +16,9 @@
 
 namespace {
 
+using hxs::parametric::blockIsSound;
 using hxs::parametric::numPoints;
+using hxs::parametric::systemLimit;
 using hxs::parametric::sweep;
 
 constexpr double kPi = std::numbers::pi;
@@ -26,51 +28,6 @@ constexpr double kAngleTolerance = 2.220446049250313e-16;  // 2^-52: start and e
 
 bool hasZ(const HxParametricBlock &b) { return (b.flags & HX_PARAMETRIC_HAS_Z) != 0; }
 bool hasM(const HxParametricBlock &b) { return (b.flags & HX_PARAMETRIC_HAS_M) != 0; }
-
-// The largest stored coordinate of the reference's point arrays.
-double systemLimit(const HxCoordRef *ref) {
-  return (ref->precisionFlags & (HX_PRECISION_64BIT | HX_PRECISION_NOT_SET)) != 0 ? HXS_SYSTEM_LIMIT_53
-                                                                                   : HXS_SYSTEM_LIMIT_32;
-}
-
-// The block's largest distance from the centre along an axis.
-int64_t reach(const HxParametricBlock &b) {
-  switch (b.kind) {
-    case HX_PARAMETRIC_CIRCLE: return b.u.circle.radius;
-    case HX_PARAMETRIC_ELLIPSE: return b.u.ellipse.semiMajor;
-    default: return b.u.wedge.outerRadius;
-  }
-}
-
-bool angleInTurn(double a) { return a >= 0 && a < kTurn; }
-
-// Whether a block of a kind with a geometry holds what its points need:
-// blocks from storage reach here unchecked, and a generator must not index
-// outside the point array or leave the reference's grid.
-bool blockIsSound(const HxParametricBlock &b, const HxCoordRef *ref) {
-  if (numPoints(b) < HXS_PARAMETRIC_MIN_POINTS) return false;
-  switch (b.kind) {
-    case HX_PARAMETRIC_CIRCLE:
-      if (b.u.circle.radius <= 0) return false;
-      break;
-    case HX_PARAMETRIC_ELLIPSE: {
-      const auto &e = b.u.ellipse;
-      if (!(e.semiMinor > 0 && e.semiMajor >= e.semiMinor && angleInTurn(e.angle))) return false;
-      break;
-    }
-    default: {
-      const auto &w = b.u.wedge;
-      if (!(angleInTurn(w.startAngle) && angleInTurn(w.endAngle) && w.startAngle != w.endAngle &&
-            w.innerRadius >= 0 && w.outerRadius > w.innerRadius))
-        return false;
-      break;
-    }
-  }
-  const auto limit = static_cast<int64_t>(systemLimit(ref));
-  const int64_t r = reach(b);
-  const auto inRange = [&](int64_t c) { return c >= r && c <= limit - r; };
-  return inRange(b.centre.x) && inRange(b.centre.y);
-}
 
 HxSimpleIntPoint vertex(const HxParametricBlock &b, double radius, double angle) {
   return {static_cast<int64_t>(radius * std::cos(angle) + static_cast<double>(b.centre.x)),
@@ -97,6 +54,13 @@ void ellipseVertices(const HxParametricBlock &b, HxSimpleIntPoint *out) {
     const double next = c * cosStep - s * sinStep;
     s = s * cosStep + c * sinStep;
     c = next;
+    // The recurrence drifts off the unit circle by about an ulp a step;
+    // over tens of thousands of steps on a large ellipse that carries
+    // vertices units outside its envelope, even below 0. Back on the circle,
+    // only the phase drifts, which keeps every vertex on the ellipse.
+    const double norm = std::hypot(c, s);
+    c /= norm;
+    s /= norm;
   }
 }
 

@@ -269,6 +269,21 @@ TEST_F(Parametric, EllipseRotatedNinetyDegreesSwapsItsHalfExtents) {
   HxShapeFree(shape);
 }
 
+TEST_F(Parametric, LargeEllipseOfManyPointsStaysInItsEnvelope) {
+  // 53537 steps of the rotation recurrence on a 3.3e12-unit semi-axis.
+  HxShape *shape = create(1);
+  ASSERT_EQ(HxShapeGenerateEllipse(271171215884288, 20890748190720, 3298534889328, 1143805952, 0, 53537, shape), 0);
+  const HxIntEnvelope env = shape->envelope;
+  int outside = 0;
+  for (int i = 0; i < shape->numPoints; ++i) {
+    const HxSimpleIntPoint &p = shape->points[i];
+    outside += p.x < env.xmin - 1 || p.x > env.xmax + 1 || p.y < env.ymin - 1 || p.y > env.ymax + 1;
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(env.xmax - env.xmin, 2 * 3298534889328);
+  HxShapeFree(shape);
+}
+
 TEST_F(Parametric, CountsOfParametricShapes) {
   HxShape *shape = create();
   ASSERT_EQ(HxShapeGenerateCircle(100, 100, 10, 25, shape), 0);
