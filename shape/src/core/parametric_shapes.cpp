@@ -189,9 +189,9 @@ int convert(const HxCoordRef *ref, const Request &q, HxIntPoint *centre, int64_t
   return inRange(centre->x) && inRange(centre->y) ? HX_OK : HX_E_COORD_OUT_OF_BOUNDS;
 }
 
-// Empties the shape, block included: the state every failure after the
-// argument checks leaves.
-int failEmpty(HxShape *shape, int rc) {
+// Empties the shape, block included, and passes rc on: the state a
+// generator starts from and every later failure leaves.
+int makeNil(HxShape *shape, int rc) {
   HxsFree(shape->parametric);
   shape->parametric = nullptr;
   HxsShapeMakeEmpty(shape);
@@ -201,27 +201,28 @@ int failEmpty(HxShape *shape, int rc) {
 // The arguments are checked; what follows runs the common steps.
 int build(HxShape *shape, const Request &q) {
   if (S_ShapeIsReadOnly(shape)) return HX_E_READ_ONLY;
-  HxsShapeMakeEmpty(shape);
+  // A block left without the parametric flag goes as well.
+  makeNil(shape, HX_OK);
   HxIntPoint centre;
   int64_t lengths[2] = {0, 0};
-  if (int rc = convert(shape->coordRef, q, &centre, lengths)) return failEmpty(shape, rc);
-  if (q.kind == HX_PARAMETRIC_WEDGE && lengths[0] == lengths[1]) return failEmpty(shape, HX_E_INVALID_VALUE);
+  if (int rc = convert(shape->coordRef, q, &centre, lengths)) return makeNil(shape, rc);
+  if (q.kind == HX_PARAMETRIC_WEDGE && lengths[0] == lengths[1]) return makeNil(shape, HX_E_INVALID_VALUE);
   dropUnwantedArrays(shape, q.hasZ, q.hasM);
-  if (int rc = HxsShapeAllocate(shape, q.numPoints, q.hasZ ? 1 : 0, q.hasM ? 1 : 0)) return failEmpty(shape, rc);
+  if (int rc = HxsShapeAllocate(shape, q.numPoints, q.hasZ ? 1 : 0, q.hasM ? 1 : 0)) return makeNil(shape, rc);
   auto *block = static_cast<HxParametricBlock *>(HxsCalloc(1, sizeof(HxParametricBlock)));
-  if (block == nullptr) return failEmpty(shape, HX_E_NO_MEMORY);
+  if (block == nullptr) return makeNil(shape, HX_E_NO_MEMORY);
   shape->parametric = block;
   block->kind = q.kind;
   block->flags = static_cast<uint16_t>((q.hasZ ? HX_PARAMETRIC_HAS_Z : 0) | (q.hasM ? HX_PARAMETRIC_HAS_M : 0));
   block->centre = centre;
   setMembers(*block, q, lengths);
   HxsShapeSetParametricShape(shape, 1);
-  if (int rc = HxsShapeGenerateParametricPts(shape)) return failEmpty(shape, rc);
+  if (int rc = HxsShapeGenerateParametricPts(shape)) return makeNil(shape, rc);
   shape->length = HxsParametricShapeLength(shape);
   shape->area = HxsParametricShapeArea(shape);
   HxsShapeSetLengthFlag(shape, 1);
   HxsShapeSetAreaFlag(shape, 1);
-  if (int rc = HxsParametricNvelop(shape)) return failEmpty(shape, rc);
+  if (int rc = HxsParametricNvelop(shape)) return makeNil(shape, rc);
   HxsShapeSetExtentFlag(shape, 1);
   return HX_OK;
 }

@@ -199,6 +199,14 @@ TEST_F(Parametric, PlainFormsIgnoreZAndDropStaleArrays) {
   HxShapeFree(shape);
 }
 
+TEST_F(Parametric, ABlockLeftWithoutItsFlagIsReplacedNotLeaked) {
+  HxShape *shape = create();
+  ASSERT_EQ(HxShapeGenerateCircle(100, 100, 10, 9, shape), 0);
+  HxsShapeSetParametricShape(shape, 0);  // the block stays behind
+  ASSERT_EQ(HxShapeGenerateCircle(100, 100, 5, 9, shape), 0);
+  HxShapeFree(shape);  // the fixture counts the blocks left
+}
+
 TEST_F(Parametric, GettersAnswerTheirKindOnly) {
   HxShape *shape = create();
   int kind = -1;
