@@ -267,7 +267,15 @@ void *qv_factory_create_by_type(uint32_t type, int32_t code, qv_err *err) {
     return nullptr;
   }
   void *object = qv_factory_create_obj_by_type(t, &rec, err);
-  if (object && rec.uname[0]) qv_object_uname_set(object, rec.uname);
+  if (object && rec.uname[0]) {
+    // The setter has no failure answer: a display name that did not stick
+    // is memory that ran out, not an object to hand out without it.
+    if (!qv_object_dispname(qv_object_uname_set(object, rec.uname))) {
+      qv_object_del(object);
+      qv_err_set(err, QV_SEV_ERROR, QV_CAT_MEMORY, QV_ERR_NO_MEMORY, "qv_factory_create_by_type");
+      return nullptr;
+    }
+  }
   return object;
 }
 

@@ -1,6 +1,7 @@
 // Objects from any text (a code, XML, well-known text, a macro name or a
 // name), macro names to codes and back, and the database-backed synonym
 // lookups the factory installs into the object layer.
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -63,6 +64,8 @@ const char *synonym_lookup(uint32_t type, const char *name, const char *authorit
     result[0] = 0;
     return result;
   }
+  // A selector names two kinds, and synonyms belong to one.
+  if (!std::has_single_bit(type)) return name;
   qv_db_synonym_key key{};
   qv_strncpy(key.name, name, sizeof key.name);
   qv_strncpy(key.authority, authority, sizeof key.authority);
