@@ -18,6 +18,8 @@
 #include "qv_spheroid.h"
 #include "qv_datum.h"
 #include "qv_units.h"
+#include "qv_registry.h"
+#include "qv_vectors.h"
 #include "memory_session.hpp"
 
 namespace {
@@ -141,6 +143,16 @@ TEST_F(FactoryBuiltin, EveryKindEntryPointAnswersWithItsKind) {
       {[](int32_t c) -> void * { return qv_factory_projection(c); }, 43004, QV_TYPE_PROJECTION},
       {[](int32_t c) -> void * { return qv_factory_parameter(c); }, 100001, QV_TYPE_PARAMETER},
       {[](int32_t c) -> void * { return qv_factory_geogtran(c); }, 1314, QV_TYPE_GEOGTRAN},
+      {[](int32_t c) -> void * { return qv_factory_vertcs(c); }, 5703, QV_TYPE_VERTCS},
+      {[](int32_t c) -> void * { return qv_factory_vdatum(c); }, 5103, QV_TYPE_VDATUM},
+      {[](int32_t c) -> void * { return qv_factory_hvdatum(c); }, 5103, QV_TYPE_VDATUM},
+      {[](int32_t c) -> void * { return qv_factory_hvcoordsys(c); }, 5500, QV_TYPE_HVCOORDSYS},
+      {[](int32_t c) -> void * { return qv_factory_areaunit(c); }, 109401, QV_TYPE_AREAUNIT},
+      {[](int32_t c) -> void * { return qv_factory_htmethod(c); }, qv_htmethlist_from_indx(0)->code,
+       QV_TYPE_HTMETHOD},
+      {[](int32_t c) -> void * { return qv_factory_vtmethod(c); }, qv_vtmethlist_from_indx(0)->code,
+       QV_TYPE_VTMETHOD},
+      {[](int32_t c) -> void * { return qv_factory_geogtran(c); }, 1313, QV_TYPE_GEOGTRAN},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.code);
