@@ -100,8 +100,11 @@ bool from_registry(uint32_t type, const void *key, int32_t search_kind, qv_datab
 
 // A hit in a table other than the data table counts only when it is a real
 // row: a "restrict" database that lacks the key answers with do-not-use.
-bool real_hit(int rc, const qv_database_rec &rec) {
-  return rc == 0 && (rec.status & QV_STATUS_DONOTUSE) == 0;
+bool real_hit(int rc, qv_database_rec &rec) {
+  if (rc != 0) return false;  // the search cleared the record
+  if ((rec.status & QV_STATUS_DONOTUSE) == 0) return true;
+  std::memset(&rec, 0, sizeof rec);
+  return false;
 }
 
 // One search per member kind of a selector (or the single kind), first hit.
@@ -128,16 +131,14 @@ namespace qv::factory {
 
 uint32_t find_by_key(int32_t dbid, const char *language, uint32_t type, const void *key,
                      int32_t search_kind, qv_database_rec *rec) {
+  // A database search clears the record itself, found or not.
   const uint32_t t = each_kind(type, false, [&](uint32_t kind) {
-    std::memset(rec, 0, sizeof *rec);
     if (kind & kDatabaseKinds)
       return qv_database_search(dbid, language, kind, QV_DB_TABLE_DATA, key, search_kind, rec) == 0;
+    std::memset(rec, 0, sizeof *rec);
     return from_registry(kind, key, search_kind, rec);
   });
-  if (t == 0) {
-    std::memset(rec, 0, sizeof *rec);
-    return 0;
-  }
+  if (t == 0) return 0;
   if ((rec->status & QV_STATUS_DONOTUSE) == 0 && rec->uname[0] == 0) {
     const qv_db_type_code_key name_key{t, rec->data.code};
     qv_database_rec shown;
@@ -155,7 +156,6 @@ int find_chg(const char *language, uint32_t type, int32_t code, qv_database_rec 
                                       QV_DB_SEARCH_OLD_CODE, rec);
     return real_hit(rc, *rec);
   });
-  if (t == 0) std::memset(rec, 0, sizeof *rec);
   return t != 0;
 }
 
@@ -170,7 +170,6 @@ int find_syn(const char *language, uint32_t type, const char *name, const char *
                                       QV_DB_SEARCH_SYNONYM, rec);
     return real_hit(rc, *rec);
   });
-  if (t == 0) std::memset(rec, 0, sizeof *rec);
   return t != 0;
 }
 
@@ -209,11 +208,10 @@ void qv_factory_uninit_atexit_rtn(void) { qv_factory_uninit(); }
 uint32_t qv_factory_find_by_code(uint32_t type, int32_t code, qv_database_rec *rec) {
   qv_factory_init(nullptr, 1);
   if (!rec) return 0;
-  std::memset(rec, 0, sizeof *rec);
+  // find_chg leaves rec cleared when there is no change.
   if (qv::factory::find_chg(nullptr, type, code, rec)) {
     const int32_t new_code = rec->data.codechange.new_code;
     const int32_t dbid = rec->dbid;
-    std::memset(rec, 0, sizeof *rec);
     const uint32_t t =
         qv::factory::find_by_key(dbid, nullptr, type, &new_code, QV_DB_SEARCH_CODE, rec);
     if (t) rec->status = QV_STATUS_CODECHANGE;
@@ -226,13 +224,14 @@ uint32_t qv_factory_find_by_name(uint32_t type, const char *name, const char *au
                                  qv_database_rec *rec) {
   qv_factory_init(nullptr, 1);
   if (!rec) return 0;
-  std::memset(rec, 0, sizeof *rec);
-  if (!name) return 0;
+  if (!name) {
+    std::memset(rec, 0, sizeof *rec);
+    return 0;
+  }
   if (qv::factory::find_syn(nullptr, type, name, authority, rec)) {
     char library[QV_DB_NAME_SIZE];
     qv_strncpy(library, rec->data.synonym.name, sizeof library);
     const int32_t dbid = rec->dbid;
-    std::memset(rec, 0, sizeof *rec);
     return qv::factory::find_by_key(dbid, nullptr, type, library, QV_DB_SEARCH_NAME, rec);
   }
   return qv::factory::find_by_key(0, nullptr, type, name, QV_DB_SEARCH_NAME, rec);
