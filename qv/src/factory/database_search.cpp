@@ -176,14 +176,19 @@ int search_databases(int32_t id, const char *language, uint32_t type, int32_t ta
 
 }  // namespace
 
+int qv::database::search_unclear(int32_t id, const char *language, uint32_t type, int32_t table,
+                                 const void *key, int32_t search_kind, qv_database_rec *rec) {
+  qv_database_init(nullptr, 0);
+  if (!rec) return -1;
+  return search_databases(id, language, type, table, key, search_kind, rec);
+}
+
 extern "C" {
 
 int qv_database_search(int32_t id, const char *language, uint32_t type, int32_t table,
                        const void *key, int32_t search_kind, qv_database_rec *rec) {
-  qv_database_init(nullptr, 0);
-  if (!rec) return -1;
-  const int rc = search_databases(id, language, type, table, key, search_kind, rec);
-  if (rc != 0) std::memset(rec, 0, sizeof *rec);
+  const int rc = qv::database::search_unclear(id, language, type, table, key, search_kind, rec);
+  if (rc != 0 && rec) std::memset(rec, 0, sizeof *rec);
   return rc;
 }
 

@@ -19,7 +19,8 @@ constexpr uint32_t kDatabaseKinds =
 // database, another id that one only.
 uint32_t find_by_key(int32_t dbid, const char *language, uint32_t type, const void *key,
                      int32_t search_kind, qv_database_rec *rec);
-// 1 when a code change (or synonym) is found, rec holding its row.
+// 1 when a code change (or synonym) is found, rec holding its row; after a
+// miss rec holds no definition and is cleared by the search that follows.
 int find_chg(const char *language, uint32_t type, int32_t code, qv_database_rec *rec);
 int find_syn(const char *language, uint32_t type, const char *name, const char *authority,
              qv_database_rec *rec);

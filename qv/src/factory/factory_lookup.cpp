@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "qv/src/factory/database_internal.h"
 #include "qv/src/factory/factory_internal.h"
 #include "qv_database.h"
 #include "qv_factory.h"
@@ -100,11 +101,10 @@ bool from_registry(uint32_t type, const void *key, int32_t search_kind, qv_datab
 
 // A hit in a table other than the data table counts only when it is a real
 // row: a "restrict" database that lacks the key answers with do-not-use.
-bool real_hit(int rc, qv_database_rec &rec) {
-  if (rc != 0) return false;  // the search cleared the record
-  if ((rec.status & QV_STATUS_DONOTUSE) == 0) return true;
-  std::memset(&rec, 0, sizeof rec);
-  return false;
+// After a miss the record is left as the drivers left it: the lookup that
+// follows clears it.
+bool real_hit(int rc, const qv_database_rec &rec) {
+  return rc == 0 && (rec.status & QV_STATUS_DONOTUSE) == 0;
 }
 
 // One search per member kind of a selector (or the single kind), first hit.
@@ -142,7 +142,7 @@ uint32_t find_by_key(int32_t dbid, const char *language, uint32_t type, const vo
   if ((rec->status & QV_STATUS_DONOTUSE) == 0 && rec->uname[0] == 0) {
     const qv_db_type_code_key name_key{t, rec->data.code};
     qv_database_rec shown;
-    if (qv_database_search(0, language, QV_TYPE_DISPNAME, QV_DB_TABLE_DATA, &name_key,
+    if (qv::database::search_unclear(0, language, QV_TYPE_DISPNAME, QV_DB_TABLE_DATA, &name_key,
                            QV_DB_SEARCH_TYPE_CODE, &shown) == 0)
       std::memcpy(rec->uname, shown.uname, sizeof rec->uname);
   }
@@ -152,7 +152,7 @@ uint32_t find_by_key(int32_t dbid, const char *language, uint32_t type, const vo
 int find_chg(const char *language, uint32_t type, int32_t code, qv_database_rec *rec) {
   const uint32_t t = each_kind(type, true, [&](uint32_t kind) {
     if (!(kind & kDatabaseKinds)) return false;
-    const int rc = qv_database_search(0, language, kind, QV_DB_TABLE_CODECHANGE, &code,
+    const int rc = qv::database::search_unclear(0, language, kind, QV_DB_TABLE_CODECHANGE, &code,
                                       QV_DB_SEARCH_OLD_CODE, rec);
     return real_hit(rc, *rec);
   });
@@ -166,7 +166,7 @@ int find_syn(const char *language, uint32_t type, const char *name, const char *
   qv_strncpy(key.authority, authority ? authority : "", sizeof key.authority);
   const uint32_t t = each_kind(type, true, [&](uint32_t kind) {
     if (!(kind & kDatabaseKinds)) return false;
-    const int rc = qv_database_search(0, language, kind, QV_DB_TABLE_SYNONYM, &key,
+    const int rc = qv::database::search_unclear(0, language, kind, QV_DB_TABLE_SYNONYM, &key,
                                       QV_DB_SEARCH_SYNONYM, rec);
     return real_hit(rc, *rec);
   });
@@ -208,7 +208,7 @@ void qv_factory_uninit_atexit_rtn(void) { qv_factory_uninit(); }
 uint32_t qv_factory_find_by_code(uint32_t type, int32_t code, qv_database_rec *rec) {
   qv_factory_init(nullptr, 1);
   if (!rec) return 0;
-  // find_chg leaves rec cleared when there is no change.
+  // Without a change, the data search clears what find_chg left in rec.
   if (qv::factory::find_chg(nullptr, type, code, rec)) {
     const int32_t new_code = rec->data.codechange.new_code;
     const int32_t dbid = rec->dbid;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qv/src/factory/database_internal.h"
 #include "qv_coderange.h"
 #include "qv_factory.h"
 #include "qv_generic.h"
@@ -70,7 +71,7 @@ const char *synonym_lookup(uint32_t type, const char *name, const char *authorit
   qv_strncpy(key.name, name, sizeof key.name);
   qv_strncpy(key.authority, authority, sizeof key.authority);
   qv_database_rec rec;
-  if (qv_database_search(0, nullptr, type, QV_DB_TABLE_SYNONYM, &key,
+  if (qv::database::search_unclear(0, nullptr, type, QV_DB_TABLE_SYNONYM, &key,
                          by_synonym ? QV_DB_SEARCH_SYNONYM : QV_DB_SEARCH_ACTUAL_NAME, &rec) != 0 ||
       (rec.status & QV_STATUS_DONOTUSE))
     return name;
