@@ -62,6 +62,17 @@ const std::map<int, std::pair<int32_t, double>> kHelmert = {
     {8608, {100043, kArcSecond}}, {8609, {100044, kArcSecond}}, {8610, {100045, kArcSecond}},
     {8611, {100046, 1e-6}}};
 
+// The library's parameters of a system or transformation, by their codes.
+std::map<int32_t, double> values_by_code(qv_parameter *const *slots) {
+  std::map<int32_t, double> out;
+  for (int i = 0; i < QV_PARM_SLOTS; ++i)
+    if (slots[i]) out[qv_object_code(slots[i])] = qv_parameter_value(slots[i]);
+  return out;
+}
+
+// Every code a stored row has.
+bool any_row(const qv_database_rec &) { return true; }
+
 const std::map<int32_t, double> kOwnMeridians = {{8903, 2.0 + 20.0 / 60 + 14.025 / 3600},
                                                   {8905, -3.0 - 41.0 / 60 - 16.58 / 3600}};
 
@@ -148,7 +159,7 @@ class FactoryAgainstProj : public ::testing::Test {
 };
 
 TEST_F(FactoryAgainstProj, GeographicSystemsSeededSampleOf200) {
-  const auto codes = sample(stored_codes(QV_TYPE_GEOGCS, [](const qv_database_rec &) { return true; }),
+  const auto codes = sample(stored_codes(QV_TYPE_GEOGCS, any_row),
                             200, {4326, 4277, 4807});
   print_sample("geographic", codes);
   for (int32_t code : codes) {
@@ -163,7 +174,7 @@ TEST_F(FactoryAgainstProj, GeographicSystemsSeededSampleOf200) {
 
 TEST_F(FactoryAgainstProj, ProjectedSystemsSeededSampleOf200) {
   const auto codes =
-      sample(stored_codes(QV_TYPE_PROJCS, [](const qv_database_rec &) { return true; }), 200,
+      sample(stored_codes(QV_TYPE_PROJCS, any_row), 200,
              {27700, 2039, 2056, 2154, 32633});
   print_sample("projected", codes);
   int values = 0;
@@ -180,10 +191,7 @@ TEST_F(FactoryAgainstProj, ProjectedSystemsSeededSampleOf200) {
     EXPECT_TRUE(near(lin, first_axis_factor(theirs.get())));
     const double ang = qv_angunit_factor(qv_geogcs_unit(qv_projcs_geogcs(pcs)));
 
-    std::map<int32_t, double> ours_by_code;
-    qv_parameter **slots = qv_projcs_parameters_ptr(pcs);
-    for (int i = 0; i < QV_PARM_SLOTS; ++i)
-      if (slots[i]) ours_by_code[qv_object_code(slots[i])] = qv_parameter_value(slots[i]);
+    const auto ours_by_code = values_by_code(qv_projcs_parameters_ptr(pcs));
 
     Pj op(proj_crs_get_coordoperation(ctx_, theirs.get()));
     ASSERT_TRUE(op);
@@ -226,10 +234,8 @@ TEST_F(FactoryAgainstProj, HelmertTransformationsSeededSampleOf100) {
     SCOPED_TRACE(code);
     Obj ours(qv_factory_geogtran(code));
     ASSERT_TRUE(ours);
-    std::map<int32_t, double> ours_by_code;
-    qv_parameter **slots = qv_geogtran_parameters_ptr(static_cast<qv_geogtran *>(ours.get()));
-    for (int i = 0; i < QV_PARM_SLOTS; ++i)
-      if (slots[i]) ours_by_code[qv_object_code(slots[i])] = qv_parameter_value(slots[i]);
+    const auto ours_by_code =
+        values_by_code(qv_geogtran_parameters_ptr(static_cast<qv_geogtran *>(ours.get())));
     Pj op = peer(code, PJ_CATEGORY_COORDINATE_OPERATION);
     ASSERT_TRUE(op);
     for (int i = 0; i < proj_coordoperation_get_param_count(ctx_, op.get()); ++i) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "factory_seed_driver.h"
 #include "hx_coordref.h"
 #include "hx_status.h"
 #include "hxs_coordref.h"
@@ -24,17 +25,7 @@
 
 namespace {
 
-// Objects the tests make are deleted however the test ends.
-struct Obj {
-  void *p;
-  explicit Obj(void *object) : p(object) {}
-  ~Obj() {
-    if (p) qv_object_del(p);
-  }
-  Obj(const Obj &) = delete;
-  Obj &operator=(const Obj &) = delete;
-  explicit operator bool() const { return p != nullptr; }
-};
+using qvtest::Obj;
 
 class FactoryBuiltin : public ::testing::Test {
  protected:

@@ -13,8 +13,21 @@
 
 #include "qv/src/factory/database_internal.h"
 #include "qv_database.h"
+#include "qv_generic.h"
 
 namespace qvtest {
+
+// An object a test made, deleted however the test ends.
+struct Obj {
+  void *p;
+  explicit Obj(void *object) : p(object) {}
+  ~Obj() {
+    if (p) qv_object_del(p);
+  }
+  Obj(const Obj &) = delete;
+  Obj &operator=(const Obj &) = delete;
+  explicit operator bool() const { return p != nullptr; }
+};
 
 struct SeedRow {
   uint32_t type;

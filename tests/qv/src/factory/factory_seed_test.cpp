@@ -40,16 +40,7 @@ using qvtest::SeedDriver;
 using qvtest::SeedRow;
 using qvtest::synonym_row;
 
-struct Obj {
-  void *p;
-  explicit Obj(void *object) : p(object) {}
-  ~Obj() {
-    if (p) qv_object_del(p);
-  }
-  Obj(const Obj &) = delete;
-  Obj &operator=(const Obj &) = delete;
-  explicit operator bool() const { return p != nullptr; }
-};
+using qvtest::Obj;
 
 std::string name_of(const void *object) {
   char name[QV_NAME_SIZE];
