@@ -214,7 +214,10 @@ uint32_t qv_factory_find_by_code(uint32_t type, int32_t code, qv_database_rec *r
     const int32_t dbid = rec->dbid;
     const uint32_t t =
         qv::factory::find_by_key(dbid, nullptr, type, &new_code, QV_DB_SEARCH_CODE, rec);
-    if (t) rec->status = QV_STATUS_CODECHANGE;
+    // A "restrict" database that lacks the new code answers with an empty
+    // do-not-use record: that stays do-not-use.
+    const bool placeholder = (rec->status & QV_STATUS_DONOTUSE) && rec->data.code != new_code;
+    if (t && !placeholder) rec->status = QV_STATUS_CODECHANGE;
     return t;
   }
   return qv::factory::find_by_key(0, nullptr, type, &code, QV_DB_SEARCH_CODE, rec);

@@ -469,8 +469,13 @@ TEST_F(FactorySeed, SynonymCallbacksAnswerForTheTextReader) {
 
 TEST_F(FactorySeed, RestrictingDatabaseHidesTheOlderOnes) {
   configure("seed@main(restrict,tables=gcs)");
+  SeedDriver::content["main"].push_back(change_row(QV_TYPE_GEOGCS, 204010, 204011));
   qv_err err{};
   EXPECT_EQ(qv_factory_geogcs_errext(4326, &err), nullptr);
+  EXPECT_EQ(err.code, QV_ERR_DB_DO_NOT_USE);
+  // A change to a code the restricting database lacks: do-not-use too,
+  // never an empty system marked as changed.
+  EXPECT_EQ(qv_factory_geogcs_errext(204010, &err), nullptr);
   EXPECT_EQ(err.code, QV_ERR_DB_DO_NOT_USE);
   // Its own definitions are found; their parts live in kinds it does not
   // serve, so they come from the databases behind it.
