@@ -234,6 +234,9 @@ TEST_F(FactoryBuiltin, CodeOfAnObjectReadFromText) {
   EXPECT_EQ(qv_factory_code(same.p), 4326);
   EXPECT_EQ(qv_object_code(same.p), 4326);
   EXPECT_EQ(qv_object_dbid(same.p), qv_database_id(0));
+  char written[QV_WKT_DEFAULT_SIZE];
+  qv_object_to_string_ext(same.p, QV_WKT_AUTHORITY_HERE, written);
+  EXPECT_NE(std::strstr(written, "AUTHORITY[\"EPSG\",4326]"), nullptr) << written;
   EXPECT_EQ(qv_factory_code_validate(same.p), 0);
 
   std::snprintf(text, sizeof text, wkt, "298.3");
