@@ -12,8 +12,13 @@
 
 namespace {
 
-constexpr uint32_t kTypes[] = {0, QV_TYPE_GEOGCS, QV_TYPE_PROJCS, QV_TYPE_COORDSYS,
-                               QV_TYPE_HVDATUM, QV_TYPE_UNIT, QV_TYPE_PARAMETER};
+constexpr uint32_t kTypes[] = {0,
+                               QV_TYPE_GEOGCS,
+                               QV_TYPE_PROJCS,
+                               QV_TYPE_COORDSYS,
+                               QV_TYPE_HVDATUM,
+                               QV_TYPE_UNIT,
+                               QV_TYPE_PARAMETER};
 
 }  // namespace
 

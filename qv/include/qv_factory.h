@@ -33,8 +33,8 @@ HX_EXTERN_C_BEGIN
 #define QV_FACTORY_DATASET_SLOT 15
 
 /* Per-kind entry points: a new object owned by the caller, or NULL. */
-#define QV_DECLARE_FACTORY_KIND(kind, ctype)                          \
-  HX_EXPORT struct ctype *qv_factory_##kind(int32_t code);            \
+#define QV_DECLARE_FACTORY_KIND(kind, ctype)               \
+  HX_EXPORT struct ctype *qv_factory_##kind(int32_t code); \
   HX_EXPORT struct ctype *qv_factory_##kind##_errext(int32_t code, qv_err *err);
 
 QV_DECLARE_FACTORY_KIND(geogcs, qv_geogcs)
@@ -71,8 +71,10 @@ HX_EXPORT void *qv_factory_by_type_errext(uint32_t type, int32_t code, qv_err *e
 
 /* The area unit whose code is the linear unit's reference code, and back;
    NULL unless the argument has a code. */
-HX_EXPORT struct qv_unit_record *qv_factory_linunit_to_areaunit(const struct qv_unit_record *linunit);
-HX_EXPORT struct qv_unit_record *qv_factory_areaunit_to_linunit(const struct qv_unit_record *areaunit);
+HX_EXPORT struct qv_unit_record *qv_factory_linunit_to_areaunit(
+    const struct qv_unit_record *linunit);
+HX_EXPORT struct qv_unit_record *qv_factory_areaunit_to_linunit(
+    const struct qv_unit_record *areaunit);
 
 /* The code of an object; one without a code is matched by name against the
    stored definitions, and on a match takes the stored code (and authority);
@@ -89,7 +91,8 @@ HX_EXPORT uint32_t qv_factory_find_by_name(uint32_t type, const char *name, cons
                                            qv_database_rec *rec);
 HX_EXPORT int qv_factory_find_by_type_code(uint32_t type, const qv_db_type_code_key *key,
                                            qv_database_rec *rec);
-HX_EXPORT void *qv_factory_create_obj_by_type(uint32_t type, const qv_database_rec *rec, qv_err *err);
+HX_EXPORT void *qv_factory_create_obj_by_type(uint32_t type, const qv_database_rec *rec,
+                                              qv_err *err);
 
 /* Lifecycle. A NULL or empty text means "QVDATABASE"; register_exit closes
    the databases (saving object-edit files) at process exit. */

@@ -37,7 +37,8 @@ constexpr double kArcSecond = 4.84813681109536e-06;
 constexpr unsigned kSeed = 20261226;
 
 bool near(double a, double b) {
-  return a == b || std::fabs(a - b) <= kTolerance * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
+  return a == b ||
+         std::fabs(a - b) <= kTolerance * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
 }
 
 struct PjDeleter {
@@ -52,10 +53,9 @@ using Obj = std::unique_ptr<void, ObjDeleter>;
 
 // The library parameter that each EPSG parameter of a conversion becomes.
 const std::map<int, int32_t> kProjectionParameter = {
-    {8806, 100001}, {8826, 100001}, {8816, 100001}, {8807, 100002}, {8827, 100002},
-    {8817, 100002}, {8805, 100003}, {8815, 100003}, {8802, 100010}, {8822, 100010},
-    {8801, 100021}, {8821, 100021}, {8823, 100025}, {8824, 100026}, {8811, 100022},
-    {8812, 100012}, {8813, 100004}};
+    {8806, 100001}, {8826, 100001}, {8816, 100001}, {8807, 100002}, {8827, 100002}, {8817, 100002},
+    {8805, 100003}, {8815, 100003}, {8802, 100010}, {8822, 100010}, {8801, 100021}, {8821, 100021},
+    {8823, 100025}, {8824, 100026}, {8811, 100022}, {8812, 100012}, {8813, 100004}};
 
 const std::map<int, std::pair<int32_t, double>> kHelmert = {
     {8605, {100040, 1.0}},        {8606, {100041, 1.0}},        {8607, {100042, 1.0}},
@@ -74,7 +74,7 @@ std::map<int32_t, double> values_by_code(qv_parameter *const *slots) {
 bool any_row(const qv_database_rec &) { return true; }
 
 const std::map<int32_t, double> kOwnMeridians = {{8903, 2.0 + 20.0 / 60 + 14.025 / 3600},
-                                                  {8905, -3.0 - 41.0 / 60 - 16.58 / 3600}};
+                                                 {8905, -3.0 - 41.0 / 60 - 16.58 / 3600}};
 
 class FactoryAgainstProj : public ::testing::Test {
  protected:
@@ -159,8 +159,7 @@ class FactoryAgainstProj : public ::testing::Test {
 };
 
 TEST_F(FactoryAgainstProj, GeographicSystemsSeededSampleOf200) {
-  const auto codes = sample(stored_codes(QV_TYPE_GEOGCS, any_row),
-                            200, {4326, 4277, 4807});
+  const auto codes = sample(stored_codes(QV_TYPE_GEOGCS, any_row), 200, {4326, 4277, 4807});
   print_sample("geographic", codes);
   for (int32_t code : codes) {
     SCOPED_TRACE(code);
@@ -174,8 +173,7 @@ TEST_F(FactoryAgainstProj, GeographicSystemsSeededSampleOf200) {
 
 TEST_F(FactoryAgainstProj, ProjectedSystemsSeededSampleOf200) {
   const auto codes =
-      sample(stored_codes(QV_TYPE_PROJCS, any_row), 200,
-             {27700, 2039, 2056, 2154, 32633});
+      sample(stored_codes(QV_TYPE_PROJCS, any_row), 200, {27700, 2039, 2056, 2154, 32633});
   print_sample("projected", codes);
   int values = 0;
   for (int32_t code : codes) {

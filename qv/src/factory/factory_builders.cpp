@@ -4,6 +4,7 @@
 // display names). One row per kind.
 #include <cstring>
 
+#include "qv/src/engine/runtime/message_codes.h"
 #include "qv_datum.h"
 #include "qv_factory.h"
 #include "qv_gcs_extent.h"
@@ -24,7 +25,6 @@
 #include "qv_vertcs.h"
 #include "qv_verttran.h"
 #include "qv_vtmethod.h"
-#include "qv/src/engine/runtime/message_codes.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ class Parts {
     if (!slot) slot = qv_parmlist_parameter_from_code(QV_FACTORY_DATASET_PARAMETER, err_);
     if (!slot) return false;
     if (qv_parameter_name_set(slot, name)) return true;
-    qv_err_arg(err_, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kInvalidParameterName, function, 's', name);
+    qv_err_arg(err_, QV_SEV_ERROR, QV_CAT_ARGUMENT, qv::msg::kInvalidParameterName, function, 's',
+               name);
     return false;
   }
 
@@ -172,8 +173,7 @@ void *build_geogtran(const qv_database_rec &rec, qv_err *err) {
   auto *gcs2 = p.part<qv_geogcs>(QV_TYPE_GEOGCS, d.geogcs2);
   if (!gcs2) return nullptr;
   auto *method = p.part<qv_method>(QV_TYPE_METHOD, d.method);
-  if (!method || !p.parameters(d.parms) ||
-      !p.dataset(d.dataset, "qv_factory_create_obj_geogtran"))
+  if (!method || !p.parameters(d.parms) || !p.dataset(d.dataset, "qv_factory_create_obj_geogtran"))
     return nullptr;
   return p.adopt(qv_geogtran_new_errext(p.name(), gcs1, gcs2, method, p.slots(), err));
 }
@@ -188,8 +188,7 @@ void *build_verttran(const qv_database_rec &rec, qv_err *err) {
   auto *vcs2 = p.part<qv_vertcs>(QV_TYPE_VERTCS, d.vertcs2);
   if (!vcs2) return nullptr;
   auto *method = p.part<qv_vtmethod>(QV_TYPE_VTMETHOD, d.vtmethod);
-  if (!method || !p.parameters(d.parms) ||
-      !p.dataset(d.dataset, "qv_factory_create_obj_verttran"))
+  if (!method || !p.parameters(d.parms) || !p.dataset(d.dataset, "qv_factory_create_obj_verttran"))
     return nullptr;
   return p.adopt(qv_verttran_new_errext(p.name(), cs, vcs1, vcs2, method, p.slots(), err));
 }

@@ -57,8 +57,7 @@ int32_t code_name(void *object, uint32_t type) {
     if (type == QV_TYPE_LINUNIT)
       adopt_refcode<qv_linunit>(object, built, qv_linunit_get_refcode, qv_linunit_set_refcode);
     else if (type == QV_TYPE_AREAUNIT)
-      adopt_refcode<qv_areaunit>(object, built, qv_areaunit_get_refcode,
-                                 qv_areaunit_set_refcode);
+      adopt_refcode<qv_areaunit>(object, built, qv_areaunit_get_refcode, qv_areaunit_set_refcode);
   }
   qv_object_del(built);
   return code > 0 ? code : 0;
@@ -78,17 +77,18 @@ void *part_of(const void *object) {
 }
 const PartsOf kParts[] = {
     {QV_TYPE_GEOGCS,
-     {part_of<qv_geogcs, qv_datum, qv_geogcs_datum>, part_of<qv_geogcs, qv_primem, qv_geogcs_primem>,
+     {part_of<qv_geogcs, qv_datum, qv_geogcs_datum>,
+      part_of<qv_geogcs, qv_primem, qv_geogcs_primem>,
       part_of<qv_geogcs, qv_angunit, qv_geogcs_unit>}},
     {QV_TYPE_PROJCS,
-     {part_of<qv_projcs, qv_geogcs, qv_projcs_geogcs>, part_of<qv_projcs, qv_linunit, qv_projcs_unit>,
-      nullptr}},
+     {part_of<qv_projcs, qv_geogcs, qv_projcs_geogcs>,
+      part_of<qv_projcs, qv_linunit, qv_projcs_unit>, nullptr}},
     {QV_TYPE_GEOXYZCS,
      {part_of<qv_geoxyzcs, qv_geogcs, qv_geoxyzcs_geogcs>,
       part_of<qv_geoxyzcs, qv_linunit, qv_geoxyzcs_unit>, nullptr}},
     {QV_TYPE_VERTCS,
-     {part_of<qv_vertcs, qv_hvdatum, qv_vertcs_hvdatum>, part_of<qv_vertcs, qv_linunit, qv_vertcs_unit>,
-      nullptr}},
+     {part_of<qv_vertcs, qv_hvdatum, qv_vertcs_hvdatum>,
+      part_of<qv_vertcs, qv_linunit, qv_vertcs_unit>, nullptr}},
     {QV_TYPE_HVCOORDSYS,
      {part_of<qv_hvcoordsys, qv_coordsys, qv_hvcoordsys_coordsys>,
       part_of<qv_hvcoordsys, qv_vertcs, qv_hvcoordsys_vertcs>, nullptr}},
@@ -135,11 +135,11 @@ void *qv_factory_errext(int32_t code, qv_err *err) {
   return qv_factory_by_type_errext(0, code, err);
 }
 
-#define QV_DEFINE_FACTORY_KIND(kind, ctype, selector)                               \
-  ctype *qv_factory_##kind##_errext(int32_t code, qv_err *err) {                   \
-    return static_cast<ctype *>(qv_factory_by_type_errext(selector, code, err));   \
-  }                                                                                \
-  ctype *qv_factory_##kind(int32_t code) {                                         \
+#define QV_DEFINE_FACTORY_KIND(kind, ctype, selector)                                \
+  ctype *qv_factory_##kind##_errext(int32_t code, qv_err *err) {                     \
+    return static_cast<ctype *>(qv_factory_by_type_errext(selector, code, err));     \
+  }                                                                                  \
+  ctype *qv_factory_##kind(int32_t code) {                                           \
     return static_cast<ctype *>(qv_factory_by_type_errext(selector, code, nullptr)); \
   }
 

@@ -143,7 +143,7 @@ uint32_t find_by_key(int32_t dbid, const char *language, uint32_t type, const vo
     const qv_db_type_code_key name_key{t, rec->data.code};
     qv_database_rec shown;
     if (qv::database::search_unclear(0, language, QV_TYPE_DISPNAME, QV_DB_TABLE_DATA, &name_key,
-                           QV_DB_SEARCH_TYPE_CODE, &shown) == 0)
+                                     QV_DB_SEARCH_TYPE_CODE, &shown) == 0)
       std::memcpy(rec->uname, shown.uname, sizeof rec->uname);
   }
   return t;
@@ -153,7 +153,7 @@ int find_chg(const char *language, uint32_t type, int32_t code, qv_database_rec 
   const uint32_t t = each_kind(type, true, [&](uint32_t kind) {
     if (!(kind & kDatabaseKinds)) return false;
     const int rc = qv::database::search_unclear(0, language, kind, QV_DB_TABLE_CODECHANGE, &code,
-                                      QV_DB_SEARCH_OLD_CODE, rec);
+                                                QV_DB_SEARCH_OLD_CODE, rec);
     return real_hit(rc, *rec);
   });
   return t != 0;
@@ -167,7 +167,7 @@ int find_syn(const char *language, uint32_t type, const char *name, const char *
   const uint32_t t = each_kind(type, true, [&](uint32_t kind) {
     if (!(kind & kDatabaseKinds)) return false;
     const int rc = qv::database::search_unclear(0, language, kind, QV_DB_TABLE_SYNONYM, &key,
-                                      QV_DB_SEARCH_SYNONYM, rec);
+                                                QV_DB_SEARCH_SYNONYM, rec);
     return real_hit(rc, *rec);
   });
   return t != 0;
@@ -252,8 +252,8 @@ int qv_factory_find_by_type_code(uint32_t type, const qv_db_type_code_key *key,
     wanted.code = rec->data.codechange.new_code;
     dbid = rec->dbid;
   }
-  return qv_database_search(dbid, nullptr, type, QV_DB_TABLE_DATA, &wanted,
-                            QV_DB_SEARCH_TYPE_CODE, rec) == 0
+  return qv_database_search(dbid, nullptr, type, QV_DB_TABLE_DATA, &wanted, QV_DB_SEARCH_TYPE_CODE,
+                            rec) == 0
              ? 0
              : -1;
 }

@@ -18,7 +18,9 @@ namespace {
 
 constexpr const char *kFromStringFunction = "qv_factory_object_from_string_by_type_errext";
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -46,7 +48,8 @@ bool looks_like_wkt(const char *s) {
 }
 
 bool looks_like_macro(const char *s) {
-  return (s[0] == 'q' || s[0] == 'Q') && (s[1] == 'v' || s[1] == 'V') && (s[2] == '-' || s[2] == '_');
+  return (s[0] == 'q' || s[0] == 'Q') && (s[1] == 'v' || s[1] == 'V') &&
+         (s[2] == '-' || s[2] == '_');
 }
 
 void *string_error(qv_err *err, int code) {
@@ -72,7 +75,8 @@ const char *synonym_lookup(uint32_t type, const char *name, const char *authorit
   qv_strncpy(key.authority, authority, sizeof key.authority);
   qv_database_rec rec;
   if (qv::database::search_unclear(0, nullptr, type, QV_DB_TABLE_SYNONYM, &key,
-                         by_synonym ? QV_DB_SEARCH_SYNONYM : QV_DB_SEARCH_ACTUAL_NAME, &rec) != 0 ||
+                                   by_synonym ? QV_DB_SEARCH_SYNONYM : QV_DB_SEARCH_ACTUAL_NAME,
+                                   &rec) != 0 ||
       (rec.status & QV_STATUS_DONOTUSE))
     return name;
   const auto &row = rec.data.synonym;
@@ -160,8 +164,7 @@ const char *qv_factory_synonym_lookup_by_synonym(uint32_t type, const char *name
 }
 
 const char *qv_factory_synonym_lookup_by_name(uint32_t type, const char *name,
-                                              const char *authority, char *result,
-                                              char *matched) {
+                                              const char *authority, char *result, char *matched) {
   return synonym_lookup(type, name, authority, result, matched, false);
 }
 

@@ -11,17 +11,17 @@
 #include "hx_coordref.h"
 #include "hx_status.h"
 #include "hxs_coordref.h"
+#include "memory_session.hpp"
 #include "qv_coordsys.h"
+#include "qv_datum.h"
 #include "qv_factory.h"
 #include "qv_generic.h"
 #include "qv_geogcs.h"
 #include "qv_projcs.h"
-#include "qv_spheroid.h"
-#include "qv_datum.h"
-#include "qv_units.h"
 #include "qv_registry.h"
+#include "qv_spheroid.h"
+#include "qv_units.h"
 #include "qv_vectors.h"
-#include "memory_session.hpp"
 
 namespace {
 

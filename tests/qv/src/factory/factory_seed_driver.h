@@ -105,8 +105,7 @@ struct SeedDriver {
   static bool matches(const SeedRow &r, const void *key, int32_t kind) {
     const qv_db_rec_data &d = r.rec.data;
     int32_t code = 0;
-    if (kind == QV_DB_SEARCH_CODE || kind == QV_DB_SEARCH_OLD_CODE ||
-        kind == QV_DB_SEARCH_NEW_CODE)
+    if (kind == QV_DB_SEARCH_CODE || kind == QV_DB_SEARCH_OLD_CODE || kind == QV_DB_SEARCH_NEW_CODE)
       std::memcpy(&code, key, sizeof code);
     switch (kind) {
       case QV_DB_SEARCH_CODE:
@@ -145,8 +144,8 @@ struct SeedDriver {
     return 1;
   }
 
-  static inline const qv_db_vector vector = {open,   close,      mask,       refuse,
-                                             refuse, refuse,     refuse_rec, refuse_rec,
+  static inline const qv_db_vector vector = {open,       close,  mask,       refuse,
+                                             refuse,     refuse, refuse_rec, refuse_rec,
                                              refuse_del, count,  index,      search};
 };
 

@@ -19,6 +19,7 @@
 #include "qv_geogtran.h"
 #include "qv_hvcoordsys.h"
 #include "qv_memory.h"
+#include "qv_memory_count.hpp"
 #include "qv_parameter.h"
 #include "qv_primem.h"
 #include "qv_projcs.h"
@@ -28,7 +29,6 @@
 #include "qv_vectors.h"
 #include "qv_vertcs.h"
 #include "qv_verttran.h"
-#include "qv_memory_count.hpp"
 
 namespace {
 
@@ -97,8 +97,8 @@ qv_database_rec projcs_record(const char *name, int32_t code, int32_t geogcs) {
   d.geogcs = geogcs;
   d.projection = 43004;  // Mercator
   d.linunit = kLinunit;
-  const qv_db_parm_slot parms[] = {{100001, 0, 1000.0}, {100002, 0, 2000.0}, {100010, 0, 5.0},
-                                   {100025, 0, 0.0}};
+  const qv_db_parm_slot parms[] = {
+      {100001, 0, 1000.0}, {100002, 0, 2000.0}, {100010, 0, 5.0}, {100025, 0, 0.0}};
   for (size_t i = 0; i < 4; ++i) d.parms[i] = parms[i];
   return rec;
 }
@@ -215,7 +215,8 @@ TEST_F(FactorySeed, BuildersMakeEveryKindFromItsRecord) {
       {QV_TYPE_SPHEROID, kSpheroid, "Test_Spheroid",
        [](void *o) {
          auto *s = static_cast<qv_spheroid *>(o);
-         return qv_spheroid_axis(s) == 6378000.0 && std::fabs(1 / qv_spheroid_flattening(s) - 300) < 1e-9;
+         return qv_spheroid_axis(s) == 6378000.0 &&
+                std::fabs(1 / qv_spheroid_flattening(s) - 300) < 1e-9;
        }},
       {QV_TYPE_PRIMEM, kPrimem, "Test_Meridian",
        [](void *o) { return qv_primem_longitude(static_cast<qv_primem *>(o)) == 10.0; }},
@@ -254,7 +255,9 @@ TEST_F(FactorySeed, BuildersMakeEveryKindFromItsRecord) {
          qv_parameter **slots = qv_projcs_parameters_ptr(p);
          int seen = 0;
          for (int i = 0; i < QV_PARM_SLOTS; ++i)
-           if (slots[i]) seen += qv_parameter_value(slots[i]) == 1000.0 || qv_parameter_value(slots[i]) == 2000.0;
+           if (slots[i])
+             seen +=
+                 qv_parameter_value(slots[i]) == 1000.0 || qv_parameter_value(slots[i]) == 2000.0;
          return qv_object_code(qv_projcs_geogcs(p)) == kGeogcs &&
                 qv_object_code(qv_projcs_projection(p)) == 43004 &&
                 qv_object_code(qv_projcs_unit(p)) == kLinunit && seen == 2;
@@ -430,14 +433,14 @@ TEST_F(FactorySeed, SynonymCallbacksAnswerForTheTextReader) {
       synonym_row(QV_TYPE_GEOGCS, "Reader_Alias", "GCS_Test", ""));
   qv_factory_init(nullptr, 1);
   char result[QV_NAME_SIZE], matched[QV_NAME_SIZE];
-  EXPECT_STREQ(qv_factory_synonym_lookup_by_synonym(QV_TYPE_GEOGCS, "Seed_Alias", "*", result,
-                                                    matched),
-               "GCS_Test");
+  EXPECT_STREQ(
+      qv_factory_synonym_lookup_by_synonym(QV_TYPE_GEOGCS, "Seed_Alias", "*", result, matched),
+      "GCS_Test");
   EXPECT_STREQ(matched, "Seed_Alias");
   // By library name: the authority's synonym, in both buffers.
-  EXPECT_STREQ(qv_factory_synonym_lookup_by_name(QV_TYPE_GEOGCS, "GCS_Test", "SEED", result,
-                                                 matched),
-               "Seed_Alias");
+  EXPECT_STREQ(
+      qv_factory_synonym_lookup_by_name(QV_TYPE_GEOGCS, "GCS_Test", "SEED", result, matched),
+      "Seed_Alias");
   EXPECT_STREQ(matched, "Seed_Alias");
   // A withheld spelling leaves matched empty.
   qv_factory_synonym_lookup_by_synonym(QV_TYPE_GEOGCS, "Quiet_Alias", "*", result, matched);
@@ -446,9 +449,9 @@ TEST_F(FactorySeed, SynonymCallbacksAnswerForTheTextReader) {
   const char *unknown = "Nobody";
   EXPECT_EQ(qv_factory_synonym_lookup_by_synonym(QV_TYPE_GEOGCS, unknown, "*", result, matched),
             unknown);
-  EXPECT_EQ(qv_factory_synonym_lookup_by_synonym(QV_TYPE_COORDSYS, "Seed_Alias", "*", result,
-                                                 matched),
-            std::string("Seed_Alias"));
+  EXPECT_EQ(
+      qv_factory_synonym_lookup_by_synonym(QV_TYPE_COORDSYS, "Seed_Alias", "*", result, matched),
+      std::string("Seed_Alias"));
 
   // The text reader resolves the synonym through the seed database.
   Obj read(qv_geogcs_from_string(
