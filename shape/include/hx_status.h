@@ -17,6 +17,7 @@ enum HxStatusCode {
   HX_E_2009 = -2009,
   HX_E_EXTEND_LINE = -2010,
   HX_E_REPLACE_PATH_ARC = -2011,
+  HX_E_NEGATIVE_ENVELOPE = HX_E_REPLACE_PATH_ARC, /* the same code: an envelope minimum below 0 */
   HX_E_TOO_MANY_POINTS = -2012,
   HX_E_ALL_SLIVERS = -2013,
   HX_E_POINT_NOT_FOUND = -2014,

@@ -16,19 +16,19 @@
 HX_EXTERN_C_BEGIN
 
 /* A zero-filled block of size bytes, or NULL. */
-void *HxsMalloc(size_t size);
+HX_EXPORT void *HxsMalloc(size_t size);
 
 /* A zero-filled block of count x size bytes (product checked), or NULL. */
-void *HxsCalloc(size_t count, size_t size);
+HX_EXPORT void *HxsCalloc(size_t count, size_t size);
 
 /* Resizes the block keeping its contents and zero-filling the growth; NULL
    on failure, the old block then staying valid and the caller's. The old
    size is not used. A NULL block is allocated afresh. */
-void *HxsRealloc(void *block, size_t newSize, size_t oldSize);
+HX_EXPORT void *HxsRealloc(void *block, size_t newSize, size_t oldSize);
 
 /* Releases a block of the three above through the memory service; NULL is
    ignored. */
-void HxsFree(void *block);
+HX_EXPORT void HxsFree(void *block);
 
 HX_EXTERN_C_END
 

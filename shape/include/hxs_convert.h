@@ -17,24 +17,24 @@
 
 HX_EXTERN_C_BEGIN
 
-int HxsValueToSystem(double falseOrigin, double units, double value, int64_t *out);
-int HxsValueToPlane(double falseOrigin, double units, double roundingUnit, double halfUnit, int64_t value,
+HX_EXPORT int HxsValueToSystem(double falseOrigin, double units, double value, int64_t *out);
+HX_EXPORT int HxsValueToPlane(double falseOrigin, double units, double roundingUnit, double halfUnit, int64_t value,
                     double *out);
-int HxsLFloatValueToPlane(double falseOrigin, double units, double roundingUnit, double halfUnit, double value,
+HX_EXPORT int HxsLFloatValueToPlane(double falseOrigin, double units, double roundingUnit, double halfUnit, double value,
                           double *out);
 
-int HxsSimplePointsToSystem(const HxCoordRef *ref, int n, const HxSimplePoint *xy, const double *z,
+HX_EXPORT int HxsSimplePointsToSystem(const HxCoordRef *ref, int n, const HxSimplePoint *xy, const double *z,
                             const double *m, HxSimpleIntPoint *xyOut, int64_t *zOut, int64_t *mOut);
-int HxsSimplePointsToPlane(const HxCoordRef *ref, int n, int reverse, const HxSimpleIntPoint *xy,
+HX_EXPORT int HxsSimplePointsToPlane(const HxCoordRef *ref, int n, int reverse, const HxSimpleIntPoint *xy,
                            const int64_t *z, const int64_t *m, HxSimplePoint *xyOut, double *zOut,
                            double *mOut);
-int HxsPointsToSystem(const HxCoordRef *ref, int n, const HxPoint *in, HxIntPoint *out);
-int HxsPointsToPlane(const HxCoordRef *ref, int n, int reverse, const HxIntPoint *in, HxPoint *out);
-int HxsEnvelopeToSystem(const HxCoordRef *ref, const HxEnvelope *in, HxIntEnvelope *out);
-int HxsEnvelopeToPlane(const HxCoordRef *ref, const HxIntEnvelope *in, HxEnvelope *out);
+HX_EXPORT int HxsPointsToSystem(const HxCoordRef *ref, int n, const HxPoint *in, HxIntPoint *out);
+HX_EXPORT int HxsPointsToPlane(const HxCoordRef *ref, int n, int reverse, const HxIntPoint *in, HxPoint *out);
+HX_EXPORT int HxsEnvelopeToSystem(const HxCoordRef *ref, const HxEnvelope *in, HxIntEnvelope *out);
+HX_EXPORT int HxsEnvelopeToPlane(const HxCoordRef *ref, const HxIntEnvelope *in, HxEnvelope *out);
 
-int HxsCalcCRound(double units, double *roundingUnit);
-int HxsCalcHalfSU(double roundingUnit, double *halfUnit);
+HX_EXPORT int HxsCalcCRound(double units, double *roundingUnit);
+HX_EXPORT int HxsCalcHalfSU(double roundingUnit, double *halfUnit);
 
 HX_EXTERN_C_END
 

@@ -9,19 +9,19 @@ HX_EXTERN_C_BEGIN
 /* Writes the defaults: units 1, rounding unit 1, half unit 0.5 on every
    axis, no coordinate systems (deleted), srid 0, precision not set,
    tolerances 0. False origins are left. */
-void HxsCoordRefReset(HxCoordRef *ref);
+HX_EXPORT void HxsCoordRefReset(HxCoordRef *ref);
 
 /* 1 when ref is not NULL and carries the live tag. */
-int HxsCoordRefIsActive(const void *ref);
+HX_EXPORT int HxsCoordRefIsActive(const void *ref);
 
 /* Writes the live tag at the start of the record. */
-void HxsCoordRefSetActive(void *ref);
+HX_EXPORT void HxsCoordRefSetActive(void *ref);
 
 /* Copies source into target, giving the target its own clones of the
    source's coordinate systems. Nothing when either is NULL or both are the
    same record. 0, or HX_E_NO_MEMORY when a clone could not be made (the
    target then holds no system in that slot). */
-int HxsCoordRefMemcpy(HxCoordRef *target, const HxCoordRef *source);
+HX_EXPORT int HxsCoordRefMemcpy(HxCoordRef *target, const HxCoordRef *source);
 
 /* What a duplicate does: nothing when both carry the same srid other than
    0; the whole record, systems cloned, when the two are not equal; else

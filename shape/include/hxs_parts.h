@@ -32,21 +32,21 @@ typedef struct HxsSortStoreEntry {
 HX_EXTERN_C_BEGIN
 
 /* 1 when the point is the part separator x = -1, y = 0. */
-int HxsIsSeparator(const HxSimpleIntPoint *p);
+HX_EXPORT int HxsIsSeparator(const HxSimpleIntPoint *p);
 
-int HxsShapeGetPartCount(const HxShape *shape);
-int HxsShapeGetPartCounts(HxShape *shape, int *parts, int *rings);
-int HxsShapeGetPartOffset(const HxShape *shape, int part);
-int HxsShapeGetPartSize(const HxShape *shape, int start);
-int HxsShapeGetSubPartCount(HxShape *shape, int start, int end);
-int HxsShapeGetSubPartOffset(HxShape *shape, int start, int end, int ring);
-int HxsShapeGetSubPartSize(HxShape *shape, int start, int end, const POINT_REF *refs, int count);
-int HxsShapeAddPart(HxShape *source, HxShape *target);
+HX_EXPORT int HxsShapeGetPartCount(const HxShape *shape);
+HX_EXPORT int HxsShapeGetPartCounts(HxShape *shape, int *parts, int *rings);
+HX_EXPORT int HxsShapeGetPartOffset(const HxShape *shape, int part);
+HX_EXPORT int HxsShapeGetPartSize(const HxShape *shape, int start);
+HX_EXPORT int HxsShapeGetSubPartCount(HxShape *shape, int start, int end);
+HX_EXPORT int HxsShapeGetSubPartOffset(HxShape *shape, int start, int end, int ring);
+HX_EXPORT int HxsShapeGetSubPartSize(HxShape *shape, int start, int end, const POINT_REF *refs, int count);
+HX_EXPORT int HxsShapeAddPart(HxShape *source, HxShape *target);
 
-int HxsShapeSortPointArray(HxShape *shape, int first, int last, POINT_REF **refs, int *count);
-int HxsShapeSearchPointRef(const HxShape *shape, const POINT_REF *key, const POINT_REF *refs, int count,
+HX_EXPORT int HxsShapeSortPointArray(HxShape *shape, int first, int last, POINT_REF **refs, int *count);
+HX_EXPORT int HxsShapeSearchPointRef(const HxShape *shape, const POINT_REF *key, const POINT_REF *refs, int count,
                            POINT_REF *found);
-void HxsShapeSortStoreFree(HxShape *shape);
+HX_EXPORT void HxsShapeSortStoreFree(HxShape *shape);
 
 /* qsort comparators: x, y, index ascending; and x, y ascending. */
 int S_sort_POINT_REF(const void *a, const void *b);

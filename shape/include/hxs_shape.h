@@ -7,42 +7,42 @@
 
 HX_EXTERN_C_BEGIN
 
-void HxsShapeSetActive(void *record);
-int HxsShapeIsActive(const void *record);
-int HxsShapeHasCoordRef(const HxShape *shape);
+HX_EXPORT void HxsShapeSetActive(void *record);
+HX_EXPORT int HxsShapeIsActive(const void *record);
+HX_EXPORT int HxsShapeHasCoordRef(const HxShape *shape);
 
 /* Initialises a zero-filled record: nil, its own coordinate reference (a copy
    of ref when given), live, capacity 50 without Z or M. */
-int HxsShapeInit(HxCoordRef *ref, HxShape *shape);
+HX_EXPORT int HxsShapeInit(HxCoordRef *ref, HxShape *shape);
 
 /* Makes every array hold at least n points (growth by 50, or straight to n);
    creates a zero-filled Z (M) array when wantZ (wantM) is exactly 1; never
    drops an array. 0 or HX_E_NO_MEMORY. */
-int HxsShapeAllocate(HxShape *shape, int n, int wantZ, int wantM);
+HX_EXPORT int HxsShapeAllocate(HxShape *shape, int n, int wantZ, int wantM);
 
 /* Copies contents into a target whose arrays are already large enough. */
-int HxsShapeMemcpy(HxShape *target, HxShape *source);
+HX_EXPORT int HxsShapeMemcpy(HxShape *target, HxShape *source);
 
 /* Sizes the target and copies the source into it. */
-int HxsShapeDuplicate(HxShape *source, HxShape *target);
+HX_EXPORT int HxsShapeDuplicate(HxShape *source, HxShape *target);
 
 /* Resets to nil (flags included) keeping the arrays and their capacity. */
-void HxsShapeMakeEmpty(HxShape *shape);
+HX_EXPORT void HxsShapeMakeEmpty(HxShape *shape);
 
 /* Frees the point, Z and M arrays and the sorted point-reference cache, not
    the record; capacity, entity and flags stay. NULL is ignored. */
-void HxsShapeFree(HxShape *shape);
+HX_EXPORT void HxsShapeFree(HxShape *shape);
 
-void HxsShapeSetExtentFlag(HxShape *shape, int on);
-void HxsShapeSetAreaFlag(HxShape *shape, int on);
-void HxsShapeSetLengthFlag(HxShape *shape, int on);
-void HxsShapeSetCalcFlags(HxShape *shape, int on);
-void HxsShapeSetPointsGenerated(HxShape *shape, int on);
-void HxsShapeSetParametricShape(HxShape *shape, int on);
-int HxsShapeIsExtentFlagSet(const HxShape *shape);
-int HxsShapeIsAreaFlagSet(const HxShape *shape);
-int HxsShapeIsLengthFlagSet(const HxShape *shape);
-int HxsShapeArePointsGenerated(const HxShape *shape);
+HX_EXPORT void HxsShapeSetExtentFlag(HxShape *shape, int on);
+HX_EXPORT void HxsShapeSetAreaFlag(HxShape *shape, int on);
+HX_EXPORT void HxsShapeSetLengthFlag(HxShape *shape, int on);
+HX_EXPORT void HxsShapeSetCalcFlags(HxShape *shape, int on);
+HX_EXPORT void HxsShapeSetPointsGenerated(HxShape *shape, int on);
+HX_EXPORT void HxsShapeSetParametricShape(HxShape *shape, int on);
+HX_EXPORT int HxsShapeIsExtentFlagSet(const HxShape *shape);
+HX_EXPORT int HxsShapeIsAreaFlagSet(const HxShape *shape);
+HX_EXPORT int HxsShapeIsLengthFlagSet(const HxShape *shape);
+HX_EXPORT int HxsShapeArePointsGenerated(const HxShape *shape);
 
 /* Sets (on non-zero) or clears the mask in a flag word. */
 void S_ToggleBitMask(int mask, int on, int16_t *flags);

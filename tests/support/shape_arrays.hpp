@@ -1,7 +1,8 @@
-// A bare shape record over a test's own point array, for the walks that
-// read points and allocate nothing.
+// A bare shape record over a test's own point (and Z) arrays, for the walks
+// that read points and allocate nothing.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "hx_shape.h"
@@ -12,6 +13,7 @@ constexpr HxSimpleIntPoint kSep{-1, 0};
 
 struct ArrayShape {
   std::vector<HxSimpleIntPoint> points;
+  std::vector<int64_t> z;
   HxShape shape{};
 
   ArrayShape(int entity, std::vector<HxSimpleIntPoint> pts, int flags = 0) : points(std::move(pts)) {
@@ -20,6 +22,10 @@ struct ArrayShape {
     shape.points = points.data();
     shape.numPoints = static_cast<int32_t>(points.size());
     shape.capacity = shape.numPoints;
+  }
+  ArrayShape(int entity, std::vector<HxSimpleIntPoint> pts, std::vector<int64_t> zs) : ArrayShape(entity, std::move(pts)) {
+    z = std::move(zs);
+    shape.z = z.data();
   }
   ArrayShape(const ArrayShape &) = delete;
   ArrayShape &operator=(const ArrayShape &) = delete;

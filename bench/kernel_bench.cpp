@@ -1,0 +1,155 @@
+// The geometry kernel beside GEOS on the same integer shapes: staging plus
+// the self-walk of every candidate segment pair of a 100,000-vertex simple
+// ring against GEOSisSimple of that ring, and point in area against a
+// prepared GEOS polygon. Argument 0 is a star ring with radii in [0.9 R, R]
+// (long spikes whose boxes overlap widely), 1 a ring of short segments whose
+// radius wanders slowly.
+#include <benchmark/benchmark.h>
+#include <geos_c.h>
+
+#include <random>
+#include <vector>
+
+#include "../server/sql3/oracle/mox_globals.h"
+#include "../tests/support/geos_shapes.hpp"
+#include "../tests/support/shape_generators.hpp"
+#include "hxp_standin.h"
+#include "hxs_alloc.h"
+#include "hxs_kernel.h"
+#include "hxs_parts.h"
+#include "oci.h"
+
+namespace {
+
+constexpr int kRingVertices = 100'000;
+constexpr int64_t kCentre = int64_t{1} << 21;
+constexpr double kRadius = 1 << 20;
+
+// The stand-in's memory service, as an entry point's session would give it.
+struct Session {
+  hxp_session *session = hxp_session_begin("AL32UTF8");
+  OCIExtProcContext *call = hxp_call_begin(session);
+  Session() {
+    OCISvcCtx *svc = nullptr;
+    ociepgoe(call, &st_envhp, &svc, &st_errhp);
+  }
+  ~Session() { hxp_session_end(session); }
+};
+
+// One session for the whole program, opened before any block is made.
+Session &session() {
+  static Session s;
+  return s;
+}
+
+struct Workload {
+  hxtest::Polygon star;  // the ring as a polygon without holes
+  std::vector<HxSimpleIntPoint> points;
+  HxShape shape{};
+  hxtest::GeosContext geos;
+  hxtest::GeosGeometry ring{nullptr, {geos.get()}};
+  hxtest::GeosGeometry polygon{nullptr, {geos.get()}};
+  std::vector<HxSimpleIntPoint> probes;
+
+  explicit Workload(int kind) {
+    session();
+    std::mt19937_64 rng(100000);
+    star.outer = kind == 0 ? hxtest::starRing(rng, kRingVertices, kCentre, kCentre, 0.9 * kRadius, kRadius)
+                           : hxtest::wavyRing(rng, kRingVertices, kCentre, kCentre, kRadius, 20);
+    points = star.outer;
+    shape.entity = HX_ENTITY_AREA;
+    shape.points = points.data();
+    shape.numPoints = static_cast<int32_t>(points.size());
+    ring = hxtest::geosRing(geos.get(), star.outer);
+    polygon = hxtest::geosArea(geos.get(), {star});
+    std::uniform_int_distribution<int64_t> coord(kCentre - static_cast<int64_t>(kRadius),
+                                                  kCentre + static_cast<int64_t>(kRadius));
+    for (int i = 0; i < 10000; ++i) probes.push_back({coord(rng), coord(rng)});
+  }
+};
+
+Workload &workload(int kind) {
+  static Workload star(0), wavy(1);
+  return kind == 0 ? star : wavy;
+}
+
+int countPair(HxsSegmentPair *pair) {
+  ++*static_cast<long long *>(pair->user);
+  return 0;
+}
+
+void KernelStageAndSelfWalk(benchmark::State &state) {
+  Workload &w = workload(static_cast<int>(state.range(0)));
+  long long pairs = 0;
+  int32_t paths = 0;
+  for (auto _ : state) {
+    HxsStagedShape staged{};
+    staged.shape = &w.shape;
+    if (HxsStageShape(&staged, nullptr) != 0) {
+      state.SkipWithError("staging failed");
+      break;
+    }
+    pairs = 0;
+    HxsCompareShapes(&staged, &staged, countPair, 0, &pairs);
+    paths = staged.numPaths;
+    HxsFree(staged.workBlock);
+    HxsShapeSortStoreFree(&w.shape);  // each staging starts without cached references
+    benchmark::DoNotOptimize(pairs);
+  }
+  state.counters["pairs"] = static_cast<double>(pairs);
+  state.counters["paths"] = paths;
+}
+BENCHMARK(KernelStageAndSelfWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void GeosIsSimple(benchmark::State &state) {
+  Workload &w = workload(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const char simple = GEOSisSimple_r(w.geos.get(), w.ring.get());
+    if (simple != 1) {
+      state.SkipWithError("GEOS finds the ring not simple");
+      break;
+    }
+    benchmark::DoNotOptimize(simple);
+  }
+}
+BENCHMARK(GeosIsSimple)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void KernelPointInArea(benchmark::State &state) {
+  Workload &w = workload(static_cast<int>(state.range(0)));
+  HxsStagedShape staged{};
+  staged.shape = &w.shape;
+  if (HxsStageShape(&staged, nullptr) != 0) {
+    state.SkipWithError("staging failed");
+    return;
+  }
+  long long inside = 0;
+  for (auto _ : state) {
+    for (const HxSimpleIntPoint &p : w.probes) inside += HxsPointInArea(&p, &staged);
+  }
+  benchmark::DoNotOptimize(inside);
+  HxsFree(staged.workBlock);
+  HxsShapeSortStoreFree(&w.shape);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(w.probes.size()));
+}
+BENCHMARK(KernelPointInArea)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void GeosPreparedIntersects(benchmark::State &state) {
+  Workload &w = workload(static_cast<int>(state.range(0)));
+  GEOSContextHandle_t ctx = w.geos.get();
+  const GEOSPreparedGeometry *prep = GEOSPrepare_r(ctx, w.polygon.get());
+  std::vector<hxtest::GeosGeometry> points;
+  for (const HxSimpleIntPoint &p : w.probes)
+    points.emplace_back(GEOSGeom_createPointFromXY_r(ctx, static_cast<double>(p.x), static_cast<double>(p.y)),
+                        hxtest::GeosDeleter{ctx});
+  GEOSPreparedIntersects_r(ctx, prep, points[0].get());  // builds the index outside the timing
+  long long inside = 0;
+  for (auto _ : state) {
+    for (const hxtest::GeosGeometry &p : points) inside += GEOSPreparedIntersects_r(ctx, prep, p.get());
+  }
+  benchmark::DoNotOptimize(inside);
+  GEOSPreparedGeom_destroy_r(ctx, prep);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
+}
+BENCHMARK(GeosPreparedIntersects)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,234 @@
+// Candidate segment pairs of two staged shapes: boxes pruned at the shell,
+// group and path levels, then a merge of each path pair along a sweep
+// coordinate that hands every segment pair whose boxes meet to the callback.
+#include <algorithm>
+#include <cstdint>
+
+#include "boxes.hpp"
+#include "hx_status.h"
+#include "hxs_kernel.h"
+
+namespace {
+
+using hxs::kernel::boxesMeet;
+using hxs::kernel::segmentBox;
+
+// Every path is monotone, so the box of its end points holds it.
+HxIntEnvelope pathBox(const HxsMonotonePath &p) { return hxs::kernel::endBox(*p.first, *p.last); }
+
+bool degenerateClass(int cls) { return cls >= HXS_CLASS_FALLING; }
+
+enum class Axis { X, Y, Z };
+
+struct XOf {
+  int64_t operator()(const HxSimpleIntPoint *p) const { return p->x; }
+};
+struct YOf {
+  int64_t operator()(const HxSimpleIntPoint *p) const { return p->y; }
+};
+struct ZOf {
+  const HxShape *shape;
+  int64_t operator()(const HxSimpleIntPoint *p) const { return shape->z[p - shape->points]; }
+};
+
+// A path seen in ascending order of one coordinate. Every path is monotone
+// in x, in y and (classes 4 and 5 with Z) in z, so reading it forwards or
+// backwards makes that coordinate non-decreasing.
+template <class Value>
+class Sweep {
+ public:
+  Sweep(const HxsMonotonePath &path, Value value) : segments_(path.last - path.first), value_(value) {
+    const bool reversed = value(path.last) < value(path.first);
+    start_ = reversed ? path.last : path.first;
+    step_ = reversed ? -1 : 1;
+  }
+  int64_t segments() const { return segments_; }
+  // The sweep value of vertex t, counted in ascending order.
+  int64_t value(int64_t t) const { return value_(start_ + step_ * t); }
+  // The storage-order first point of segment t.
+  HxSimpleIntPoint *segment(int64_t t) const { return step_ > 0 ? start_ + t : start_ - t - 1; }
+  // The first segment that does not end below v (segments() when none).
+  int64_t firstReaching(int64_t v) const {
+    int64_t lo = 0, hi = segments_;
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (value(mid + 1) < v)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
+
+ private:
+  HxSimpleIntPoint *start_;
+  int64_t step_;
+  int64_t segments_;
+  Value value_;
+};
+
+struct Walk {
+  HxsSegmentPair *pair;
+  HxsPairCallback callback;
+  int degenerate;
+};
+
+Axis sweepAxis(const HxsMonotonePath &a, const HxsMonotonePath &b, const HxShape *sa, const HxShape *sb) {
+  if (!degenerateClass(a.dirClass)) return a.dirClass % 2 == 0 ? Axis::X : Axis::Y;
+  if (!degenerateClass(b.dirClass)) return b.dirClass % 2 == 0 ? Axis::X : Axis::Y;
+  // Two paths that stand still in plan are merged by height, which needs
+  // both shapes' Z; otherwise every pair is tested in plan.
+  return sa->z != nullptr && sb->z != nullptr ? Axis::Z : Axis::X;
+}
+
+// Every segment pair of the two paths whose sweep ranges meet (closed) and
+// whose boxes meet goes to the callback, A's segments in ascending order.
+template <class ValueA, class ValueB>
+int merge(const Walk &w, const Sweep<ValueA> &a, const Sweep<ValueB> &b) {
+  const int64_t na = a.segments(), nb = b.segments();
+  const int64_t bLow = b.value(0), bHigh = b.value(nb);
+  int64_t i = a.firstReaching(bLow);
+  if (i == na) return 0;
+  int64_t from = b.firstReaching(a.value(i));  // B's first segment not ending below A's current one
+  for (; i < na && a.value(i) <= bHigh; ++i) {
+    const int64_t lo = a.value(i), hi = a.value(i + 1);
+    while (from < nb && b.value(from + 1) < lo) ++from;
+    if (from == nb) return 0;
+    HxSimpleIntPoint *segA = a.segment(i);
+    const HxIntEnvelope boxA = segmentBox(segA);
+    for (int64_t j = from; j < nb && b.value(j) <= hi; ++j) {
+      HxSimpleIntPoint *segB = b.segment(j);
+      if (!boxesMeet(boxA, segmentBox(segB))) continue;
+      w.pair->segA = segA;
+      w.pair->segB = segB;
+      if (int rc = w.callback(w.pair)) return rc;
+    }
+  }
+  return 0;
+}
+
+// Below this many segment pairs two paths are walked pair by pair.
+constexpr int64_t kShortWalk = 16;
+
+int walkPaths(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &pb) {
+  const HxShape *sa = w.pair->stagedA->shape;
+  const HxShape *sb = w.pair->stagedB->shape;
+  const Axis axis = sweepAxis(pa, pb, sa, sb);
+  const int64_t na = pa.last - pa.first, nb = pb.last - pb.first;
+  if (axis != Axis::Z && na == 1 && nb == 1) {
+    // One segment each: its box is the path's box, which the caller found
+    // to meet the other's.
+    w.pair->segA = pa.first;
+    w.pair->segB = pb.first;
+    return w.callback(w.pair);
+  }
+  if (axis != Axis::Z && na * nb <= kShortWalk) {
+    // Short paths: every segment pair is tested, which costs less than
+    // setting up the merge.
+    for (HxSimpleIntPoint *segA = pa.first; segA != pa.last; ++segA) {
+      const HxIntEnvelope boxA = segmentBox(segA);
+      for (HxSimpleIntPoint *segB = pb.first; segB != pb.last; ++segB) {
+        if (!boxesMeet(boxA, segmentBox(segB))) continue;
+        w.pair->segA = segA;
+        w.pair->segB = segB;
+        if (int rc = w.callback(w.pair)) return rc;
+      }
+    }
+    return 0;
+  }
+  switch (axis) {
+    case Axis::X: return merge(w, Sweep(pa, XOf{}), Sweep(pb, XOf{}));
+    case Axis::Y: return merge(w, Sweep(pa, YOf{}), Sweep(pb, YOf{}));
+    default: return merge(w, Sweep(pa, ZOf{sa}), Sweep(pb, ZOf{sb}));
+  }
+}
+
+HxIntEnvelope overlap(const HxIntEnvelope &a, const HxIntEnvelope &b) {
+  return {std::max(a.xmin, b.xmin), std::max(a.ymin, b.ymin), std::min(a.xmax, b.xmax), std::min(a.ymax, b.ymax)};
+}
+
+// The paths of one group that reach the overlap with the other group, with
+// their boxes by field, so that one path is tested against all of them
+// without a branch per test.
+struct Candidates {
+  const HxsMonotonePath *path[HXS_GROUP_PATHS];
+  int64_t xmin[HXS_GROUP_PATHS], ymin[HXS_GROUP_PATHS], xmax[HXS_GROUP_PATHS], ymax[HXS_GROUP_PATHS];
+  int n = 0;
+
+  void add(const HxsMonotonePath *p, const HxIntEnvelope &box) {
+    path[n] = p;
+    xmin[n] = box.xmin;
+    ymin[n] = box.ymin;
+    xmax[n] = box.xmax;
+    ymax[n] = box.ymax;
+    ++n;
+  }
+  // Bit k set when candidate k's box meets the box.
+  uint32_t meeting(const HxIntEnvelope &box) const {
+    uint32_t mask = 0;
+    for (int k = 0; k < n; ++k) {
+      const bool meets = (box.xmax >= xmin[k]) & (box.ymax >= ymin[k]) & (xmax[k] >= box.xmin) & (ymax[k] >= box.ymin);
+      mask |= static_cast<uint32_t>(meets) << k;
+    }
+    return mask;
+  }
+};
+
+int walkShells(const Walk &w) {
+  const HxsStagedShell *shellA = w.pair->shellA;
+  const HxsStagedShell *shellB = w.pair->shellB;
+  Candidates candidates;
+  for (const HxsPathGroup *ga = shellA->groupsBegin; ga != shellA->groupsEnd; ++ga) {
+    if (!boxesMeet(ga->box, shellB->envelope)) continue;
+    for (const HxsPathGroup *gb = shellB->groupsBegin; gb != shellB->groupsEnd; ++gb) {
+      if (!boxesMeet(gb->box, ga->box)) continue;
+      // Two paths whose boxes meet do so inside the overlap of their groups'
+      // boxes, so only paths that reach it are paired.
+      const HxIntEnvelope shared = overlap(ga->box, gb->box);
+      candidates.n = 0;
+      for (const HxsMonotonePath *pb = gb->first; pb != gb->end; ++pb) {
+        if (!w.degenerate && degenerateClass(pb->dirClass)) continue;
+        const HxIntEnvelope box = pathBox(*pb);
+        if (boxesMeet(box, shared)) candidates.add(pb, box);
+      }
+      if (candidates.n == 0) continue;
+      for (const HxsMonotonePath *pa = ga->first; pa != ga->end; ++pa) {
+        if (!w.degenerate && degenerateClass(pa->dirClass)) continue;
+        const HxIntEnvelope boxA = pathBox(*pa);
+        if (!boxesMeet(boxA, shared)) continue;
+        for (uint32_t mask = candidates.meeting(boxA); mask != 0; mask &= mask - 1) {
+          const HxsMonotonePath *pb = candidates.path[__builtin_ctz(mask)];
+          if (pb == pa) continue;
+          if (int rc = walkPaths(w, *pa, *pb)) return rc;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int HxsCompareShells(HxsSegmentPair *pair, int degenerate, HxsPairCallback callback, void *user) {
+  pair->user = user;
+  return walkShells(Walk{pair, callback, degenerate});
+}
+
+int HxsCompareShapes(HxsStagedShape *stagedA, HxsStagedShape *stagedB, HxsPairCallback callback, int degenerate,
+                     void *user) {
+  HxsSegmentPair pair{};
+  pair.stagedA = stagedA;
+  pair.stagedB = stagedB;
+  pair.user = user;
+  const Walk w{&pair, callback, degenerate};
+  for (HxsStagedShell *a = stagedA->shellsBegin; a != stagedA->shellsEnd; ++a) {
+    if (a->groupsBegin == a->groupsEnd) continue;
+    for (HxsStagedShell *b = stagedB->shellsBegin; b != stagedB->shellsEnd; ++b) {
+      if (b->groupsBegin == b->groupsEnd || !boxesMeet(a->envelope, b->envelope)) continue;
+      pair.shellA = a;
+      pair.shellB = b;
+      if (int rc = walkShells(w)) return rc;
+    }
+  }
+  return HX_OK;
+}

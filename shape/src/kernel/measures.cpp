@@ -1,0 +1,133 @@
+// Lengths, areas and the longest segment of a shape, in system units.
+#include <cmath>
+#include <cstdint>
+
+#include "exact.hpp"
+#include "hxs_kernel.h"
+#include "hxs_parametric.h"
+#include "rings.hpp"
+
+namespace {
+
+using hxs::kernel::Closure;
+
+// Signals a ring that does not close in its part.
+constexpr int kBroken = 1;
+
+int entityClass(const HxShape *shape) { return shape->entity & HX_ENTITY_CLASS_MASK; }
+bool isLine(const HxShape *shape) {
+  return entityClass(shape) == HX_ENTITY_LINE || entityClass(shape) == HX_ENTITY_SIMPLE_LINE;
+}
+
+double segmentLength(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return HxsLineDistance(&a, &b); }
+
+// Calls f(first, last) for every run of the shape that the measures walk:
+// each part of a line, each ring of an area closed by the given search.
+// Returns kBroken when a ring of an area does not close; with stopPart a
+// broken ring only ends its part.
+template <class F>
+int forEachRun(HxShape *shape, Closure closure, bool stopPart, F &&f) {
+  const bool area = hxs::kernel::isArea(shape);
+  return hxs::kernel::forEachPart(shape, [&](int first, int last, int) {
+    if (!area) {
+      f(first, last);
+      return 0;
+    }
+    const int rc = hxs::kernel::forEachRing(shape, first, last, closure, kBroken, [&](int p, int c, bool) {
+      f(p, c);
+      return 0;
+    });
+    return stopPart ? 0 : rc;
+  });
+}
+
+bool measurable(const HxShape *shape) { return shape->points != nullptr && (isLine(shape) || hxs::kernel::isArea(shape)); }
+
+}  // namespace
+
+double HxsPathLength(const HxSimpleIntPoint *first, const HxSimpleIntPoint *last) {
+  double sum = 0;
+  for (const HxSimpleIntPoint *p = first; p < last; ++p) sum += segmentLength(p[0], p[1]);
+  return sum;
+}
+
+double HxsPathLength3D(const HxSimpleIntPoint *first, const HxSimpleIntPoint *last, const int64_t *z) {
+  double sum = 0;
+  for (const HxSimpleIntPoint *p = first; p < last; ++p, ++z) {
+    const double dx = static_cast<double>(p[1].x - p[0].x), dy = static_cast<double>(p[1].y - p[0].y);
+    const double dz = static_cast<double>(z[1] - z[0]);
+    if (dx != 0 || dy != 0 || dz != 0) sum += std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  return sum;
+}
+
+double HxsShapeLength(HxShape *shape) {
+  if (HxShapeIsParametric(shape)) return HxsParametricShapeLength(shape);
+  if (!measurable(shape)) return 0.0;
+  const HxSimpleIntPoint *pts = shape->points;
+  double sum = 0;
+  if (forEachRun(shape, Closure::Staging, false, [&](int a, int b) { sum += HxsPathLength(pts + a, pts + b); }))
+    return 0.0;
+  return sum;
+}
+
+double HxsShapeLength3D(HxShape *shape) {
+  if (HxShapeIsParametric(shape)) return HxsParametricShapeLength3D(shape);
+  if (shape->z == nullptr || !measurable(shape)) return 0.0;
+  const HxSimpleIntPoint *pts = shape->points;
+  double sum = 0;
+  if (forEachRun(shape, Closure::Backward, false,
+                 [&](int a, int b) { sum += HxsPathLength3D(pts + a, pts + b, shape->z + a); }))
+    return 0.0;
+  return sum;
+}
+
+double HxsShellArea(const HxSimpleIntPoint *first, const HxSimpleIntPoint *closing) {
+  using hxs::kernel::i128;
+  const int64_t n = closing - first;
+  if (n < 1) return 0.0;
+  // Twice the area, exactly; the ring is summed again in double only if a
+  // term or the sum would pass 128 bits.
+  const auto yNext = [&](int64_t i) { return i == n ? first[1].y : first[i + 1].y; };
+  i128 twice = 0;
+  bool exact = true;
+  for (int64_t i = 1; i <= n && exact; ++i) {
+    int64_t dx, dy;
+    exact = !__builtin_sub_overflow(first[i].x, first[0].x, &dx) &&
+            !__builtin_sub_overflow(yNext(i), first[i - 1].y, &dy) &&
+            !__builtin_add_overflow(twice, static_cast<i128>(dx) * dy, &twice);
+  }
+  if (exact) return static_cast<double>(twice) * 0.5;
+  double sum = 0;
+  for (int64_t i = 1; i <= n; ++i)
+    sum += static_cast<double>(first[i].x - first[0].x) * static_cast<double>(yNext(i) - first[i - 1].y);
+  return sum * 0.5;
+}
+
+double HxsShapeArea(HxShape *shape) {
+  if (HxShapeIsParametric(shape)) return HxsParametricShapeArea(shape);
+  if (!measurable(shape)) return 0.0;
+  const HxSimpleIntPoint *pts = shape->points;
+  double sum = 0;
+  forEachRun(shape, Closure::Backward, true, [&](int a, int b) { sum += HxsShellArea(pts + a, pts + b); });
+  return sum;
+}
+
+HxSimpleIntPoint *HxsLongestSegment(HxShape *shape) {
+  if (shape->numPoints < 2 || !measurable(shape)) return nullptr;
+  HxSimpleIntPoint *pts = shape->points;
+  HxSimpleIntPoint *best = nullptr;
+  double bestLength = -1;
+  forEachRun(shape, Closure::Backward, true, [&](int a, int b) {
+    for (int i = a; i < b; ++i) {
+      const double dx = static_cast<double>(pts[i + 1].x - pts[i].x), dy = static_cast<double>(pts[i + 1].y - pts[i].y);
+      const double length = dx * dx + dy * dy;
+      // Strictly longer: the first of equal segments wins.
+      if (length > bestLength) {
+        bestLength = length;
+        best = pts + i;
+      }
+    }
+  });
+  return best;
+}

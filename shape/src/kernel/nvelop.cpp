@@ -1,0 +1,123 @@
+// The envelope with the Z and M ranges of a shape, after compacting its
+// point array: deleted points and repeats of the previous point go.
+#include <cstdint>
+
+#include "hx_status.h"
+#include "hxs_kernel.h"
+#include "hxs_parametric.h"
+#include "hxs_parts.h"
+#include "rings.hpp"
+
+namespace {
+
+// A deleted point, dropped with any run of them that follows.
+bool isDeleted(const HxSimpleIntPoint &p) { return p.x == -1 && p.y == -1; }
+
+bool isValidClass(int low) {
+  return low == HX_ENTITY_POINT || low == HX_ENTITY_LINE || low == HX_ENTITY_SIMPLE_LINE || low == HX_ENTITY_AREA;
+}
+
+// Fewest points of a part: a closed ring needs four, a line two.
+int minimumPartSize(int low) { return low == HX_ENTITY_AREA ? 4 : 2; }
+
+void moveTo(HxShape *shape, int to, int from) {
+  shape->points[to] = shape->points[from];
+  if (shape->z) shape->z[to] = shape->z[from];
+  if (shape->m) shape->m[to] = shape->m[from];
+}
+
+// Drops deleted points and repeats; a repeat has the same x and y and,
+// with Z, the same z. Separators repeat each other whatever their Z.
+int compact(HxShape *shape) {
+  const HxSimpleIntPoint *pts = shape->points;
+  const int n = shape->numPoints;
+  int kept = 0;
+  for (int i = 1; i < n;) {
+    if (isDeleted(pts[i])) {
+      while (i < n && isDeleted(pts[i])) ++i;
+      if (i < n) moveTo(shape, ++kept, i++);  // kept without comparison
+      continue;
+    }
+    const bool separators = HxsIsSeparator(&pts[i]) && HxsIsSeparator(&pts[kept]);
+    const bool repeat = hxs::kernel::samePlace(pts[i], pts[kept]) &&
+                        (separators || shape->z == nullptr || shape->z[i] == shape->z[kept]);
+    if (!repeat) moveTo(shape, ++kept, i);
+    ++i;
+  }
+  return kept + 1;
+}
+
+void widen(int64_t v, int64_t &lo, int64_t &hi) {
+  if (v < lo)
+    lo = v;
+  else if (v > hi)
+    hi = v;
+}
+
+}  // namespace
+
+int HxsNvelop(HxShape *shape) {
+  if (shape == nullptr) return HX_E_NULL_ARGUMENT;
+  const int low = shape->entity & HX_ENTITY_CLASS_MASK;
+  if (low == HX_ENTITY_NIL) {
+    shape->numPoints = 0;
+    shape->entity = HX_ENTITY_NIL;
+    shape->envelope = hxs::kernel::emptyEnvelope();
+    return HX_OK;
+  }
+  if (!isValidClass(low)) return HX_E_INVALID_ENTITY_TYPE;
+  if (HxShapeIsParametric(shape)) return HxsParametricNvelop(shape);
+  if (shape->numPoints < 1) return HX_E_TOO_FEW_POINTS;
+  if (shape->points == nullptr) return HX_E_NULL_ARGUMENT;
+  HxSimpleIntPoint *pts = shape->points;
+  if (HxsIsSeparator(&pts[0])) return HX_E_INVALID_PART_SEPARATOR;
+
+  HxIntEnvelope env{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+  int64_t zMin = shape->z ? shape->z[0] : 0, zMax = zMin;
+  int64_t mMin = shape->m ? shape->m[0] : -1, mMax = mMin;
+  const bool point = low == HX_ENTITY_POINT;
+  int n = shape->numPoints;
+  if (!point) n = compact(shape);
+  if (n > 1 && HxsIsSeparator(&pts[n - 1])) --n;
+  shape->numPoints = n;
+
+  bool separated = false;
+  int partStart = 0;
+  const auto partTooSmall = [&](int end) { return !point && end - partStart < minimumPartSize(low); };
+  for (int i = 1; i < n; ++i) {
+    if (HxsIsSeparator(&pts[i])) {
+      if (point) return HX_E_INVALID_PART_SEPARATOR;
+      if (partTooSmall(i)) return HX_E_TOO_FEW_POINTS;
+      if (shape->z) shape->z[i] = 0;
+      if (shape->m) shape->m[i] = 0;
+      partStart = i + 1;
+      separated = true;
+      continue;
+    }
+    widen(pts[i].x, env.xmin, env.xmax);
+    widen(pts[i].y, env.ymin, env.ymax);
+    if (shape->z) widen(shape->z[i], zMin, zMax);
+    if (shape->m && shape->m[i] >= 0) {
+      if (mMin == -1) {
+        mMin = mMax = shape->m[i];
+      } else {
+        widen(shape->m[i], mMin, mMax);
+      }
+    }
+  }
+  if (partTooSmall(n)) return HX_E_TOO_FEW_POINTS;
+
+  shape->envelope = env;
+  shape->zMin = zMin;
+  shape->zMax = zMax;
+  shape->mMin = mMin;
+  shape->mMax = mMax;
+  if (point) {
+    shape->entity = static_cast<int16_t>(n > 1 ? HX_ENTITY_POINT | HX_ENTITY_MULTIPART : HX_ENTITY_POINT);
+  } else {
+    shape->entity = static_cast<int16_t>(separated ? shape->entity | HX_ENTITY_MULTIPART
+                                                   : shape->entity & ~HX_ENTITY_MULTIPART);
+  }
+  if (env.xmin < 0 || env.ymin < 0) return HX_E_NEGATIVE_ENVELOPE;
+  return HX_OK;
+}

@@ -1,0 +1,139 @@
+// Segment primitives on the integer grid. Decisions are exact: the cross
+// products are formed in 128 bits. An intersection point is the exact one
+// rounded half up to the grid while the coordinates lie within 2^42 of each
+// other, and a long-double estimate of it beyond.
+#include <cmath>
+#include <cstdint>
+
+#include "boxes.hpp"
+#include "exact.hpp"
+#include "hxs_kernel.h"
+
+namespace {
+
+using hxs::kernel::diff;
+using hxs::kernel::i128;
+using hxs::kernel::inUnit;
+
+using hxs::kernel::Crossing;
+using hxs::kernel::crossing;
+
+bool segmentBoxesMeet(const HxSimpleIntPoint *s1, const HxSimpleIntPoint *s2) {
+  return hxs::kernel::boxesMeet(hxs::kernel::segmentBox(s1), hxs::kernel::segmentBox(s2));
+}
+
+using hxs::kernel::gridValue;
+
+constexpr i128 kLimit53 = static_cast<i128>(1) << 53;
+
+}  // namespace
+
+int HxsLinSect(const HxSimpleIntPoint *s1, const HxSimpleIntPoint *s2, HxSimpleIntPoint *out) {
+  const Crossing k = crossing(s1, s2);
+  if (k.a == 0) return k.b == 0 && k.c == 0 && segmentBoxesMeet(s1, s2) ? 2 : 0;
+  bool negX, negY;
+  const i128 x = gridValue(s1[0].x, k.b, diff(s1[1].x, s1[0].x), k.a, &negX);
+  const i128 y = gridValue(s1[0].y, k.b, diff(s1[1].y, s1[0].y), k.a, &negY);
+  if (negX || negY || x > INT64_MAX || y > INT64_MAX) return 0;
+  const HxSimpleIntPoint p{static_cast<int64_t>(x), static_cast<int64_t>(y)};
+  *out = p;
+  if (inUnit(k.b, k.a) && inUnit(k.c, k.a)) return 1;
+  // A crossing just beyond an end still counts when it rounds onto both
+  // segments' boxes.
+  return hxs::kernel::inBox(p, hxs::kernel::segmentBox(s1)) && hxs::kernel::inBox(p, hxs::kernel::segmentBox(s2))
+             ? 1
+             : 0;
+}
+
+int HxsSectync(const HxSimpleIntPoint *s1, const HxSimpleIntPoint *s2) {
+  if (!segmentBoxesMeet(s1, s2)) return 0;
+  const Crossing k = crossing(s1, s2);
+  if (k.a == 0) return k.b == 0 && k.c == 0 ? 2 : 0;
+  return inUnit(k.b, k.a) && inUnit(k.c, k.a) ? 1 : 0;
+}
+
+int HxsPointOnLine(const HxSimpleIntPoint *s, const HxSimpleIntPoint *p) {
+  if (!hxs::kernel::inBox(*p, hxs::kernel::segmentBox(s))) return 0;
+  const int64_t dx = s[1].x - s[0].x, dy = s[1].y - s[0].y;
+  if (dx == 0 || dy == 0) return 1;
+  if (hxs::kernel::samePlace(*p, s[0]) || hxs::kernel::samePlace(*p, s[1])) return 1;
+  // A probe through p at right angles: p is on the segment when the probe
+  // crosses it at a point that rounds to p.
+  i128 u = dy, w = dx;
+  const auto far = [&](i128 c) { return c > kLimit53 || c < -kLimit53; };
+  if (far(p->x - u) || far(p->x + u) || far(p->y + w) || far(p->y - w)) {
+    const i128 v = std::min(diff(INT64_C(9007199254740991), p->y), diff(INT64_C(9007199254740991), p->x));
+    if (std::llabs(dy) < std::llabs(dx)) {
+      u = v * dy / dx;
+      w = v;
+    } else {
+      u = v;
+      w = v * dx / dy;
+    }
+  }
+  const i128 px = p->x, py = p->y;
+  const i128 ends[4] = {px - u, py + w, px + u, py - w};
+  for (i128 c : ends)
+    if (c > INT64_MAX || c < INT64_MIN) return 0;
+  const HxSimpleIntPoint probe[2] = {{static_cast<int64_t>(ends[0]), static_cast<int64_t>(ends[1])},
+                                     {static_cast<int64_t>(ends[2]), static_cast<int64_t>(ends[3])}};
+  HxSimpleIntPoint foot;
+  return HxsLinSect(s, probe, &foot) == 1 && foot.x == p->x && foot.y == p->y ? 1 : 0;
+}
+
+int HxsGetSect(const HxSimpleIntPoint *s1, const HxSimpleIntPoint *s2, HxSimpleIntPoint out[2]) {
+  if (hxs::kernel::samePlace(s1[0], s1[1]) || hxs::kernel::samePlace(s2[0], s2[1])) return 0;
+  HxSimpleIntPoint p;
+  if (HxsLinSect(s1, s2, &p) == 1) {
+    out[0] = p;
+    return 1;
+  }
+  // Touches and overlaps: the ends of either segment that lie on the other.
+  const struct {
+    const HxSimpleIntPoint *segment;
+    const HxSimpleIntPoint *point;
+  } probes[] = {{s1, &s2[0]}, {s1, &s2[1]}, {s2, &s1[0]}, {s2, &s1[1]}};
+  int n = 0;
+  for (const auto &probe : probes) {
+    if (HxsPointOnLine(probe.segment, probe.point)) out[n++] = *probe.point;
+    if (n == 2) break;
+  }
+  return n;
+}
+
+double HxsSideTest(const HxSimpleIntPoint *p, const HxSimpleIntPoint *a, const HxSimpleIntPoint *b) {
+  const i128 side = diff(b->x, a->x) * diff(p->y, a->y) - diff(p->x, a->x) * diff(b->y, a->y);
+  return static_cast<double>(side);
+}
+
+int HxsPerp(const HxSimpleIntPoint *s, const HxSimpleIntPoint *p, HxSimpleIntPoint *out) {
+  const i128 dx = diff(s[1].x, s[0].x), dy = diff(s[1].y, s[0].y);
+  const i128 r = dx * dx + dy * dy;
+  if (r == 0) {
+    *out = *p;
+  } else {
+    const i128 t = diff(p->x, s[0].x) * dx + diff(p->y, s[0].y) * dy;
+    bool negative;
+    out->x = static_cast<int64_t>(gridValue(s[0].x, t, dx, r, &negative));
+    out->y = static_cast<int64_t>(gridValue(s[0].y, t, dy, r, &negative));
+  }
+  return hxs::kernel::inBox(*out, hxs::kernel::segmentBox(s)) ? 1 : 0;
+}
+
+void HxsGenParallelLine(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, double d, HxSimpleIntPoint out[2]) {
+  // The right-hand normal of a to b.
+  const double nx = static_cast<double>(b->y - a->y), ny = static_cast<double>(a->x - b->x);
+  const double len2 = nx * nx + ny * ny;
+  if (!(len2 > 0)) return;
+  const double f = d / std::sqrt(len2);
+  const int64_t ox = std::llround(nx * f), oy = std::llround(ny * f);
+  out[0] = {a->x + ox, a->y + oy};
+  out[1] = {b->x + ox, b->y + oy};
+}
+
+double HxsLineDistance(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b) {
+  const double dx = static_cast<double>(b->x - a->x), dy = static_cast<double>(b->y - a->y);
+  if (dx == 0) return std::fabs(dy);
+  if (dy == 0) return std::fabs(dx);
+  return std::sqrt(dx * dx + dy * dy);
+}

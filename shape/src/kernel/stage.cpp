@@ -1,0 +1,233 @@
+// Staging: a line or area cut into shells, maximal monotone paths and path
+// groups, all in one work block.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "boxes.hpp"
+#include "rings.hpp"
+
+namespace {
+
+using hxs::kernel::Closure;
+
+// Direction class by the signs of dx and dy (index 3 (sx + 1) + sy + 1);
+// -1 where the segment does not move in plan.
+constexpr int8_t kClassBySigns[9] = {HXS_CLASS_WEST,  HXS_CLASS_WEST,  HXS_CLASS_NORTH,  // dx < 0
+                                     HXS_CLASS_SOUTH, -1,              HXS_CLASS_NORTH,  // dx = 0
+                                     HXS_CLASS_SOUTH, HXS_CLASS_EAST,  HXS_CLASS_EAST};  // dx > 0
+
+int sign(int64_t v) { return (v > 0) - (v < 0); }
+
+// Direction class of the segment from point i to i + 1; z is the shape's Z
+// array or NULL.
+int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
+  const int c = kClassBySigns[3 * (sign(pts[i + 1].x - pts[i].x) + 1) + sign(pts[i + 1].y - pts[i].y) + 1];
+  if (c >= 0) return c;
+  return z != nullptr && z[i + 1] < z[i] ? HXS_CLASS_FALLING : HXS_CLASS_STILL;
+}
+
+// The last point of the maximal path that starts at point i, not beyond
+// point last; its class in *cls. Without Z a path that does not move in
+// plan is one segment long.
+int64_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_t last, int *cls) {
+  const int c = segmentClass(pts, z, i);
+  *cls = c;
+  if (c >= HXS_CLASS_FALLING && z == nullptr) return i + 1;
+  int64_t j = i + 1;
+  while (j < last && segmentClass(pts, z, j) == c) ++j;
+  return j;
+}
+
+using hxs::kernel::boxesMeet;
+using hxs::kernel::endBox;
+using hxs::kernel::widen;
+
+template <class T>
+T *alignedAfter(const void *end) {
+  const auto at = reinterpret_cast<uintptr_t>(end);
+  return reinterpret_cast<T *>((at + 7) & ~uintptr_t{7});
+}
+
+// Bytes of the records that follow the shell array and of the reserve.
+constexpr size_t kReserveBytes = 176;
+
+struct Counts {
+  int32_t parts = 0, rings = 0, paths = 0;
+};
+
+// Counts parts, rings and paths; 0, HX_E_FALSE for a ring that does not
+// close in its part, HX_E_INVALID_SHAPE for a ring of a part above 1000
+// points that closes at its second point under flag 0x80.
+int countShape(HxShape *shape, Counts &counts) {
+  counts = Counts{};
+  const int64_t *z = shape->z;
+  const HxSimpleIntPoint *pts = shape->points;
+  const bool area = hxs::kernel::isArea(shape);
+  const bool ringsAreInclusions = (shape->flags & HX_SHAPE_INCLUSIONS_ARE_RINGS) != 0;
+  return hxs::kernel::forEachPart(shape, [&](int first, int last, int) {
+    ++counts.parts;
+    if (!area) {
+      ++counts.rings;
+      counts.paths += HxsCalcShellPaths(pts + first, z ? z + first : nullptr, last - first + 1);
+      return 0;
+    }
+    return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_FALSE, [&](int p, int c, bool large) {
+      // What the sorted search of a large part refuses, whichever search
+      // found it: both give the same closing point.
+      if (large && ringsAreInclusions && c == p + 1) return static_cast<int>(HX_E_INVALID_SHAPE);
+      ++counts.rings;
+      counts.paths += HxsCalcShellPaths(pts + p, z ? z + p : nullptr, c - p + 1);
+      return 0;
+    });
+  });
+}
+
+// Writes the shell records; 0 or HX_E_SHAPE_INTEGRITY.
+int parseShells(HxsStagedShape *staged) {
+  HxShape *shape = staged->shape;
+  HxSimpleIntPoint *pts = shape->points;
+  HxsStagedShell *out = staged->shellsBegin;
+  int32_t parts = 0;
+  const auto put = [&](int first, int last, double area, int part) {
+    *out = HxsStagedShell{};
+    out->first = pts + first;
+    out->closing = pts + last;
+    out->area = area;
+    out->envelope = hxs::kernel::emptyEnvelope();
+    out->part = part;
+    out->ordinal = static_cast<int32_t>(out - staged->shellsBegin);
+    ++out;
+  };
+  const bool area = hxs::kernel::isArea(shape);
+  const int rc = hxs::kernel::forEachPart(shape, [&](int first, int last, int part) {
+    ++parts;
+    if (!area) {
+      put(first, last, 0.0, part);
+      return 0;
+    }
+    return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_SHAPE_INTEGRITY,
+                                    [&](int p, int c, bool) {
+                                      const double a = HxsShellArea(pts + p, pts + c);
+                                      // Outer ring counter-clockwise first, holes clockwise after it.
+                                      if (p == first ? !(a > 0) : !(a < 0)) return static_cast<int>(HX_E_SHAPE_INTEGRITY);
+                                      put(p, c, a, part);
+                                      return 0;
+                                    });
+  });
+  staged->shellsEnd = out;
+  staged->numParts = parts;
+  staged->numShells = static_cast<int32_t>(out - staged->shellsBegin);
+  return rc;
+}
+
+void parseGroups(HxsStagedShape *staged) {
+  HxsPathGroup *out = alignedAfter<HxsPathGroup>(staged->pathsEnd);
+  staged->groupsBegin = out;
+  for (HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell) {
+    shell->envelope = hxs::kernel::emptyEnvelope();
+    shell->groupsBegin = out;
+    for (HxsMonotonePath *path = shell->pathsBegin; path != shell->pathsEnd;) {
+      HxsMonotonePath *end = path + std::min<ptrdiff_t>(HXS_GROUP_PATHS, shell->pathsEnd - path);
+      HxIntEnvelope box = endBox(*path->first, *path->last);
+      for (HxsMonotonePath *p = path + 1; p != end; ++p) widen(box, endBox(*p->first, *p->last));
+      *out++ = HxsPathGroup{path, end, box};
+      if (out - 1 == shell->groupsBegin)
+        shell->envelope = box;
+      else
+        widen(shell->envelope, box);
+      path = end;
+    }
+    shell->groupsEnd = out;
+  }
+  staged->groupsEnd = out;
+  staged->numGroups = static_cast<int32_t>(out - staged->groupsBegin);
+}
+
+}  // namespace
+
+int HxsCalcShellPaths(const HxSimpleIntPoint *points, const int64_t *z, int n) {
+  int count = 0;
+  for (int64_t i = 0; i < n - 1; ++count) {
+    int cls;
+    i = pathEnd(points, z, i, n - 1, &cls);
+  }
+  return count;
+}
+
+int HxsCalcShapePaths(HxShape *shape, int32_t counts[3]) {
+  Counts c;
+  const int low = shape->entity & HX_ENTITY_CLASS_MASK;
+  const int rc = low == HX_ENTITY_LINE || low == HX_ENTITY_SIMPLE_LINE || low == HX_ENTITY_AREA
+                     ? countShape(shape, c)
+                     : static_cast<int>(HX_E_FALSE);
+  counts[0] = c.parts;
+  counts[1] = c.rings;
+  counts[2] = c.paths;
+  return rc;
+}
+
+int HxsParsePaths(HxsStagedShape *staged, const HxIntEnvelope *window) {
+  const HxShape *shape = staged->shape;
+  HxSimpleIntPoint *pts = shape->points;
+  const int64_t *z = shape->z;
+  HxsMonotonePath *out = alignedAfter<HxsMonotonePath>(staged->shellsEnd);
+  staged->pathsBegin = out;
+  for (HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell) {
+    shell->pathsBegin = out;
+    const int64_t last = shell->closing - pts;
+    for (int64_t i = shell->first - pts; i < last;) {
+      int cls;
+      const int64_t j = pathEnd(pts, z, i, last, &cls);
+      // A path outside the window is overwritten by the next one.
+      if (window == nullptr || boxesMeet(endBox(pts[i], pts[j]), *window))
+        *out++ = HxsMonotonePath{pts + i, pts + j, static_cast<int16_t>(cls), shell->ordinal};
+      i = j;
+    }
+    shell->pathsEnd = out;
+  }
+  staged->pathsEnd = out;
+  staged->numPaths = static_cast<int32_t>(out - staged->pathsBegin);
+  parseGroups(staged);
+  return HX_OK;
+}
+
+int HxsStageShape(HxsStagedShape *staged, const HxIntEnvelope *window) {
+  staged->workBlock = nullptr;
+  HxShape *shape = staged->shape;
+  const int low = shape->entity & HX_ENTITY_CLASS_MASK;
+  if (low != HX_ENTITY_LINE && low != HX_ENTITY_SIMPLE_LINE && low != HX_ENTITY_AREA) return HX_E_FALSE;
+
+  Counts c;
+  if (int rc = countShape(shape, c)) return rc == HX_E_FALSE ? HX_E_SHAPE_INTEGRITY : rc;
+  shape->entity = static_cast<int16_t>(c.parts >= 2 ? shape->entity | HX_ENTITY_MULTIPART
+                                                    : shape->entity & ~HX_ENTITY_MULTIPART);
+
+  // Sizes in 64 bits: each array starts on an 8-byte boundary, and a shell
+  // of k paths needs at most k / 31 + 1 groups.
+  const auto align8 = [](uint64_t v) { return (v + 7) & ~uint64_t{7}; };
+  const uint64_t shells = static_cast<uint64_t>(std::max(c.rings, c.parts));
+  const uint64_t paths = static_cast<uint64_t>(c.paths);
+  const uint64_t groups = shells + paths / 30;
+  const uint64_t bytes = align8(shells * sizeof(HxsStagedShell)) + align8(paths * sizeof(HxsMonotonePath)) +
+                         groups * sizeof(HxsPathGroup) + kReserveBytes;
+  if (bytes > HXS_ALLOC_MAX_BYTES) return HX_E_NO_MEMORY;
+  hxs::Block<void> block(HxsMalloc(static_cast<size_t>(bytes)));
+  if (!block) return HX_E_NO_MEMORY;
+
+  staged->shellsBegin = static_cast<HxsStagedShell *>(block.get());
+  if (int rc = parseShells(staged)) {
+    *staged = HxsStagedShape{shape, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0};
+    return rc;
+  }
+  HxsParsePaths(staged, window);
+  staged->workBlock = block.release();
+  return HX_OK;
+}
+
+void HxsReverseShell(HxsStagedShell *shell) {
+  // The first and closing points stay: they are the same place.
+  HxSimpleIntPoint *a = shell->first + 1;
+  HxSimpleIntPoint *b = shell->closing - 1;
+  for (; a < b; ++a, --b) std::swap(*a, *b);
+}

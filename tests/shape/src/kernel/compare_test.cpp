@@ -1,0 +1,209 @@
+// Segment-pair enumeration: the worked walk, the callback's stop, and for
+// random shapes the set of pairs against brute force over all segments.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "hxs_kernel.h"
+#include "memory_session.hpp"
+#include "shape_arrays.hpp"
+#include "shape_generators.hpp"
+#include "staged.hpp"
+
+namespace {
+
+using hxtest::ArrayShape;
+using hxtest::Staged;
+
+// Pairs as (index of segment A's first point, index of segment B's).
+using PairList = std::vector<std::pair<long, long>>;
+
+struct Recorder {
+  const HxShape *a;
+  const HxShape *b;
+  PairList pairs;
+  int stopWith = 0;
+};
+
+int record(HxsSegmentPair *pair) {
+  auto *r = static_cast<Recorder *>(pair->user);
+  r->pairs.push_back({pair->segA - r->a->points, pair->segB - r->b->points});
+  return r->stopWith;
+}
+
+PairList enumerate(HxsStagedShape *a, HxsStagedShape *b, int degenerate, int stopWith = 0, int *rc = nullptr) {
+  Recorder r{a->shape, b->shape, {}, stopWith};
+  const int status = HxsCompareShapes(a, b, record, degenerate, &r);
+  if (rc != nullptr) *rc = status;
+  return r.pairs;
+}
+
+class Compare : public hxtest::MemorySession {};
+
+TEST_F(Compare, WorkedPathPairGivesBothSegmentsOfAInOrder) {
+  ArrayShape a(HX_ENTITY_LINE, {{0, 0}, {4, 4}, {8, 4}});
+  ArrayShape b(HX_ENTITY_LINE, {{2, 5}, {6, -1}});
+  Staged sa(a.get()), sb(b.get());
+  ASSERT_EQ(sa.rc, 0);
+  ASSERT_EQ(sb.rc, 0);
+  EXPECT_EQ(enumerate(sa.get(), sb.get(), 0), (PairList{{0, 0}, {1, 0}}));
+  int rc = 0;
+  EXPECT_EQ(enumerate(sa.get(), sb.get(), 0, 7, &rc).size(), 1u);
+  EXPECT_EQ(rc, 7);
+}
+
+TEST_F(Compare, ShellPairWalkStoresTheUserPointer) {
+  ArrayShape a(HX_ENTITY_LINE, {{0, 0}, {4, 4}, {8, 4}, hxtest::kSep, {0, 9}, {9, 9}});
+  ArrayShape b(HX_ENTITY_LINE, {{2, 5}, {6, -1}});
+  Staged sa(a.get()), sb(b.get());
+  ASSERT_EQ(sa.s.numShells, 2);
+  Recorder r{a.get(), b.get(), {}, 0};
+  HxsSegmentPair pair{};
+  pair.shellA = &sa.s.shellsBegin[0];
+  pair.shellB = &sb.s.shellsBegin[0];
+  pair.stagedA = sa.get();
+  pair.stagedB = sb.get();
+  EXPECT_EQ(HxsCompareShells(&pair, 0, record, &r), 0);
+  EXPECT_EQ(pair.user, &r);
+  EXPECT_EQ(r.pairs, (PairList{{0, 0}, {1, 0}}));
+  // The second shell lies above B: nothing.
+  r.pairs.clear();
+  pair.shellA = &sa.s.shellsBegin[1];
+  EXPECT_EQ(HxsCompareShells(&pair, 0, record, &r), 0);
+  EXPECT_TRUE(r.pairs.empty());
+}
+
+TEST_F(Compare, SelfComparisonPairsDifferentPathsInBothOrders) {
+  // Four paths of one ring; adjacent ones meet where one ends.
+  ArrayShape a(HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+  Staged st(a.get());
+  ASSERT_EQ(st.rc, 0);
+  PairList pairs = enumerate(st.get(), st.get(), 0);
+  std::sort(pairs.begin(), pairs.end());
+  // Each side touches its two neighbours; opposite sides are apart.
+  EXPECT_EQ(pairs, (PairList{{0, 1}, {0, 3}, {1, 0}, {1, 2}, {2, 1}, {2, 3}, {3, 0}, {3, 2}}));
+}
+
+TEST_F(Compare, DegeneratePathsOnlyWhenAsked) {
+  // Without Z a standing segment is a class-5 path.
+  ArrayShape a(HX_ENTITY_LINE, {{0, 0}, {5, 5}, {5, 5}, {9, 5}});
+  ArrayShape b(HX_ENTITY_LINE, {{5, 0}, {5, 9}});
+  Staged sa(a.get()), sb(b.get());
+  EXPECT_EQ(enumerate(sa.get(), sb.get(), 0), (PairList{{0, 0}, {2, 0}}));
+  PairList all = enumerate(sa.get(), sb.get(), 1);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (PairList{{0, 0}, {1, 0}, {2, 0}}));
+  // Two standing paths of shapes without Z are compared in plan.
+  ArrayShape c(HX_ENTITY_LINE, {{1, 1}, {5, 5}, {5, 5}});
+  Staged sc(c.get());
+  PairList still = enumerate(sa.get(), sc.get(), 1);
+  EXPECT_NE(std::find(still.begin(), still.end(), std::pair<long, long>{1, 1}), still.end());
+}
+
+// --- Brute force ---
+
+struct SegmentInfo {
+  long first;  // index of the segment's first point
+  const HxsMonotonePath *path;
+};
+
+std::vector<SegmentInfo> segmentsOf(const HxsStagedShape &s) {
+  std::vector<SegmentInfo> out;
+  for (const HxsMonotonePath *p = s.pathsBegin; p != s.pathsEnd; ++p)
+    for (const HxSimpleIntPoint *q = p->first; q != p->last; ++q) out.push_back({q - s.shape->points, p});
+  return out;
+}
+
+bool meets(int64_t a0, int64_t a1, int64_t b0, int64_t b1) {
+  return std::max(a0, a1) >= std::min(b0, b1) && std::max(b0, b1) >= std::min(a0, a1);
+}
+
+PairList bruteForce(const HxsStagedShape &a, const HxsStagedShape &b, int degenerate) {
+  PairList out;
+  const HxShape *sa = a.shape, *sb = b.shape;
+  const bool zWalk = sa->z != nullptr && sb->z != nullptr;
+  for (const SegmentInfo &u : segmentsOf(a)) {
+    for (const SegmentInfo &v : segmentsOf(b)) {
+      if (u.path == v.path) continue;
+      const bool du = u.path->dirClass >= 4, dv = v.path->dirClass >= 4;
+      if (!degenerate && (du || dv)) continue;
+      const HxSimpleIntPoint *p = sa->points + u.first, *q = sb->points + v.first;
+      if (!meets(p[0].x, p[1].x, q[0].x, q[1].x) || !meets(p[0].y, p[1].y, q[0].y, q[1].y)) continue;
+      // Paths that stand still in plan are merged by height.
+      if (du && dv && zWalk && !meets(sa->z[u.first], sa->z[u.first + 1], sb->z[v.first], sb->z[v.first + 1])) continue;
+      out.push_back({u.first, v.first});
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+struct Generated {
+  int entity;
+  std::vector<HxSimpleIntPoint> points;
+  std::vector<int64_t> z;
+};
+
+Generated randomShape(std::mt19937_64 &rng, int kind) {
+  switch (kind) {
+    case 0:
+      return {HX_ENTITY_AREA, hxtest::areaPoints({hxtest::starPolygon(rng, 60, 3, 500, 500, 400)}), {}};
+    case 1: {
+      std::vector<hxtest::Polygon> lattice{hxtest::latticePolygon(rng, 12, 6, 100, 100, 40),
+                                           hxtest::latticePolygon(rng, 8, 4, 400, 150, 40)};
+      return {HX_ENTITY_AREA, hxtest::areaPoints(lattice), {}};
+    }
+    case 2:
+      return {HX_ENTITY_LINE, hxtest::linePoints({hxtest::randomWalk(rng, 80, 60, 100, 900),
+                                                  hxtest::randomWalk(rng, 40, 8, 400, 600)}),
+              {}};
+    default: {
+      // A walk on a coarse grid that often stands still, with heights.
+      std::vector<HxSimpleIntPoint> pts = hxtest::randomWalk(rng, 120, 1, 500, 504);
+      std::uniform_int_distribution<int64_t> h(0, 6);
+      std::vector<int64_t> z(pts.size());
+      for (int64_t &v : z) v = h(rng);
+      return {HX_ENTITY_LINE, pts, z};
+    }
+  }
+}
+
+TEST_F(Compare, EnumerationEqualsBruteForceOnRandomShapes) {
+  const unsigned seed = 1917;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  long long total = 0;
+  for (int round = 0; round < 40; ++round) {
+    Generated ga = randomShape(rng, round % 4), gb = randomShape(rng, (round / 4) % 4);
+    ArrayShape a(ga.entity, ga.points), b(gb.entity, gb.points);
+    if (!ga.z.empty()) {
+      a.z = ga.z;
+      a.shape.z = a.z.data();
+    }
+    if (!gb.z.empty()) {
+      b.z = gb.z;
+      b.shape.z = b.z.data();
+    }
+    Staged sa(a.get()), sb(b.get());
+    ASSERT_EQ(sa.rc, 0) << round;
+    ASSERT_EQ(sb.rc, 0) << round;
+    for (int degenerate = 0; degenerate <= 1; ++degenerate) {
+      PairList got = enumerate(sa.get(), sb.get(), degenerate);
+      std::sort(got.begin(), got.end());
+      ASSERT_EQ(got, bruteForce(sa.s, sb.s, degenerate)) << "round " << round << " degenerate " << degenerate;
+      PairList self = enumerate(sa.get(), sa.get(), degenerate);
+      std::sort(self.begin(), self.end());
+      ASSERT_EQ(self, bruteForce(sa.s, sa.s, degenerate)) << "self, round " << round << " degenerate " << degenerate;
+      total += static_cast<long long>(got.size() + self.size());
+    }
+  }
+  std::printf("pairs checked %lld\n", total);
+  EXPECT_GT(total, 10000);
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// Staging: shells, paths, classes and groups of lines and areas, ring
+// closure, ring-structure errors, windows, and the work block under
+// allocation failures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "hx_status.h"
+#include "hxs_kernel.h"
+#include "memory_session.hpp"
+#include "shape_arrays.hpp"
+#include "shape_generators.hpp"
+#include "staged.hpp"
+
+namespace {
+
+using hxtest::ArrayShape;
+using hxtest::kSep;
+using hxtest::Staged;
+
+const std::vector<HxSimpleIntPoint> kUnitSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+const std::vector<HxSimpleIntPoint> kSquare10{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+
+class Stage : public hxtest::MemorySession {};
+
+TEST_F(Stage, UnitSquareCounterClockwiseIsOneShellOfAreaOne) {
+  ArrayShape a(HX_ENTITY_AREA, kUnitSquare);
+  Staged st(a.get());
+  ASSERT_EQ(st.rc, 0);
+  EXPECT_NE(st.s.workBlock, nullptr);
+  ASSERT_EQ(st.s.numShells, 1);
+  EXPECT_EQ(st.s.numParts, 1);
+  EXPECT_EQ(st.s.numGroups, 1);
+  EXPECT_EQ(st.s.numPaths, 4);  // east, north, west, south
+  const HxsStagedShell &sh = st.s.shellsBegin[0];
+  EXPECT_EQ(sh.area, 1.0);
+  EXPECT_EQ(sh.first, a.shape.points);
+  EXPECT_EQ(sh.closing, a.shape.points + 4);
+  EXPECT_EQ(sh.part, 0);
+  EXPECT_EQ(sh.ordinal, 0);
+  EXPECT_EQ(sh.flags, 0);
+  EXPECT_EQ(sh.envelope.xmin, 0);
+  EXPECT_EQ(sh.envelope.ymax, 1);
+  // Paths join end to end: each starts where the last one ended.
+  for (const HxsMonotonePath *p = sh.pathsBegin + 1; p != sh.pathsEnd; ++p) EXPECT_EQ(p->first, p[-1].last);
+  EXPECT_EQ(a.shape.entity, HX_ENTITY_AREA);
+}
+
+TEST_F(Stage, HoleIsASecondShellOfTheSamePartAndParts) {
+  const std::vector<HxSimpleIntPoint> hole{{4, 4}, {4, 6}, {6, 6}, {6, 4}, {4, 4}};
+  std::vector<HxSimpleIntPoint> pts = kSquare10;
+  pts.insert(pts.end(), hole.begin(), hole.end());
+  pts.push_back(kSep);
+  for (HxSimpleIntPoint p : kUnitSquare) pts.push_back({p.x + 20, p.y + 20});
+  ArrayShape a(HX_ENTITY_AREA, pts);
+  Staged st(a.get());
+  ASSERT_EQ(st.rc, 0);
+  ASSERT_EQ(st.s.numShells, 3);
+  EXPECT_EQ(st.s.numParts, 2);
+  const int parts[] = {0, 0, 1};
+  const double areas[] = {100, -4, 1};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(st.s.shellsBegin[i].part, parts[i]);
+    EXPECT_EQ(st.s.shellsBegin[i].ordinal, i);
+    EXPECT_EQ(st.s.shellsBegin[i].area, areas[i]);
+  }
+  // Two parts make the entity multipart.
+  EXPECT_EQ(a.shape.entity, HX_ENTITY_AREA | HX_ENTITY_MULTIPART);
+}
+
+TEST_F(Stage, RingStructureAndEntityErrors) {
+  const std::vector<HxSimpleIntPoint> ccwHole{{4, 4}, {6, 4}, {6, 6}, {4, 6}, {4, 4}};
+  std::vector<HxSimpleIntPoint> withCcwHole = kSquare10;
+  withCcwHole.insert(withCcwHole.end(), ccwHole.begin(), ccwHole.end());
+  struct Case {
+    const char *name;
+    int entity;
+    std::vector<HxSimpleIntPoint> pts;
+    int rc;
+  } cases[] = {
+      {"clockwise outer ring", HX_ENTITY_AREA, hxtest::reversed(kUnitSquare), HX_E_SHAPE_INTEGRITY},
+      {"counter-clockwise hole", HX_ENTITY_AREA, withCcwHole, HX_E_SHAPE_INTEGRITY},
+      {"ring that does not close", HX_ENTITY_AREA, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, HX_E_SHAPE_INTEGRITY},
+      {"flat ring of area 0", HX_ENTITY_AREA, {{0, 0}, {1, 0}, {2, 0}, {0, 0}}, HX_E_SHAPE_INTEGRITY},
+      {"point shape", HX_ENTITY_POINT, {{1, 1}}, HX_E_FALSE},
+      {"multipoint", HX_ENTITY_POINT | HX_ENTITY_MULTIPART, {{1, 1}, {2, 2}}, HX_E_FALSE},
+      {"nil", HX_ENTITY_NIL, {}, HX_E_FALSE},
+      {"line", HX_ENTITY_LINE, {{0, 0}, {3, 3}}, 0},
+      {"simple line", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {3, 3}}, 0},
+  };
+  for (Case &c : cases) {
+    ArrayShape a(c.entity, c.pts);
+    Staged st(a.get());
+    EXPECT_EQ(st.rc, c.rc) << c.name;
+    if (st.rc != 0) {
+      EXPECT_EQ(st.s.workBlock, nullptr) << c.name;
+    }
+  }
+}
+
+TEST_F(Stage, RingClosesAtLastRepeatUnlessInclusionsAreRings) {
+  // The outer ring's start point reappears as a vertex of the hole.
+  const std::vector<HxSimpleIntPoint> pts{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0},
+                                          {2, 2}, {4, 2}, {0, 0}, {2, 4}, {2, 2}};
+  int32_t counts[3];
+  {
+    ArrayShape a(HX_ENTITY_AREA, pts);
+    // The outer ring runs to index 7; the ring from (2, 4) never closes.
+    EXPECT_EQ(HxsCalcShapePaths(a.get(), counts), HX_E_FALSE);
+    Staged st(a.get());
+    EXPECT_EQ(st.rc, HX_E_SHAPE_INTEGRITY);
+  }
+  ArrayShape a(HX_ENTITY_AREA, pts, HX_SHAPE_INCLUSIONS_ARE_RINGS);
+  EXPECT_EQ(HxsCalcShapePaths(a.get(), counts), 0);
+  EXPECT_EQ(counts[0], 1);
+  EXPECT_EQ(counts[1], 2);
+  Staged st(a.get());
+  ASSERT_EQ(st.rc, 0);
+  ASSERT_EQ(st.s.numShells, 2);
+  EXPECT_EQ(st.s.shellsBegin[0].closing - a.shape.points, 4);
+  EXPECT_EQ(st.s.shellsBegin[1].closing - a.shape.points, 9);
+}
+
+TEST_F(Stage, DirectionClassOfASegment) {
+  const struct {
+    int64_t dx, dy;
+    int cls;
+  } cases[] = {{0, 5, 1}, {0, -5, 3}, {5, 0, 0}, {-5, 0, 2}, {3, -1, 3}, {-3, 1, 1},
+               {4, 4, 0}, {-4, 4, 1}, {-4, -4, 2}, {4, -4, 3}};
+  for (const auto &c : cases) {
+    ArrayShape a(HX_ENTITY_LINE, {{100, 100}, {100 + c.dx, 100 + c.dy}});
+    Staged st(a.get());
+    ASSERT_EQ(st.rc, 0);
+    ASSERT_EQ(st.s.numPaths, 1);
+    EXPECT_EQ(st.s.pathsBegin[0].dirClass, c.cls) << c.dx << "," << c.dy;
+  }
+}
+
+TEST_F(Stage, PathsAreMaximalRunsOfOneClass) {
+  // East, east, north (dx = 0), north (dx < 0), then west.
+  const std::vector<HxSimpleIntPoint> pts{{0, 0}, {2, 0}, {4, 1}, {4, 3}, {3, 5}, {1, 5}};
+  EXPECT_EQ(HxsCalcShellPaths(pts.data(), nullptr, 6), 3);
+  EXPECT_EQ(HxsCalcShellPaths(pts.data(), nullptr, 1), 0);
+  ArrayShape a(HX_ENTITY_LINE, pts);
+  Staged st(a.get());
+  ASSERT_EQ(st.rc, 0);
+  ASSERT_EQ(st.s.numPaths, 3);
+  const int ends[] = {2, 4, 5};
+  const int classes[] = {0, 1, 2};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(st.s.pathsBegin[i].last - a.shape.points, ends[i]);
+    EXPECT_EQ(st.s.pathsBegin[i].dirClass, classes[i]);
+    EXPECT_EQ(st.s.pathsBegin[i].shellOrdinal, 0);
+  }
+}
+
+TEST_F(Stage, StandingStillIsClassFourOrFiveAndOnlyExtendsWithZ) {
+  const std::vector<HxSimpleIntPoint> pts{{0, 0}, {5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}};
+  // Z: 0, 9, 7, 3 (falling), 4, 8 (rising).
+  ArrayShape withZ(HX_ENTITY_LINE, pts, std::vector<int64_t>{0, 9, 7, 3, 4, 8});
+  Staged st(withZ.get());
+  ASSERT_EQ(st.rc, 0);
+  ASSERT_EQ(st.s.numPaths, 3);
+  EXPECT_EQ(st.s.pathsBegin[1].dirClass, HXS_CLASS_FALLING);
+  EXPECT_EQ(st.s.pathsBegin[1].last - withZ.shape.points, 3);
+  EXPECT_EQ(st.s.pathsBegin[2].dirClass, HXS_CLASS_STILL);
+  EXPECT_EQ(st.s.pathsBegin[2].last - withZ.shape.points, 5);
+  // Without Z every standing segment is a class-5 path of its own.
+  EXPECT_EQ(HxsCalcShellPaths(pts.data(), nullptr, 6), 5);
+}
+
+TEST_F(Stage, GroupsHoldThirtyOnePaths) {
+  for (const auto &[segments, sizes] : std::vector<std::pair<int, std::vector<int>>>{{62, {31, 31}}, {63, {31, 31, 1}}}) {
+    // A zigzag: every segment turns, so every segment is a path.
+    std::vector<HxSimpleIntPoint> pts;
+    for (int i = 0; i <= segments; ++i) pts.push_back({10 + i, 10 + (i % 2)});
+    ArrayShape a(HX_ENTITY_LINE, pts);
+    Staged st(a.get());
+    ASSERT_EQ(st.rc, 0);
+    ASSERT_EQ(st.s.numPaths, segments);
+    ASSERT_EQ(st.s.numGroups, static_cast<int>(sizes.size())) << segments;
+    for (size_t g = 0; g < sizes.size(); ++g) EXPECT_EQ(st.s.groupsBegin[g].end - st.s.groupsBegin[g].first, sizes[g]);
+    const HxIntEnvelope &e = st.s.shellsBegin[0].envelope;
+    EXPECT_EQ(e.xmin, 10);
+    EXPECT_EQ(e.xmax, 10 + segments);
+    EXPECT_EQ(e.ymax, 11);
+  }
+}
+
+TEST_F(Stage, WindowKeepsOnlyPathsWhoseBoxMeetsIt) {
+  ArrayShape a(HX_ENTITY_AREA, kSquare10);
+  const HxIntEnvelope rightOfSquare{10, 0, 20, 10};
+  Staged st(a.get(), &rightOfSquare);
+  ASSERT_EQ(st.rc, 0);
+  // The east, north and west paths reach x = 10; the south one does not.
+  EXPECT_EQ(st.s.numPaths, 3);
+  const HxIntEnvelope nowhere{50, 50, 60, 60};
+  Staged none(a.get(), &nowhere);
+  ASSERT_EQ(none.rc, 0);
+  EXPECT_EQ(none.s.numPaths, 0);
+  EXPECT_EQ(none.s.numGroups, 0);
+  const HxsStagedShell &sh = none.s.shellsBegin[0];
+  EXPECT_EQ(sh.envelope.xmin, INT64_MAX);
+  EXPECT_EQ(sh.envelope.ymin, INT64_MAX);
+  EXPECT_EQ(sh.envelope.xmax, 0);
+  EXPECT_EQ(sh.envelope.ymax, 0);
+  const HxSimpleIntPoint inside{5, 5};
+  EXPECT_EQ(HxsPointInArea(&inside, none.get()), 0);
+}
+
+TEST_F(Stage, ReverseShellSwapsInnerPointsOnly) {
+  std::vector<HxSimpleIntPoint> pts = kSquare10;
+  ArrayShape a(HX_ENTITY_AREA, pts);
+  Staged st(a.get());
+  ASSERT_EQ(st.rc, 0);
+  HxsReverseShell(&st.s.shellsBegin[0]);
+  const std::vector<HxSimpleIntPoint> want = hxtest::reversed(kSquare10);
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(a.points[i].x, want[i].x) << i;
+    EXPECT_EQ(a.points[i].y, want[i].y) << i;
+  }
+  Staged again(a.get());
+  EXPECT_EQ(again.rc, HX_E_SHAPE_INTEGRITY);  // now clockwise
+}
+
+// The rings of a part by the plain backward search, as an independent
+// statement of the closure rule: first and closing index of each.
+std::vector<std::pair<int, int>> ringsByBackwardSearch(const std::vector<HxSimpleIntPoint> &pts, int first, int last) {
+  std::vector<std::pair<int, int>> rings;
+  for (int p = first; p <= last;) {
+    int c = last;
+    while (c > p && !(pts[c].x == pts[p].x && pts[c].y == pts[p].y)) --c;
+    if (c == p) return {};
+    rings.push_back({p, c});
+    p = c + 1;
+  }
+  return rings;
+}
+
+TEST_F(Stage, SortedAndLinearClosureAgreeOnLargeParts) {
+  const unsigned seed = 19001;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  for (int round = 0; round < 6; ++round) {
+    // A star of 1200 points with holes: over 1000 points, so the closure
+    // is searched among sorted references; each allocation failure in turn
+    // makes it fall back to the linear search (or fails the work block).
+    const hxtest::Polygon p = hxtest::starPolygon(rng, 1200, 1 + round, 1 << 20, 1 << 20, 1 << 18);
+    const std::vector<HxSimpleIntPoint> pts = hxtest::areaPoints({p});
+    const auto want = ringsByBackwardSearch(pts, 0, static_cast<int>(pts.size()) - 1);
+    ASSERT_EQ(want.size(), 2u + round);
+    for (long long nth = 0;; ++nth) {
+      ArrayShape a(HX_ENTITY_AREA, pts);
+      if (nth > 0) failNth(HXP_SVC_MEMORY_ALLOC, nth);
+      Staged st(a.get());
+      const bool fired = hxp_fault_fired() != 0;
+      hxp_fault_clear();
+      if (st.rc == HX_E_NO_MEMORY) {
+        EXPECT_EQ(st.s.workBlock, nullptr);
+        continue;
+      }
+      ASSERT_EQ(st.rc, 0) << "round " << round << " fault " << nth;
+      ASSERT_EQ(st.s.numShells, static_cast<int>(want.size()));
+      for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(st.s.shellsBegin[i].first - a.shape.points, want[i].first);
+        EXPECT_EQ(st.s.shellsBegin[i].closing - a.shape.points, want[i].second);
+      }
+      if (nth > 0 && !fired) break;
+    }
+  }
+}
+
+TEST_F(Stage, SortedSearchRefusesARingClosingAtItsSecondPoint) {
+  std::mt19937_64 rng(11);
+  std::vector<HxSimpleIntPoint> pts = hxtest::areaPoints({hxtest::starPolygon(rng, 1100, 0, 5000, 5000, 3000)});
+  pts.insert(pts.begin() + 1, pts[0]);  // the ring's start repeated at once
+  int32_t counts[3];
+  ArrayShape rings(HX_ENTITY_AREA, pts, HX_SHAPE_INCLUSIONS_ARE_RINGS);
+  EXPECT_EQ(HxsCalcShapePaths(rings.get(), counts), HX_E_INVALID_SHAPE);
+  {
+    Staged st(rings.get());
+    EXPECT_EQ(st.rc, HX_E_INVALID_SHAPE);
+  }
+  HxsShapeSortStoreFree(rings.get());
+  // Without the flag the ring closes at the last repeat and stages.
+  ArrayShape plain(HX_ENTITY_AREA, pts);
+  Staged st(plain.get());
+  EXPECT_EQ(st.rc, 0);
+}
+
+TEST_F(Stage, FailedWorkBlockLeavesNothingAllocated) {
+  std::mt19937_64 rng(7);
+  const std::vector<HxSimpleIntPoint> pts = hxtest::areaPoints({hxtest::starPolygon(rng, 40, 2, 1000, 1000, 500)});
+  ArrayShape a(HX_ENTITY_AREA, pts);
+  failNth(HXP_SVC_MEMORY_ALLOC, 1);
+  HxsStagedShape st{};
+  st.shape = a.get();
+  EXPECT_EQ(HxsStageShape(&st, nullptr), HX_E_NO_MEMORY);
+  EXPECT_EQ(st.workBlock, nullptr);
+  EXPECT_EQ(newBlocks(), 0);
+}
+
+}  // namespace
