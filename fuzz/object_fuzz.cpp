@@ -1,8 +1,9 @@
 // Coordinate-reference text of any kind from outside: whatever the any-kind
 // reader accepts must write back to a text that reads to an equal object,
 // whose clone is equal again; what the by-type reader makes of the text
-// with the object's own type is of that type. Infinity of either sign is written "Inf" and NaN
-// equals nothing, so texts holding those are only read back, not compared.
+// with the object's own type is of that type. Infinity of either sign is
+// written "Inf" and NaN "NaN", which the readers refuse as numbers, so texts
+// holding those need not read back.
 // An unnamed compound with one part is written as that part alone and reads
 // back as that part's kind; angular and linear units are written UNIT and
 // read back as generic units, whose type (and then the factor of a table
@@ -24,9 +25,21 @@ void check_round_trip(void *object) {
   int r = qv_object_to_string_len(object, kFlags, sizeof text, text);
   if (r < 0) std::abort();
   if (r > 0) return;  // longer than a clause may be: nothing to read back
+  // The length answered for the laid-out form is the length that form takes.
+  static char laid_out[QV_WKT_DEFAULT_SIZE * 2];
+  char small[8];
+  int n = qv_object_to_string_len(object, kFlags | QV_WKT_EXPAND_BLANKS, sizeof small, small);
+  if (n < 0) std::abort();
+  if (n > 0 && n < static_cast<int>(sizeof laid_out) &&
+      (qv_object_to_string_len(object, kFlags | QV_WKT_EXPAND_BLANKS, n + 1, laid_out) != 0 ||
+       std::strlen(laid_out) != static_cast<size_t>(n)))
+    std::abort();
   const bool comparable = !std::strstr(text, "Inf") && !std::strstr(text, "NaN");
   void *again = qv_object_from_string(text);
-  if (!again) std::abort();
+  if (!again) {
+    if (comparable) std::abort();
+    return;  // "Inf" and "NaN" are no numbers to the readers
+  }
   const uint32_t type = qv_object_type(object), type_again = qv_object_type(again);
   if (type != type_again) {
     const bool units = (type & QV_TYPE_UNIT) && (type_again & QV_TYPE_UNIT);

@@ -1,9 +1,9 @@
 // Coordinate-system descriptions from outside: the facade, vertical,
 // datum and compound readers over arbitrary text, the clause readers at
-// every token start, and every object read written back and read again to
-// an equal object (when its text fits a clause and the object equals
-// itself, which NaN values prevent). A projected system read also runs both
-// point drivers over hard points with whatever parameters the text gave.
+// every token start, and every object read equal to itself, written back
+// and read again to an equal object (when its text fits a clause). A
+// projected system read also runs both point drivers over hard points with
+// whatever parameters the text gave.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -52,7 +52,8 @@ void round_trip(T *object, const ops<T> &o) {
   for (int flags : {0, QV_WKT_AUTHORITY_ALL | QV_WKT_DISPNAME_ALL}) {
     int r = o.write(object, flags, sizeof text, text);
     if (r < 0) std::abort();
-    if (r > 0 || std::string(text).size() > QV_WKT_TEXT_MAX || !o.eq(object, object)) continue;
+    if (!o.eq(object, object)) std::abort();  // the readers take finite numbers only
+    if (r > 0 || std::string(text).size() > QV_WKT_TEXT_MAX) continue;
     T *again = o.read(text);
     if (!again || !o.eq(object, again)) std::abort();
     o.del(again);

@@ -28,7 +28,7 @@ HX_EXPORT int HxsCoordRefMemcpy(HxCoordRef *target, const HxCoordRef *source);
    every value of the source while the target keeps its own (equal)
    systems. Nothing when either is NULL or both are the same record. 0, or
    HX_E_NO_MEMORY as HxsCoordRefMemcpy. */
-int HxsCoordRefCopy(HxCoordRef *target, const HxCoordRef *source);
+HX_EXPORT int HxsCoordRefCopy(HxCoordRef *target, const HxCoordRef *source);
 
 HX_EXTERN_C_END
 

@@ -124,6 +124,12 @@ enum MoxSqlCode {
 #define MOX_MSG_TO_NUMBER "Error converting to OCINumber"
 #define MOX_MSG_EMPTY_WRITE "Attempting to write 0 bytes to binary (BLOB)"
 #define MOX_MSG_TEXT_READ "OCILobRead: (%d) Length: %d nbytes: %d"
+/* Fixed messages of the XML-blob entry point; the last two take the
+   codec's result. */
+#define MOX_MSG_NULL_XML_LOB "Invalid (NULL) Lob locator (xml)."
+#define MOX_MSG_NULL_XML_TEXT_LOB "Invalid (NULL) Lob locator (xmltext)."
+#define MOX_MSG_NO_INFLATE_HANDLE "Error allocating xml inflate handle (%d)\n"
+#define MOX_MSG_INFLATE_FAILED "Error inflating xml blob (%d)\n"
 /* What ZUV_lastOciError answers when no error text can be had. */
 #define MOX_MSG_NO_OCI_TEXT "Unable to retrieve message"
 /* What goes to the debugging hook when the agent refuses a raise. */

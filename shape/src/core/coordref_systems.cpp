@@ -13,6 +13,7 @@
 #include "qv_hvcoordsys.h"
 #include "qv_string.h"
 #include "qv_vertcs.h"
+#include "qv/src/engine/runtime/keyword_search.h"
 
 namespace {
 
@@ -94,9 +95,9 @@ bool meansNoSystem(const char *text) {
 // Whether the description holds a clause of each kind: a clause that is
 // there must be read, only an absent one leaves its system unset.
 bool holdsHorizontalClause(const char *text) {
-  return qv_strstr_ci(text, "GEOGCS") != nullptr || qv_strstr_ci(text, "PROJCS") != nullptr;
+  return qv::find_keyword(text, "GEOGCS") != nullptr || qv::find_keyword(text, "PROJCS") != nullptr;
 }
-bool holdsVerticalClause(const char *text) { return qv_strstr_ci(text, "VERTCS") != nullptr; }
+bool holdsVerticalClause(const char *text) { return qv::find_keyword(text, "VERTCS") != nullptr; }
 
 // Reads one system of the description with the slot's reader. A clause
 // that is present and gives nothing fails the whole description: -2018

@@ -125,12 +125,14 @@ int walkPaths(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &p
   if (axis != Axis::Z && na * nb <= kShortWalk) {
     // Short paths: every segment pair is tested, which costs less than
     // setting up the merge.
+    HxIntEnvelope boxesB[kShortWalk];
+    for (int64_t j = 0; j < nb; ++j) boxesB[j] = segmentBox(pb.first + j);
     for (HxSimpleIntPoint *segA = pa.first; segA != pa.last; ++segA) {
       const HxIntEnvelope boxA = segmentBox(segA);
-      for (HxSimpleIntPoint *segB = pb.first; segB != pb.last; ++segB) {
-        if (!boxesMeet(boxA, segmentBox(segB))) continue;
+      for (int64_t j = 0; j < nb; ++j) {
+        if (!boxesMeet(boxA, boxesB[j])) continue;
         w.pair->segA = segA;
-        w.pair->segB = segB;
+        w.pair->segB = pb.first + j;
         if (int rc = w.callback(w.pair)) return rc;
       }
     }

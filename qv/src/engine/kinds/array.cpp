@@ -135,8 +135,7 @@ qv_array *qv_array_from_tokens(const qv_objstring_tokens *tokens, const char *au
   int i = count_index + 1;
   double values[QV_ARRAY_MAX_VALUES] = {};
   for (int k = 0; shape_ok && k < count; ++k, ++i) {
-    shape_ok = c.direct(i) && qv::clause_end(tokens, i) == i + 1;
-    if (shape_ok) values[k] = qv_atod(c.token(i));
+    shape_ok = c.direct(i) && qv::clause_end(tokens, i) == i + 1 && qv::finite_number(c.token(i), values[k]);
   }
   for (int j = i; shape_ok && j < c.end; j = qv::clause_end(tokens, j))
     shape_ok = c.direct(j) && qv_strcmp_ci(c.token(j), "dispname") == 0;

@@ -24,8 +24,9 @@ const char *default_version(const char *name) {
   return "";
 }
 
+// Whether the part of a name an object keeps (79 characters) is blanks only.
 bool blank(const char *text) {
-  for (; *text; ++text)
+  for (int kept = 0; *text && kept < QV_NAME_SIZE - 1; ++text, ++kept)
     if (!qv::is_space(static_cast<unsigned char>(*text))) return false;
   return true;
 }
@@ -86,7 +87,7 @@ qv_authority *qv_authority_new(const char *name, int code, const char *version) 
 qv_authority *qv_authority_new_errext(const char *name, int code, const char *version, qv_err *err) {
   qv_err_clear(err);
   // The reader splits "name:version" at the first ':' and trims blanks, so
-  // a name holding ':' or made of blanks only would not read back.
+  // a name holding ':' or whose kept part is blanks only would not read back.
   if (!name || blank(name) || std::strchr(name, ':')) {
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, QV_ERR_INVALID_AUTHORITY_NAME, kNewFunction);
     return nullptr;

@@ -1,10 +1,10 @@
 // The coordinate-system facade: each call goes to the geographic or the
 // projected CS's own function by the object's kind.
 #include "facade.h"
+#include "qv/src/engine/runtime/keyword_search.h"
 #include "qv/src/engine/wkt/xml_bridge.h"
 #include "qv_coordsys.h"
 #include "qv_err.h"
-#include "qv_string.h"
 
 #define QV_COORDSYS_FORWARD(result_type, fallback, op, ...) \
   QV_FACADE_FORWARD(cs, geogcs, projcs, result_type, fallback, op __VA_OPT__(, ) __VA_ARGS__)
@@ -19,7 +19,7 @@ qv_coordsys *qv_coordsys_from_string_auth_errext(const char *text, const char *a
     return static_cast<qv_coordsys *>(qv::xml_read(QV_TYPE_COORDSYS, start, auth_name, err));
   // A PROJCS clause anywhere makes the text a projected CS, whatever
   // precedes it (a projected CS holds a GEOGCS clause of its own).
-  if (qv_strstr_ci(start, "projcs"))
+  if (qv::find_keyword(start, "projcs"))
     return reinterpret_cast<qv_coordsys *>(
         qv_projcs_from_string_auth_errext(start, auth_name, err));
   return reinterpret_cast<qv_coordsys *>(qv_geogcs_from_string_auth_errext(start, auth_name, err));

@@ -5,6 +5,7 @@
 
 #include "child_slots.h"
 #include "facade.h"
+#include "qv/src/engine/runtime/keyword_search.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv/src/engine/wkt/xml_bridge.h"
 #include "qv_err.h"
@@ -87,12 +88,12 @@ void *read_geogcs(const qv_objstring_tokens *t, const char *auth, int start, int
 // left out.
 qv_hvcoordsys *read_bare(const char *text, qv_err *err) {
   qv_coordsys *h = nullptr;
-  if (const char *p = qv_strstr_ci(text, "projcs"))
+  if (const char *p = qv::find_keyword(text, "projcs"))
     h = reinterpret_cast<qv_coordsys *>(qv_projcs_from_string_errext(p, err));
-  else if (const char *g = qv_strstr_ci(text, "geogcs"))
+  else if (const char *g = qv::find_keyword(text, "geogcs"))
     h = reinterpret_cast<qv_coordsys *>(qv_geogcs_from_string_errext(g, err));
   qv_vertcs *v = nullptr;
-  if (const char *p = qv_strstr_ci(text, "vertcs")) v = qv_vertcs_from_string_errext(p, err);
+  if (const char *p = qv::find_keyword(text, "vertcs")) v = qv_vertcs_from_string_errext(p, err);
   if (!h && !v) {
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, kMissingBothParts, kWktFunction);
     return nullptr;
@@ -112,7 +113,7 @@ qv_hvcoordsys *read_text(const char *text, const char *auth_name, qv_err *err) {
   if (!start) return nullptr;
   if (*start == '<')
     return static_cast<qv_hvcoordsys *>(qv::xml_read(QV_TYPE_HVCOORDSYS, start, auth_name, err));
-  if (!qv_strstr_ci(start, "hvcoordsys") && !qv_strstr_ci(start, "compd_cs"))
+  if (!qv::find_keyword(start, "hvcoordsys") && !qv::find_keyword(start, "compd_cs"))
     return read_bare(start, err);
   qv_objstring_tokens tokens;
   int result = qv_objstring_to_tokens(&tokens, start, "hvcoordsys");
@@ -163,10 +164,10 @@ int write_bare(qv_hvcoordsys &hv, const char *auth_name, int flags, int length, 
   int needed = lengths[0] + lengths[1] + 1;
   if (!complete || needed >= length) {
     buffer[0] = 0;
-    return needed;
+    if (!qv::expands(flags)) return needed;
+    return qv::expanded_length(needed, flags, [&](int n, char *b) { return write_bare(hv, auth_name, part_flags, n, b); });
   }
-  if (!(flags & QV_WKT_NESTED) && (flags & (QV_WKT_EXPAND_BLANKS | QV_WKT_EXPAND_TABS)))
-    return qv_str_expand_wkt(buffer, "", flags, length, buffer);
+  if (qv::expands(flags)) return qv_str_expand_wkt(buffer, "", flags, length, buffer);
   return 0;
 }
 

@@ -1,9 +1,9 @@
 // The datum facade: each call goes to the datum's or the vertical datum's
 // own function by the object's kind.
 #include "facade.h"
+#include "qv/src/engine/runtime/keyword_search.h"
 #include "qv/src/engine/wkt/xml_bridge.h"
 #include "qv_err.h"
-#include "qv_string.h"
 #include "qv_vertcs.h"
 
 #define QV_HVDATUM_FORWARD(result_type, fallback, op, ...) \
@@ -93,7 +93,7 @@ qv_hvdatum *qv_hvdatum_from_string_auth_errext(const char *text, const char *aut
   if (!start) return nullptr;
   if (*start == '<')
     return static_cast<qv_hvdatum *>(qv::xml_read(QV_TYPE_HVDATUM, start, auth_name, err));
-  if (qv_strstr_ci(start, "vdatum") || qv_strstr_ci(start, "vert_datum"))
+  if (qv::find_keyword(start, "vdatum") || qv::find_keyword(start, "vert_datum"))
     return reinterpret_cast<qv_hvdatum *>(qv_vdatum_from_string_auth_errext(start, auth_name, err));
   return reinterpret_cast<qv_hvdatum *>(qv_datum_from_string_auth_errext(start, auth_name, err));
 }

@@ -127,11 +127,10 @@ qv_metadata *qv_metadata_from_tokens(const qv_objstring_tokens *tokens, const ch
   double values[6];
   for (int k = 0; k < 6; ++k) {
     int i = start + 2 + k;
-    if (!plain_value(c, i)) {
+    if (!plain_value(c, i) || !qv::finite_number(c.token(i), values[k])) {
       qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, kInvalidObjectLevel, kReaderFunction);
       return nullptr;
     }
-    values[k] = qv_atod(c.token(i));
   }
   qv_gcs_extent extent{values[0], values[1], values[2],
                        values[3], values[4], qv_angunit_validate(values[5], nullptr)};
@@ -139,7 +138,10 @@ qv_metadata *qv_metadata_from_tokens(const qv_objstring_tokens *tokens, const ch
   int areacode = 0;
   int children = start + 8;
   if (plain_value(c, children)) {
-    accuracy = qv_atod(c.token(children++));
+    if (!qv::finite_number(c.token(children++), accuracy)) {
+      qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, kInvalidObjectLevel, kReaderFunction);
+      return nullptr;
+    }
     if (plain_value(c, children)) areacode = std::atoi(c.token(children++));
   }
   qv::child_rule rules[] = {qv::authority_rule()};

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "qv/src/engine/runtime/char_class.h"
+#include "qv/src/engine/runtime/keyword_search.h"
 #include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv/src/engine/wkt/xml_bridge.h"
@@ -223,8 +224,10 @@ const char *text_start(const char *text, const char *function, qv_err *err) {
   return text;
 }
 
+// Keywords count where they open a clause outside quoted names, so a name
+// such as "VERTCS" leaves a geographic CS what it is.
 bool is_compound_text(const char *text) {
-  return qv_strstr_ci(text, "vertcs") && (qv_strstr_ci(text, "projcs") || qv_strstr_ci(text, "geogcs"));
+  return qv::find_keyword(text, "vertcs") && (qv::find_keyword(text, "projcs") || qv::find_keyword(text, "geogcs"));
 }
 
 // 461 with the text from its first letter up to its first ']'.
@@ -238,8 +241,10 @@ void report_unrecognized(const char *from_letter, qv_err *err) {
 }
 
 void *read_any_wkt(const char *text, const char *auth_name, qv_err *err) {
+  // The first letter outside quoted names starts the keyword.
   const char *letter = text;
-  while (*letter && !qv::is_alpha(static_cast<unsigned char>(*letter))) ++letter;
+  for (bool quoted = false; *letter && (quoted || !qv::is_alpha(static_cast<unsigned char>(*letter))); ++letter)
+    if (*letter == '"') quoted = !quoted;
   if (!*letter) return nullptr;
   for (const keyword_reader &k : kKeywordReaders) {
     bool match = k.keyword ? qv_strncmp_ci2(letter, k.keyword) == 0 : is_compound_text(text);
@@ -302,6 +307,8 @@ void qv_object_code_set(void *object, int code, int dbid, const char *auth_name,
   h->dbid = static_cast<int16_t>(dbid);
   qv::set_text(h->auth_name, sizeof h->auth_name, auth_name);
   qv::set_text(h->auth_version, sizeof h->auth_version, auth_version);
+  // As the family's code_set: a stored authority of the old code goes.
+  if (const qv_object_vec *row = row_of(object); row && row->authority_set) row->authority_set(object, nullptr);
 }
 
 void *qv_object_clone(const void *object) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "char_class.h"
+#include "keyword_search.h"
 #include "qv_string.h"
 
 namespace {
@@ -168,3 +169,30 @@ int qv_str_glob_match_u(const qv_char16 *name, const char *pattern) {
 }
 
 }  // extern "C"
+
+namespace qv {
+
+const char *find_keyword(const char *text, const char *keyword) {
+  if (!text || !keyword || !*keyword) return nullptr;
+  const int need = significant_count(reinterpret_cast<const unsigned char *>(keyword), ignored8);
+  const unsigned first = to_lower(static_cast<unsigned char>(*keyword));
+  bool quoted = false;
+  for (const char *p = text; *p; ++p) {
+    if (*p == '"') {
+      quoted = !quoted;
+      continue;
+    }
+    if (quoted || to_lower(static_cast<unsigned char>(*p)) != first || cmp8(p, keyword, need) != 0)
+      continue;
+    // Past the matched characters (a quote is significant, so the match
+    // never reaches into a quoted name), then blanks, to the bracket.
+    const char *after = p;
+    for (int left = need; *after && left > 0; ++after)
+      if (!ignored8(static_cast<unsigned char>(*after))) --left;
+    while (is_space(static_cast<unsigned char>(*after))) ++after;
+    if (*after == '[' || *after == '(') return p;
+  }
+  return nullptr;
+}
+
+}  // namespace qv

@@ -104,9 +104,13 @@ inline bool has_type(const void *object, uint32_t bits) {
 }
 
 // The library's equality of two numbers: equal within 2^-48, absolute near
-// zero and relative for large values.
+// zero and relative for large values. A value that is not finite equals
+// only itself (NaN nothing): its tolerance would be infinite. The mean is
+// taken by halves, so that two huge values cannot overflow it.
 inline bool doubles_equal(double a, double b) {
-  return a == b || std::fabs(a - b) <= ((std::fabs(a) + std::fabs(b)) / 2 + 1) * 0x1p-48;
+  if (a == b) return true;
+  return std::isfinite(a) && std::isfinite(b) &&
+         std::fabs(a - b) <= (std::fabs(a) / 2 + std::fabs(b) / 2 + 1) * 0x1p-48;
 }
 
 // Copies a text of at most size-1 characters; NULL stores the empty text.
@@ -246,6 +250,12 @@ struct family {
     r->base.hdr.dbid = static_cast<int16_t>(db);
     set_text(r->base.hdr.auth_name, sizeof r->base.hdr.auth_name, auth_name);
     set_text(r->base.hdr.auth_version, sizeof r->base.hdr.auth_version, auth_version);
+    // A stored authority spoke for the old code; the next request makes one
+    // from the new header, so the text always agrees with the header.
+    if constexpr (has(kAuthorityMember)) {
+      qv_authority_del(r->base.authority);
+      r->base.authority = nullptr;
+    }
   }
 
   static char *name(const R *r, char *buffer) { return header_text(r, buffer, &qv_object_header::name); }
@@ -359,7 +369,10 @@ struct family {
     char scratch[1];
     wkt_out out(length ? buffer : scratch, length ? length : 1);
     K::write(*r, auth_name, flags, out);
-    return out.finish(flags);
+    int result = out.finish(flags);
+    if (result > 0 && expands(flags))
+      return expanded_length(result, flags, [&](int n, char *b) { return to_string(r, auth_name, flags & ~kExpandFlags, n, b); });
+    return result;
   }
 
   // Metadata (when present), then DISPNAME and AUTHORITY as the flags ask.
@@ -371,7 +384,9 @@ struct family {
     }
     if constexpr ((members & kDispnameMember) != 0) {
       // An emptied display name has no clause that reads back; it is left out.
-      if ((flags & 0x30) && qv_dispname_uname_get(r.base.dispname))
+      // Both bits together ask for neither form, as with the authority bits.
+      int d = flags & (QV_WKT_DISPNAME_HERE | QV_WKT_DISPNAME_ALL);
+      if ((d == QV_WKT_DISPNAME_HERE || d == QV_WKT_DISPNAME_ALL) && qv_dispname_uname_get(r.base.dispname))
         out.piece([&](char *b, int n) { return qv_dispname_to_string_auth_len(r.base.dispname, auth_name, child, n, b); });
     }
     if constexpr ((members & kAuthorityMember) != 0) {

@@ -1,6 +1,7 @@
 // Shared steps of the clause readers and writers.
 #include "clause.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "qv/src/engine/runtime/char_class.h"
@@ -63,8 +64,16 @@ bool value_at(const clause &c, int i, int missing_code, const char *function, qv
     qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, missing_code, function);
     return false;
   }
-  value = qv_atod(c.token(index));
+  if (!finite_number(c.token(index), value)) {
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, missing_code, function);
+    return false;
+  }
   return true;
+}
+
+bool finite_number(const char *token, double &value) {
+  value = qv_atod(token);
+  return std::isfinite(value);
 }
 
 child_rule authority_rule() {
@@ -233,9 +242,13 @@ int wkt_out::finish(int flags) {
     buffer_[0] = 0;
     return used_ > INT32_MAX ? INT32_MAX : static_cast<int>(used_);
   }
-  if (!(flags & QV_WKT_NESTED) && (flags & (QV_WKT_EXPAND_BLANKS | QV_WKT_EXPAND_TABS)))
-    return qv_str_expand_wkt(buffer_, "", flags, length_, buffer_);
+  if (expands(flags)) return qv_str_expand_wkt(buffer_, "", flags, length_, buffer_);
   return 0;
+}
+
+int laid_out_length(const char *compact, int flags) {
+  char none[1];
+  return qv_str_expand_wkt(compact, "", flags, 0, none);
 }
 
 }  // namespace qv

@@ -19,6 +19,7 @@
 #include <span>
 
 #include "qv_err.h"
+#include "qv_memory.h"
 #include "qv_object.h"
 #include "qv_wkt.h"
 
@@ -51,8 +52,13 @@ bool begin_clause(const qv_objstring_tokens *tokens, int start, int *next, std::
 bool begin_leaf_clause(const qv_objstring_tokens *tokens, int start, int *next, const char *keyword,
                        int min_tokens, const char *function, qv_err *err);
 
+// A number token as a finite double. "1e400", "inf" and "nan" read as no
+// number at all: a value that overflowed or is not a number would pass every
+// range test (and equal anything under the double rule).
+bool finite_number(const char *token, double &value);
+
 // Positional value i (0 = the first after the name): qv_atod of a direct
-// token; missing_code reported when there is none.
+// token; missing_code reported when there is none or it is not finite.
 bool value_at(const clause &c, int i, int missing_code, const char *function, qv_err *err, double &value);
 
 // One kind of child a clause may hold. `read` is the child kind's clause
@@ -124,6 +130,31 @@ void map_name(uint32_t type, const char *name, const char *auth_name, char (&out
 // Flags handed to children: nested, and the "this level only" requests
 // taken away.
 int child_flags(int flags);
+
+inline constexpr int kExpandFlags = QV_WKT_EXPAND_BLANKS | QV_WKT_EXPAND_TABS;
+
+// Whether the flags lay a whole text (not a nested child) out on lines.
+inline bool expands(int flags) { return !(flags & QV_WKT_NESTED) && (flags & kExpandFlags); }
+
+// The length of a compact text laid out on lines as the flags ask.
+int laid_out_length(const char *compact, int flags);
+
+// The length of the laid-out text whose compact form, of compact_length
+// characters, did not fit the caller's buffer: the compact form is written
+// into a block of its own by write_compact(length, buffer) and measured, so
+// a buffer sized from the answer holds what the next call writes. -1 when
+// the block cannot be had or the writer fails.
+template <class WriteCompact>
+int expanded_length(int compact_length, int flags, WriteCompact write_compact) {
+  if (compact_length >= INT32_MAX) return compact_length;  // longer than any buffer
+  const size_t size = static_cast<size_t>(compact_length) + 1;
+  auto *block = static_cast<char *>(qv_allocate_rtn(size));
+  if (!block) return -1;
+  int r = write_compact(static_cast<int>(size), block);
+  if (r == 0) r = laid_out_length(block, flags);
+  qv_deallocate_rtn(block);
+  return r == 0 ? -1 : r;
+}
 
 class wkt_out {
  public:

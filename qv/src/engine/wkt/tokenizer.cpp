@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "qv/src/engine/runtime/char_class.h"
+#include "qv/src/engine/runtime/keyword_search.h"
 #include "qv_err.h"
 #include "qv_string.h"
 #include "qv_wkt.h"
@@ -31,30 +32,6 @@ int report_text(qv_objstring_tokens *t, int code, const char *value) {
   report(t, QV_SEV_ERROR, code);
   qv_err_buf(t->message, code, 's', value);
   return -1;
-}
-
-// The end of the text matched by a keyword under the name rule: past as
-// many significant characters as the keyword has.
-const char *match_end(const char *at, const char *keyword) {
-  int need = 0;
-  for (const char *k = keyword; *k; ++k)
-    if (!qv::name_ignored(static_cast<unsigned char>(*k))) ++need;
-  while (*at && need > 0) {
-    if (!qv::name_ignored(static_cast<unsigned char>(*at))) --need;
-    ++at;
-  }
-  return at;
-}
-
-const char *find_clause(const char *text, const char *keyword) {
-  for (const char *from = text;;) {
-    const char *at = qv_strstr_ci(from, keyword);
-    if (!at) return nullptr;
-    const char *after = match_end(at, keyword);
-    while (is_space(*after)) ++after;
-    if (*after == '[' || *after == '(') return at;
-    from = at + 1;
-  }
 }
 
 // The next character that will be copied after position p (backslashes
@@ -210,7 +187,7 @@ int qv_objstring_to_tokens(qv_objstring_tokens *tokens, const char *text, const 
   if (!text) text = "";
   const char *start = text;
   if (keyword && *keyword) {
-    start = find_clause(text, keyword);
+    start = qv::find_keyword(text, keyword);
     if (!start) return report_text(tokens, QV_ERR_KEYWORD_NOT_FOUND, keyword);
   }
   while (is_space(*start)) ++start;

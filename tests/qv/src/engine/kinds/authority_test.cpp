@@ -81,10 +81,16 @@ TEST(Authority, ReaderAndConstructorErrors) {
   }
   qv_err err{};
   // Names that would not read back from the written clause.
-  for (const char *bad : {"EP\"SG", "EP\\SG", "EPSG:7", "   "}) {
+  // A long name whose kept 79 characters are blanks is as blank as "   ".
+  const std::string blank_when_cut = std::string(79, ' ') + "EPSG";
+  for (const char *bad : {"EP\"SG", "EP\\SG", "EPSG:7", "   ", blank_when_cut.c_str()}) {
     EXPECT_EQ(qv_authority_new_errext(bad, 5, nullptr, &err), nullptr) << bad;
     EXPECT_EQ(err.code, 320);
   }
+  qv_authority *kept_letter = qv_authority_new_errext((std::string(78, ' ') + "EPSG").c_str(), 5, nullptr, &err);
+  EXPECT_NE(kept_letter, nullptr);
+  EXPECT_EQ(err.code, QV_ERR_NAME_TOO_LONG);
+  qv_authority_del(kept_letter);
   EXPECT_EQ(qv_authority_new_errext(nullptr, 5, nullptr, &err), nullptr);
   EXPECT_EQ(err.code, 320);
 }

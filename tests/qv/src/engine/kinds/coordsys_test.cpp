@@ -18,11 +18,11 @@ TEST(Coordsys, ReadsEitherKindByTheText) {
   qv_err err{};
   EXPECT_FALSE(qv_coordsys_from_string_errext(kVertcsNavd88, &err));
   EXPECT_EQ(err.code, 466);
-  // A name holding the letters sends the text to the projected reader.
+  // A name holding the keyword leaves a geographic CS geographic.
   std::string g_named = HX_GCS_WGS84;
-  g_named.replace(g_named.find("GCS_WGS_1984"), 12, "not_projcs");
-  EXPECT_FALSE(qv_coordsys_from_string_errext(g_named.c_str(), &err));
-  EXPECT_EQ(err.code, 466);
+  g_named.replace(g_named.find("GCS_WGS_1984"), 12, "PROJCS[x]");
+  coordsys_ptr named(qv_coordsys_from_string_errext(g_named.c_str(), &err));
+  EXPECT_EQ(qv_coordsys_type(named.get()), QV_TYPE_GEOGCS) << err.message;
   EXPECT_FALSE(qv_coordsys_from_string_errext("   ", &err));
   EXPECT_EQ(err.code, 456);
   EXPECT_STREQ(err.function, "qv_coordsys_from_string_errext");

@@ -67,7 +67,8 @@ TEST(MethodParameters, DefaultsAndChecksOfEveryMethod) {
     Slots empty;
     qv_err_clear(&err);
     EXPECT_EQ(v.valid(empty.data(), "t", &err), made ? 0 : 1) << v.name;
-    for (qv_parameter *p : s.p) EXPECT_TRUE(!p || qv_parameter_status(p) == QV_STATUS_CODE) << v.name;
+    for (qv_parameter *p : s.p)
+      EXPECT_TRUE(!p || qv_parameter_status(p) == QV_STATUS_CODE) << v.name;
   }
 }
 

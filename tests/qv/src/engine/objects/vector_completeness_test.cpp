@@ -35,9 +35,10 @@ const std::initializer_list<int> kOffsetVerticalMethods = {129616, 129657};
 // Complete vectors, by code.
 const std::set<int> kCompleteProjections = {43004};
 const std::set<int> kCompleteHorizons = {};
-const std::set<int> kCompleteMethods = {};
+const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,
+                                        9605,   9636,  9606, 109600, 109601};
 const std::set<int> kCompleteVerticalMethods = {};
-const std::set<int> kCompletePlanarMethods = {};
+const std::set<int> kCompletePlanarMethods = {119624, 119625};
 
 // A slot that must be filled (when the vector is complete) or empty.
 struct slot_state {

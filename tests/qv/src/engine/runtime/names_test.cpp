@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "qv/src/engine/runtime/keyword_search.h"
 #include "qv_string.h"
 
 namespace {
@@ -73,6 +74,30 @@ TEST(NameRule, KeywordSearchReportsRawPosition) {
   EXPECT_EQ(qv_strstr_ci(nullptr, "a"), nullptr);
   EXPECT_EQ(qv_strstr_ci("", "a"), nullptr);
   EXPECT_EQ(qv_strstr_ci("ab", "abc"), nullptr);
+}
+
+TEST(NameRule, ClauseKeywordOutsideQuotedNames) {
+  struct Case {
+    const char *text, *keyword;
+    int at;  // -1 for none
+  };
+  const Case cases[] = {
+      {"GEOGCS[\"VERTCS[x]\"],VERTCS[\"v\"]", "VERTCS", 20},
+      {"GEOGCS[\"VERTCS[x]\"]", "vertcs", -1},
+      {"GEOGCS[\"g\",UNIT[\"u\",1,DISPNAME[\"VERTCS\"]]]", "VERTCS", -1},
+      {"PRIMEM[PROJCS,0]", "PROJCS", -1},         // a bare name opens no clause
+      {"x VERT_CS  (\"v\")", "vertcs", 2},         // name rule, blanks, parenthesis
+      {"\"a\"\"PROJCS[\" PROJCS[", "projcs", 13},  // quotes pair off wherever they stand
+      {"GEOGCS[\"unclosed, PROJCS[", "PROJCS", -1},
+      {"", "PROJCS", -1},
+      {"PROJCS[", "", -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    const char *at = qv::find_keyword(c.text, c.keyword);
+    EXPECT_EQ(at ? at - c.text : -1, c.at);
+  }
+  EXPECT_EQ(qv::find_keyword(nullptr, "PROJCS"), nullptr);
 }
 
 TEST(Glob, Matches) {

@@ -165,9 +165,12 @@ TEST(Atod, MatchesStrtod) {
   std::mt19937_64 rng(20261227);
   std::uniform_int_distribution<int> length(1, 20), digit(0, 9), form(0, 7);
   const char *const fixed[] = {"0", "-0", "-0.0", "+0.5", ".5", "5.", "-.25", "007.50", "1e5", "1E-3", "0x1p4",
-                               "1.5x", "12.5abc", "-", ".", "+", "inf", "-nan", " 1.5", "999999999999999",
+                               "1.5x", "12.5abc", "-", ".", "+", "-nan", " 1.5", "999999999999999",
                                "9999999999999999", "0.000000000000001", "0.0000000000000001", "6378137.0",
-                               "298.257223563", "0.0174532925199433", "123456789012345678901234567890"};
+                               "298.257223563", "0.0174532925199433", "123456789012345678901234567890",
+                               // overflowing, underflowing and non-finite forms
+                               "1e400", "-1e400", "1e-400", "-1e-400", "4.9e-324", "2e-320", "1.8e308", "inf",
+                               "-Inf", "INF", "infinity", "-INFINITY", "Infinity", "nan", "NaN", "-NAN", "nan(1)"};
   std::vector<std::string> texts(std::begin(fixed), std::end(fixed));
   for (int i = 0; i < 200000; ++i) {
     std::string t = form(rng) == 0 ? "-" : "";
