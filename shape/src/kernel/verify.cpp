@@ -89,7 +89,9 @@ class Verifier {
     hxs::verify::Layout layout;
     const size_t marks = layout.add<uint8_t>(shape->numPoints), ringsAt = layout.add<VerifyRing>(rings),
                  pathsAt = layout.add<HxsMonotonePath>(paths), groupsAt = layout.add<HxsPathGroup>(paths),
-                 orderAt = layout.add<int32_t>(std::max(rings, paths));
+                 orderAt = layout.add<int32_t>(std::max(rings, paths)), pathGroupAt = layout.add<int32_t>(paths),
+                 pathBoxesAt = layout.add<HxIntEnvelope>(paths), ringOrderAt = layout.add<int32_t>(rings),
+                 ringBoxesAt = layout.add<HxIntEnvelope>(rings);
     if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
     s_.points = shape->points;
     s_.z = z;
@@ -98,6 +100,10 @@ class Verifier {
     s_.paths = block_.at<HxsMonotonePath>(pathsAt);
     s_.groups = block_.at<HxsPathGroup>(groupsAt);
     s_.order = block_.at<int32_t>(orderAt);
+    s_.pathGroup = block_.at<int32_t>(pathGroupAt);
+    s_.pathBoxes = block_.at<HxIntEnvelope>(pathBoxesAt);
+    s_.ringOrder = block_.at<int32_t>(ringOrderAt);
+    s_.ringBoxes = block_.at<HxIntEnvelope>(ringBoxesAt);
     for (int i = 0; i < shape->numPoints; ++i)
       if (HxsIsSeparator(&shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
     return forEachVerifyRing(shape, s_.area, [&](int first, int closing, int part) {
@@ -137,6 +143,7 @@ class Verifier {
   // classes, or of vertical paths of one class, which cannot meet
   // themselves and are not tested within.
   void parsePaths(VerifyRing &r) {
+    r.pathsBegin = s_.pathCount;
     HxsMonotonePath *begin = s_.paths + s_.pathCount;
     for (int32_t i = r.first; i < r.closing;) {
       int cls;
@@ -146,6 +153,7 @@ class Verifier {
       i = j;
     }
     HxsMonotonePath *end = s_.paths + s_.pathCount;
+    r.pathsEnd = s_.pathCount;
     r.groupsBegin = s_.groupCount;
     r.box = hxs::kernel::emptyEnvelope();
     for (HxsMonotonePath *p = begin; p != end;) {
@@ -183,29 +191,65 @@ class Verifier {
 
 // ------------------------------------------------------------ pair tests
 
-// Candidate group pairs by a sweep over the groups' x ranges; each pair is
-// tested with the earlier group (by ring, then by position) first, so a
-// ring's consecutive segments always come in storage order.
+// Candidate pairs: rings whose boxes meet, by a sweep over their x
+// ranges, then paths of the two rings, by a sweep over theirs; pairs of one
+// group are left out. Each pair is tested with the earlier path (by ring,
+// then by position) first, so a ring's consecutive segments always come in
+// storage order.
 int Verifier::intersectTest() {
-  const int n = s_.groupCount;
+  HxIntEnvelope *box = s_.pathBoxes;
   int32_t *order = s_.order;
-  for (int i = 0; i < n; ++i) order[i] = i;
-  std::sort(order, order + n, [&](int32_t a, int32_t b) {
-    return s_.groups[a].box.xmin != s_.groups[b].box.xmin ? s_.groups[a].box.xmin < s_.groups[b].box.xmin : a < b;
-  });
-  for (int i = 0; i < n; ++i) {
-    const HxsPathGroup &gi = s_.groups[order[i]];
-    for (int k = i + 1; k < n && s_.groups[order[k]].box.xmin <= gi.box.xmax; ++k) {
-      const HxsPathGroup &gk = s_.groups[order[k]];
-      if (gk.box.ymin > gi.box.ymax || gi.box.ymin > gk.box.ymax) continue;
-      const HxsPathGroup &g1 = order[i] < order[k] ? gi : gk, &g2 = order[i] < order[k] ? gk : gi;
-      for (const HxsMonotonePath *p = g1.first; p != g1.end; ++p) {
-        const HxIntEnvelope pb = endBox(*p->first, *p->last);
-        if (!boxesMeet(pb, g2.box)) continue;
-        for (const HxsMonotonePath *q = g2.first; q != g2.end; ++q)
-          if (boxesMeet(pb, endBox(*q->first, *q->last)))
-            if (int rc = testPaths(*p, *q)) return rc;
-      }
+  for (int g = 0; g < s_.groupCount; ++g)
+    for (const HxsMonotonePath *p = s_.groups[g].first; p != s_.groups[g].end; ++p) s_.pathGroup[p - s_.paths] = g;
+  const auto byXmin = [&](const HxIntEnvelope *boxes) {
+    return [boxes](int32_t a, int32_t b) { return boxes[a].xmin != boxes[b].xmin ? boxes[a].xmin < boxes[b].xmin : a < b; };
+  };
+  for (int i = 0; i < s_.pathCount; ++i) {
+    order[i] = i;
+    box[i] = endBox(*s_.paths[i].first, *s_.paths[i].last);
+  }
+  for (int r = 0; r < s_.ringCount; ++r) std::sort(order + s_.rings[r].pathsBegin, order + s_.rings[r].pathsEnd, byXmin(box));
+
+  const auto pair = [&](int32_t a, int32_t b) -> int {
+    if (box[b].ymin > box[a].ymax || box[a].ymin > box[b].ymax || s_.pathGroup[a] == s_.pathGroup[b]) return 0;
+    return a < b ? testPaths(s_.paths[a], s_.paths[b]) : testPaths(s_.paths[b], s_.paths[a]);
+  };
+  // Every pair of the sorted runs [a, a + n) and [b, b + m) (or of one run
+  // with itself) whose x ranges meet.
+  const auto sweep = [&](const int32_t *ra, int na, const int32_t *rb, int nb) -> int {
+    if (ra == rb) {
+      for (int i = 0; i < na; ++i)
+        for (int k = i + 1; k < na && box[ra[k]].xmin <= box[ra[i]].xmax; ++k)
+          if (int rc = pair(ra[i], ra[k])) return rc;
+      return 0;
+    }
+    for (int i = 0, k = 0; i < na && k < nb;) {
+      const bool fromA = box[ra[i]].xmin <= box[rb[k]].xmin;
+      const int32_t p = fromA ? ra[i] : rb[k];
+      const int32_t *other = fromA ? rb : ra;
+      const int on = fromA ? nb : na;
+      for (int j = fromA ? k : i; j < on && box[other[j]].xmin <= box[p].xmax; ++j)
+        if (int rc = pair(p, other[j])) return rc;
+      (fromA ? i : k)++;
+    }
+    return 0;
+  };
+
+  int32_t *rings = s_.ringOrder;
+  for (int r = 0; r < s_.ringCount; ++r) {
+    rings[r] = r;
+    s_.ringBoxes[r] = s_.rings[r].box;
+  }
+  std::sort(rings, rings + s_.ringCount, byXmin(s_.ringBoxes));
+  for (int i = 0; i < s_.ringCount; ++i) {
+    const VerifyRing &ri = s_.rings[rings[i]];
+    if (int rc = sweep(order + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, order + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin))
+      return rc;
+    for (int k = i + 1; k < s_.ringCount && s_.rings[rings[k]].box.xmin <= ri.box.xmax; ++k) {
+      const VerifyRing &rk = s_.rings[rings[k]];
+      if (!boxesMeet(ri.box, rk.box)) continue;
+      if (int rc = sweep(order + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, order + rk.pathsBegin, rk.pathsEnd - rk.pathsBegin))
+        return rc;
     }
   }
   return 0;
@@ -233,11 +277,29 @@ int Verifier::testPaths(const HxsMonotonePath &p, const HxsMonotonePath &q) {
   const auto qSeg = [&](int32_t t) { return qDown ? q0 + qn - 1 - t : q0 + t; };
   const auto lo = [&](int32_t seg) { return std::min(at(seg), at(seg + 1)); };
   const auto hi = [&](int32_t seg) { return std::max(at(seg), at(seg + 1)); };
+  // The first segment, in ascending order, whose range reaches v: ranges
+  // ascend, so a binary search finds it (a long path is met by many short
+  // ones).
+  const auto reaching = [&](auto seg, int32_t count, int64_t v) {
+    int32_t first = 0;
+    while (count > 0) {
+      const int32_t half = count / 2;
+      if (hi(seg(first + half)) < v) {
+        first += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
+    }
+    return first;
+  };
+  const int64_t qlo = std::min(at(q0), at(q0 + qn)), qhi = std::max(at(q0), at(q0 + qn));
   int32_t from = 0;
-  for (int32_t t = 0; t < pn; ++t) {
+  for (int32_t t = reaching(pSeg, pn, qlo); t < pn; ++t) {
     const int32_t a = pSeg(t);
     const int64_t alo = lo(a), ahi = hi(a);
-    while (from < qn && hi(qSeg(from)) < alo) ++from;
+    if (alo > qhi) break;
+    if (from == 0 || hi(qSeg(from)) < alo) from += reaching([&](int32_t u) { return qSeg(from + u); }, qn - from, alo);
     if (from == qn) break;
     const HxIntEnvelope abox = hxs::kernel::segmentBox(base + a);
     for (int32_t u = from; u < qn; ++u) {

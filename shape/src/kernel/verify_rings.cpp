@@ -39,12 +39,14 @@ class Splitter {
     // Every ring adds at most its closing point to the points it takes.
     const int64_t room = 2 * n + 4;
     Layout layout;
-    const size_t order = layout.add<int32_t>(n), nodeId = layout.add<int32_t>(n), onStack = layout.add<int32_t>(n),
+    int64_t tableSize = 16;
+    while (tableSize < 2 * n) tableSize *= 2;
+    const size_t order = layout.add<int32_t>(tableSize), nodeId = layout.add<int32_t>(n), onStack = layout.add<int32_t>(n),
                  stack = layout.add<int32_t>(n), indices = layout.add<int32_t>(room), spans = layout.add<RingSpan>(n),
                  points = layout.add<HxSimpleIntPoint>(room), z = layout.add<int64_t>(shape_->z ? room : 0),
                  m = layout.add<int64_t>(shape_->m ? room : 0);
     if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
-    order_ = block_.at<int32_t>(order);
+    table_ = block_.at<int32_t>(order);
     nodeId_ = block_.at<int32_t>(nodeId);
     onStack_ = block_.at<int32_t>(onStack);
     stack_ = block_.at<int32_t>(stack);
@@ -69,24 +71,36 @@ class Splitter {
 
  private:
   // Marks the points of [first, last] whose place occurs again in it with
-  // a node id (the position of their run in the sorted order); -1 for the
-  // others. Returns the number of such points.
+  // a node id (the index of the place's first point), found through a hash
+  // table of the part's places; -1 for the others. Returns the number of
+  // such points.
   int findNodes(int first, int last) {
     const HxSimpleIntPoint *pts = shape_->points;
     const int n = last - first + 1;
-    for (int i = 0; i < n; ++i) order_[i] = first + i;
-    std::sort(order_, order_ + n, [&](int32_t a, int32_t b) {
-      if (pts[a].x != pts[b].x) return pts[a].x < pts[b].x;
-      if (pts[a].y != pts[b].y) return pts[a].y < pts[b].y;
-      return a < b;
-    });
+    uint32_t size = 16;
+    while (size < 2u * static_cast<uint32_t>(n)) size *= 2;
+    const uint32_t mask = size - 1;
+    std::fill(table_, table_ + size, -1);
     int nodes = 0;
-    for (int r = 0; r < n;) {
-      int e = r + 1;
-      while (e < n && hxs::kernel::samePlace(pts[order_[e]], pts[order_[r]])) ++e;
-      for (int k = r; k < e; ++k) nodeId_[order_[k]] = e - r > 1 ? r : -1;
-      if (e - r > 1) nodes += e - r;
-      r = e;
+    for (int i = first; i <= last; ++i) {
+      nodeId_[i] = -1;
+      uint64_t h = static_cast<uint64_t>(pts[i].x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(pts[i].y) * 0xC2B2AE3D27D4EB4Full;
+      for (uint32_t slot = static_cast<uint32_t>(h ^ (h >> 29)) & mask;; slot = (slot + 1) & mask) {
+        const int32_t j = table_[slot];
+        if (j < 0) {
+          table_[slot] = i;
+          break;
+        }
+        if (hxs::kernel::samePlace(pts[j], pts[i])) {
+          if (nodeId_[j] < 0) {
+            nodeId_[j] = j;
+            ++nodes;
+          }
+          nodeId_[i] = j;
+          ++nodes;
+          break;
+        }
+      }
     }
     return nodes;
   }
@@ -213,7 +227,7 @@ class Splitter {
   HxShape *shape_;
   bool parseOnly_;
   WorkBlock block_;
-  int32_t *order_ = nullptr, *nodeId_ = nullptr, *onStack_ = nullptr, *stack_ = nullptr, *indices_ = nullptr;
+  int32_t *table_ = nullptr, *nodeId_ = nullptr, *onStack_ = nullptr, *stack_ = nullptr, *indices_ = nullptr;
   RingSpan *spans_ = nullptr;
   int rings_ = 0;
   PointArrays out_;

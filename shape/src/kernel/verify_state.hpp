@@ -24,6 +24,7 @@ enum RingKind : int16_t { kSetAside = 0, kHole = 1, kOuter = 2 };
 // A ring of an area, or a part of a simple line.
 struct VerifyRing {
   int32_t first, closing;  // point indices; a line part's last point
+  int32_t pathsBegin, pathsEnd;
   int32_t groupsBegin, groupsEnd;
   double area;  // signed; 0 for a line part
   HxIntEnvelope box;
@@ -41,7 +42,11 @@ struct VerifyState {
   VerifyRing *rings = nullptr;
   HxsMonotonePath *paths = nullptr;
   HxsPathGroup *groups = nullptr;
-  int32_t *order = nullptr;  // scratch, one per group (at least one per ring)
+  int32_t *order = nullptr;      // scratch, one per path (at least one per ring)
+  int32_t *pathGroup = nullptr;  // the group of each path
+  HxIntEnvelope *pathBoxes = nullptr;
+  int32_t *ringOrder = nullptr;  // scratch, one per ring
+  HxIntEnvelope *ringBoxes = nullptr;
   int32_t ringCount = 0, pathCount = 0, groupCount = 0;
   bool area = false;
   bool rebuild = false;   // a touch the rebuild repairs was found
