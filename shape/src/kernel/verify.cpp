@@ -82,7 +82,11 @@ class Verifier {
     int64_t rings = 0, paths = 0;
     if (int rc = forEachVerifyRing(shape, s_.area, [&](int first, int closing, int) {
           ++rings;
-          paths += HxsCalcShellPaths(shape->points + first, z, closing - first + 1);
+          // Counted by the walk that fills them, so the two cannot differ.
+          for (int32_t i = first; i < closing; ++paths) {
+            int cls;
+            i = pathEnd(shape->points, z, i, closing, &cls);
+          }
           return 0;
         }))
       return rc;

@@ -206,6 +206,18 @@ TEST_F(Verify, RebuildRefusesALoneChainEnd) {
   EXPECT_EQ(s.points(), pts);
 }
 
+// The road of the shape readers: a flat ring list split, ordered into
+// shells, then verified; the hole markers go and the rings are oriented.
+TEST_F(Verify, FlatRingListOrderedThenVerified) {
+  LiveShape s(HX_ENTITY_AREA, cat({ccw(4, 4, 2), ccw(0, 0, 10), ccw(2, 2, 6), ccw(20, 0, 5)}));
+  ASSERT_EQ(HxsParsePolys(s.get()), 0);
+  ASSERT_EQ(HxsOrderShells(s.get()), 0);
+  ASSERT_EQ(HxsShapeVerify(s.get()), 0);
+  EXPECT_EQ(s.points(), cat({ccw(0, 0, 10), cw(2, 2, 6), {kSep}, ccw(20, 0, 5), {kSep}, ccw(4, 4, 2)}));
+  EXPECT_EQ(s.get()->area, 100 - 36 + 25 + 4);
+  EXPECT_EQ(s.get()->entity, HX_ENTITY_AREA | HX_ENTITY_MULTIPART);
+}
+
 // Random valid areas verify to 0, clockwise or not, and verify again to 0
 // with the same area; the area is the rings' net area.
 TEST_F(Verify, VerifiedShapesVerifyAgain) {
