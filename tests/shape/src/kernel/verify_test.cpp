@@ -25,13 +25,9 @@ using Zs = std::vector<int64_t>;
 
 constexpr HxSimpleIntPoint kSep{-1, 0};
 
-Pts cat(std::initializer_list<Pts> runs) {
-  Pts out;
-  for (const Pts &r : runs) out.insert(out.end(), r.begin(), r.end());
-  return out;
-}
-Pts ccw(int64_t x, int64_t y, int64_t s) { return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}, {x, y}}; }
-Pts cw(int64_t x, int64_t y, int64_t s) { return {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}, {x, y}}; }
+using hxtest::cat;
+using hxtest::ccw;
+using hxtest::cw;
 
 // Parts of a verified area: runs between separators.
 std::vector<Pts> partsOf(const Pts &pts) {
