@@ -198,7 +198,7 @@ TEST_F(Verify, RebuildRefusesALoneChainEnd) {
   st.rings = &ring;
   st.ringCount = 1;
   hxs::verify::WorkBlock none(nullptr);
-  EXPECT_EQ(hxs::verify::rebuildRings(st, none), HX_E_INVALID_CLOSURE);
+  EXPECT_EQ(hxs::verify::vf_rebuild(st, none), HX_E_INVALID_CLOSURE);
   EXPECT_EQ(s.points(), pts);
 }
 
