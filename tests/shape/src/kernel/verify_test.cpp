@@ -111,6 +111,7 @@ TEST_F(Verify, VerdictsByKind) {
       {"holes of two parts touch", HX_ENTITY_AREA, touchingHoles, {}, HX_E_OUTER_SHELLS_OVERLAP, 0},
       {"same edge twice one way", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, {{0, 0}, {10, 0}, {5, 5}, {0, 0}}}), {},
        HX_E_SELF_INTERSECTING, 0},
+      {"holes of one part touching", HX_ENTITY_AREA, cat({ccw(0, 0, 30), cw(5, 5, 5), cw(10, 10, 5)}), {}, 0, 850},
       {"part too short", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {0, 0}}, {}, HX_E_TOO_FEW_POINTS, 0},
   };
   for (const Case &c : cases) {
@@ -158,6 +159,9 @@ TEST_F(Verify, RebuildRepairsTouchesAndSharedEdges) {
        {canonical(ccw(0, 0, 10)), canonical(ccw(10, 10, 10))}, 2, 200},
       {"hole touching at a vertex", touchingHole,
        {{{0, 0}, {10, 0}, {10, 10}, {8, 4}, {4, 8}, {10, 10}, {0, 10}}}, 1, 84},
+      {"hole cutting the area in two",
+       cat({{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}, {0, 0}}, {{5, 0}, {3, 5}, {5, 10}, {7, 5}, {5, 0}}}),
+       {{{0, 0}, {5, 0}, {3, 5}, {5, 10}, {0, 10}}, {{5, 0}, {10, 0}, {10, 10}, {5, 10}, {7, 5}}}, 2, 80},
       {"hole sharing two edges: a notch",
        cat({{{0, 0}, {4, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 4}, {0, 0}}, {{0, 4}, {4, 4}, {4, 0}, {0, 0}, {0, 4}}}),
        {{{0, 4}, {4, 4}, {4, 0}, {10, 0}, {10, 10}, {0, 10}}}, 1, 84},
