@@ -112,6 +112,8 @@ TEST_F(Verify, VerdictsByKind) {
       {"same edge twice one way", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, {{0, 0}, {10, 0}, {5, 5}, {0, 0}}}), {},
        HX_E_SELF_INTERSECTING, 0},
       {"holes of one part touching", HX_ENTITY_AREA, cat({ccw(0, 0, 30), cw(5, 5, 5), cw(10, 10, 5)}), {}, 0, 850},
+      {"hole along part of an edge", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {{0, 4}, {4, 4}, {4, 0}, {0, 0}, {0, 4}}}), {},
+       HX_E_SELF_INTERSECTING, 0},
       {"part too short", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {0, 0}}, {}, HX_E_TOO_FEW_POINTS, 0},
   };
   for (const Case &c : cases) {
