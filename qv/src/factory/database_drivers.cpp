@@ -1,8 +1,8 @@
 // The drivers the registry knows by name and their automatic-open
-// routines. The built-in tables, the object-edit files and the plug-in
-// loader come with their own drivers; until then their getters give no
-// routine table, so opening them reports 511 and initialisation passes
-// over them.
+// routines. The built-in driver lives with its tables; the object-edit
+// files and the plug-in loader come with their own drivers; until then
+// their getters give no routine table, so opening them reports 511 and
+// initialisation passes over them.
 #include <cstring>
 
 #include "qv/src/factory/database_internal.h"
@@ -23,7 +23,6 @@ void open_automatic(const char *kind, const char *location, uint32_t tables, uin
 
 extern "C" {
 
-const qv_db_vector *qv_db_builtin_vector(void) { return nullptr; }
 const qv_db_vector *qv_db_objedit_vector(void) { return nullptr; }
 const qv_db_vector *qv_db_extern_vector(void) { return nullptr; }
 

@@ -1,14 +1,184 @@
-// Double_Stereographic (code 43038): the projection's vector.
-#include "qv/src/engine/projections/projection_vector.h"
+// Double_Stereographic (code 43038): the oblique stereographic of the
+// ellipsoid as a double projection. The ellipsoid is mapped conformally onto
+// Gauss's sphere of radius R = sqrt(rho0 nu0) (latitude chi, longitude
+// c dlambda), which the spherical Stereographic then projects about the
+// image of the origin; it runs through Stereographic's vector with the
+// pair {R, 0} and a parameter array of this projection's making. On the
+// sphere the whole projection is Stereographic's.
+#include <cmath>
 
-// fwd, inv and constants come with the projection's formulas.
+#include "qv/src/engine/projections/projection_contract.h"
+#include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/stereographic_formulas.h"
+#include "qv_spheroid_math.h"
+
+namespace {
+
+using namespace qv;
+namespace st = prj::stereographic;
+
+// The double block. Its first three doubles are Stereographic's sphere
+// block for the spherical step: 2 R k0 (2 a k0 on the sphere), sin chi0,
+// cos chi0 (sin phi0, cos phi0 on the sphere).
+constexpr int kC = 0;
+constexpr int kSinChi0 = 1;
+constexpr int kCosChi0 = 2;
+constexpr int kSphereCount = 3;
+constexpr int kRadius = 3;
+constexpr int kChi0 = 4;
+constexpr int kCLambda0 = 5;
+constexpr int kRatio = 6;  // c, the conformal sphere's longitude ratio
+constexpr int kK = 7;
+constexpr int kEllipsoidCount = 8;
+
+bool at_north_pole(double phi) { return phi == prj::kHalfPi || prj::lib_eq(phi, prj::kHalfPi); }
+
+// tan(pi/4 + phi/2) ((1 - e sin phi)/(1 + e sin phi))^(e/2): the quantity
+// whose c-th power, times K, is tan(pi/4 + chi/2).
+double gauss_g(double e, double phi) {
+  const double es = e * std::sin(phi);
+  return std::tan(prj::kQuarterPi + phi / 2.0) * std::pow((1.0 - es) / (1.0 + es), e / 2.0);
+}
+
+int qv_prj_double_stereographic_constants(qv_constants *constants, const qv_spheroid_pair *pair,
+                                          const double *parms) {
+  const bool sphere = prj::is_sphere(*pair);
+  const int count = sphere ? kSphereCount : kEllipsoidCount;
+  double *d = prj::constants_block(constants, count);
+  if (!d) return -1;
+  const double a = pair->a, e2 = pair->e2, k0 = parms[st::kSlotScale];
+  const double phi0 = parms[st::kSlotOrigin], lambda0 = parms[prj::kSlotCentralMeridian];
+  if (sphere) {
+    d[kC] = 2.0 * a * k0;
+    d[kSinChi0] = std::sin(phi0);
+    d[kCosChi0] = std::cos(phi0);
+    return count;
+  }
+  const double e = std::sqrt(e2);
+  if (prj::at_pole(phi0)) {
+    const double sign = phi0 >= 0.0 ? 1.0 : -1.0;
+    d[kRatio] = 1.0;
+    d[kChi0] = sign * prj::kHalfPi;
+    d[kSinChi0] = sign;
+    d[kCosChi0] = 0.0;
+    d[kK] = std::pow((1.0 + e) / (1.0 - e), e / 2.0);
+    d[kCLambda0] = lambda0;
+    d[kRadius] = a * std::sqrt(1.0 - e2) / (1.0 - e2);
+  } else {
+    const double s = std::sin(phi0), w2 = 1.0 - e2 * s * s, c2 = std::cos(phi0) * std::cos(phi0);
+    const double rho0 = a * (1.0 - e2) / std::pow(w2, 1.5), nu0 = a / std::sqrt(w2);
+    const double c = std::sqrt(1.0 + e2 * c2 * c2 / (1.0 - e2));
+    d[kRatio] = c;
+    d[kChi0] = std::asin(s / c);
+    d[kSinChi0] = std::sin(d[kChi0]);
+    d[kCosChi0] = std::cos(d[kChi0]);
+    d[kK] = std::tan(prj::kQuarterPi + d[kChi0] / 2.0) * std::pow(gauss_g(e, phi0), -c);
+    d[kCLambda0] = c * lambda0;
+    d[kRadius] = std::sqrt(rho0 * nu0);
+  }
+  d[kC] = 2.0 * d[kRadius] * k0;
+  return count;
+}
+
+// What the conformal-sphere step of every point reads.
+struct gauss_values {
+  double lambda0, e, e2, c, k;
+  double squeeze;  // o = 2 pi / c - pi, where the longitude squeeze starts
+};
+
+gauss_values gauss_of(const qv_spheroid_pair &pair, const double *parms, const double *d) {
+  const double c = d[kRatio];
+  return {parms[prj::kSlotCentralMeridian], std::sqrt(pair.e2), pair.e2, c, d[kK],
+          2.0 * prj::kPi / c - prj::kPi};
+}
+
+void to_gauss_sphere(const gauss_values &g, double *p) {
+  const double t = prj::delta(p[0] - g.lambda0), phi = p[1];
+  const double chi = at_north_pole(phi)
+                         ? prj::kHalfPi
+                         : 2.0 * std::atan(g.k * std::pow(gauss_g(g.e, phi), g.c)) - prj::kHalfPi;
+  // The last stretch (o, pi] is squeezed linearly onto (c o, pi], so that
+  // the sphere's longitude stays in [-pi, pi].
+  const double at = std::fabs(t);
+  p[0] = at <= g.squeeze ? g.c * t : g.c * (t - math::sign_of(t) * (at - g.squeeze) / 2.0);
+  p[1] = chi;
+}
+
+constexpr int kNewtonSteps = 31;
+
+// phi whose Gauss latitude is chi: Newton's method on
+// F(phi) = K g(phi)^c - tan(pi/4 + chi/2), from phi = chi.
+double from_gauss_latitude(const gauss_values &g, double chi) {
+  const double target = std::tan(prj::kQuarterPi + chi / 2.0);
+  double phi = chi;
+  for (int i = 0; i < kNewtonSteps; ++i) {
+    if (prj::at_pole(phi)) return math::sign_of(phi) * prj::kHalfPi;
+    const double sin_phi = std::sin(phi), es = g.e * sin_phi;
+    const double tan_half = std::tan(prj::kQuarterPi + phi / 2.0);
+    const double ratio = std::pow((1.0 - es) / (1.0 + es), g.e / 2.0);
+    const double gp = tan_half * ratio, gc1 = std::pow(gp, g.c - 1.0);
+    const double f = g.k * gc1 * gp - target;
+    // 1 / (2 cos^2 h) as (1 + tan^2 h) / 2, from the tangent at hand.
+    const double df = g.c * g.k * gc1 * ratio *
+                      ((1.0 + tan_half * tan_half) / 2.0 -
+                       tan_half * g.e2 * std::cos(phi) / (1.0 - es * es));
+    const double step = f / df;
+    phi -= step;
+    if (std::fabs(step) <= 0x1p-48) break;
+  }
+  return phi;
+}
+
+void from_gauss_sphere(const gauss_values &g, double *p) {
+  const double u = p[0] / g.c, au = std::fabs(u), chi = p[1];
+  const double t = au > g.squeeze ? u + math::sign_of(u) * (au - g.squeeze) : u;
+  p[1] = at_north_pole(chi) ? prj::kHalfPi : from_gauss_latitude(g, chi);
+  p[0] = prj::delta(t + g.lambda0);
+}
+
+// The spherical step's own parameter array: the origin's Gauss latitude
+// and the scale; the longitudes are already taken from the meridian.
+struct sphere_step {
+  double parms[QV_PARM_SLOTS] = {};
+  qv_spheroid_pair pair;
+  sphere_step(const double *own, const double *d) : pair{d[kRadius], 0.0} {
+    parms[st::kSlotScale] = own[st::kSlotScale];
+    parms[st::kSlotOrigin] = d[kChi0];
+  }
+};
+
+int qv_prj_double_stereographic_fwd(const qv_spheroid_pair *pair, double *parms, int n,
+                                    double (*xy)[2], const int *ivals, const double *dvals) {
+  if (prj::is_sphere(*pair)) return qv_prj_stereographic_vector.fwd(pair, parms, n, xy, ivals, dvals);
+  const prj::call_constants k(dvals, qv_prj_double_stereographic_constants, pair, parms);
+  if (!k) return 0;
+  const gauss_values g = gauss_of(*pair, parms, k.dvals());
+  for (int i = 0; i < n; ++i) to_gauss_sphere(g, xy[i]);
+  sphere_step step(parms, k.dvals());
+  return qv_prj_stereographic_vector.fwd(&step.pair, step.parms, n, xy, ivals, k.dvals());
+}
+
+int qv_prj_double_stereographic_inv(const qv_spheroid_pair *pair, double *parms, int n,
+                                    double (*xy)[2], const int *ivals, const double *dvals) {
+  if (prj::is_sphere(*pair)) return qv_prj_stereographic_vector.inv(pair, parms, n, xy, ivals, dvals);
+  const prj::call_constants k(dvals, qv_prj_double_stereographic_constants, pair, parms);
+  if (!k) return 0;
+  sphere_step step(parms, k.dvals());
+  qv_prj_stereographic_vector.inv(&step.pair, step.parms, n, xy, ivals, k.dvals());
+  const gauss_values g = gauss_of(*pair, parms, k.dvals());
+  for (int i = 0; i < n; ++i) from_gauss_sphere(g, xy[i]);
+  return prj::all_of(n);
+}
+
+}  // namespace
+
 extern "C" const qv_prj_vector qv_prj_double_stereographic_vector = {
     .code = 43038,
     .reserved = 0,
     QV_MAKER_IDENTITY("Double_Stereographic"),
-    .fwd = nullptr,
-    .inv = nullptr,
-    .constants = nullptr,
+    .fwd = qv_prj_double_stereographic_fwd,
+    .inv = qv_prj_double_stereographic_inv,
+    .constants = qv_prj_double_stereographic_constants,
     .valid = qv::prj::valid<qv::prj::kScaledMeridianAndOrigin>,
     .comp = nullptr,
     .parm = nullptr};

@@ -1,14 +1,224 @@
-// Transverse_Mercator_Complex (code 43056): the projection's vector.
-#include "qv/src/engine/projections/projection_vector.h"
+// Transverse_Mercator_Complex (code 43056): the transverse Mercator computed
+// exactly on the ellipsoid. The point's complex isometric coordinate on the
+// conformal sphere is matched by Newton's method to the argument w of the
+// Jacobi elliptic functions of parameter e2, and the projected point is the
+// elliptic integral of the second kind at w less e2 sn w cd w. It stays
+// exact tens of degrees from the central meridian, where the series of
+// Gauss_Kruger drifts. On the sphere it is Gauss_Kruger's closed form, run
+// through that vector on the same two-radius block.
+#include <cmath>
+#include <limits>
+#include <memory>
 
-// fwd, inv and constants come with the projection's formulas.
+#include "qv/src/engine/projections/projection_contract.h"
+#include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/transform_counted.h"
+#include "qv_complex_math.h"
+#include "qv_constants.h"
+#include "qv_spheroid_math.h"
+
+extern "C" const qv_prj_vector qv_prj_gauss_kruger_vector;
+extern "C" const qv_prj_vector qv_prj_transverse_mercator_complex_vector;
+
+namespace {
+
+using namespace qv;
+
+constexpr int kSlotScale = 5;
+constexpr int kSlotOrigin = 6;
+
+// The double block: a k0 first in both figures; the sphere's second double
+// is a k0 / 2 (Gauss_Kruger's block), the ellipsoid's the rest below.
+constexpr int kRadius = 0;
+constexpr int kHalfRadius = 1;
+constexpr int kOneMinusE2 = 1;
+constexpr int kE = 2;
+constexpr int kRoundoff = 3;        // u, the unit roundoff
+constexpr int kTwoRoundoff = 4;     // 2u
+constexpr int kRootRoundoff = 5;    // sqrt(u)
+constexpr int kOriginNorthing = 6;  // M0
+constexpr int kConformal = 7;       // the conformal-latitude series (18 reserved)
+constexpr int kSphereCount = 2;
+constexpr int kEllipsoidCount = 25;
+
+constexpr int kIterations = 50;
+
+qv_dcomplex cx(double re, double im) { return {re, im}; }
+qv_dcomplex scaled(double k, qv_dcomplex z) { return cx(k * z.re, k * z.im); }
+qv_dcomplex one_minus(qv_dcomplex z) { return qv_dcomp_sub(cx(1.0, 0.0), z); }
+qv_dcomplex one_plus(qv_dcomplex z) { return qv_dcomp_add(cx(1.0, 0.0), z); }
+// (1 - z)(1 + z), formed as its two factors.
+qv_dcomplex one_minus_square(qv_dcomplex z) { return qv_dcomp_mult(one_minus(z), one_plus(z)); }
+
+struct constants_deleter {
+  void operator()(qv_constants *k) const { qv_constants_del(k); }
+};
+
+// M0, the northing of the latitude of origin: the vector's own forward of
+// (lambda0, phi0) with a latitude of origin 0, whose block holds M0 = 0 (so
+// the recursion stops there). The block of that call is built here rather
+// than by the call itself, so that an allocation failure is told apart
+// from a point the forward cannot solve (a pole: M0 is then NaN and so is
+// every point). False when an allocation failed.
+bool origin_northing(const qv_spheroid_pair &pair, const double *parms, double *m0) {
+  const double phi0 = parms[kSlotOrigin];
+  *m0 = 0.0;
+  if (phi0 == 0.0 || std::fabs(phi0) <= 0x1p-48) return true;
+  double own[QV_PARM_SLOTS] = {};
+  own[prj::kSlotCentralMeridian] = parms[prj::kSlotCentralMeridian];
+  own[kSlotScale] = parms[kSlotScale];
+  const qv_prj_vector &self = qv_prj_transverse_mercator_complex_vector;
+  std::unique_ptr<qv_constants, constants_deleter> block(qv_constants_new());
+  if (!block || self.constants(block.get(), &pair, own) < 0) return false;
+  double point[1][2] = {{own[prj::kSlotCentralMeridian], phi0}};
+  const int r = self.fwd(&pair, own, 1, point, qv_constants_ivals(block.get()),
+                         qv_constants_dvals(block.get()));
+  *m0 = r == 1 ? point[0][1] : qv_double_nan();
+  return true;
+}
+
+int qv_prj_tm_complex_constants(qv_constants *constants, const qv_spheroid_pair *pair,
+                                const double *parms) {
+  const bool sphere = prj::is_sphere(*pair);
+  const double k0 = parms[kSlotScale];
+  double m0 = 0.0;
+  // M0 first: its own call allocates, and a failure there hands nothing over.
+  if (!sphere && !origin_northing(*pair, parms, &m0)) return -1;
+  const int count = sphere ? kSphereCount : kEllipsoidCount;
+  double *d = prj::constants_block(constants, count);
+  if (!d) return -1;
+  d[kRadius] = pair->a * k0;
+  if (sphere) {
+    d[kHalfRadius] = pair->a * k0 / 2.0;
+    return count;
+  }
+  const double u = std::numeric_limits<double>::epsilon() / 2.0;
+  d[kOneMinusE2] = 1.0 - pair->e2;
+  d[kE] = std::sqrt(pair->e2);
+  d[kRoundoff] = u;
+  d[kTwoRoundoff] = 2.0 * u;
+  d[kRootRoundoff] = std::sqrt(u);
+  d[kOriginNorthing] = m0;
+  qv_chi_conformal_constants(pair->e2, d + kConformal, 0);
+  return count;
+}
+
+// What every point of a call reads.
+struct complex_values {
+  double lambda0, e2, e, radius, one_minus_e2, two_u, root_u, m0;
+  const double *conformal;
+};
+
+auto values_of(const qv_spheroid_pair *pair, const double *parms) {
+  return [pair, parms](const double *d) {
+    return complex_values{parms[prj::kSlotCentralMeridian],
+                          pair->e2,
+                          d[kE],
+                          d[kRadius],
+                          d[kOneMinusE2],
+                          d[kTwoRoundoff],
+                          d[kRootRoundoff],
+                          d[kOriginNorthing],
+                          d + kConformal};
+  };
+}
+
+// Half the Newton step is below sqrt(u) + 2u |w_new|: w_new is the solution.
+bool converged(const complex_values &v, qv_dcomplex w, qv_dcomplex w_new) {
+  return qv_dcomp_abs(qv_dcomp_sub(w_new, w)) / 2.0 < v.root_u + v.two_u * qv_dcomp_abs(w_new);
+}
+
+// atanh(s) - e atanh(e s): the complex isometric coordinate of sn w = s.
+qv_dcomplex isometric(const complex_values &v, qv_dcomplex s) {
+  return qv_dcomp_sub(qv_dcomp_atanh(s), scaled(v.e, qv_dcomp_atanh(scaled(v.e, s))));
+}
+
+// cn w / dn w from s = sn w.
+qv_dcomplex cd_of(const complex_values &v, qv_dcomplex s) {
+  return qv_dcomp_sqrt(qv_dcomp_div(one_minus_square(s), one_minus_square(scaled(v.e, s))));
+}
+
+bool forward_point(const complex_values &v, const double *in, double *out) {
+  const double dl = prj::delta(in[0] - v.lambda0);
+  const double phi = prj::pole_guard(in[1]);
+  const double chi = qv_phi_to_chi_wconst(v.e2, phi, v.conformal);
+  const double psi = chi != 0.0 ? std::log(std::tan(chi / 2.0 + prj::kQuarterPi)) : 0.0;
+  const qv_dcomplex zeta = cx(psi, dl);
+  qv_dcomplex w = qv_dcomp_asin(qv_dcomp_tanh(zeta));  // the sphere's solution
+  bool solved = false;
+  for (int step = 0; step < kIterations && !solved; ++step) {
+    const qv_dcomplex s = qv_dcomp_sn(w, v.e2);
+    const qv_dcomplex r = qv_dcomp_sub(isometric(v, s), zeta);
+    const qv_dcomplex cn = qv_dcomp_sqrt(one_minus_square(s));
+    const qv_dcomplex dn = qv_dcomp_sqrt(one_minus_square(scaled(v.e, s)));
+    // r / G' with G' = (1 - e2) / (cn dn).
+    const qv_dcomplex step_w =
+        scaled(1.0 / v.one_minus_e2, qv_dcomp_mult(r, qv_dcomp_mult(cn, dn)));
+    const qv_dcomplex w_new = qv_dcomp_sub(w, step_w);
+    solved = converged(v, w, w_new);
+    w = w_new;
+  }
+  if (!solved) return false;
+  const qv_dcomplex s = qv_dcomp_sn(w, v.e2);
+  const qv_dcomplex z =
+      qv_dcomp_sub(qv_dcomp_iellint2(w, v.e2), scaled(v.e2, qv_dcomp_mult(s, cd_of(v, s))));
+  out[0] = v.radius * z.im;
+  out[1] = v.radius * z.re - v.m0;
+  return !std::isnan(out[1]);  // NaN only from an origin at a pole
+}
+
+bool inverse_point(const complex_values &v, const double *in, double *out) {
+  const qv_dcomplex target = cx((in[1] + v.m0) / v.radius, in[0] / v.radius);
+  qv_dcomplex w = target;
+  bool solved = false;
+  for (int step = 0; step < kIterations && !solved; ++step) {
+    const qv_dcomplex s = qv_dcomp_sn(w, v.e2);
+    const qv_dcomplex s2 = qv_dcomp_mult(s, s);
+    const qv_dcomplex a = one_minus(s2), b = one_minus(scaled(v.e2, s2));
+    const qv_dcomplex cd = qv_dcomp_sqrt(qv_dcomp_div(a, b));
+    const qv_dcomplex z =
+        qv_dcomp_sub(qv_dcomp_iellint2(w, v.e2), scaled(v.e2, qv_dcomp_mult(s, cd)));
+    const qv_dcomplex r = qv_dcomp_sub(z, target);
+    // dn^2 - e2 d(sn cd)/dw, which is (1 - e2) / dn^2.
+    const qv_dcomplex derivative =
+        qv_dcomp_sub(b, scaled(v.e2, qv_dcomp_sub(a, qv_dcomp_div(scaled(v.one_minus_e2, s2), b))));
+    const qv_dcomplex w_new = qv_dcomp_sub(w, qv_dcomp_div(r, derivative));
+    solved = converged(v, w, w_new);
+    w = w_new;
+  }
+  if (!solved) return false;
+  const qv_dcomplex q = isometric(v, qv_dcomp_sn(w, v.e2));
+  const double chi = 2.0 * std::atan(std::exp(q.re)) - prj::kHalfPi;
+  out[1] = qv_chi_to_phi_wconst(v.e2, chi, v.conformal);
+  out[0] = qv_delta(v.lambda0 + q.im);
+  return true;
+}
+
+int qv_prj_tm_complex_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
+                          const int *ivals, const double *dvals) {
+  if (prj::is_sphere(*pair))
+    return qv_prj_gauss_kruger_vector.fwd(pair, parms, n, xy, ivals, dvals);
+  return prj::transform_counted(dvals, qv_prj_tm_complex_constants, pair, parms, n, xy,
+                                values_of(pair, parms), forward_point);
+}
+
+int qv_prj_tm_complex_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
+                          const int *ivals, const double *dvals) {
+  if (prj::is_sphere(*pair))
+    return qv_prj_gauss_kruger_vector.inv(pair, parms, n, xy, ivals, dvals);
+  return prj::transform_counted(dvals, qv_prj_tm_complex_constants, pair, parms, n, xy,
+                                values_of(pair, parms), inverse_point);
+}
+
+}  // namespace
+
 extern "C" const qv_prj_vector qv_prj_transverse_mercator_complex_vector = {
     .code = 43056,
     .reserved = 0,
     QV_MAKER_IDENTITY("Transverse_Mercator_Complex"),
-    .fwd = nullptr,
-    .inv = nullptr,
-    .constants = nullptr,
+    .fwd = qv_prj_tm_complex_fwd,
+    .inv = qv_prj_tm_complex_inv,
+    .constants = qv_prj_tm_complex_constants,
     .valid = qv::prj::valid<qv::prj::kScaledMeridianAndOrigin>,
     .comp = nullptr,
     .parm = nullptr};

@@ -110,6 +110,7 @@
   X(kUnrecognizedKeyword, 461)          \
   X(kDuplicateMetadata, 472)            \
                                         \
+  X(kDatabaseReadOnly, 502)             \
   X(kNullObjectPointer, 504)            \
   X(kInvalidCodeValue, 505)             \
   X(kInvalidDatabaseId, 506)            \

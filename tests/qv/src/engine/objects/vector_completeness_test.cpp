@@ -33,7 +33,13 @@ const std::initializer_list<int> kGridMethods = {109613, 9613, 9615};
 const std::initializer_list<int> kOffsetVerticalMethods = {129616, 129657};
 
 // Complete vectors, by code.
-const std::set<int> kCompleteProjections = {43004};
+// One line per family, so that families land apart.
+const std::set<int> kCompleteProjections = {
+    43004,
+    43026, 43050, 43051, 43038, 43020, 43062,
+    43005, 43006, 43056,
+    43001, 43002, 43003, 43034, 43017, 43016, 43028, 43021, 43061,
+};
 const std::set<int> kCompleteHorizons = {};
 const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,
                                         9605,   9636,  9606, 109600, 109601};

@@ -3,18 +3,26 @@
 #ifndef HX_TESTS_PROJECTIONS_SUPPORT_H
 #define HX_TESTS_PROJECTIONS_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "qv_coordsys.h"
 #include "qv_point_drivers.h"
+#include "qv_vectors.h"
 
 namespace hxtest {
 
 inline constexpr double kDegree = 0.017453292519943295;
 inline double radians(double degrees) { return degrees * kDegree; }
+
+// The two figures the projections' own tests run on.
+inline constexpr qv_spheroid_pair kSpherePair{6378137.0, 0.0};
+inline constexpr qv_spheroid_pair kWgs84Pair{6378137.0, 0.0066943799901413165};
 
 struct coordsys_deleter {
   void operator()(qv_coordsys *cs) const { qv_coordsys_del(cs); }
@@ -65,6 +73,55 @@ inline std::string mercator_text(const char *angular_unit, double angular_factor
       angular_unit, angular_factor, false_easting, central_meridian, linear_unit, linear_factor);
   return text;
 }
+
+// The parameter array of a projection call, by the slots' names (radians
+// and metres); the second standard parallel is the first unless given, as
+// the parameter array fills it.
+struct parms {
+  double false_easting = 0, false_northing = 0, lambda0 = 0, phi1 = 0;
+  std::optional<double> phi2 = std::nullopt;
+  double k0 = 1, phi0 = 0;
+  struct array {
+    double values[QV_PARM_SLOTS] = {};
+  };
+  array slots() const {
+    array a;
+    a.values[0] = false_easting;
+    a.values[1] = false_northing;
+    a.values[2] = lambda0;
+    a.values[3] = phi1;
+    a.values[4] = phi2.value_or(phi1);
+    a.values[5] = k0;
+    a.values[6] = phi0;
+    return a;
+  }
+};
+
+// A grid's text read, one point (degrees) projected through the drivers to
+// (x, y) in the grid's unit within tolerance, and back to the point.
+inline void expect_through_drivers(const char *text, double lon, double lat, double x, double y,
+                                   double tolerance) {
+  coordsys_ptr cs = read_cs(text);
+  ASSERT_TRUE(qv_projcs_p(cs.get())) << text;
+  double xy[1][2] = {{lon, lat}};
+  ASSERT_EQ(qv_geog_to_proj(cs.get(), 1, xy), 1) << text;
+  EXPECT_NEAR(xy[0][0], x, tolerance) << text;
+  EXPECT_NEAR(xy[0][1], y, tolerance) << text;
+  ASSERT_EQ(qv_proj_to_geog(cs.get(), 1, xy), 1) << text;
+  EXPECT_NEAR(xy[0][0], lon, 1e-12) << text;
+  EXPECT_NEAR(xy[0][1], lat, 1e-12) << text;
+}
+
+// The parameter array of a transverse Mercator: central meridian, scale
+// and latitude of origin (radians), the other slots 0.
+struct tm_parms {
+  double values[QV_PARM_SLOTS] = {};
+  explicit tm_parms(double lambda0 = 0, double phi0 = 0, double k0 = 0.9996) {
+    values[2] = lambda0;
+    values[5] = k0;
+    values[6] = phi0;
+  }
+};
 
 }  // namespace hxtest
 

@@ -1,0 +1,93 @@
+// Double_Stereographic: Stereographic's bits on the sphere, the polar
+// origin's Gauss sphere (c = 1), the longitude squeeze far from the
+// meridian, the south pole through the Newton inverse, the centre, and RD
+// New end to end through the drivers (values from PROJ's cs2cs 9.1.1).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "projection_test_support.h"
+#include "qv_constants.h"
+#include "qv_vectors.h"
+
+namespace {
+
+using hxtest::radians;
+
+constexpr const qv_spheroid_pair &kSphere = hxtest::kSpherePair, &kWgs84 = hxtest::kWgs84Pair;
+const qv_prj_vector &kDouble = qv_prj_double_stereographic_vector;
+
+hxtest::parms::array parms_of(double lambda0, double phi0, double k0) {
+  return hxtest::parms{.lambda0 = lambda0, .k0 = k0, .phi0 = phi0}.slots();
+}
+
+TEST(DoubleStereographic, OnTheSphereItIsStereographicBitForBit) {
+  auto p = parms_of(radians(5.4), radians(52.2), 0.9999079);
+  double a[3][2] = {{radians(6), radians(53)}, {radians(-40), radians(10)}, {radians(90), -1.0}};
+  double b[3][2];
+  std::memcpy(b, a, sizeof a);
+  ASSERT_EQ(kDouble.fwd(&kSphere, p.values, 3, a, nullptr, nullptr), 3);
+  ASSERT_EQ(qv_prj_stereographic_vector.fwd(&kSphere, p.values, 3, b, nullptr, nullptr), 3);
+  EXPECT_TRUE(hxtest::same_bits(a, b, 3));
+  ASSERT_EQ(kDouble.inv(&kSphere, p.values, 3, a, nullptr, nullptr), 3);
+  ASSERT_EQ(qv_prj_stereographic_vector.inv(&kSphere, p.values, 3, b, nullptr, nullptr), 3);
+  EXPECT_TRUE(hxtest::same_bits(a, b, 3));
+}
+
+TEST(DoubleStereographic, PolarOriginHasNoLongitudeRatio) {
+  auto p = parms_of(radians(10), M_PI / 2, 0.994);
+  qv_constants *k = qv_constants_new();
+  ASSERT_EQ(kDouble.constants(k, &kWgs84, p.values), 8);
+  const double *d = qv_constants_dvals(k);
+  EXPECT_EQ(d[6], 1.0);
+  EXPECT_EQ(d[4], M_PI / 2);
+  EXPECT_EQ(d[2], 0.0);
+  // Longitudes go to the Gauss sphere unchanged: a point's azimuth from the
+  // pole is its longitude difference.
+  double xy[2][2] = {{radians(10 + 30), radians(80)}, {radians(10), -M_PI / 2}};
+  ASSERT_EQ(kDouble.fwd(&kWgs84, p.values, 2, xy, nullptr, d), 2);
+  EXPECT_NEAR(std::atan2(xy[0][0], -xy[0][1]), radians(30), 1e-15);
+  ASSERT_EQ(kDouble.inv(&kWgs84, p.values, 2, xy, nullptr, d), 2);
+  EXPECT_NEAR(xy[0][0], radians(40), 1e-15);
+  EXPECT_NEAR(xy[0][1], radians(80), 1e-14);
+  // The south pole's Gauss latitude is exactly -pi/2, and so is its inverse.
+  EXPECT_EQ(xy[1][1], -M_PI / 2);
+  qv_constants_del(k);
+}
+
+TEST(DoubleStereographic, FarFromTheMeridianTheSqueezeRoundTrips) {
+  const double lambda0 = radians(5.38763888888889);
+  auto p = parms_of(lambda0, radians(52), 0.9999079);
+  const double lons[] = {179.9, -179.9, 179.0, 120.0};
+  for (double dl : lons) {
+    double xy[1][2] = {{lambda0 + radians(dl), radians(-30)}};
+    ASSERT_EQ(kDouble.fwd(&kWgs84, p.values, 1, xy, nullptr, nullptr), 1);
+    EXPECT_TRUE(std::isfinite(xy[0][0]) && std::isfinite(xy[0][1])) << dl;
+    ASSERT_EQ(kDouble.inv(&kWgs84, p.values, 1, xy, nullptr, nullptr), 1);
+    EXPECT_NEAR(std::remainder(xy[0][0] - lambda0 - radians(dl), 2 * M_PI), 0, 1e-12) << dl;
+    EXPECT_NEAR(xy[0][1], radians(-30), 1e-12) << dl;
+  }
+}
+
+TEST(DoubleStereographic, CentreUnprojectsToTheOrigin) {
+  auto p = parms_of(radians(-3), radians(-41), 1.0);
+  double xy[1][2] = {{0, 0}};
+  ASSERT_EQ(kDouble.inv(&kWgs84, p.values, 1, xy, nullptr, nullptr), 1);
+  EXPECT_NEAR(xy[0][0], radians(-3), 1e-15);
+  EXPECT_NEAR(xy[0][1], radians(-41), 1e-14);
+}
+
+constexpr const char kRdNew[] =
+    "PROJCS[\"Amersfoort_RD_New\",GEOGCS[\"GCS_Amersfoort\",DATUM[\"D_Amersfoort\",SPHEROID["
+    "\"Bessel_1841\",6377397.155,299.1528128]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\","
+    "0.0174532925199433]],PROJECTION[\"Double_Stereographic\"],PARAMETER[\"False_Easting\","
+    "155000.0],PARAMETER[\"False_Northing\",463000.0],PARAMETER[\"Central_Meridian\","
+    "5.38763888888889],PARAMETER[\"Scale_Factor\",0.9999079],PARAMETER[\"Latitude_Of_Origin\","
+    "52.15616055555555],UNIT[\"Meter\",1.0]]";
+
+TEST(DoubleStereographic, RdNewThroughTheDrivers) {
+  hxtest::expect_through_drivers(kRdNew, 6, 53, 196105.283, 557057.739, 1e-3);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Transverse_Mercator_Complex: the worked values of the exact projection
+// (GeographicLib's TransverseMercatorExact), the northing of the origin,
+// the points its Newton iteration cannot solve, and the sphere, which is
+// Gauss_Kruger's closed form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "projection_test_support.h"
+#include "qv_constants.h"
+#include "qv_vectors.h"
+
+namespace {
+
+using hxtest::radians;
+
+const qv_prj_vector &kComplex = qv_prj_transverse_mercator_complex_vector;
+constexpr qv_spheroid_pair kWgs84{6378137.0, 0.0066943799901413165};
+
+using parms_of = hxtest::tm_parms;
+
+TEST(TransverseMercatorComplex, WorkedValuesOnWgs84) {
+  struct Case {
+    double lon, lat, x, y, tolerance;  // degrees; metres
+  };
+  const Case cases[] = {{3, 45, 236446.0261, 4987329.5047, 1e-4},
+                        {20, 60, 1103890.1050, 6820843.1707, 1e-4},
+                        {0, 0, 0, 0, 0},
+                        {80, 0.1 / 0.017453292519943295, 1.47e7, 3.5636e6, 0.01e7}};
+  parms_of p;
+  for (const Case &c : cases) {
+    double xy[1][2] = {{radians(c.lon), radians(c.lat)}};
+    ASSERT_EQ(kComplex.fwd(&kWgs84, p.values, 1, xy, nullptr, nullptr), 1) << c.lon;
+    EXPECT_NEAR(xy[0][0], c.x, c.tolerance) << c.lon << ", " << c.lat;
+    EXPECT_NEAR(xy[0][1], c.y, c.tolerance) << c.lon << ", " << c.lat;
+    ASSERT_EQ(kComplex.inv(&kWgs84, p.values, 1, xy, nullptr, nullptr), 1) << c.lon;
+    EXPECT_NEAR(xy[0][0], radians(c.lon), 1e-14) << c.lon << ", " << c.lat;
+    EXPECT_NEAR(xy[0][1], radians(c.lat), 1e-14) << c.lon << ", " << c.lat;
+  }
+}
+
+TEST(TransverseMercatorComplex, OriginNorthingShiftsY) {
+  parms_of p(0, 0.5);
+  qv_constants *k = qv_constants_new();
+  ASSERT_EQ(kComplex.constants(k, &kWgs84, p.values), 25);
+  EXPECT_EQ(qv_constants_ivals(k)[0], 2);
+  EXPECT_EQ(qv_constants_ivals(k)[1], 25);
+  const double *d = qv_constants_dvals(k);
+  EXPECT_NEAR(d[6], 3168975.838, 1e-3);
+  EXPECT_EQ(d[3], 0x1p-53);
+  double xy[1][2] = {{0, 0.5}};
+  ASSERT_EQ(kComplex.fwd(&kWgs84, p.values, 1, xy, nullptr, d), 1);
+  EXPECT_NEAR(xy[0][1], 0, 1e-9);
+  qv_constants_del(k);
+}
+
+// The poles, the equator 90 degrees out and the antimeridian's
+// neighbourhood have no solution: NaN, not counted; a call with nothing
+// solved hands its points back.
+TEST(TransverseMercatorComplex, UnsolvablePointsAreNaNAndNotCounted) {
+  parms_of p;
+  double xy[4][2] = {{radians(3), M_PI / 2},
+                     {radians(3), radians(45)},
+                     {0, -M_PI / 2},
+                     {radians(179), radians(10)}};
+  ASSERT_EQ(kComplex.fwd(&kWgs84, p.values, 4, xy, nullptr, nullptr), 1);
+  for (int i : {0, 2, 3}) EXPECT_TRUE(std::isnan(xy[i][0]) && std::isnan(xy[i][1])) << i;
+  double alone[2][2] = {{0, M_PI / 2}, {M_PI / 2, 0}};
+  const double before[2][2] = {{0, M_PI / 2}, {M_PI / 2, 0}};
+  ASSERT_EQ(kComplex.fwd(&kWgs84, p.values, 2, alone, nullptr, nullptr), 0);
+  EXPECT_TRUE(hxtest::same_bits(alone, before, 2));
+  // The series projects the pole.
+  double pole[1][2] = {{0, M_PI / 2}};
+  EXPECT_EQ(qv_prj_gauss_kruger_vector.fwd(&kWgs84, p.values, 1, pole, nullptr, nullptr), 1);
+}
+
+TEST(TransverseMercatorComplex, SphereIsGaussKrugersClosedForm) {
+  const qv_spheroid_pair sphere{6371000.0, 0.0};
+  parms_of p(radians(10), radians(-30), 0.9999);
+  double a[3][2] = {{radians(40), radians(20)}, {radians(-50), radians(-70)}, {0, 0}};
+  double b[3][2];
+  std::memcpy(b, a, sizeof a);
+  ASSERT_EQ(kComplex.fwd(&sphere, p.values, 3, a, nullptr, nullptr), 3);
+  ASSERT_EQ(qv_prj_gauss_kruger_vector.fwd(&sphere, p.values, 3, b, nullptr, nullptr), 3);
+  EXPECT_TRUE(hxtest::same_bits(a, b, 3));
+  ASSERT_EQ(kComplex.inv(&sphere, p.values, 3, a, nullptr, nullptr), 3);
+  ASSERT_EQ(qv_prj_gauss_kruger_vector.inv(&sphere, p.values, 3, b, nullptr, nullptr), 3);
+  EXPECT_TRUE(hxtest::same_bits(a, b, 3));
+}
+
+}  // namespace
