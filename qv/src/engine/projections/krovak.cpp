@@ -126,8 +126,11 @@ bool forward_point(const krovak_values &v, double *p) {
   }
   const double cos_u = std::cos(u), sin_u = std::sin(u), cos_v = std::cos(vv);
   const double ca = d[kCosAlpha], sa = d[kSinAlpha], n = d[kN];
-  const double dd = std::atan2(cos_u * std::sin(vv), ca * cos_u * cos_v - sa * sin_u);
-  double s = std::asin(ca * sin_u + sa * cos_u * cos_v);
+  // cos S sin D and cos S cos D: S from atan2 keeps its digits near the
+  // turned pole, where asin would lose half of them.
+  const double east = cos_u * std::sin(vv), north = ca * cos_u * cos_v - sa * sin_u;
+  const double dd = std::atan2(east, north);
+  double s = std::atan2(ca * sin_u + sa * cos_u * cos_v, qv_zabs(east, north));
   const double theta = n * dd;
   double rho = 0.0;
   const bool apex_side = (s >= 0.0) == (n >= 0.0);
@@ -158,8 +161,10 @@ bool inverse_point(const krovak_values &v, double *p) {
   const double s = 2.0 * (kQuarterPi - std::atan(t)), dd = theta / n;
   const double ca = d[kCosAlpha], sa = d[kSinAlpha];
   const double cos_s = std::cos(s), sin_s = std::sin(s), cos_d = std::cos(dd);
-  const double u = std::asin(ca * sin_s - sa * cos_s * cos_d);
-  const double vv = std::atan2(cos_s * std::sin(dd), ca * cos_s * cos_d + sa * sin_s);
+  // cos U sin V and cos U cos V; U from atan2, as S above.
+  const double east = cos_s * std::sin(dd), north = ca * cos_s * cos_d + sa * sin_s;
+  const double u = std::atan2(ca * sin_s - sa * cos_s * cos_d, qv_zabs(east, north));
+  const double vv = std::atan2(east, north);
   if (v.sphere) {
     p[0] = prj::delta(vv + v.lambda0);
     p[1] = u;
