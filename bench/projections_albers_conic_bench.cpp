@@ -2,30 +2,14 @@
 // equidistant conic (the same parallels) and Krovak (EPSG:5514's east-north
 // S-JTSK on Bessel 1841) through the drivers against PROJ's aea, eqdc and
 // krovak, 1e6 points of each one's area.
+#include "../tests/reference/projections_albers_conic_peer.h"
 #include "projection_bench.h"
 
 namespace {
 
-using hxref::peer_angle;
-using hxref::peer_figure;
-using hxref::peer_number;
-
-std::string peer_cone(const char *name, const double p[QV_PARM_SLOTS],
-                      const qv_spheroid_pair &pair) {
-  return std::string("+proj=") + name + " +lat_1=" + peer_angle(p[3]) +
-         " +lat_2=" + peer_angle(p[4]) + " +lat_0=" + peer_angle(p[6]) +
-         " +lon_0=" + peer_angle(p[2]) + peer_figure(pair);
-}
-std::string peer_aea(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return peer_cone("aea", p, pair);
-}
-std::string peer_eqdc(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return peer_cone("eqdc", p, pair);
-}
-std::string peer_krovak(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return "+proj=krovak +lat_0=" + peer_angle(p[11]) + " +lon_0=" + peer_angle(p[10]) +
-         " +k_0=" + peer_number(p[5]) + peer_figure(pair);
-}
+using hxref::peer_aea;
+using hxref::peer_eqdc;
+using hxref::peer_krovak;
 
 const hxref::figure kGrs80{"GRS 80", "GRS_1980", 6378137.0, 298.257222101};
 const hxref::figure kBessel{"Bessel 1841", "Bessel_1841", 6377397.155, 299.1528128};

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "projection_oracle.h"
+#include "projections_albers_conic_peer.h"
 
 namespace {
 
@@ -29,18 +30,9 @@ using hxref::peer_angle;
 using hxref::peer_figure;
 using hxref::peer_number;
 
-std::string peer_cone(const char *name, const double p[QV_PARM_SLOTS],
-                      const qv_spheroid_pair &pair) {
-  return std::string("+proj=") + name + " +lat_1=" + peer_angle(p[3]) +
-         " +lat_2=" + peer_angle(p[4]) + " +lat_0=" + peer_angle(p[6]) +
-         " +lon_0=" + peer_angle(p[2]) + peer_figure(pair);
-}
-std::string peer_aea(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return peer_cone("aea", p, pair);
-}
-std::string peer_eqdc(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return peer_cone("eqdc", p, pair);
-}
+using hxref::peer_aea;
+using hxref::peer_eqdc;
+using hxref::peer_krovak;
 
 // cea at phis with the northing of (lambda0, phi0) taken off.
 std::string peer_aea_cylinder(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
@@ -57,12 +49,6 @@ std::string peer_eqdc_cylinder(const double p[QV_PARM_SLOTS], const qv_spheroid_
          " +lon_0=" + peer_angle(p[2]) + peer_figure(pair);
 }
 
-// PROJ's krovak with our centre, scale and figure; its alpha and pseudo
-// parallel are the standard ones.
-std::string peer_krovak(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return "+proj=krovak +lat_0=" + peer_angle(p[11]) + " +lon_0=" + peer_angle(p[10]) +
-         " +k_0=" + peer_number(p[5]) + peer_figure(pair);
-}
 // The default (southing, westing) form: x = -y_PROJ, y = -x_PROJ.
 std::string peer_krovak_classic(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
   return "+proj=pipeline +step " + peer_krovak(p, pair) +

@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-#include "projection_test_support.h"
-#include "qv_constants.h"
+#include "plain_conic_test_support.h"
 #include "qv_spheroid_math.h"
 #include "qv_vectors.h"
 
@@ -17,15 +16,8 @@ using hxtest::radians;
 constexpr const qv_spheroid_pair &kSphere = hxtest::kSpherePair, &kWgs84 = hxtest::kWgs84Pair;
 const qv_prj_vector &kEqdc = qv_prj_equidistant_conic_vector;
 
-hxtest::parms::array parms_of(double lambda0, double phi1, double phi2, double phi0) {
-  return hxtest::parms{.lambda0 = lambda0, .phi1 = phi1, .phi2 = phi2, .phi0 = phi0}.slots();
-}
-
-struct block {
-  qv_constants *k = qv_constants_new();
-  ~block() { qv_constants_del(k); }
-  const double *d() const { return qv_constants_dvals(k); }
-};
+using block = hxtest::constants_block;
+constexpr auto parms_of = hxtest::cone_parms;
 
 TEST(EquidistantConic, SymmetricParallelsAreTheStretchedPlateCarree) {
   struct Case {
