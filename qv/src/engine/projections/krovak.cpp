@@ -117,26 +117,36 @@ krovak_values values_of(const qv_spheroid_pair &pair, const double *parms, const
 bool forward_point(const krovak_values &v, double *p) {
   const double *d = v.d;
   const double dlambda = prj::delta(p[0] - v.lambda0);
-  double u = p[1], vv = dlambda;
+  double cos_u = std::cos(p[1]), sin_u = std::sin(p[1]), vv = dlambda;
   if (!v.sphere) {
     if (v.beyond_reach(dlambda)) return false;
+    // w = tan(U/2 + pi/4), whose half-angle forms give U's sine and cosine.
     const double chi = qv_phi_to_chi_wconst(v.e2, p[1], d + kConformal);
-    u = 2.0 * (std::atan(d[kT0] * std::pow(std::tan(chi / 2.0 + kQuarterPi), d[kB])) - kQuarterPi);
+    const double w = d[kT0] * std::pow(std::tan(chi / 2.0 + kQuarterPi), d[kB]), w2 = w * w;
+    cos_u = 2.0 * w / (w2 + 1.0);
+    sin_u = (w2 - 1.0) / (w2 + 1.0);
     vv = d[kB] * dlambda;
   }
-  const double cos_u = std::cos(u), sin_u = std::sin(u), cos_v = std::cos(vv);
+  const double cos_v = std::cos(vv);
   const double ca = d[kCosAlpha], sa = d[kSinAlpha], n = d[kN];
-  // cos S sin D and cos S cos D: S from atan2 keeps its digits near the
-  // turned pole, where asin would lose half of them.
+  // cos S sin D, cos S cos D and sin S. Near the turned pole asin would
+  // lose half the digits of S and pi/4 - S/2 more: tan(pi/4 - S/2) comes
+  // from the sides, as cos S / (1 + sin S) or (1 - sin S) / cos S, each
+  // where it does not cancel.
   const double east = cos_u * std::sin(vv), north = ca * cos_u * cos_v - sa * sin_u;
-  const double dd = std::atan2(east, north);
-  double s = std::atan2(ca * sin_u + sa * cos_u * cos_v, qv_zabs(east, north));
-  const double theta = n * dd;
+  const double cos_s = qv_zabs(east, north), sin_s = ca * sin_u + sa * cos_u * cos_v;
+  const double theta = n * std::atan2(east, north);
   double rho = 0.0;
-  const bool apex_side = (s >= 0.0) == (n >= 0.0);
-  if (!(prj::at_pole(s) && apex_side)) {
-    s = prj::pole_guard(s);
-    rho = d[kR0] * std::pow(std::tan(kQuarterPi - s / 2.0), n);
+  if (cos_s > 1e-6 * std::fabs(sin_s)) {
+    const double r = qv_zabs(cos_s, sin_s);
+    rho = d[kR0] * std::pow(sin_s >= 0.0 ? cos_s / (r + sin_s) : (r - sin_s) / cos_s, n);
+  } else {
+    // Within 1e-6 of the turned pole: the pole itself is the apex on its
+    // own side and held inside the other.
+    const double s = std::atan2(sin_s, cos_s);
+    const bool apex_side = (s >= 0.0) == (n >= 0.0);
+    if (!(prj::at_pole(s) && apex_side))
+      rho = d[kR0] * std::pow(std::tan(kQuarterPi - prj::pole_guard(s) / 2.0), n);
   }
   const double southing = v.x_scale * rho * std::cos(theta);
   const double easting = v.y_scale * rho * std::sin(theta);
