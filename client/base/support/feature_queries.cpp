@@ -203,7 +203,10 @@ HX_EXPORT int ZUV_comp_feature_make_nonparametric_copy(ZuvFeature *f, ZuvFeature
   } decoded;
   if (!f->shape.parametric) {
     ZuvLayerCoordRef cleared{};
-    if (int rc = ZUV_feature_uncompress(0, f, &cleared, h.bodyLength + ZUV_HEADER_SIZE)) return rc;
+    // The feature's own bytes: as many as it holds, when it says so.
+    std::int32_t length = h.bodyLength + ZUV_HEADER_SIZE;
+    if (f->compressedCapacity > 0) length = std::min(length, f->compressedCapacity);
+    if (int rc = ZUV_feature_uncompress(0, f, &cleared, length)) return rc;
     decoded.shape = &f->shape;
   }
   int options = 0;
