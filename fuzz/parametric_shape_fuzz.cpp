@@ -23,9 +23,12 @@
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) std::abort();
+void check(bool condition, int line) {
+  if (condition) return;
+  std::fprintf(stderr, "check failed at line %d\n", line);
+  std::abort();
 }
+#define CHECK(condition) check((condition), __LINE__)
 
 // The stand-in session whose memory service the shapes use, for the run.
 void openSession() {
@@ -34,7 +37,7 @@ void openSession() {
   hxp_session *session = hxp_session_begin("AL32UTF8");
   OCIExtProcContext *call = hxp_call_begin(session);
   OCISvcCtx *svc = nullptr;
-  check(ociepgoe(call, &st_envhp, &svc, &st_errhp) == OCI_SUCCESS);
+  CHECK(ociepgoe(call, &st_envhp, &svc, &st_errhp) == OCI_SUCCESS);
   open = true;
 }
 
@@ -53,11 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (hxs::parametric::numPoints(block) > kMostPoints) return 0;
 
   HxShape *shape = nullptr;
-  check(HxShapeCreate(nullptr, &shape) == HX_OK);
+  CHECK(HxShapeCreate(nullptr, &shape) == HX_OK);
   HxCoordRefSetXY(shape->coordRef, 0, 0, std::ldexp(1.0, (grid & 0x0F) - 4));
   if (grid & 0x10) HxCoordRefSetPrecision(shape->coordRef, 32);
   shape->parametric = static_cast<HxParametricBlock *>(HxsCalloc(1, sizeof block));
-  check(shape->parametric != nullptr);
+  CHECK(shape->parametric != nullptr);
   *shape->parametric = block;
   HxsShapeSetParametricShape(shape, 1);
   shape->entity = HX_ENTITY_AREA;
@@ -65,17 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const int rc = HxsShapeGenerateParametricPts(shape);
   const bool geometry = block.kind >= HX_PARAMETRIC_CIRCLE && block.kind <= HX_PARAMETRIC_WEDGE;
   if (rc == HX_OK && geometry) {
-    check(shape->numPoints == hxs::parametric::numPoints(block));
-    check(HxsParametricNvelop(shape) == HX_OK);
+    CHECK(shape->numPoints == hxs::parametric::numPoints(block));
+    CHECK(HxsParametricNvelop(shape) == HX_OK);
     const HxIntEnvelope env = shape->envelope;
     for (int i = 0; i < shape->numPoints; ++i) {
       const HxSimpleIntPoint &p = shape->points[i];
-      check(p.x >= 0 && p.y >= 0);
-      check(p.x >= env.xmin - 1 && p.x <= env.xmax + 1 && p.y >= env.ymin - 1 && p.y <= env.ymax + 1);
+      CHECK(p.x >= 0 && p.y >= 0);
+      CHECK(p.x >= env.xmin - 1 && p.x <= env.xmax + 1 && p.y >= env.ymin - 1 && p.y <= env.ymax + 1);
     }
   } else if (rc != HX_OK) {
-    check(rc == HX_E_INVALID_SHAPE || rc == HX_E_NO_MEMORY);
-    check(shape->numPoints == 0);
+    CHECK(rc == HX_E_INVALID_SHAPE || rc == HX_E_NO_MEMORY);
+    CHECK(shape->numPoints == 0);
   }
   (void)HxsParametricShapeArea(shape);
   (void)HxsParametricShapeLength(shape);
@@ -85,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     HxsShapePrintParameters(shape, "", sink);
     std::fclose(sink);
   }
-  check(HxsParametricShapeXDRBufferSize(&block) > 0);
+  CHECK(HxsParametricShapeXDRBufferSize(&block) > 0);
   HxShapeFree(shape);
   return 0;
 }
