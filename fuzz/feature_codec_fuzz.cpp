@@ -113,6 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   c.f.compressedCapacity = b.f.compressedCapacity;
   c.f.shape.numPoints = n;
   check(ZUV_feature_uncompress(1, &c.f, nullptr, ZUV_get_compressed_buffer_size(&c.f)) == 0);
-  check(std::memcmp(c.f.shape.points, pts.data(), size_t(n) * sizeof(HxSimpleIntPoint)) == 0 || n == 0);
+  check(n == 0 || std::memcmp(c.f.shape.points, pts.data(), size_t(n) * sizeof(HxSimpleIntPoint)) == 0);
   return 0;
 }
