@@ -1,6 +1,8 @@
 // Envelope with compaction, lengths, areas and the longest segment.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -142,16 +144,21 @@ TEST(Measures, AreasLengthsAndLongestSegment) {
 }
 
 TEST(Measures, ParametricShapesAskTheirDescription) {
-  // The formulas are not available yet: nothing is made up.
+  // The points (a square) are not what a parametric shape measures.
   ArrayShape circle(HX_ENTITY_AREA, kSquare10);
   HxParametricBlock block{};
   block.kind = HX_PARAMETRIC_CIRCLE;
+  block.centre = {100, 100, 0, -1};
+  block.u.circle.radius = 10;
+  block.u.circle.numPoints = 9;
   circle.shape.parametric = &block;
   circle.shape.flags = HX_SHAPE_PARAMETRIC;
-  EXPECT_EQ(HxsNvelop(circle.get()), HX_E_FALSE);
-  EXPECT_EQ(HxsShapeArea(circle.get()), 0.0);
-  EXPECT_EQ(HxsShapeLength(circle.get()), 0.0);
-  EXPECT_EQ(HxsShapeLength3D(circle.get()), 0.0);
+  EXPECT_EQ(HxsNvelop(circle.get()), 0);
+  EXPECT_EQ(circle.shape.envelope.xmin, 90);
+  EXPECT_EQ(circle.shape.envelope.ymax, 110);
+  EXPECT_DOUBLE_EQ(HxsShapeArea(circle.get()), 100 * M_PI);
+  EXPECT_DOUBLE_EQ(HxsShapeLength(circle.get()), 20 * M_PI);
+  EXPECT_EQ(HxsShapeLength3D(circle.get()), 0.0);  // no Z
 }
 
 class MeasuresLarge : public hxtest::MemorySession {};
