@@ -130,13 +130,14 @@ TEST_F(Generate, CasesOfEveryGenerator) {
     int entity = 0;     // on success
     int numPoints = 0;  // on success
     bool readOnly = false;
+    bool withZ = false;  // whether the call passes Z values
   };
   const Case cases[] = {
       // Points.
       {"one point", [](HxShape *s) { return HxShapeGeneratePoint(1, two.data(), nullptr, nullptr, s); }, 0, 1, 1},
       {"two points", [](HxShape *s) { return HxShapeGeneratePoint(2, two.data(), nullptr, nullptr, s); }, 0, 257, 2},
       {"unverified two points", [](HxShape *s) { return HxSubShapeGeneratePoint(2, two.data(), z5, z5, s); }, 0, 257,
-       2},
+       2, false, true},
       {"no points", [](HxShape *s) { return HxShapeGeneratePoint(0, two.data(), nullptr, nullptr, s); },
        HX_E_INVALID_VALUE},
       {"NULL points before the count", [](HxShape *s) { return HxShapeGeneratePoint(0, nullptr, nullptr, nullptr, s); },
@@ -160,7 +161,7 @@ TEST_F(Generate, CasesOfEveryGenerator) {
       {"simple line, parts of 3 and 2",
        [](HxShape *s) { return HxShapeGenerateSimpleLine(5, 2, parts32, five.data(), nullptr, nullptr, s); }, 0, 260, 6},
       {"unverified simple line", [](HxShape *s) { return HxSubGenerateLinearShape(5, 2, parts32, five.data(), z5, nullptr, 4, s); },
-       0, 260, 6},
+       0, 260, 6, false, true},
       {"unverified, other entity asked", [](HxShape *s) { return HxSubGenerateLinearShape(5, 1, nullptr, five.data(), nullptr, nullptr, 8, s); },
        0, 2, 5},
       {"verified linear shape", [](HxShape *s) { return S_GenerateLinearShape(5, 2, parts32, five.data(), nullptr, nullptr, 2, s); },
@@ -248,6 +249,7 @@ TEST_F(Generate, CasesOfEveryGenerator) {
     if (c.rc == 0) {
       EXPECT_EQ(shape->entity, c.entity) << c.what;
       EXPECT_EQ(shape->numPoints, c.numPoints) << c.what;
+      EXPECT_EQ(shape->z != nullptr, c.withZ) << c.what;  // the target's Z array goes without Z values
     } else if (beforeEmptying(c.rc)) {
       EXPECT_EQ(shape->entity, HX_ENTITY_LINE) << c.what;
       EXPECT_EQ(shape->numPoints, 3) << c.what;
