@@ -7,15 +7,13 @@
 #include <random>
 #include <vector>
 
-#include "../server/sql3/oracle/mox_globals.h"
 #include "../tests/support/geos_shapes.hpp"
 #include "../tests/support/shape_generators.hpp"
+#include "../tests/support/standin_session.hpp"
 #include "hx_generate.h"
 #include "hx_shape.h"
-#include "hxp_standin.h"
 #include "hxs_convert.h"
 #include "hxs_coordref.h"
-#include "oci.h"
 
 namespace {
 
@@ -95,17 +93,6 @@ BENCHMARK(SystemToWorldXY)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// The stand-in's memory service, as an entry point's session would give it.
-struct Session {
-  hxp_session *session = hxp_session_begin("AL32UTF8");
-  OCIExtProcContext *call = hxp_call_begin(session);
-  Session() {
-    OCISvcCtx *svc = nullptr;
-    ociepgoe(call, &st_envhp, &svc, &st_errhp);
-  }
-  ~Session() { hxp_session_end(session); }
-};
-
 struct PolygonWorkload {
   std::vector<HxSimplePoint> world;
   std::vector<int> offsets;
@@ -113,7 +100,7 @@ struct PolygonWorkload {
   HxShape *target = nullptr;
 
   PolygonWorkload() {
-    static Session session;
+    static hxtest::StandinSession session;
     constexpr int64_t kCentre = int64_t{1} << 22;
     constexpr double kRadius = 1 << 20;
     std::mt19937_64 rng(22);

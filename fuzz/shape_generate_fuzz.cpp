@@ -10,30 +10,19 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../server/sql3/oracle/mox_globals.h"
 #include "hx_generate.h"
 #include "hx_shape.h"
 #include "hx_status.h"
 #include "hxp_standin.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
-#include "oci.h"
+#include "tests/support/standin_session.hpp"
 
 namespace {
 
 void check(bool condition) {
   if (!condition) std::abort();
 }
-
-// The stand-in's memory service, as an entry point's session would give it.
-struct Session {
-  hxp_session *session = hxp_session_begin("AL32UTF8");
-  OCIExtProcContext *call = hxp_call_begin(session);
-  Session() {
-    OCISvcCtx *svc = nullptr;
-    ociepgoe(call, &st_envhp, &svc, &st_errhp);
-  }
-};
 
 constexpr size_t kMaxPoints = 4096;
 
@@ -58,7 +47,7 @@ int generate(int mode, int n, int parts, const int *offsets, const HxSimplePoint
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static Session session;
+  static hxtest::StandinSession session;
   if (size < 2) return 0;
   const int mode = (data[0] & 7) % 6;
   const bool withZ = (data[0] & 8) != 0, withM = (data[0] & 16) != 0;
