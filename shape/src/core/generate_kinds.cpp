@@ -154,7 +154,8 @@ struct Arrays {
   }
 };
 
-// The kind a conversion gives.
+// Relabels a copy of the source, or the source itself, as exactly `kind`
+// and verifies it.
 int convert(HxShape *source, HxShape *target, int kind) {
   if (!HxsShapeIsActive(source) || !HxsShapeIsActive(target)) return HX_E_INVALID_SHAPE_OBJECT;
   if (S_ShapeIsReadOnly(target)) return HX_E_READ_ONLY;
