@@ -32,9 +32,11 @@ class ShapeAccessorsReference : public hxtest::MemorySession {
     HxCoordRef ref;
     MoxActivateCoordRef(&ref);
     HxCoordRefSetXY(&ref, origin, origin, units);
-    if (cs != nullptr) EXPECT_EQ(HxCoordRefSetByDescription(&ref, cs), 0);
     HxShape *shape = nullptr;
     EXPECT_EQ(HxShapeCreate(&ref, &shape), 0);
+    if (cs != nullptr) {
+      EXPECT_EQ(HxCoordRefSetByDescription(shape->coordRef, cs), 0);
+    }
     EXPECT_EQ(HxShapeAllocate(shape, static_cast<int>(pts.size()), 0, 0), 0);
     std::copy(pts.begin(), pts.end(), shape->points);
     shape->numPoints = static_cast<int>(pts.size());

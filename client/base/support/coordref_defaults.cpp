@@ -2,11 +2,11 @@
 // system: XY that cover the system's valid extent at a fine resolution, and
 // Z and M that cover the system-unit range from -100000.
 //
-// The projected-system information record and the factory belong to areas
-// of the library that are not built yet. They are referenced weakly, so
-// that this area links without them: a missing service reads as no
-// information record or no coordinate system (-142), never as a made-up
-// extent.
+// The factory belongs to an area of the library that is not built yet. It
+// is referenced weakly, so that this area links without it: a missing
+// service reads as no coordinate system (-142). A projected system without
+// an information record, or with one that has no extent, gives -142 too,
+// never a made-up extent.
 #include "client/base/support/coordref_defaults.hpp"
 
 #include <cstddef>
@@ -16,13 +16,12 @@
 #include "qv_datum.h"
 #include "qv_geodesic.h"
 #include "qv_geogcs.h"
+#include "qv_pcsinfo.h"
 #include "qv_spheroid.h"
 #include "qv_units.h"
 #include "zuv_status.h"
 
 extern "C" {
-__attribute__((weak)) void *qv_pcsinfo_generate(const void *pcs);
-__attribute__((weak)) void qv_pcsinfo_del(void *info);
 __attribute__((weak)) qv_coordsys *qv_factory_coordsys(int code);
 }
 
@@ -40,11 +39,16 @@ constexpr double kRange53 = 9007199254740992.0;  // 2^53
 constexpr double kRange31 = 2147483647.0;        // 2^31 - 1
 constexpr int kNoCoordsys = -1;
 
+// The view of the record that the defaults' steps take.
+static_assert(offsetof(qv_pcsinfo, xmin) == offsetof(zuv::PcsInfoView, xmin) &&
+              offsetof(qv_pcsinfo, ymin) == offsetof(zuv::PcsInfoView, ymin) &&
+              offsetof(qv_pcsinfo, flags1) == offsetof(zuv::PcsInfoView, flags1) &&
+              offsetof(qv_pcsinfo, flags2) == offsetof(zuv::PcsInfoView, flags2) &&
+              QV_PCSINFO_EXTENT_VALID == zuv::kPcsInfoExtentValid);
+
 struct OwnedInfo {
-  void *p = nullptr;
-  ~OwnedInfo() {
-    if (p && qv_pcsinfo_del) qv_pcsinfo_del(p);
-  }
+  qv_pcsinfo *p = nullptr;
+  ~OwnedInfo() { qv_pcsinfo_del(p); }
 };
 
 struct OwnedCoordsys {
@@ -94,7 +98,7 @@ HX_EXPORT int ZUV_coordref_get_default_offsets_units_using_cs(qv_coordsys *cs, i
   OwnedInfo info;
   if (qv_projcs_p(cs)) {
     const auto *pcs = reinterpret_cast<const qv_projcs *>(cs);
-    if (qv_pcsinfo_generate) info.p = qv_pcsinfo_generate(pcs);
+    info.p = qv_pcsinfo_generate(pcs);
     if (!info.p) return ZUV_E_INVALID_CS_ID;
     zuv::PcsInfoView view{};
     std::memcpy(&view, info.p, offsetof(zuv::PcsInfoView, flags2) + 1);  // not the padding

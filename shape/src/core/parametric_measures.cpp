@@ -103,7 +103,7 @@ void S_CheckExtremaContained(double start, double end, HxsArcExtrema *out) {
 int HxsParametricNvelop(HxShape *shape) {
   if (!HxShapeIsParametric(shape)) return HX_E_FALSE;
   const HxParametricBlock *b = geometryBlock(shape);
-  if (b == nullptr) return HX_E_INVALID_SHAPE;
+  if (b == nullptr || !hxs::parametric::withinGrid(*b, HXS_SYSTEM_LIMIT_53)) return HX_E_INVALID_SHAPE;
   const double cx = static_cast<double>(b->centre.x), cy = static_cast<double>(b->centre.y);
   switch (b->kind) {
     case HX_PARAMETRIC_CIRCLE: {
@@ -179,7 +179,7 @@ double HxsParametricShapeLength3D(HxShape *shape) {
 int HxsShapeGenerateParametricLabelPoint(HxShape *shape, double *xy) {
   if (!HxShapeIsParametric(shape)) return HX_E_FALSE;
   const HxParametricBlock *b = geometryBlock(shape);
-  if (b == nullptr) return HX_E_INVALID_SHAPE;
+  if (b == nullptr || !hxs::parametric::withinGrid(*b, HXS_SYSTEM_LIMIT_53)) return HX_E_INVALID_SHAPE;
   HxSimpleIntPoint p{b->centre.x, b->centre.y};
   if (b->kind == HX_PARAMETRIC_WEDGE) {
     const auto &w = b->u.wedge;

@@ -16,7 +16,9 @@
 
 namespace {
 
+using hxs::parametric::blockIsSound;
 using hxs::parametric::numPoints;
+using hxs::parametric::systemLimit;
 using hxs::parametric::sweep;
 
 constexpr double kPi = std::numbers::pi;
@@ -26,51 +28,6 @@ constexpr double kAngleTolerance = 2.220446049250313e-16;  // 2^-52: start and e
 
 bool hasZ(const HxParametricBlock &b) { return (b.flags & HX_PARAMETRIC_HAS_Z) != 0; }
 bool hasM(const HxParametricBlock &b) { return (b.flags & HX_PARAMETRIC_HAS_M) != 0; }
-
-// The largest stored coordinate of the reference's point arrays.
-double systemLimit(const HxCoordRef *ref) {
-  return (ref->precisionFlags & (HX_PRECISION_64BIT | HX_PRECISION_NOT_SET)) != 0 ? HXS_SYSTEM_LIMIT_53
-                                                                                   : HXS_SYSTEM_LIMIT_32;
-}
-
-// The block's largest distance from the centre along an axis.
-int64_t reach(const HxParametricBlock &b) {
-  switch (b.kind) {
-    case HX_PARAMETRIC_CIRCLE: return b.u.circle.radius;
-    case HX_PARAMETRIC_ELLIPSE: return b.u.ellipse.semiMajor;
-    default: return b.u.wedge.outerRadius;
-  }
-}
-
-bool angleInTurn(double a) { return a >= 0 && a < kTurn; }
-
-// Whether a block of a kind with a geometry holds what its points need:
-// blocks from storage reach here unchecked, and a generator must not index
-// outside the point array or leave the reference's grid.
-bool blockIsSound(const HxParametricBlock &b, const HxCoordRef *ref) {
-  if (numPoints(b) < HXS_PARAMETRIC_MIN_POINTS) return false;
-  switch (b.kind) {
-    case HX_PARAMETRIC_CIRCLE:
-      if (b.u.circle.radius <= 0) return false;
-      break;
-    case HX_PARAMETRIC_ELLIPSE: {
-      const auto &e = b.u.ellipse;
-      if (!(e.semiMinor > 0 && e.semiMajor >= e.semiMinor && angleInTurn(e.angle))) return false;
-      break;
-    }
-    default: {
-      const auto &w = b.u.wedge;
-      if (!(angleInTurn(w.startAngle) && angleInTurn(w.endAngle) && w.startAngle != w.endAngle &&
-            w.innerRadius >= 0 && w.outerRadius > w.innerRadius))
-        return false;
-      break;
-    }
-  }
-  const auto limit = static_cast<int64_t>(systemLimit(ref));
-  const int64_t r = reach(b);
-  const auto inRange = [&](int64_t c) { return c >= r && c <= limit - r; };
-  return inRange(b.centre.x) && inRange(b.centre.y);
-}
 
 HxSimpleIntPoint vertex(const HxParametricBlock &b, double radius, double angle) {
   return {static_cast<int64_t>(radius * std::cos(angle) + static_cast<double>(b.centre.x)),
@@ -97,6 +54,13 @@ void ellipseVertices(const HxParametricBlock &b, HxSimpleIntPoint *out) {
     const double next = c * cosStep - s * sinStep;
     s = s * cosStep + c * sinStep;
     c = next;
+    // The recurrence drifts off the unit circle by about an ulp a step;
+    // over tens of thousands of steps on a large ellipse that carries
+    // vertices units outside its envelope, even below 0. Back on the circle,
+    // only the phase drifts, which keeps every vertex on the ellipse.
+    const double norm = std::hypot(c, s);
+    c /= norm;
+    s /= norm;
   }
 }
 
@@ -225,9 +189,9 @@ int convert(const HxCoordRef *ref, const Request &q, HxIntPoint *centre, int64_t
   return inRange(centre->x) && inRange(centre->y) ? HX_OK : HX_E_COORD_OUT_OF_BOUNDS;
 }
 
-// Empties the shape, block included: the state every failure after the
-// argument checks leaves.
-int failEmpty(HxShape *shape, int rc) {
+// Empties the shape, block included, and passes rc on: the state a
+// generator starts from and every later failure leaves.
+int makeNil(HxShape *shape, int rc) {
   HxsFree(shape->parametric);
   shape->parametric = nullptr;
   HxsShapeMakeEmpty(shape);
@@ -237,27 +201,28 @@ int failEmpty(HxShape *shape, int rc) {
 // The arguments are checked; what follows runs the common steps.
 int build(HxShape *shape, const Request &q) {
   if (S_ShapeIsReadOnly(shape)) return HX_E_READ_ONLY;
-  HxsShapeMakeEmpty(shape);
+  // A block left without the parametric flag goes as well.
+  makeNil(shape, HX_OK);
   HxIntPoint centre;
   int64_t lengths[2] = {0, 0};
-  if (int rc = convert(shape->coordRef, q, &centre, lengths)) return failEmpty(shape, rc);
-  if (q.kind == HX_PARAMETRIC_WEDGE && lengths[0] == lengths[1]) return failEmpty(shape, HX_E_INVALID_VALUE);
+  if (int rc = convert(shape->coordRef, q, &centre, lengths)) return makeNil(shape, rc);
+  if (q.kind == HX_PARAMETRIC_WEDGE && lengths[0] == lengths[1]) return makeNil(shape, HX_E_INVALID_VALUE);
   dropUnwantedArrays(shape, q.hasZ, q.hasM);
-  if (int rc = HxsShapeAllocate(shape, q.numPoints, q.hasZ ? 1 : 0, q.hasM ? 1 : 0)) return failEmpty(shape, rc);
+  if (int rc = HxsShapeAllocate(shape, q.numPoints, q.hasZ ? 1 : 0, q.hasM ? 1 : 0)) return makeNil(shape, rc);
   auto *block = static_cast<HxParametricBlock *>(HxsCalloc(1, sizeof(HxParametricBlock)));
-  if (block == nullptr) return failEmpty(shape, HX_E_NO_MEMORY);
+  if (block == nullptr) return makeNil(shape, HX_E_NO_MEMORY);
   shape->parametric = block;
   block->kind = q.kind;
   block->flags = static_cast<uint16_t>((q.hasZ ? HX_PARAMETRIC_HAS_Z : 0) | (q.hasM ? HX_PARAMETRIC_HAS_M : 0));
   block->centre = centre;
   setMembers(*block, q, lengths);
   HxsShapeSetParametricShape(shape, 1);
-  if (int rc = HxsShapeGenerateParametricPts(shape)) return failEmpty(shape, rc);
+  if (int rc = HxsShapeGenerateParametricPts(shape)) return makeNil(shape, rc);
   shape->length = HxsParametricShapeLength(shape);
   shape->area = HxsParametricShapeArea(shape);
   HxsShapeSetLengthFlag(shape, 1);
   HxsShapeSetAreaFlag(shape, 1);
-  if (int rc = HxsParametricNvelop(shape)) return failEmpty(shape, rc);
+  if (int rc = HxsParametricNvelop(shape)) return makeNil(shape, rc);
   HxsShapeSetExtentFlag(shape, 1);
   return HX_OK;
 }

@@ -1,14 +1,16 @@
 // The relation of a point to the horizon of a coordinate system, and the
 // grid convergence angle of a projected coordinate system.
 //
-// The horizon generators and the projected-system information record
-// belong to areas of the library that are not built yet. They are
-// referenced weakly, so that this area links without them: a missing
-// service reads as "not available" (no horizon, no information record),
-// never as a made-up value.
+// The horizon generators belong to an area of the library that is not
+// built yet. They are referenced weakly, so that this area links without
+// them: a missing service reads as "not available" (no horizon), never as a
+// made-up value.
+#include <cstddef>
+
 #include "math_internal.h"
 #include "qv_datum.h"
 #include "qv_geogcs.h"
+#include "qv_pcsinfo.h"
 #include "qv_point_drivers.h"
 #include "qv_projcs.h"
 #include "qv_spheroid.h"
@@ -22,17 +24,14 @@ extern "C" {
 __attribute__((weak)) qv_horizon *qv_horizon_gcs_generate(const void *cs);
 __attribute__((weak)) qv_horizon *qv_horizon_pcs_generate(const void *cs);
 __attribute__((weak)) void qv_horizon_del(qv_horizon *horizon);
-__attribute__((weak)) void *qv_pcsinfo_generate_extended(const void *pcs, int flags);
-__attribute__((weak)) void qv_pcsinfo_del(void *info);
 }
 
-namespace {
+// The layout the pole rule relies on: the central meridian first, the pole
+// byte right after the four extent bounds.
+static_assert(offsetof(qv_pcsinfo, central_meridian) == 0 &&
+              offsetof(qv_pcsinfo, pole_byte) == 5 * sizeof(double));
 
-// The leading fields of the projected-system information record.
-struct PcsInfoView {
-  double central_meridian, xmin, ymin, xmax, ymax;
-  unsigned char pole_byte;
-};
+namespace {
 
 // The geographic system of a coordinate system: itself, or that of a
 // projected system; NULL for anything else.
@@ -58,10 +57,8 @@ struct OwnedHorizon {
 };
 
 struct OwnedInfo {
-  void *p = nullptr;
-  ~OwnedInfo() {
-    if (p && qv_pcsinfo_del) qv_pcsinfo_del(p);
-  }
+  qv_pcsinfo *p = nullptr;
+  ~OwnedInfo() { qv_pcsinfo_del(p); }
 };
 
 // Relation of (x, y) to an envelope part: corner 3, side 1, inside 4 or 0
@@ -152,9 +149,9 @@ double qv_convergence_angle(const void *pcs, int type, double x, double y, int s
     second[1] = qv_mu_to_phi(e2, qv_phi_to_mu(e2, lat * u) + k) / u;
   } else {
     OwnedInfo info;
-    if (qv_pcsinfo_generate_extended) info.p = qv_pcsinfo_generate_extended(pcs, 0);
+    info.p = qv_pcsinfo_generate_extended(pcs, QV_PCSINFO_NO_EXTENT);
     if (!info.p) return nan_value();
-    const PcsInfoView *view = static_cast<const PcsInfoView *>(info.p);
+    const qv_pcsinfo *view = info.p;
     bool north = lat > 0.0;
     int bits = north ? view->pole_byte >> 4 : view->pole_byte & 0x0f;
     int kind = (bits >> 2) & 3, detail = bits & 3;

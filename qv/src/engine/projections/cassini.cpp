@@ -1,14 +1,135 @@
-// Cassini (code 43028): the projection's vector.
-#include "qv/src/engine/projections/projection_vector.h"
+// Cassini (code 43028): the transverse equidistant cylinder, true to scale
+// along the central meridian; exact on the sphere, Snyder's series on the
+// ellipsoid, and both coordinates times the scale factor k0. The sphere has
+// no constants block: its routines read only the parameter array.
+#include <cmath>
 
-// fwd, inv and constants come with the projection's formulas.
+#include "qv/src/engine/math/math_internal.h"
+#include "qv/src/engine/projections/projection_contract.h"
+#include "qv/src/engine/projections/projection_vector.h"
+#include "qv_spheroid_math.h"
+
+namespace {
+
+using namespace qv;
+using prj::kHalfPi;
+using prj::kPi;
+
+constexpr int kSlotScale = 5;
+constexpr int kSlotOrigin = 6;
+
+// The ellipsoid's double block: the rectifying latitude of the origin, the
+// rectifying radius and the rectifying-latitude series.
+constexpr int kMu0 = 0;
+constexpr int kRectifyingRadius = 1;
+constexpr int kRectifying = 2;
+constexpr int kEllipsoidCount = 20;
+
+// Where cos and sin of a multiple of pi/2 should be 0 but are not.
+constexpr double kExactZero = 2e-16;
+
+int qv_prj_cassini_constants(qv_constants *constants, const qv_spheroid_pair *pair,
+                             const double *parms) {
+  if (prj::is_sphere(*pair)) return 0;
+  double *d = prj::constants_block(constants, kEllipsoidCount);
+  if (!d) return -1;
+  qv_mu_rectifying_constants(pair->e2, d + kRectifying, 0);
+  d[kMu0] = qv_phi_to_mu_wconst(pair->e2, parms[kSlotOrigin], d + kRectifying);
+  d[kRectifyingRadius] = qv_rect_r(pair->a, pair->e2);
+  return kEllipsoidCount;
+}
+
+// True when |v| is m (pi/2 or pi) by the library tolerance and within
+// rounding of it.
+bool is_exactly(double v, double m) {
+  return prj::lib_eq(std::fabs(v), m) && std::fabs(m - std::fabs(v)) < kExactZero;
+}
+
+struct cassini_values {
+  double a, e2, lambda0, phi0, k0;
+  const double *d;  // NULL on the sphere
+};
+
+void sphere_fwd(const cassini_values &v, double *p) {
+  const double dlam = prj::delta(p[0] - v.lambda0), phi = prj::pole_guard(p[1]);
+  double c = std::cos(dlam), s = std::sin(dlam);
+  if (is_exactly(dlam, kHalfPi)) c = 0.0;
+  if (is_exactly(dlam, kPi)) s = 0.0;
+  p[0] = v.a * std::asin(std::cos(phi) * s) * v.k0;
+  p[1] = v.a * (std::atan2(std::tan(phi), c) - v.phi0) * v.k0;
+}
+
+void sphere_inv(const cassini_values &v, double *p) {
+  const double dd = p[1] / v.k0 / v.a + v.phi0, x = p[0] / v.k0 / v.a;
+  double cos_d = std::cos(dd), sin_d = std::sin(dd), cos_x = std::cos(x), tan_x = std::tan(x);
+  if (std::fabs(x) > kHalfPi && prj::lib_eq(std::fabs(x), kHalfPi)) {
+    cos_x = 0.0;
+    tan_x = x < 0.0 ? -1e100 : 1e100;
+  }
+  if (is_exactly(dd, kHalfPi)) cos_d = 0.0;
+  if (is_exactly(dd, kPi)) sin_d = 0.0;
+  p[1] = std::asin(sin_d * cos_x);
+  p[0] = qv_delta(std::atan2(tan_x, cos_d) + v.lambda0);
+}
+
+void ellipsoid_fwd(const cassini_values &v, double *p) {
+  const double dlam = prj::delta(p[0] - v.lambda0), phi = prj::pole_guard(p[1]);
+  const double *d = v.d;
+  // N = qv_n(a, e2, phi), from the sine it needs anyway.
+  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi), tan_phi = sin_phi / cos_phi;
+  const double n = v.a / std::sqrt(1.0 - (v.e2 * sin_phi) * sin_phi);
+  const double mu = qv_phi_to_mu_wconst(v.e2, phi, d + kRectifying);
+  const double a1 = dlam * cos_phi, a2 = a1 * a1, t = tan_phi * tan_phi;
+  const double c = v.e2 * cos_phi * cos_phi / (1.0 - v.e2);
+  p[0] = n * a1 * (1.0 - t * a2 / 6.0 - (8.0 - t + 8.0 * c) * t * a2 * a2 / 120.0) * v.k0;
+  p[1] = (d[kRectifyingRadius] * (mu - d[kMu0]) +
+          n * tan_phi * a2 * (0.5 + (5.0 - t + 6.0 * c) * a2 / 24.0)) *
+         v.k0;
+}
+
+void ellipsoid_inv(const cassini_values &v, double *p) {
+  const double *d = v.d;
+  const double x = p[0] / v.k0, y = p[1] / v.k0;
+  const double phi1 =
+      qv_mu_to_phi_wconst(v.e2, d[kMu0] + y / d[kRectifyingRadius], d + kRectifying);
+  const double tan1 = std::tan(phi1), t1 = tan1 * tan1;
+  const double n1 = qv_n(v.a, v.e2, phi1), r1 = qv_m(v.a, v.e2, phi1);
+  const double dd = x / n1, d2 = dd * dd;
+  p[1] = phi1 - n1 * tan1 / r1 * d2 * (0.5 - (1.0 + 3.0 * t1) * d2 / 24.0);
+  p[0] = qv_delta(dd * (1.0 - t1 * d2 / 3.0 + (1.0 + 3.0 * t1) * t1 * d2 * d2 / 15.0) /
+                      std::cos(phi1) +
+                  v.lambda0);
+}
+
+// The sphere needs no block, so it builds none when handed none.
+template <auto Sphere, auto Ellipsoid>
+int cassini(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2], const int *,
+            const double *dvals) {
+  const cassini_values base{pair->a, pair->e2, parms[prj::kSlotCentralMeridian],
+                            parms[kSlotOrigin], parms[kSlotScale], nullptr};
+  if (prj::is_sphere(*pair)) {
+    for (int i = 0; i < n; ++i) Sphere(base, xy[i]);
+    return prj::all_of(n);
+  }
+  return prj::transform_each(
+      dvals, qv_prj_cassini_constants, pair, parms, n, xy,
+      [&base](const double *d) {
+        cassini_values v = base;
+        v.d = d;
+        return v;
+      },
+      [](const cassini_values &v, double *p) { Ellipsoid(v, p); });
+}
+
+}  // namespace
+
 extern "C" const qv_prj_vector qv_prj_cassini_vector = {
     .code = 43028,
     .reserved = 0,
     QV_MAKER_IDENTITY("Cassini"),
-    .fwd = nullptr,
-    .inv = nullptr,
-    .constants = nullptr,
+    .fwd = cassini<sphere_fwd, ellipsoid_fwd>,
+    .inv = cassini<sphere_inv, ellipsoid_inv>,
+    .constants = qv_prj_cassini_constants,
     .valid = qv::prj::valid<qv::prj::kScaledMeridianAndOrigin>,
     .comp = nullptr,
     .parm = nullptr};

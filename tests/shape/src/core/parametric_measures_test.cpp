@@ -113,6 +113,31 @@ TEST_F(ParametricMeasures, WedgeOfEqualAnglesFromStorageSweepsTheWholeTurn) {
   HxShapeFree(shape);
 }
 
+TEST_F(ParametricMeasures, BlocksFromStorageOffTheGridHaveNoEnvelope) {
+  struct Case {
+    const char *what;
+    void (*breakIt)(HxParametricBlock &);
+  };
+  const Case cases[] = {
+      {"NaN end angle", [](HxParametricBlock &b) { b.u.wedge.endAngle = std::nan(""); }},
+      {"infinite start", [](HxParametricBlock &b) { b.u.wedge.startAngle = INFINITY; }},
+      {"reaching below 0", [](HxParametricBlock &b) { b.u.wedge.outerRadius = b.centre.y + 1; }},
+      {"reaching past int64", [](HxParametricBlock &b) { b.u.wedge.outerRadius = INT64_MAX; }},
+      {"inner past outer", [](HxParametricBlock &b) { b.u.wedge.innerRadius = b.u.wedge.outerRadius * 3; }},
+  };
+  for (const Case &c : cases) {
+    HxShape *shape = create();
+    ASSERT_EQ(HxShapeGenerateWedge(100, 100, 10, 80, 10, 2, 20, shape), 0);
+    c.breakIt(*shape->parametric);
+    const HxIntEnvelope before = shape->envelope;
+    EXPECT_EQ(HxsParametricNvelop(shape), HX_E_INVALID_SHAPE) << c.what;
+    EXPECT_EQ(shape->envelope.xmax, before.xmax) << c.what;  // unchanged
+    double xy[2];
+    EXPECT_EQ(HxsShapeGenerateParametricLabelPoint(shape, xy), HX_E_INVALID_SHAPE) << c.what;
+    HxShapeFree(shape);
+  }
+}
+
 TEST_F(ParametricMeasures, LabelPointAtMidAngleAndMidRadius) {
   HxShape *shape = create();
   double xy[2];

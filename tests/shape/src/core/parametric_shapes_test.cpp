@@ -199,6 +199,14 @@ TEST_F(Parametric, PlainFormsIgnoreZAndDropStaleArrays) {
   HxShapeFree(shape);
 }
 
+TEST_F(Parametric, ABlockLeftWithoutItsFlagIsReplacedNotLeaked) {
+  HxShape *shape = create();
+  ASSERT_EQ(HxShapeGenerateCircle(100, 100, 10, 9, shape), 0);
+  HxsShapeSetParametricShape(shape, 0);  // the block stays behind
+  ASSERT_EQ(HxShapeGenerateCircle(100, 100, 5, 9, shape), 0);
+  HxShapeFree(shape);  // the fixture counts the blocks left
+}
+
 TEST_F(Parametric, GettersAnswerTheirKindOnly) {
   HxShape *shape = create();
   int kind = -1;
@@ -266,6 +274,21 @@ TEST_F(Parametric, EllipseRotatedNinetyDegreesSwapsItsHalfExtents) {
   const std::vector<HxSimplePoint> p = points(shape);
   EXPECT_NEAR(p[0].x, 100, 2e-3);
   EXPECT_NEAR(p[0].y, 106, 2e-3);
+  HxShapeFree(shape);
+}
+
+TEST_F(Parametric, LargeEllipseOfManyPointsStaysInItsEnvelope) {
+  // 53537 steps of the rotation recurrence on a 3.3e12-unit semi-axis.
+  HxShape *shape = create(1);
+  ASSERT_EQ(HxShapeGenerateEllipse(271171215884288, 20890748190720, 3298534889328, 1143805952, 0, 53537, shape), 0);
+  const HxIntEnvelope env = shape->envelope;
+  int outside = 0;
+  for (int i = 0; i < shape->numPoints; ++i) {
+    const HxSimpleIntPoint &p = shape->points[i];
+    outside += p.x < env.xmin - 1 || p.x > env.xmax + 1 || p.y < env.ymin - 1 || p.y > env.ymax + 1;
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(env.xmax - env.xmin, 2 * 3298534889328);
   HxShapeFree(shape);
 }
 

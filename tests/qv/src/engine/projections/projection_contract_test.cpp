@@ -41,6 +41,7 @@ struct slot_value {
 struct setting {
   std::vector<slot_value> parameters;
   double dlon, lat_min, lat_max;
+  bool sphere_formulas_only = false;  // radius a whatever the spheroid
 };
 
 const std::map<int, setting> kSettings = {
@@ -54,6 +55,15 @@ const std::map<int, setting> kSettings = {
     {43005, {{{2, 3 * kDegree}, {5, 0.9996}}, 6, -84, 84}},
     {43006, {{{2, -2 * kDegree}, {5, 0.9996012717}, {6, 49 * kDegree}}, 6, -84, 84}},
     {43056, {{{2, 21 * kDegree}, {5, 0.9996}, {6, -30 * kDegree}}, 40, -85, 85}},
+    {43001, {{{2, 10 * kDegree}}, 180, -85, 85, true}},
+    {43002, {{{2, -20 * kDegree}, {3, 60 * kDegree}}, 180, -85, 85, true}},
+    {43003, {{{2, 0.0}}, 180, -90, 90, true}},
+    {43034, {{{2, 30 * kDegree}, {3, 30 * kDegree}}, 180, -90, 90}},
+    {43017, {{{2, -60 * kDegree}}, 180, -90, 90}},
+    {43016, {{{2, 0.0}}, 180, -90, 90, true}},
+    {43028, {{{2, 10 * kDegree}, {5, 0.9999}, {6, 50 * kDegree}}, 10, 30, 70}},
+    {43021, {{{2, -96 * kDegree}, {6, 30 * kDegree}}, 30, -10, 70}},
+    {43061, {{{2, 15 * kDegree}, {3, 45 * kDegree}}, 180, -85, 85}},
 };
 
 using points = std::vector<std::array<double, 2>>;
@@ -189,7 +199,9 @@ TEST(ProjectionContract, SphereBelowTwoToTheMinus48) {
     };
     const points on_sphere = forward(sphere);
     EXPECT_TRUE(same_bits(forward(below), on_sphere)) << c.v->name << ": 2^-49 is a sphere";
-    EXPECT_FALSE(same_bits(forward(at), on_sphere)) << c.v->name << ": 2^-48 is an ellipsoid";
+    if (!c.s->sphere_formulas_only) {
+      EXPECT_FALSE(same_bits(forward(at), on_sphere)) << c.v->name << ": 2^-48 is an ellipsoid";
+    }
     points back = on_sphere, back_below = on_sphere;
     run(c, c.v->inv, sphere, back, nullptr);
     run(c, c.v->inv, below, back_below, nullptr);
@@ -229,8 +241,8 @@ TEST(ProjectionContractMemory, NoAllocationWithABlockAndNoLeakOnAnyFailure) {
   for (const vector_case &c : cases) {
     for (const figure &f : {kSphere, kWgs84}) {
       const std::string what = std::string(c.v->name) + " " + f.name;
+      int count = 0;
       {
-        int count = 0;
         constants_ptr block = build_block(c, f.pair, &count);
         const long long before = QvMemoryCount::allocations();
         points xy = c.samples();
@@ -253,8 +265,9 @@ TEST(ProjectionContractMemory, NoAllocationWithABlockAndNoLeakOnAnyFailure) {
           ++failures;
           EXPECT_EQ(r, 0) << what << ", allocation " << nth;
         }
-        // A routine with constants builds its own block when handed none.
-        if (c.v->constants) {
+        // A routine with constants builds its own block when handed none
+        // (a figure whose constants need no block builds nothing).
+        if (c.v->constants && count > 0) {
           EXPECT_GT(failures, 0) << what;
         }
       }
