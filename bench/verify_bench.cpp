@@ -10,35 +10,17 @@
 #include <random>
 #include <vector>
 
-#include "../server/sql3/oracle/mox_globals.h"
 #include "../tests/support/geos_shapes.hpp"
 #include "../tests/support/shape_generators.hpp"
+#include "../tests/support/standin_session.hpp"
 #include "hx_shape.h"
-#include "hxp_standin.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
-#include "oci.h"
 
 namespace {
 
 constexpr int64_t kCentre = int64_t{1} << 22;
 constexpr double kRadius = 1 << 20;
-
-// The stand-in's memory service, as an entry point's session would give it.
-struct Session {
-  hxp_session *session = hxp_session_begin("AL32UTF8");
-  OCIExtProcContext *call = hxp_call_begin(session);
-  Session() {
-    OCISvcCtx *svc = nullptr;
-    ociepgoe(call, &st_envhp, &svc, &st_errhp);
-  }
-  ~Session() { hxp_session_end(session); }
-};
-
-Session &session() {
-  static Session s;
-  return s;
-}
 
 std::vector<hxtest::Polygon> polygons(int kind) {
   std::mt19937_64 rng(20205);
@@ -63,7 +45,7 @@ struct Workload {
   hxtest::GeosGeometry geometry{nullptr, {geos.get()}};
 
   explicit Workload(int kind) : polys(polygons(kind)) {
-    session();
+    hxtest::standinSession();
     const std::vector<HxSimpleIntPoint> pts = hxtest::areaPoints(polys);
     HxShapeCreate(nullptr, &shape);
     HxsShapeAllocate(shape, static_cast<int>(pts.size()), 0, 0);

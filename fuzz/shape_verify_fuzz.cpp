@@ -8,29 +8,18 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../server/sql3/oracle/mox_globals.h"
+#include "../tests/support/standin_session.hpp"
 #include "hx_shape.h"
 #include "hx_status.h"
 #include "hxp_standin.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
-#include "oci.h"
 
 namespace {
 
 void check(bool condition) {
   if (!condition) std::abort();
 }
-
-// The stand-in's memory service, as an entry point's session would give it.
-struct Session {
-  hxp_session *session = hxp_session_begin("AL32UTF8");
-  OCIExtProcContext *call = hxp_call_begin(session);
-  Session() {
-    OCISvcCtx *svc = nullptr;
-    ociepgoe(call, &st_envhp, &svc, &st_errhp);
-  }
-};
 
 struct Counting {
   long long live = 0;
@@ -50,7 +39,7 @@ constexpr size_t kMaxPoints = 4096;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static Session session;
+  hxtest::standinSession();
   if (size < 1) return 0;
   const int mode = data[0] & 3;
   const bool withZ = (data[0] & 4) != 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "hx_shape.h"
@@ -39,6 +40,19 @@ struct LiveShape {
   std::vector<int64_t> z() const { return shape->z ? std::vector<int64_t>(shape->z, shape->z + shape->numPoints) : std::vector<int64_t>{}; }
   std::vector<int64_t> m() const { return shape->m ? std::vector<int64_t>(shape->m, shape->m + shape->numPoints) : std::vector<int64_t>{}; }
 };
+
+// Runs of points joined, and squares listed counter-clockwise and clockwise.
+inline std::vector<HxSimpleIntPoint> cat(std::initializer_list<std::vector<HxSimpleIntPoint>> runs) {
+  std::vector<HxSimpleIntPoint> out;
+  for (const auto &r : runs) out.insert(out.end(), r.begin(), r.end());
+  return out;
+}
+inline std::vector<HxSimpleIntPoint> ccw(int64_t x, int64_t y, int64_t s) {
+  return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}, {x, y}};
+}
+inline std::vector<HxSimpleIntPoint> cw(int64_t x, int64_t y, int64_t s) {
+  return {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}, {x, y}};
+}
 
 }  // namespace hxtest
 

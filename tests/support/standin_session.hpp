@@ -1,6 +1,6 @@
-// The stand-in's memory service for programs without the test fixture
-// (benchmarks, fuzz targets): one agent session and call whose handles the
-// geometry library's allocators use, as an entry point's session gives them.
+// One stand-in session for a whole program (a benchmark or a fuzz target),
+// with the geometry library's process-wide handles set from it, as an entry
+// point's session context would set them.
 #pragma once
 
 #include "hxp_standin.h"
@@ -20,5 +20,11 @@ struct StandinSession {
   StandinSession(const StandinSession &) = delete;
   StandinSession &operator=(const StandinSession &) = delete;
 };
+
+// Opened on first use, before any block is made.
+inline StandinSession &standinSession() {
+  static StandinSession s;
+  return s;
+}
 
 }  // namespace hxtest

@@ -53,7 +53,7 @@ int32_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int32_t i, int32_
 // next later point at its place) or each part of a line; the ring's
 // closing point must lie in its part.
 template <class F>
-int forEachVerifyRing(HxShape *shape, bool area, F &&f) {
+int vf_parse_shells(HxShape *shape, bool area, F &&f) {
   const HxSimpleIntPoint *pts = shape->points;
   return hxs::kernel::forEachPart(shape, [&](int first, int last, int part) -> int {
     if (!area) return f(first, last, part);
@@ -76,13 +76,13 @@ class Verifier {
     s_.area = entityKind(shape) == HX_ENTITY_AREA;
   }
 
-  int stage() {
+  int vf_stage() {
     HxShape *shape = s_.shape;
     int64_t *z = shape->z;
     int64_t rings = 0, paths = 0;
-    if (int rc = forEachVerifyRing(shape, s_.area, [&](int first, int closing, int) {
+    if (int rc = vf_parse_shells(shape, s_.area, [&](int first, int closing, int) {
           ++rings;
-          paths += HxsCalcShellPaths(shape->points + first, z, closing - first + 1);
+          paths += closing - first;  // a path holds at least one segment
           return 0;
         }))
       return rc;
@@ -106,7 +106,7 @@ class Verifier {
     s_.ringBoxes = block_.at<HxIntEnvelope>(ringBoxesAt);
     for (int i = 0; i < shape->numPoints; ++i)
       if (HxsIsSeparator(&shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
-    return forEachVerifyRing(shape, s_.area, [&](int first, int closing, int part) {
+    return vf_parse_shells(shape, s_.area, [&](int first, int closing, int part) {
       VerifyRing &r = s_.rings[s_.ringCount];
       r.first = first;
       r.closing = closing;
@@ -116,7 +116,7 @@ class Verifier {
         r.area = HxsShellArea(shape->points + first, shape->points + closing);
         r.kind = r.area > 0 ? hxs::verify::kOuter : hxs::verify::kHole;
       }
-      parsePaths(r);
+      vf_parse_paths(r);
       return 0;
     });
   }
@@ -131,8 +131,8 @@ class Verifier {
     return true;
   }
 
-  int intersectTest();
-  int placeRings();
+  int vf_intersect_test();
+  int vf_resdon();
   bool needsRebuild() const { return s_.rebuild; }
   VerifyState &state() { return s_; }
   void releaseBlock() { block_.release(); }
@@ -142,7 +142,7 @@ class Verifier {
   // Paths of the ring, then its groups: runs of paths without two opposite
   // classes, or of vertical paths of one class, which cannot meet
   // themselves and are not tested within.
-  void parsePaths(VerifyRing &r) {
+  void vf_parse_paths(VerifyRing &r) {
     r.pathsBegin = s_.pathCount;
     HxsMonotonePath *begin = s_.paths + s_.pathCount;
     for (int32_t i = r.first; i < r.closing;) {
@@ -174,11 +174,11 @@ class Verifier {
     r.groupsEnd = s_.groupCount;
   }
 
-  int testPaths(const HxsMonotonePath &p, const HxsMonotonePath &q);
-  int classify2D(int32_t a, int32_t b, int ringA, int ringB);
-  int classify3D(int32_t a, int32_t b, int ringA, int ringB);
+  int vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q);
+  int vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB);
+  int vf_3dlinetest(int32_t a, int32_t b, int ringA, int ringB);
   int classify(int32_t a, int32_t b, int ringA, int ringB) {
-    return s_.area || s_.z == nullptr ? classify2D(a, b, ringA, ringB) : classify3D(a, b, ringA, ringB);
+    return s_.area || s_.z == nullptr ? vf_2dlinetest(a, b, ringA, ringB) : vf_3dlinetest(a, b, ringA, ringB);
   }
   int contact(int code, int32_t a, int32_t b, int ringA, int ringB);
   void mark(int32_t i) {
@@ -196,7 +196,7 @@ class Verifier {
 // group are left out. Each pair is tested with the earlier path (by ring,
 // then by position) first, so a ring's consecutive segments always come in
 // storage order.
-int Verifier::intersectTest() {
+int Verifier::vf_intersect_test() {
   HxIntEnvelope *box = s_.pathBoxes;
   int32_t *order = s_.order;
   for (int g = 0; g < s_.groupCount; ++g)
@@ -212,7 +212,7 @@ int Verifier::intersectTest() {
 
   const auto pair = [&](int32_t a, int32_t b) -> int {
     if (box[b].ymin > box[a].ymax || box[a].ymin > box[b].ymax || s_.pathGroup[a] == s_.pathGroup[b]) return 0;
-    return a < b ? testPaths(s_.paths[a], s_.paths[b]) : testPaths(s_.paths[b], s_.paths[a]);
+    return a < b ? vf_pathsec(s_.paths[a], s_.paths[b]) : vf_pathsec(s_.paths[b], s_.paths[a]);
   };
   // Every pair of the sorted runs [a, a + n) and [b, b + m) (or of one run
   // with itself) whose x ranges meet.
@@ -259,14 +259,19 @@ int Verifier::intersectTest() {
 // segments whose boxes meet to the classifier. Both paths are monotone in
 // x and in y (weakly in one), so the segments of each, taken in ascending
 // order of the axis, have ascending ranges on it.
-int Verifier::testPaths(const HxsMonotonePath &p, const HxsMonotonePath &q) {
+int Verifier::vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q) {
   const HxSimpleIntPoint *base = s_.points;
   const int32_t p0 = static_cast<int32_t>(p.first - base), pn = static_cast<int32_t>(p.last - p.first);
   const int32_t q0 = static_cast<int32_t>(q.first - base), qn = static_cast<int32_t>(q.last - q.first);
-  if (isVertical(p.dirClass) && isVertical(q.dirClass)) {
-    for (int32_t a = p0; a < p0 + pn; ++a)
+  // Short paths (the spikes of a jagged ring) and vertical steps are
+  // paired directly; a walk pays off only over long paths.
+  if (static_cast<int64_t>(pn) * qn <= 4 || (isVertical(p.dirClass) && isVertical(q.dirClass))) {
+    for (int32_t a = p0; a < p0 + pn; ++a) {
+      const HxIntEnvelope abox = hxs::kernel::segmentBox(base + a);
       for (int32_t b = q0; b < q0 + qn; ++b)
-        if (int rc = classify(a, b, p.shellOrdinal, q.shellOrdinal)) return rc;
+        if (boxesMeet(abox, hxs::kernel::segmentBox(base + b)))
+          if (int rc = classify(a, b, p.shellOrdinal, q.shellOrdinal)) return rc;
+    }
     return 0;
   }
   const int axisClass = isVertical(p.dirClass) ? q.dirClass : p.dirClass;
@@ -332,7 +337,7 @@ int Verifier::contact(int code, int32_t a, int32_t b, int ringA, int ringB) {
   return 0;
 }
 
-int Verifier::classify2D(int32_t a, int32_t b, int ringA, int ringB) {
+int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
   const HxSimpleIntPoint *pts = s_.points;
   const int r = HxsSectync(pts + a, pts + b);
   if (r == 0) return 0;
@@ -372,7 +377,7 @@ int Verifier::classify2D(int32_t a, int32_t b, int ringA, int ringB) {
 }
 
 // Segments of a simple line with Z meet only where they meet in space.
-int Verifier::classify3D(int32_t a, int32_t b, int ringA, int ringB) {
+int Verifier::vf_3dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
   const HxSimpleIntPoint *pts = s_.points;
   const int64_t *z = s_.z;
   const HxsIntPoint3D s[2] = {{pts[a].x, pts[a].y, z[a]}, {pts[a + 1].x, pts[a + 1].y, z[a + 1]}};
@@ -429,7 +434,7 @@ bool envelopeHolds(const HxIntEnvelope &outer, const HxIntEnvelope &inner) { ret
 // holds its probe: an outer ring only in a hole of another part, a hole
 // only in its own part's outer ring. Returns -2034, or the number of holes
 // out of place.
-int Verifier::placeRings() {
+int Verifier::vf_resdon() {
   const int n = s_.ringCount;
   int32_t *order = s_.order;
   for (int i = 0; i < n; ++i) order[i] = i;
@@ -461,7 +466,7 @@ int Verifier::placeRings() {
 
 // Stores area and length; an area's ring-closure and unverified-area bits
 // no longer apply.
-void flushOut(HxShape *shape) {
+void vf_flush_out_feature(HxShape *shape) {
   const int kind = entityKind(shape);
   shape->area = 0;
   shape->length = 0;
@@ -481,33 +486,33 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
   if (int rc = HxsNvelop(shape)) return rc;
   const int kind = entityKind(shape);
   if (kind == HX_ENTITY_NIL || kind == HX_ENTITY_POINT || kind == HX_ENTITY_LINE) {
-    flushOut(shape);
+    vf_flush_out_feature(shape);
     return HX_OK;
   }
   if (kind == HX_ENTITY_AREA)
     if (int rc = HxsVerrotWith(shape, allocator)) return rc;
   Verifier v(shape, allocator);
-  if (int rc = v.stage()) return rc;
+  if (int rc = v.vf_stage()) return rc;
   if (kind == HX_ENTITY_AREA) {
     if (v.vertical()) return HX_E_VERTICAL_LINE;
     if (!v.closedInZ()) return HX_E_INVALID_CLOSURE;
   }
-  if (int rc = v.intersectTest()) return rc;
+  if (int rc = v.vf_intersect_test()) return rc;
   if (v.needsRebuild()) {
-    int rc = hxs::verify::rebuildRings(v.state(), v.block());
+    int rc = hxs::verify::vf_rebuild(v.state(), v.block());
     v.releaseBlock();
-    if (rc == 0) flushOut(shape);
+    if (rc == 0) vf_flush_out_feature(shape);
     HxsShapeSortStoreFree(shape);
     HxsShapeSetCalcFlags(shape, 1);
     return rc;
   }
   if (kind == HX_ENTITY_AREA && v.state().ringCount > 1) {
-    const int placed = v.placeRings();
+    const int placed = v.vf_resdon();
     if (placed < 0) return placed;
     if (placed > 0) return HX_E_INVALID_OUTER_SHELL;
   }
   v.releaseBlock();
-  flushOut(shape);
+  vf_flush_out_feature(shape);
   return HX_OK;
 }
 

@@ -44,7 +44,7 @@ class Rebuild {
   Rebuild(VerifyState &s, WorkBlock &work) : s_(s), work_(work), ends_(s.allocator), out_(s.allocator) {}
 
   int run() {
-    const int64_t chains = makeChains(nullptr);
+    const int64_t chains = vf_generate_ldex(nullptr);
     if (chains == 0) return HX_E_SHAPE_INTEGRITY;
     Layout layout;
     const size_t endsAt = layout.add<ChainEnd>(2 * chains), usedAt = layout.add<uint8_t>(chains),
@@ -55,8 +55,8 @@ class Rebuild {
     used_ = ends_.at<uint8_t>(usedAt);
     chains_ = chains;
     int64_t length = 0;
-    makeChains(&length);
-    if (int rc = link()) return rc;
+    vf_generate_ldex(&length);
+    if (int rc = vf_index_ldex()) return rc;
     const HxShape *shape = s_.shape;
     work_.release();  // the marks and old rings are no longer needed
 
@@ -72,9 +72,9 @@ class Rebuild {
             shape->m ? out_.at<int64_t>(mAt) : nullptr};
     rings_ = out_.at<NewRing>(ringsAt);
     order_ = out_.at<int32_t>(orderAt);
-    if (int rc = trace()) return rc;
-    if (int rc = resolve()) return rc;
-    return writeBack();
+    if (int rc = vf_generate_new_shells()) return rc;
+    if (int rc = vf_resolve_shells()) return rc;
+    return vf_replace_original();
   }
 
  private:
@@ -86,7 +86,7 @@ class Rebuild {
   // next (or the closing point); a shared edge starts none. A loop from a
   // node back to itself is cut after its first segment. Counts them, or
   // with `length` fills them and sums their segments.
-  int64_t makeChains(int64_t *length) {
+  int64_t vf_generate_ldex(int64_t *length) {
     int64_t count = 0;
     const auto add = [&](int32_t from, int32_t to) {
       if (length != nullptr) {
@@ -125,7 +125,7 @@ class Rebuild {
 
   // Links the ends met at every node: arriving through an end, a ring
   // leaves by the next end clockwise from it, the sharpest left turn.
-  int link() {
+  int vf_index_ldex() {
     const int64_t n = 2 * chains_;
     const HxSimpleIntPoint *pts = s_.points;
     std::sort(end_, end_ + n, [&](const ChainEnd &a, const ChainEnd &b) {
@@ -171,7 +171,7 @@ class Rebuild {
   // The position of the other end of the chain of end k.
   int64_t partner(int64_t k) const { return partners_[k]; }
 
-  int trace() {
+  int vf_generate_new_shells() {
     const int64_t n = 2 * chains_;
     const PointArrays from = PointArrays::of(s_.shape);
     int64_t count = 0, steps = 0;
@@ -213,7 +213,7 @@ class Rebuild {
   // Parts: every outer ring from the largest down opens one, unless it
   // lies in a ring that is not a hole; a hole joins the outer ring it lies
   // in, and a hole in no outer ring is set aside.
-  int resolve() {
+  int vf_resolve_shells() {
     const int n = ringCount_;
     for (int i = 0; i < n; ++i) order_[i] = i;
     std::sort(order_, order_ + n, [&](int32_t a, int32_t b) {
@@ -250,7 +250,7 @@ class Rebuild {
     return kept_ == 0 ? HX_E_SHAPE_INTEGRITY : 0;
   }
 
-  int writeBack() {
+  int vf_replace_original() {
     int64_t total = 0;
     int32_t part = 0;
     for (int i = 0; i < kept_; ++i) {
@@ -295,6 +295,6 @@ class Rebuild {
 
 }  // namespace
 
-int rebuildRings(VerifyState &s, WorkBlock &work) { return Rebuild(s, work).run(); }
+int vf_rebuild(VerifyState &s, WorkBlock &work) { return Rebuild(s, work).run(); }
 
 }  // namespace hxs::verify

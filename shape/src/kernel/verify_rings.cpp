@@ -62,8 +62,8 @@ class Splitter {
       if (nodes < 2 || nodeId_[first] < 0 || nodeId_[last] < 0) return HX_E_INVALID_CLOSURE;
       if (parts == 1 && nodes == 2) return inPlace(first, last);
       if (visited++ > 0) out_.set(count_++, kSeparator, 0, -1);
-      if (int r = split(first, last)) return r;
-      return parseOnly_ ? writeAll() : writeOriented(first, last);
+      if (int r = S_parsit(first, last)) return r;
+      return parseOnly_ ? S_parse_only_movit() : S_movit(first, last);
     });
     if (rc != 0 || done_) return rc;
     return writeBack();
@@ -109,7 +109,7 @@ class Splitter {
   // on a stack, and a point at a place already on it closes the loop from
   // there, which leaves the path. A ring that closes the whole path ends a
   // ring written after another when the next point is a repeated one.
-  int split(int first, int last) {
+  int S_parsit(int first, int last) {
     int top = 0, used = 0;
     rings_ = 0;
     bool closed = false;
@@ -153,14 +153,14 @@ class Splitter {
     return at;
   }
 
-  int writeAll() {
+  int S_parse_only_movit() {
     for (int r = 0; r < rings_; ++r) append(r);
     return 0;
   }
 
   // Orients the output ring [at, count_) as outer or hole and adds its
   // area; false for a ring of zero area, which is taken back out.
-  bool orient(int64_t at, bool outer) {
+  bool S_fixrotation(int64_t at, bool outer) {
     double area = HxsShellArea(out_.points + at, out_.points + count_ - 1);
     if (area == 0) {
       count_ = at;
@@ -180,7 +180,7 @@ class Splitter {
     return box;
   }
 
-  int writeOriented(int first, int last) {
+  int S_movit(int first, int last) {
     HxIntEnvelope part = hxs::kernel::endBox(shape_->points[first], shape_->points[first]);
     for (int i = first + 1; i <= last; ++i)
       hxs::kernel::widen(part, hxs::kernel::endBox(shape_->points[i], shape_->points[i]));
@@ -189,14 +189,14 @@ class Splitter {
       const int64_t at = append(r);
       const HxIntEnvelope box = envelopeOf(at);
       const bool spans = box.xmin == part.xmin && box.ymin == part.ymin && box.xmax == part.xmax && box.ymax == part.ymax;
-      if (spans && orient(at, true))
+      if (spans && S_fixrotation(at, true))
         outer = r;
       else
         count_ = at;
     }
     if (outer < 0) return HX_E_INVALID_OUTER_SHELL;
     for (int r = 0; r < rings_; ++r)
-      if (r != outer) orient(append(r), false);
+      if (r != outer) S_fixrotation(append(r), false);
     return 0;
   }
 
@@ -236,14 +236,14 @@ class Splitter {
   bool done_ = false;
 };
 
-int splitRings(HxShape *shape, bool parseOnly, const HxsAllocator *allocator) {
+int S_verrot(HxShape *shape, bool parseOnly, const HxsAllocator *allocator) {
   if (shape == nullptr || shape->points == nullptr) return HX_E_NULL_ARGUMENT;
   return Splitter(shape, parseOnly, allocator).run();
 }
 
 }  // namespace
 
-int HxsVerrotWith(HxShape *shape, const HxsAllocator *allocator) { return splitRings(shape, false, allocator); }
-int HxsParsePolysWith(HxShape *shape, const HxsAllocator *allocator) { return splitRings(shape, true, allocator); }
+int HxsVerrotWith(HxShape *shape, const HxsAllocator *allocator) { return S_verrot(shape, false, allocator); }
+int HxsParsePolysWith(HxShape *shape, const HxsAllocator *allocator) { return S_verrot(shape, true, allocator); }
 int HxsVerrot(HxShape *shape) { return HxsVerrotWith(shape, nullptr); }
 int HxsParsePolys(HxShape *shape) { return HxsParsePolysWith(shape, nullptr); }

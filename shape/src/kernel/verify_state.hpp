@@ -65,6 +65,6 @@ inline HxsStagedShell shellView(const VerifyState &s, int index) {
 // Replaces the rings of an area whose rings touch or share edges, from the
 // marks the pair tests left; writes the shape only when all went well.
 // The verification's block `work` is released once the chains are made.
-int rebuildRings(VerifyState &s, WorkBlock &work);
+int vf_rebuild(VerifyState &s, WorkBlock &work);
 
 }  // namespace hxs::verify

@@ -18,15 +18,9 @@ using Pts = std::vector<HxSimpleIntPoint>;
 constexpr HxSimpleIntPoint kSep{-1, 0};
 constexpr HxSimpleIntPoint kHoleMark{-1, -1};
 
-Pts cat(std::initializer_list<Pts> runs) {
-  Pts out;
-  for (const Pts &r : runs) out.insert(out.end(), r.begin(), r.end());
-  return out;
-}
-
-// Squares listed counter-clockwise and clockwise.
-Pts ccw(int64_t x, int64_t y, int64_t s) { return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}, {x, y}}; }
-Pts cw(int64_t x, int64_t y, int64_t s) { return {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}, {x, y}}; }
+using hxtest::cat;
+using hxtest::ccw;
+using hxtest::cw;
 
 class Rings : public hxtest::MemorySession {};
 

@@ -25,13 +25,9 @@ using Zs = std::vector<int64_t>;
 
 constexpr HxSimpleIntPoint kSep{-1, 0};
 
-Pts cat(std::initializer_list<Pts> runs) {
-  Pts out;
-  for (const Pts &r : runs) out.insert(out.end(), r.begin(), r.end());
-  return out;
-}
-Pts ccw(int64_t x, int64_t y, int64_t s) { return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}, {x, y}}; }
-Pts cw(int64_t x, int64_t y, int64_t s) { return {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}, {x, y}}; }
+using hxtest::cat;
+using hxtest::ccw;
+using hxtest::cw;
 
 // Parts of a verified area: runs between separators.
 std::vector<Pts> partsOf(const Pts &pts) {
@@ -115,6 +111,9 @@ TEST_F(Verify, VerdictsByKind) {
       {"holes of two parts touch", HX_ENTITY_AREA, touchingHoles, {}, HX_E_OUTER_SHELLS_OVERLAP, 0},
       {"same edge twice one way", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, {{0, 0}, {10, 0}, {5, 5}, {0, 0}}}), {},
        HX_E_SELF_INTERSECTING, 0},
+      {"holes of one part touching", HX_ENTITY_AREA, cat({ccw(0, 0, 30), cw(5, 5, 5), cw(10, 10, 5)}), {}, 0, 850},
+      {"hole along part of an edge", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {{0, 4}, {4, 4}, {4, 0}, {0, 0}, {0, 4}}}), {},
+       HX_E_SELF_INTERSECTING, 0},
       {"part too short", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {0, 0}}, {}, HX_E_TOO_FEW_POINTS, 0},
   };
   for (const Case &c : cases) {
@@ -162,6 +161,9 @@ TEST_F(Verify, RebuildRepairsTouchesAndSharedEdges) {
        {canonical(ccw(0, 0, 10)), canonical(ccw(10, 10, 10))}, 2, 200},
       {"hole touching at a vertex", touchingHole,
        {{{0, 0}, {10, 0}, {10, 10}, {8, 4}, {4, 8}, {10, 10}, {0, 10}}}, 1, 84},
+      {"hole cutting the area in two",
+       cat({{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}, {0, 0}}, {{5, 0}, {3, 5}, {5, 10}, {7, 5}, {5, 0}}}),
+       {{{0, 0}, {5, 0}, {3, 5}, {5, 10}, {0, 10}}, {{5, 0}, {10, 0}, {10, 10}, {5, 10}, {7, 5}}}, 2, 80},
       {"hole sharing two edges: a notch",
        cat({{{0, 0}, {4, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 4}, {0, 0}}, {{0, 4}, {4, 4}, {4, 0}, {0, 0}, {0, 4}}}),
        {{{0, 4}, {4, 4}, {4, 0}, {10, 0}, {10, 10}, {0, 10}}}, 1, 84},
@@ -202,8 +204,20 @@ TEST_F(Verify, RebuildRefusesALoneChainEnd) {
   st.rings = &ring;
   st.ringCount = 1;
   hxs::verify::WorkBlock none(nullptr);
-  EXPECT_EQ(hxs::verify::rebuildRings(st, none), HX_E_INVALID_CLOSURE);
+  EXPECT_EQ(hxs::verify::vf_rebuild(st, none), HX_E_INVALID_CLOSURE);
   EXPECT_EQ(s.points(), pts);
+}
+
+// The road of the shape readers: a flat ring list split, ordered into
+// shells, then verified; the hole markers go and the rings are oriented.
+TEST_F(Verify, FlatRingListOrderedThenVerified) {
+  LiveShape s(HX_ENTITY_AREA, cat({ccw(4, 4, 2), ccw(0, 0, 10), ccw(2, 2, 6), ccw(20, 0, 5)}));
+  ASSERT_EQ(HxsParsePolys(s.get()), 0);
+  ASSERT_EQ(HxsOrderShells(s.get()), 0);
+  ASSERT_EQ(HxsShapeVerify(s.get()), 0);
+  EXPECT_EQ(s.points(), cat({ccw(0, 0, 10), cw(2, 2, 6), {kSep}, ccw(20, 0, 5), {kSep}, ccw(4, 4, 2)}));
+  EXPECT_EQ(s.get()->area, 100 - 36 + 25 + 4);
+  EXPECT_EQ(s.get()->entity, HX_ENTITY_AREA | HX_ENTITY_MULTIPART);
 }
 
 // Random valid areas verify to 0, clockwise or not, and verify again to 0
