@@ -77,7 +77,8 @@ HX_EXPORT int HxsCvexHull(HxShape *source, HxShape *target);
 
 /* Assembly. segments holds count segments of 32 (3M: 64) bytes and room for
    2 x count index records; the index replaces them. Returns the number of
-   records, or 0 when nothing remains or a junction is degenerate. */
+   records, 0 when nothing remains or a junction is degenerate, or
+   HX_E_NO_MEMORY when a junction's angle records cannot be allocated. */
 HX_EXPORT int HxsMLIndex(void *segments, int count, int lineMode, int uniqueOnly);
 HX_EXPORT int HxsMLIndex3M(void *segments, int count, int lineMode, int uniqueOnly);
 /* The number of rings and paths handed to callback, its nonzero result, or
