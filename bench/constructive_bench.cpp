@@ -52,14 +52,6 @@ struct MultiPoint {
   }
 };
 
-hxtest::GeosGeometry geosPoints(GEOSContextHandle_t ctx, const std::vector<HxSimpleIntPoint> &pts) {
-  std::vector<GEOSGeometry *> g;
-  for (const auto &p : pts)
-    g.push_back(GEOSGeom_createPointFromXY_r(ctx, static_cast<double>(p.x), static_cast<double>(p.y)));
-  return hxtest::GeosGeometry(GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOINT, g.data(), static_cast<unsigned>(g.size())),
-                              hxtest::GeosDeleter{ctx});
-}
-
 void BM_HullOf100000Points(benchmark::State &state) {
   session();
   MultiPoint source(randomPoints(7, 100'000));
@@ -76,7 +68,7 @@ BENCHMARK(BM_HullOf100000Points);
 
 void BM_GeosHullOf100000Points(benchmark::State &state) {
   hxtest::GeosContext geos;
-  hxtest::GeosGeometry mp = geosPoints(geos.get(), randomPoints(7, 100'000));
+  hxtest::GeosGeometry mp = hxtest::geosMultiPoint(geos.get(), randomPoints(7, 100'000));
   for (auto _ : state) {
     GEOSGeometry *hull = GEOSConvexHull_r(geos.get(), mp.get());
     benchmark::DoNotOptimize(hull);
@@ -100,8 +92,8 @@ BENCHMARK(BM_UnionOfTwo10000PointSets);
 
 void BM_GeosUnionOfTwo10000PointSets(benchmark::State &state) {
   hxtest::GeosContext geos;
-  hxtest::GeosGeometry a = geosPoints(geos.get(), randomPoints(11, 10'000));
-  hxtest::GeosGeometry b = geosPoints(geos.get(), randomPoints(12, 10'000));
+  hxtest::GeosGeometry a = hxtest::geosMultiPoint(geos.get(), randomPoints(11, 10'000));
+  hxtest::GeosGeometry b = hxtest::geosMultiPoint(geos.get(), randomPoints(12, 10'000));
   for (auto _ : state) {
     GEOSGeometry *u = GEOSUnion_r(geos.get(), a.get(), b.get());
     benchmark::DoNotOptimize(u);

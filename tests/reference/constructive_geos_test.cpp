@@ -31,11 +31,7 @@ class ConstructiveGeos : public hxtest::MemorySession {
   hxtest::GeosContext geos;
   GEOSContextHandle_t ctx() const { return geos.get(); }
   GeosGeometry own(GEOSGeometry *g) const { return GeosGeometry(g, hxtest::GeosDeleter{geos.get()}); }
-  GeosGeometry multipoint(const std::vector<P> &pts) const {
-    std::vector<GEOSGeometry *> g;
-    for (const P &p : pts) g.push_back(GEOSGeom_createPointFromXY_r(ctx(), double(p.x), double(p.y)));
-    return own(GEOSGeom_createCollection_r(ctx(), GEOS_MULTIPOINT, g.data(), unsigned(g.size())));
-  }
+  GeosGeometry multipoint(const std::vector<P> &pts) const { return hxtest::geosMultiPoint(ctx(), pts); }
 };
 
 std::vector<P> randomPoints(std::mt19937_64 &rng, int n, int64_t hi) {

@@ -85,13 +85,6 @@ std::set<Key> geosHullVertices(GEOSContextHandle_t ctx, const GEOSGeometry *hull
   return out;
 }
 
-GEOSGeometry *geosPoints(GEOSContextHandle_t ctx, const std::vector<P> &pts) {
-  std::vector<GEOSGeometry *> g;
-  for (const P &p : pts)
-    if (p.x != -1) g.push_back(GEOSGeom_createPointFromXY_r(ctx, static_cast<double>(p.x), static_cast<double>(p.y)));
-  return GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOINT, g.data(), static_cast<unsigned>(g.size()));
-}
-
 struct Outcome {
   std::vector<P> ring;
   int rc;
@@ -128,7 +121,7 @@ void compareWithGeos(GEOSContextHandle_t ctx, ArrayShape &source, const char *wh
   EXPECT_GE(area, 0) << what << round;
   EXPECT_TRUE(containsAll(ours.ring, pts)) << what << round;
 
-  hxtest::GeosGeometry mp(geosPoints(ctx, pts), hxtest::GeosDeleter{ctx});
+  hxtest::GeosGeometry mp = hxtest::geosMultiPoint(ctx, pts);
   hxtest::GeosGeometry hull(GEOSConvexHull_r(ctx, mp.get()), hxtest::GeosDeleter{ctx});
   double geosArea = 0;
   const std::set<Key> want = geosHullVertices(ctx, hull.get(), &geosArea);
