@@ -41,6 +41,8 @@ int HxsPointUnion(HxShape *a, HxShape *b, HxShape *result) {
 
   const bool withZ = a->z != nullptr && b->z != nullptr;
   const bool withM = a->m != nullptr && b->m != nullptr;
+  // The caller sizes result with Z and M exactly when both inputs have them.
+  if ((withZ && result->z == nullptr) || (withM && result->m == nullptr)) return HX_E_INCOMPATIBLE_SHAPES;
   HxIntPoint *begin = work.get();
   HxIntPoint *end = fill(fill(begin, a, withZ, withM), b, withZ, withM);
   std::sort(begin, end, lessXYZM);

@@ -82,6 +82,8 @@ TEST_F(PointUnion, RefusesBadInputWithoutTouchingTheResult) {
   EXPECT_EQ(HxsPointUnion(pt.get(), line.get(), &r.shape), HX_E_INVALID_ENTITY_TYPE);
   EXPECT_EQ(HxsPointUnion(nullptr, pt.get(), &r.shape), HX_E_NULL_ARGUMENT);
   EXPECT_EQ(HxsPointUnion(pt.get(), pt.get(), nullptr), HX_E_NULL_ARGUMENT);
+  ArrayShape za(1, {{1, 1}}, std::vector<int64_t>{5}), zb(1, {{1, 1}}, std::vector<int64_t>{6});
+  EXPECT_EQ(HxsPointUnion(za.get(), zb.get(), &r.shape), HX_E_INCOMPATIBLE_SHAPES); // result without Z
   EXPECT_EQ(r.shape.numPoints, 99);
 }
 
