@@ -53,9 +53,16 @@ int HxsPointInShell(const HxSimpleIntPoint *point, const HxsStagedShell *shell) 
 }
 
 int HxsPointInArea(const HxSimpleIntPoint *point, const HxsStagedShape *staged) {
-  // A point in a hole sees its outer ring and the hole: two toggles.
+  // A point in a hole sees its outer ring and the hole: two toggles. The
+  // ray runs towards decreasing x, so only a shell's y range and left edge
+  // can rule it out: a windowed staging keeps just the paths the ray can
+  // meet, and the shell's envelope may then end left of a point inside it.
+  const HxSimpleIntPoint &p = *point;
   bool odd = false;
-  for (const HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell)
-    if (hxs::kernel::inBox(*point, shell->envelope) && HxsPointInShell(point, shell)) odd = !odd;
+  for (const HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell) {
+    const HxIntEnvelope &box = shell->envelope;
+    if (p.y < box.ymin || p.y > box.ymax || p.x < box.xmin) continue;
+    if (HxsPointInShell(point, shell)) odd = !odd;
+  }
   return odd ? 1 : 0;
 }

@@ -8,17 +8,6 @@
 
 namespace {
 
-// Ray parity over the shells. A windowed staging narrows each shell's
-// envelope to the paths it kept, so the envelope gate of HxsPointInArea
-// would turn away points whose ray crosses the shell; the groups' own boxes
-// already skip what the ray cannot meet.
-bool insideStaged(const HxSimpleIntPoint &p, const HxsStagedShape &staged) {
-  bool odd = false;
-  for (const HxsStagedShell *shell = staged.shellsBegin; shell != staged.shellsEnd; ++shell)
-    if (HxsPointInShell(&p, shell) == 1) odd = !odd;
-  return odd;
-}
-
 // Calls keep(i) for every point inside, in order; the number kept or a status.
 template <class Keep>
 int forEachInside(HxShape *area, HxShape *multipoint, Keep keep) {
@@ -38,7 +27,7 @@ int forEachInside(HxShape *area, HxShape *multipoint, Keep keep) {
   for (int32_t i = 0; i < multipoint->numPoints; ++i) {
     const HxSimpleIntPoint &p = multipoint->points[i];
     if (p.x < box.xmin || p.x > box.xmax || p.y < box.ymin || p.y > box.ymax) continue;
-    if (!insideStaged(p, staged)) continue;
+    if (HxsPointInArea(&p, &staged) != 1) continue;
     keep(i, kept++);
   }
   return kept;

@@ -45,6 +45,23 @@ TEST_F(PointInArea, LeftAndLowerBoundaryAreInside) {
   EXPECT_EQ(HxsPointInShell(&inHole, &st.s.shellsBegin[1]), 1);
 }
 
+// A staging windowed to the part of the area a leftward ray can cross
+// keeps only the left edge here: a point near the right edge is still
+// inside, though the kept paths all lie left of it.
+TEST_F(PointInArea, WindowedStagingKeepsPointsRightOfTheKeptPaths) {
+  std::vector<HxSimpleIntPoint> pts{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
+  ArrayShape a(HX_ENTITY_AREA, pts);
+  const HxIntEnvelope window{0, 40, 60, 60};
+  Staged st(a.get(), &window);
+  ASSERT_EQ(st.rc, 0);
+  const struct {
+    HxSimpleIntPoint p;
+    int inside;
+  } cases[] = {{{60, 50}, 1}, {{1, 41}, 1}, {{30, 59}, 1}, {{-1, 50}, 0}};
+  for (const auto &c : cases)
+    EXPECT_EQ(HxsPointInArea(&c.p, st.get()), c.inside) << c.p.x << "," << c.p.y;
+}
+
 // The same rule stated edge by edge: an edge whose half-open y range holds
 // p.y is crossed when p lies on or right of it.
 int crosses(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, const HxSimpleIntPoint &p) {
