@@ -6,6 +6,7 @@
 // parameter array.
 #include <cmath>
 
+#include "qv/src/engine/projections/conformal_sin_cos.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv_spheroid_math.h"
@@ -50,16 +51,23 @@ auto values_of(const qv_spheroid_pair *pair, const double *parms) {
   };
 }
 
+// ln tan(pi/4 + chi/2). Inside the pole guard it is taken from the sine and
+// cosine of chi; the guard itself (and anything past it) keeps the tangent
+// form, which gives the pole its finite value.
+double isometric_latitude(const mercator_values &m, double phi) {
+  if (std::fabs(phi) < prj::kInsidePoles)
+    return prj::isometric(prj::conformal_sin_cos(m.e2, phi, m.sphere ? nullptr : m.conformal));
+  phi = prj::pole_guard(phi);
+  const double chi = m.sphere ? phi : qv_phi_to_chi_wconst(m.e2, phi, m.conformal);
+  return std::log(std::tan(chi / 2.0 + prj::kQuarterPi));
+}
+
 int qv_prj_mercator_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                         const int *, const double *dvals) {
   return prj::transform_each(dvals, qv_prj_mercator_constants, pair, parms, n, xy,
                              values_of(pair, parms), [](const mercator_values &m, double *p) {
-                               // The guard keeps the pole's logarithm finite.
-                               const double phi = prj::pole_guard(p[1]);
-                               const double chi =
-                                   m.sphere ? phi : qv_phi_to_chi_wconst(m.e2, phi, m.conformal);
                                p[0] = m.radius * prj::delta(p[0] - m.lambda0);
-                               p[1] = m.radius * std::log(std::tan(chi / 2.0 + prj::kQuarterPi));
+                               p[1] = m.radius * isometric_latitude(m, p[1]);
                              });
 }
 
