@@ -55,7 +55,7 @@ inline double isometric(const sin_cos &x) {
   const double s = std::fabs(x.sin);
   double psi;
   if (s < 0.1) {
-    constexpr double kOdd[] = {1.0,     1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,
+    constexpr double kOdd[] = {1.0,      1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,
                                1.0 / 11, 1.0 / 13, 1.0 / 15, 1.0 / 17, 1.0 / 19};
     const double s2 = s * s;
     double sum = kOdd[9];
