@@ -28,21 +28,29 @@ inline constexpr double kInsidePoles = math::kHalfPi - 0x1p-40;
 
 inline sin_cos sin_cos_of(double x) { return {std::sin(x), std::cos(x)}; }
 
+// The series step alone, from phi's sine and cosine: the latitudes it
+// serves are inside the poles, on a spheroid below the series switch.
+inline sin_cos conformal_series_sin_cos(const sin_cos &p, const double *k) {
+  const double s2 = 2.0 * p.sin * p.cos, c2 = (p.cos - p.sin) * (p.cos + p.sin);
+  // The polynomial in c2 by Estrin's scheme: its pairs side by side, for a
+  // shorter chain of dependent operations than Horner's.
+  const double c4 = c2 * c2;
+  const double low = (k[0] + k[1] * c2) + c4 * (k[2] + k[3] * c2);
+  const double high = (k[4] + k[5] * c2) + c4 * k[6];
+  const double d = s2 * (low + (c4 * c4) * high);
+  const double d2 = d * d;
+  const double sin_d = d * (1.0 - d2 * (1.0 / 6) * (1.0 - d2 * (1.0 / 20)));
+  const double cos_d = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12) * (1.0 - d2 * (1.0 / 30)));
+  return {p.sin * cos_d + p.cos * sin_d, p.cos * cos_d - p.sin * sin_d};
+}
+
 // conformal: the constants of qv_chi_conformal_constants (flags 0), or
 // NULL on the sphere.
 inline sin_cos conformal_sin_cos(double e2, double phi, const double *conformal) {
   if (math::is_sphere(e2) || !conformal) return sin_cos_of(phi);
   if (!(e2 < math::kSeriesSwitch) || !(std::fabs(phi) < kInsidePoles))
     return sin_cos_of(qv_phi_to_chi_wconst(e2, phi, conformal));
-  const sin_cos p = sin_cos_of(phi);
-  const double s2 = 2.0 * p.sin * p.cos, c2 = (p.cos - p.sin) * (p.cos + p.sin);
-  const double *k = conformal;
-  const double d =
-      s2 * (k[0] + c2 * (k[1] + c2 * (k[2] + c2 * (k[3] + c2 * (k[4] + c2 * (k[5] + c2 * k[6]))))));
-  const double d2 = d * d;
-  const double sin_d = d * (1.0 - d2 * (1.0 / 6) * (1.0 - d2 * (1.0 / 20)));
-  const double cos_d = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12) * (1.0 - d2 * (1.0 / 30)));
-  return {p.sin * cos_d + p.cos * sin_d, p.cos * cos_d - p.sin * sin_d};
+  return conformal_series_sin_cos(sin_cos_of(phi), conformal);
 }
 
 // ln tan(pi/4 + x/2) of an x inside (-pi/2, pi/2) from its sine and
