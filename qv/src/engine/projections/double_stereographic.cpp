@@ -135,15 +135,18 @@ double from_gauss_latitude(const gauss_values &g, double chi) {
   double phi = chi;
   for (int i = 0; i < kNewtonSteps; ++i) {
     if (prj::at_pole(phi)) return math::sign_of(phi) * prj::kHalfPi;
-    const double sin_phi = std::sin(phi), es = g.e * sin_phi;
-    const double tan_half = std::tan(prj::kQuarterPi + phi / 2.0);
+    const prj::sin_cos of_phi = prj::sin_cos_of(phi);
+    const double sin_phi = of_phi.sin, cos_phi = of_phi.cos, es = g.e * sin_phi;
+    // tan(pi/4 + phi/2) from one sincos, in the form free of cancellation
+    // on phi's side of the equator.
+    const double tan_half = sin_phi >= 0.0 ? (1.0 + sin_phi) / cos_phi : cos_phi / (1.0 - sin_phi);
     const double ratio = std::pow((1.0 - es) / (1.0 + es), g.e / 2.0);
     const double gp = tan_half * ratio, gc1 = std::pow(gp, g.c - 1.0);
     const double f = g.k * gc1 * gp - target;
     // 1 / (2 cos^2 h) as (1 + tan^2 h) / 2, from the tangent at hand.
     const double df =
         g.c * g.k * gc1 * ratio *
-        ((1.0 + tan_half * tan_half) / 2.0 - tan_half * g.e2 * std::cos(phi) / (1.0 - es * es));
+        ((1.0 + tan_half * tan_half) / 2.0 - tan_half * g.e2 * cos_phi / (1.0 - es * es));
     const double step = f / df;
     phi -= step;
     if (std::fabs(step) <= 0x1p-48) break;
