@@ -46,11 +46,16 @@ inline sin_cos conformal_series_sin_cos(const sin_cos &p, const double *k) {
 
 // conformal: the constants of qv_chi_conformal_constants (flags 0), or
 // NULL on the sphere.
-inline sin_cos conformal_sin_cos(double e2, double phi, const double *conformal) {
-  if (math::is_sphere(e2) || !conformal) return sin_cos_of(phi);
+// of_phi: phi's own sine and cosine, where the caller has them at hand.
+inline sin_cos conformal_sin_cos(double e2, double phi, const double *conformal,
+                                 const sin_cos &of_phi) {
+  if (math::is_sphere(e2) || !conformal) return of_phi;
   if (!(e2 < math::kSeriesSwitch) || !(std::fabs(phi) < kInsidePoles))
     return sin_cos_of(qv_phi_to_chi_wconst(e2, phi, conformal));
-  return conformal_series_sin_cos(sin_cos_of(phi), conformal);
+  return conformal_series_sin_cos(of_phi, conformal);
+}
+inline sin_cos conformal_sin_cos(double e2, double phi, const double *conformal) {
+  return conformal_sin_cos(e2, phi, conformal, sin_cos_of(phi));
 }
 
 // ln tan(pi/4 + x/2) of an x inside (-pi/2, pi/2) from its sine and

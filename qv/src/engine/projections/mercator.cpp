@@ -56,12 +56,9 @@ auto values_of(const qv_spheroid_pair *pair, const double *parms) {
 // it is taken from the sine and cosine of chi; the pole guard (and anything
 // past it) keeps the tangent form, which gives the pole its finite value.
 double isometric_latitude(const mercator_values &m, double phi, const prj::sin_cos &of_phi) {
-  if (std::fabs(phi) < prj::kInsidePoles) {
-    if (m.sphere) return prj::isometric(of_phi);
-    if (m.e2 < math::kSeriesSwitch)
-      return prj::isometric(prj::conformal_series_sin_cos(of_phi, m.conformal));
-    return prj::isometric(prj::conformal_sin_cos(m.e2, phi, m.conformal));
-  }
+  if (std::fabs(phi) < prj::kInsidePoles)
+    return prj::isometric(
+        prj::conformal_sin_cos(m.e2, phi, m.sphere ? nullptr : m.conformal, of_phi));
   phi = prj::pole_guard(phi);
   const double chi = m.sphere ? phi : qv_phi_to_chi_wconst(m.e2, phi, m.conformal);
   return std::log(std::tan(chi / 2.0 + prj::kQuarterPi));
