@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "qv/src/engine/projections/conformal_sin_cos.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv_complex_math.h"
 #include "qv_spheroid_math.h"
@@ -56,8 +57,13 @@ inline double clamp_latitude(double phi) {
   return phi;
 }
 
-// The radius of the parallel phi.
+// The radius of the parallel phi, a F t^n with t = tan(pi/4 - chi/2): inside
+// the poles as a F exp(-n psi), psi = ln tan(pi/4 + chi/2) = -ln t from the
+// sine and cosine of chi; the pole guard keeps the power of the tangent.
 inline double radius(const cone_values &v, double phi) {
+  if (std::fabs(phi) < kInsidePoles)
+    return v.af * std::exp(-v.n * isometric(conformal_sin_cos(v.e2, phi,
+                                                              v.sphere ? nullptr : v.conformal)));
   const double chi = v.sphere ? phi : qv_phi_to_chi_wconst(v.e2, phi, v.conformal);
   return v.af * std::pow(std::tan(kQuarterPi - chi / 2.0), v.n);
 }
@@ -118,10 +124,10 @@ int cone_inverse(const cone_values &v, int n, double (*xy)[2]) {
 // with the northing of the latitude of origin taken off.
 int stereographic_constants(qv_constants *constants, const qv_spheroid_pair *pair,
                             const double *parms);
-int stereographic_forward(const qv_spheroid_pair *pair, const double *parms, int n,
-                          double (*xy)[2], const int *ivals, const double *dvals);
-int stereographic_inverse(const qv_spheroid_pair *pair, const double *parms, int n,
-                          double (*xy)[2], const int *ivals, const double *dvals);
+int stereographic_forward(const qv_spheroid_pair *pair, const double *parms, int n, double (*xy)[2],
+                          const int *ivals, const double *dvals);
+int stereographic_inverse(const qv_spheroid_pair *pair, const double *parms, int n, double (*xy)[2],
+                          const int *ivals, const double *dvals);
 
 }  // namespace qv::prj::conic
 

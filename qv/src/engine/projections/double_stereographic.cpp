@@ -3,10 +3,13 @@
 // Gauss's sphere of radius R = sqrt(rho0 nu0) (latitude chi, longitude
 // c dlambda), which the spherical Stereographic then projects about the
 // image of the origin; it runs through Stereographic's vector with the
-// pair {R, 0} and a parameter array of this projection's making. On the
-// sphere the whole projection is Stereographic's.
+// pair {R, 0} and a parameter array of this projection's making, except the
+// usual oblique forward, which takes Stereographic's oblique formula itself
+// from the Gauss latitude's sine and cosine. On the sphere the whole
+// projection is Stereographic's.
 #include <cmath>
 
+#include "qv/src/engine/projections/conformal_sin_cos.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv/src/engine/projections/stereographic_formulas.h"
@@ -92,16 +95,35 @@ gauss_values gauss_of(const qv_spheroid_pair &pair, const double *parms, const d
           2.0 * prj::kPi / c - prj::kPi};
 }
 
+double gauss_latitude(const gauss_values &g, double phi) {
+  return at_north_pole(phi)
+             ? prj::kHalfPi
+             : 2.0 * std::atan(g.k * std::pow(gauss_g(g.e, phi), g.c)) - prj::kHalfPi;
+}
+
+// The last stretch (o, pi] of the longitude difference is squeezed linearly
+// onto (c o, pi], so that the sphere's longitude stays in [-pi, pi].
+double gauss_longitude(const gauss_values &g, double lambda) {
+  const double t = prj::delta(lambda - g.lambda0), at = std::fabs(t);
+  return at <= g.squeeze ? g.c * t : g.c * (t - math::sign_of(t) * (at - g.squeeze) / 2.0);
+}
+
 void to_gauss_sphere(const gauss_values &g, double *p) {
-  const double t = prj::delta(p[0] - g.lambda0), phi = p[1];
-  const double chi = at_north_pole(phi)
-                         ? prj::kHalfPi
-                         : 2.0 * std::atan(g.k * std::pow(gauss_g(g.e, phi), g.c)) - prj::kHalfPi;
-  // The last stretch (o, pi] is squeezed linearly onto (c o, pi], so that
-  // the sphere's longitude stays in [-pi, pi].
-  const double at = std::fabs(t);
-  p[0] = at <= g.squeeze ? g.c * t : g.c * (t - math::sign_of(t) * (at - g.squeeze) / 2.0);
-  p[1] = chi;
+  p[0] = gauss_longitude(g, p[0]);
+  p[1] = gauss_latitude(g, p[1]);
+}
+
+// The sine and cosine of the Gauss latitude chi = 2 atan(w) - pi/2, w = K
+// g^c, without the angle: sin chi = (w^2 - 1) / (w^2 + 1), cos chi = 2 w /
+// (w^2 + 1), and ln g = ln tan(pi/4 + phi/2) + (e/2) ln((1 - e sin phi) /
+// (1 + e sin phi)) from one sincos of phi. The poles keep the angle.
+prj::sin_cos gauss_sin_cos(const gauss_values &g, double phi) {
+  if (!(std::fabs(phi) < prj::kInsidePoles)) return prj::sin_cos_of(gauss_latitude(g, phi));
+  const prj::sin_cos p = prj::sin_cos_of(phi);
+  const double es = g.e * p.sin;
+  const double ln_g = prj::isometric(p) + g.e / 2.0 * std::log((1.0 - es) / (1.0 + es));
+  const double w = g.k * std::exp(g.c * ln_g), w2 = w * w;
+  return {(w2 - 1.0) / (w2 + 1.0), 2.0 * w / (w2 + 1.0)};
 }
 
 constexpr int kNewtonSteps = 31;
@@ -113,15 +135,18 @@ double from_gauss_latitude(const gauss_values &g, double chi) {
   double phi = chi;
   for (int i = 0; i < kNewtonSteps; ++i) {
     if (prj::at_pole(phi)) return math::sign_of(phi) * prj::kHalfPi;
-    const double sin_phi = std::sin(phi), es = g.e * sin_phi;
-    const double tan_half = std::tan(prj::kQuarterPi + phi / 2.0);
+    const prj::sin_cos of_phi = prj::sin_cos_of(phi);
+    const double sin_phi = of_phi.sin, cos_phi = of_phi.cos, es = g.e * sin_phi;
+    // tan(pi/4 + phi/2) from one sincos, in the form free of cancellation
+    // on phi's side of the equator.
+    const double tan_half = sin_phi >= 0.0 ? (1.0 + sin_phi) / cos_phi : cos_phi / (1.0 - sin_phi);
     const double ratio = std::pow((1.0 - es) / (1.0 + es), g.e / 2.0);
     const double gp = tan_half * ratio, gc1 = std::pow(gp, g.c - 1.0);
     const double f = g.k * gc1 * gp - target;
     // 1 / (2 cos^2 h) as (1 + tan^2 h) / 2, from the tangent at hand.
-    const double df = g.c * g.k * gc1 * ratio *
-                      ((1.0 + tan_half * tan_half) / 2.0 -
-                       tan_half * g.e2 * std::cos(phi) / (1.0 - es * es));
+    const double df =
+        g.c * g.k * gc1 * ratio *
+        ((1.0 + tan_half * tan_half) / 2.0 - tan_half * g.e2 * cos_phi / (1.0 - es * es));
     const double step = f / df;
     phi -= step;
     if (std::fabs(step) <= 0x1p-48) break;
@@ -149,10 +174,28 @@ struct sphere_step {
 
 int qv_prj_double_stereographic_fwd(const qv_spheroid_pair *pair, double *parms, int n,
                                     double (*xy)[2], const int *ivals, const double *dvals) {
-  if (prj::is_sphere(*pair)) return qv_prj_stereographic_vector.fwd(pair, parms, n, xy, ivals, dvals);
+  if (prj::is_sphere(*pair))
+    return qv_prj_stereographic_vector.fwd(pair, parms, n, xy, ivals, dvals);
   const prj::call_constants k(dvals, qv_prj_double_stereographic_constants, pair, parms);
   if (!k) return 0;
   const gauss_values g = gauss_of(*pair, parms, k.dvals());
+  const double *d = k.dvals();
+  // The oblique aspect of the sphere (the usual one) is projected here from
+  // the Gauss latitude's sine and cosine; the equatorial and polar ones go
+  // to Stereographic, which chooses them by the same tests.
+  if (!prj::lib_eq(d[kChi0], 0.0) && !prj::at_pole(d[kChi0])) {
+    st::values v{};
+    v.scale = d[kC];
+    v.sin0 = d[kSinChi0];
+    v.cos0 = d[kCosChi0];
+    v.sphere = true;
+    for (int i = 0; i < n; ++i) {
+      double *p = xy[i];
+      const prj::sin_cos chi = gauss_sin_cos(g, p[1]);
+      st::oblique_point(v, chi.sin, chi.cos, prj::delta(gauss_longitude(g, p[0])), p);
+    }
+    return prj::all_of(n);
+  }
   for (int i = 0; i < n; ++i) to_gauss_sphere(g, xy[i]);
   sphere_step step(parms, k.dvals());
   return qv_prj_stereographic_vector.fwd(&step.pair, step.parms, n, xy, ivals, k.dvals());
@@ -160,7 +203,8 @@ int qv_prj_double_stereographic_fwd(const qv_spheroid_pair *pair, double *parms,
 
 int qv_prj_double_stereographic_inv(const qv_spheroid_pair *pair, double *parms, int n,
                                     double (*xy)[2], const int *ivals, const double *dvals) {
-  if (prj::is_sphere(*pair)) return qv_prj_stereographic_vector.inv(pair, parms, n, xy, ivals, dvals);
+  if (prj::is_sphere(*pair))
+    return qv_prj_stereographic_vector.inv(pair, parms, n, xy, ivals, dvals);
   const prj::call_constants k(dvals, qv_prj_double_stereographic_constants, pair, parms);
   if (!k) return 0;
   sphere_step step(parms, k.dvals());

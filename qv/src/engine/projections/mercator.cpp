@@ -4,8 +4,10 @@
 // auxiliary-sphere variant) run these routines through the vector, so they
 // read only the central meridian and the first standard parallel of the
 // parameter array.
+#include <algorithm>
 #include <cmath>
 
+#include "qv/src/engine/projections/conformal_sin_cos.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv_spheroid_math.h"
@@ -50,17 +52,38 @@ auto values_of(const qv_spheroid_pair *pair, const double *parms) {
   };
 }
 
+// ln tan(pi/4 + chi/2) from the sine and cosine of phi. Inside the poles
+// it is taken from the sine and cosine of chi; the pole guard (and anything
+// past it) keeps the tangent form, which gives the pole its finite value.
+double isometric_latitude(const mercator_values &m, double phi, const prj::sin_cos &of_phi) {
+  if (std::fabs(phi) < prj::kInsidePoles)
+    return prj::isometric(
+        prj::conformal_sin_cos(m.e2, phi, m.sphere ? nullptr : m.conformal, of_phi));
+  phi = prj::pole_guard(phi);
+  const double chi = m.sphere ? phi : qv_phi_to_chi_wconst(m.e2, phi, m.conformal);
+  return std::log(std::tan(chi / 2.0 + prj::kQuarterPi));
+}
+
+// The points go in blocks, every latitude's sincos first and then the rest,
+// so that the independent calls of a block overlap.
 int qv_prj_mercator_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                         const int *, const double *dvals) {
-  return prj::transform_each(dvals, qv_prj_mercator_constants, pair, parms, n, xy,
-                             values_of(pair, parms), [](const mercator_values &m, double *p) {
-                               // The guard keeps the pole's logarithm finite.
-                               const double phi = prj::pole_guard(p[1]);
-                               const double chi =
-                                   m.sphere ? phi : qv_phi_to_chi_wconst(m.e2, phi, m.conformal);
-                               p[0] = m.radius * prj::delta(p[0] - m.lambda0);
-                               p[1] = m.radius * std::log(std::tan(chi / 2.0 + prj::kQuarterPi));
-                             });
+  const prj::call_constants k(dvals, qv_prj_mercator_constants, pair, parms);
+  if (!k) return 0;
+  const mercator_values m = values_of(pair, parms)(k.dvals());
+  constexpr int kBlock = 64;
+  prj::sin_cos of_phi[kBlock];
+  for (int start = 0; start < n; start += kBlock) {
+    const int count = std::min(kBlock, n - start);
+    double(*block)[2] = xy + start;
+    for (int i = 0; i < count; ++i) of_phi[i] = prj::sin_cos_of(block[i][1]);
+    for (int i = 0; i < count; ++i) {
+      double *p = block[i];
+      p[0] = m.radius * prj::delta(p[0] - m.lambda0);
+      p[1] = m.radius * isometric_latitude(m, p[1], of_phi[i]);
+    }
+  }
+  return prj::all_of(n);
 }
 
 int qv_prj_mercator_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],

@@ -58,16 +58,22 @@ inline void polar_forward(const values &v, double *p) {
   p[1] = -v.pole * rho * std::cos(lambda);
 }
 
-inline void oblique_forward(const values &v, double *p) {
-  const double lambda = delta(p[0] - v.lambda0);
-  const double chi = to_chi(v, p[1]);
-  const double sin_chi = std::sin(chi), cos_chi = std::cos(chi);
+// The oblique plane's point of the (conformal) latitude given by its sine
+// and cosine and the longitude lambda from the centre's meridian.
+inline void oblique_point(const values &v, double sin_chi, double cos_chi, double lambda,
+                          double *p) {
   const double cos_lambda = std::cos(lambda);
   // At the antipode of the centre the denominator is 0 and the point
   // becomes non-finite; it is still counted.
   const double a = v.scale / (1.0 + v.sin0 * sin_chi + v.cos0 * cos_chi * cos_lambda);
   p[0] = a * cos_chi * std::sin(lambda);
   p[1] = a * (v.cos0 * sin_chi - v.sin0 * cos_chi * cos_lambda);
+}
+
+inline void oblique_forward(const values &v, double *p) {
+  const double lambda = delta(p[0] - v.lambda0);
+  const double chi = to_chi(v, p[1]);
+  oblique_point(v, std::sin(chi), std::cos(chi), lambda, p);
 }
 
 // The centre of the plane (rho 0 by the library tolerance) unprojects to
