@@ -1,0 +1,92 @@
+// Shape verification of points from outside: the first byte chooses the
+// entity (area, simple line, line, or a flat ring list ordered into shells
+// first, as the shape readers do) and whether points carry Z; every
+// following pair (or triple) of bytes is a point on a 32 x 32 grid, 0xFF a
+// separator and 0xFE a repeat of the last point. An accepted shape must
+// verify again to the same area, and every work block must come back.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "../tests/support/standin_session.hpp"
+#include "hx_shape.h"
+#include "hx_status.h"
+#include "hxp_standin.h"
+#include "hxs_shape.h"
+#include "hxs_verify.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+struct Counting {
+  long long live = 0;
+  static void *allocate(void *ctx, size_t bytes) {
+    void *block = std::calloc(1, bytes);
+    if (block != nullptr) ++static_cast<Counting *>(ctx)->live;
+    return block;
+  }
+  static void release(void *ctx, void *block) {
+    if (block != nullptr) --static_cast<Counting *>(ctx)->live;
+    std::free(block);
+  }
+};
+
+constexpr size_t kMaxPoints = 4096;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  hxtest::standinSession();
+  if (size < 1) return 0;
+  const int mode = data[0] & 3;
+  const bool withZ = (data[0] & 4) != 0;
+  const size_t stride = withZ ? 3 : 2;
+  std::vector<HxSimpleIntPoint> pts;
+  std::vector<int64_t> zs;
+  for (size_t i = 1; i + stride <= size && pts.size() < kMaxPoints; i += stride) {
+    if (data[i] == 0xFF) {
+      pts.push_back({-1, 0});
+      zs.push_back(0);
+    } else if (data[i] == 0xFE && !pts.empty()) {
+      pts.push_back(pts.back());
+      zs.push_back(zs.back());
+    } else {
+      pts.push_back({data[i] % 32, data[i + 1] % 32});
+      zs.push_back(withZ ? data[i + 2] % 4 : 0);
+    }
+  }
+  const long long before = hxp_memory_live(OCI_DURATION_PROCESS).blocks;
+  HxShape *shape = nullptr;
+  if (HxShapeCreate(nullptr, &shape) != 0) return 0;
+  const int n = static_cast<int>(pts.size());
+  if (HxsShapeAllocate(shape, n, withZ ? 1 : 0, 0) == 0) {
+    for (int i = 0; i < n; ++i) {
+      shape->points[i] = pts[static_cast<size_t>(i)];
+      if (withZ) shape->z[i] = zs[static_cast<size_t>(i)];
+    }
+    shape->numPoints = n;
+    static const int kEntity[4] = {HX_ENTITY_AREA, HX_ENTITY_SIMPLE_LINE, HX_ENTITY_LINE, HX_ENTITY_AREA};
+    shape->entity = static_cast<int16_t>(kEntity[mode]);
+    Counting counting;
+    const HxsAllocator alloc{Counting::allocate, Counting::release, &counting};
+    int rc = 0;
+    if (mode == 3 && n > 0) {
+      rc = HxsParsePolysWith(shape, &alloc);
+      if (rc == 0) rc = HxsOrderShellsWith(shape, &alloc);
+    }
+    if (rc == 0) rc = HxsShapeVerifyWith(shape, &alloc);
+    check(rc <= 0 && rc >= -2999);
+    if (rc == 0) {
+      const double area = shape->area;
+      check(HxsShapeVerifyWith(shape, &alloc) == 0);
+      check(shape->area == area);
+    }
+    check(counting.live == 0);
+  }
+  HxShapeFree(shape);
+  check(hxp_memory_live(OCI_DURATION_PROCESS).blocks == before);
+  return 0;
+}

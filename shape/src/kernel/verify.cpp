@@ -1,0 +1,521 @@
+// Shape verification: the envelope, the rings of an area split and
+// oriented, then every pair of segments that come close classified
+// exactly. Touches the rebuild can repair are marked and repaired; any
+// other contact is refused with its code.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "boxes.hpp"
+#include "hx_status.h"
+#include "hxs_kernel.h"
+#include "hxs_parts.h"
+#include "hxs_shape.h"
+#include "hxs_verify.h"
+#include "rings.hpp"
+#include "verify_block.hpp"
+#include "verify_state.hpp"
+
+namespace {
+
+using hxs::kernel::boxesMeet;
+using hxs::kernel::endBox;
+using hxs::verify::VerifyRing;
+using hxs::verify::VerifyState;
+
+int entityKind(const HxShape *shape) { return shape->entity & HX_ENTITY_CLASS_MASK; }
+
+int sign(int64_t v) { return (v > 0) - (v < 0); }
+
+// Direction class of the segment from point i to i + 1 (see HxsDirectionClass).
+int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
+  static constexpr int8_t kBySigns[9] = {HXS_CLASS_WEST,  HXS_CLASS_WEST, HXS_CLASS_NORTH,
+                                         HXS_CLASS_SOUTH, -1,             HXS_CLASS_NORTH,
+                                         HXS_CLASS_SOUTH, HXS_CLASS_EAST, HXS_CLASS_EAST};
+  const int c = kBySigns[3 * (sign(pts[i + 1].x - pts[i].x) + 1) + sign(pts[i + 1].y - pts[i].y) + 1];
+  if (c >= 0) return c;
+  return z != nullptr && z[i + 1] < z[i] ? HXS_CLASS_FALLING : HXS_CLASS_STILL;
+}
+
+bool isVertical(int cls) { return cls >= HXS_CLASS_FALLING; }
+
+// The last point of the path that starts at point i, not beyond `last`.
+int32_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int32_t i, int32_t last, int *cls) {
+  *cls = segmentClass(pts, z, i);
+  int32_t j = i + 1;
+  while (j < last && segmentClass(pts, z, j) == *cls) ++j;
+  return j;
+}
+
+// ---------------------------------------------------------------- staging
+
+// Calls f(first, closing, part) for each ring of an area (closing at the
+// next later point at its place) or each part of a line; the ring's
+// closing point must lie in its part.
+template <class F>
+int vf_parse_shells(HxShape *shape, bool area, F &&f) {
+  const HxSimpleIntPoint *pts = shape->points;
+  return hxs::kernel::forEachPart(shape, [&](int first, int last, int part) -> int {
+    if (!area) return f(first, last, part);
+    for (int p = first; p <= last;) {
+      int c = p + 1;
+      while (c <= last && !hxs::kernel::samePlace(pts[c], pts[p])) ++c;
+      if (c > last) return HX_E_INVALID_CLOSURE;
+      if (int rc = f(p, c, part)) return rc;
+      p = c + 1;
+    }
+    return 0;
+  });
+}
+
+class Verifier {
+ public:
+  Verifier(HxShape *shape, const HxsAllocator *allocator) : block_(allocator) {
+    s_.shape = shape;
+    s_.allocator = allocator;
+    s_.area = entityKind(shape) == HX_ENTITY_AREA;
+  }
+
+  int vf_stage() {
+    HxShape *shape = s_.shape;
+    int64_t *z = shape->z;
+    int64_t rings = 0, paths = 0;
+    if (int rc = vf_parse_shells(shape, s_.area, [&](int first, int closing, int) {
+          ++rings;
+          // Counted by the walk that fills them, so the two cannot differ.
+          for (int32_t i = first; i < closing; ++paths) {
+            int cls;
+            i = pathEnd(shape->points, z, i, closing, &cls);
+          }
+          return 0;
+        }))
+      return rc;
+    hxs::verify::Layout layout;
+    const size_t marks = layout.add<uint8_t>(shape->numPoints), ringsAt = layout.add<VerifyRing>(rings),
+                 pathsAt = layout.add<HxsMonotonePath>(paths), groupsAt = layout.add<HxsPathGroup>(paths),
+                 orderAt = layout.add<int32_t>(std::max(rings, paths)), pathGroupAt = layout.add<int32_t>(paths),
+                 pathBoxesAt = layout.add<HxIntEnvelope>(paths), ringOrderAt = layout.add<int32_t>(rings),
+                 ringBoxesAt = layout.add<HxIntEnvelope>(rings);
+    if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
+    s_.points = shape->points;
+    s_.z = z;
+    s_.marks = block_.at<uint8_t>(marks);
+    s_.rings = block_.at<VerifyRing>(ringsAt);
+    s_.paths = block_.at<HxsMonotonePath>(pathsAt);
+    s_.groups = block_.at<HxsPathGroup>(groupsAt);
+    s_.order = block_.at<int32_t>(orderAt);
+    s_.pathGroup = block_.at<int32_t>(pathGroupAt);
+    s_.pathBoxes = block_.at<HxIntEnvelope>(pathBoxesAt);
+    s_.ringOrder = block_.at<int32_t>(ringOrderAt);
+    s_.ringBoxes = block_.at<HxIntEnvelope>(ringBoxesAt);
+    for (int i = 0; i < shape->numPoints; ++i)
+      if (HxsIsSeparator(&shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
+    return vf_parse_shells(shape, s_.area, [&](int first, int closing, int part) {
+      VerifyRing &r = s_.rings[s_.ringCount];
+      r.first = first;
+      r.closing = closing;
+      r.part = part;
+      r.ordinal = s_.ringCount++;
+      if (s_.area) {
+        r.area = HxsShellArea(shape->points + first, shape->points + closing);
+        r.kind = r.area > 0 ? hxs::verify::kOuter : hxs::verify::kHole;
+      }
+      vf_parse_paths(r);
+      return 0;
+    });
+  }
+
+  bool vertical() const { return s_.vertical; }
+
+  // Every area ring closes in Z as well.
+  bool closedInZ() const {
+    if (s_.z == nullptr) return true;
+    for (int r = 0; r < s_.ringCount; ++r)
+      if (s_.z[s_.rings[r].first] != s_.z[s_.rings[r].closing]) return false;
+    return true;
+  }
+
+  int vf_intersect_test();
+  int vf_resdon();
+  bool needsRebuild() const { return s_.rebuild; }
+  VerifyState &state() { return s_; }
+  void releaseBlock() { block_.release(); }
+  hxs::verify::WorkBlock &block() { return block_; }
+
+ private:
+  // Paths of the ring, then its groups: runs of paths without two opposite
+  // classes, or of vertical paths of one class, which cannot meet
+  // themselves and are not tested within.
+  void vf_parse_paths(VerifyRing &r) {
+    r.pathsBegin = s_.pathCount;
+    HxsMonotonePath *begin = s_.paths + s_.pathCount;
+    for (int32_t i = r.first; i < r.closing;) {
+      int cls;
+      const int32_t j = pathEnd(s_.points, s_.z, i, r.closing, &cls);
+      if (isVertical(cls)) s_.vertical = true;
+      s_.paths[s_.pathCount++] = {s_.points + i, s_.points + j, static_cast<int16_t>(cls), r.ordinal};
+      i = j;
+    }
+    HxsMonotonePath *end = s_.paths + s_.pathCount;
+    r.pathsEnd = s_.pathCount;
+    r.groupsBegin = s_.groupCount;
+    r.box = hxs::kernel::emptyEnvelope();
+    for (HxsMonotonePath *p = begin; p != end;) {
+      HxsPathGroup &g = s_.groups[s_.groupCount++];
+      g.first = p;
+      g.box = endBox(*p->first, *p->last);
+      unsigned taken = 1u << p->dirClass;
+      const int firstClass = p->dirClass;
+      for (++p; p != end; ++p) {
+        const int c = p->dirClass;
+        if (isVertical(firstClass) ? c != firstClass : isVertical(c) || (taken & (1u << ((c + 2) % 4)))) break;
+        taken |= 1u << c;
+        hxs::kernel::widen(g.box, endBox(*p->first, *p->last));
+      }
+      g.end = p;
+      hxs::kernel::widen(r.box, g.box);
+    }
+    r.groupsEnd = s_.groupCount;
+  }
+
+  int vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q);
+  int vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB);
+  int vf_3dlinetest(int32_t a, int32_t b, int ringA, int ringB);
+  int classify(int32_t a, int32_t b, int ringA, int ringB) {
+    return s_.area || s_.z == nullptr ? vf_2dlinetest(a, b, ringA, ringB) : vf_3dlinetest(a, b, ringA, ringB);
+  }
+  int contact(int code, int32_t a, int32_t b, int ringA, int ringB);
+  void mark(int32_t i) {
+    if (s_.marks[i] == hxs::verify::kPlainVertex) s_.marks[i] = hxs::verify::kNode;
+  }
+
+  VerifyState s_;
+  hxs::verify::WorkBlock block_;
+};
+
+// ------------------------------------------------------------ pair tests
+
+// Candidate pairs: rings whose boxes meet, by a sweep over their x
+// ranges, then paths of the two rings, by a sweep over theirs; pairs of one
+// group are left out. Each pair is tested with the earlier path (by ring,
+// then by position) first, so a ring's consecutive segments always come in
+// storage order.
+int Verifier::vf_intersect_test() {
+  HxIntEnvelope *box = s_.pathBoxes;
+  int32_t *order = s_.order;
+  for (int g = 0; g < s_.groupCount; ++g)
+    for (const HxsMonotonePath *p = s_.groups[g].first; p != s_.groups[g].end; ++p) s_.pathGroup[p - s_.paths] = g;
+  const auto byXmin = [&](const HxIntEnvelope *boxes) {
+    return [boxes](int32_t a, int32_t b) { return boxes[a].xmin != boxes[b].xmin ? boxes[a].xmin < boxes[b].xmin : a < b; };
+  };
+  for (int i = 0; i < s_.pathCount; ++i) {
+    order[i] = i;
+    box[i] = endBox(*s_.paths[i].first, *s_.paths[i].last);
+  }
+  for (int r = 0; r < s_.ringCount; ++r) std::sort(order + s_.rings[r].pathsBegin, order + s_.rings[r].pathsEnd, byXmin(box));
+
+  const auto pair = [&](int32_t a, int32_t b) -> int {
+    if (box[b].ymin > box[a].ymax || box[a].ymin > box[b].ymax || s_.pathGroup[a] == s_.pathGroup[b]) return 0;
+    return a < b ? vf_pathsec(s_.paths[a], s_.paths[b]) : vf_pathsec(s_.paths[b], s_.paths[a]);
+  };
+  // Every pair of the sorted runs [a, a + n) and [b, b + m) (or of one run
+  // with itself) whose x ranges meet.
+  const auto sweep = [&](const int32_t *ra, int na, const int32_t *rb, int nb) -> int {
+    if (ra == rb) {
+      for (int i = 0; i < na; ++i)
+        for (int k = i + 1; k < na && box[ra[k]].xmin <= box[ra[i]].xmax; ++k)
+          if (int rc = pair(ra[i], ra[k])) return rc;
+      return 0;
+    }
+    for (int i = 0, k = 0; i < na && k < nb;) {
+      const bool fromA = box[ra[i]].xmin <= box[rb[k]].xmin;
+      const int32_t p = fromA ? ra[i] : rb[k];
+      const int32_t *other = fromA ? rb : ra;
+      const int on = fromA ? nb : na;
+      for (int j = fromA ? k : i; j < on && box[other[j]].xmin <= box[p].xmax; ++j)
+        if (int rc = pair(p, other[j])) return rc;
+      (fromA ? i : k)++;
+    }
+    return 0;
+  };
+
+  int32_t *rings = s_.ringOrder;
+  for (int r = 0; r < s_.ringCount; ++r) {
+    rings[r] = r;
+    s_.ringBoxes[r] = s_.rings[r].box;
+  }
+  std::sort(rings, rings + s_.ringCount, byXmin(s_.ringBoxes));
+  for (int i = 0; i < s_.ringCount; ++i) {
+    const VerifyRing &ri = s_.rings[rings[i]];
+    if (int rc = sweep(order + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, order + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin))
+      return rc;
+    for (int k = i + 1; k < s_.ringCount && s_.rings[rings[k]].box.xmin <= ri.box.xmax; ++k) {
+      const VerifyRing &rk = s_.rings[rings[k]];
+      if (!boxesMeet(ri.box, rk.box)) continue;
+      if (int rc = sweep(order + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, order + rk.pathsBegin, rk.pathsEnd - rk.pathsBegin))
+        return rc;
+    }
+  }
+  return 0;
+}
+
+// Walks two monotone paths along one axis, handing every pair of their
+// segments whose boxes meet to the classifier. Both paths are monotone in
+// x and in y (weakly in one), so the segments of each, taken in ascending
+// order of the axis, have ascending ranges on it.
+int Verifier::vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q) {
+  const HxSimpleIntPoint *base = s_.points;
+  const int32_t p0 = static_cast<int32_t>(p.first - base), pn = static_cast<int32_t>(p.last - p.first);
+  const int32_t q0 = static_cast<int32_t>(q.first - base), qn = static_cast<int32_t>(q.last - q.first);
+  if (isVertical(p.dirClass) && isVertical(q.dirClass)) {
+    for (int32_t a = p0; a < p0 + pn; ++a)
+      for (int32_t b = q0; b < q0 + qn; ++b)
+        if (int rc = classify(a, b, p.shellOrdinal, q.shellOrdinal)) return rc;
+    return 0;
+  }
+  const int axisClass = isVertical(p.dirClass) ? q.dirClass : p.dirClass;
+  const bool alongX = axisClass % 2 == 0;
+  const auto at = [&](int32_t i) { return alongX ? base[i].x : base[i].y; };
+  const bool pDown = at(p0 + pn) < at(p0), qDown = at(q0 + qn) < at(q0);
+  const auto pSeg = [&](int32_t t) { return pDown ? p0 + pn - 1 - t : p0 + t; };
+  const auto qSeg = [&](int32_t t) { return qDown ? q0 + qn - 1 - t : q0 + t; };
+  const auto lo = [&](int32_t seg) { return std::min(at(seg), at(seg + 1)); };
+  const auto hi = [&](int32_t seg) { return std::max(at(seg), at(seg + 1)); };
+  // The first segment, in ascending order, whose range reaches v: ranges
+  // ascend, so a binary search finds it (a long path is met by many short
+  // ones).
+  const auto reaching = [&](auto seg, int32_t count, int64_t v) {
+    int32_t first = 0;
+    while (count > 0) {
+      const int32_t half = count / 2;
+      if (hi(seg(first + half)) < v) {
+        first += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
+    }
+    return first;
+  };
+  const int64_t qlo = std::min(at(q0), at(q0 + qn)), qhi = std::max(at(q0), at(q0 + qn));
+  int32_t from = 0;
+  for (int32_t t = reaching(pSeg, pn, qlo); t < pn; ++t) {
+    const int32_t a = pSeg(t);
+    const int64_t alo = lo(a), ahi = hi(a);
+    if (alo > qhi) break;
+    if (from == 0 || hi(qSeg(from)) < alo) from += reaching([&](int32_t u) { return qSeg(from + u); }, qn - from, alo);
+    if (from == qn) break;
+    const HxIntEnvelope abox = hxs::kernel::segmentBox(base + a);
+    for (int32_t u = from; u < qn; ++u) {
+      const int32_t b = qSeg(u);
+      if (lo(b) > ahi) break;
+      if (boxesMeet(abox, hxs::kernel::segmentBox(base + b)))
+        if (int rc = classify(a, b, p.shellOrdinal, q.shellOrdinal)) return rc;
+    }
+  }
+  return 0;
+}
+
+bool boxWithin(const HxIntEnvelope &inner, const HxIntEnvelope &outer) {
+  return inner.xmin >= outer.xmin && inner.xmax <= outer.xmax && inner.ymin >= outer.ymin && inner.ymax <= outer.ymax;
+}
+
+// Contact codes: which ends of the two segments coincide, as the end-point
+// bits of a simple line (8 a1 first, 4 b1 last, 2 a2 first, 1 b2 last).
+constexpr int kStartStart = 10, kStartEnd = 9, kEndStart = 6, kEndEnd = 5;
+
+int Verifier::contact(int code, int32_t a, int32_t b, int ringA, int ringB) {
+  const VerifyRing &ra = s_.rings[ringA], &rb = s_.rings[ringB];
+  if (!s_.area) {
+    const int ends = (a == ra.first ? 8 : 0) | (a + 1 == ra.closing ? 4 : 0) | (b == rb.first ? 2 : 0) |
+                     (b + 1 == rb.closing ? 1 : 0);
+    return (code & ~ends) != 0 ? HX_E_SELF_INTERSECTING : 0;
+  }
+  if (ra.part != rb.part && ra.area < 0 && rb.area < 0) return HX_E_OUTER_SHELLS_OVERLAP;
+  s_.rebuild = true;
+  return 0;
+}
+
+int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
+  const HxSimpleIntPoint *pts = s_.points;
+  const int r = HxsSectync(pts + a, pts + b);
+  if (r == 0) return 0;
+  const auto same = [&](int32_t i, int32_t j) {
+    return hxs::kernel::samePlace(pts[i], pts[j]) && (s_.z == nullptr || s_.z[i] == s_.z[j]);
+  };
+  const int32_t a1 = a, b1 = a + 1, a2 = b, b2 = b + 1;
+  if (r == 2) {
+    if (same(a1, a2) && same(b1, b2)) return HX_E_SELF_INTERSECTING;
+    if (same(a1, b2) && same(b1, a2)) {
+      if (!s_.area) return HX_E_SELF_INTERSECTING;
+      s_.marks[a1] = s_.marks[a2] = hxs::verify::kSharedEdge;
+      mark(b1);
+      mark(b2);
+      s_.rebuild = true;
+      return 0;
+    }
+  }
+  const VerifyRing &ra = s_.rings[ringA];
+  int code = 0;
+  if (same(a1, a2)) {
+    mark(a1), mark(a2), code = kStartStart;
+  } else if (same(a1, b2)) {
+    if (!(ringA == ringB && a1 == ra.first && b2 == ra.closing)) mark(a1), mark(b2), code = kStartEnd;
+  } else if (same(b1, a2)) {
+    if (b1 != a2) mark(b1), mark(a2), code = kEndStart;
+  } else if (same(b1, b2)) {
+    mark(b1), mark(b2), code = kEndEnd;
+  } else {
+    return HX_E_SELF_INTERSECTING;  // a crossing, or a vertex inside a segment
+  }
+  if (code != 0)
+    if (int rc = contact(code, a, b, ringA, ringB)) return rc;
+  const HxIntEnvelope ba = hxs::kernel::segmentBox(pts + a), bb = hxs::kernel::segmentBox(pts + b);
+  if (r == 2 && (boxWithin(ba, bb) || boxWithin(bb, ba))) return HX_E_SELF_INTERSECTING;  // overlap along a length
+  return 0;
+}
+
+// Segments of a simple line with Z meet only where they meet in space.
+int Verifier::vf_3dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
+  const HxSimpleIntPoint *pts = s_.points;
+  const int64_t *z = s_.z;
+  const HxsIntPoint3D s[2] = {{pts[a].x, pts[a].y, z[a]}, {pts[a + 1].x, pts[a + 1].y, z[a + 1]}};
+  const HxsIntPoint3D t[2] = {{pts[b].x, pts[b].y, z[b]}, {pts[b + 1].x, pts[b + 1].y, z[b + 1]}};
+  HxsIntPoint3D where;
+  const int r = HxsLSect3D(s, t, &where);
+  if (r == 0) return 0;
+  const auto same = [](const HxsIntPoint3D &u, const HxsIntPoint3D &v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
+  if (r == 2 && ((same(s[0], t[0]) && same(s[1], t[1])) || (same(s[0], t[1]) && same(s[1], t[0]))))
+    return HX_E_SELF_INTERSECTING;
+  const VerifyRing &ra = s_.rings[ringA];
+  int code = 0;
+  if (same(s[0], t[0]))
+    code = kStartStart;
+  else if (same(s[0], t[1]))
+    code = ringA == ringB && a == ra.first && b + 1 == ra.closing ? 0 : kStartEnd;
+  else if (same(s[1], t[0]))
+    code = a + 1 == b ? 0 : kEndStart;
+  else if (same(s[1], t[1]))
+    code = kEndEnd;
+  else
+    return HX_E_SELF_INTERSECTING;
+  if (code != 0)
+    if (int rc = contact(code, a, b, ringA, ringB)) return rc;
+  if (r == 2) {
+    const auto within = [](const HxsIntPoint3D *u, const HxsIntPoint3D *v) {
+      const auto axis = [](int64_t u0, int64_t u1, int64_t v0, int64_t v1) {
+        return std::min(u0, u1) >= std::min(v0, v1) && std::max(u0, u1) <= std::max(v0, v1);
+      };
+      return axis(u[0].x, u[1].x, v[0].x, v[1].x) && axis(u[0].y, u[1].y, v[0].y, v[1].y) &&
+             axis(u[0].z, u[1].z, v[0].z, v[1].z);
+    };
+    if (within(s, t) || within(t, s)) return HX_E_SELF_INTERSECTING;
+  }
+  return 0;
+}
+
+// ------------------------------------------------------------- placement
+
+// The probe of a ring: the midpoint of its first segment whose half-deltas
+// are not both 0, else of its last segment.
+HxSimpleIntPoint ringProbe(const HxSimpleIntPoint *pts, int32_t first, int32_t closing) {
+  for (int32_t i = first; i < closing; ++i) {
+    const int64_t hx = (pts[i + 1].x - pts[i].x) / 2, hy = (pts[i + 1].y - pts[i].y) / 2;
+    if (hx != 0 || hy != 0) return {pts[i].x + hx, pts[i].y + hy};
+  }
+  const int32_t i = closing - 1;
+  return {pts[i].x + (pts[i + 1].x - pts[i].x) / 2, pts[i].y + (pts[i + 1].y - pts[i].y) / 2};
+}
+
+bool envelopeHolds(const HxIntEnvelope &outer, const HxIntEnvelope &inner) { return boxWithin(inner, outer); }
+
+// Each ring, from the largest down, lies in the smallest larger ring that
+// holds its probe: an outer ring only in a hole of another part, a hole
+// only in its own part's outer ring. Returns -2034, or the number of holes
+// out of place.
+int Verifier::vf_resdon() {
+  const int n = s_.ringCount;
+  int32_t *order = s_.order;
+  for (int i = 0; i < n; ++i) order[i] = i;
+  std::sort(order, order + n, [&](int32_t a, int32_t b) {
+    const double fa = std::fabs(s_.rings[a].area), fb = std::fabs(s_.rings[b].area);
+    return fa != fb ? fa < fb : a < b;  // equal areas keep ring order
+  });
+  int misplaced = 0;
+  for (int i = n - 1; i >= 0; --i) {
+    VerifyRing &r = s_.rings[order[i]];
+    const HxSimpleIntPoint probe = ringProbe(s_.points, r.first, r.closing);
+    const VerifyRing *around = nullptr;
+    for (int k = i + 1; k < n && around == nullptr; ++k) {
+      const VerifyRing &c = s_.rings[order[k]];
+      if (!envelopeHolds(c.box, r.box)) continue;
+      const HxsStagedShell shell = hxs::verify::shellView(s_, order[k]);
+      if (HxsPointInShell(&probe, &shell)) around = &c;
+    }
+    if (r.kind == hxs::verify::kOuter) {
+      if (around != nullptr && !(around->kind == hxs::verify::kHole && around->part != r.part))
+        return HX_E_OUTER_SHELLS_OVERLAP;
+    } else if (around == nullptr || around->kind != hxs::verify::kOuter || around->part != r.part) {
+      r.kind = hxs::verify::kSetAside;
+      ++misplaced;
+    }
+  }
+  return misplaced;
+}
+
+// Stores area and length; an area's ring-closure and unverified-area bits
+// no longer apply.
+void vf_flush_out_feature(HxShape *shape) {
+  const int kind = entityKind(shape);
+  shape->area = 0;
+  shape->length = 0;
+  if (kind == HX_ENTITY_LINE || kind == HX_ENTITY_SIMPLE_LINE || kind == HX_ENTITY_AREA) {
+    if (kind == HX_ENTITY_AREA) {
+      shape->flags = static_cast<int16_t>(shape->flags & ~HX_SHAPE_INCLUSIONS_ARE_RINGS);
+      shape->area = HxsShapeArea(shape);
+    }
+    shape->length = HxsShapeLength(shape);
+    if (kind == HX_ENTITY_AREA) shape->flags = static_cast<int16_t>(shape->flags & ~HX_SHAPE_AREA_UNVERIFIED);
+  }
+  HxsShapeSetCalcFlags(shape, 1);
+}
+
+int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
+  if (shape == nullptr) return HX_E_NULL_ARGUMENT;
+  if (int rc = HxsNvelop(shape)) return rc;
+  const int kind = entityKind(shape);
+  if (kind == HX_ENTITY_NIL || kind == HX_ENTITY_POINT || kind == HX_ENTITY_LINE) {
+    vf_flush_out_feature(shape);
+    return HX_OK;
+  }
+  if (kind == HX_ENTITY_AREA)
+    if (int rc = HxsVerrotWith(shape, allocator)) return rc;
+  Verifier v(shape, allocator);
+  if (int rc = v.vf_stage()) return rc;
+  if (kind == HX_ENTITY_AREA) {
+    if (v.vertical()) return HX_E_VERTICAL_LINE;
+    if (!v.closedInZ()) return HX_E_INVALID_CLOSURE;
+  }
+  if (int rc = v.vf_intersect_test()) return rc;
+  if (v.needsRebuild()) {
+    int rc = hxs::verify::vf_rebuild(v.state(), v.block());
+    v.releaseBlock();
+    if (rc == 0) vf_flush_out_feature(shape);
+    HxsShapeSortStoreFree(shape);
+    HxsShapeSetCalcFlags(shape, 1);
+    return rc;
+  }
+  if (kind == HX_ENTITY_AREA && v.state().ringCount > 1) {
+    const int placed = v.vf_resdon();
+    if (placed < 0) return placed;
+    if (placed > 0) return HX_E_INVALID_OUTER_SHELL;
+  }
+  v.releaseBlock();
+  vf_flush_out_feature(shape);
+  return HX_OK;
+}
+
+}  // namespace
+
+int HxsShapeVerifyWith(HxShape *shape, const HxsAllocator *allocator) { return verifyShape(shape, allocator); }
+int HxsShapeVerify(HxShape *shape) { return HxsShapeVerifyWith(shape, nullptr); }

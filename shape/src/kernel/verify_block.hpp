@@ -1,0 +1,111 @@
+// One work block per operation, carved into aligned arrays, from the
+// caller's allocator; and the copy of points with their Z and M values.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "hx_shape.h"
+#include "hxs_alloc.h"
+#include "hxs_shape.h"
+#include "hxs_verify.h"
+
+namespace hxs::verify {
+
+inline void *libraryAllocate(void *, size_t bytes) { return HxsMalloc(bytes); }
+inline void libraryRelease(void *, void *block) { HxsFree(block); }
+
+inline const HxsAllocator *orDefault(const HxsAllocator *a) {
+  static const HxsAllocator library{libraryAllocate, libraryRelease, nullptr};
+  return a != nullptr ? a : &library;
+}
+
+// Sizes of the arrays of one block, summed in 64 bits with each array
+// aligned to 16 bytes; fits() is false once the sum passes what an
+// allocator takes.
+class Layout {
+ public:
+  template <class T>
+  size_t add(int64_t count) {
+    const size_t at = bytes_;
+    if (count < 0 || static_cast<uint64_t>(count) > HXS_ALLOC_MAX_BYTES / sizeof(T)) {
+      ok_ = false;
+      return at;
+    }
+    bytes_ += (static_cast<size_t>(count) * sizeof(T) + 15) & ~size_t{15};
+    if (bytes_ > HXS_ALLOC_MAX_BYTES) ok_ = false;
+    return at;
+  }
+  bool fits() const { return ok_; }
+  size_t bytes() const { return bytes_ == 0 ? 16 : bytes_; }
+
+ private:
+  size_t bytes_ = 0;
+  bool ok_ = true;
+};
+
+// A zero-filled block owned until the end of scope.
+class WorkBlock {
+ public:
+  explicit WorkBlock(const HxsAllocator *allocator) : alloc_(orDefault(allocator)) {}
+  ~WorkBlock() { release(); }
+  WorkBlock(const WorkBlock &) = delete;
+  WorkBlock &operator=(const WorkBlock &) = delete;
+
+  bool allocate(const Layout &layout) {
+    release();
+    if (!layout.fits()) return false;
+    block_ = static_cast<unsigned char *>(alloc_->allocate(alloc_->context, layout.bytes()));
+    return block_ != nullptr;
+  }
+  void release() {
+    if (block_ != nullptr) alloc_->release(alloc_->context, block_);
+    block_ = nullptr;
+  }
+  template <class T>
+  T *at(size_t offset) const {
+    return reinterpret_cast<T *>(block_ + offset);
+  }
+
+ private:
+  const HxsAllocator *alloc_;
+  unsigned char *block_ = nullptr;
+};
+
+// Point, Z and M arrays of one run of points: a shape's or a buffer's.
+struct PointArrays {
+  HxSimpleIntPoint *points = nullptr;
+  int64_t *z = nullptr;
+  int64_t *m = nullptr;
+
+  static PointArrays of(HxShape *shape) { return {shape->points, shape->z, shape->m}; }
+  void copy(int64_t to, const PointArrays &from, int64_t index) const {
+    points[to] = from.points[index];
+    if (z != nullptr) z[to] = from.z != nullptr ? from.z[index] : 0;
+    if (m != nullptr) m[to] = from.m != nullptr ? from.m[index] : -1;
+  }
+  void set(int64_t to, HxSimpleIntPoint p, int64_t zv, int64_t mv) const {
+    points[to] = p;
+    if (z != nullptr) z[to] = zv;
+    if (m != nullptr) m[to] = mv;
+  }
+  // Reverses the run [first, last] with its Z and M values.
+  void reverse(int64_t first, int64_t last) const {
+    for (int64_t i = first, j = last; i < j; ++i, --j) {
+      std::swap(points[i], points[j]);
+      if (z != nullptr) std::swap(z[i], z[j]);
+      if (m != nullptr) std::swap(m[i], m[j]);
+    }
+  }
+};
+
+// Makes the shape's arrays hold n points, keeping its contents; false on
+// no memory (the contents then stay as they were).
+inline bool reserve(HxShape *shape, int64_t n) {
+  if (n <= shape->capacity) return true;
+  if (n > INT32_MAX) return false;
+  return HxsShapeAllocate(shape, static_cast<int>(n), 0, 0) == 0;
+}
+
+}  // namespace hxs::verify

@@ -1,0 +1,249 @@
+// Splitting the parts of an area into rings at repeated vertices, and
+// orienting them: the ring that spans the part's envelope first and
+// counter-clockwise, the others clockwise after it.
+#include <algorithm>
+#include <cstdint>
+
+#include "boxes.hpp"
+#include "hx_status.h"
+#include "hxs_kernel.h"
+#include "hxs_parts.h"
+#include "hxs_shape.h"
+#include "hxs_verify.h"
+#include "rings.hpp"
+#include "verify_block.hpp"
+
+namespace {
+
+using hxs::verify::Layout;
+using hxs::verify::PointArrays;
+using hxs::verify::WorkBlock;
+
+constexpr HxSimpleIntPoint kSeparator{-1, 0};
+
+// A ring of the current part as a run of the index list; start is the
+// point index it starts at, which orders the rings.
+struct RingSpan {
+  int32_t offset, length, start;
+};
+
+class Splitter {
+ public:
+  Splitter(HxShape *shape, bool parseOnly, const HxsAllocator *allocator)
+      : shape_(shape), parseOnly_(parseOnly), block_(allocator) {}
+
+  int run() {
+    const int64_t n = shape_->numPoints;
+    int parts = 0;
+    hxs::kernel::forEachPart(shape_, [&](int, int, int) { return ++parts, 0; });
+    // Every ring adds at most its closing point to the points it takes.
+    const int64_t room = 2 * n + 4;
+    Layout layout;
+    int64_t tableSize = 16;
+    while (tableSize < 2 * n) tableSize *= 2;
+    const size_t order = layout.add<int32_t>(tableSize), nodeId = layout.add<int32_t>(n), onStack = layout.add<int32_t>(n),
+                 stack = layout.add<int32_t>(n), indices = layout.add<int32_t>(room), spans = layout.add<RingSpan>(n),
+                 points = layout.add<HxSimpleIntPoint>(room), z = layout.add<int64_t>(shape_->z ? room : 0),
+                 m = layout.add<int64_t>(shape_->m ? room : 0);
+    if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
+    table_ = block_.at<int32_t>(order);
+    nodeId_ = block_.at<int32_t>(nodeId);
+    onStack_ = block_.at<int32_t>(onStack);
+    stack_ = block_.at<int32_t>(stack);
+    indices_ = block_.at<int32_t>(indices);
+    spans_ = block_.at<RingSpan>(spans);
+    out_ = {block_.at<HxSimpleIntPoint>(points), shape_->z ? block_.at<int64_t>(z) : nullptr,
+            shape_->m ? block_.at<int64_t>(m) : nullptr};
+    std::fill(onStack_, onStack_ + n, -1);
+
+    int visited = 0;
+    const int rc = hxs::kernel::forEachPart(shape_, [&](int first, int last, int) -> int {
+      const int nodes = findNodes(first, last);
+      if (nodes < 2 || nodeId_[first] < 0 || nodeId_[last] < 0) return HX_E_INVALID_CLOSURE;
+      if (parts == 1 && nodes == 2) return inPlace(first, last);
+      if (visited++ > 0) out_.set(count_++, kSeparator, 0, -1);
+      if (int r = S_parsit(first, last)) return r;
+      return parseOnly_ ? S_parse_only_movit() : S_movit(first, last);
+    });
+    if (rc != 0 || done_) return rc;
+    return writeBack();
+  }
+
+ private:
+  // Marks the points of [first, last] whose place occurs again in it with
+  // a node id (the index of the place's first point), found through a hash
+  // table of the part's places; -1 for the others. Returns the number of
+  // such points.
+  int findNodes(int first, int last) {
+    const HxSimpleIntPoint *pts = shape_->points;
+    const int n = last - first + 1;
+    uint32_t size = 16;
+    while (size < 2u * static_cast<uint32_t>(n)) size *= 2;
+    const uint32_t mask = size - 1;
+    std::fill(table_, table_ + size, -1);
+    int nodes = 0;
+    for (int i = first; i <= last; ++i) {
+      nodeId_[i] = -1;
+      uint64_t h = static_cast<uint64_t>(pts[i].x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(pts[i].y) * 0xC2B2AE3D27D4EB4Full;
+      for (uint32_t slot = static_cast<uint32_t>(h ^ (h >> 29)) & mask;; slot = (slot + 1) & mask) {
+        const int32_t j = table_[slot];
+        if (j < 0) {
+          table_[slot] = i;
+          break;
+        }
+        if (hxs::kernel::samePlace(pts[j], pts[i])) {
+          if (nodeId_[j] < 0) {
+            nodeId_[j] = j;
+            ++nodes;
+          }
+          nodeId_[i] = j;
+          ++nodes;
+          break;
+        }
+      }
+    }
+    return nodes;
+  }
+
+  // Cuts the part into rings: a walk along the points keeps the open path
+  // on a stack, and a point at a place already on it closes the loop from
+  // there, which leaves the path. A ring that closes the whole path ends a
+  // ring written after another when the next point is a repeated one.
+  int S_parsit(int first, int last) {
+    int top = 0, used = 0;
+    rings_ = 0;
+    bool closed = false;
+    const auto drop = [&](int to) {
+      while (top > to) {
+        const int32_t id = nodeId_[stack_[--top]];
+        if (id >= 0 && onStack_[id] == top) onStack_[id] = -1;
+      }
+    };
+    const HxSimpleIntPoint *pts = shape_->points;
+    for (int i = first; i <= last; ++i) {
+      const int32_t id = nodeId_[i];
+      closed = false;
+      // A step that stays in place (a Z-only step) closes nothing.
+      const bool step = top > 0 && stack_[top - 1] == i - 1 && hxs::kernel::samePlace(pts[i], pts[i - 1]);
+      if (top == 0 || id < 0 || onStack_[id] < 0 || step) {
+        if (id >= 0 && onStack_[id] < 0) onStack_[id] = top;
+        stack_[top++] = i;
+        continue;
+      }
+      const int k = onStack_[id];
+      spans_[rings_++] = {used, top - k + 1, stack_[k]};
+      for (int s = k; s < top; ++s) indices_[used++] = stack_[s];
+      indices_[used++] = i;
+      drop(k + 1);
+      closed = true;
+      if (top == 1 && i < last && nodeId_[i + 1] >= 0 && !hxs::kernel::samePlace(pts[i + 1], pts[i]))
+        drop(0);
+    }
+    drop(0);
+    if (!closed) return HX_E_INVALID_CLOSURE;
+    std::sort(spans_, spans_ + rings_, [](const RingSpan &a, const RingSpan &b) { return a.start < b.start; });
+    return 0;
+  }
+
+  // Appends ring r to the output; returns its first output index.
+  int64_t append(int r) {
+    const int64_t at = count_;
+    const PointArrays from = PointArrays::of(shape_);
+    for (int k = 0; k < spans_[r].length; ++k) out_.copy(count_++, from, indices_[spans_[r].offset + k]);
+    return at;
+  }
+
+  int S_parse_only_movit() {
+    for (int r = 0; r < rings_; ++r) append(r);
+    return 0;
+  }
+
+  // Orients the output ring [at, count_) as outer or hole and adds its
+  // area; false for a ring of zero area, which is taken back out.
+  bool S_fixrotation(int64_t at, bool outer) {
+    double area = HxsShellArea(out_.points + at, out_.points + count_ - 1);
+    if (area == 0) {
+      count_ = at;
+      return false;
+    }
+    if ((area < 0) == outer) {
+      out_.reverse(at, count_ - 1);
+      area = -area;
+    }
+    area_ += area;
+    return true;
+  }
+
+  HxIntEnvelope envelopeOf(int64_t at) const {
+    HxIntEnvelope box = hxs::kernel::endBox(out_.points[at], out_.points[at]);
+    for (int64_t i = at + 1; i < count_; ++i) hxs::kernel::widen(box, hxs::kernel::endBox(out_.points[i], out_.points[i]));
+    return box;
+  }
+
+  int S_movit(int first, int last) {
+    HxIntEnvelope part = hxs::kernel::endBox(shape_->points[first], shape_->points[first]);
+    for (int i = first + 1; i <= last; ++i)
+      hxs::kernel::widen(part, hxs::kernel::endBox(shape_->points[i], shape_->points[i]));
+    int outer = -1;
+    for (int r = 0; r < rings_ && outer < 0; ++r) {
+      const int64_t at = append(r);
+      const HxIntEnvelope box = envelopeOf(at);
+      const bool spans = box.xmin == part.xmin && box.ymin == part.ymin && box.xmax == part.xmax && box.ymax == part.ymax;
+      if (spans && S_fixrotation(at, true))
+        outer = r;
+      else
+        count_ = at;
+    }
+    if (outer < 0) return HX_E_INVALID_OUTER_SHELL;
+    for (int r = 0; r < rings_; ++r)
+      if (r != outer) S_fixrotation(append(r), false);
+    return 0;
+  }
+
+  // The single plain ring of a one-part shape is oriented where it lies.
+  int inPlace(int first, int last) {
+    done_ = true;
+    shape_->area = 0;
+    if (parseOnly_) return 0;
+    double area = HxsShellArea(shape_->points + first, shape_->points + last);
+    if (area == 0) return HX_E_ZERO_AREA;
+    if (area < 0) {
+      PointArrays::of(shape_).reverse(first, last);
+      area = -area;
+    }
+    shape_->area = area;
+    return 0;
+  }
+
+  int writeBack() {
+    if (!hxs::verify::reserve(shape_, count_)) return HX_E_NO_MEMORY;
+    const PointArrays to = PointArrays::of(shape_);
+    for (int64_t i = 0; i < count_; ++i) to.copy(i, out_, i);
+    shape_->numPoints = static_cast<int32_t>(count_);
+    shape_->area = parseOnly_ ? 0.0 : area_;
+    return 0;
+  }
+
+  HxShape *shape_;
+  bool parseOnly_;
+  WorkBlock block_;
+  int32_t *table_ = nullptr, *nodeId_ = nullptr, *onStack_ = nullptr, *stack_ = nullptr, *indices_ = nullptr;
+  RingSpan *spans_ = nullptr;
+  int rings_ = 0;
+  PointArrays out_;
+  int64_t count_ = 0;
+  double area_ = 0;
+  bool done_ = false;
+};
+
+int S_verrot(HxShape *shape, bool parseOnly, const HxsAllocator *allocator) {
+  if (shape == nullptr || shape->points == nullptr) return HX_E_NULL_ARGUMENT;
+  return Splitter(shape, parseOnly, allocator).run();
+}
+
+}  // namespace
+
+int HxsVerrotWith(HxShape *shape, const HxsAllocator *allocator) { return S_verrot(shape, false, allocator); }
+int HxsParsePolysWith(HxShape *shape, const HxsAllocator *allocator) { return S_verrot(shape, true, allocator); }
+int HxsVerrot(HxShape *shape) { return HxsVerrotWith(shape, nullptr); }
+int HxsParsePolys(HxShape *shape) { return HxsParsePolysWith(shape, nullptr); }

@@ -1,0 +1,70 @@
+// The working state of one shape verification, shared by the pair tests
+// and the ring rebuild.
+#pragma once
+
+#include <cstdint>
+
+#include "hx_shape.h"
+#include "hxs_kernel.h"
+#include "hxs_verify.h"
+#include "verify_block.hpp"
+
+namespace hxs::verify {
+
+// One byte per point, left by the pair tests for the rebuild.
+enum PointMark : uint8_t {
+  kPlainVertex = 0,
+  kNode = 1,        // a vertex shared with another segment end
+  kSharedEdge = 4,  // the segment starting here is run both ways by two rings: dropped
+  kSeparatorMark = 0x10
+};
+
+enum RingKind : int16_t { kSetAside = 0, kHole = 1, kOuter = 2 };
+
+// A ring of an area, or a part of a simple line.
+struct VerifyRing {
+  int32_t first, closing;  // point indices; a line part's last point
+  int32_t pathsBegin, pathsEnd;
+  int32_t groupsBegin, groupsEnd;
+  double area;  // signed; 0 for a line part
+  HxIntEnvelope box;
+  int32_t part;
+  int32_t ordinal;
+  int16_t kind;
+};
+
+struct VerifyState {
+  HxShape *shape = nullptr;
+  const HxsAllocator *allocator = nullptr;
+  HxSimpleIntPoint *points = nullptr;
+  int64_t *z = nullptr;
+  uint8_t *marks = nullptr;
+  VerifyRing *rings = nullptr;
+  HxsMonotonePath *paths = nullptr;
+  HxsPathGroup *groups = nullptr;
+  int32_t *order = nullptr;      // scratch, one per path (at least one per ring)
+  int32_t *pathGroup = nullptr;  // the group of each path
+  HxIntEnvelope *pathBoxes = nullptr;
+  int32_t *ringOrder = nullptr;  // scratch, one per ring
+  HxIntEnvelope *ringBoxes = nullptr;
+  int32_t ringCount = 0, pathCount = 0, groupCount = 0;
+  bool area = false;
+  bool rebuild = false;   // a touch the rebuild repairs was found
+  bool vertical = false;  // a segment that does not move in plan
+};
+
+// Ring `index` as a staged shell, for the point-in-ring walk of the kernel.
+inline HxsStagedShell shellView(const VerifyState &s, int index) {
+  HxsStagedShell shell{};
+  shell.groupsBegin = s.groups + s.rings[index].groupsBegin;
+  shell.groupsEnd = s.groups + s.rings[index].groupsEnd;
+  shell.envelope = s.rings[index].box;
+  return shell;
+}
+
+// Replaces the rings of an area whose rings touch or share edges, from the
+// marks the pair tests left; writes the shape only when all went well.
+// The verification's block `work` is released once the chains are made.
+int vf_rebuild(VerifyState &s, WorkBlock &work);
+
+}  // namespace hxs::verify

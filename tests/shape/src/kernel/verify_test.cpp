@@ -1,0 +1,320 @@
+// Shape verification: verdicts by entity kind, the repairs by rebuild,
+// re-verification of verified shapes, the caller's allocator, and
+// allocation failures at every step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "hx_status.h"
+#include "hxs_alloc.h"
+#include "hxs_kernel.h"
+#include "hxs_verify.h"
+#include "live_shape.hpp"
+#include "memory_session.hpp"
+#include "shape/src/kernel/verify_state.hpp"
+#include "shape_generators.hpp"
+
+namespace {
+
+using hxtest::LiveShape;
+using Pts = std::vector<HxSimpleIntPoint>;
+using Zs = std::vector<int64_t>;
+
+constexpr HxSimpleIntPoint kSep{-1, 0};
+
+using hxtest::cat;
+using hxtest::ccw;
+using hxtest::cw;
+
+// Parts of a verified area: runs between separators.
+std::vector<Pts> partsOf(const Pts &pts) {
+  std::vector<Pts> parts(1);
+  for (const HxSimpleIntPoint &p : pts) {
+    if (p.x == -1 && p.y == 0)
+      parts.emplace_back();
+    else
+      parts.back().push_back(p);
+  }
+  return parts;
+}
+
+// The ring without its closing point, started at its smallest vertex, so
+// that rings compare whatever vertex they were started at.
+Pts canonical(Pts ring) {
+  ring.pop_back();
+  const auto least = std::min_element(ring.begin(), ring.end(), [](const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+    return a.x != b.x ? a.x < b.x : a.y < b.y;
+  });
+  std::rotate(ring.begin(), least, ring.end());
+  return ring;
+}
+
+class Verify : public hxtest::MemorySession {};
+
+TEST_F(Verify, VerdictsByKind) {
+  struct Case {
+    const char *name;
+    int entity;
+    Pts pts;
+    Zs z;
+    int rc;
+    double area;  // on success
+  };
+  const Pts bowtieLine{{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  // Two triangles that meet only at (10, 5), each with a hole touching it
+  // there: the holes of two parts touch.
+  const Pts touchingHoles{{0, 0}, {10, 5}, {0, 10}, {0, 0}, {10, 5}, {6, 4}, {6, 6}, {10, 5}, kSep,
+                          {10, 5}, {20, 0}, {20, 10}, {10, 5}, {10, 5}, {14, 6}, {14, 4}, {10, 5}};
+  const Case cases[] = {
+      {"nil", HX_ENTITY_NIL, {}, {}, 0, 0},
+      {"line crossing itself", HX_ENTITY_LINE, bowtieLine, {}, 0, 0},
+      {"simple line crossing itself", HX_ENTITY_SIMPLE_LINE, bowtieLine, {}, HX_E_SELF_INTERSECTING, 0},
+      {"closed simple line", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, {}, 0, 0},
+      {"simple line touching itself inside", HX_ENTITY_SIMPLE_LINE,
+       {{0, 0}, {5, 5}, {10, 0}, {10, 10}, {5, 5}, {0, 10}}, {}, HX_E_SELF_INTERSECTING, 0},
+      {"simple line end on its inside", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {10, 0}, {10, 10}, {5, 0}}, {},
+       HX_E_SELF_INTERSECTING, 0},
+      {"simple line doubling back", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {10, 0}, {5, 0}}, {}, HX_E_SELF_INTERSECTING, 0},
+      {"simple line parts end to end", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {5, 5}, kSep, {5, 5}, {10, 0}}, {}, 0, 0},
+      {"simple line parts crossing", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {10, 10}, kSep, {0, 10}, {10, 0}}, {},
+       HX_E_SELF_INTERSECTING, 0},
+      {"3D line crossing at two heights", HX_ENTITY_SIMPLE_LINE, bowtieLine, {0, 0, 5, 5}, 0, 0},
+      {"3D line crossing at one height", HX_ENTITY_SIMPLE_LINE, bowtieLine, {0, 10, 10, 0}, HX_E_SELF_INTERSECTING, 0},
+      {"clockwise square", HX_ENTITY_AREA, cw(0, 0, 10), {}, 0, 100},
+      {"square with hole", HX_ENTITY_AREA, cat({ccw(0, 0, 10), cw(2, 2, 4)}), {}, 0, 84},
+      {"hole outside", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, ccw(20, 0, 5), cw(30, 30, 2)}), {},
+       HX_E_INVALID_OUTER_SHELL, 0},
+      {"hole in another part", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, ccw(20, 0, 5), cw(2, 2, 6)}), {},
+       HX_E_INVALID_OUTER_SHELL, 0},
+      {"hole in the notch of an L", HX_ENTITY_AREA,
+       cat({{{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}, {0, 0}}, cw(6, 6, 2)}), {}, HX_E_INVALID_OUTER_SHELL, 0},
+      {"nested outer rings", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, ccw(2, 2, 4)}), {},
+       HX_E_OUTER_SHELLS_OVERLAP, 0},
+      {"island in a hole", HX_ENTITY_AREA, cat({ccw(0, 0, 10), cw(2, 2, 6), {kSep}, ccw(4, 4, 2)}), {}, 0, 68},
+      {"crossing holes", HX_ENTITY_AREA, cat({ccw(0, 0, 10), cw(2, 2, 4), cw(4, 4, 4)}), {}, HX_E_SELF_INTERSECTING, 0},
+      {"symmetric bowtie", HX_ENTITY_AREA, {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}, {}, HX_E_ZERO_AREA, 0},
+      {"bowtie", HX_ENTITY_AREA, {{0, 0}, {10, 10}, {10, 0}, {0, 12}, {0, 0}}, {}, HX_E_SELF_INTERSECTING, 0},
+      {"spike over part of an edge", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 10}, {10, 5}, {0, 10}, {0, 0}}, {},
+       HX_E_SELF_INTERSECTING, 0},
+      {"vertex on an edge", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {{5, 0}, {6, 3}, {4, 3}, {5, 0}}}), {},
+       HX_E_SELF_INTERSECTING, 0},
+      {"inward spike dropped", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}},
+       {}, 0, 100},
+      {"outward spike", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 5}, {15, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}}, {},
+       HX_E_INVALID_OUTER_SHELL, 0},
+      {"Z-only step", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {0, 0, 5, 5, 5, 0},
+       HX_E_VERTICAL_LINE, 0},
+      {"no closure in Z", HX_ENTITY_AREA, ccw(0, 0, 10), {0, 1, 2, 3, 7}, HX_E_INVALID_CLOSURE, 0},
+      {"holes of two parts touch", HX_ENTITY_AREA, touchingHoles, {}, HX_E_OUTER_SHELLS_OVERLAP, 0},
+      {"same edge twice one way", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, {{0, 0}, {10, 0}, {5, 5}, {0, 0}}}), {},
+       HX_E_SELF_INTERSECTING, 0},
+      {"holes of one part touching", HX_ENTITY_AREA, cat({ccw(0, 0, 30), cw(5, 5, 5), cw(10, 10, 5)}), {}, 0, 850},
+      {"hole along part of an edge", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {{0, 4}, {4, 4}, {4, 0}, {0, 0}, {0, 4}}}), {},
+       HX_E_SELF_INTERSECTING, 0},
+      {"part too short", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {0, 0}}, {}, HX_E_TOO_FEW_POINTS, 0},
+  };
+  for (const Case &c : cases) {
+    LiveShape s(c.entity, c.pts, c.z);
+    ASSERT_EQ(s.rc, 0);
+    EXPECT_EQ(HxsShapeVerify(s.get()), c.rc) << c.name;
+    if (c.rc != 0) continue;
+    EXPECT_EQ(s.get()->area, c.area) << c.name;
+    EXPECT_TRUE((s.get()->flags & HX_SHAPE_CALC_FLAGS) == HX_SHAPE_CALC_FLAGS) << c.name;
+    if (c.entity == HX_ENTITY_AREA) {
+      EXPECT_EQ(s.get()->length, HxsShapeLength(s.get())) << c.name;
+      EXPECT_GT(HxsShellArea(s.get()->points, s.get()->points + 4), 0) << c.name << ": outer ring counter-clockwise";
+    }
+  }
+  EXPECT_EQ(HxsShapeVerify(nullptr), HX_E_NULL_ARGUMENT);
+}
+
+TEST_F(Verify, RingsRunningAnEdgeBothWaysAreMerged) {
+  // A triangle given clockwise is reversed, and then runs the square's top
+  // edge the other way.
+  LiveShape s(HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, {{10, 10}, {0, 10}, {5, 20}, {10, 10}}}));
+  EXPECT_EQ(HxsShapeVerify(s.get()), 0);
+  EXPECT_EQ(s.get()->area, 150);
+  EXPECT_EQ(s.get()->entity, HX_ENTITY_AREA);
+  // A hole of the first part goes with the merged ring.
+  LiveShape t(HX_ENTITY_AREA, cat({ccw(0, 0, 10), cw(2, 2, 2), {kSep}, ccw(0, 10, 10)}));
+  EXPECT_EQ(HxsShapeVerify(t.get()), 0);
+  EXPECT_EQ(t.get()->area, 196);
+  EXPECT_EQ(partsOf(t.points()).size(), 1u);
+}
+
+TEST_F(Verify, RebuildRepairsTouchesAndSharedEdges) {
+  struct Case {
+    const char *name;
+    Pts in;
+    std::vector<Pts> rings;  // each part's rings, canonical, outer first
+    int parts;
+    double area;
+  };
+  const Pts touchingHole = cat({ccw(0, 0, 10), {{10, 10}, {8, 4}, {4, 8}, {10, 10}}});
+  const Case cases[] = {
+      {"two parts sharing an edge", cat({ccw(0, 0, 10), {kSep}, ccw(10, 0, 10)}),
+       {{{0, 0}, {10, 0}, {20, 0}, {20, 10}, {10, 10}, {0, 10}}}, 1, 200},
+      {"corner-touching squares", cat({ccw(0, 0, 10), {kSep}, ccw(10, 10, 10)}),
+       {canonical(ccw(0, 0, 10)), canonical(ccw(10, 10, 10))}, 2, 200},
+      {"hole touching at a vertex", touchingHole,
+       {{{0, 0}, {10, 0}, {10, 10}, {8, 4}, {4, 8}, {10, 10}, {0, 10}}}, 1, 84},
+      {"hole cutting the area in two",
+       cat({{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}, {0, 0}}, {{5, 0}, {3, 5}, {5, 10}, {7, 5}, {5, 0}}}),
+       {{{0, 0}, {5, 0}, {3, 5}, {5, 10}, {0, 10}}, {{5, 0}, {10, 0}, {10, 10}, {5, 10}, {7, 5}}}, 2, 80},
+      {"hole sharing two edges: a notch",
+       cat({{{0, 0}, {4, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 4}, {0, 0}}, {{0, 4}, {4, 4}, {4, 0}, {0, 0}, {0, 4}}}),
+       {{{0, 4}, {4, 4}, {4, 0}, {10, 0}, {10, 10}, {0, 10}}}, 1, 84},
+  };
+  for (const Case &c : cases) {
+    LiveShape s(HX_ENTITY_AREA, c.in);
+    ASSERT_EQ(HxsShapeVerify(s.get()), 0) << c.name;
+    const std::vector<Pts> parts = partsOf(s.points());
+    ASSERT_EQ(static_cast<int>(parts.size()), c.parts) << c.name;
+    EXPECT_EQ(s.get()->entity, c.parts > 1 ? HX_ENTITY_AREA | HX_ENTITY_MULTIPART : HX_ENTITY_AREA) << c.name;
+    // Parts of equal area may come in either order.
+    std::vector<Pts> got;
+    for (const Pts &part : parts) got.push_back(canonical(part));
+    const auto byFirst = [](const Pts &a, const Pts &b) { return a[0].x != b[0].x ? a[0].x < b[0].x : a[0].y < b[0].y; };
+    std::sort(got.begin(), got.end(), byFirst);
+    EXPECT_EQ(got, c.rings) << c.name;
+    EXPECT_EQ(s.get()->area, c.area) << c.name;
+    EXPECT_EQ(HxsShapeArea(s.get()), c.area) << c.name;
+    // A verified shape verifies again, unchanged in area.
+    EXPECT_EQ(HxsShapeVerify(s.get()), 0) << c.name;
+    EXPECT_EQ(s.get()->area, c.area) << c.name;
+  }
+}
+
+TEST_F(Verify, RebuildRefusesALoneChainEnd) {
+  // The start of a dropped shared edge with no ring running it back: the
+  // chain that ends there has no partner.
+  Pts pts = ccw(0, 0, 10);
+  LiveShape s(HX_ENTITY_AREA, pts);
+  uint8_t marks[5] = {0, hxs::verify::kSharedEdge, hxs::verify::kNode, 0, 0};
+  hxs::verify::VerifyRing ring{};
+  ring.first = 0;
+  ring.closing = 4;
+  hxs::verify::VerifyState st;
+  st.shape = s.get();
+  st.points = s.get()->points;
+  st.marks = marks;
+  st.rings = &ring;
+  st.ringCount = 1;
+  hxs::verify::WorkBlock none(nullptr);
+  EXPECT_EQ(hxs::verify::vf_rebuild(st, none), HX_E_INVALID_CLOSURE);
+  EXPECT_EQ(s.points(), pts);
+}
+
+// The road of the shape readers: a flat ring list split, ordered into
+// shells, then verified; the hole markers go and the rings are oriented.
+TEST_F(Verify, FlatRingListOrderedThenVerified) {
+  LiveShape s(HX_ENTITY_AREA, cat({ccw(4, 4, 2), ccw(0, 0, 10), ccw(2, 2, 6), ccw(20, 0, 5)}));
+  ASSERT_EQ(HxsParsePolys(s.get()), 0);
+  ASSERT_EQ(HxsOrderShells(s.get()), 0);
+  ASSERT_EQ(HxsShapeVerify(s.get()), 0);
+  EXPECT_EQ(s.points(), cat({ccw(0, 0, 10), cw(2, 2, 6), {kSep}, ccw(20, 0, 5), {kSep}, ccw(4, 4, 2)}));
+  EXPECT_EQ(s.get()->area, 100 - 36 + 25 + 4);
+  EXPECT_EQ(s.get()->entity, HX_ENTITY_AREA | HX_ENTITY_MULTIPART);
+}
+
+// Random valid areas verify to 0, clockwise or not, and verify again to 0
+// with the same area; the area is the rings' net area.
+TEST_F(Verify, VerifiedShapesVerifyAgain) {
+  const unsigned seed = 20200;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<hxtest::Polygon> polys;
+    const int count = 1 + round % 4;
+    for (int k = 0; k < count; ++k)
+      polys.push_back(hxtest::starPolygon(rng, 30 + 40 * round, round % 5, 100000 + 250000 * k, 100000, 90000));
+    double net = 0;
+    for (hxtest::Polygon &p : polys) {
+      net += HxsShellArea(p.outer.data(), p.outer.data() + p.outer.size() - 1);
+      for (hxtest::Run &h : p.holes) net += HxsShellArea(h.data(), h.data() + h.size() - 1);
+      if (round % 2 == 1) {
+        p.outer = hxtest::reversed(p.outer);  // the verification orients
+        for (hxtest::Run &h : p.holes) h = hxtest::reversed(h);
+      }
+    }
+    LiveShape s(HX_ENTITY_AREA, hxtest::areaPoints(polys));
+    ASSERT_EQ(HxsShapeVerify(s.get()), 0) << "round " << round;
+    EXPECT_EQ(s.get()->area, net) << "round " << round;
+    const Pts once = s.points();
+    ASSERT_EQ(HxsShapeVerify(s.get()), 0) << "round " << round;
+    EXPECT_EQ(s.get()->area, net) << "round " << round;
+    EXPECT_EQ(s.points(), once) << "round " << round;
+  }
+}
+
+struct CountingAllocator {
+  long long allocated = 0, released = 0;
+  static void *allocate(void *ctx, size_t bytes) {
+    ++static_cast<CountingAllocator *>(ctx)->allocated;
+    return HxsMalloc(bytes);
+  }
+  static void release(void *ctx, void *block) {
+    if (block != nullptr) ++static_cast<CountingAllocator *>(ctx)->released;
+    HxsFree(block);
+  }
+};
+
+TEST_F(Verify, WorkBlocksComeFromTheCallersAllocator) {
+  CountingAllocator counter;
+  const HxsAllocator alloc{CountingAllocator::allocate, CountingAllocator::release, &counter};
+  LiveShape s(HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, ccw(10, 0, 10)}));
+  ASSERT_EQ(HxsShapeVerifyWith(s.get(), &alloc), 0);
+  EXPECT_EQ(s.get()->area, 200);
+  EXPECT_GE(counter.allocated, 4) << "splitting, staging, chains and new rings";
+  EXPECT_EQ(counter.allocated, counter.released);
+  LiveShape t(HX_ENTITY_LINE, cat({ccw(4, 4, 2), ccw(0, 0, 10)}));
+  ASSERT_EQ(HxsOrderShellsWith(t.get(), &alloc), 0);
+  ASSERT_EQ(HxsParsePolysWith(t.get(), &alloc), 0);
+  EXPECT_EQ(counter.allocated, counter.released);
+}
+
+// Every allocation and every resize failing in turn gives -2018 and
+// leaves no block behind; the run without a fault gives the verdict.
+TEST_F(Verify, AllocationFailuresGiveNoMemoryAndLeaveNoBlock) {
+  std::mt19937_64 rng(5);
+  const struct {
+    const char *name;
+    Pts pts;
+    int rc;
+  } cases[] = {
+      {"rebuilt", cat({ccw(0, 0, 10), {kSep}, ccw(10, 0, 10), {kSep}, ccw(30, 30, 5), {{30, 30}, {31, 33}, {33, 31}, {30, 30}}}), 0},
+      {"placed", hxtest::areaPoints({hxtest::starPolygon(rng, 1200, 3, 50000, 50000, 40000)}), 0},
+      {"refused", cat({ccw(0, 0, 10), {kSep}, ccw(2, 2, 4)}), HX_E_OUTER_SHELLS_OVERLAP},
+  };
+  for (const auto &c : cases) {
+    for (hxp_service svc : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
+      int refused = 0;
+      for (long long nth = 1;; ++nth) {
+        LiveShape s(HX_ENTITY_AREA, c.pts);
+        s.get()->capacity = s.get()->numPoints;
+        failNth(svc, nth);
+        const int rc = HxsShapeVerify(s.get());
+        const bool fired = hxp_fault_fired() != 0;
+        hxp_fault_clear();
+        if (!fired) {
+          EXPECT_EQ(rc, c.rc) << c.name;
+          break;
+        }
+        // The sorted references of a large ring are only a shortcut: without
+        // them the closure is searched linearly and the verdict stands.
+        if (rc != c.rc) {
+          EXPECT_EQ(rc, HX_E_NO_MEMORY) << c.name << " fault " << nth;
+        }
+        refused += rc == HX_E_NO_MEMORY;
+      }
+      if (svc == HXP_SVC_MEMORY_ALLOC) {
+        EXPECT_GT(refused, 0) << c.name;
+      }
+    }
+  }
+}
+
+}  // namespace
