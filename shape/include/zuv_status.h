@@ -9,6 +9,7 @@ enum ZuvStatusCode {
   ZUV_OK = 0,
   ZUV_E_PARAMETRIC = -1,         /* block not encodable or decodable; also unmapped codes */
   ZUV_E_NOT_PARAMETRIC = -27,
+  ZUV_E_TOO_MANY_POINTS = -36,  /* a body of 2^27 bytes or more */
   ZUV_E_NULL_ARGUMENT = -65,
   ZUV_E_INVALID_CS_ID = -142,    /* no coordinate system, or no information record */
   ZUV_E_BINARY_TOO_SMALL = -202, /* stored bytes end before what they describe */

@@ -50,6 +50,30 @@ class ByteReader {
     return ok();
   }
 
+  // count varINT64 values into dst, or passed over when dst is NULL. One
+  // bounds test per pair of values while the longest pair fits, the careful
+  // read near the end.
+  bool varINT64s(std::int64_t *dst, std::size_t count) {
+    if (failed_) return false;
+    constexpr std::ptrdiff_t kPair = 2 * varint::Traits<std::int64_t>::kMaxBytes;
+    const std::uint8_t *p = cursor_;
+    std::int64_t ignored[2];
+    std::size_t i = 0;
+    for (; i + 1 < count && end_ - p >= kPair; i += 2) {
+      std::int64_t *out = dst ? dst + i : ignored;
+      p = varint::decode_word64(p, out[0]);
+      if (!p) return fail();
+      p = varint::decode_word64(p, out[1]);
+      if (!p) return fail();
+    }
+    for (; i < count; ++i) {
+      p = varint::decode_bounded(p, end_, dst ? dst[i] : ignored[0]);
+      if (!p) return fail();
+    }
+    cursor_ = p;
+    return true;
+  }
+
   bool byte(std::uint8_t &value) {
     if (!has(1)) return fail();
     value = *cursor_++;
