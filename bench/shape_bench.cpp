@@ -1,10 +1,17 @@
 // World-to-system and system-to-world conversion of one million points in
-// one call each, into arrays allocated once outside the timed loop.
+// one call each, into arrays allocated once outside the timed loop; and a
+// polygon generated from world coordinates and verified, beside GEOS.
 #include <benchmark/benchmark.h>
+#include <geos_c.h>
 
 #include <random>
 #include <vector>
 
+#include "../tests/support/geos_shapes.hpp"
+#include "../tests/support/shape_generators.hpp"
+#include "../tests/support/standin_session.hpp"
+#include "hx_generate.h"
+#include "hx_shape.h"
 #include "hxs_convert.h"
 #include "hxs_coordref.h"
 
@@ -76,5 +83,90 @@ void SystemToWorldXY(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(SystemToWorldXY)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// ---- A polygon generated from world coordinates and verified ------------
+// 100,000 points: an outer ring of 80,000 vertices with 20 holes of 1,000,
+// in millimetres, listed outer ring first.
+// The peer builds the same polygon from the same doubles and validates it.
+
+namespace {
+
+struct PolygonWorkload {
+  std::vector<HxSimplePoint> world;
+  std::vector<int> offsets;
+  hxtest::Polygon rings;  // the same rings in system units
+  HxShape *target = nullptr;
+
+  PolygonWorkload() {
+    static hxtest::StandinSession session;
+    constexpr int64_t kCentre = int64_t{1} << 22;
+    constexpr double kRadius = 1 << 20;
+    std::mt19937_64 rng(22);
+    rings = hxtest::starPolygon(rng, 8000, 20, kCentre, kCentre, kRadius);
+    rings.outer = hxtest::wavyRing(rng, 80000, kCentre, kCentre, kRadius, 40);
+    for (const hxtest::Run *r = &rings.outer; r != nullptr;
+         r = r == &rings.outer ? (rings.holes.empty() ? nullptr : &rings.holes[0])
+                               : (r == &rings.holes.back() ? nullptr : r + 1)) {
+      offsets.push_back(static_cast<int>(world.size()));
+      for (const HxSimpleIntPoint &p : *r) world.push_back({p.x / 1000.0, p.y / 1000.0});
+    }
+    HxCoordRef ref{};
+    HxsCoordRefSetActive(&ref);
+    HxsCoordRefReset(&ref);
+    HxCoordRefSetXY(&ref, 0, 0, 1000);
+    HxCoordRefSetPrecision(&ref, 64);
+    HxShapeCreate(&ref, &target);
+  }
+};
+
+PolygonWorkload &polygonWorkload() {
+  static PolygonWorkload w;
+  return w;
+}
+
+// Argument 0: each ring a part, as the text and binary readers pass them,
+// so the holes fail the first verification and ring ordering rebuilds the
+// shape; argument 1: the rings back to back in one part, verified at once.
+void GeneratePolygonVerified(benchmark::State &state) {
+  PolygonWorkload &w = polygonWorkload();
+  const int n = static_cast<int>(w.world.size());
+  const int parts = state.range(0) == 0 ? static_cast<int>(w.offsets.size()) : 1;
+  for (auto _ : state) {
+    const int rc = HxShapeGeneratePolygon(n, parts, w.offsets.data(), w.world.data(), nullptr, nullptr, w.target);
+    if (rc != 0) state.SkipWithError("not generated");
+    benchmark::DoNotOptimize(rc);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["points"] = n;
+}
+BENCHMARK(GeneratePolygonVerified)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void GeosPolygonFromCoordinatesValidated(benchmark::State &state) {
+  PolygonWorkload &w = polygonWorkload();
+  hxtest::GeosContext geos;
+  GEOSContextHandle_t ctx = geos.get();
+  const int n = static_cast<int>(w.world.size()), parts = static_cast<int>(w.offsets.size());
+  const auto ring = [&](int i) {
+    const int first = w.offsets[i], end = i + 1 < parts ? w.offsets[i + 1] : n;
+    GEOSCoordSequence *seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(end - first), 2);
+    for (int k = first; k < end; ++k)
+      GEOSCoordSeq_setXY_r(ctx, seq, static_cast<unsigned>(k - first), w.world[k].x, w.world[k].y);
+    return GEOSGeom_createLinearRing_r(ctx, seq);
+  };
+  std::vector<GEOSGeometry *> holes(static_cast<size_t>(parts - 1));
+  for (auto _ : state) {
+    GEOSGeometry *shell = ring(0);
+    for (int i = 1; i < parts; ++i) holes[static_cast<size_t>(i - 1)] = ring(i);
+    hxtest::GeosGeometry polygon(GEOSGeom_createPolygon_r(ctx, shell, holes.data(), static_cast<unsigned>(parts - 1)),
+                                 hxtest::GeosDeleter{ctx});
+    const char valid = GEOSisValid_r(ctx, polygon.get());
+    if (valid != 1) state.SkipWithError("not valid");
+    benchmark::DoNotOptimize(valid);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(GeosPolygonFromCoordinatesValidated)->Unit(benchmark::kMillisecond);
 
 }  // namespace

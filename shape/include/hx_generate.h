@@ -41,9 +41,12 @@ HX_EXPORT int HxSubGenerateLinearShape(int numPts, int numParts, const int *offs
 HX_EXPORT int S_GenerateLinearShape(int numPts, int numParts, const int *offsets, const HxSimplePoint *points,
                                     const double *z, const double *m, int entity, HxShape *target);
 
-/* One ring per part, in any direction and order. The rings are laid out
-   as given and verified; a layout that does not verify is rebuilt by ring
-   ordering and verified again. Entity 8 or 264. */
+/* Rings in any direction and order, each part one ring or an outer ring
+   with its holes. The parts are laid out as given and verified; a layout
+   that does not verify (holes given as parts of their own, rings touching
+   themselves) is rebuilt by ring ordering and verified again. A
+   self-intersection found the first time is the answer when the rebuild
+   fails too, unless memory ran out. Entity 8 or 264. */
 HX_EXPORT int HxShapeGeneratePolygon(int numPts, int numParts, const int *offsets, const HxSimplePoint *points,
                                      const double *z, const double *m, HxShape *target);
 /* Ring ordering alone: each ring split at its repeated vertices, then

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "generate_common.hpp"
 #include "hx_generate.h"
 #include "hx_status.h"
 #include "hxs_alloc.h"
@@ -17,6 +18,10 @@
 #include "value_arrays.hpp"
 
 namespace {
+
+using hxs::generate::asInvalidShape;
+using hxs::generate::dropArrays;
+using hxs::generate::failNil;
 
 constexpr HxSimpleIntPoint kSeparator{-1, 0};
 
@@ -32,15 +37,6 @@ struct Input {
   int partStart(int i) const { return i == 0 ? 0 : offsets[i]; }
   int partEnd(int i) const { return i + 1 < numParts ? offsets[i + 1] : numPts; }
 };
-
-int failNil(HxShape *target, int rc) {
-  HxsShapeMakeEmpty(target);
-  return rc;
-}
-
-// The verifier's "no" and "broken parts" mean the input was not a valid
-// shape of its kind.
-int asInvalidShape(int rc) { return rc == HX_E_FALSE || rc == HX_E_SHAPE_INTEGRITY ? HX_E_INVALID_SHAPE : rc; }
 
 // The checks every point, line and polygon generator makes, in their order,
 // before it touches the target. Offsets reach here from outside input
@@ -78,14 +74,7 @@ int64_t targetSize(const Input &in, Kind kind) {
 // for and sizes it. On failure the target is nil.
 int prepare(HxShape *target, const Input &in, int64_t size) {
   HxsShapeMakeEmpty(target);
-  if (in.z == nullptr) {
-    HxsFree(target->z);
-    target->z = nullptr;
-  }
-  if (in.m == nullptr) {
-    HxsFree(target->m);
-    target->m = nullptr;
-  }
+  dropArrays(target, in.z != nullptr, in.m != nullptr);
   if (size > INT32_MAX) return HX_E_NO_MEMORY;
   return HxsShapeAllocate(target, static_cast<int>(size), in.z != nullptr ? 1 : 0, in.m != nullptr ? 1 : 0);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "generate_common.hpp"
 #include "hx_generate.h"
 #include "hx_status.h"
 #include "hxs_alloc.h"
@@ -19,12 +20,8 @@ namespace {
 
 constexpr HxSimpleIntPoint kSeparator{-1, 0};
 
-int failNil(HxShape *shape, int rc) {
-  HxsShapeMakeEmpty(shape);
-  return rc;
-}
-
-int asInvalidShape(int rc) { return rc == HX_E_FALSE || rc == HX_E_SHAPE_INTEGRITY ? HX_E_INVALID_SHAPE : rc; }
+using hxs::generate::asInvalidShape;
+using hxs::generate::failNil;
 
 bool samePlace(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x == b.x && a.y == b.y; }
 
@@ -157,7 +154,8 @@ struct Arrays {
   }
 };
 
-// The kind a conversion gives.
+// Relabels a copy of the source, or the source itself, as exactly `kind`
+// and verifies it.
 int convert(HxShape *source, HxShape *target, int kind) {
   if (!HxsShapeIsActive(source) || !HxsShapeIsActive(target)) return HX_E_INVALID_SHAPE_OBJECT;
   if (S_ShapeIsReadOnly(target)) return HX_E_READ_ONLY;
@@ -223,14 +221,7 @@ int HxShapeGenerateFromPart(HxShape *source, int part, HxShape *target) {
     HxsShapeMakeEmpty(target);
   } else {
     HxsShapeMakeEmpty(target);
-    if (source->z == nullptr) {
-      HxsFree(target->z);
-      target->z = nullptr;
-    }
-    if (source->m == nullptr) {
-      HxsFree(target->m);
-      target->m = nullptr;
-    }
+    hxs::generate::dropArrays(target, source->z != nullptr, source->m != nullptr);
     if (int rc = HxsShapeAllocate(target, size, source->z ? 1 : 0, source->m ? 1 : 0)) return failNil(target, rc);
     std::memcpy(target->points, source->points + first, static_cast<size_t>(size) * sizeof(HxSimpleIntPoint));
     hxs::copyValues(target->z, source->z ? source->z + first : nullptr, size, hxs::kMissingZ);

@@ -13,6 +13,7 @@
 #include "hx_status.h"
 #include "hxs_parametric.h"
 #include "hxs_shape.h"
+#include "fault_sweep.hpp"
 #include "memory_session.hpp"
 #include "server/sql3/oracle/mox_globals.h"
 #include "shape_generators.hpp"
@@ -290,47 +291,31 @@ TEST_F(Kinds, EveryAllocationFailingGivesNoMemoryAndLeavesTheTargetNil) {
     for (const HxSimpleIntPoint &p : *r) pts.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
   std::vector<double> z(pts.size(), 3);
   const int n = static_cast<int>(pts.size());
-  struct Case {
-    const char *what;
-    int (*call)(HxShape *source, HxShape *target);
-    bool inPlace;
+  // The source is made afresh for every run: in place it is the target.
+  HxShape *source = nullptr;
+  const auto swept = [&](const char *what, int (*call)(HxShape *, HxShape *), bool inPlace) {
+    return hxtest::SweptCall{what,
+                             [&, inPlace] {
+                               source = create();
+                               EXPECT_EQ(HxShapeGeneratePolygon(n, 1, nullptr, pts.data(), z.data(), nullptr, source), 0);
+                               return inPlace ? source : create();
+                             },
+                             [&, call](HxShape *target) { return call(source, target); },
+                             [&](HxShape *target) {
+                               if (target != source) HxShapeFree(target);
+                               HxShapeFree(source);
+                             }};
   };
-  const Case cases[] = {
-      {"from part", [](HxShape *s, HxShape *t) { return HxShapeGenerateFromPart(s, 1, t); }, false},
-      {"as line", HxShapeAsLine, false},
-      {"as line in place", HxShapeAsLine, true},
-      {"as point", HxShapeAsPoint, false},
-      {"as polygon", HxShapeAsPolygon, false},
+  const hxtest::SweptCall cases[] = {
+      swept("from part", [](HxShape *s, HxShape *t) { return HxShapeGenerateFromPart(s, 1, t); }, false),
+      swept("as line", HxShapeAsLine, false),
+      swept("as line in place", HxShapeAsLine, true),
+      swept("as point", HxShapeAsPoint, false),
+      swept("as polygon", HxShapeAsPolygon, false),
   };
-  for (const Case &c : cases) {
-    for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
-      int failures = 0;
-      for (long long nth = 1;; ++nth) {
-        HxShape *source = create();
-        ASSERT_EQ(HxShapeGeneratePolygon(n, 1, nullptr, pts.data(), z.data(), nullptr, source), 0);
-        HxShape *target = c.inPlace ? source : create();
-        failNth(service, nth);
-        const int rc = c.call(source, target);
-        const bool fired = hxp_fault_fired() != 0;
-        hxp_fault_clear();
-        if (rc != 0) {
-          ++failures;
-          EXPECT_EQ(rc, HX_E_NO_MEMORY) << c.what << " " << nth;
-          EXPECT_EQ(target->entity, HX_ENTITY_NIL) << c.what << " " << nth;
-          EXPECT_EQ(target->numPoints, 0) << c.what << " " << nth;
-        }
-        if (!c.inPlace) HxShapeFree(target);
-        HxShapeFree(source);
-        EXPECT_EQ(newBlocks(), 0) << c.what << " " << nth;
-        if (!fired) {
-          EXPECT_EQ(rc, 0) << c.what;
-          break;
-        }
-      }
-      if (service == HXP_SVC_MEMORY_ALLOC) {
-        EXPECT_GE(failures, 1) << c.what;
-      }
-    }
+  for (const hxtest::SweptCall &c : cases) {
+    EXPECT_GE(hxtest::sweepAllocationFaults(HXP_SVC_MEMORY_ALLOC, c, [&] { return newBlocks(); }), 1) << c.what;
+    hxtest::sweepAllocationFaults(HXP_SVC_MEMORY_RESIZE, c, [&] { return newBlocks(); });
   }
 }
 

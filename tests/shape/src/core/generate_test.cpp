@@ -19,6 +19,7 @@
 #include "hxs_convert.h"
 #include "hxs_kernel.h"
 #include "hxs_shape.h"
+#include "fault_sweep.hpp"
 #include "memory_session.hpp"
 #include "server/sql3/oracle/mox_globals.h"
 #include "shape_generators.hpp"
@@ -90,9 +91,9 @@ class Generate : public hxtest::MemorySession {
   static double round(HxShape *shape) { return shape->coordRef->xyRound; }
 };
 
-// Signed areas of the rings of a verified area, in storage order.
-std::vector<double> ringAreas(const HxShape *s) {
-  std::vector<double> out;
+// Calls f(first, closing) for each ring of a verified area, in storage order.
+template <class F>
+void forEachRing(const HxShape *s, F &&f) {
   const HxSimpleIntPoint *p = s->points;
   for (int i = 0; i < s->numPoints;) {
     if (isSeparator(p[i])) {
@@ -101,9 +102,17 @@ std::vector<double> ringAreas(const HxShape *s) {
     }
     int c = i + 1;
     while (c < s->numPoints && !(p[c].x == p[i].x && p[c].y == p[i].y)) ++c;
-    out.push_back(HxsShellArea(p + i, p + c));
+    f(p + i, p + c);
     i = c + 1;
   }
+}
+
+// Signed areas of the rings of a verified area, in storage order.
+std::vector<double> ringAreas(const HxShape *s) {
+  std::vector<double> out;
+  forEachRing(s, [&](const HxSimpleIntPoint *first, const HxSimpleIntPoint *closing) {
+    out.push_back(HxsShellArea(first, closing));
+  });
   return out;
 }
 
@@ -420,18 +429,9 @@ CanonicalRing canonical(std::vector<HxSimpleIntPoint> ring, bool outer) {
 // ring (counter-clockwise).
 std::vector<CanonicalRing> storedRings(const HxShape *s) {
   std::vector<CanonicalRing> out;
-  const HxSimpleIntPoint *p = s->points;
-  for (int i = 0; i < s->numPoints;) {
-    if (isSeparator(p[i])) {
-      ++i;
-      continue;
-    }
-    int c = i + 1;
-    while (c < s->numPoints && !(p[c].x == p[i].x && p[c].y == p[i].y)) ++c;
-    std::vector<HxSimpleIntPoint> ring(p + i, p + c + 1);
-    out.push_back(canonical(ring, HxsShellArea(p + i, p + c) > 0));
-    i = c + 1;
-  }
+  forEachRing(s, [&](const HxSimpleIntPoint *first, const HxSimpleIntPoint *closing) {
+    out.push_back(canonical({first, closing + 1}, HxsShellArea(first, closing) > 0));
+  });
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -517,45 +517,21 @@ TEST_F(Generate, EveryAllocationFailingGivesNoMemoryAndLeavesTheTargetNil) {
   const int n = static_cast<int>(all.size());
   std::vector<double> z(all.size(), 5);
   const HxEnvelope box{1, 1, 4, 3};
-  struct Case {
-    const char *what;
-    std::function<int(HxShape *)> call;
+  const auto generated = [&](const char *what, std::function<int(HxShape *)> call) {
+    return hxtest::SweptCall{what, [&] { return create(); }, std::move(call), HxShapeFree};
   };
-  const Case cases[] = {
-      {"points", [&](HxShape *s) { return HxShapeGeneratePoint(n, all.data(), z.data(), z.data(), s); }},
-      {"line", [&](HxShape *s) { return HxShapeGenerateLine(n, 4, ringOffsets.data(), all.data(), z.data(), nullptr, s); }},
-      {"simple line", [&](HxShape *s) { return HxShapeGenerateSimpleLine(n, 4, ringOffsets.data(), all.data(), nullptr, z.data(), s); }},
-      {"polygon, one part", [&](HxShape *s) { return HxShapeGeneratePolygon(n, 1, nullptr, all.data(), z.data(), z.data(), s); }},
-      {"polygon, holes as parts", [&](HxShape *s) { return HxShapeGeneratePolygon(n, 4, ringOffsets.data(), all.data(), z.data(), z.data(), s); }},
-      {"ring ordering", [&](HxShape *s) { return HxSubShapeGeneratePolygon(n, 4, ringOffsets.data(), all.data(), nullptr, z.data(), s); }},
-      {"rectangle", [&](HxShape *s) { return HxShapeGenerateRectangle(&box, s); }},
+  const hxtest::SweptCall cases[] = {
+      generated("points", [&](HxShape *s) { return HxShapeGeneratePoint(n, all.data(), z.data(), z.data(), s); }),
+      generated("line", [&](HxShape *s) { return HxShapeGenerateLine(n, 4, ringOffsets.data(), all.data(), z.data(), nullptr, s); }),
+      generated("simple line", [&](HxShape *s) { return HxShapeGenerateSimpleLine(n, 4, ringOffsets.data(), all.data(), nullptr, z.data(), s); }),
+      generated("polygon, one part", [&](HxShape *s) { return HxShapeGeneratePolygon(n, 1, nullptr, all.data(), z.data(), z.data(), s); }),
+      generated("polygon, holes as parts", [&](HxShape *s) { return HxShapeGeneratePolygon(n, 4, ringOffsets.data(), all.data(), z.data(), z.data(), s); }),
+      generated("ring ordering", [&](HxShape *s) { return HxSubShapeGeneratePolygon(n, 4, ringOffsets.data(), all.data(), nullptr, z.data(), s); }),
+      generated("rectangle", [&](HxShape *s) { return HxShapeGenerateRectangle(&box, s); }),
   };
-  for (const Case &c : cases) {
-    for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
-      int failures = 0;
-      for (long long nth = 1;; ++nth) {
-        HxShape *shape = create();
-        failNth(service, nth);
-        const int rc = c.call(shape);
-        const bool fired = hxp_fault_fired() != 0;
-        hxp_fault_clear();
-        if (rc != 0) {
-          ++failures;
-          EXPECT_EQ(rc, HX_E_NO_MEMORY) << c.what << " " << nth;
-          EXPECT_EQ(shape->entity, HX_ENTITY_NIL) << c.what << " " << nth;
-          EXPECT_EQ(shape->numPoints, 0) << c.what << " " << nth;
-        }
-        HxShapeFree(shape);
-        EXPECT_EQ(newBlocks(), 0) << c.what << " " << nth;
-        if (!fired) {
-          EXPECT_EQ(rc, 0) << c.what;
-          break;
-        }
-      }
-      if (service == HXP_SVC_MEMORY_ALLOC) {
-        EXPECT_GE(failures, 1) << c.what;
-      }
-    }
+  for (const hxtest::SweptCall &c : cases) {
+    EXPECT_GE(hxtest::sweepAllocationFaults(HXP_SVC_MEMORY_ALLOC, c, [&] { return newBlocks(); }), 1) << c.what;
+    hxtest::sweepAllocationFaults(HXP_SVC_MEMORY_RESIZE, c, [&] { return newBlocks(); });
   }
 }
 
