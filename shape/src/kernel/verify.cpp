@@ -82,11 +82,7 @@ class Verifier {
     int64_t rings = 0, paths = 0;
     if (int rc = vf_parse_shells(shape, s_.area, [&](int first, int closing, int) {
           ++rings;
-          // Counted by the walk that fills them, so the two cannot differ.
-          for (int32_t i = first; i < closing; ++paths) {
-            int cls;
-            i = pathEnd(shape->points, z, i, closing, &cls);
-          }
+          paths += closing - first;  // a path holds at least one segment
           return 0;
         }))
       return rc;
@@ -267,10 +263,15 @@ int Verifier::vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q) {
   const HxSimpleIntPoint *base = s_.points;
   const int32_t p0 = static_cast<int32_t>(p.first - base), pn = static_cast<int32_t>(p.last - p.first);
   const int32_t q0 = static_cast<int32_t>(q.first - base), qn = static_cast<int32_t>(q.last - q.first);
-  if (isVertical(p.dirClass) && isVertical(q.dirClass)) {
-    for (int32_t a = p0; a < p0 + pn; ++a)
+  // Short paths (the spikes of a jagged ring) and vertical steps are
+  // paired directly; a walk pays off only over long paths.
+  if (static_cast<int64_t>(pn) * qn <= 4 || (isVertical(p.dirClass) && isVertical(q.dirClass))) {
+    for (int32_t a = p0; a < p0 + pn; ++a) {
+      const HxIntEnvelope abox = hxs::kernel::segmentBox(base + a);
       for (int32_t b = q0; b < q0 + qn; ++b)
-        if (int rc = classify(a, b, p.shellOrdinal, q.shellOrdinal)) return rc;
+        if (boxesMeet(abox, hxs::kernel::segmentBox(base + b)))
+          if (int rc = classify(a, b, p.shellOrdinal, q.shellOrdinal)) return rc;
+    }
     return 0;
   }
   const int axisClass = isVertical(p.dirClass) ? q.dirClass : p.dirClass;
