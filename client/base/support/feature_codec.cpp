@@ -67,17 +67,23 @@ void make_absolute(std::int64_t *v, std::size_t stride, std::size_t n) {
 
 std::int64_t *xy(HxShape *shape) { return reinterpret_cast<std::int64_t *>(shape->points); }
 
-// Makes the compressed bytes hold need bytes, moving them when they grow.
-int reserve_exactly(ZuvFeature &f, std::int64_t need) {
-  if (need > INT32_MAX) return ZUV_E_NO_MEMORY;
-  if (f.compressed && f.compressedCapacity >= need) return ZUV_OK;
+// Sets the capacity of the compressed bytes to size, moving them and
+// clearing what they gain; refused past the int range.
+int resize_bytes(ZuvFeature &f, std::int64_t size) {
+  if (size > INT32_MAX) return ZUV_E_NO_MEMORY;
   const std::int64_t old = f.compressed ? std::max<std::int32_t>(f.compressedCapacity, 0) : 0;
-  auto *grown = static_cast<unsigned char *>(std::realloc(f.compressed, std::size_t(need)));
-  if (!grown) return ZUV_E_NO_MEMORY;
-  std::memset(grown + old, 0, std::size_t(need - old));
-  f.compressed = grown;
-  f.compressedCapacity = std::int32_t(need);
+  auto *bytes = static_cast<unsigned char *>(std::realloc(f.compressed, std::size_t(size)));
+  if (!bytes) return ZUV_E_NO_MEMORY;
+  if (size > old) std::memset(bytes + old, 0, std::size_t(size - old));
+  f.compressed = bytes;
+  f.compressedCapacity = std::int32_t(size);
   return ZUV_OK;
+}
+
+// Makes the compressed bytes hold at least need bytes, growing to exactly need.
+int reserve_exactly(ZuvFeature &f, std::int64_t need) {
+  if (f.compressed && f.compressedCapacity >= need) return ZUV_OK;
+  return resize_bytes(f, need);
 }
 
 std::int64_t points_bound(std::int64_t n, bool z, bool m) {
@@ -87,9 +93,8 @@ std::int64_t points_bound(std::int64_t n, bool z, bool m) {
 // Bits 8 to 15 of the flag word, as header byte 7 keeps them.
 std::uint8_t high_flags(const HxShape &shape) { return std::uint8_t(std::uint16_t(shape.flags) >> 8); }
 
-int convert_value(double bUnits, double bFalse, double hFalse, double hUnits, std::int64_t &v) {
+void convert_value(double bUnits, double bFalse, double hFalse, double hUnits, std::int64_t &v) {
   v = std::int64_t((double(v) / bUnits + bFalse - hFalse) * hUnits + 0.5);
-  return 0;
 }
 
 }  // namespace
@@ -315,13 +320,7 @@ HX_EXPORT int ZUV_comp_feature_alloc2(ZuvFeature *f, int n, const HxParametricBl
     points = 0;
   }
   size += points_bound(points + HX_SHAPE_GROWTH, z, m);
-  if (size > INT32_MAX) return ZUV_E_NO_MEMORY;
-  auto *bytes = static_cast<unsigned char *>(f->compressed ? std::realloc(f->compressed, std::size_t(size))
-                                                            : std::calloc(1, std::size_t(size)));
-  if (!bytes) return ZUV_E_NO_MEMORY;
-  f->compressed = bytes;
-  f->compressedCapacity = std::int32_t(size);
-  return ZUV_OK;
+  return resize_bytes(*f, size);
 }
 
 HX_EXPORT int ZUV_comp_feature_alloc(ZuvFeature *f, int n, int options, int allocate_shape) {
@@ -334,13 +333,7 @@ HX_EXPORT int ZUV_comp_feature_alloc_by_size(ZuvFeature *f, int options, int siz
   constexpr std::int64_t kSlack = 1000, kExtraSlack = 500;
   const std::int64_t capacity = std::int64_t(std::max(size, 0)) + kSlack + ((options & ZUV_OPTION_Z) ? kExtraSlack : 0) +
                                 ((options & ZUV_OPTION_M) ? kExtraSlack : 0);
-  if (capacity > INT32_MAX) return ZUV_E_NO_MEMORY;
-  auto *bytes = static_cast<unsigned char *>(f->compressed ? std::realloc(f->compressed, std::size_t(capacity))
-                                                            : std::calloc(1, std::size_t(capacity)));
-  if (!bytes) return ZUV_E_NO_MEMORY;
-  f->compressed = bytes;
-  f->compressedCapacity = std::int32_t(capacity);
-  return ZUV_OK;
+  return resize_bytes(*f, capacity);
 }
 
 }  // extern "C"

@@ -159,11 +159,12 @@ HX_EXPORT int ZUV_feature_convert(ZuvFeature *f, int options) {
     hasM = e & ZUV_OPTION_M;
   }
   const bool wantZ = options & ZUV_OPTION_Z, wantM = options & ZUV_OPTION_M;
-  bool addZ = wantZ && !hasZ;
-  const std::size_t n = std::size_t(std::max(s.capacity, 0));
+  const bool addZ = wantZ && !hasZ;
+  // Added arrays are filled over the capacity, which allocation may set.
+  const auto capacity = [&s] { return std::size_t(std::max(s.capacity, 0)); };
   if (wantM && !hasM) {
     if (int rc = HxsShapeAllocate(&s, 1, addZ, 1)) return rc;
-    std::fill_n(s.m, n, -1);
+    std::fill_n(s.m, capacity(), -1);
   }
   if (addZ) {
     if (!s.z)
@@ -172,7 +173,7 @@ HX_EXPORT int ZUV_feature_convert(ZuvFeature *f, int options) {
     const HxCoordRef *ref = s.coordRef;
     if (int rc = HxsValueToSystem(ref ? ref->falseZ : 0.0, ref ? ref->zUnits : 1.0, 0.0, &zero))
       return ZUV_map_shape_error_to_mox(rc);
-    std::fill_n(s.z, n, zero);
+    std::fill_n(s.z, capacity(), zero);
   }
   if (hasZ && !wantZ) {
     HxsFree(s.z);
@@ -203,7 +204,10 @@ HX_EXPORT int ZUV_comp_feature_make_nonparametric_copy(ZuvFeature *f, ZuvFeature
   } decoded;
   if (!f->shape.parametric) {
     ZuvLayerCoordRef cleared{};
-    if (int rc = ZUV_feature_uncompress(0, f, &cleared, h.bodyLength + ZUV_HEADER_SIZE)) return rc;
+    // The feature's own bytes: as many as it holds, when it says so.
+    std::int32_t length = h.bodyLength + ZUV_HEADER_SIZE;
+    if (f->compressedCapacity > 0) length = std::min(length, f->compressedCapacity);
+    if (int rc = ZUV_feature_uncompress(0, f, &cleared, length)) return rc;
     decoded.shape = &f->shape;
   }
   int options = 0;
