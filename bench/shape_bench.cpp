@@ -100,7 +100,7 @@ struct PolygonWorkload {
   HxShape *target = nullptr;
 
   PolygonWorkload() {
-    static hxtest::StandinSession session;
+    hxtest::standinSession();
     constexpr int64_t kCentre = int64_t{1} << 22;
     constexpr double kRadius = 1 << 20;
     std::mt19937_64 rng(22);

@@ -47,7 +47,7 @@ int generate(int mode, int n, int parts, const int *offsets, const HxSimplePoint
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static hxtest::StandinSession session;
+  hxtest::standinSession();
   if (size < 2) return 0;
   const int mode = (data[0] & 7) % 6;
   const bool withZ = (data[0] & 8) != 0, withM = (data[0] & 16) != 0;
