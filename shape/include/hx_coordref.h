@@ -126,6 +126,15 @@ HX_EXPORT int HxCoordRefGetCoordSys(HxCoordRef *ref, struct qv_coordsys **cs);
 HX_EXPORT int HxCoordRefSetVertCs(HxCoordRef *ref, struct qv_vertcs *vcs);
 HX_EXPORT int HxCoordRefGetVertCs(HxCoordRef *ref, struct qv_vertcs **vcs);
 
+/* The held system replaced by the factory's system of a code (srid 0);
+   -2024 for a code the factory does not know, the reference then left
+   without that system. The getters give the held system's code, 0 for
+   none (NULL code -2002). */
+HX_EXPORT int HxCoordRefSetById(HxCoordRef *ref, int code);
+HX_EXPORT int HxCoordRefGetId(HxCoordRef *ref, int *code);
+HX_EXPORT int HxCoordRefSetVertCsById(HxCoordRef *ref, int code);
+HX_EXPORT int HxCoordRefGetVertCsId(HxCoordRef *ref, int *code);
+
 /* 0 when coordinates of first can be carried into second exactly (units a
    whole multiple, false origins not above first's, equal systems), Z and M
    only when asked; else -2020. */

@@ -2,11 +2,8 @@
 // system: XY that cover the system's valid extent at a fine resolution, and
 // Z and M that cover the system-unit range from -100000.
 //
-// The factory belongs to an area of the library that is not built yet. It
-// is referenced weakly, so that this area links without it: a missing
-// service reads as no coordinate system (-142). A projected system without
-// an information record, or with one that has no extent, gives -142 too,
-// never a made-up extent.
+// A projected system without an information record, or with one that has
+// no extent, gives -142, never a made-up extent.
 #include "client/base/support/coordref_defaults.hpp"
 
 #include <cstddef>
@@ -14,16 +11,13 @@
 
 #include "qv_coordsys.h"
 #include "qv_datum.h"
+#include "qv_factory.h"
 #include "qv_geodesic.h"
 #include "qv_geogcs.h"
 #include "qv_pcsinfo.h"
 #include "qv_spheroid.h"
 #include "qv_units.h"
 #include "zuv_status.h"
-
-extern "C" {
-__attribute__((weak)) qv_coordsys *qv_factory_coordsys(int code);
-}
 
 namespace {
 
@@ -126,7 +120,7 @@ HX_EXPORT int ZUV_coordref_get_default_offsets_units_using_cs(qv_coordsys *cs, i
 
 HX_EXPORT int ZUV_coordref_get_default_offsets_units(int cs_code, int options, ZuvLayerCoordRef *coordref) {
   if (!coordref) return ZUV_E_NULL_ARGUMENT;
-  if (cs_code == kNoCoordsys || !qv_factory_coordsys) return ZUV_E_INVALID_CS_ID;
+  if (cs_code == kNoCoordsys) return ZUV_E_INVALID_CS_ID;
   OwnedCoordsys owned{qv_factory_coordsys(cs_code)};
   if (!owned.cs) return ZUV_E_INVALID_CS_ID;
   return ZUV_coordref_get_default_offsets_units_using_cs(owned.cs, options, coordref);

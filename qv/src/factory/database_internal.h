@@ -48,6 +48,11 @@ struct node {
 node *newest();
 void mark_initialised();
 
+// qv_database_search for callers that discard the record on a miss: the
+// record is not cleared again after the last database missed.
+int search_unclear(int32_t id, const char *language, uint32_t type, int32_t table,
+                   const void *key, int32_t search_kind, qv_database_rec *rec);
+
 // The language list: its tokens in order (each at most 7 characters).
 struct language_list {
   int count;

@@ -92,14 +92,13 @@ bool candidate(const qv_db *db, int32_t id, const char *language) {
   return !language || same_name(db->language, language);
 }
 
+// The driver fills a zeroed record; after a miss the record holds whatever
+// the driver left, and the caller clears it once when the whole search
+// fails (a record is 4 KB, and lookups make many searches).
 bool search_one(qv_db *db, uint32_t type, int32_t table, const void *key, int32_t search_kind,
                 qv_database_rec *rec) {
   std::memset(rec, 0, sizeof *rec);
-  if (!db->vector->search || db->vector->search(db, type, table, key, search_kind, rec) != 0) {
-    std::memset(rec, 0, sizeof *rec);
-    return false;
-  }
-  return true;
+  return db->vector->search && db->vector->search(db, type, table, key, search_kind, rec) == 0;
 }
 
 // A hit of an object kind from a "useronly" database counts only for a code
@@ -131,11 +130,13 @@ void settle_status(qv_db *db, uint32_t kind, int32_t table, qv_database_rec &rec
 
 extern "C" {
 
-int qv_database_search(int32_t id, const char *language, uint32_t type, int32_t table,
-                       const void *key, int32_t search_kind, qv_database_rec *rec) {
-  qv_database_init(nullptr, 0);
-  if (!rec) return -1;
-  std::memset(rec, 0, sizeof *rec);
+}  // extern "C"
+
+namespace {
+
+// The search proper; on -1 the record is left for the caller to clear.
+int search_databases(int32_t id, const char *language, uint32_t type, int32_t table,
+                     const void *key, int32_t search_kind, qv_database_rec *rec) {
   if (!key) return -1;
   uint32_t kind = type;
   if (search_kind == QV_DB_SEARCH_TYPE_CODE) {
@@ -158,12 +159,12 @@ int qv_database_search(int32_t id, const char *language, uint32_t type, int32_t 
         settle_status(db, kind, table, *rec);
         return 0;
       }
-      std::memset(rec, 0, sizeof *rec);
       if (asked) return -1;
       continue;
     }
     // Not found here (or disabled): a restricting database hides the rest.
     if (restricts(db)) {
+      std::memset(rec, 0, sizeof *rec);
       rec->status = QV_STATUS_DONOTUSE;
       rec->dbid = db->id;
       return 0;
@@ -171,6 +172,24 @@ int qv_database_search(int32_t id, const char *language, uint32_t type, int32_t 
     if (asked) return -1;
   }
   return -1;
+}
+
+}  // namespace
+
+int qv::database::search_unclear(int32_t id, const char *language, uint32_t type, int32_t table,
+                                 const void *key, int32_t search_kind, qv_database_rec *rec) {
+  qv_database_init(nullptr, 0);
+  if (!rec) return -1;
+  return search_databases(id, language, type, table, key, search_kind, rec);
+}
+
+extern "C" {
+
+int qv_database_search(int32_t id, const char *language, uint32_t type, int32_t table,
+                       const void *key, int32_t search_kind, qv_database_rec *rec) {
+  const int rc = qv::database::search_unclear(id, language, type, table, key, search_kind, rec);
+  if (rc != 0 && rec) std::memset(rec, 0, sizeof *rec);
+  return rc;
 }
 
 int32_t qv_database_count(int32_t id, const char *language, uint32_t type, int32_t table) {

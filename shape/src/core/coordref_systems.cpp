@@ -10,6 +10,7 @@
 #include "hxs_text.h"
 #include "qv_coordsys.h"
 #include "qv_err.h"
+#include "qv_factory.h"
 #include "qv_hvcoordsys.h"
 #include "qv_string.h"
 #include "qv_vertcs.h"
@@ -199,6 +200,38 @@ int HxCoordRefGetCoordSys(HxCoordRef *ref, qv_coordsys **cs) {
 }
 int HxCoordRefSetVertCs(HxCoordRef *ref, qv_vertcs *vcs) { return setSystem(ref, kVertical, vcs); }
 int HxCoordRefGetVertCs(HxCoordRef *ref, qv_vertcs **vcs) { return getSystem(ref, kVertical, vcs); }
+
+// A system by code replaces the held one; a code the factory does not know
+// leaves the reference without that system.
+template <class System>
+int setSystemById(HxCoordRef *ref, const SystemSlot<System> &slot, System *(*factory)(int32_t),
+                  int code) {
+  if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
+  dropHeld(ref, slot);
+  ref->srid = 0;
+  System *system = factory(code);
+  if (system == nullptr) return HX_E_INVALID_CS_ID;
+  ref->*slot.field = system;
+  return HX_OK;
+}
+
+template <class System>
+int getSystemId(HxCoordRef *ref, const SystemSlot<System> &slot, int *code) {
+  if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
+  if (code == nullptr) return HX_E_NULL_ARGUMENT;
+  System *held = ref->*slot.field;
+  *code = slot.isKind(held) ? qv_factory_code(held) : 0;
+  return HX_OK;
+}
+
+int HxCoordRefSetById(HxCoordRef *ref, int code) {
+  return setSystemById(ref, kHorizontal, qv_factory_coordsys, code);
+}
+int HxCoordRefGetId(HxCoordRef *ref, int *code) { return getSystemId(ref, kHorizontal, code); }
+int HxCoordRefSetVertCsById(HxCoordRef *ref, int code) {
+  return setSystemById(ref, kVertical, qv_factory_vertcs, code);
+}
+int HxCoordRefGetVertCsId(HxCoordRef *ref, int *code) { return getSystemId(ref, kVertical, code); }
 
 int HxCoordrefHighBasicCompatible(HxCoordRef *first, HxCoordRef *second, int withZ, int withM) {
   if (!HxsCoordRefIsActive(first) || !HxsCoordRefIsActive(second)) return HX_E_INVALID_COORDREF;

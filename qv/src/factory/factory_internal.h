@@ -1,0 +1,28 @@
+// What the factory's lookup, builders, entry points and string forms share.
+#pragma once
+
+#include <stdint.h>
+
+#include "qv_database.h"
+#include "qv_object.h"
+
+namespace qv::factory {
+
+// The kinds whose definitions live in the object databases; the algorithm
+// kinds (methods, projections, parameters) come from the registries.
+constexpr uint32_t kDatabaseKinds =
+    QV_TYPE_GEOGCS | QV_TYPE_PROJCS | QV_TYPE_GEOXYZCS | QV_TYPE_VERTCS | QV_TYPE_HVCOORDSYS |
+    QV_TYPE_DATUM | QV_TYPE_VDATUM | QV_TYPE_GEOGTRAN | QV_TYPE_VERTTRAN | QV_TYPE_LINUNIT |
+    QV_TYPE_ANGUNIT | QV_TYPE_AREAUNIT | QV_TYPE_PRIMEM | QV_TYPE_SPHEROID;
+
+// The kind bit found (0 when none); rec filled. dbid 0 searches every
+// database, another id that one only.
+uint32_t find_by_key(int32_t dbid, const char *language, uint32_t type, const void *key,
+                     int32_t search_kind, qv_database_rec *rec);
+// 1 when a code change (or synonym) is found, rec holding its row; after a
+// miss rec holds no definition and is cleared by the search that follows.
+int find_chg(const char *language, uint32_t type, int32_t code, qv_database_rec *rec);
+int find_syn(const char *language, uint32_t type, const char *name, const char *authority,
+             qv_database_rec *rec);
+
+}  // namespace qv::factory
