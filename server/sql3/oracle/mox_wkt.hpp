@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "server/sql3/oracle/mox_call.h"
+#include "mox_call.h"
 
 namespace mox::wkt {
 
