@@ -26,6 +26,19 @@ int make_spatial_ref(const ZuvSpatialRefArgs &sr, HxCoordRef *ref) {
                            sr.mUnits, sr.description, ref);
 }
 
+// The spatial-reference block converted quietly, then this call's own
+// error raised: one raise for the failure.
+bool spatial_ref_args(ZuvContext *ctx, OCINumber *srid, OCINumber *falseX, OCINumber *falseY,
+                      OCINumber *xyUnits, OCINumber *falseZ, OCINumber *zUnits,
+                      OCINumber *falseM, OCINumber *mUnits, char *description,
+                      short descriptionInd, OCINumber *unread, ZuvSpatialRefArgs *sr) {
+  if (ZUV_try_get_pls_spref(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
+                            description, descriptionInd, unread, sr) == 0)
+    return true;
+  mox::raise_fixed(ctx->callCtx, MOX_E_SPATIAL_REF, MOX_MSG_SPATIAL_REF_ARGS);
+  return false;
+}
+
 // Characters of a UTF-8 text, continuation bytes not counted.
 size_t characters(const char *text) {
   size_t n = 0;
@@ -72,11 +85,9 @@ void GeometryFromText(OCIExtProcContext *callCtx, OCILobLocator *text, short tex
     return;
   }
   ZuvSpatialRefArgs sr{};
-  if (ZUV_try_get_pls_spref(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
-                            description, descriptionInd, srUnread, &sr) != 0) {
-    mox::raise_fixed(callCtx, MOX_E_SPATIAL_REF, MOX_MSG_SPATIAL_REF_ARGS);
+  if (!spatial_ref_args(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
+                        description, descriptionInd, srUnread, &sr))
     return;
-  }
   int32_t requested = 0;
   if (ZUV_try_get_int(ctx, entity, &requested) != 0) {
     mox::raise_fixed(callCtx, MOX_E_DATATYPE, MOX_MSG_GEOMETRY_TYPE_ARG);
@@ -133,11 +144,9 @@ void AsText(OCIExtProcContext *callCtx, OCINumber *srid, OCINumber *falseX, OCIN
   unsigned char *bytes = nullptr;
   if (ZUV_read_geometry_shape(ctx, points, &bytes, 1) != 0) return;
   ZuvSpatialRefArgs sr{};
-  if (ZUV_try_get_pls_spref(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
-                            description, descriptionInd, srUnread, &sr) != 0) {
-    mox::raise_fixed(callCtx, MOX_E_SPATIAL_REF, MOX_MSG_SPATIAL_REF_ARGS);
+  if (!spatial_ref_args(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
+                        description, descriptionInd, srUnread, &sr))
     return;
-  }
   int32_t n = 0, kind = 0;
   if (ZUV_try_get_int(ctx, numPoints, &n) != 0) {
     mox::raise_fixed(callCtx, MOX_E_DATATYPE, MOX_MSG_NUMPTS_ARG);
