@@ -288,6 +288,8 @@ TEST_F(GeometryTextTest, FaultSweepOverBothEntryPoints) {
       if (!fault) clean_left = left;
       // A refused free leaves its block live, and must only not crash.
       if (!refused_free) EXPECT_LE(left, clean_left);
+      // A context that was never filed is released whole.
+      if (!later && s.values_set() == 0) EXPECT_EQ(left, 0);
       EXPECT_EQ(hxp_memory_live(OCI_DURATION_CALL).blocks, 0);
       EXPECT_EQ(hxp_memory_bad_frees(), bad_frees);
     });
