@@ -132,6 +132,36 @@ TEST_F(GeometryTextTest, TextsRoundTripUnderUtm31) {
   for (const Case &c : cases) EXPECT_EQ(round_trip(s, c.in, utm31()), c.out) << c.in;
 }
 
+// Every text type from 4 to 27: the text written back names the type and
+// reads back to itself.
+TEST_F(GeometryTextTest, EveryTypeRoundTrips) {
+  struct Base {
+    const char *keyword, *body;  // body of "x y" pairs; "%" takes the extra ordinates
+  };
+  const Base bases[] = {
+      {"POINT", "(1 2%)"},
+      {"MULTIPOINT", "(1 2%, 3 4%)"},
+      {"LINESTRING", "(0 0%, 5 5%, 9 2%)"},
+      {"POLYGON", "((0 0%, 10 0%, 10 10%, 0 0%), (6 2%, 8 2%, 8 4%, 6 2%))"},
+      {"MULTILINESTRING", "((0 0%, 1 1%), (5 5%, 6 7%))"},
+      {"MULTIPOLYGON", "(((0 0%, 1 0%, 1 1%, 0 0%)),((5 5%, 6 5%, 6 6%, 5 5%)))"},
+  };
+  const char *markers[] = {"", "M", "Z", "ZM"};
+  const char *extras[] = {"", " 7", " 3", " 3 7"};
+  Session s;
+  for (const Base &b : bases) {
+    for (int zm = 0; zm < 4; ++zm) {
+      std::string body;
+      for (const char *p = b.body; *p; ++p) body += *p == '%' ? extras[zm] : std::string(1, *p);
+      const std::string text = std::string(b.keyword) + " " + markers[zm] + " " + body;
+      const std::string once = round_trip(s, text, utm31());
+      const std::string header = std::string(b.keyword) + " " + markers[zm] + " (";
+      EXPECT_EQ(once.rfind(header, 0), 0u) << text << " -> " << once;
+      EXPECT_EQ(round_trip(s, once, utm31()), once) << text;
+    }
+  }
+}
+
 TEST_F(GeometryTextTest, NilIsStoredWithoutPoints) {
   Session s;
   const Stored g = from_text(s, "point EMPTY", utm31());
