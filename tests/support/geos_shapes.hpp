@@ -65,4 +65,14 @@ inline GeosGeometry geosRing(GEOSContextHandle_t ctx, const Run &ring) {
   return GeosGeometry(GEOSGeom_createLinearRing_r(ctx, geosSequence(ctx, ring)), GeosDeleter{ctx});
 }
 
+// A multipoint of the points that are not part separators.
+inline GeosGeometry geosMultiPoint(GEOSContextHandle_t ctx, const std::vector<HxSimpleIntPoint> &points) {
+  std::vector<GEOSGeometry *> g;
+  for (const HxSimpleIntPoint &p : points)
+    if (p.x != detail::kSeparator.x || p.y != detail::kSeparator.y)
+      g.push_back(GEOSGeom_createPointFromXY_r(ctx, static_cast<double>(p.x), static_cast<double>(p.y)));
+  return GeosGeometry(GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOINT, g.data(), static_cast<unsigned>(g.size())),
+                      GeosDeleter{ctx});
+}
+
 }  // namespace hxtest
