@@ -5,7 +5,8 @@
 // coordinate-reference steps every call of the main road takes: the spatial
 // reference's description text read and written back, and distances on its
 // spheroid, and points projected through the point drivers, all through the
-// library's exported names.
+// library's exported names. Last, geometries go into stored form from
+// well-known text and come back out as text.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -118,6 +119,76 @@ void show_projections(const hxagent::Library &library) {
   }
 }
 
+// Geometries stored from text and written back, as a table's insert and
+// select take them, under a projected and a geographic reference.
+void show_geometry_text(const hxagent::Library &library) {
+  if (library.symbol("GeometryFromText") == nullptr || library.symbol("AsText") == nullptr) return;
+  struct Reference {
+    const char *name;
+    hxagent::SpatialRef ref;
+  };
+  hxagent::SpatialRef utm;
+  utm.srid = 32631;
+  utm.false_x = utm.false_y = -1000;
+  utm.xy_units = 10000;
+  utm.false_z = utm.false_m = -100000;
+  utm.z_units = utm.m_units = 10000;
+  utm.description = kUtm31;
+  hxagent::SpatialRef wgs;
+  wgs.srid = 4326;
+  wgs.false_x = wgs.false_y = -400;
+  wgs.xy_units = 1e9;
+  wgs.false_z = wgs.false_m = -100000;
+  wgs.z_units = wgs.m_units = 10000;
+  wgs.description =
+      "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+      "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+  const Reference references[] = {{"UTM zone 31N", utm}, {"GCS_WGS_1984", wgs}};
+  const char *const texts[][2] = {
+      {"POINT (448251.9 5411932.7)", "point (2.3522 48.8566)"},
+      {"linestring z (448000 5411000 35, 449000 5412000 40)",
+       "LINESTRING (2.29 48.85, 2.35 48.86, 2.40 48.84)"},
+      {"POLYGON ((448000 5411000, 449000 5411000, 449000 5412000, 448000 5412000, 448000 "
+       "5411000), (448400 5411400, 448400 5411600, 448600 5411600, 448600 5411400, 448400 "
+       "5411400))",
+       "MULTIPOLYGON (((2.2 48.8, 2.5 48.8, 2.5 48.9, 2.2 48.8)),((3 49, 3.1 49, 3.1 49.1, 3 "
+       "49)))"},
+      {"POINT EMPTY", "MULTIPOINT (2.3522 48.8566, 4.8357 45.764)"},
+  };
+  hxagent::Session session;
+  std::printf("Well-known text stored and written back:\n");
+  for (int r = 0; r < 2; ++r) {
+    const Reference &ref = references[r];
+    std::printf("  %s (origin %g %g, units %g)\n", ref.name, ref.ref.false_x, ref.ref.false_y,
+                ref.ref.xy_units);
+    for (const auto &pair : texts) {
+      const char *text = pair[r];
+      hxagent::Call in(session, "GeometryFromText");
+      in.lob("text", text).indicator("text_ind", 0).spatial_ref("sr", ref.ref)
+          .number("out.entity", 0).indicator("out.points_ind", 0);
+      in.invoke(library);
+      std::printf("    in:  %s\n", text);
+      if (!in.raised().empty()) {
+        std::printf("    raised %d: %s\n", in.raised()[0].number, in.raised()[0].text.c_str());
+        continue;
+      }
+      hxagent::GeometryIn g;
+      g.numpts = in.out_integer("out.numpts").value_or(0);
+      g.entity = in.out_integer("out.entity").value_or(0);
+      g.points = in.out_lob("out.points");
+      hxagent::Call out(session, "AsText");
+      out.spatial_ref("sr", ref.ref).geometry("g", g).indicator("text_ind", 0);
+      out.invoke(library);
+      if (!out.raised().empty())
+        std::printf("    raised %d: %s\n", out.raised()[0].number, out.raised()[0].text.c_str());
+      else
+        std::printf("    out: %s  (entity %lld, %lld points, %zu stored bytes)\n",
+                    out.out_lob("text").c_str(), static_cast<long long>(g.entity),
+                    static_cast<long long>(g.numpts), g.points.size());
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -154,5 +225,6 @@ int main(int argc, char **argv) {
   show_description(library);
   show_distances(library);
   show_projections(library);
+  show_geometry_text(library);
   return 0;
 }

@@ -259,6 +259,56 @@ int ZUV_read_xml_blob(ZuvContext *ctx, OCILobLocator *lob, unsigned char **out, 
    ends. */
 const char *ZUV_lastOciError(ZuvContext *ctx);
 
+/* ---- Stored geometry and shape ----------------------------------------- */
+
+/* Clears the record and writes its live tag. */
+void MoxActivateShape(HxShape *shape);
+/* 0, 20806 for units below 1, or a number of MoxHxToOracleError. */
+int MoxMakeSpatialRef(double falseX, double falseY, double xyUnits, double falseZ, double zUnits,
+                      double falseM, double mUnits, const char *description, HxCoordRef *ref);
+/* Decodes a stored geometry into the feature, or into slot 1 to 4 when the
+   feature is NULL. The bytes are read within what POINTS or POINTS2 holds
+   when they lie there, else within the feature's compressed capacity. 0,
+   -1 (growth raised, or a bad slot), 20007, 20602 or a mapped number. */
+int MoxMakeShapeFromArgs(ZuvContext *ctx, int32_t numPoints, const unsigned char *bytes,
+                         const void *unread1, const void *unread2, int slot, ZuvFeature *feature);
+/* The attributes of a shape and, when bytes is not NULL, its compressed
+   bytes in POINTS (*bytes set to them, *count their size). */
+int MoxShapeGetParams(ZuvContext *ctx, ZuvFeature *feature, int type, ZuvGeometryAttrs *attrs,
+                      unsigned char **bytes, int32_t *count);
+int ZUV_shape_get_params(ZuvContext *ctx, int slot, int type, ZuvGeometryAttrs *attrs,
+                         unsigned char **bytes, int32_t *count);
+int ZUV_feature_buffer_size(ZuvFeature *feature, int32_t numPoints,
+                            const HxParametricBlock *block, int flags, int parametricFlags,
+                            int mode, int32_t *size);
+/* SQL type codes: a base per geometry type plus 1 for M, 2 for Z. */
+int MoxGetSqlType(int entity, int hasZ, int hasM, int *type);
+int ZUV_get_shapetype(ZuvContext *ctx, ZuvFeature *feature, int *type);
+int ZUV_map_shapetype_to_entity(int type, int *entity);
+int MoxGetFunctionName(const char *name, const char **out);
+int ZUV_IsEmptyNil(ZuvFeature *feature);
+/* The requested type of a text constructor from its qualified name. */
+int S_get_expected_type(const char *name, int *type);
+
+/* The envelope clamp of a five-point rectangle in world coordinates. */
+int is_envelope(const HxSimplePoint *points, int *orientation);
+int ZUV_get_system_extent(HxCoordRef *ref, HxEnvelope *extent);
+void ZUV_get_current_extent(HxCoordRef *ref, const HxSimplePoint *points, HxEnvelope *current);
+void ZUV_update_envelope(HxCoordRef *ref, const HxEnvelope *system, const HxEnvelope *current,
+                         int orientation, HxSimplePoint *points);
+
+void ZUV_feature_free(ZuvFeature *feature);
+void MoxShapeFree(ZuvContext *ctx, HxShape *shape);
+void MoxFeatureFree(ZuvContext *ctx, ZuvFeature *feature);
+
+/* ---- Well-known text ---------------------------------------------------- */
+
+/* Parses the text and builds its shape in SHAPE1; 0 or a codec code. */
+int YqSqlShapeFromText(ZuvContext *ctx, int requested, const char *text, int *type);
+/* Appends the shape's text to the text buffer at *text (which may move). */
+int YqSqlAsText(ZuvContext *ctx, ZuvFeature *feature, int entity, char **text);
+
 HX_EXTERN_C_END
+
 
 #endif

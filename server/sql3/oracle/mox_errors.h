@@ -135,6 +135,23 @@ enum MoxSqlCode {
 /* What goes to the debugging hook when the agent refuses a raise. */
 #define MOX_MSG_RAISE_REFUSED "Unable to raise exception"
 
+/* Well-known text and stored geometry. */
+#define MOX_MSG_NO_SHPTXT_GROWTH "Error allocating shptxt buffer (%d (%d %d))"
+#define MOX_MSG_NULL_GEOMETRY_STR_LOB "Invalid (NULL) Lob locator (geometry_str)."
+#define MOX_MSG_NULL_POINTS_LOB "Invalid (NULL) Lob locator (points)."
+#define MOX_MSG_NULL_SHPTEXT_LOB "Invalid (NULL) Lob locator (shptext)."
+#define MOX_MSG_SPATIAL_REF_ARGS "Error converting Spatial Reference"
+#define MOX_MSG_GEOMETRY_TYPE_ARG "Error converting geometry type"
+#define MOX_MSG_NUMPTS_ARG "Error converting NUMPTS"
+#define MOX_MSG_SPATIAL_REF_SHAPE1 "Error converting spatial reference (SHAPE1)"
+#define MOX_MSG_GENERATE_SHAPE1 "Error generating shape. (SHAPE1)"
+#define MOX_MSG_SHAPE_FROM_TEXT "Error generating shape from text: %s (%d).\n"
+#define MOX_MSG_SHAPE_FROM_TEXT_ECHO "%s \nText: %s\n"
+#define MOX_MSG_TEXT_FROM_SHAPE "Error generating text from shape (%d)\n"
+#define MOX_MSG_NO_POINTS_RESULT "Failed to get SHAPE POINTS buffer Memory"
+/* Texts shorter than this are echoed after a -1 parse failure. */
+#define MOX_TEXT_ECHO_LIMIT 1500
+
 /* Size of the buffer an application error's text is formatted into. */
 #define MOX_RAISE_BUFFER_SIZE 8192
 

@@ -1,0 +1,109 @@
+// The geometry text codec beside GEOS's WKTReader and WKTWriter (8 fixed
+// decimals) on one polygon of 1000 vertices (about 34 KB of text): reading
+// into the text data area, and writing a shape with YqSqlAsText.
+#include <benchmark/benchmark.h>
+#include <geos_c.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "../tests/support/geos_shapes.hpp"
+#include "../tests/support/standin_session.hpp"
+#include "../server/sql3/oracle/mox_call.h"
+#include "../server/sql3/oracle/mox_wkt.hpp"
+
+namespace {
+
+std::string polygon_text(int n) {
+  std::string t = "POLYGON ((";
+  char b[64];
+  for (int i = 0; i <= n; ++i) {
+    const double a = 2 * M_PI * (i % n) / n, r = 1000 + 37 * std::sin(7 * a);
+    std::snprintf(b, sizeof b, "%s%.8f %.8f", i ? ", " : "", 448000.0 + r * std::cos(a),
+                  5411000.0 + r * std::sin(a));
+    t += b;
+  }
+  return t + "))";
+}
+
+const std::string &text() {
+  static const std::string t = polygon_text(1000);
+  return t;
+}
+
+struct Codec {
+  ZuvContext *ctx = ZUV_init_ctx(hxtest::standinSession().call);
+  HxCoordRef ref{};
+  Codec() {
+    MoxMakeSpatialRef(-1000, -1000, 1e8, 0, 1, 0, 1, "", &ref);
+    ctx->slots[0].feature.shape.coordRef = &ref;
+  }
+};
+
+Codec &codec() {
+  static Codec c;
+  return c;
+}
+
+void BM_ReadOurs(benchmark::State &state) {
+  Codec &c = codec();
+  for (auto _ : state) {
+    mox::wkt::DataArea a(c.ctx);
+    if (mox::wkt::parse(text().data(), text().data() + text().size(), &a) != 0)
+      state.SkipWithError("parse");
+    benchmark::DoNotOptimize(a.points);
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(text().size()));
+}
+
+void BM_ReadGeos(benchmark::State &state) {
+  hxtest::GeosContext g;
+  GEOSWKTReader *r = GEOSWKTReader_create_r(g.get());
+  for (auto _ : state) {
+    GEOSGeometry *geom = GEOSWKTReader_read_r(g.get(), r, text().c_str());
+    benchmark::DoNotOptimize(geom);
+    GEOSGeom_destroy_r(g.get(), geom);
+  }
+  GEOSWKTReader_destroy_r(g.get(), r);
+  state.SetBytesProcessed(state.iterations() * int64_t(text().size()));
+}
+
+void BM_WriteOurs(benchmark::State &state) {
+  Codec &c = codec();
+  ZUV_init_ctx(hxtest::standinSession().call);
+  c.ctx->slots[0].feature.shape.coordRef = &c.ref;
+  if (YqSqlShapeFromText(c.ctx, 0, text().c_str(), nullptr) != 0) state.SkipWithError("build");
+  ZuvFeature &f = c.ctx->slots[0].feature;
+  const int entity = f.shape.entity;
+  for (auto _ : state) {
+    char *out = reinterpret_cast<char *>(c.ctx->text.base);
+    if (out != nullptr) out[0] = 0;
+    if (YqSqlAsText(c.ctx, &f, entity, &out) != 0) state.SkipWithError("write");
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+void BM_WriteGeos(benchmark::State &state) {
+  hxtest::GeosContext g;
+  GEOSWKTReader *r = GEOSWKTReader_create_r(g.get());
+  GEOSGeometry *geom = GEOSWKTReader_read_r(g.get(), r, text().c_str());
+  GEOSWKTWriter *w = GEOSWKTWriter_create_r(g.get());
+  GEOSWKTWriter_setTrim_r(g.get(), w, 0);
+  GEOSWKTWriter_setRoundingPrecision_r(g.get(), w, 8);
+  for (auto _ : state) {
+    char *out = GEOSWKTWriter_write_r(g.get(), w, geom);
+    benchmark::DoNotOptimize(out);
+    GEOSFree_r(g.get(), out);
+  }
+  GEOSWKTWriter_destroy_r(g.get(), w);
+  GEOSGeom_destroy_r(g.get(), geom);
+  GEOSWKTReader_destroy_r(g.get(), r);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadGeos)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteGeos)->Unit(benchmark::kMicrosecond);
