@@ -149,7 +149,9 @@ TEST_F(WktReaderTest, CountsTypesAndCodes) {
   for (const Case &c : cases) {
     DataArea a(context());
     EXPECT_EQ(parse(c.text, &a), c.code) << c.text;
-    if (c.code == 0 || c.type != 0) EXPECT_EQ(a.type, c.type) << c.text;
+    if (c.code == 0 || c.type != 0) {
+      EXPECT_EQ(a.type, c.type) << c.text;
+    }
     if (c.code == 0) {
       EXPECT_EQ(a.numPoints, c.points) << c.text;
       EXPECT_EQ(a.numParts, c.parts) << c.text;

@@ -311,15 +311,23 @@ TEST_F(GeometryTextTest, FaultSweepOverBothEntryPoints) {
         call.spatial_ref("sr", utm31()).geometry("g", g.geometry).indicator("text_ind", 0);
         ASSERT_TRUE(call.invoke(library));
         raised = call.raised().size();
-        if (raised == 0) EXPECT_EQ(call.out_lob("text"), clean_text);
+        if (raised == 0) {
+          EXPECT_EQ(call.out_lob("text"), clean_text);
+        }
       }
-      if (!exempt) EXPECT_LE(raised, 1u);
+      if (!exempt) {
+        EXPECT_LE(raised, 1u);
+      }
       const long long left = process_blocks() - blocks;
       if (!fault) clean_left = left;
       // A refused free leaves its block live, and must only not crash.
-      if (!refused_free) EXPECT_LE(left, clean_left);
+      if (!refused_free) {
+        EXPECT_LE(left, clean_left);
+      }
       // A context that was never filed is released whole.
-      if (!later && s.values_set() == 0) EXPECT_EQ(left, 0);
+      if (!later && s.values_set() == 0) {
+        EXPECT_EQ(left, 0);
+      }
       EXPECT_EQ(hxp_memory_live(OCI_DURATION_CALL).blocks, 0);
       EXPECT_EQ(hxp_memory_bad_frees(), bad_frees);
     });
