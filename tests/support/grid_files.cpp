@@ -55,12 +55,16 @@ class writer {
 
 }  // namespace
 
-int64_t Ntv2File::rows(const Ntv2Sub &s) {
-  return static_cast<int64_t>(std::floor((s.n_lat - s.s_lat) / s.lat_inc + 0.5)) + 1;
+namespace {
+// Nodes along one axis; 0 when the edges and increment give no count.
+int64_t nodes_between(double lo, double hi, double inc) {
+  const double cells = std::floor((hi - lo) / inc + 0.5);
+  return std::isfinite(cells) && cells >= 0 && cells < 1e9 ? static_cast<int64_t>(cells) + 1 : 0;
 }
-int64_t Ntv2File::cols(const Ntv2Sub &s) {
-  return static_cast<int64_t>(std::floor((s.w_long - s.e_long) / s.lon_inc + 0.5)) + 1;
-}
+}  // namespace
+
+int64_t Ntv2File::rows(const Ntv2Sub &s) { return nodes_between(s.s_lat, s.n_lat, s.lat_inc); }
+int64_t Ntv2File::cols(const Ntv2Sub &s) { return nodes_between(s.e_long, s.w_long, s.lon_inc); }
 
 std::vector<unsigned char> Ntv2File::bytes() const {
   writer w(big_endian, padded);
