@@ -3,11 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "qv_ntv2.h"
+
 namespace hxtest {
+
+struct Ntv2Closer {
+  void operator()(qv_ntv2 *h) const { qv_ntv2_close(h); }
+};
+using Ntv2Handle = std::unique_ptr<qv_ntv2, Ntv2Closer>;
 
 struct Ntv2Sub {
   std::string name = "SUB", parent = "NONE";

@@ -39,33 +39,34 @@ class report {
 
 bool beyond(double a, double b) { return !lib_eq(a, b); }
 
+// The checks one axis of a record gets, latitude then longitude.
+struct axis {
+  const char *name;  // "LAT" or "LON"
+  int order_code, range_code;
+  double min, max, inc;
+  int32_t nodes;
+};
+
 void check_record(const qv_ntv2_rec &r, report &out) {
   const int i = r.index;
-  if (!(r.lat_inc > 0)) {
-    out.finding(QV_NTV2_W_LAT_RANGE);
-    out.line("  record %3d: %s\n", i, "LAT_INC <= 0");
-    out.line("    LAT_INC     = %.17g\n", r.lat_inc);
-    out.close();
-  }
-  if (!(r.lat_min < r.lat_max)) {
-    out.finding(QV_NTV2_W_LAT_ORDER);
-    out.line("  record %3d: %s\n", i, "LAT_MIN >= LAT_MAX");
-    out.line("    LAT_MIN     = %.17g\n", r.lat_min);
-    out.line("    LAT_MAX     = %.17g\n", r.lat_max);
-    out.close();
-  }
-  if (!(r.lon_inc > 0)) {
-    out.finding(QV_NTV2_W_LAT_RANGE);
-    out.line("  record %3d: %s\n", i, "LON_INC <= 0");
-    out.line("    LON_INC     = %.17g\n", r.lon_inc);
-    out.close();
-  }
-  if (!(r.lon_min < r.lon_max)) {
-    out.finding(QV_NTV2_W_LON_ORDER);
-    out.line("  record %3d: %s\n", i, "LON_MIN >= LON_MAX");
-    out.line("    LON_MIN     = %.17g\n", r.lon_min);
-    out.line("    LON_MAX     = %.17g\n", r.lon_max);
-    out.close();
+  const axis axes[] = {
+      {"LAT", QV_NTV2_W_LAT_ORDER, QV_NTV2_W_LAT_RANGE, r.lat_min, r.lat_max, r.lat_inc, r.nrows},
+      {"LON", QV_NTV2_W_LON_ORDER, QV_NTV2_W_LON_RANGE, r.lon_min, r.lon_max, r.lon_inc, r.ncols},
+  };
+  for (const axis &a : axes) {
+    if (!(a.inc > 0)) {
+      out.finding(QV_NTV2_W_LAT_RANGE);  // either increment
+      out.line("  record %3d: %s_INC <= 0\n", i, a.name);
+      out.line("    %s_INC     = %.17g\n", a.name, a.inc);
+      out.close();
+    }
+    if (!(a.min < a.max)) {
+      out.finding(a.order_code);
+      out.line("  record %3d: %s_MIN >= %s_MAX\n", i, a.name, a.name);
+      out.line("    %s_MIN     = %.17g\n", a.name, a.min);
+      out.line("    %s_MAX     = %.17g\n", a.name, a.max);
+      out.close();
+    }
   }
   if (r.count < 1) {
     out.finding(QV_NTV2_E_GS_COUNT);
@@ -73,29 +74,17 @@ void check_record(const qv_ntv2_rec &r, report &out) {
     out.line("    num         = %d\n", r.count);
     out.close();
   }
-  struct range {
-    int code;
-    const char *what, *min_name, *max_name, *inc_name;
-    double min, max, inc;
-    int32_t n;
-  };
-  const range ranges[] = {
-      {QV_NTV2_W_LAT_RANGE, "LAT range not a multiple of LAT_INC", "LAT_MIN", "LAT_MAX", "LAT_INC",
-       r.lat_min, r.lat_max, r.lat_inc, r.nrows},
-      {QV_NTV2_W_LON_RANGE, "LON range not a multiple of LON_INC", "LON_MIN", "LON_MAX", "LON_INC",
-       r.lon_min, r.lon_max, r.lon_inc, r.ncols},
-  };
-  for (const range &g : ranges) {
-    // Counts are 32-bit: the step count is taken as the file's reader took it.
-    const int32_t n = static_cast<int32_t>(static_cast<int64_t>(g.n) - 1);
-    const double t = g.min + n * g.inc;
-    if (!beyond(t, g.max)) continue;
-    out.finding(g.code);
-    out.line("  record %3d: %s\n", i, g.what);
-    out.line("    %s     = %.17g\n", g.min_name, g.min);
-    out.line("    %s     = %.17g\n", g.max_name, g.max);
-    out.line("    range       = %.17g\n", g.max - g.min);
-    out.line("    %s     = %.17g\n", g.inc_name, g.inc);
+  for (const axis &a : axes) {
+    // Counts are 32-bit: the step count is taken as the reader took it.
+    const int32_t n = static_cast<int32_t>(static_cast<int64_t>(a.nodes) - 1);
+    const double t = a.min + n * a.inc;
+    if (!beyond(t, a.max)) continue;
+    out.finding(a.range_code);
+    out.line("  record %3d: %s range not a multiple of %s_INC\n", i, a.name, a.name);
+    out.line("    %s_MIN     = %.17g\n", a.name, a.min);
+    out.line("    %s_MAX     = %.17g\n", a.name, a.max);
+    out.line("    range       = %.17g\n", a.max - a.min);
+    out.line("    %s_INC     = %.17g\n", a.name, a.inc);
     out.line("    n           = %d\n", n);
     out.line("    t           = %.17g\n", t);
     out.close();
@@ -110,93 +99,77 @@ void check_record(const qv_ntv2_rec &r, report &out) {
   }
 }
 
-// One edge of a child against its parent's edge and grid lines.
-struct edge {
-  int code;
-  const char *beyond_what, *line_what;
-  const char *par_name, *sub_name;  // "lat_min", then "LAT_MIN" for the grid line
-  const char *par_upper, *inc_upper, *sub_upper;
-  double par, sub, inc;
-  bool upper;  // a maximum: beyond means above, grid lines counted down
+// One axis of a child against its parent: the increment, then each edge
+// against the parent's edge and grid lines.
+struct child_axis {
+  const char *up, *low;  // "LAT", "lat"
+  int inc_code, min_code, max_code;
+  double p_inc, s_inc, p_min, s_min, p_max, s_max;
+  bool latitude;
 };
 
-void check_edge(const edge &e, int si, int pi, report &out) {
-  if (e.upper ? e.sub > e.par && beyond(e.sub, e.par) : e.sub < e.par && beyond(e.sub, e.par)) {
-    out.finding(e.code);
-    out.line("  record %3d: parent %3d: %s\n", si, pi, e.beyond_what);
-    // The report names the outer value first.
-    if (e.upper || e.code == QV_NTV2_W_SUB_LON_MIN) {
-      out.line("    par %s = %.17g\n", e.par_name, e.par);
-      out.line("    sub %s = %.17g\n", e.sub_name, e.sub);
-    } else {
-      out.line("    sub %s = %.17g\n", e.sub_name, e.sub);
-      out.line("    par %s = %.17g\n", e.par_name, e.par);
-    }
-    out.close();
-  }
-  const int32_t k = round_count((e.upper ? e.par - e.sub : e.sub - e.par) / e.inc);
-  const double t = e.upper ? e.par - k * e.inc : e.par + k * e.inc;
-  if (!beyond(t, e.sub)) return;
-  out.finding(e.code);
-  out.line("  record %3d: parent %3d: %s\n", si, pi, e.line_what);
-  out.line("    par %s = %.17g\n", e.par_upper, e.par);
-  out.line("    par %s = %.17g\n", e.inc_upper, e.inc);
+void check_increment(const child_axis &a, int si, int pi, report &out) {
+  const int32_t k = round_count(a.p_inc / a.s_inc);
+  const double t = a.s_inc * k;
+  if (!beyond(t, a.p_inc)) return;
+  out.finding(a.inc_code);
+  // The two axes' reports differ in punctuation and line order.
+  out.line(a.latitude
+               ? "  record %3d : parent %3d: subfile %s_INC not a multiple of parent %s_INC\n"
+               : "  record %3d: parent %3d: subfile %s_INC not a multiple of parent %s_INC\n",
+           si, pi, a.up, a.up);
+  out.line("    sub %s_inc = %.17g\n", a.low, a.s_inc);
+  if (a.latitude) out.line("    par %s_inc = %.17g\n", a.low, a.p_inc);
   out.line("    num cells   = %d\n", k);
-  out.line("    sub %s = %.17g\n", e.sub_upper, e.sub);
+  if (!a.latitude) out.line("    par %s_inc = %.17g\n", a.low, a.p_inc);
   out.line("    should be   = %.17g\n", t);
   out.close();
 }
 
-// A child's increment must divide its parent's a whole number of times.
-// (The two report layouts differ in where the count stands.)
-bool increment_off(double par, double sub, int32_t &k, double &t) {
-  k = round_count(par / sub);
-  t = sub * k;
-  return beyond(t, par);
+void check_edge(const child_axis &a, bool upper, int si, int pi, report &out) {
+  const int code = upper ? a.max_code : a.min_code;
+  const char *up_edge = upper ? "MAX" : "MIN", *low_edge = upper ? "max" : "min";
+  const double par = upper ? a.p_max : a.p_min, sub = upper ? a.s_max : a.s_min;
+  if (beyond(sub, par) && (upper ? sub > par : sub < par)) {
+    out.finding(code);
+    out.line("  record %3d: parent %3d: subfile %s_%s %c parent %s_%s\n", si, pi, a.up, up_edge,
+             upper ? '>' : '<', a.up, up_edge);
+    // Only the southern edge names the child's value first.
+    const bool sub_first = a.latitude && !upper;
+    for (int line = 0; line < 2; ++line) {
+      if ((line == 0) == sub_first)
+        out.line("    sub %s_%s = %.17g\n", a.low, low_edge, sub);
+      else
+        out.line("    par %s_%s = %.17g\n", a.low, low_edge, par);
+    }
+    out.close();
+  }
+  const int32_t k = round_count((upper ? par - sub : sub - par) / a.p_inc);
+  const double t = upper ? par - k * a.p_inc : par + k * a.p_inc;
+  if (!beyond(t, sub)) return;
+  out.finding(code);
+  out.line("  record %3d: parent %3d: subfile %s_%s not on parent grid line\n", si, pi, a.up,
+           up_edge);
+  out.line("    par %s_%s = %.17g\n", a.up, up_edge, par);
+  out.line("    par %s_INC = %.17g\n", a.up, a.p_inc);
+  out.line("    num cells   = %d\n", k);
+  out.line("    sub %s_%s = %.17g\n", a.up, up_edge, sub);
+  out.line("    should be   = %.17g\n", t);
+  out.close();
 }
 
 void check_child(const qv_ntv2_rec &p, const qv_ntv2_rec &s, report &out) {
-  const int si = s.index, pi = p.index;
-  int32_t k;
-  double t;
-  if (increment_off(p.lat_inc, s.lat_inc, k, t)) {
-    out.finding(QV_NTV2_W_SUB_LAT_INC);
-    out.line("  record %3d : parent %3d: %s\n", si, pi,
-             "subfile LAT_INC not a multiple of parent LAT_INC");
-    out.line("    sub lat_inc = %.17g\n", s.lat_inc);
-    out.line("    par lat_inc = %.17g\n", p.lat_inc);
-    out.line("    num cells   = %d\n", k);
-    out.line("    should be   = %.17g\n", t);
-    out.close();
-  }
-  const edge lat[] = {
-      {QV_NTV2_W_SUB_LAT_MIN, "subfile LAT_MIN < parent LAT_MIN",
-       "subfile LAT_MIN not on parent grid line", "lat_min", "lat_min", "LAT_MIN", "LAT_INC",
-       "LAT_MIN", p.lat_min, s.lat_min, p.lat_inc, false},
-      {QV_NTV2_W_SUB_LAT_MAX, "subfile LAT_MAX > parent LAT_MAX",
-       "subfile LAT_MAX not on parent grid line", "lat_max", "lat_max", "LAT_MAX", "LAT_INC",
-       "LAT_MAX", p.lat_max, s.lat_max, p.lat_inc, true},
+  const child_axis axes[] = {
+      {"LAT", "lat", QV_NTV2_W_SUB_LAT_INC, QV_NTV2_W_SUB_LAT_MIN, QV_NTV2_W_SUB_LAT_MAX, p.lat_inc,
+       s.lat_inc, p.lat_min, s.lat_min, p.lat_max, s.lat_max, true},
+      {"LON", "lon", QV_NTV2_W_SUB_LON_INC, QV_NTV2_W_SUB_LON_MIN, QV_NTV2_W_SUB_LON_MAX, p.lon_inc,
+       s.lon_inc, p.lon_min, s.lon_min, p.lon_max, s.lon_max, false},
   };
-  for (const edge &e : lat) check_edge(e, si, pi, out);
-  if (increment_off(p.lon_inc, s.lon_inc, k, t)) {
-    out.finding(QV_NTV2_W_SUB_LON_INC);
-    out.line("  record %3d: parent %3d: %s\n", si, pi,
-             "subfile LON_INC not a multiple of parent LON_INC");
-    out.line("    sub lon_inc = %.17g\n", s.lon_inc);
-    out.line("    num cells   = %d\n", k);
-    out.line("    par lon_inc = %.17g\n", p.lon_inc);
-    out.line("    should be   = %.17g\n", t);
-    out.close();
+  for (const child_axis &a : axes) {
+    check_increment(a, s.index, p.index, out);
+    check_edge(a, false, s.index, p.index, out);
+    check_edge(a, true, s.index, p.index, out);
   }
-  const edge lon[] = {
-      {QV_NTV2_W_SUB_LON_MIN, "subfile LON_MIN < parent LON_MIN",
-       "subfile LON_MIN not on parent grid line", "lon_min", "lon_min", "LON_MIN", "LON_INC",
-       "LON_MIN", p.lon_min, s.lon_min, p.lon_inc, false},
-      {QV_NTV2_W_SUB_LON_MAX, "subfile LON_MAX > parent LON_MAX",
-       "subfile LON_MAX not on parent grid line", "lon_max", "lon_max", "LON_MAX", "LON_INC",
-       "LON_MAX", p.lon_max, s.lon_max, p.lon_inc, true},
-  };
-  for (const edge &e : lon) check_edge(e, si, pi, out);
 }
 
 }  // namespace

@@ -21,10 +21,7 @@ using hxtest::Ntv2Sub;
 
 namespace {
 
-struct closer {
-  void operator()(qv_ntv2 *h) const { qv_ntv2_close(h); }
-};
-using handle = std::unique_ptr<qv_ntv2, closer>;
+using handle = hxtest::Ntv2Handle;
 
 class Ntv2Files : public ::testing::Test {
  protected:

@@ -18,10 +18,7 @@ using hxtest::Ntv2Sub;
 
 namespace {
 
-struct closer {
-  void operator()(qv_ntv2 *h) const { qv_ntv2_close(h); }
-};
-using handle = std::unique_ptr<qv_ntv2, closer>;
+using handle = hxtest::Ntv2Handle;
 
 // A sub-grid in degrees (the file's unit here, so the numbers stay exact).
 Ntv2Sub sub(const char *name, const char *parent, double s, double n, double w, double e,
