@@ -296,9 +296,10 @@ TEST_F(Ntv2Files, NamesThatDoNotFitOrLeaveTheHomeAreRefused) {
   put("outside.gsb", one_grid().bytes());
   put("ntv2/inside.gsb", one_grid().bytes());
   qv_datahome_setdir((dir_ / "").c_str());
+  const std::string absolute = (dir_ / "outside").string();
   for (const char *name :
-       {"../outside", "Dataset_../outside", "ntv2/../outside", ".", (dir_ / "outside").c_str(), "",
-        "inside/", "x\\..\\..\\outside", "insid*", "insid?"}) {
+       {"../outside", "Dataset_../outside", "ntv2/../outside", ".", absolute.c_str(), "", "inside/",
+        "x\\..\\..\\outside", "insid*", "insid?"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(qv_ntv2_open(name, 1), nullptr);
   }
