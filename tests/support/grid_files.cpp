@@ -1,0 +1,182 @@
+#include "grid_files.hpp"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace hxtest {
+
+namespace {
+
+constexpr bool kHostBig = std::endian::native == std::endian::big;
+
+class writer {
+ public:
+  writer(bool big, bool padded) : swap_(big != kHostBig), padded_(padded) {}
+  std::vector<unsigned char> out;
+
+  void raw(const void *p, size_t n) {
+    auto b = static_cast<const unsigned char *>(p);
+    out.insert(out.end(), b, b + n);
+  }
+  template <class T>
+  void number(T v) {
+    unsigned char b[sizeof v];
+    std::memcpy(b, &v, sizeof v);
+    if (swap_)
+      for (size_t i = 0; i < sizeof v / 2; ++i) std::swap(b[i], b[sizeof v - 1 - i]);
+    raw(b, sizeof v);
+  }
+  void keyword(const std::string &k) { text8(k); }
+  void text8(const std::string &t) {
+    std::string s = t.substr(0, 8);
+    s.resize(8, ' ');
+    raw(s.data(), 8);
+  }
+  void text(const std::string &k, const std::string &v) {
+    keyword(k);
+    text8(v);
+  }
+  void real(const std::string &k, double v) {
+    keyword(k);
+    number(v);
+  }
+  void integer(const std::string &k, int32_t v) {
+    keyword(k);
+    number(v);
+    if (padded_) number(int32_t{0});
+  }
+
+ private:
+  bool swap_, padded_;
+};
+
+}  // namespace
+
+namespace {
+// Nodes along one axis; 0 when the edges and increment give no count.
+int64_t nodes_between(double lo, double hi, double inc) {
+  const double cells = std::floor((hi - lo) / inc + 0.5);
+  return std::isfinite(cells) && cells >= 0 && cells < 1e9 ? static_cast<int64_t>(cells) + 1 : 0;
+}
+}  // namespace
+
+int64_t Ntv2File::rows(const Ntv2Sub &s) { return nodes_between(s.s_lat, s.n_lat, s.lat_inc); }
+int64_t Ntv2File::cols(const Ntv2Sub &s) { return nodes_between(s.e_long, s.w_long, s.lon_inc); }
+
+std::vector<unsigned char> Ntv2File::bytes() const {
+  writer w(big_endian, padded);
+  w.keyword("NUM_OREC");
+  w.number(num_orec);
+  if (padded) w.number(int32_t{0});
+  w.integer("NUM_SREC", num_srec);
+  w.integer("NUM_FILE", static_cast<int32_t>(num_file < 0 ? subs.size() : num_file));
+  w.text("GS_TYPE ", gs_type);
+  w.text("VERSION ", "NTv2.0");
+  w.text("SYSTEM_F", "FROM");
+  w.text("SYSTEM_T", "TO");
+  w.real("MAJOR_F ", 6378137.0);
+  w.real("MINOR_F ", 6356752.314);
+  w.real("MAJOR_T ", 6378137.0);
+  w.real("MINOR_T ", 6356752.314);
+  for (const Ntv2Sub &s : subs) {
+    const int64_t count = s.count ? *s.count : rows(s) * cols(s);
+    w.text("SUB_NAME", s.name);
+    w.text("PARENT  ", s.parent);
+    w.text("CREATED ", "20240101");
+    w.text("UPDATED ", "20240102");
+    w.real("S_LAT   ", s.s_lat);
+    w.real("N_LAT   ", s.n_lat);
+    w.real("E_LONG  ", s.e_long);
+    w.real("W_LONG  ", s.w_long);
+    w.real("LAT_INC ", s.lat_inc);
+    w.real("LONG_INC", s.lon_inc);
+    w.integer("GS_COUNT", static_cast<int32_t>(count));
+    const int64_t nodes = s.nodes >= 0 ? s.nodes : count > 0 ? count : 0;
+    for (int64_t i = 0; i < nodes; ++i)
+      for (int v = 0; v < 4; ++v) {
+        const size_t at = static_cast<size_t>(4 * i + v);
+        const float x = at < s.values.size() ? s.values[at]
+                        : v == 0             ? float(i)
+                        : v == 1             ? -float(i)
+                        : v == 2             ? float(i) / 10
+                                             : -float(i) / 10;
+        w.number(x);
+      }
+  }
+  if (end_record) {
+    w.keyword("END     ");
+    std::string tail = end_value;
+    tail.resize(8, '\0');
+    w.raw(tail.data(), 8);
+  }
+  return w.out;
+}
+
+std::vector<unsigned char> read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool write_file(const std::string &path, const std::vector<unsigned char> &bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char *>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+std::vector<unsigned char> ntv2_relayout(const std::vector<unsigned char> &in, bool big_endian,
+                                         bool padded) {
+  writer w(big_endian, padded);
+  size_t at = 0;
+  auto take = [&](size_t n) {
+    const unsigned char *p = in.data() + at;
+    at += n;
+    return p;
+  };
+  auto i32 = [&](const unsigned char *p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  auto f64 = [&](const unsigned char *p) {
+    double v;
+    std::memcpy(&v, p, 8);
+    return v;
+  };
+  // kind per record: 'i' integer, 't' text, 'r' real.
+  auto header = [&](const char *kinds) {
+    int32_t last_int = 0;
+    for (const char *k = kinds; *k; ++k) {
+      const unsigned char *rec = take(16);
+      const std::string key(reinterpret_cast<const char *>(rec), 8);
+      if (*k == 'i') {
+        last_int = i32(rec + 8);
+        w.integer(key, last_int);
+      } else if (*k == 't') {
+        w.raw(rec, 16);
+      } else {
+        w.real(key, f64(rec + 8));
+      }
+    }
+    return last_int;
+  };
+  header("iiittttrrrr");
+  int32_t files;
+  std::memcpy(&files, in.data() + 2 * 16 + 8, 4);
+  for (int32_t f = 0; f < files; ++f) {
+    const int32_t count = header("ttttrrrrrri");
+    for (int64_t n = 0; n < 4 * int64_t{count}; ++n) {
+      float v;
+      std::memcpy(&v, take(4), 4);
+      w.number(v);
+    }
+  }
+  w.raw(in.data() + at, in.size() - at);  // END and whatever follows
+  return w.out;
+}
+
+}  // namespace hxtest
