@@ -9,28 +9,13 @@
 
 #include "../server/sql3/oracle/mox_globals.h"
 #include "../tests/support/geos_shapes.hpp"
+#include "../tests/support/standin_session.hpp"
 #include "hxp_standin.h"
 #include "hxs_constructive.h"
 #include "hxs_kernel.h"
 #include "oci.h"
 
 namespace {
-
-// The stand-in's memory service, as an entry point's session would give it.
-struct Session {
-  hxp_session *session = hxp_session_begin("AL32UTF8");
-  OCIExtProcContext *call = hxp_call_begin(session);
-  Session() {
-    OCISvcCtx *svc = nullptr;
-    ociepgoe(call, &st_envhp, &svc, &st_errhp);
-  }
-  ~Session() { hxp_session_end(session); }
-};
-
-Session &session() {
-  static Session s;
-  return s;
-}
 
 std::vector<HxSimpleIntPoint> randomPoints(unsigned seed, int n) {
   std::mt19937_64 rng(seed);
@@ -53,7 +38,7 @@ struct MultiPoint {
 };
 
 void BM_HullOf100000Points(benchmark::State &state) {
-  session();
+  hxtest::standinSession();
   MultiPoint source(randomPoints(7, 100'000));
   std::vector<HxSimpleIntPoint> ring(2 * source.points.size());
   HxShape target{};
@@ -78,7 +63,7 @@ void BM_GeosHullOf100000Points(benchmark::State &state) {
 BENCHMARK(BM_GeosHullOf100000Points);
 
 void BM_UnionOfTwo10000PointSets(benchmark::State &state) {
-  session();
+  hxtest::standinSession();
   MultiPoint a(randomPoints(11, 10'000)), b(randomPoints(12, 10'000));
   std::vector<HxSimpleIntPoint> out(20'000);
   HxShape result{};

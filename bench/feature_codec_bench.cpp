@@ -13,6 +13,7 @@
 
 #include "../server/sql3/oracle/mox_call.h"
 #include "../server/sql3/oracle/mox_globals.h"
+#include "../tests/support/standin_session.hpp"
 #include "hx_coordref.h"
 #include "hxp_standin.h"
 #include "hxs_alloc.h"
@@ -26,19 +27,6 @@ namespace {
 
 constexpr int kPoints = 100000;
 constexpr std::int64_t kDecodedBytes = std::int64_t(kPoints) * 32;
-
-struct Session {
-  hxp_session *session = hxp_session_begin("AL32UTF8");
-  Session() {
-    OCIExtProcContext *call = hxp_call_begin(session);
-    OCISvcCtx *svc = nullptr;
-    ociepgoe(call, &st_envhp, &svc, &st_errhp);
-  }
-};
-Session &session() {
-  static Session s;
-  return s;
-}
 
 struct Feature {
   ZuvFeature f{};
@@ -69,7 +57,7 @@ void fill(HxShape &s, std::uint64_t seed) {
 
 const std::vector<std::uint8_t> &stored() {
   static const std::vector<std::uint8_t> bytes = [] {
-    session();
+    hxtest::standinSession();
     Feature a;
     fill(a.f.shape, 7);
     ZUV_comp_feature_alloc(&a.f, kPoints, ZUV_OPTION_Z | ZUV_OPTION_M, 0);
@@ -133,7 +121,7 @@ void BM_plain_bounded_loop(benchmark::State &state) {
 BENCHMARK(BM_plain_bounded_loop);
 
 void BM_feature_compress(benchmark::State &state) {
-  session();
+  hxtest::standinSession();
   Feature src, f;
   fill(src.f.shape, 7);
   ZUV_comp_feature_alloc(&f.f, kPoints, ZUV_OPTION_Z | ZUV_OPTION_M, 0);

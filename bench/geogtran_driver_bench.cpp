@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "lonlat_peer.h"
 #include "qv_geogtran.h"
 #include "qv_point_drivers.h"
 
@@ -27,7 +28,8 @@ namespace {
 constexpr int kPoints = 1000000;
 constexpr double kPi = 3.141592653589793;
 
-using Points = std::vector<std::array<double, 2>>;
+using hxbench::Points;
+using hxbench::run_peer;
 
 // Longitudes and latitudes in the source's unit, off the poles.
 Points sample(double half_turn) {
@@ -117,25 +119,9 @@ int run_ours(qv_geogtran *gt, Points &p) {
   return qv_geog1_to_geog2(gt, kPoints, reinterpret_cast<double(*)[2]>(p.data()), nullptr);
 }
 
-void run_peer(PJ *pj, Points &p) {
-  const size_t stride = sizeof p[0];
-  proj_trans_generic(pj, PJ_FWD, &p[0][0], stride, kPoints, &p[0][1], stride, kPoints, nullptr, 0,
-                     0, nullptr, 0, 0);
-}
-
-// Times `run` on a fresh copy of the points per iteration; the last result.
 template <class Run>
 Points timed(benchmark::State &state, const Workload &w, const Run &run) {
-  Points p;
-  for (auto _ : state) {
-    state.PauseTiming();
-    p = input(w);
-    state.ResumeTiming();
-    run(p);
-    benchmark::DoNotOptimize(p.data());
-  }
-  state.SetLabel(w.name);
-  state.SetItemsProcessed(state.iterations() * kPoints);
+  Points p = hxbench::timed(state, w.name, input(w), run);
   state.counters["per_point"] = benchmark::Counter(
       kPoints, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   return p;
@@ -165,15 +151,7 @@ void BM_proj(benchmark::State &state) {
   const Points p = timed(state, w, [pj](Points &q) { run_peer(pj, q); });
   Points ours = input(w);
   run_ours(gt.get(), ours);
-  double worst = 0;
-  const double u = w.radians_per_target_unit;
-  for (int i = 0; i < kPoints; ++i) {
-    const double dn = w.target_axis * (ours[i][1] - p[i][1]) * u;
-    const double de = w.target_axis * std::cos(p[i][1] * u) *
-                      std::remainder((ours[i][0] - p[i][0]) * u, 2 * kPi);
-    worst = std::fmax(worst, std::hypot(dn, de));
-  }
-  state.counters["max_mm"] = worst * 1000;
+  state.counters["max_mm"] = hxbench::max_mm(ours, p, w.target_axis, w.radians_per_target_unit);
   proj_destroy(pj);
   proj_context_destroy(ctx);
 }

@@ -13,6 +13,7 @@
 #include "../server/sql3/oracle/mox_globals.h"
 #include "../tests/support/geos_shapes.hpp"
 #include "../tests/support/shape_generators.hpp"
+#include "../tests/support/standin_session.hpp"
 #include "hxp_standin.h"
 #include "hxs_alloc.h"
 #include "hxs_kernel.h"
@@ -25,23 +26,6 @@ constexpr int kRingVertices = 100'000;
 constexpr int64_t kCentre = int64_t{1} << 21;
 constexpr double kRadius = 1 << 20;
 
-// The stand-in's memory service, as an entry point's session would give it.
-struct Session {
-  hxp_session *session = hxp_session_begin("AL32UTF8");
-  OCIExtProcContext *call = hxp_call_begin(session);
-  Session() {
-    OCISvcCtx *svc = nullptr;
-    ociepgoe(call, &st_envhp, &svc, &st_errhp);
-  }
-  ~Session() { hxp_session_end(session); }
-};
-
-// One session for the whole program, opened before any block is made.
-Session &session() {
-  static Session s;
-  return s;
-}
-
 struct Workload {
   hxtest::Polygon star;  // the ring as a polygon without holes
   std::vector<HxSimpleIntPoint> points;
@@ -52,7 +36,7 @@ struct Workload {
   std::vector<HxSimpleIntPoint> probes;
 
   explicit Workload(int kind) {
-    session();
+    hxtest::standinSession();
     std::mt19937_64 rng(100000);
     star.outer = kind == 0 ? hxtest::starRing(rng, kRingVertices, kCentre, kCentre, 0.9 * kRadius, kRadius)
                            : hxtest::wavyRing(rng, kRingVertices, kCentre, kCentre, kRadius, 20);

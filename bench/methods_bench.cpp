@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lonlat_peer.h"
 #include "qv_registry.h"
 
 namespace {
@@ -20,7 +21,8 @@ constexpr int kPoints = 1000000;
 constexpr double kDeg = 3.141592653589793 / 180;
 constexpr double kArcSecond = 4.84813681109536e-06;
 
-using Points = std::vector<std::array<double, 2>>;
+using hxbench::Points;
+using hxbench::run_peer;
 
 const Points &input() {
   static const Points p = [] {
@@ -84,26 +86,9 @@ void run_ours(const Workload &w, Points &p) {
                                      reinterpret_cast<double(*)[2]>(p.data()), nullptr);
 }
 
-void run_peer(PJ *pj, Points &p) {
-  const size_t stride = sizeof p[0];
-  proj_trans_generic(pj, PJ_FWD, &p[0][0], stride, kPoints, &p[0][1], stride, kPoints, nullptr, 0,
-                     0, nullptr, 0, 0);
-}
-
-// Times `run` on a fresh copy of the points per iteration; the last result.
 template <class Run>
 Points timed(benchmark::State &state, const Workload &w, const Run &run) {
-  Points p;
-  for (auto _ : state) {
-    state.PauseTiming();
-    p = input();
-    state.ResumeTiming();
-    run(p);
-    benchmark::DoNotOptimize(p.data());
-  }
-  state.SetLabel(w.name);
-  state.SetItemsProcessed(state.iterations() * kPoints);
-  return p;
+  return hxbench::timed(state, w.name, input(), run);
 }
 
 void BM_qv(benchmark::State &state) {
@@ -123,13 +108,7 @@ void BM_proj(benchmark::State &state) {
   const Points p = timed(state, w, [pj](Points &q) { run_peer(pj, q); });
   Points ours = input();
   run_ours(w, ours);
-  double worst = 0;
-  for (int i = 0; i < kPoints; ++i) {
-    const double dn = w.to.a * (ours[i][1] - p[i][1]);
-    const double de = w.to.a * std::cos(p[i][1]) * std::remainder(ours[i][0] - p[i][0], 2 * M_PI);
-    worst = std::fmax(worst, std::hypot(dn, de));
-  }
-  state.counters["max_mm"] = worst * 1000;
+  state.counters["max_mm"] = hxbench::max_mm(ours, p, w.to.a, 1);
   proj_destroy(pj);
   proj_context_destroy(ctx);
 }

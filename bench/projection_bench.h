@@ -47,6 +47,30 @@ struct allocation_count {
 };
 inline const bool kHooksInstalled = allocation_count::install();
 
+// Times fn on a fresh copy of input (n points) per iteration, as manual
+// time; returns M points/s, and the number of calls through `calls`.
+template <class Fn>
+double time_points(benchmark::State &state, const std::vector<double> &input, int n, Fn fn,
+                   long long *calls_made = nullptr) {
+  std::vector<double> work(input.size());
+  double seconds = 0;
+  long long calls = 0;
+  for (auto _ : state) {
+    std::memcpy(work.data(), input.data(), input.size() * sizeof(double));
+    const auto start = std::chrono::steady_clock::now();
+    fn(work);
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(spent.count());
+    seconds += spent.count();
+    ++calls;
+    benchmark::DoNotOptimize(work.data());
+  }
+  const double rate = seconds > 0 ? n * static_cast<double>(calls) / seconds / 1e6 : 0;
+  state.counters["Mpts_per_s"] = rate;
+  if (calls_made) *calls_made = calls;
+  return rate;
+}
+
 struct projection_bench {
   const char *name;
   std::string projcs;
@@ -71,27 +95,14 @@ class projection_bench_state {
   bool ok() const { return ours_.ok() && peer_.ok(); }
   int n() const { return static_cast<int>(degrees_.size() / 2); }
 
-  // Times fn on a fresh copy of input per iteration; returns M points/s.
+  // time_points with the library's allocations per call beside it.
   template <class Fn>
   double time(benchmark::State &state, const std::vector<double> &input, Fn fn) {
-    std::vector<double> work(input.size());
-    double seconds = 0;
-    long long calls = 0;
     const long long allocations = allocation_count::count;
-    for (auto _ : state) {
-      std::memcpy(work.data(), input.data(), input.size() * sizeof(double));
-      const auto start = std::chrono::steady_clock::now();
-      fn(work);
-      const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-      state.SetIterationTime(spent.count());
-      seconds += spent.count();
-      ++calls;
-      benchmark::DoNotOptimize(work.data());
-    }
+    long long calls = 0;
+    const double rate = time_points(state, input, n(), fn, &calls);
     state.counters["allocations_per_call"] =
         calls ? static_cast<double>(allocation_count::count - allocations) / calls : 0;
-    const double rate = seconds > 0 ? n() * static_cast<double>(calls) / seconds / 1e6 : 0;
-    state.counters["Mpts_per_s"] = rate;
     return rate;
   }
 

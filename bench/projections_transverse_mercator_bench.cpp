@@ -46,26 +46,6 @@ complex_bench &complex_state() {
   return state;
 }
 
-template <class Fn>
-double timed(benchmark::State &state, const std::vector<double> &input, int n, Fn fn) {
-  std::vector<double> work(input.size());
-  double seconds = 0;
-  long long calls = 0;
-  for (auto _ : state) {
-    work = input;
-    const auto start = std::chrono::steady_clock::now();
-    fn(work);
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(spent.count());
-    seconds += spent.count();
-    ++calls;
-    benchmark::DoNotOptimize(work.data());
-  }
-  const double rate = seconds > 0 ? n * static_cast<double>(calls) / seconds / 1e6 : 0;
-  state.counters["Mpts_per_s"] = rate;
-  return rate;
-}
-
 void complex_ours(benchmark::State &state, bool forward) {
   complex_bench &b = complex_state();
   auto run = [&](std::vector<double> &xy) {
@@ -75,7 +55,7 @@ void complex_ours(benchmark::State &state, bool forward) {
     if (r != b.n()) state.SkipWithError("the driver did not transform every point");
   };
   (forward ? b.our_forward : b.our_inverse) =
-      timed(state, forward ? b.degrees : b.projected, b.n(), run);
+      hxbench::time_points(state, forward ? b.degrees : b.projected, b.n(), run);
 }
 
 void complex_geographiclib(benchmark::State &state, bool forward) {
@@ -94,7 +74,7 @@ void complex_geographiclib(benchmark::State &state, bool forward) {
       }
     }
   };
-  const double rate = timed(state, forward ? b.degrees : b.projected, b.n(), run);
+  const double rate = hxbench::time_points(state, forward ? b.degrees : b.projected, b.n(), run);
   const double ours = forward ? b.our_forward : b.our_inverse;
   if (rate > 0 && ours > 0) state.counters["ours_to_peer"] = ours / rate;
 }

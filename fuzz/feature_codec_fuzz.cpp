@@ -12,6 +12,7 @@
 #include "hx_coordref.h"
 #include "hx_shape.h"
 #include "hxp_standin.h"
+#include "../tests/support/standin_session.hpp"
 #include "hxs_alloc.h"
 #include "hxs_shape.h"
 #include "ociextp.h"
@@ -22,16 +23,6 @@ namespace {
 
 void check(bool condition) {
   if (!condition) std::abort();
-}
-
-void openSession() {
-  static bool open = false;
-  if (open) return;
-  hxp_session *session = hxp_session_begin("AL32UTF8");
-  OCIExtProcContext *call = hxp_call_begin(session);
-  OCISvcCtx *svc = nullptr;
-  check(ociepgoe(call, &st_envhp, &svc, &st_errhp) == OCI_SUCCESS);
-  open = true;
 }
 
 // A feature with records to decode into, released whole.
@@ -56,7 +47,7 @@ struct Feature {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // Bytes 0-1: point count; 2: entity; 3: skip_extras and records; then the BLOB.
   if (size < 4) return 0;
-  openSession();
+  hxtest::standinSession();
   const int count = int(data[0] | (data[1] << 8));
   const int entity = data[2] & 0x0F;
   const bool skip = data[3] & 1, records = !(data[3] & 2);

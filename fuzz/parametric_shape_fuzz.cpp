@@ -15,6 +15,7 @@
 #include "hx_shape.h"
 #include "hx_status.h"
 #include "hxp_standin.h"
+#include "../tests/support/standin_session.hpp"
 #include "hxs_alloc.h"
 #include "hxs_parametric.h"
 #include "hxs_shape.h"
@@ -30,17 +31,6 @@ void check(bool condition, int line) {
 }
 #define CHECK(condition) check((condition), __LINE__)
 
-// The stand-in session whose memory service the shapes use, for the run.
-void openSession() {
-  static bool open = false;
-  if (open) return;
-  hxp_session *session = hxp_session_begin("AL32UTF8");
-  OCIExtProcContext *call = hxp_call_begin(session);
-  OCISvcCtx *svc = nullptr;
-  CHECK(ociepgoe(call, &st_envhp, &svc, &st_errhp) == OCI_SUCCESS);
-  open = true;
-}
-
 // Blocks asking for more points than a test run should allocate.
 constexpr int32_t kMostPoints = 200000;
 
@@ -48,7 +38,7 @@ constexpr int32_t kMostPoints = 200000;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
-  openSession();
+  hxtest::standinSession();
   // First byte: the grid (precision and units); the rest: the block.
   const uint8_t grid = data[0];
   HxParametricBlock block{};

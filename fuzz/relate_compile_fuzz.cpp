@@ -12,6 +12,7 @@
 #include "hx_relation.h"
 #include "hx_status.h"
 #include "hxp_standin.h"
+#include "../tests/support/standin_session.hpp"
 #include "oci.h"
 #include "server/sql3/oracle/mox_globals.h"
 
@@ -19,17 +20,6 @@ namespace {
 
 void check(bool condition) {
   if (!condition) std::abort();
-}
-
-// The library's allocators work on the handles of a current call.
-void openSession() {
-  static bool open = false;
-  if (open) return;
-  hxp_session *session = hxp_session_begin("AL32UTF8");
-  OCIExtProcContext *call = hxp_call_begin(session);
-  OCISvcCtx *svc = nullptr;
-  check(ociepgoe(call, &st_envhp, &svc, &st_errhp) == OCI_SUCCESS);
-  open = true;
 }
 
 bool listed(int r) {
@@ -74,7 +64,7 @@ void runEverywhere(const HxRelationProgram *program) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  openSession();
+  hxtest::standinSession();
   const std::string text(reinterpret_cast<const char *>(data), size);  // NUL-terminated copy
   const long long blocks = hxp_memory_live(OCI_DURATION_PROCESS).blocks;
   const long long bytes = hxp_memory_live(OCI_DURATION_PROCESS).bytes;

@@ -3,6 +3,8 @@
 // point's session context would set them.
 #pragma once
 
+#include <cstdlib>
+
 #include "hxp_standin.h"
 #include "oci.h"
 #include "../../server/sql3/oracle/mox_globals.h"
@@ -14,7 +16,7 @@ struct StandinSession {
   OCIExtProcContext *call = hxp_call_begin(session);
   StandinSession() {
     OCISvcCtx *svc = nullptr;
-    ociepgoe(call, &st_envhp, &svc, &st_errhp);
+    if (ociepgoe(call, &st_envhp, &svc, &st_errhp) != OCI_SUCCESS) std::abort();
   }
   ~StandinSession() { hxp_session_end(session); }
   StandinSession(const StandinSession &) = delete;

@@ -26,6 +26,13 @@ const qv_db_builtin_row_head *row_at(const qv_db_builtin_data_tbl &table, int32_
       bytes + static_cast<size_t>(index) * static_cast<size_t>(table.row_size)));
 }
 
+// Index of the row whose key, sorted ascending, equals `code`; -1 if none.
+template <class KeyAt>
+int32_t find_sorted(int32_t count, int32_t code, const KeyAt &key_at) {
+  const int32_t i = lower_bound(count, [&](int32_t m) { return key_at(m) < code; });
+  return i < count && key_at(i) == code ? i : -1;
+}
+
 // A synonym row's authority against the key's: "*" any, "!" none, else
 // equal by the name rule with a missing authority as the empty text.
 bool authority_matches(const char *row, const char *key) {
@@ -78,17 +85,15 @@ extern "C" {
 const qv_db_builtin_deprecated_row *qv_db_builtin_deprecated_lookup(
     const qv_db_builtin_deprecated_tbl *table, int32_t code) {
   if (!table || table->count <= 0) return nullptr;
-  const int32_t i =
-      lower_bound(table->count, [&](int32_t m) { return table->rows[m].code < code; });
-  return i < table->count && table->rows[i].code == code ? &table->rows[i] : nullptr;
+  const int32_t i = find_sorted(table->count, code, [&](int32_t m) { return table->rows[m].code; });
+  return i < 0 ? nullptr : &table->rows[i];
 }
 
 const qv_db_builtin_codechange_row *qv_db_builtin_codechange_lookup_old(
     const qv_db_builtin_codechange_tbl *table, int32_t code) {
   if (!table || table->count <= 0) return nullptr;
-  const int32_t i =
-      lower_bound(table->count, [&](int32_t m) { return table->rows[m].old_code < code; });
-  return i < table->count && table->rows[i].old_code == code ? &table->rows[i] : nullptr;
+  const int32_t i = find_sorted(table->count, code, [&](int32_t m) { return table->rows[m].old_code; });
+  return i < 0 ? nullptr : &table->rows[i];
 }
 
 const qv_db_builtin_codechange_row *qv_db_builtin_codechange_lookup_new(
@@ -132,9 +137,7 @@ int qv_db_builtin_data_lookup(const qv_db_builtin_data_tbl *table, uint32_t type
   int32_t found = -1;
   if (search_kind == QV_DB_SEARCH_CODE) {
     const int32_t code = *static_cast<const int32_t *>(key);
-    const int32_t i =
-        lower_bound(table->count, [&](int32_t m) { return row_at(*table, m)->code < code; });
-    if (i < table->count && row_at(*table, i)->code == code) found = i;
+    found = find_sorted(table->count, code, [&](int32_t m) { return row_at(*table, m)->code; });
   } else if (search_kind == QV_DB_SEARCH_NAME) {
     const char *name = static_cast<const char *>(key);
     for (int32_t i = 0; i < table->count && found < 0; ++i)
