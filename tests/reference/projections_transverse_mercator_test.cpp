@@ -229,15 +229,14 @@ TEST(ProjectionsTransverseMercatorReference, SphereAgainstTransverseMercatorWith
                                                                wide);
 }
 
-// The complex arc-hyperbolic tangent of sn w loses digits to cancellation
-// as |sn w| nears 1, towards the poles (qv_dcomp_atanh forms (1 - s)^2 as
-// r + 1 - 2s): the forward holds 1.5e-8 m to 45 degrees of latitude, 1e-7 m
-// to 75 and 2e-6 m to 85; the inverse, whose Newton target is exact, 1e-12
-// rad throughout.
+// The forward within 1e-9 m (1.5e-9 m near the equator, where the
+// coordinates are small) or 4e-15 of the largest coordinate, and the
+// inverse within 1e-14 rad, 1e-13 rad towards the poles, where the
+// arc-hyperbolic tangents of sn w near +-1 amplify sn's rounding.
 TEST(ProjectionsTransverseMercatorReference, ComplexAgainstTransverseMercatorExact) {
-  const band bands[] = {{{-40.0, 40.0, -45.0, 45.0}, 1.5e-8, 1e-12},
-                        {{-40.0, 40.0, 45.0, 75.0}, 1e-7, 1e-12},
-                        {{-40.0, 40.0, -85.0, -75.0}, 2e-6, 2e-12}};
+  const band bands[] = {{{-40.0, 40.0, -45.0, 45.0}, 1.5e-9, 1e-14},
+                        {{-40.0, 40.0, 45.0, 75.0}, 1e-9, 1e-14},
+                        {{-40.0, 40.0, -85.0, -75.0}, 1e-9, 1e-13}};
   for (const band &b : bands)
     for (const figure &f : {hxref::kWgs84, kAiry, kBessel, hxref::kClarke1866})
       for (const origin &o : kOrigins)

@@ -2,6 +2,7 @@
 // 7-harmonic series below the series switch, closed forms, iterations or
 // elliptic integrals above it, and the precomputed-constant forms.
 #include "aux_latitude_coefficients.h"
+#include "aux_latitudes_internal.h"
 #include "math_internal.h"
 #include "qv_spheroid_math.h"
 
@@ -31,11 +32,15 @@ void series_terms(const coef::Harmonics &h, double p, double out[7]) {
   out[6] = 64.0 * c[6];
 }
 
-double series_sum(double x, const double p[7]) {
-  double c = std::cos(2.0 * x);
+// The series at the angle whose double has sine s2 and cosine c2.
+double series_at(double s2, double c2, const double p[7]) {
   double s = p[6];
-  for (int k = 5; k >= 0; --k) s = s * c + p[k];
-  return std::sin(2.0 * x) * s;
+  for (int k = 5; k >= 0; --k) s = s * c2 + p[k];
+  return s2 * s;
+}
+
+double series_sum(double x, const double p[7]) {
+  return series_at(std::sin(2.0 * x), std::cos(2.0 * x), p);
 }
 
 double third_flattening(double e2) {
@@ -317,6 +322,15 @@ double qv_phi_to_mu_wconst(double e2, double phi, const double constants[17]) {
   if (e2 < kSeriesSwitch) return phi + series_sum(phi, constants);
   const double *k = constants + kClosed;
   return rectifying_forward(phi, e2, k[0], k[1]);
+}
+
+double qv::math::phi_to_mu_wconst(double e2, double phi, double sin_phi, double cos_phi,
+                                  const double constants[17]) {
+  if (!constants || e2 >= kSeriesSwitch || passes_through(e2, phi))
+    return qv_phi_to_mu_wconst(e2, phi, constants);
+  // sin 2phi and cos 2phi from the caller's sine and cosine, no third call.
+  return phi + series_at(2.0 * sin_phi * cos_phi, (cos_phi - sin_phi) * (cos_phi + sin_phi),
+                         constants);
 }
 
 double qv_mu_to_phi_wconst(double e2, double mu, const double constants[17]) {

@@ -1,5 +1,6 @@
 // Complex arithmetic: the by-value qv_dcomplex family and the older
 // out-parameter family on (real, imaginary) pairs.
+#include "complex_internal.h"
 #include "elliptic_internal.h"
 #include "math_internal.h"
 #include "qv_complex_math.h"
@@ -55,8 +56,13 @@ qv_dcomplex qv_dcomp_exp(qv_dcomplex z) {
 qv_dcomplex qv_dcomp_log(qv_dcomplex z) { return cx(std::log(qv_dcomp_abs(z)), qv_dcomp_arg(z)); }
 
 qv_dcomplex qv_dcomp_sqrt(qv_dcomplex z) {
-  qv_dcomplex l = qv_dcomp_log(z);
-  return qv_dcomp_exp(cx(l.re * 0.5, l.im * 0.5));
+  // exp(log(z) / 2), the principal root, by the half-angle forms: one real
+  // root and no logarithm, exponential or sine, and the smaller part taken
+  // by division rather than from a cosine near pi/2.
+  if (z.re == 0.0 && z.im == 0.0) return cx(0.0, 0.0);
+  const double t = std::sqrt(0.5 * (std::fabs(z.re) + qv_dcomp_abs(z)));
+  if (z.re >= 0.0) return cx(t, z.im / (2.0 * t));
+  return cx(std::fabs(z.im) / (2.0 * t), std::copysign(t, z.im));
 }
 
 qv_dcomplex qv_dcomp_sin(qv_dcomplex z) {
@@ -80,9 +86,15 @@ qv_dcomplex qv_dcomp_asin(qv_dcomplex z) {
 }
 
 qv_dcomplex qv_dcomp_atan(qv_dcomplex z) {
-  double x = z.re, y = z.im, r = x * x + y * y;
-  return cx(0.5 * std::atan2(2.0 * x, 1.0 - r),
-            0.25 * std::log((r + 1.0 + 2.0 * y) / (r + 1.0 - 2.0 * y)));
+  // With r = x^2 + y^2: (atan2(2x, 1 - r) / 2, log((r + 1 + 2y) / (r + 1 - 2y)) / 4),
+  // evaluated so that nothing cancels near the branch points +-i: 1 - r as
+  // (1 - y)(1 + y) - x^2, and the quotient as 1 + 4|y| / (x^2 + (1 - |y|)^2)
+  // through log1p (inverted for y < 0), the square taken of 1 - |y| rather
+  // than formed as r + 1 - 2|y|.
+  const double x = z.re, y = z.im, ay = std::fabs(y), near = 1.0 - ay;
+  const double half_log = 0.25 * std::log1p(4.0 * ay / (x * x + near * near));
+  return cx(0.5 * std::atan2(2.0 * x, (1.0 - y) * (1.0 + y) - x * x),
+            std::copysign(half_log, y));
 }
 
 qv_dcomplex qv_dcomp_cosh(qv_dcomplex z) {
@@ -120,18 +132,27 @@ ComplexParts complex_parts(qv_dcomplex z, double m) {
   return r;
 }
 
-}  // namespace
-
-qv_dcomplex qv_dcomp_sn(qv_dcomplex z, double m) {
-  ComplexParts p = complex_parts(z, m);
+qv_dcomplex sn_of(const ComplexParts &p) {
   return cx(p.x.sn * p.y.dn / p.delta, p.x.cn * p.x.dn * p.y.sn * p.y.cn / p.delta);
 }
 
-qv_dcomplex qv_dcomp_iellint2(qv_dcomplex z, double m) {
-  ComplexParts p = complex_parts(z, m);
+qv_dcomplex iellint2_of(const ComplexParts &p, qv_dcomplex z, double m) {
   double s = p.x.sn, c = p.x.cn, d = p.x.dn, s1 = p.y.sn, c1 = p.y.cn, d1 = p.y.dn;
   return cx(ellint2_direct(s, m) + m * s * c * d * s1 * s1 / p.delta,
             z.im - ellint2_direct(s1, 1.0 - m) + (d1 * s1 / c1) * (1.0 - m * s * s / p.delta));
+}
+
+}  // namespace
+
+qv_dcomplex qv_dcomp_sn(qv_dcomplex z, double m) { return sn_of(complex_parts(z, m)); }
+
+qv_dcomplex qv_dcomp_iellint2(qv_dcomplex z, double m) {
+  return iellint2_of(complex_parts(z, m), z, m);
+}
+
+qv::math::SnAndIellint2 qv::math::sn_and_iellint2(qv_dcomplex z, double m) {
+  const ComplexParts p = complex_parts(z, m);
+  return {sn_of(p), iellint2_of(p, z, m)};
 }
 
 void qv_zmul(double a, double b, double c, double d, double *re, double *im) {
@@ -163,9 +184,9 @@ void qv_zlog(double x, double y, double *re, double *im) {
 }
 
 void qv_zsqrt(double x, double y, double *re, double *im) {
-  double lr, li;
-  qv_zlog(x, y, &lr, &li);
-  qv_zexp(lr * 0.5, li * 0.5, re, im);
+  const qv_dcomplex r = qv_dcomp_sqrt(cx(x, y));  // the same root as exp(log(z) / 2)
+  put(re, r.re);
+  put(im, r.im);
 }
 
 void qv_zasin(double x, double y, double *re, double *im) {

@@ -4,6 +4,7 @@
 // no constants block: its routines read only the parameter array.
 #include <cmath>
 
+#include "qv/src/engine/math/aux_latitudes_internal.h"
 #include "qv/src/engine/math/math_internal.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
@@ -78,7 +79,7 @@ void ellipsoid_fwd(const cassini_values &v, double *p) {
   // N = qv_n(a, e2, phi), from the sine it needs anyway.
   const double sin_phi = std::sin(phi), cos_phi = std::cos(phi), tan_phi = sin_phi / cos_phi;
   const double n = v.a / std::sqrt(1.0 - (v.e2 * sin_phi) * sin_phi);
-  const double mu = qv_phi_to_mu_wconst(v.e2, phi, d + kRectifying);
+  const double mu = math::phi_to_mu_wconst(v.e2, phi, sin_phi, cos_phi, d + kRectifying);
   const double a1 = dlam * cos_phi, a2 = a1 * a1, t = tan_phi * tan_phi;
   const double c = v.e2 * cos_phi * cos_phi / (1.0 - v.e2);
   p[0] = n * a1 * (1.0 - t * a2 / 6.0 - (8.0 - t + 8.0 * c) * t * a2 * a2 / 120.0) * v.k0;

@@ -8,6 +8,7 @@
 // vector.
 #include <cmath>
 
+#include "qv/src/engine/math/aux_latitudes_internal.h"
 #include "qv/src/engine/projections/gauss_kruger_solver.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
@@ -18,10 +19,12 @@ namespace qv::prj::gauss {
 
 void series_forward(const series_figure &f, double dl, double phi, double *x, double *y) {
   const double *d = f.block;
-  const double L = f.k0 * qv_n(f.a, f.e2, phi);
-  const double cos_phi = std::cos(phi);
-  const double s = std::sin(2.0 * phi), c = std::cos(2.0 * phi);
-  const double mu = qv_phi_to_mu_wconst(f.e2, phi, d + kRectifying);
+  // One sine and cosine of phi serve N, the double angle and the
+  // rectifying latitude (the inverse's Newton steps run this many times).
+  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+  const double L = f.k0 * (f.a / std::sqrt(1.0 - (f.e2 * sin_phi) * sin_phi));
+  const double s = 2.0 * sin_phi * cos_phi, c = (cos_phi - sin_phi) * (cos_phi + sin_phi);
+  const double mu = math::phi_to_mu_wconst(f.e2, phi, sin_phi, cos_phi, d + kRectifying);
   const double D = dl * dl;
   const double p3 = f.epsilon + c * (f.epsilon * (c + 2.0) + 4.0);
   // The series' factors L s and L cos phi taken out, the term divisors as

@@ -47,12 +47,13 @@ void qv_gauss_jacobian(int, const double x[], gauss_parms params, double *fjac[]
   const series_figure f = figure_of(params);
   const double *d = f.block;
   const double dl = x[0], phi = x[1], e2 = f.e2, eps = f.epsilon;
-  // qv_n is a / qv_w: one root serves both.
-  const double w = qv_w(e2, phi), w2 = w * w;
+  // qv_n is a / qv_w: one root serves both, from the sine the double angle
+  // takes too.
+  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+  const double w = std::sqrt(1.0 - (e2 * sin_phi) * sin_phi), w2 = w * w;
   const double L = f.k0 * (f.a / w);
   // The double angle from the single: the Jacobian only steers the
   // iteration, whose answer the residuals decide.
-  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
   const double s = 2.0 * sin_phi * cos_phi, c = (cos_phi - sin_phi) * (cos_phi + sin_phi);
   const double D = dl * dl, dl3 = dl * D, dl5 = dl3 * D, dl7 = dl5 * D;
   const double p3 = eps + c * (eps * (c + 2.0) + 4.0);

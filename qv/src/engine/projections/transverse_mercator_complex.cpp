@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "qv/src/engine/math/complex_internal.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv/src/engine/projections/transform_counted.h"
@@ -159,9 +160,9 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
     w = w_new;
   }
   if (!solved) return false;
-  const qv_dcomplex s = qv_dcomp_sn(w, v.e2);
+  const math::SnAndIellint2 at = math::sn_and_iellint2(w, v.e2);
   const qv_dcomplex z =
-      qv_dcomp_sub(qv_dcomp_iellint2(w, v.e2), scaled(v.e2, qv_dcomp_mult(s, cd_of(v, s))));
+      qv_dcomp_sub(at.iellint2, scaled(v.e2, qv_dcomp_mult(at.sn, cd_of(v, at.sn))));
   out[0] = v.radius * z.im;
   out[1] = v.radius * z.re - v.m0;
   return !std::isnan(out[1]);  // NaN only from an origin at a pole
@@ -172,12 +173,12 @@ bool inverse_point(const complex_values &v, const double *in, double *out) {
   qv_dcomplex w = target;
   bool solved = false;
   for (int step = 0; step < kIterations && !solved; ++step) {
-    const qv_dcomplex s = qv_dcomp_sn(w, v.e2);
+    const math::SnAndIellint2 at = math::sn_and_iellint2(w, v.e2);
+    const qv_dcomplex s = at.sn;
     const qv_dcomplex s2 = qv_dcomp_mult(s, s);
     const qv_dcomplex a = one_minus(s2), b = one_minus(scaled(v.e2, s2));
     const qv_dcomplex cd = qv_dcomp_sqrt(qv_dcomp_div(a, b));
-    const qv_dcomplex z =
-        qv_dcomp_sub(qv_dcomp_iellint2(w, v.e2), scaled(v.e2, qv_dcomp_mult(s, cd)));
+    const qv_dcomplex z = qv_dcomp_sub(at.iellint2, scaled(v.e2, qv_dcomp_mult(s, cd)));
     const qv_dcomplex r = qv_dcomp_sub(z, target);
     // dn^2 - e2 d(sn cd)/dw, which is (1 - e2) / dn^2.
     const qv_dcomplex derivative =
