@@ -4,7 +4,8 @@
 // session of the stand-in services and its answer shown. Then it runs the
 // coordinate-reference steps every call of the main road takes: the spatial
 // reference's description text read and written back, and distances on its
-// spheroid, and points projected through the point drivers, all through the
+// spheroid, and points projected through the point drivers in systems read
+// from text or built by the factory from their codes, all through the
 // library's exported names. Last, geometries go into stored form from
 // well-known text and come back out as text.
 #include <cmath>
@@ -85,9 +86,11 @@ const char *const kWorldMercator =
 // built; a system whose projection has none answers 0 points.
 void show_projections(const hxagent::Library &library) {
   using FromString = void *(*)(const char *);
+  using FromCode = void *(*)(int);
   using Drive = int (*)(const void *, int, double (*)[2]);
   using Del = void (*)(void *);
   auto from_string = find<FromString>(library, "qv_coordsys_from_string");
+  auto from_code = find<FromCode>(library, "qv_factory_coordsys");
   auto forward = find<Drive>(library, "qv_geog_to_proj");
   auto inverse = find<Drive>(library, "qv_proj_to_geog");
   auto del = find<Del>(library, "qv_coordsys_del");
@@ -95,15 +98,21 @@ void show_projections(const hxagent::Library &library) {
     std::printf("projections: not yet built\n");
     return;
   }
+  // A system from its text, or (text NULL) from the factory by its code.
   struct System {
     const char *name, *text;
+    int code;
   };
-  const System systems[] = {{"World Mercator", kWorldMercator}, {"UTM zone 31N", kUtm31}};
+  const System systems[] = {{"World Mercator", kWorldMercator, 0},
+                            {"UTM zone 31N", kUtm31, 0},
+                            {"EPSG 32631", nullptr, 32631},
+                            {"EPSG 27700", nullptr, 27700},
+                            {"EPSG 2154", nullptr, 2154}};
   std::printf("Paris (2.3522E 48.8566N) projected and back:\n");
   for (const System &system : systems) {
-    void *cs = from_string(system.text);
+    void *cs = system.text ? from_string(system.text) : from_code ? from_code(system.code) : nullptr;
     if (cs == nullptr) {
-      std::printf("  %-15s text refused\n", system.name);
+      std::printf("  %-15s %s\n", system.name, system.text ? "text refused" : "no such code");
       continue;
     }
     double xy[1][2] = {{2.3522, 48.8566}};
