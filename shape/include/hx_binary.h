@@ -1,0 +1,30 @@
+/* Byte-order primitives and the shape binary record. */
+#ifndef HX_BINARY_H
+#define HX_BINARY_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "hx_export.h"
+#include "hx_shape.h"
+
+HX_EXTERN_C_BEGIN
+
+/* Byte-order codes: 1 little-endian, 0 big-endian; any other code moves the
+   bytes as the host holds them. The cursor advances past the bytes moved. */
+#define HX_BYTE_ORDER_BIG 0
+#define HX_BYTE_ORDER_LITTLE 1
+
+/* 0, or HX_E_NULL_ARGUMENT (cursor unmoved) for a NULL cursor, *cursor or
+   values, or count <= 0. */
+HX_EXPORT int HxGetInteger(unsigned char **cursor, int byteOrder, int count, int32_t *values);
+HX_EXPORT int HxGetDouble(unsigned char **cursor, int byteOrder, int count, double *values);
+/* No checks; nothing is written when count <= 0. */
+HX_EXPORT void HxPutInteger(unsigned char **cursor, int byteOrder, int count, const int32_t *values);
+HX_EXPORT void HxPutDouble(unsigned char **cursor, int byteOrder, int count, const double *values);
+/* HxGetInteger without checks or result. */
+HX_EXPORT void S_GetInteger(unsigned char **cursor, int byteOrder, int count, int32_t *values);
+
+HX_EXTERN_C_END
+
+#endif
