@@ -25,6 +25,13 @@ HX_EXPORT void HxPutDouble(unsigned char **cursor, int byteOrder, int count, con
 /* HxGetInteger without checks or result. */
 HX_EXPORT void S_GetInteger(unsigned char **cursor, int byteOrder, int count, int32_t *values);
 
+/* Shape binary record writers: little-endian, or the host's order. The
+   buffer must hold HxShapeGetBinarySize bytes, else HX_E_BINARY_TOO_SMALL
+   and nothing is written. Area rings are written clockwise. */
+HX_EXPORT int HxShapeToBinary(HxShape *shape, int bufferSize, int *recordSize, unsigned char *buffer);
+HX_EXPORT int HxShapeToBinaryByteOrder(HxShape *shape, int bufferSize, int *recordSize, unsigned char *buffer);
+HX_EXPORT int HxShapeGetBinarySize(HxShape *shape, int *recordSize);
+
 HX_EXTERN_C_END
 
 #endif
