@@ -32,6 +32,19 @@ HX_EXPORT int HxShapeToBinary(HxShape *shape, int bufferSize, int *recordSize, u
 HX_EXPORT int HxShapeToBinaryByteOrder(HxShape *shape, int bufferSize, int *recordSize, unsigned char *buffer);
 HX_EXPORT int HxShapeGetBinarySize(HxShape *shape, int *recordSize);
 
+/* Shape binary record readers. The plain forms trust the record to hold
+   every byte its counts announce; the *Len forms are given the bytes
+   after the record pointer and refuse a short record with
+   HX_E_BINARY_TOO_SMALL. typeCode receives the code as read. The
+   ByteOrder forms read the host's order; keepOnFailure not 0 leaves what
+   was read in the shape on failure. */
+HX_EXPORT int HxShapeFromBinary(const unsigned char *record, int *typeCode, HxShape *shape);
+HX_EXPORT int HxShapeFromBinaryLen(const unsigned char *record, size_t length, int *typeCode, HxShape *shape);
+HX_EXPORT int HxShapeFromBinaryByteOrder(const unsigned char *record, int *typeCode, HxShape *shape,
+                                         int keepOnFailure);
+HX_EXPORT int HxShapeFromBinaryByteOrderLen(const unsigned char *record, size_t length, int *typeCode,
+                                            HxShape *shape, int keepOnFailure);
+
 HX_EXTERN_C_END
 
 #endif
