@@ -45,6 +45,14 @@ HX_EXPORT int HxShapeFromBinaryByteOrder(const unsigned char *record, int *typeC
 HX_EXPORT int HxShapeFromBinaryByteOrderLen(const unsigned char *record, size_t length, int *typeCode,
                                             HxShape *shape, int keepOnFailure);
 
+/* A polygon record in the host's order taken as valid: outer rings
+   clockwise, each hole counter-clockwise after its outer ring. Rings are
+   reversed into the library's rotation and holes attached by the sign of
+   their area; nothing is parsed, ordered or verified, and the shape is
+   flagged HX_SHAPE_AREA_UNVERIFIED. The Len form is bounded. */
+HX_EXPORT int HxShapePolygonFromTrustedBinary(const unsigned char *record, HxShape *shape);
+HX_EXPORT int HxShapePolygonFromTrustedBinaryLen(const unsigned char *record, size_t length, HxShape *shape);
+
 HX_EXTERN_C_END
 
 #endif
