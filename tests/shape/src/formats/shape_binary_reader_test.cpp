@@ -14,6 +14,7 @@
 #include "hx_binary.h"
 #include "hx_generate.h"
 #include "hx_status.h"
+#include "hxp_standin.h"
 #include "memory_session.hpp"
 #include "server/sql3/oracle/mox_globals.h"
 
@@ -244,6 +245,45 @@ TEST_F(ShapeBinaryReader, RoundTripAndEveryPrefixRefused) {
         EXPECT_EQ(rc2, HX_E_BINARY_TOO_SMALL) << trial << " len " << len;
         EXPECT_LE(shape->numPoints, shape->capacity);
       }
+    }
+  }
+}
+
+// Each allocation of a read and of a write failing in turn: no memory is
+// reported, and once the shapes are freed no block is left behind.
+TEST_F(ShapeBinaryReader, AllocationFaultsReportNoMemoryAndLeakNothing) {
+  const Rec polygon = lineRecord(5, {0, 5}, {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0},
+                                              {2, 2}, {5, 2}, {5, 5}, {2, 5}, {2, 2}});
+  HxShapeFree(shape);
+  HxShapeFree(other);
+  shape = other = nullptr;
+  HxCoordRef ref;
+  MoxActivateCoordRef(&ref);
+  HxCoordRefSetXY(&ref, 0, 0, 1);
+  for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
+    for (long long nth = 1; nth < 200; ++nth) {
+      HxShape *target = nullptr;
+      ASSERT_EQ(HxShapeCreate(&ref, &target), 0);
+      hxp_fault_arm(service, nth);
+      int code = 0;
+      int rc = HxShapeFromBinaryLen(polygon.b.data(), polygon.b.size(), &code, target);
+      if (rc == 0) {
+        std::vector<unsigned char> out(256);
+        int written = 0;
+        rc = HxShapeToBinary(target, 256, &written, out.data());
+      }
+      const bool fired = hxp_fault_fired() != 0;
+      hxp_fault_clear();
+      HxShapeFree(target);
+      EXPECT_EQ(newBlocks(), 0) << nth;
+      if (!fired) {
+        EXPECT_EQ(rc, 0);
+        if (service == HXP_SVC_MEMORY_ALLOC) {
+          EXPECT_GT(nth, 3) << "the read and write allocate";
+        }
+        break;
+      }
+      EXPECT_TRUE(rc == HX_E_NO_MEMORY || rc == 0) << nth << " " << rc;
     }
   }
 }
