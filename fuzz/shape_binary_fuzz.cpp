@@ -13,7 +13,7 @@
 #include "hx_shape.h"
 #include "hx_status.h"
 #include "hxs_verify.h"
-#include "server/sql3/oracle/mox_globals.h"
+#include "../tests/shape/src/formats/unit_ref.hpp"
 
 namespace {
 
@@ -30,10 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // An exact-size copy, so any read past the record is caught.
   std::vector<unsigned char> record(data + 1, data + size);
   HxCoordRef ref;
-  MoxActivateCoordRef(&ref);
-  HxCoordRefSetXY(&ref, 0, 0, 1);
-  HxCoordRefSetZ(&ref, 0, 1);
-  HxCoordRefSetM(&ref, 0, 1);
+  hxtest::makeUnitRef(&ref);
   HxShape *shape = nullptr;
   if (HxShapeCreate(&ref, &shape) != 0) return 0;
   int code = 0;

@@ -60,16 +60,21 @@ int readValue(Cursor &c, double falseOrigin, double units, bool missingAllowed, 
   return HxsValueToSystem(falseOrigin, units, v, out);
 }
 
-int readRun(Cursor &xy, Cursor *z, Cursor *m, const HxCoordRef *ref, int count, HxSimpleIntPoint *pts, int64_t *zs,
-            int64_t *ms) {
+int readRun(const CodeRow &row, Cursor &xy, Cursor &z, Cursor &m, const HxCoordRef *ref, int count,
+            HxSimpleIntPoint *pts, int64_t *zs, int64_t *ms) {
   for (int i = 0; i < count; ++i) {
     if (int rc = readPoint(xy, ref, &pts[i])) return rc;
-    if (z != nullptr)
-      if (int rc = readValue(*z, ref->falseZ, ref->zUnits, false, &zs[i])) return rc;
-    if (m != nullptr)
-      if (int rc = readValue(*m, ref->falseM, ref->mUnits, true, &ms[i])) return rc;
+    if (row.hasZ)
+      if (int rc = readValue(z, ref->falseZ, ref->zUnits, false, &zs[i])) return rc;
+    if (row.hasM)
+      if (int rc = readValue(m, ref->falseM, ref->mUnits, true, &ms[i])) return rc;
   }
   return 0;
+}
+
+int readRunInto(const CodeRow &row, PartLayout &l, HxShape *target, int at, int count) {
+  return readRun(row, l.xy, l.zc, l.mc, target->coordRef, count, target->points + at,
+                 target->z ? target->z + at : nullptr, target->m ? target->m + at : nullptr);
 }
 
 void dropUnwanted(HxShape *shape, bool hasZ, bool hasM) {
@@ -141,9 +146,7 @@ int lineParts(HxShape *shape, const CodeRow &row, const PartLayout &layout) {
   const int32_t *s = layout.starts.get();
   for (int i = 0; i < l.parts; ++i) {
     const int count = s[i + 1] - s[i];
-    if (int rc = readRun(l.xy, row.hasZ ? &l.zc : nullptr, row.hasM ? &l.mc : nullptr, shape->coordRef, count,
-                         shape->points + at, shape->z ? shape->z + at : nullptr, shape->m ? shape->m + at : nullptr))
-      return rc;
+    if (int rc = readRunInto(row, l, shape, at, count)) return rc;
     at += count;
     shape->points[at] = kSeparator;
     if (shape->z) shape->z[at] = 0;
@@ -169,9 +172,7 @@ int polygonRings(HxShape *shape, const CodeRow &row, PartLayout &l) {
     const int count = s[i + 1] - s[i];
     HxsShapeMakeEmpty(ring);
     if (int rc = HxsShapeAllocate(ring, count, row.hasZ ? 1 : 0, row.hasM ? 1 : 0)) return rc;
-    if (int rc = readRun(l.xy, row.hasZ ? &l.zc : nullptr, row.hasM ? &l.mc : nullptr, shape->coordRef, count,
-                         ring->points, ring->z, ring->m))
-      return rc;
+    if (int rc = readRunInto(row, l, ring, 0, count)) return rc;
     ring->numPoints = count;
     ring->entity = HX_ENTITY_AREA;
     if (int rc = HxsNvelop(ring)) return rc;
@@ -196,9 +197,7 @@ int readBody(const CodeRow &row, Cursor &c, HxShape *shape, int *pointsRead) {
       dropUnwanted(shape, row.hasZ, row.hasM);
       if (int rc = HxsShapeAllocate(shape, 1, row.hasZ ? 1 : 0, row.hasM ? 1 : 0)) return rc;
       shape->entity = HX_ENTITY_POINT;
-      if (int rc = readRun(c, row.hasZ ? &c : nullptr, row.hasM ? &c : nullptr, ref, 1, shape->points, shape->z,
-                           shape->m))
-        return rc;
+      if (int rc = readRun(row, c, c, c, ref, 1, shape->points, shape->z, shape->m)) return rc;
       shape->numPoints = 1;
       shape->envelope = {shape->points[0].x, shape->points[0].y, shape->points[0].x, shape->points[0].y};
       return 0;
@@ -216,8 +215,8 @@ int readBody(const CodeRow &row, Cursor &c, HxShape *shape, int *pointsRead) {
       zc.skip(16 * static_cast<int64_t>(n) + 16);
       mc.skip(16 * static_cast<int64_t>(n) + 16 + (row.hasZ ? 8 * static_cast<int64_t>(n) + 16 : 0));
       for (int i = 0; i < n; ++i) {
-        if (int rc = readRun(c, row.hasZ ? &zc : nullptr, row.hasM ? &mc : nullptr, ref, 1, shape->points + i,
-                             shape->z ? shape->z + i : nullptr, shape->m ? shape->m + i : nullptr))
+        if (int rc = readRun(row, c, zc, mc, ref, 1, shape->points + i, shape->z ? shape->z + i : nullptr,
+                             shape->m ? shape->m + i : nullptr))
           return rc;
         *pointsRead = i + 1;
       }

@@ -41,8 +41,11 @@ struct PartLayout {
 
 int readParts(Cursor &c, const CodeRow &row, PartLayout *out);
 int prepareArrays(HxShape *shape, const CodeRow &row, const PartLayout &l);
-int readRun(Cursor &xy, Cursor *z, Cursor *m, const HxCoordRef *ref, int count, HxSimpleIntPoint *pts, int64_t *zs,
-            int64_t *ms);
+// Reads count points with their z and m values as the row has them.
+int readRun(const CodeRow &row, Cursor &xy, Cursor &z, Cursor &m, const HxCoordRef *ref, int count,
+            HxSimpleIntPoint *pts, int64_t *zs, int64_t *ms);
+// The same into the target's arrays from index at on.
+int readRunInto(const CodeRow &row, PartLayout &l, HxShape *target, int at, int count);
 
 }  // namespace hx::formats::binary
 

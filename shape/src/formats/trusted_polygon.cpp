@@ -103,9 +103,7 @@ int readTrusted(const unsigned char *record, size_t length, HxShape *shape) {
   int holes = 0;
   for (int i = 0; i < l.parts; ++i) {
     const int count = s[i + 1] - s[i];
-    if (int rc = readRun(l.xy, row->hasZ ? &l.zc : nullptr, row->hasM ? &l.mc : nullptr, shape->coordRef, count,
-                         shape->points + at, shape->z ? shape->z + at : nullptr, shape->m ? shape->m + at : nullptr))
-      return rc;
+    if (int rc = readRunInto(*row, l, shape, at, count)) return rc;
     shape->points[at + count] = kSeparator;
     reverseRange(shape->points, at, count);
     reverseRange(shape->z, at, count);

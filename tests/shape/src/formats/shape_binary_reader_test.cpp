@@ -16,7 +16,7 @@
 #include "hx_status.h"
 #include "hxp_standin.h"
 #include "memory_session.hpp"
-#include "server/sql3/oracle/mox_globals.h"
+#include "unit_ref.hpp"
 
 namespace {
 
@@ -55,10 +55,7 @@ class ShapeBinaryReader : public hxtest::MemorySession {
   void SetUp() override {
     MemorySession::SetUp();
     HxCoordRef ref;
-    MoxActivateCoordRef(&ref);
-    HxCoordRefSetXY(&ref, 0, 0, 1);
-    HxCoordRefSetZ(&ref, 0, 1);
-    HxCoordRefSetM(&ref, 0, 1);
+    hxtest::makeUnitRef(&ref);
     ASSERT_EQ(HxShapeCreate(&ref, &shape), 0);
     ASSERT_EQ(HxShapeCreate(&ref, &other), 0);
   }
@@ -258,8 +255,7 @@ TEST_F(ShapeBinaryReader, AllocationFaultsReportNoMemoryAndLeakNothing) {
   HxShapeFree(other);
   shape = other = nullptr;
   HxCoordRef ref;
-  MoxActivateCoordRef(&ref);
-  HxCoordRefSetXY(&ref, 0, 0, 1);
+  hxtest::makeUnitRef(&ref);
   for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
     for (long long nth = 1; nth < 200; ++nth) {
       HxShape *target = nullptr;

@@ -11,7 +11,7 @@
 #include "hx_status.h"
 #include "hxs_parts.h"
 #include "memory_session.hpp"
-#include "server/sql3/oracle/mox_globals.h"
+#include "unit_ref.hpp"
 
 namespace {
 
@@ -21,10 +21,7 @@ class ShapeBinaryWriter : public hxtest::MemorySession {
  protected:
   HxShape *make(int entity, const std::vector<HxSimpleIntPoint> &pts, bool z = false, bool m = false) {
     HxCoordRef ref;
-    MoxActivateCoordRef(&ref);
-    HxCoordRefSetXY(&ref, 0, 0, 1);
-    HxCoordRefSetZ(&ref, 0, 1);
-    HxCoordRefSetM(&ref, 0, 1);
+    hxtest::makeUnitRef(&ref);
     HxShape *shape = nullptr;
     EXPECT_EQ(HxShapeCreate(&ref, &shape), 0);
     const int n = static_cast<int>(pts.size());

@@ -11,7 +11,7 @@
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "memory_session.hpp"
-#include "server/sql3/oracle/mox_globals.h"
+#include "unit_ref.hpp"
 
 namespace {
 
@@ -57,8 +57,7 @@ class TrustedPolygon : public hxtest::MemorySession {
   void SetUp() override {
     MemorySession::SetUp();
     HxCoordRef ref;
-    MoxActivateCoordRef(&ref);
-    HxCoordRefSetXY(&ref, 0, 0, 1);
+    hxtest::makeUnitRef(&ref);
     ASSERT_EQ(HxShapeCreate(&ref, &shape), 0);
   }
   void TearDown() override {
