@@ -9,6 +9,7 @@
 
 #include "hx_binary.h"
 #include "hx_status.h"
+#include "qv_util.h"
 #include "hxs_parts.h"
 #include "memory_session.hpp"
 #include "unit_ref.hpp"
@@ -123,6 +124,15 @@ TEST_F(ShapeBinaryWriter, PolygonRecordIsLittleEndianWithTheRingClockwise) {
   ASSERT_EQ(HxShapeToBinary(shape, 128, &written, buf.data()), 0);
   EXPECT_EQ(written, 128);
   EXPECT_EQ(buf, want.b);
+  // The host-order writer gives the same bytes here only on a little-endian
+  // host; elsewhere every 4- and 8-byte field is reversed.
+  std::vector<unsigned char> host(128);
+  ASSERT_EQ(HxShapeToBinaryByteOrder(shape, 128, &written, host.data()), 0);
+  if (qv_is_little_endian()) {
+    EXPECT_EQ(host, want.b);
+  } else {
+    EXPECT_NE(host, want.b);
+  }
 }
 
 TEST_F(ShapeBinaryWriter, PointWithMissingMeasureWritesNaN) {
