@@ -125,14 +125,17 @@ int walkPaths(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &p
   if (axis != Axis::Z && na * nb <= kShortWalk) {
     // Short paths: every segment pair is tested, which costs less than
     // setting up the merge.
+    // The tests of one segment of A gather into a mask before any callback,
+    // so no branch hangs on an outcome that nothing predicts.
     HxIntEnvelope boxesB[kShortWalk];
     for (int64_t j = 0; j < nb; ++j) boxesB[j] = segmentBox(pb.first + j);
     for (HxSimpleIntPoint *segA = pa.first; segA != pa.last; ++segA) {
       const HxIntEnvelope boxA = segmentBox(segA);
-      for (int64_t j = 0; j < nb; ++j) {
-        if (!boxesMeet(boxA, boxesB[j])) continue;
+      uint32_t mask = 0;
+      for (int64_t j = 0; j < nb; ++j) mask |= static_cast<uint32_t>(boxesMeet(boxA, boxesB[j])) << j;
+      for (; mask != 0; mask &= mask - 1) {
         w.pair->segA = segA;
-        w.pair->segB = pb.first + j;
+        w.pair->segB = pb.first + __builtin_ctz(mask);
         if (int rc = w.callback(w.pair)) return rc;
       }
     }
@@ -155,14 +158,20 @@ HxIntEnvelope overlap(const HxIntEnvelope &a, const HxIntEnvelope &b) {
 struct Candidates {
   const HxsMonotonePath *path[HXS_GROUP_PATHS];
   int64_t xmin[HXS_GROUP_PATHS], ymin[HXS_GROUP_PATHS], xmax[HXS_GROUP_PATHS], ymax[HXS_GROUP_PATHS];
+  uint32_t plain = 0;  // bit k set when candidate k is a plain segment
   int n = 0;
 
-  void add(const HxsMonotonePath *p, const HxIntEnvelope &box) {
+  void clear() {
+    n = 0;
+    plain = 0;
+  }
+  void add(const HxsMonotonePath *p, const HxIntEnvelope &box, bool plainSegment) {
     path[n] = p;
     xmin[n] = box.xmin;
     ymin[n] = box.ymin;
     xmax[n] = box.xmax;
     ymax[n] = box.ymax;
+    plain |= static_cast<uint32_t>(plainSegment) << n;
     ++n;
   }
   // Bit k set when candidate k's box meets the box.
@@ -176,9 +185,19 @@ struct Candidates {
   }
 };
 
+// A path of one segment that is not merged by height: its box is its
+// segment's, so a pair of two such paths whose boxes meet goes straight to
+// the callback.
+bool plainSegment(const HxsMonotonePath &p, const HxShape *shape) {
+  return p.last - p.first == 1 && !(degenerateClass(p.dirClass) && shape->z != nullptr);
+}
+
 int walkShells(const Walk &w) {
-  const HxsStagedShell *shellA = w.pair->shellA;
-  const HxsStagedShell *shellB = w.pair->shellB;
+  HxsSegmentPair *pair = w.pair;
+  const HxsStagedShell *shellA = pair->shellA;
+  const HxsStagedShell *shellB = pair->shellB;
+  const HxShape *sa = pair->stagedA->shape;
+  const HxShape *sb = pair->stagedB->shape;
   Candidates candidates;
   for (const HxsPathGroup *ga = shellA->groupsBegin; ga != shellA->groupsEnd; ++ga) {
     if (!boxesMeet(ga->box, shellB->envelope)) continue;
@@ -187,21 +206,29 @@ int walkShells(const Walk &w) {
       // Two paths whose boxes meet do so inside the overlap of their groups'
       // boxes, so only paths that reach it are paired.
       const HxIntEnvelope shared = overlap(ga->box, gb->box);
-      candidates.n = 0;
+      candidates.clear();
       for (const HxsMonotonePath *pb = gb->first; pb != gb->end; ++pb) {
         if (!w.degenerate && degenerateClass(pb->dirClass)) continue;
         const HxIntEnvelope box = pathBox(*pb);
-        if (boxesMeet(box, shared)) candidates.add(pb, box);
+        if (boxesMeet(box, shared)) candidates.add(pb, box, plainSegment(*pb, sb));
       }
       if (candidates.n == 0) continue;
       for (const HxsMonotonePath *pa = ga->first; pa != ga->end; ++pa) {
         if (!w.degenerate && degenerateClass(pa->dirClass)) continue;
         const HxIntEnvelope boxA = pathBox(*pa);
         if (!boxesMeet(boxA, shared)) continue;
+        const uint32_t plain = plainSegment(*pa, sa) ? candidates.plain : 0;
         for (uint32_t mask = candidates.meeting(boxA); mask != 0; mask &= mask - 1) {
-          const HxsMonotonePath *pb = candidates.path[__builtin_ctz(mask)];
+          const int k = __builtin_ctz(mask);
+          const HxsMonotonePath *pb = candidates.path[k];
           if (pb == pa) continue;
-          if (int rc = walkPaths(w, *pa, *pb)) return rc;
+          if (plain >> k & 1) {
+            pair->segA = pa->first;
+            pair->segB = pb->first;
+            if (int rc = w.callback(pair)) return rc;
+          } else if (int rc = walkPaths(w, *pa, *pb)) {
+            return rc;
+          }
         }
       }
     }
