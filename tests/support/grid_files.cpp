@@ -179,4 +179,31 @@ std::vector<unsigned char> ntv2_relayout(const std::vector<unsigned char> &in, b
   return w.out;
 }
 
+std::vector<unsigned char> NadconGrid::bytes(bool los_file) const {
+  writer w(big_endian, false);
+  std::string ident(64, ' ');
+  w.raw(ident.data(), 64);
+  w.number(ncols);
+  w.number(nrows);
+  w.number(nz);
+  for (float v : {xmin, dx, ymin, dy, angle}) w.number(v);
+  const int64_t length = (static_cast<int64_t>(ncols) + nz) * 4;
+  while (static_cast<int64_t>(w.out.size()) < length) w.out.push_back(0);
+  const std::vector<float> &cells = los_file ? los : las;
+  const int64_t rows = rows_written < 0 ? nrows : rows_written;
+  for (int64_t r = 0; r < rows; ++r) {
+    for (int32_t z = 0; z < nz; ++z) w.number(0.0f);
+    for (int32_t c = 0; c < ncols; ++c) {
+      const size_t at = static_cast<size_t>(r * ncols + c);
+      w.number(at < cells.size() ? cells[at] : 0.0f);
+    }
+  }
+  return w.out;
+}
+
+bool NadconGrid::write(const std::string &dir, const std::string &base) const {
+  return write_file(dir + "/" + base + ".las", bytes(false)) &&
+         write_file(dir + "/" + base + ".los", bytes(true));
+}
+
 }  // namespace hxtest

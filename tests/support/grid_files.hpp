@@ -46,6 +46,20 @@ struct Ntv2File {
 std::vector<unsigned char> read_file(const std::string &path);
 bool write_file(const std::string &path, const std::vector<unsigned char> &bytes);
 
+// A NADCON or HARN pair: the header as stored (any values) and the cells of
+// each file row by row from the south, in either byte order.
+struct NadconGrid {
+  int32_t ncols = 23, nrows = 4, nz = 1;
+  float xmin = -100, dx = 0.25f, ymin = 30, dy = 0.25f, angle = 0;
+  std::vector<float> las, los;  // nrows x ncols each; missing cells are 0
+  bool big_endian = false;
+  int64_t rows_written = -1;  // -1: nrows
+
+  std::vector<unsigned char> bytes(bool los_file) const;
+  // dir/base.las and dir/base.los; false when either cannot be written.
+  bool write(const std::string &dir, const std::string &base) const;
+};
+
 // An NTv2 file (little-endian and padded, as published) rewritten in
 // another byte order and layout, record by record.
 std::vector<unsigned char> ntv2_relayout(const std::vector<unsigned char> &le_padded,
