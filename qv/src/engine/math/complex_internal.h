@@ -2,6 +2,7 @@
 #ifndef QV_MATH_COMPLEX_INTERNAL_H
 #define QV_MATH_COMPLEX_INTERNAL_H
 
+#include "elliptic_internal.h"
 #include "qv_complex_math.h"
 
 namespace qv::math {
@@ -13,6 +14,18 @@ struct SnAndIellint2 {
 // qv_dcomp_sn and qv_dcomp_iellint2 at z from one pair of Jacobi runs,
 // which both would otherwise repeat.
 SnAndIellint2 sn_and_iellint2(qv_dcomplex z, double m);
+
+// The AGM tables of the real part's parameter m and the imaginary part's
+// 1 - m, built once for every complex evaluation at that m.
+struct ComplexAgm {
+  AgmTable x, y;
+};
+
+ComplexAgm complex_agm(double m);
+
+// qv_dcomp_sn and sn_and_iellint2 on prebuilt tables: the same values.
+qv_dcomplex sn(qv_dcomplex z, const ComplexAgm &tables);
+SnAndIellint2 sn_and_iellint2(qv_dcomplex z, const ComplexAgm &tables);
 
 }  // namespace qv::math
 

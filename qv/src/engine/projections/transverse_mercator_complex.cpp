@@ -104,10 +104,12 @@ int qv_prj_tm_complex_constants(qv_constants *constants, const qv_spheroid_pair 
   return count;
 }
 
-// What every point of a call reads.
+// What every point of a call reads, with the Jacobi AGM tables of e2 built
+// once per call rather than in every Newton step.
 struct complex_values {
   double lambda0, e2, e, radius, one_minus_e2, two_u, root_u, m0;
   const double *conformal;
+  math::ComplexAgm agm;
 };
 
 auto values_of(const qv_spheroid_pair *pair, const double *parms) {
@@ -120,7 +122,8 @@ auto values_of(const qv_spheroid_pair *pair, const double *parms) {
                           d[kTwoRoundoff],
                           d[kRootRoundoff],
                           d[kOriginNorthing],
-                          d + kConformal};
+                          d + kConformal,
+                          math::complex_agm(pair->e2)};
   };
 }
 
@@ -148,7 +151,7 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
   qv_dcomplex w = qv_dcomp_asin(qv_dcomp_tanh(zeta));  // the sphere's solution
   bool solved = false;
   for (int step = 0; step < kIterations && !solved; ++step) {
-    const qv_dcomplex s = qv_dcomp_sn(w, v.e2);
+    const qv_dcomplex s = math::sn(w, v.agm);
     const qv_dcomplex r = qv_dcomp_sub(isometric(v, s), zeta);
     const qv_dcomplex cn = qv_dcomp_sqrt(one_minus_square(s));
     const qv_dcomplex dn = qv_dcomp_sqrt(one_minus_square(scaled(v.e, s)));
@@ -160,7 +163,7 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
     w = w_new;
   }
   if (!solved) return false;
-  const math::SnAndIellint2 at = math::sn_and_iellint2(w, v.e2);
+  const math::SnAndIellint2 at = math::sn_and_iellint2(w, v.agm);
   const qv_dcomplex z =
       qv_dcomp_sub(at.iellint2, scaled(v.e2, qv_dcomp_mult(at.sn, cd_of(v, at.sn))));
   out[0] = v.radius * z.im;
@@ -173,7 +176,7 @@ bool inverse_point(const complex_values &v, const double *in, double *out) {
   qv_dcomplex w = target;
   bool solved = false;
   for (int step = 0; step < kIterations && !solved; ++step) {
-    const math::SnAndIellint2 at = math::sn_and_iellint2(w, v.e2);
+    const math::SnAndIellint2 at = math::sn_and_iellint2(w, v.agm);
     const qv_dcomplex s = at.sn;
     const qv_dcomplex s2 = qv_dcomp_mult(s, s);
     const qv_dcomplex a = one_minus(s2), b = one_minus(scaled(v.e2, s2));
@@ -188,7 +191,7 @@ bool inverse_point(const complex_values &v, const double *in, double *out) {
     w = w_new;
   }
   if (!solved) return false;
-  const qv_dcomplex q = isometric(v, qv_dcomp_sn(w, v.e2));
+  const qv_dcomplex q = isometric(v, math::sn(w, v.agm));
   const double chi = 2.0 * std::atan(std::exp(q.re)) - prj::kHalfPi;
   out[1] = qv_chi_to_phi_wconst(v.e2, chi, v.conformal);
   out[0] = qv_delta(v.lambda0 + q.im);
