@@ -18,10 +18,15 @@
 namespace qv::prj::gauss {
 
 void series_forward(const series_figure &f, double dl, double phi, double *x, double *y) {
+  series_forward(f, dl, phi, phi_sines{std::sin(phi), std::cos(phi)}, x, y);
+}
+
+void series_forward(const series_figure &f, double dl, double phi, phi_sines t, double *x,
+                    double *y) {
   const double *d = f.block;
   // One sine and cosine of phi serve N, the double angle and the
   // rectifying latitude (the inverse's Newton steps run this many times).
-  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+  const double sin_phi = t.sin_phi, cos_phi = t.cos_phi;
   const double L = f.k0 * (f.a / std::sqrt(1.0 - (f.e2 * sin_phi) * sin_phi));
   const double s = 2.0 * sin_phi * cos_phi, c = (cos_phi - sin_phi) * (cos_phi + sin_phi);
   const double mu = math::phi_to_mu_wconst(f.e2, phi, sin_phi, cos_phi, d + kRectifying);
@@ -236,7 +241,10 @@ double largest_magnitude(const double v[2]) { return std::fmax(std::fabs(v[0]), 
 // counted as the fallback of a singular Jacobian).
 bool newton_refine(gauss_parms params, double x[2]) {
   double F[2];
-  qv_gauss_eqtn(2, x, params, F);
+  // The first Jacobian is taken at the estimate, whose sine and cosine the
+  // first residuals already took.
+  phi_sines at_x{std::sin(x[1]), std::cos(x[1])};
+  gauss_residuals(x, params, at_x, F);
   if (!std::isfinite(F[0]) || !std::isfinite(F[1])) return false;
   double f = 0.5 * (F[0] * F[0] + F[1] * F[1]);
   if (largest_magnitude(F) < kInitialTolerance) return true;
@@ -246,7 +254,8 @@ bool newton_refine(gauss_parms params, double x[2]) {
     // F holds the residuals at x: the first test's, then the line search's.
     double row0[2], row1[2];
     double *J[2] = {row0, row1};
-    qv_gauss_jacobian(2, x, params, J);
+    if (iteration > 0) at_x = {std::sin(x[1]), std::cos(x[1])};
+    gauss_jacobian(x, params, at_x, J);
     const double g[2] = {J[0][0] * F[0] + J[1][0] * F[1], J[0][1] * F[0] + J[1][1] * F[1]};
     const double xold[2] = {x[0], x[1]};
     const double f_old = f;
