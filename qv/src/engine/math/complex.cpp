@@ -156,6 +156,14 @@ qv::math::SnAndIellint2 qv::math::sn_and_iellint2(qv_dcomplex z, const ComplexAg
   return {sn_of(p), iellint2_of(p, z, tables.x.m)};
 }
 
+qv::math::SnCnDn qv::math::sn_cn_dn(qv_dcomplex z, const ComplexAgm &tables) {
+  const ComplexParts p = complex_parts(z, tables);
+  const double m = tables.x.m;
+  const double s = p.x.sn, c = p.x.cn, d = p.x.dn, s1 = p.y.sn, c1 = p.y.cn, d1 = p.y.dn;
+  return {sn_of(p), cx(c * c1 / p.delta, -s * d * s1 * d1 / p.delta),
+          cx(d * c1 * d1 / p.delta, -m * s * c * s1 / p.delta)};
+}
+
 qv_dcomplex qv_dcomp_sn(qv_dcomplex z, double m) { return qv::math::sn(z, complex_agm(m)); }
 
 qv_dcomplex qv_dcomp_iellint2(qv_dcomplex z, double m) {

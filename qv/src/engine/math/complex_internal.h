@@ -27,6 +27,15 @@ ComplexAgm complex_agm(double m);
 qv_dcomplex sn(qv_dcomplex z, const ComplexAgm &tables);
 SnAndIellint2 sn_and_iellint2(qv_dcomplex z, const ComplexAgm &tables);
 
+struct SnCnDn {
+  qv_dcomplex sn, cn, dn;
+};
+
+// sn, cn and dn at z from the one pair of Jacobi runs sn takes alone; cn
+// and dn come out on the branch of their principal roots from sn where the
+// real parts of z and i z lie within a quarter period.
+SnCnDn sn_cn_dn(qv_dcomplex z, const ComplexAgm &tables);
+
 }  // namespace qv::math
 
 #endif

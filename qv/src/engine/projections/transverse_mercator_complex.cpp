@@ -151,13 +151,11 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
   qv_dcomplex w = qv_dcomp_asin(qv_dcomp_tanh(zeta));  // the sphere's solution
   bool solved = false;
   for (int step = 0; step < kIterations && !solved; ++step) {
-    const qv_dcomplex s = math::sn(w, v.agm);
-    const qv_dcomplex r = qv_dcomp_sub(isometric(v, s), zeta);
-    const qv_dcomplex cn = qv_dcomp_sqrt(one_minus_square(s));
-    const qv_dcomplex dn = qv_dcomp_sqrt(one_minus_square(scaled(v.e, s)));
+    const math::SnCnDn at = math::sn_cn_dn(w, v.agm);
+    const qv_dcomplex r = qv_dcomp_sub(isometric(v, at.sn), zeta);
     // r / G' with G' = (1 - e2) / (cn dn).
     const qv_dcomplex step_w =
-        scaled(1.0 / v.one_minus_e2, qv_dcomp_mult(r, qv_dcomp_mult(cn, dn)));
+        scaled(1.0 / v.one_minus_e2, qv_dcomp_mult(r, qv_dcomp_mult(at.cn, at.dn)));
     const qv_dcomplex w_new = qv_dcomp_sub(w, step_w);
     solved = converged(v, w, w_new);
     w = w_new;
