@@ -143,6 +143,12 @@ qv_dcomplex iellint2_of(const ComplexParts &p, qv_dcomplex z, double m) {
             z.im - ellint2_direct(s1, 1.0 - m) + (d1 * s1 / c1) * (1.0 - m * s * s / p.delta));
 }
 
+qv::math::SnCnDn sn_cn_dn_of(const ComplexParts &p, double m) {
+  const double s = p.x.sn, c = p.x.cn, d = p.x.dn, s1 = p.y.sn, c1 = p.y.cn, d1 = p.y.dn;
+  return {sn_of(p), cx(c * c1 / p.delta, -s * d * s1 * d1 / p.delta),
+          cx(d * c1 * d1 / p.delta, -m * s * c * s1 / p.delta)};
+}
+
 }  // namespace
 
 qv::math::ComplexAgm qv::math::complex_agm(double m) { return {agm_table(m), agm_table(1.0 - m)}; }
@@ -156,12 +162,14 @@ qv::math::SnAndIellint2 qv::math::sn_and_iellint2(qv_dcomplex z, const ComplexAg
   return {sn_of(p), iellint2_of(p, z, tables.x.m)};
 }
 
+
 qv::math::SnCnDn qv::math::sn_cn_dn(qv_dcomplex z, const ComplexAgm &tables) {
+  return sn_cn_dn_of(complex_parts(z, tables), tables.x.m);
+}
+
+qv::math::SnCnDnIellint2 qv::math::sn_cn_dn_iellint2(qv_dcomplex z, const ComplexAgm &tables) {
   const ComplexParts p = complex_parts(z, tables);
-  const double m = tables.x.m;
-  const double s = p.x.sn, c = p.x.cn, d = p.x.dn, s1 = p.y.sn, c1 = p.y.cn, d1 = p.y.dn;
-  return {sn_of(p), cx(c * c1 / p.delta, -s * d * s1 * d1 / p.delta),
-          cx(d * c1 * d1 / p.delta, -m * s * c * s1 / p.delta)};
+  return {sn_cn_dn_of(p, tables.x.m), iellint2_of(p, z, tables.x.m)};
 }
 
 qv_dcomplex qv_dcomp_sn(qv_dcomplex z, double m) { return qv::math::sn(z, complex_agm(m)); }

@@ -36,6 +36,14 @@ struct SnCnDn {
 // real parts of z and i z lie within a quarter period.
 SnCnDn sn_cn_dn(qv_dcomplex z, const ComplexAgm &tables);
 
+// sn_cn_dn and qv_dcomp_iellint2 at z from that one pair of runs.
+struct SnCnDnIellint2 {
+  SnCnDn jacobi;
+  qv_dcomplex iellint2;
+};
+
+SnCnDnIellint2 sn_cn_dn_iellint2(qv_dcomplex z, const ComplexAgm &tables);
+
 }  // namespace qv::math
 
 #endif
