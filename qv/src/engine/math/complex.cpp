@@ -126,8 +126,9 @@ struct ComplexParts {
 
 // The Jacobi functions of both parts by the descending AGM, without the
 // special cases of the real functions.
-ComplexParts complex_parts(qv_dcomplex z, double m) {
-  ComplexParts r{jacobi_agm(z.re, m), jacobi_agm(z.im, 1.0 - m), 0.0};
+ComplexParts complex_parts(qv_dcomplex z, const qv::math::ComplexAgm &t) {
+  const double m = t.x.m;
+  ComplexParts r{jacobi_agm(z.re, t.x), jacobi_agm(z.im, t.y), 0.0};
   r.delta = r.y.cn * r.y.cn + m * r.x.sn * r.x.sn * r.y.sn * r.y.sn;
   return r;
 }
@@ -142,17 +143,43 @@ qv_dcomplex iellint2_of(const ComplexParts &p, qv_dcomplex z, double m) {
             z.im - ellint2_direct(s1, 1.0 - m) + (d1 * s1 / c1) * (1.0 - m * s * s / p.delta));
 }
 
+qv::math::SnCnDn sn_cn_dn_of(const ComplexParts &p, double m) {
+  const double s = p.x.sn, c = p.x.cn, d = p.x.dn, s1 = p.y.sn, c1 = p.y.cn, d1 = p.y.dn;
+  return {sn_of(p), cx(c * c1 / p.delta, -s * d * s1 * d1 / p.delta),
+          cx(d * c1 * d1 / p.delta, -m * s * c * s1 / p.delta)};
+}
+
 }  // namespace
 
-qv_dcomplex qv_dcomp_sn(qv_dcomplex z, double m) { return sn_of(complex_parts(z, m)); }
+qv::math::ComplexAgm qv::math::complex_agm(double m) { return {agm_table(m), agm_table(1.0 - m)}; }
+
+qv_dcomplex qv::math::sn(qv_dcomplex z, const ComplexAgm &tables) {
+  return sn_of(complex_parts(z, tables));
+}
+
+qv::math::SnAndIellint2 qv::math::sn_and_iellint2(qv_dcomplex z, const ComplexAgm &tables) {
+  const ComplexParts p = complex_parts(z, tables);
+  return {sn_of(p), iellint2_of(p, z, tables.x.m)};
+}
+
+
+qv::math::SnCnDn qv::math::sn_cn_dn(qv_dcomplex z, const ComplexAgm &tables) {
+  return sn_cn_dn_of(complex_parts(z, tables), tables.x.m);
+}
+
+qv::math::SnCnDnIellint2 qv::math::sn_cn_dn_iellint2(qv_dcomplex z, const ComplexAgm &tables) {
+  const ComplexParts p = complex_parts(z, tables);
+  return {sn_cn_dn_of(p, tables.x.m), iellint2_of(p, z, tables.x.m)};
+}
+
+qv_dcomplex qv_dcomp_sn(qv_dcomplex z, double m) { return qv::math::sn(z, complex_agm(m)); }
 
 qv_dcomplex qv_dcomp_iellint2(qv_dcomplex z, double m) {
-  return iellint2_of(complex_parts(z, m), z, m);
+  return iellint2_of(complex_parts(z, complex_agm(m)), z, m);
 }
 
 qv::math::SnAndIellint2 qv::math::sn_and_iellint2(qv_dcomplex z, double m) {
-  const ComplexParts p = complex_parts(z, m);
-  return {sn_of(p), iellint2_of(p, z, m)};
+  return sn_and_iellint2(z, complex_agm(m));
 }
 
 void qv_zmul(double a, double b, double c, double d, double *re, double *im) {

@@ -2,6 +2,7 @@
 #ifndef QV_MATH_COMPLEX_INTERNAL_H
 #define QV_MATH_COMPLEX_INTERNAL_H
 
+#include "elliptic_internal.h"
 #include "qv_complex_math.h"
 
 namespace qv::math {
@@ -13,6 +14,35 @@ struct SnAndIellint2 {
 // qv_dcomp_sn and qv_dcomp_iellint2 at z from one pair of Jacobi runs,
 // which both would otherwise repeat.
 SnAndIellint2 sn_and_iellint2(qv_dcomplex z, double m);
+
+// The AGM tables of the real part's parameter m and the imaginary part's
+// 1 - m, built once for every complex evaluation at that m.
+struct ComplexAgm {
+  AgmTable x, y;
+};
+
+ComplexAgm complex_agm(double m);
+
+// qv_dcomp_sn and sn_and_iellint2 on prebuilt tables: the same values.
+qv_dcomplex sn(qv_dcomplex z, const ComplexAgm &tables);
+SnAndIellint2 sn_and_iellint2(qv_dcomplex z, const ComplexAgm &tables);
+
+struct SnCnDn {
+  qv_dcomplex sn, cn, dn;
+};
+
+// sn, cn and dn at z from the one pair of Jacobi runs sn takes alone; cn
+// and dn come out on the branch of their principal roots from sn where the
+// real parts of z and i z lie within a quarter period.
+SnCnDn sn_cn_dn(qv_dcomplex z, const ComplexAgm &tables);
+
+// sn_cn_dn and qv_dcomp_iellint2 at z from that one pair of runs.
+struct SnCnDnIellint2 {
+  SnCnDn jacobi;
+  qv_dcomplex iellint2;
+};
+
+SnCnDnIellint2 sn_cn_dn_iellint2(qv_dcomplex z, const ComplexAgm &tables);
 
 }  // namespace qv::math
 

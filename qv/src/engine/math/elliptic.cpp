@@ -282,17 +282,29 @@ double qv_elliptic3(double n, double phi, double m) { return qv_iellint3amp(n, p
 
 namespace qv::math {
 
-Jacobi jacobi_agm(double u, double m) {
+AgmTable agm_table(double m) {
+  static_assert(AgmTable::kSlots == kAgmSlots);
   double a[kAgmSlots], b[kAgmSlots], c[kAgmSlots];
   a[0] = 1.0;
   b[0] = std::sqrt(1.0 - m);
   c[0] = std::sqrt(m);
-  int n = qv_agm(a, b, c, kAgmSlots);
-  double phi = std::pow(2.0, n) * a[n] * u;
+  AgmTable t;
+  t.m = m;
+  t.n = qv_agm(a, b, c, kAgmSlots);
+  t.scale = std::pow(2.0, t.n) * a[t.n];
+  for (int j = 0; j <= t.n; ++j) t.c_over_a[j] = c[j] / a[j];
+  return t;
+}
+
+Jacobi jacobi_agm(double u, double m) { return jacobi_agm(u, agm_table(m)); }
+
+Jacobi jacobi_agm(double u, const AgmTable &t) {
+  const double m = t.m;
+  double phi = t.scale * u;
   double phi1 = phi;
-  for (int j = n; j >= 1; --j) {
+  for (int j = t.n; j >= 1; --j) {
     phi1 = phi;
-    phi = (std::asin(c[j] / a[j] * std::sin(phi)) + phi) * 0.5;
+    phi = (std::asin(t.c_over_a[j] * std::sin(phi)) + phi) * 0.5;
   }
   double sn = std::sin(phi), cn = std::cos(phi), divisor = std::cos(phi1 - phi);
   // Where cn is near 0 the divisor is too, and their ratio loses the

@@ -8,9 +8,23 @@ struct Jacobi {
   double sn, cn, dn;
 };
 
+// The descending arithmetic-geometric mean of parameter m, which every
+// Jacobi evaluation at that parameter would otherwise rebuild: the ratios
+// c_j / a_j and the scale 2^n a_n of the argument.
+struct AgmTable {
+  static constexpr int kSlots = 50;
+  double c_over_a[kSlots];
+  double scale;
+  double m;
+  int n;
+};
+
+AgmTable agm_table(double m);
+
 // sn, cn, dn by the descending arithmetic-geometric mean, with no special
-// cases (valid for 0 <= m <= 1).
+// cases (valid for 0 <= m <= 1); the first form builds its table.
 Jacobi jacobi_agm(double u, double m);
+Jacobi jacobi_agm(double u, const AgmTable &table);
 
 // sn, cn, dn with the special cases m = 0, m = 1 and m > 1.
 Jacobi jacobi(double u, double m);

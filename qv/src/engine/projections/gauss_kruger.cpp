@@ -18,10 +18,15 @@
 namespace qv::prj::gauss {
 
 void series_forward(const series_figure &f, double dl, double phi, double *x, double *y) {
+  series_forward(f, dl, phi, phi_sines{std::sin(phi), std::cos(phi)}, x, y);
+}
+
+void series_forward(const series_figure &f, double dl, double phi, phi_sines t, double *x,
+                    double *y) {
   const double *d = f.block;
   // One sine and cosine of phi serve N, the double angle and the
   // rectifying latitude (the inverse's Newton steps run this many times).
-  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+  const double sin_phi = t.sin_phi, cos_phi = t.cos_phi;
   const double L = f.k0 * (f.a / std::sqrt(1.0 - (f.e2 * sin_phi) * sin_phi));
   const double s = 2.0 * sin_phi * cos_phi, c = (cos_phi - sin_phi) * (cos_phi + sin_phi);
   const double mu = math::phi_to_mu_wconst(f.e2, phi, sin_phi, cos_phi, d + kRectifying);
@@ -230,13 +235,27 @@ constexpr int kIterations = 75;
 
 double largest_magnitude(const double v[2]) { return std::fmax(std::fabs(v[0]), std::fabs(v[1])); }
 
+// The sine and cosine of phi + d from those of phi: for the small steps of
+// the Newton iteration by the angle-sum forms with the series of sin d and
+// cos d to the working precision (|d| < 1e-3), which the next Jacobian (it only steers)
+// takes instead of a fresh sine and cosine.
+phi_sines rotated(phi_sines t, double d) {
+  const double d2 = d * d;
+  const double sin_d = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0));
+  const double cos_d = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0));
+  return {t.sin_phi * cos_d + t.cos_phi * sin_d, t.cos_phi * cos_d - t.sin_phi * sin_d};
+}
+
 // Refines the estimate x in place by Newton's method on the forward series;
 // false when the point cannot be solved: its first residual is infinite,
 // or NaN (an estimate that is not a number would otherwise be written and
 // counted as the fallback of a singular Jacobian).
 bool newton_refine(gauss_parms params, double x[2]) {
   double F[2];
-  qv_gauss_eqtn(2, x, params, F);
+  // The first Jacobian is taken at the estimate, whose sine and cosine the
+  // first residuals already took.
+  phi_sines at_x{std::sin(x[1]), std::cos(x[1])};
+  gauss_residuals(x, params, at_x, F);
   if (!std::isfinite(F[0]) || !std::isfinite(F[1])) return false;
   double f = 0.5 * (F[0] * F[0] + F[1] * F[1]);
   if (largest_magnitude(F) < kInitialTolerance) return true;
@@ -246,7 +265,7 @@ bool newton_refine(gauss_parms params, double x[2]) {
     // F holds the residuals at x: the first test's, then the line search's.
     double row0[2], row1[2];
     double *J[2] = {row0, row1};
-    qv_gauss_jacobian(2, x, params, J);
+    gauss_jacobian(x, params, at_x, J);
     const double g[2] = {J[0][0] * F[0] + J[1][0] * F[1], J[0][1] * F[0] + J[1][1] * F[1]};
     const double xold[2] = {x[0], x[1]};
     const double f_old = f;
@@ -269,6 +288,8 @@ bool newton_refine(gauss_parms params, double x[2]) {
     for (int i = 0; i < 2; ++i)
       step = std::fmax(step, std::fabs(x[i] - xold[i]) / std::fmax(std::fabs(x[i]), 1.0));
     if (step < kStepTolerance) return true;
+    const double d = x[1] - xold[1];
+    at_x = std::fabs(d) < 1e-3 ? rotated(at_x, d) : phi_sines{std::sin(x[1]), std::cos(x[1])};
   }
   return true;
 }

@@ -38,18 +38,26 @@ double half_square_sum(int n, const double v[]) {
 }  // namespace
 
 void qv_gauss_eqtn(int, const double x[], gauss_parms params, double fvec[]) {
-  series_forward(figure_of(params), x[0], x[1], &fvec[0], &fvec[1]);
+  gauss_residuals(x, params, {std::sin(x[1]), std::cos(x[1])}, fvec);
+}
+
+void gauss_residuals(const double x[2], gauss_parms params, phi_sines t, double fvec[2]) {
+  series_forward(figure_of(params), x[0], x[1], t, &fvec[0], &fvec[1]);
   fvec[0] -= *params[kParmTargetX];
   fvec[1] -= *params[kParmTargetY];
 }
 
 void qv_gauss_jacobian(int, const double x[], gauss_parms params, double *fjac[]) {
+  gauss_jacobian(x, params, {std::sin(x[1]), std::cos(x[1])}, fjac);
+}
+
+void gauss_jacobian(const double x[2], gauss_parms params, phi_sines t, double *fjac[]) {
   const series_figure f = figure_of(params);
   const double *d = f.block;
-  const double dl = x[0], phi = x[1], e2 = f.e2, eps = f.epsilon;
+  const double dl = x[0], e2 = f.e2, eps = f.epsilon;
   // qv_n is a / qv_w: one root serves both, from the sine the double angle
   // takes too.
-  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+  const double sin_phi = t.sin_phi, cos_phi = t.cos_phi;
   const double w = std::sqrt(1.0 - (e2 * sin_phi) * sin_phi), w2 = w * w;
   const double L = f.k0 * (f.a / w);
   // The double angle from the single: the Jacobian only steers the

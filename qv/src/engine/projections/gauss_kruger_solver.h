@@ -54,6 +54,15 @@ struct series_figure {
 // The forward series at (dlambda, phi): x and y from the natural origin.
 void series_forward(const series_figure &f, double dlambda, double phi, double *x, double *y);
 
+// sin phi and cos phi, which the series and the Jacobian at one point share.
+struct phi_sines {
+  double sin_phi, cos_phi;
+};
+
+// series_forward with the sine and cosine of phi handed in.
+void series_forward(const series_figure &f, double dlambda, double phi, phi_sines t, double *x,
+                    double *y);
+
 // The equation parameter list handed through the solver, in this order.
 enum gauss_parm {
   kParmA,
@@ -76,6 +85,11 @@ using residual_fn = void (*)(int n, const double x[], gauss_parms params, double
 void qv_gauss_eqtn(int n, const double x[], gauss_parms params, double fvec[]);
 // fjac[i][j] = dF_i / dx_j at x.
 void qv_gauss_jacobian(int n, const double x[], gauss_parms params, double *fjac[]);
+
+// The residuals and the Jacobian at x from one sine and cosine of x[1]:
+// the same values as qv_gauss_eqtn and qv_gauss_jacobian.
+void gauss_residuals(const double x[2], gauss_parms params, phi_sines t, double fvec[2]);
+void gauss_jacobian(const double x[2], gauss_parms params, phi_sines t, double *fjac[]);
 
 // The most variables qv_ludcmp factors (its row scales live on the stack).
 inline constexpr int kMaxVariables = 8;

@@ -46,10 +46,6 @@ constexpr int kIterations = 50;
 
 qv_dcomplex cx(double re, double im) { return {re, im}; }
 qv_dcomplex scaled(double k, qv_dcomplex z) { return cx(k * z.re, k * z.im); }
-qv_dcomplex one_minus(qv_dcomplex z) { return qv_dcomp_sub(cx(1.0, 0.0), z); }
-qv_dcomplex one_plus(qv_dcomplex z) { return qv_dcomp_add(cx(1.0, 0.0), z); }
-// (1 - z)(1 + z), formed as its two factors.
-qv_dcomplex one_minus_square(qv_dcomplex z) { return qv_dcomp_mult(one_minus(z), one_plus(z)); }
 
 struct constants_deleter {
   void operator()(qv_constants *k) const { qv_constants_del(k); }
@@ -104,10 +100,12 @@ int qv_prj_tm_complex_constants(qv_constants *constants, const qv_spheroid_pair 
   return count;
 }
 
-// What every point of a call reads.
+// What every point of a call reads, with the Jacobi AGM tables of e2 built
+// once per call rather than in every Newton step.
 struct complex_values {
   double lambda0, e2, e, radius, one_minus_e2, two_u, root_u, m0;
   const double *conformal;
+  math::ComplexAgm agm;
 };
 
 auto values_of(const qv_spheroid_pair *pair, const double *parms) {
@@ -120,7 +118,8 @@ auto values_of(const qv_spheroid_pair *pair, const double *parms) {
                           d[kTwoRoundoff],
                           d[kRootRoundoff],
                           d[kOriginNorthing],
-                          d + kConformal};
+                          d + kConformal,
+                          math::complex_agm(pair->e2)};
   };
 }
 
@@ -134,9 +133,10 @@ qv_dcomplex isometric(const complex_values &v, qv_dcomplex s) {
   return qv_dcomp_sub(qv_dcomp_atanh(s), scaled(v.e, qv_dcomp_atanh(scaled(v.e, s))));
 }
 
-// cn w / dn w from s = sn w.
-qv_dcomplex cd_of(const complex_values &v, qv_dcomplex s) {
-  return qv_dcomp_sqrt(qv_dcomp_div(one_minus_square(s), one_minus_square(scaled(v.e, s))));
+// The projected point E(w) - e2 sn w cd w, in units of the radius.
+qv_dcomplex projected(const complex_values &v, const math::SnCnDnIellint2 &at) {
+  const qv_dcomplex cd = qv_dcomp_div(at.jacobi.cn, at.jacobi.dn);
+  return qv_dcomp_sub(at.iellint2, scaled(v.e2, qv_dcomp_mult(at.jacobi.sn, cd)));
 }
 
 bool forward_point(const complex_values &v, const double *in, double *out) {
@@ -148,21 +148,17 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
   qv_dcomplex w = qv_dcomp_asin(qv_dcomp_tanh(zeta));  // the sphere's solution
   bool solved = false;
   for (int step = 0; step < kIterations && !solved; ++step) {
-    const qv_dcomplex s = qv_dcomp_sn(w, v.e2);
-    const qv_dcomplex r = qv_dcomp_sub(isometric(v, s), zeta);
-    const qv_dcomplex cn = qv_dcomp_sqrt(one_minus_square(s));
-    const qv_dcomplex dn = qv_dcomp_sqrt(one_minus_square(scaled(v.e, s)));
+    const math::SnCnDn at = math::sn_cn_dn(w, v.agm);
+    const qv_dcomplex r = qv_dcomp_sub(isometric(v, at.sn), zeta);
     // r / G' with G' = (1 - e2) / (cn dn).
     const qv_dcomplex step_w =
-        scaled(1.0 / v.one_minus_e2, qv_dcomp_mult(r, qv_dcomp_mult(cn, dn)));
+        scaled(1.0 / v.one_minus_e2, qv_dcomp_mult(r, qv_dcomp_mult(at.cn, at.dn)));
     const qv_dcomplex w_new = qv_dcomp_sub(w, step_w);
     solved = converged(v, w, w_new);
     w = w_new;
   }
   if (!solved) return false;
-  const math::SnAndIellint2 at = math::sn_and_iellint2(w, v.e2);
-  const qv_dcomplex z =
-      qv_dcomp_sub(at.iellint2, scaled(v.e2, qv_dcomp_mult(at.sn, cd_of(v, at.sn))));
+  const qv_dcomplex z = projected(v, math::sn_cn_dn_iellint2(w, v.agm));
   out[0] = v.radius * z.im;
   out[1] = v.radius * z.re - v.m0;
   return !std::isnan(out[1]);  // NaN only from an origin at a pole
@@ -173,22 +169,16 @@ bool inverse_point(const complex_values &v, const double *in, double *out) {
   qv_dcomplex w = target;
   bool solved = false;
   for (int step = 0; step < kIterations && !solved; ++step) {
-    const math::SnAndIellint2 at = math::sn_and_iellint2(w, v.e2);
-    const qv_dcomplex s = at.sn;
-    const qv_dcomplex s2 = qv_dcomp_mult(s, s);
-    const qv_dcomplex a = one_minus(s2), b = one_minus(scaled(v.e2, s2));
-    const qv_dcomplex cd = qv_dcomp_sqrt(qv_dcomp_div(a, b));
-    const qv_dcomplex z = qv_dcomp_sub(at.iellint2, scaled(v.e2, qv_dcomp_mult(s, cd)));
-    const qv_dcomplex r = qv_dcomp_sub(z, target);
-    // dn^2 - e2 d(sn cd)/dw, which is (1 - e2) / dn^2.
-    const qv_dcomplex derivative =
-        qv_dcomp_sub(b, scaled(v.e2, qv_dcomp_sub(a, qv_dcomp_div(scaled(v.one_minus_e2, s2), b))));
-    const qv_dcomplex w_new = qv_dcomp_sub(w, qv_dcomp_div(r, derivative));
+    const math::SnCnDnIellint2 at = math::sn_cn_dn_iellint2(w, v.agm);
+    const qv_dcomplex r = qv_dcomp_sub(projected(v, at), target);
+    // The derivative dn^2 - e2 d(sn cd)/dw is (1 - e2) / dn^2.
+    const qv_dcomplex dn2 = qv_dcomp_mult(at.jacobi.dn, at.jacobi.dn);
+    const qv_dcomplex w_new = qv_dcomp_sub(w, scaled(1.0 / v.one_minus_e2, qv_dcomp_mult(r, dn2)));
     solved = converged(v, w, w_new);
     w = w_new;
   }
   if (!solved) return false;
-  const qv_dcomplex q = isometric(v, qv_dcomp_sn(w, v.e2));
+  const qv_dcomplex q = isometric(v, math::sn(w, v.agm));
   const double chi = 2.0 * std::atan(std::exp(q.re)) - prj::kHalfPi;
   out[1] = qv_chi_to_phi_wconst(v.e2, chi, v.conformal);
   out[0] = qv_delta(v.lambda0 + q.im);
