@@ -308,6 +308,20 @@ int YqSqlShapeFromText(ZuvContext *ctx, int requested, const char *text, int *ty
 /* Appends the shape's text to the text buffer at *text (which may move). */
 int YqSqlAsText(ZuvContext *ctx, ZuvFeature *feature, int entity, char **text);
 
+/* ---- Ring work on the session workspace ---------------------------------- */
+
+/* The geometry library's ring parse (mode 0: HxsVerrot, splitting, orienting
+   and summing the area; 1: HxsParsePolys, splitting only), shell ordering
+   (HxsOrderShells) and verification (HxsShapeVerify), run with their work
+   blocks in the session workspace: the same steps and statuses, except -1
+   after raising 20000 when workspace memory cannot be had. Once the
+   workspace holds what a shape needs, a call on a shape of that size
+   allocates nothing. Blocks the routines use never move while they are
+   read. */
+int S_ParsePolys(ZuvContext *ctx, HxShape *shape, int mode);
+int S_OrderShells(ZuvContext *ctx, HxShape *shape);
+HX_EXPORT int Hx_ShapeVerify(ZuvContext *ctx, HxShape *shape);
+
 HX_EXTERN_C_END
 
 
