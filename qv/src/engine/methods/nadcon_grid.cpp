@@ -287,8 +287,9 @@ int qv_mth_nh_hdr_from_file(qv_mth_nh *h) {
   h->ymin = reals[2];
   h->dy = reals[3];
   h->angle = reals[4];
-  h->xmax = h->xmin + h->dx * (h->ncols - 1);
-  h->ymax = h->ymin + h->dy * (h->nrows - 1);
+  // In doubles: the counts are not checked yet and may be INT32_MIN.
+  h->xmax = h->xmin + h->dx * (static_cast<double>(h->ncols) - 1);
+  h->ymax = h->ymin + h->dy * (static_cast<double>(h->nrows) - 1);
   if (!header_sound(h, las_size, los_size) || !seek(h->las_file, h->record_length) ||
       !seek(h->los_file, h->record_length)) {
     close_files(h);
