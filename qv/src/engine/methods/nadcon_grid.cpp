@@ -4,6 +4,7 @@
 // Every size the header claims is checked against both files before it
 // sizes an allocation or a seek.
 #include "qv_nadcon.h"
+#include "grid_bytes.h"
 
 #include <sys/types.h>
 
@@ -32,16 +33,8 @@ constexpr double kSeconds = 3600.0;
 constexpr double kTolerance = 3.552713678800501e-15;  // 2^-48 degrees
 constexpr int kMaxCorrections = 50;
 
-int32_t int_at(const unsigned char *at) {
-  int32_t v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
-float flt_at(const unsigned char *at) {
-  float v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
+int32_t int_at(const unsigned char *at) { return qv::grid::value_at<int32_t>(at); }
+float flt_at(const unsigned char *at) { return qv::grid::value_at<float>(at); }
 
 int64_t file_size(FILE *file) {
   if (fseeko(file, 0, SEEK_END) != 0) return -1;

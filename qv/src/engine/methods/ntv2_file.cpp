@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "qv/src/engine/methods/ntv2_internal.h"
+#include "grid_bytes.h"
 #include "qv_datahome.h"
 #include "qv_memory.h"
 #include "qv_string.h"
@@ -126,16 +127,8 @@ int64_t file_size(FILE *file) {
   return static_cast<int64_t>(end);
 }
 
-int32_t int_at(const unsigned char *at) {
-  int32_t v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
-double real_at(const unsigned char *at) {
-  double v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
+int32_t int_at(const unsigned char *at) { return qv::grid::value_at<int32_t>(at); }
+double real_at(const unsigned char *at) { return qv::grid::value_at<double>(at); }
 
 int qv_ntv2_read_ov(qv_ntv2 *h, source &in, unsigned char *ov) {
   std::memset(ov, 0, kHeader);
