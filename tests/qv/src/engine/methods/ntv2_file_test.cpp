@@ -282,7 +282,7 @@ TEST_F(Ntv2Files, CountsTheRecordCannotHoldAreNotRead) {
   // row (a fuzz input with such a header took half a minute).
   f = one_grid();
   f.subs[0].n_lat = 2e9;
-  f.subs[0].e_long = 1;  // east of west after the sign change: no columns
+  f.subs[0].e_long = 2;  // east of west after the sign change: no columns
   f.subs[0].count = 0;
   h = read(f.bytes(), code);
   ASSERT_EQ(code, 0);
