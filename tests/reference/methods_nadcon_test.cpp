@@ -1,0 +1,116 @@
+// A NADCON pair against PROJ's hgridshift on its NTv2 twin (PROJ reads no
+// NADCON files): the same non-bilinear field of shifts written both ways,
+// 10,000 fixed-seed points inside the grid, away from the 140 degree wrap
+// and the mirror zone, shifted forward and back in memory and on demand.
+// Agreement within 1e-9 degrees catches sign (longitudes positive west),
+// orientation (rows from the south, columns from the west) and fraction
+// errors.
+#include <gtest/gtest.h>
+#include <proj.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "grid_files.hpp"
+#include "qv_constants.h"
+#include "qv_nadcon.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kSeed = 20261226;
+constexpr int kPoints = 10000;
+constexpr double kToleranceDeg = 1e-9;
+constexpr double kRad = 0.017453292519943295;
+
+hxtest::NadconGrid wavy_field() {
+  hxtest::NadconGrid g;
+  g.ncols = 41;
+  g.nrows = 31;
+  g.xmin = -104;
+  g.ymin = 31;
+  g.dx = 0.25f;
+  g.dy = 0.125f;
+  for (int r = 0; r < g.nrows; ++r)
+    for (int c = 0; c < g.ncols; ++c) {
+      g.las.push_back(static_cast<float>(0.8 * std::sin(0.7 * c) + 0.3 * std::cos(0.45 * r) + 0.02 * c));
+      g.los.push_back(static_cast<float>(-1.5 + 1.1 * std::cos(0.3 * c + 0.2 * r) - 0.03 * r));
+    }
+  return g;
+}
+
+using Points = std::vector<std::array<double, 2>>;
+
+Points inside(const hxtest::NadconGrid &g) {
+  std::mt19937_64 rng(kSeed);
+  std::uniform_real_distribution<double> u(0.001, 0.999);
+  Points p(kPoints);
+  for (auto &xy : p) {
+    xy[0] = (g.xmin + u(rng) * g.dx * (g.ncols - 1)) * kRad;
+    xy[1] = (g.ymin + u(rng) * g.dy * (g.nrows - 1)) * kRad;
+  }
+  return p;
+}
+
+Points through_proj(const std::string &gsb, const Points &in, PJ_DIRECTION direction) {
+  PJ_CONTEXT *ctx = proj_context_create();
+  PJ *pj = proj_create(ctx, ("+proj=hgridshift +grids=" + gsb).c_str());
+  EXPECT_NE(pj, nullptr) << proj_errno_string(proj_context_errno(ctx));
+  Points out = in;
+  if (pj) {
+    const size_t stride = sizeof out[0];
+    proj_trans_generic(pj, direction, &out[0][0], stride, out.size(), &out[0][1], stride, out.size(),
+                       nullptr, 0, 0, nullptr, 0, 0);
+    proj_destroy(pj);
+  }
+  proj_context_destroy(ctx);
+  return out;
+}
+
+TEST(NadconReference, HgridshiftOnTheNtv2TwinWithin1e9Degrees10000Points) {
+  const fs::path dir = fs::temp_directory_path() / ("nadcon_reference_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const hxtest::NadconGrid g = wavy_field();
+  ASSERT_TRUE(g.write(dir.string(), "wavy"));
+  const std::string gsb = (dir / "wavy.gsb").string();
+  ASSERT_TRUE(hxtest::write_file(gsb, hxtest::ntv2_twin(g).bytes()));
+
+  const Points points = inside(g);
+  const Points proj_fwd = through_proj(gsb, points, PJ_FWD);
+  const Points proj_inv = through_proj(gsb, points, PJ_INV);
+  std::printf("seed %u, %d points, tolerance %g degrees\n", kSeed, kPoints, kToleranceDeg);
+
+  for (int in_memory : {1, 0}) {
+    SCOPED_TRACE(in_memory ? "in memory" : "on demand");
+    qv_constants *constants = qv_constants_new();
+    qv_mth_nh *h = qv_mth_nh_open("wavy", dir.c_str(), 0);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(qv_mth_nh_load_constants(constants, h, in_memory, nullptr, -1), 1);
+    Points fwd = points, inv = points;
+    EXPECT_EQ(qv_mth_nh_fwd(h, kPoints, reinterpret_cast<double(*)[2]>(fwd.data())), kPoints);
+    EXPECT_EQ(qv_mth_nh_inv(h, kPoints, reinterpret_cast<double(*)[2]>(inv.data())), kPoints);
+    double worst = 0;
+    for (int i = 0; i < kPoints; ++i)
+      for (int k = 0; k < 2; ++k) {
+        worst = std::fmax(worst, std::fabs(fwd[i][k] - proj_fwd[i][k]) / kRad);
+        worst = std::fmax(worst, std::fabs(inv[i][k] - proj_inv[i][k]) / kRad);
+        ASSERT_NEAR(fwd[i][k], proj_fwd[i][k], kToleranceDeg * kRad) << "forward point " << i;
+        ASSERT_NEAR(inv[i][k], proj_inv[i][k], kToleranceDeg * kRad) << "inverse point " << i;
+      }
+    std::printf("%s: worst difference %.3g degrees\n", in_memory ? "in memory" : "on demand", worst);
+    // The shifts are large enough that a sign or orientation slip shows.
+    EXPECT_GT(std::hypot(fwd[0][0] - points[0][0], fwd[0][1] - points[0][1]) / kRad, 1e-5);
+    qv_mth_nh_unload_constants(constants);
+    qv_constants_del(constants);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
