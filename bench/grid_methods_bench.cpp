@@ -1,6 +1,9 @@
 // The grid methods in memory on a million points next to PROJ's hgridshift
 // on the same points (proj_trans_generic). NADCON runs on a written pair
-// and PROJ on its NTv2 twin (PROJ reads no NADCON files). Each peer run
+// and PROJ on its NTv2 twin (PROJ reads no NADCON files); NTv2 runs both
+// ways on ntf_r93 and CHENYX06 of proj-data, and the load of CHENYX06 (a
+// transformation loads its grid on first use) is timed beside PROJ's
+// creation of the same operation with its first point. Each peer run
 // reports the largest disagreement with ours in degrees (max_deg), so the
 // ratio is read at a known agreement.
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 #include "lonlat_peer.h"
 #include "qv_constants.h"
 #include "qv_nadcon.h"
+#include "qv_ntv2.h"
 
 namespace fs = std::filesystem;
 
@@ -116,7 +120,104 @@ void BM_proj_nadcon_twin_fwd(benchmark::State &state) {
   state.counters["max_deg"] = max_deg(ours, peer);
 }
 
+// A published grid loaded in memory and a million points inside it.
+struct Ntv2Setup {
+  std::string path;
+  Points points;
+  qv_constants *constants = qv_constants_new();
+  qv_ntv2 *handle = nullptr;
+
+  explicit Ntv2Setup(const char *file) : path(std::string("/usr/share/proj/") + file) {
+    qv_ntv2 *h = qv_ntv2_open(path.c_str(), 0);
+    if (!h || qv_ntv2_load(constants, h, 1, nullptr) != 1) return;
+    handle = h;
+    const qv_ntv2_rec &r = h->records[0];
+    std::mt19937_64 rng(9);
+    std::uniform_real_distribution<double> lon(r.lon_min + r.lon_inc, r.lon_max - r.lon_inc);
+    std::uniform_real_distribution<double> lat(r.lat_min + r.lat_inc, r.lat_max - r.lat_inc);
+    points.resize(kPoints);
+    for (auto &p : points) p = {lon(rng) * kRad, lat(rng) * kRad};
+  }
+  ~Ntv2Setup() {
+    qv_ntv2_unload(constants);
+    qv_constants_del(constants);
+  }
+};
+
+Ntv2Setup &ntv2(int which) {
+  static Ntv2Setup ntf("ntf_r93.gsb"), chenyx("CHENYX06.gsb");
+  return which == 0 ? ntf : chenyx;
+}
+
+const char *const kNtv2Labels[] = {"ntf_r93", "CHENYX06"};
+
+void ntv2_run(qv_ntv2 *h, Points &p, bool forward) {
+  auto *xy = reinterpret_cast<double(*)[2]>(p.data());
+  forward ? qv_ntv2_fwd(h, static_cast<int>(p.size()), xy) : qv_ntv2_inv(h, static_cast<int>(p.size()), xy);
+}
+
+// range(0): grid, range(1): 1 forward, 0 inverse.
+void BM_ntv2(benchmark::State &state) {
+  Ntv2Setup &s = ntv2(static_cast<int>(state.range(0)));
+  const bool forward = state.range(1) != 0;
+  if (!s.handle) return state.SkipWithError("grid not loaded");
+  hxbench::timed(state, kNtv2Labels[state.range(0)], s.points,
+                 [&s, forward](Points &p) { ntv2_run(s.handle, p, forward); });
+}
+
+void BM_proj_ntv2(benchmark::State &state) {
+  Ntv2Setup &s = ntv2(static_cast<int>(state.range(0)));
+  const bool forward = state.range(1) != 0;
+  if (!s.handle) return state.SkipWithError("grid not loaded");
+  const Points peer =
+      run_proj(state, kNtv2Labels[state.range(0)], s.path, s.points, forward ? PJ_FWD : PJ_INV);
+  if (peer.empty()) return;
+  Points ours = s.points;
+  ntv2_run(s.handle, ours, forward);
+  state.counters["max_deg"] = max_deg(ours, peer);
+}
+
+void BM_ntv2_load_chenyx06(benchmark::State &state) {
+  const std::string path = "/usr/share/proj/CHENYX06.gsb";
+  for (auto _ : state) {
+    qv_constants *c = qv_constants_new();
+    qv_ntv2 *h = qv_ntv2_open(path.c_str(), 0);
+    if (!h || qv_ntv2_load(c, h, 1, nullptr) != 1) state.SkipWithError("grid not loaded");
+    qv_ntv2_unload(c);
+    qv_constants_del(c);
+  }
+}
+
+// PROJ reads a grid's nodes when a point first needs them: its creation and
+// one point's shift stand for our load.
+void BM_proj_load_chenyx06(benchmark::State &state) {
+  const std::string definition = "+proj=hgridshift +grids=/usr/share/proj/CHENYX06.gsb";
+  for (auto _ : state) {
+    PJ_CONTEXT *ctx = proj_context_create();
+    PJ *pj = proj_create(ctx, definition.c_str());
+    if (!pj) {
+      state.SkipWithError("PROJ hgridshift not created");
+      proj_context_destroy(ctx);
+      break;
+    }
+    PJ_COORD c = proj_coord(7.44 * kRad, 46.95 * kRad, 0, 0);
+    benchmark::DoNotOptimize(proj_trans(pj, PJ_FWD, c));
+    proj_destroy(pj);
+    proj_context_destroy(ctx);
+  }
+}
+
 BENCHMARK(BM_nadcon_fwd)->Name("qv_nadcon_fwd")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_proj_nadcon_twin_fwd)->Name("proj_hgridshift_nadcon_twin_fwd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ntv2)->Args({0, 1})->Name("qv_ntv2_ntf_r93_fwd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proj_ntv2)->Args({0, 1})->Name("proj_hgridshift_ntf_r93_fwd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ntv2)->Args({0, 0})->Name("qv_ntv2_ntf_r93_inv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proj_ntv2)->Args({0, 0})->Name("proj_hgridshift_ntf_r93_inv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ntv2)->Args({1, 1})->Name("qv_ntv2_chenyx06_fwd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proj_ntv2)->Args({1, 1})->Name("proj_hgridshift_chenyx06_fwd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ntv2)->Args({1, 0})->Name("qv_ntv2_chenyx06_inv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proj_ntv2)->Args({1, 0})->Name("proj_hgridshift_chenyx06_inv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ntv2_load_chenyx06)->Name("qv_ntv2_load_chenyx06")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proj_load_chenyx06)->Name("proj_create_chenyx06_first_point")->Unit(benchmark::kMillisecond);
 
 }  // namespace
