@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "grid_files.hpp"
+#include "hgridshift_peer.h"
 #include "qv_constants.h"
 #include "qv_nadcon.h"
 
@@ -46,7 +47,8 @@ hxtest::NadconGrid wavy_field() {
   return g;
 }
 
-using Points = std::vector<std::array<double, 2>>;
+using Points = hxtest::LonLat;
+using hxtest::hgridshift;
 
 Points inside(const hxtest::NadconGrid &g) {
   std::mt19937_64 rng(kSeed);
@@ -59,21 +61,6 @@ Points inside(const hxtest::NadconGrid &g) {
   return p;
 }
 
-Points through_proj(const std::string &gsb, const Points &in, PJ_DIRECTION direction) {
-  PJ_CONTEXT *ctx = proj_context_create();
-  PJ *pj = proj_create(ctx, ("+proj=hgridshift +grids=" + gsb).c_str());
-  EXPECT_NE(pj, nullptr) << proj_errno_string(proj_context_errno(ctx));
-  Points out = in;
-  if (pj) {
-    const size_t stride = sizeof out[0];
-    proj_trans_generic(pj, direction, &out[0][0], stride, out.size(), &out[0][1], stride, out.size(),
-                       nullptr, 0, 0, nullptr, 0, 0);
-    proj_destroy(pj);
-  }
-  proj_context_destroy(ctx);
-  return out;
-}
-
 TEST(NadconReference, HgridshiftOnTheNtv2TwinWithin1e9Degrees10000Points) {
   const fs::path dir = fs::temp_directory_path() / ("nadcon_reference_" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -83,8 +70,8 @@ TEST(NadconReference, HgridshiftOnTheNtv2TwinWithin1e9Degrees10000Points) {
   ASSERT_TRUE(hxtest::write_file(gsb, hxtest::ntv2_twin(g).bytes()));
 
   const Points points = inside(g);
-  const Points proj_fwd = through_proj(gsb, points, PJ_FWD);
-  const Points proj_inv = through_proj(gsb, points, PJ_INV);
+  const Points proj_fwd = hgridshift(gsb, points, PJ_FWD);
+  const Points proj_inv = hgridshift(gsb, points, PJ_INV);
   std::printf("seed %u, %d points, tolerance %g degrees\n", kSeed, kPoints, kToleranceDeg);
 
   for (int in_memory : {1, 0}) {
@@ -93,20 +80,13 @@ TEST(NadconReference, HgridshiftOnTheNtv2TwinWithin1e9Degrees10000Points) {
     qv_mth_nh *h = qv_mth_nh_open("wavy", dir.c_str(), 0);
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(qv_mth_nh_load_constants(constants, h, in_memory, nullptr, -1), 1);
-    Points fwd = points, inv = points;
-    EXPECT_EQ(qv_mth_nh_fwd(h, kPoints, reinterpret_cast<double(*)[2]>(fwd.data())), kPoints);
-    EXPECT_EQ(qv_mth_nh_inv(h, kPoints, reinterpret_cast<double(*)[2]>(inv.data())), kPoints);
-    double worst = 0;
-    for (int i = 0; i < kPoints; ++i)
-      for (int k = 0; k < 2; ++k) {
-        worst = std::fmax(worst, std::fabs(fwd[i][k] - proj_fwd[i][k]) / kRad);
-        worst = std::fmax(worst, std::fabs(inv[i][k] - proj_inv[i][k]) / kRad);
-        ASSERT_NEAR(fwd[i][k], proj_fwd[i][k], kToleranceDeg * kRad) << "forward point " << i;
-        ASSERT_NEAR(inv[i][k], proj_inv[i][k], kToleranceDeg * kRad) << "inverse point " << i;
-      }
-    std::printf("%s: worst difference %.3g degrees\n", in_memory ? "in memory" : "on demand", worst);
+    const hxtest::ShiftRun run = hxtest::shift_all(
+        points, [h](int n, double(*xy)[2]) { return qv_mth_nh_fwd(h, n, xy); },
+        [h](int n, double(*xy)[2]) { return qv_mth_nh_inv(h, n, xy); });
+    std::printf("%s: worst difference %.3g degrees\n", in_memory ? "in memory" : "on demand",
+                hxtest::expect_agreement(run, proj_fwd, proj_inv, kToleranceDeg));
     // The shifts are large enough that a sign or orientation slip shows.
-    EXPECT_GT(std::hypot(fwd[0][0] - points[0][0], fwd[0][1] - points[0][1]) / kRad, 1e-5);
+    EXPECT_GT(std::hypot(run.fwd[0][0] - points[0][0], run.fwd[0][1] - points[0][1]) / kRad, 1e-5);
     qv_mth_nh_unload_constants(constants);
     qv_constants_del(constants);
   }

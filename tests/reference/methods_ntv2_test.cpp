@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "grid_files.hpp"
+#include "hgridshift_peer.h"
 #include "qv_constants.h"
 #include "qv_datahome.h"
 #include "qv_geogtran.h"
@@ -36,22 +37,8 @@ constexpr double kRad = 0.017453292519943295;
 constexpr char kProjData[] = "/usr/share/proj";
 const char *const kGrids[] = {"ntf_r93.gsb", "BETA2007.gsb", "nzgd2kgrid0005.gsb", "CHENYX06.gsb"};
 
-using Points = std::vector<std::array<double, 2>>;
-
-Points through_proj(const std::string &gsb, const Points &in, PJ_DIRECTION direction) {
-  PJ_CONTEXT *ctx = proj_context_create();
-  PJ *pj = proj_create(ctx, ("+proj=hgridshift +grids=" + gsb).c_str());
-  EXPECT_NE(pj, nullptr) << proj_errno_string(proj_context_errno(ctx));
-  Points out = in;
-  if (pj) {
-    const size_t stride = sizeof out[0];
-    proj_trans_generic(pj, direction, &out[0][0], stride, out.size(), &out[0][1], stride, out.size(),
-                       nullptr, 0, 0, nullptr, 0, 0);
-    proj_destroy(pj);
-  }
-  proj_context_destroy(ctx);
-  return out;
-}
+using Points = hxtest::LonLat;
+using hxtest::hgridshift;
 
 struct Loaded {
   qv_constants *constants = qv_constants_new();
@@ -92,8 +79,8 @@ TEST(Ntv2Reference, HgridshiftOnFourPublishedGridsWithin1e9Degrees10000PointsEac
       ASSERT_EQ(probe.h->num_files, 1);
       points = inside(probe.h->records[0], kSeed);
     }
-    const Points proj_fwd = through_proj(source, points, PJ_FWD);
-    const Points proj_inv = through_proj(source, points, PJ_INV);
+    const Points proj_fwd = hgridshift(source, points, PJ_FWD);
+    const Points proj_inv = hgridshift(source, points, PJ_INV);
 
     struct Variant {
       const char *what;
@@ -114,19 +101,12 @@ TEST(Ntv2Reference, HgridshiftOnFourPublishedGridsWithin1e9Degrees10000PointsEac
         SCOPED_TRACE(testing::Message() << v.what << (in_memory ? ", in memory" : ", on demand"));
         Loaded loaded(v.path, in_memory);
         ASSERT_NE(loaded.h, nullptr);
-        Points fwd = points, inv = points;
-        EXPECT_EQ(qv_ntv2_fwd(loaded.h, kPoints, reinterpret_cast<double(*)[2]>(fwd.data())), kPoints);
-        EXPECT_EQ(qv_ntv2_inv(loaded.h, kPoints, reinterpret_cast<double(*)[2]>(inv.data())), kPoints);
-        double worst = 0;
-        for (int i = 0; i < kPoints; ++i)
-          for (int k = 0; k < 2; ++k) {
-            worst = std::fmax(worst, std::fabs(fwd[i][k] - proj_fwd[i][k]) / kRad);
-            worst = std::fmax(worst, std::fabs(inv[i][k] - proj_inv[i][k]) / kRad);
-            ASSERT_NEAR(fwd[i][k], proj_fwd[i][k], kToleranceDeg * kRad) << "forward point " << i;
-            ASSERT_NEAR(inv[i][k], proj_inv[i][k], kToleranceDeg * kRad) << "inverse point " << i;
-          }
+        qv_ntv2 *h = loaded.h;
+        const hxtest::ShiftRun run = hxtest::shift_all(
+            points, [h](int n, double(*xy)[2]) { return qv_ntv2_fwd(h, n, xy); },
+            [h](int n, double(*xy)[2]) { return qv_ntv2_inv(h, n, xy); });
         std::printf("%s, %s, %s: worst difference %.3g degrees\n", grid, v.what,
-                    in_memory ? "in memory" : "on demand", worst);
+                    in_memory ? "in memory" : "on demand", hxtest::expect_agreement(run, proj_fwd, proj_inv, kToleranceDeg));
       }
   }
   fs::remove_all(dir);
@@ -162,8 +142,8 @@ TEST(Ntv2Reference, ThroughThePointDriverInMemoryAndOnDemand1000PointsWithin1e9D
       points = inside(probe.h->records[0], kSeed + 1);
       points.resize(kDriverPoints);
     }
-    const Points proj_fwd = through_proj(source, points, PJ_FWD);
-    const Points proj_inv = through_proj(source, points, PJ_INV);
+    const Points proj_fwd = hgridshift(source, points, PJ_FWD);
+    const Points proj_inv = hgridshift(source, points, PJ_INV);
     for (double value : {0.0, 1.0}) {
       SCOPED_TRACE(value == 0 ? "in memory" : "on demand");
       GeogtranPtr gt(qv_geogtran_from_string(transformation(grid, value).c_str()));

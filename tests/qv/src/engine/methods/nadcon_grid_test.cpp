@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "grid_files.hpp"
+#include "grid_shifts.hpp"
 #include "qv_constants.h"
 #include "qv_datahome.h"
 #include "qv_gcs_extent.h"
@@ -244,41 +244,21 @@ TEST_F(NadconGrid, OnDemandMatchesInMemoryOverFourThreads) {
   const auto points = sweep(4000);
   qv_mth_nh *memory = load(field(), 1);
   ASSERT_NE(memory, nullptr);
-  std::vector<std::array<double, 2>> fwd = points, inv = points;
-  const int fwd_count = qv_mth_nh_fwd(memory, static_cast<int>(fwd.size()),
-                                      reinterpret_cast<double(*)[2]>(fwd.data()));
-  const int inv_count = qv_mth_nh_inv(memory, static_cast<int>(inv.size()),
-                                      reinterpret_cast<double(*)[2]>(inv.data()));
-  EXPECT_GT(fwd_count, 2000);
-  EXPECT_LT(fwd_count, 4000);
+  const hxtest::ShiftRun expected = hxtest::shift_all(
+      points, [memory](int n, double(*xy)[2]) { return qv_mth_nh_fwd(memory, n, xy); },
+      [memory](int n, double(*xy)[2]) { return qv_mth_nh_inv(memory, n, xy); });
+  EXPECT_GT(expected.fwd_count, 2000);
+  EXPECT_LT(expected.fwd_count, 4000);
   qv_mth_nh_unload_constants(constants_);
 
   qv_mth_nh *disk = load(field(), 0);
   ASSERT_NE(disk, nullptr);
   ASSERT_EQ(disk->las_cells, nullptr);
   ASSERT_NE(disk->mutex, nullptr);
-  // Every thread shifts every point one at a time, so the four interleave
-  // their seeks on the shared files.
-  struct result {
-    std::vector<std::array<double, 2>> fwd, inv;
-    int fwd_count = 0, inv_count = 0;
-  } results[4];
-  std::vector<std::thread> threads;
-  for (result &out : results)
-    threads.emplace_back([&points, disk, &out] {
-      out.fwd = out.inv = points;
-      for (size_t i = 0; i < points.size(); ++i) {
-        out.fwd_count += qv_mth_nh_fwd(disk, 1, reinterpret_cast<double(*)[2]>(&out.fwd[i]));
-        out.inv_count += qv_mth_nh_inv(disk, 1, reinterpret_cast<double(*)[2]>(&out.inv[i]));
-      }
-    });
-  for (std::thread &t : threads) t.join();
-  for (const result &out : results) {
-    EXPECT_EQ(out.fwd_count, fwd_count);
-    EXPECT_EQ(out.inv_count, inv_count);
-    EXPECT_EQ(out.fwd, fwd);
-    EXPECT_EQ(out.inv, inv);
-  }
+  for (const hxtest::ShiftRun &run : hxtest::shift_on_threads(
+           points, [disk](int n, double(*xy)[2]) { return qv_mth_nh_fwd(disk, n, xy); },
+           [disk](int n, double(*xy)[2]) { return qv_mth_nh_inv(disk, n, xy); }))
+    EXPECT_TRUE(run == expected);
 }
 
 TEST_F(NadconGrid, OnDemandReadFailureLeavesThePointUntouched) {

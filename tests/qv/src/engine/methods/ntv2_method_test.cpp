@@ -11,10 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "grid_files.hpp"
+#include "grid_shifts.hpp"
 #include "qv_constants.h"
 #include "qv_datahome.h"
 #include "qv_gcs_extent.h"
@@ -453,39 +453,22 @@ TEST_F(Ntv2Method, ListAndDump) {
 }
 
 TEST_F(Ntv2Method, OnDemandMatchesInMemoryOverFourThreads) {
-  std::vector<std::array<double, 2>> points;
+  hxtest::LonLat points;
   for (int i = 0; i < 3000; ++i)
     points.push_back({(-0.9 + 5.8 * ((i * 37) % 3000) / 3000.0) * kRad, (-0.9 + 5.8 * i / 3000.0) * kRad});
   qv_ntv2 *memory = load(nested().bytes(), 1);
   ASSERT_NE(memory, nullptr);
-  auto fwd = points, inv = points;
-  const int n = static_cast<int>(points.size());
-  const int fwd_count = qv_ntv2_fwd(memory, n, reinterpret_cast<double(*)[2]>(fwd.data()));
-  const int inv_count = qv_ntv2_inv(memory, n, reinterpret_cast<double(*)[2]>(inv.data()));
-  EXPECT_GT(fwd_count, 2000);
+  const hxtest::ShiftRun expected = hxtest::shift_all(
+      points, [memory](int n, double(*xy)[2]) { return qv_ntv2_fwd(memory, n, xy); },
+      [memory](int n, double(*xy)[2]) { return qv_ntv2_inv(memory, n, xy); });
+  EXPECT_GT(expected.fwd_count, 2000);
   qv_ntv2 *disk = load(nested().bytes(), 0);
   ASSERT_NE(disk, nullptr);
   ASSERT_NE(disk->lock, nullptr);
-  struct result {
-    std::vector<std::array<double, 2>> fwd, inv;
-    int fwd_count = 0, inv_count = 0;
-  } results[4];
-  std::vector<std::thread> threads;
-  for (result &out : results)
-    threads.emplace_back([&points, disk, &out] {
-      out.fwd = out.inv = points;
-      for (size_t i = 0; i < points.size(); ++i) {
-        out.fwd_count += qv_ntv2_fwd(disk, 1, reinterpret_cast<double(*)[2]>(&out.fwd[i]));
-        out.inv_count += qv_ntv2_inv(disk, 1, reinterpret_cast<double(*)[2]>(&out.inv[i]));
-      }
-    });
-  for (std::thread &t : threads) t.join();
-  for (const result &out : results) {
-    EXPECT_EQ(out.fwd_count, fwd_count);
-    EXPECT_EQ(out.inv_count, inv_count);
-    EXPECT_EQ(out.fwd, fwd);
-    EXPECT_EQ(out.inv, inv);
-  }
+  for (const hxtest::ShiftRun &run : hxtest::shift_on_threads(
+           points, [disk](int n, double(*xy)[2]) { return qv_ntv2_fwd(disk, n, xy); },
+           [disk](int n, double(*xy)[2]) { return qv_ntv2_inv(disk, n, xy); }))
+    EXPECT_TRUE(run == expected);
 }
 
 TEST_F(Ntv2Method, OnDemandReadFailureLeavesThePointUntouched) {
