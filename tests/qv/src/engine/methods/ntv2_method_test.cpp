@@ -376,6 +376,65 @@ TEST_F(Ntv2Method, WriterKeepsTheCutAndTheByteOrder) {
   }
 }
 
+// On demand the kept nodes are read where they lie in the file, past the
+// skipped rows and row ends: the same shifts as the trimmed grid in memory
+// and as the whole grid.
+TEST_F(Ntv2Method, TrimmedOnDemandReadsTheNodesOfTheCut) {
+  const qv_gcs_extent cut{2.6, 1.2, 3.6, 2.4, 0, kRad};
+  qv_ntv2 *memory = load(nested().bytes(), 1, &cut);
+  qv_ntv2 *disk = load(nested().bytes(), 0, &cut);
+  ASSERT_NE(memory, nullptr);
+  ASSERT_NE(disk, nullptr);
+  ASSERT_NE(disk->records[0].skip_south, 0);
+  ASSERT_NE(disk->records[1].skip_after_row, 0);
+  for (double x = 2.05; x < 4; x += 0.3)
+    for (double y = 1.05; y < 3; y += 0.3) {
+      SCOPED_TRACE(testing::Message() << x << ", " << y);
+      const Shifted a = forward(memory, x, y), b = forward(disk, x, y);
+      ASSERT_EQ(a.count, 1);
+      EXPECT_EQ(b.count, 1);
+      EXPECT_EQ(a.lon, b.lon);
+      EXPECT_EQ(a.lat, b.lat);
+      const Field &f = x > 2 && x < 3 && y < 3 ? kChildField : kParentField;
+      EXPECT_NEAR(a.lat, y + f.lat_shift(x, y) / 3600, 1e-12);
+    }
+}
+
+// A published grid cut to a box, written and read back: its nodes are the
+// source's nodes at the same places, in file units.
+TEST_F(Ntv2Method, TrimmedPublishedGridWrittenAndReadBack) {
+  const std::string source = "/usr/share/proj/ntf_r93.gsb";
+  handle whole(qv_ntv2_open(source.c_str(), 0));
+  ASSERT_NE(whole, nullptr) << "proj-data is a test dependency";
+  ASSERT_EQ(qv_ntv2_hdrs_read(whole.get(), 1), 0);
+  ASSERT_EQ(qv_ntv2_data_read(whole.get(), 0), 0);
+  handle h(qv_ntv2_open(source.c_str(), 0));
+  ASSERT_EQ(qv_ntv2_hdrs_read(h.get(), 1), 0);
+  const qv_gcs_extent paris{2.05, 48.63, 2.77, 49.12, 0, kRad};
+  ASSERT_EQ(qv_ntv2_process_ext(h.get(), &paris), 0);
+  ASSERT_EQ(qv_ntv2_data_read(h.get(), 1), 0);
+  const std::string out = (dir_ / "paris.gsb").string();
+  ASSERT_EQ(qv_ntv2_file_write(h.get(), out.c_str()), 0);
+  handle back(qv_ntv2_open(out.c_str(), 0));
+  ASSERT_EQ(qv_ntv2_hdrs_read(back.get(), 1), 0);
+  ASSERT_EQ(qv_ntv2_data_read(back.get(), 0), 0);
+  const qv_ntv2_rec &w = whole->records[0], &b = back->records[0];
+  EXPECT_EQ(b.nrows, 7);  // 48.6 to 49.2: whole cells around the box
+  EXPECT_EQ(b.ncols, 9);  // 2.0 to 2.8
+  EXPECT_NEAR(b.lat_min, 48.6, 1e-9);
+  EXPECT_NEAR(b.lon_max, 2.8, 1e-9);
+  const int32_t row0 = static_cast<int32_t>(std::lround((b.lat_min - w.lat_min) / w.lat_inc));
+  const int32_t col0 = static_cast<int32_t>(std::lround((w.lon_max - b.lon_max) / w.lon_inc));
+  for (int32_t r = 0; r < b.nrows; ++r)
+    for (int32_t c = 0; c < b.ncols; ++c)
+      for (int k = 0; k < 2; ++k) {
+        const int64_t at = (int64_t{r} * b.ncols + c) * 2 + k;
+        const int64_t src = (int64_t{r + row0} * w.ncols + c + col0) * 2 + k;
+        ASSERT_EQ(b.shifts[at], w.shifts[src]) << r << " " << c;
+        ASSERT_EQ(b.accuracies[at], w.accuracies[src]) << r << " " << c;
+      }
+}
+
 TEST_F(Ntv2Method, WriterRefusals) {
   handle h(qv_ntv2_open(put("grid.gsb", nested().bytes()).c_str(), 0));
   EXPECT_EQ(qv_ntv2_file_write(nullptr, "x"), QV_NTV2_E_NULL_HANDLE);
