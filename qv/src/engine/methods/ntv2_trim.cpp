@@ -72,7 +72,8 @@ int trim(qv_ntv2 *h, qv_ntv2_rec *r, const box &b) {
   const int64_t skip_south = int64_t{r->skip_south} + s * row_bytes;
   const int64_t after = int64_t{r->skip_after_row} + w * kNode;
   const int64_t before = int64_t{r->skip_before_row} + e * kNode;
-  if (skip_south > INT32_MAX || after > INT32_MAX || before > INT32_MAX) return QV_NTV2_E_SIZES;
+  if (skip_south > INT32_MAX || after > INT32_MAX || before > INT32_MAX || nrows * ncols > INT32_MAX)
+    return QV_NTV2_E_SIZES;
   r->skip_south = static_cast<int32_t>(skip_south);
   r->skip_after_row = static_cast<int32_t>(after);
   r->skip_before_row = static_cast<int32_t>(before);
@@ -82,7 +83,7 @@ int trim(qv_ntv2 *h, qv_ntv2_rec *r, const box &b) {
   r->lat_max -= static_cast<double>(n) * r->lat_inc;
   r->ncols = static_cast<int32_t>(ncols);
   r->nrows = static_cast<int32_t>(nrows);
-  r->count = static_cast<int32_t>(nrows * ncols);  // within the old count
+  r->count = static_cast<int32_t>(nrows * ncols);
   if (h->subfiles) {
     unsigned char *copy = h->subfiles + static_cast<int64_t>(r->index) * QV_NTV2_HEADER_SIZE;
     put_int(copy, kGsCount, r->count);

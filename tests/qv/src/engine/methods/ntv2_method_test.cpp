@@ -341,6 +341,27 @@ TEST_F(Ntv2Method, TrimmingKeepsWholeParentCells) {
   EXPECT_EQ(qv_ntv2_process_ext(nullptr, nullptr), QV_NTV2_E_NULL_HANDLE);
 }
 
+// A second cut measures its skips on the rows as they lie in the file:
+// cutting in two steps reads the same nodes as cutting once.
+TEST_F(Ntv2Method, TrimmingTwiceReadsTheNodesOfOneCut) {
+  const qv_gcs_extent wide{1.2, 1.1, 3.5, 3.5, 0, kRad}, narrow{2.6, 1.2, 3.4, 2.4, 0, kRad};
+  handle once(qv_ntv2_open(put("grid.gsb", nested().bytes()).c_str(), 0));
+  ASSERT_EQ(qv_ntv2_hdrs_read(once.get(), 0), 0);
+  ASSERT_EQ(qv_ntv2_process_ext(once.get(), &narrow), 0);
+  ASSERT_EQ(qv_ntv2_data_read(once.get(), 1), 0);
+  handle twice(qv_ntv2_open(put("grid2.gsb", nested().bytes()).c_str(), 0));
+  ASSERT_EQ(qv_ntv2_hdrs_read(twice.get(), 0), 0);
+  ASSERT_EQ(qv_ntv2_process_ext(twice.get(), &wide), 0);
+  ASSERT_EQ(qv_ntv2_process_ext(twice.get(), &narrow), 0);
+  ASSERT_EQ(qv_ntv2_data_read(twice.get(), 1), 0);
+  for (int i = 0; i < 2; ++i) {
+    const qv_ntv2_rec &a = once->records[i], &b = twice->records[i];
+    ASSERT_EQ(a.nrows, b.nrows);
+    ASSERT_EQ(a.ncols, b.ncols);
+    EXPECT_EQ(std::memcmp(a.shifts, b.shifts, 8 * size_t(a.count)), 0) << i;
+  }
+}
+
 // Trimmed and written, then read back: the nodes of the cut in the
 // source's byte order, file units restored.
 TEST_F(Ntv2Method, WriterKeepsTheCutAndTheByteOrder) {
