@@ -1,5 +1,7 @@
 // PROJ's hgridshift on an NTv2 file by absolute path: (longitude, latitude)
-// pairs in radians through proj_trans_generic, either way.
+// pairs in radians through proj_trans_generic, either way; the comparison
+// of a grid method's runs with it; and a transformation object of a grid
+// method between two GRS 1980 systems in degrees, for the point driver.
 #ifndef HX_TESTS_REFERENCE_HGRIDSHIFT_PEER_H
 #define HX_TESTS_REFERENCE_HGRIDSHIFT_PEER_H
 
@@ -7,9 +9,12 @@
 #include <proj.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "grid_shifts.hpp"
+#include "qv_geogtran.h"
 
 namespace hxtest {
 
@@ -62,6 +67,20 @@ inline double expect_agreement(const ShiftRun &run, const LonLat &peer_fwd, cons
   EXPECT_EQ(inv.beyond, 0) << "inverse, first at point " << inv.first;
   return std::fmax(fwd.worst, inv.worst);
 }
+
+inline std::string grid_transformation(const char *method, const std::string &dataset, double value) {
+  const std::string gcs =
+      "GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],"
+      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+  char parameter[160];
+  std::snprintf(parameter, sizeof parameter, "PARAMETER[\"Dataset_%s\",%.1f]", dataset.c_str(), value);
+  return "GEOGTRAN[\"T\"," + gcs + "," + gcs + ",METHOD[\"" + method + "\"]," + parameter + "]";
+}
+
+struct GeogtranDeleter {
+  void operator()(qv_geogtran *gt) const { qv_geogtran_del(gt); }
+};
+using GeogtranPtr = std::unique_ptr<qv_geogtran, GeogtranDeleter>;
 
 }  // namespace hxtest
 

@@ -4,7 +4,8 @@
 // and the mirror zone, shifted forward and back in memory and on demand.
 // Agreement within 1e-9 degrees catches sign (longitudes positive west),
 // orientation (rows from the south, columns from the west) and fraction
-// errors.
+// errors. Then the same through the point driver on a transformation object,
+// with the pair under the data home, in memory and on demand.
 #include <gtest/gtest.h>
 #include <proj.h>
 #include <unistd.h>
@@ -20,6 +21,8 @@
 #include "grid_files.hpp"
 #include "hgridshift_peer.h"
 #include "qv_constants.h"
+#include "qv_datahome.h"
+#include "qv_point_drivers.h"
 #include "qv_nadcon.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +94,40 @@ TEST(NadconReference, HgridshiftOnTheNtv2TwinWithin1e9Degrees10000Points) {
     qv_constants_del(constants);
   }
   fs::remove_all(dir);
+}
+
+TEST(NadconReference, ThroughThePointDriverInMemoryAndOnDemand1000PointsWithin1e9Degrees) {
+  const fs::path home = fs::temp_directory_path() / ("nadcon_driver_" + std::to_string(getpid()));
+  fs::create_directories(home / "nadcon");
+  qv_datahome_setdir(home.c_str());
+  const hxtest::NadconGrid g = wavy_field();
+  ASSERT_TRUE(g.write((home / "nadcon").string(), "wavy"));
+  const std::string gsb = (home / "wavy.gsb").string();
+  ASSERT_TRUE(hxtest::write_file(gsb, hxtest::ntv2_twin(g).bytes()));
+  Points points = inside(g);
+  points.resize(1000);
+  const Points proj_fwd = hgridshift(gsb, points, PJ_FWD);
+  const Points proj_inv = hgridshift(gsb, points, PJ_INV);
+  for (double value : {0.0, 1.0}) {
+    SCOPED_TRACE(value == 0 ? "in memory" : "on demand");
+    hxtest::GeogtranPtr gt(qv_geogtran_from_string(hxtest::grid_transformation("NADCON", "wavy", value).c_str()));
+    ASSERT_NE(gt, nullptr);
+    // The driver takes degrees here; the peer's rows are in radians.
+    auto degrees = [](Points p) {
+      for (auto &xy : p) xy = {xy[0] / kRad, xy[1] / kRad};
+      return p;
+    };
+    qv_geogtran *t = gt.get();
+    hxtest::ShiftRun run = hxtest::shift_all(
+        degrees(points), [t](int n, double(*xy)[2]) { return qv_geog1_to_geog2(t, n, xy, nullptr); },
+        [t](int n, double(*xy)[2]) { return qv_geog2_to_geog1(t, n, xy, nullptr); });
+    for (auto *set : {&run.fwd, &run.inv})
+      for (auto &xy : *set) xy = {xy[0] * kRad, xy[1] * kRad};
+    hxtest::expect_agreement(run, proj_fwd, proj_inv, kToleranceDeg);
+    EXPECT_EQ(qv_geogtran_constants_status(t), 1);
+  }
+  qv_datahome_setdir(nullptr);
+  fs::remove_all(home);
 }
 
 }  // namespace

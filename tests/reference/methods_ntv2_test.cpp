@@ -112,20 +112,6 @@ TEST(Ntv2Reference, HgridshiftOnFourPublishedGridsWithin1e9Degrees10000PointsEac
   fs::remove_all(dir);
 }
 
-std::string transformation(const std::string &dataset, double value) {
-  const std::string gcs =
-      "GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],"
-      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-  char parameter[160];
-  std::snprintf(parameter, sizeof parameter, "PARAMETER[\"Dataset_%s\",%.1f]", dataset.c_str(), value);
-  return "GEOGTRAN[\"T\"," + gcs + "," + gcs + ",METHOD[\"NTv2\"]," + parameter + "]";
-}
-
-struct GeogtranDeleter {
-  void operator()(qv_geogtran *gt) const { qv_geogtran_del(gt); }
-};
-using GeogtranPtr = std::unique_ptr<qv_geogtran, GeogtranDeleter>;
-
 TEST(Ntv2Reference, ThroughThePointDriverInMemoryAndOnDemand1000PointsWithin1e9Degrees) {
   const fs::path home = fs::temp_directory_path() / ("ntv2_driver_" + std::to_string(getpid()));
   fs::create_directories(home / "ntv2");
@@ -146,7 +132,7 @@ TEST(Ntv2Reference, ThroughThePointDriverInMemoryAndOnDemand1000PointsWithin1e9D
     const Points proj_inv = hgridshift(source, points, PJ_INV);
     for (double value : {0.0, 1.0}) {
       SCOPED_TRACE(value == 0 ? "in memory" : "on demand");
-      GeogtranPtr gt(qv_geogtran_from_string(transformation(grid, value).c_str()));
+      hxtest::GeogtranPtr gt(qv_geogtran_from_string(hxtest::grid_transformation("NTv2", grid, value).c_str()));
       ASSERT_NE(gt, nullptr);
       Points fwd = points, inv = points;
       for (auto *set : {&fwd, &inv})
@@ -164,7 +150,7 @@ TEST(Ntv2Reference, ThroughThePointDriverInMemoryAndOnDemand1000PointsWithin1e9D
     }
   }
   // A missing file fails the first call and every call after it.
-  GeogtranPtr missing(qv_geogtran_from_string(transformation("missing", 0).c_str()));
+  hxtest::GeogtranPtr missing(qv_geogtran_from_string(hxtest::grid_transformation("NTv2", "missing", 0).c_str()));
   ASSERT_NE(missing, nullptr);
   double xy[1][2] = {{10, 50}};
   EXPECT_EQ(qv_geog1_to_geog2(missing.get(), 1, xy, nullptr), -1);
