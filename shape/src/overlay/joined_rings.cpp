@@ -300,14 +300,18 @@ int HxShapeSetInclusionsAreRings(HxShape *shape, int on) {
   return 0;
 }
 
-int HxShapeHasJoinedRings(HxShape *shape) {
+int HxsFindJoinedRings(HxShape *shape) {
   if (!HxsShapeIsActive(shape) || !isArea(shape)) return 0;
   StagedArea staged(shape);
-  if (staged.rc != 0) return staged.rc == HX_E_INVALID_SHAPE && inclusionsAreRings(shape) ? 1 : 0;
+  if (staged.rc == HX_E_INVALID_SHAPE && inclusionsAreRings(shape)) return 1;
+  if (staged.rc != 0) return staged.rc;
   Collector c;
   c.stopAtFirst = true;
-  return collect(staged, c) == kFoundContact ? 1 : 0;
+  const int rc = collect(staged, c);
+  return rc == kFoundContact ? 1 : rc;
 }
+
+int HxShapeHasJoinedRings(HxShape *shape) { return HxsFindJoinedRings(shape) == 1 ? 1 : 0; }
 
 int HxShapeInclusionsToRings(HxShape *shape) {
   if (!HxsShapeIsActive(shape)) return HX_E_INVALID_SHAPE_OBJECT;
