@@ -1,0 +1,83 @@
+// Well-known binary from outside, read through the bounded reader. The
+// first byte picks the notation of the write back (ISO, or the shape's own
+// code in flag-bit notation); the rest is the geometry. An accepted shape
+// keeps its count within capacity, obeys the size rule, and survives a
+// write and read back unchanged.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "../tests/shape/src/formats/unit_ref.hpp"
+#include "../tests/support/standin_session.hpp"
+#include "hx_shape.h"
+#include "hx_status.h"
+#include "hx_wkb.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool sameValues(const int64_t *a, const int64_t *b, int n) {
+  if ((a == nullptr) != (b == nullptr)) return false;
+  return a == nullptr || std::memcmp(a, b, sizeof(int64_t) * static_cast<size_t>(n)) == 0;
+}
+
+// The flag-bit code of the shape's kind and flavour.
+int flagCodeOf(const HxShape *s) {
+  int kind = 0;
+  switch (s->entity) {
+    case HX_ENTITY_POINT: kind = 1; break;
+    case HX_ENTITY_LINE:
+    case HX_ENTITY_SIMPLE_LINE: kind = 2; break;
+    case HX_ENTITY_AREA: kind = 3; break;
+    case HX_ENTITY_POINT | HX_ENTITY_MULTIPART: kind = 4; break;
+    case HX_ENTITY_AREA | HX_ENTITY_MULTIPART: kind = 6; break;
+    default: kind = 5; break;
+  }
+  uint32_t code = static_cast<uint32_t>(kind);
+  if (s->z) code |= 0x80000000u;
+  if (s->m) code |= 0x40000000u;
+  return static_cast<int>(code);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  hxtest::standinSession();
+  if (size < 1) return 0;
+  const bool flagCodes = (data[0] & 1) != 0;
+  // An exact-size copy, so any read past the geometry is caught.
+  std::vector<unsigned char> wkb(data + 1, data + size);
+  HxCoordRef ref;
+  hxtest::makeUnitRef(&ref);
+  HxShape *shape = nullptr;
+  if (HxShapeCreate(&ref, &shape) != 0) return 0;
+  int code = 0;
+  const int rc = HxShapeFromWkbLen(wkb.data(), wkb.size(), &code, shape);
+  check(shape->numPoints >= 0 && shape->numPoints <= shape->capacity);
+  if (rc == 0 && shape->entity != HX_ENTITY_NIL) {
+    int rule = 0;
+    check(HxShapeGetWkbSize(shape, &rule) == 0);
+    std::vector<unsigned char> out(static_cast<size_t>(rule));
+    int written = 0;
+    // Stored point order, so that reading gives the same rings back.
+    check(HxShapeToWkbEx(shape, rule, flagCodes ? flagCodeOf(shape) : -1, 1, 0, &written, out.data()) == 0);
+    const bool multi = (shape->entity & HX_ENTITY_MULTIPART) && !(shape->entity & HX_ENTITY_POINT);
+    check(written == rule || (multi && (shape->z || shape->m) && written < rule));
+    HxShape *back = nullptr;
+    if (HxShapeCreate(&ref, &back) == 0) {
+      int code2 = 0;
+      check(HxShapeFromWkbLen(out.data(), static_cast<size_t>(written), &code2, back) == 0);
+      const int n = shape->numPoints;
+      check(back->entity == shape->entity && back->numPoints == n);
+      check(std::memcmp(back->points, shape->points, sizeof(HxSimpleIntPoint) * static_cast<size_t>(n)) == 0);
+      check(sameValues(back->z, shape->z, n) && sameValues(back->m, shape->m, n));
+      HxShapeFree(back);
+    }
+  }
+  HxShapeFree(shape);
+  return 0;
+}
