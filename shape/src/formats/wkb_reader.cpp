@@ -112,7 +112,9 @@ int readPoints(Input &in, int order, const TypeCode &t, int count, HxShape *shap
 int room(HxShape *shape, const TypeCode &t, int64_t n) {
   if (n > INT32_MAX) return HX_E_TOO_MANY_POINTS;
   if (n <= shape->capacity && (!t.hasZ || shape->z) && (!t.hasM || shape->m)) return 0;
-  const int64_t grown = std::min<int64_t>(INT32_MAX, std::max<int64_t>(n, 2 * static_cast<int64_t>(shape->capacity)));
+  // A Z or M array alone is made at the present capacity.
+  const int64_t cap = shape->capacity;
+  const int64_t grown = n <= cap ? cap : std::min<int64_t>(INT32_MAX, std::max<int64_t>(n, 2 * cap));
   return HxsShapeAllocate(shape, static_cast<int>(grown), t.hasZ ? 1 : 0, t.hasM ? 1 : 0);
 }
 

@@ -323,6 +323,15 @@ TEST_F(WkbCodec, LinesAndAreasAreVerified) {
   EXPECT_DOUBLE_EQ(shape->area, 100.0 - 36.0 + 16.0);
 }
 
+TEST_F(WkbCodec, ReadingAgainIntoOneShapeKeepsItsSize) {
+  // Each reading frees Z and M and makes them again at the capacity held.
+  Wkb ringZ;
+  ringZ.head(1003).u32(1).u32(5).pts({{1, 1, 5}, {11, 1, 5}, {11, 11, 5}, {1, 11, 5}, {1, 1, 5}});
+  int code = 0;
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(read(ringZ, &code), 0) << i;
+  EXPECT_LE(shape->capacity, 100);
+}
+
 TEST_F(WkbCodec, RoundTrips) {
   struct Case {
     const char *what;
