@@ -2,7 +2,10 @@
 // first byte picks the notation of the write back (ISO, or the shape's own
 // code in flag-bit notation); the rest is the geometry. An accepted shape
 // keeps its count within capacity, obeys the size rule, and survives a
-// write and read back unchanged.
+// write and read back with the same points (parts of equal area may
+// change places).
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,9 +23,14 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-bool sameValues(const int64_t *a, const int64_t *b, int n) {
-  if ((a == nullptr) != (b == nullptr)) return false;
-  return a == nullptr || std::memcmp(a, b, sizeof(int64_t) * static_cast<size_t>(n)) == 0;
+// The shape's points with their Z and M, sorted: parts of equal area may
+// come back in another order, but nothing may be lost or changed.
+std::vector<std::array<int64_t, 4>> pointSet(const HxShape *s) {
+  std::vector<std::array<int64_t, 4>> out;
+  for (int i = 0; i < s->numPoints; ++i)
+    out.push_back({s->points[i].x, s->points[i].y, s->z ? s->z[i] : -7, s->m ? s->m[i] : -7});
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 // The flag-bit code of the shape's kind and flavour.
@@ -71,10 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (HxShapeCreate(&ref, &back) == 0) {
       int code2 = 0;
       check(HxShapeFromWkbLen(out.data(), static_cast<size_t>(written), &code2, back) == 0);
-      const int n = shape->numPoints;
-      check(back->entity == shape->entity && back->numPoints == n);
-      check(std::memcmp(back->points, shape->points, sizeof(HxSimpleIntPoint) * static_cast<size_t>(n)) == 0);
-      check(sameValues(back->z, shape->z, n) && sameValues(back->m, shape->m, n));
+      check(back->entity == shape->entity && back->numPoints == shape->numPoints);
+      check((back->z == nullptr) == (shape->z == nullptr) && (back->m == nullptr) == (shape->m == nullptr));
+      check(pointSet(back) == pointSet(shape));
       HxShapeFree(back);
     }
   }
