@@ -2,8 +2,7 @@
 // first byte picks the notation of the write back (ISO, or the shape's own
 // code in flag-bit notation); the rest is the geometry. An accepted shape
 // keeps its count within capacity, obeys the size rule, and survives a
-// write and read back with the same points (parts of equal area may
-// change places).
+// write and read back with the same count and the same places.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -23,13 +22,15 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The shape's points with their Z and M, sorted: parts of equal area may
-// come back in another order, but nothing may be lost or changed.
+// The places of the shape's points with their Z and M, sorted and unique:
+// parts of equal area may come back in another order and a ring touching
+// another may start elsewhere, but no place may be lost or changed.
 std::vector<std::array<int64_t, 4>> pointSet(const HxShape *s) {
   std::vector<std::array<int64_t, 4>> out;
   for (int i = 0; i < s->numPoints; ++i)
     out.push_back({s->points[i].x, s->points[i].y, s->z ? s->z[i] : -7, s->m ? s->m[i] : -7});
   std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 
