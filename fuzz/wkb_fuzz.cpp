@@ -5,6 +5,7 @@
 // write and read back with the same count and the same places.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include "hx_shape.h"
 #include "hx_status.h"
 #include "hx_wkb.h"
+#include "hxs_constructive.h"
+#include "hxs_kernel.h"
 
 namespace {
 
@@ -22,13 +25,13 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The places of the shape's points with their Z and M, sorted and unique:
-// parts of equal area may come back in another order and a ring touching
-// another may start elsewhere, but no place may be lost or changed.
-std::vector<std::array<int64_t, 4>> pointSet(const HxShape *s) {
-  std::vector<std::array<int64_t, 4>> out;
-  for (int i = 0; i < s->numPoints; ++i)
-    out.push_back({s->points[i].x, s->points[i].y, s->z ? s->z[i] : -7, s->m ? s->m[i] : -7});
+// The places of the shape's points, sorted and unique: parts of equal
+// area may come back in another order, a ring touching another may start
+// elsewhere, and the rings that meet at a vertex may take its Z and M from
+// one another, but no place may be lost or changed.
+std::vector<std::array<int64_t, 2>> pointSet(const HxShape *s) {
+  std::vector<std::array<int64_t, 2>> out;
+  for (int i = 0; i < s->numPoints; ++i) out.push_back({s->points[i].x, s->points[i].y});
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
@@ -52,11 +55,42 @@ int flagCodeOf(const HxShape *s) {
   return static_cast<int>(code);
 }
 
+// Bit 2 of the first byte: the rest is an area as the writer may be given
+// it, unverified, as pairs of byte coordinates with 255 255 a separator;
+// its joined rings are converted as the writer converts them.
+void joinedRings(const uint8_t *data, size_t size, HxCoordRef *ref) {
+  HxShape *area = nullptr;
+  if (HxShapeCreate(ref, &area) != 0) return;
+  const int n = static_cast<int>(size / 2);
+  if (n > 0 && HxShapeAllocate(area, n, 1, 0) == 0) {
+    for (int i = 0; i < n; ++i) {
+      const bool sep = data[2 * i] == 255 && data[2 * i + 1] == 255;
+      area->points[i] = sep ? HxSimpleIntPoint{-1, 0} : HxSimpleIntPoint{data[2 * i], data[2 * i + 1]};
+      area->z[i] = i;
+    }
+    area->numPoints = n;
+    area->entity = HX_ENTITY_AREA;
+    const double before = HxsShapeArea(area);
+    HxShapeHasJoinedRings(area);
+    if (HxShapeInclusionsToRings(area) == 0) {
+      check(area->numPoints >= 0 && area->numPoints <= area->capacity);
+      check(std::fabs(HxsShapeArea(area) - before) <= 1e-9 * std::fabs(before) + 1e-9);
+    }
+  }
+  HxShapeFree(area);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   hxtest::standinSession();
   if (size < 1) return 0;
+  if (data[0] & 2) {
+    HxCoordRef ref;
+    hxtest::makeUnitRef(&ref);
+    joinedRings(data + 1, size - 1, &ref);
+    return 0;
+  }
   const bool flagCodes = (data[0] & 1) != 0;
   // An exact-size copy, so any read past the geometry is caught.
   std::vector<unsigned char> wkb(data + 1, data + size);

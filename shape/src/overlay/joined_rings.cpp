@@ -382,16 +382,16 @@ int HxShapeInclusionsToRings(HxShape *shape) {
     if (kept == 0 || c.list[i].point != c.list[kept - 1].point || c.list[i].shell != c.list[kept - 1].shell)
       c.list[kept++] = c.list[i];
   c.count = kept;
-  int64_t groups = 0;
   for (int32_t i = 0; i < c.count;) {
     int32_t j = i + 1;
     while (j < c.count && c.list[j].shell == c.list[i].shell && samePlace(*c.list[j].point, *c.list[i].point)) ++j;
     for (int32_t k = i; k < j; ++k) c.list[k].groupSize = j - i;
-    ++groups;
     i = j;
   }
-  const int64_t extra = c.count - groups;
-  const int64_t capacity = static_cast<int64_t>(shape->numPoints) + extra;
+  // A ring gains one point per chain its pieces make after the first: as
+  // a rule one per cut vertex but the first of its group (the extra), and
+  // at most one per cut vertex, which is what room is made for.
+  const int64_t capacity = static_cast<int64_t>(shape->numPoints) + c.count;
   if (capacity > INT32_MAX) return HX_E_TOO_MANY_POINTS;
 
   const size_t cap = static_cast<size_t>(capacity);
