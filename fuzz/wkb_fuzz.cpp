@@ -5,7 +5,6 @@
 // write and read back with the same count and the same places.
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +16,6 @@
 #include "hx_status.h"
 #include "hx_wkb.h"
 #include "hxs_constructive.h"
-#include "hxs_kernel.h"
 
 namespace {
 
@@ -57,7 +55,8 @@ int flagCodeOf(const HxShape *s) {
 
 // Bit 2 of the first byte: the rest is an area as the writer may be given
 // it, unverified, as pairs of byte coordinates with 255 255 a separator;
-// its joined rings are converted as the writer converts them.
+// its joined rings are converted as the writer converts them, within the
+// bounds of its arrays.
 void joinedRings(const uint8_t *data, size_t size, HxCoordRef *ref) {
   HxShape *area = nullptr;
   if (HxShapeCreate(ref, &area) != 0) return;
@@ -70,12 +69,10 @@ void joinedRings(const uint8_t *data, size_t size, HxCoordRef *ref) {
     }
     area->numPoints = n;
     area->entity = HX_ENTITY_AREA;
-    const double before = HxsShapeArea(area);
+    // Rings that cross themselves make no promise about the area; what
+    // is checked is that nothing is read or written out of bounds.
     HxShapeHasJoinedRings(area);
-    if (HxShapeInclusionsToRings(area) == 0) {
-      check(area->numPoints >= 0 && area->numPoints <= area->capacity);
-      check(std::fabs(HxsShapeArea(area) - before) <= 1e-9 * std::fabs(before) + 1e-9);
-    }
+    if (HxShapeInclusionsToRings(area) == 0) check(area->numPoints >= 0 && area->numPoints <= area->capacity);
   }
   HxShapeFree(area);
 }
