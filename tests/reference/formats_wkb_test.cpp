@@ -375,6 +375,66 @@ TEST_F(FormatsWkbGeos, ReadWriteAndReadBack1008FixturesExact) {
   }
 }
 
+TEST_F(FormatsWkbGeos, ExamplesReadAsGeosReadsThem) {
+  Geos geos;
+  const GeomDeleter del{geos.h()};
+  const auto le32 = [](Bytes &b, uint32_t v) {
+    for (int k = 0; k < 4; ++k) b.push_back(static_cast<unsigned char>(v >> (8 * k)));
+  };
+  const auto be32 = [](Bytes &b, uint32_t v) {
+    for (int k = 3; k >= 0; --k) b.push_back(static_cast<unsigned char>(v >> (8 * k)));
+  };
+  const auto f64 = [](Bytes &b, double v, bool little) {
+    uint64_t u;
+    std::memcpy(&u, &v, 8);
+    for (int k = 0; k < 8; ++k) b.push_back(static_cast<unsigned char>(u >> (8 * (little ? k : 7 - k))));
+  };
+  // A big-endian multipoint holding a little-endian point and a
+  // big-endian one: both readers give the same two points.
+  Bytes mixed{0};
+  be32(mixed, 4);
+  be32(mixed, 2);
+  mixed.push_back(1);
+  le32(mixed, 1);
+  f64(mixed, worldX(1500000), true);
+  f64(mixed, worldY(1200000), true);
+  mixed.push_back(0);
+  be32(mixed, 1);
+  f64(mixed, worldX(1600000), false);
+  f64(mixed, worldY(1300000), false);
+  Geom g(geos.read(mixed), del);
+  ASSERT_NE(g, nullptr);
+  int code = 0;
+  ASSERT_EQ(HxShapeFromWkbLen(mixed.data(), mixed.size(), &code, shape), 0);
+  ASSERT_EQ(shape->numPoints, GEOSGetNumGeometries_r(geos.h(), g.get()));
+  for (int i = 0; i < shape->numPoints; ++i) {
+    double x = 0, y = 0;
+    const GEOSGeometry *p = GEOSGetGeometryN_r(geos.h(), g.get(), i);
+    GEOSGeomGetX_r(geos.h(), p, &x);
+    GEOSGeomGetY_r(geos.h(), p, &y);
+    EXPECT_EQ(worldX(shape->points[i].x), x) << i;
+    EXPECT_EQ(worldY(shape->points[i].y), y) << i;
+  }
+  // A point with Z and M, 37 bytes with code 3001, is POINT Z to GEOS.
+  Fixture f;
+  f.kind = Kind::Point;
+  f.entity = HX_ENTITY_POINT;
+  f.hasZ = true;
+  f.points = {{1500000, 1200000}};
+  f.z = {4000};
+  HxShape *zm = stored(f, true);
+  const Bytes b = ours(zm, -1);
+  EXPECT_EQ(b.size(), 37u);
+  EXPECT_EQ(Bytes(b.begin() + 1, b.begin() + 5), (Bytes{0xB9, 0x0B, 0, 0}));
+  Geom pz(geos.read(b), del);
+  ASSERT_NE(pz, nullptr);
+  EXPECT_EQ(GEOSHasZ_r(geos.h(), pz.get()), 1);
+  double z = 0;
+  GEOSGeomGetZ_r(geos.h(), pz.get(), &z);
+  EXPECT_EQ(z, worldZ(4000));
+  HxShapeFree(zm);
+}
+
 TEST_F(FormatsWkbGeos, JoinedRingsAreWrittenAsValidPolygons200Cases) {
   // Regular polygons with one to three clockwise loops hung inwards off
   // their vertices, each loop joined at its vertex.
