@@ -32,10 +32,17 @@ struct van_der_grinten_i {
     const double a = std::fabs(prj::kPi / dlambda - dlambda / prj::kPi) / 2.0, a2 = a * a;
     const double s = std::sin(theta), c = std::cos(theta);
     const double g = c / (s + c - 1.0), p = g * (2.0 / s - 1.0), p2 = p * p, q = a2 + g;
-    const double x =
-        pa * (a * (g - p2) + std::sqrt(a2 * (g - p2) * (g - p2) - (p2 + a2) * (g * g - p2))) /
-        (p2 + a2);
-    const double y = pa * (p * q - a * std::sqrt((a2 + 1.0) * (p2 + a2) - q * q)) / (p2 + a2);
+    // Near the central meridian A grows without bound and the square roots
+    // of the closed forms cancel against the terms beside them (a metre
+    // from the meridian y came out kilometres off). The same quantities,
+    // multiplied through by their conjugates, have no difference of large
+    // terms: P^2 - G^2 = 4 G^2 (1 - sin theta) / sin^2 theta >= 0.
+    const double p2_g2 = 4.0 * g * g * (1.0 - s) / (s * s), g_p2 = g - p2;
+    const double root_x = std::sqrt(a2 * g_p2 * g_p2 + (p2 + a2) * p2_g2);
+    const double x = g_p2 >= 0.0 ? pa * (a * g_p2 + root_x) / (p2 + a2)
+                                 : pa * p2_g2 / (root_x - a * g_p2);
+    const double root_y = std::sqrt(a2 * (p2 + 1.0 - 2.0 * g) + p2_g2);
+    const double y = pa * (a2 * (2.0 * g - 1.0) + g * g) / (p * q + a * root_y);
     xy[0] = dlambda < 0.0 ? -x : x;
     xy[1] = phi < 0.0 ? -y : y;
   }
