@@ -31,7 +31,7 @@ struct hammer_aitoff {
     } else {
       lambda = 2.0 * std::asin(x * std::tan(phi) / (2.0 * y));
     }
-    lambda_phi[0] = lambda;
+    lambda_phi[0] = prj::snap_to_pi(lambda);
     lambda_phi[1] = phi;
   }
 };
