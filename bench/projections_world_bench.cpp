@@ -32,9 +32,9 @@ std::string on_figure(const double parms[QV_PARM_SLOTS], const qv_spheroid_pair 
 // Robinson on the authalic sphere, as ours draws it.
 std::string peer_robin(const double parms[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
   const double e2 = pair.e2, e = std::sqrt(e2);
-  const double rq = e2 == 0 ? pair.a
-                            : pair.a * std::sqrt((1 + (1 - e2) / (2 * e) *
-                                                          std::log((1 + e) / (1 - e))) / 2);
+  const double rq =
+      e2 == 0 ? pair.a
+              : pair.a * std::sqrt((1 + (1 - e2) / (2 * e) * std::log((1 + e) / (1 - e))) / 2);
   return "+proj=robin" + lon0(parms) + " +R=" + peer_number(rq);
 }
 
@@ -47,8 +47,8 @@ const hxref::parameter_list kMeridian = {{"Central_Meridian", 10.0}};
 const hxref::parameter_list kWithParallel = {{"Central_Meridian", 10.0},
                                              {"Standard_Parallel_1", 50.467}};
 
-hxbench::projection_bench world(const char *name, const char *projection,
-                                const hxref::figure &f, hxref::parameter_list parameters,
+hxbench::projection_bench world(const char *name, const char *projection, const hxref::figure &f,
+                                hxref::parameter_list parameters,
                                 std::string (*peer)(const double *, const qv_spheroid_pair &),
                                 hxref::area region = kWorld) {
   return {name, hxref::projcs_text(projection, f, parameters), peer, region};
@@ -72,9 +72,8 @@ const hxbench::projection_bench kAitoff =
     world("aitoff", "Aitoff", hxref::kWgs84, kMeridian, on_sphere<kAitoffName>);
 const hxbench::projection_bench kVanDerGrinten =
     world("van_der_grinten_i", "Van_der_Grinten_I", hxref::kWgs84, kMeridian, on_sphere<kVandg>);
-const hxbench::projection_bench kBonne =
-    world("bonne_wgs84", "Bonne", hxref::kWgs84, kWithParallel, on_figure<kBonneName>,
-          {-120.0, 120.0, -89.9, 89.9});
+const hxbench::projection_bench kBonne = world("bonne_wgs84", "Bonne", hxref::kWgs84, kWithParallel,
+                                               on_figure<kBonneName>, {-120.0, 120.0, -89.9, 89.9});
 // No twin: PROJ's rows for scale only.
 const hxbench::projection_bench kRobinsonOrbex =
     world("robinson_orbex", "Robinson_ORBEX", hxref::kWgs84, kMeridian, peer_robin);

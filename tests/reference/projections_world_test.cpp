@@ -16,9 +16,9 @@
 //   Sinusoidal and Bonne are held to GeographicLib's as well.
 // - Robinson meets robin only at the 5-degree nodes; Robinson_ORBEX,
 //   Winkel_II and Times have no twin and are held to their closed forms.
-#include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
 
+#include <GeographicLib/Geodesic.hpp>
 #include <cmath>
 #include <vector>
 
@@ -55,9 +55,8 @@ std::string peer_bonne(const double parms[QV_PARM_SLOTS], const qv_spheroid_pair
 
 constexpr char kMoll[] = "moll", kEck1[] = "eck1", kEck2[] = "eck2", kEck3[] = "eck3",
                kEck4[] = "eck4", kEck5[] = "eck5", kEck6[] = "eck6", kCrast[] = "crast",
-               kMbtfpq[] = "mbtfpq", kQuaAut[] = "qua_aut", kLoxim[] = "loxim",
-               kWink1[] = "wink1", kWintri[] = "wintri", kHammer[] = "hammer",
-               kAitoff[] = "aitoff", kVandg[] = "vandg";
+               kMbtfpq[] = "mbtfpq", kQuaAut[] = "qua_aut", kLoxim[] = "loxim", kWink1[] = "wink1",
+               kWintri[] = "wintri", kHammer[] = "hammer", kAitoff[] = "aitoff", kVandg[] = "vandg";
 constexpr char kLat1[] = "lat_1", kLatTs[] = "lat_ts";
 
 constexpr unsigned kSeed = 20261226;
@@ -97,35 +96,68 @@ TEST(ProjectionsWorldReference, AgainstProjOnTheWholeWorld4000PointsPerArea) {
   const row rows[] = {
       {"Sinusoidal", &s, kOrigin, peer_sinusoidal},
       {"Sinusoidal", &w, kOrigin, peer_sinusoidal, kPeerMeridian, kPeerMeridian},
-      {"Mollweide", &w, kOrigin, on_sphere<kMoll>, {.forward_m = 2e-7},
+      {"Mollweide",
+       &w,
+       kOrigin,
+       on_sphere<kMoll>,
+       {.forward_m = 2e-7},
        {.forward_m = 4e-5, .inverse_rad = 3e-12, .round_trip_m = 1e-6}},
       {"Eckert_I", &w, kOrigin, on_sphere<kEck1>},
       {"Eckert_II", &w, kOrigin, on_sphere<kEck2>, {}, {.round_trip_m = 2.5e-6}},
       {"Eckert_III", &w, kOrigin, on_sphere<kEck3>, {.forward_m = 2e-8}, {.forward_m = 2e-8}},
-      {"Eckert_IV", &w, kOrigin, on_sphere<kEck4>, {.forward_m = 2.5e-7, .round_trip_m = 2.5e-7},
+      {"Eckert_IV",
+       &w,
+       kOrigin,
+       on_sphere<kEck4>,
+       {.forward_m = 2.5e-7, .round_trip_m = 2.5e-7},
        {.forward_m = 1e-5, .round_trip_m = 1e-5}},
       {"Eckert_V", &w, kOrigin, on_sphere<kEck5>},
-      {"Eckert_VI", &w, kOrigin, on_sphere<kEck6>, {.forward_m = 5e-8},
+      {"Eckert_VI",
+       &w,
+       kOrigin,
+       on_sphere<kEck6>,
+       {.forward_m = 5e-8},
        {.forward_m = 1e-7, .round_trip_m = 1.5e-6}},
       // The pole is a point: x there is a difference of near-equal terms.
-      {"Craster_Parabolic", &w, kOrigin, on_sphere<kCrast>, {},
+      {"Craster_Parabolic",
+       &w,
+       kOrigin,
+       on_sphere<kCrast>,
+       {},
        {.forward_m = 1.5e-8, .inverse_rad = 2e-12}},
-      {"Flat_Polar_Quartic", &w, kOrigin, on_sphere<kMbtfpq>, {.forward_m = 1.5e-6, .round_trip_m = 1e-7},
+      {"Flat_Polar_Quartic",
+       &w,
+       kOrigin,
+       on_sphere<kMbtfpq>,
+       {.forward_m = 1.5e-6, .round_trip_m = 1e-7},
        {.forward_m = 3e-6, .round_trip_m = 4e-6}},
       {"Quartic_Authalic", &w, kOrigin, on_sphere<kQuaAut>},
       {"Loximuthal", &w, kLoximuthal, on_sphere_with<kLoxim, kLat1, 6>},
       {"Winkel_I", &w, kWithParallel, on_sphere_with<kWink1, kLatTs, 3>},
       {"Winkel_Tripel", &w, kWithParallel, on_sphere_with<kWintri, kLat1, 3>},
-      {"Hammer_Aitoff", &w, kOrigin, on_sphere<kHammer>, {.inverse_rad = 3e-12, .round_trip_m = 5e-6},
+      {"Hammer_Aitoff",
+       &w,
+       kOrigin,
+       on_sphere<kHammer>,
+       {.inverse_rad = 3e-12, .round_trip_m = 5e-6},
        {.inverse_rad = 1e-8, .round_trip_m = 5e-4}},
       {"Aitoff", &w, kOrigin, on_sphere<kAitoff>, {}, {.round_trip_m = 1.5e-6}},
-      {"Bonne", &s, kBonne, peer_bonne, {.forward_m = 2e-8, .round_trip_m = 5e-8},
-       {.forward_m = 2e-8, .round_trip_m = 5e-8}, 120},
+      {"Bonne",
+       &s,
+       kBonne,
+       peer_bonne,
+       {.forward_m = 2e-8, .round_trip_m = 5e-8},
+       {.forward_m = 2e-8, .round_trip_m = 5e-8},
+       120},
       // PROJ's spherical inverse of a southern Bonne answers NaN for some
       // points of its map: ours is held to the round trip there.
-      {"Bonne", &s, kBonneSouth, peer_bonne,
+      {"Bonne",
+       &s,
+       kBonneSouth,
+       peer_bonne,
        {.forward_m = 2e-8, .peer_inverse_exact = false, .round_trip_m = 5e-8},
-       {.forward_m = 2e-8, .peer_inverse_exact = false, .round_trip_m = 5e-8}, 120},
+       {.forward_m = 2e-8, .peer_inverse_exact = false, .round_trip_m = 5e-8},
+       120},
       {"Bonne", &w, kBonne, peer_bonne, kPeerMeridian, kPeerMeridian, 120},
       {"Bonne", &w, kBonneSouth, peer_bonne, kPeerMeridian, kPeerMeridian, 120},
   };
@@ -151,9 +183,9 @@ TEST(ProjectionsWorldReference, AgainstProjOnTheWholeWorld4000PointsPerArea) {
 // of the meridian only, and to what its own forward gives. Our inverse is the trigonometric
 // solution of a cubic, whose digits go near the poles and the equator.
 TEST(ProjectionsWorldReference, VanDerGrintenBeyond20DegreesOfItsMeridian4000PointsPerArea) {
-  for (const hxref::area &region : {hxref::area{20, 180, -80, 80}, hxref::area{-180, -20, -80, 80},
-                                    hxref::area{20, 180, 80, 89.9},
-                                    hxref::area{-180, -20, -89.9, -80}}) {
+  for (const hxref::area &region :
+       {hxref::area{20, 180, -80, 80}, hxref::area{-180, -20, -80, 80},
+        hxref::area{20, 180, 80, 89.9}, hxref::area{-180, -20, -89.9, -80}}) {
     const bool caps = region.lat_max - region.lat_min < 20;
     hxref::oracle_case c{std::string("Van_der_Grinten_I") + (caps ? " cap" : ""),
                          hxref::projcs_text("Van_der_Grinten_I", hxref::kWgs84, kOrigin),
@@ -172,8 +204,8 @@ TEST(ProjectionsWorldReference, RobinsonAtTheFiveDegreeNodes) {
     hxref::our_projcs ours(hxref::projcs_text("Robinson", f, {{"Central_Meridian", 0.0}}));
     ASSERT_TRUE(ours.ok());
     const double e2 = ours.pair().e2, e = std::sqrt(e2);
-    const double rq = e2 == 0 ? f.a
-                              : f.a * std::sqrt((1 + (1 - e2) / (2 * e) * std::log((1 + e) / (1 - e))) / 2);
+    const double rq =
+        e2 == 0 ? f.a : f.a * std::sqrt((1 + (1 - e2) / (2 * e) * std::log((1 + e) / (1 - e))) / 2);
     hxref::peer_projection peer("+proj=robin +R=" + peer_number(rq));
     ASSERT_TRUE(peer.ok());
     const double y_scale = 0.8487 * 0.5072 * M_PI / 1.3523;
@@ -183,7 +215,8 @@ TEST(ProjectionsWorldReference, RobinsonAtTheFiveDegreeNodes) {
         double xy[1][2] = {{lon, 5.0 * k}};
         ASSERT_EQ(qv_geog_to_proj(ours.cs(), 1, xy), 1);
         peer.forward(theirs);
-        EXPECT_NEAR(xy[0][0], theirs[0], 0x1p-24 * std::fabs(theirs[0]) + 1e-9) << f.label << " " << k;
+        EXPECT_NEAR(xy[0][0], theirs[0], 0x1p-24 * std::fabs(theirs[0]) + 1e-9)
+            << f.label << " " << k;
         EXPECT_NEAR(xy[0][1], theirs[1] * y_scale, 0x1p-24 * std::fabs(theirs[1]) + 1e-9)
             << f.label << " " << k;
       }
@@ -200,9 +233,9 @@ TEST(ProjectionsWorldReference, EllipsoidalMeridianDistanceAgainstGeographicLib4
     const GeographicLib::Geodesic geodesic(f.a, 1.0 / f.rf);
     for (double phi1 : {0.0, 45.0, -30.0}) {
       const bool sinusoidal = phi1 == 0.0;
-      hxref::our_projcs ours(hxref::projcs_text(sinusoidal ? "Sinusoidal" : "Bonne", f,
-                                                {{"Central_Meridian", 20.0},
-                                                 {"Standard_Parallel_1", phi1}}));
+      hxref::our_projcs ours(
+          hxref::projcs_text(sinusoidal ? "Sinusoidal" : "Bonne", f,
+                             {{"Central_Meridian", 20.0}, {"Standard_Parallel_1", phi1}}));
       ASSERT_TRUE(ours.ok());
       double s1 = 0;
       geodesic.Inverse(0.0, 0.0, std::fabs(phi1), 0.0, s1);
@@ -212,7 +245,8 @@ TEST(ProjectionsWorldReference, EllipsoidalMeridianDistanceAgainstGeographicLib4
         ASSERT_EQ(qv_geog_to_proj(ours.cs(), 1, xy), 1);
         geodesic.Inverse(0.0, 0.0, std::fabs(lat * ours.angular() * 180 / M_PI), 0.0, s);
         EXPECT_NEAR(xy[0][0], 0.0, 1e-9);
-        EXPECT_NEAR(xy[0][1], std::copysign(s, lat) - s1, 1e-8) << f.label << " " << phi1 << " " << lat;
+        EXPECT_NEAR(xy[0][1], std::copysign(s, lat) - s1, 1e-8)
+            << f.label << " " << phi1 << " " << lat;
       }
       std::vector<double> points = hxref::sample_points(kWorld, 20.0, kPoints, kSeed);
       if (!sinusoidal) points = hxref::sample_points({-120, 120, -80, 80}, 20.0, kPoints, kSeed);
@@ -224,7 +258,8 @@ TEST(ProjectionsWorldReference, EllipsoidalMeridianDistanceAgainstGeographicLib4
       for (int i = 0; i < kPoints; ++i) {
         const double dlon = std::remainder(xy[i][0] - degrees[2 * i], 360.0) * M_PI / 180;
         const double dlat = (xy[i][1] - degrees[2 * i + 1]) * M_PI / 180;
-        worst = std::max(worst, f.a * std::hypot(dlat, std::cos(degrees[2 * i + 1] * M_PI / 180) * dlon));
+        worst = std::max(worst,
+                         f.a * std::hypot(dlat, std::cos(degrees[2 * i + 1] * M_PI / 180) * dlon));
       }
       // What the rounding of images up to 2e7 m moves on the ground.
       EXPECT_LE(worst, 2e-8) << f.label << " " << phi1;

@@ -65,8 +65,8 @@ struct bonne {
     }
     // The apex's distance from the standard parallel, and rho of phi.
     const double apex = v.sphere ? v.a / v.d[kTanPhi1] : v.d[kN1] / v.d[kTanPhi1];
-    const double rho = v.sphere ? v.a * (1.0 / v.d[kTanPhi1] + phi1 - phi)
-                                : apex + v.d[kM1] - meridian(v, phi);
+    const double rho =
+        v.sphere ? v.a * (1.0 / v.d[kTanPhi1] + phi1 - phi) : apex + v.d[kM1] - meridian(v, phi);
     const double e = prime_vertical(v, phi) * dlambda * std::cos(phi) / rho;
     xy[0] = rho * std::sin(e);
     xy[1] = apex - rho * std::cos(e);

@@ -51,13 +51,12 @@ struct loximuthal {
 
 }  // namespace
 
-extern "C" const qv_prj_vector qv_prj_loximuthal_vector = {
-    .code = 43023,
-    .reserved = 0,
-    QV_MAKER_IDENTITY("Loximuthal"),
-    .fwd = prj::world_fwd<loximuthal>,
-    .inv = prj::world_inv<loximuthal>,
-    .constants = nullptr,
-    .valid = qv::prj::valid<kChecks>,
-    .comp = nullptr,
-    .parm = nullptr};
+extern "C" const qv_prj_vector qv_prj_loximuthal_vector = {.code = 43023,
+                                                           .reserved = 0,
+                                                           QV_MAKER_IDENTITY("Loximuthal"),
+                                                           .fwd = prj::world_fwd<loximuthal>,
+                                                           .inv = prj::world_inv<loximuthal>,
+                                                           .constants = nullptr,
+                                                           .valid = qv::prj::valid<kChecks>,
+                                                           .comp = nullptr,
+                                                           .parm = nullptr};

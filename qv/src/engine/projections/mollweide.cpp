@@ -44,8 +44,7 @@ struct mollweide {
     const double theta = std::asin(prj::clamp_unit(y / v.d[kD0]));
     const double phi = std::asin(prj::clamp_unit((2.0 * theta + std::sin(2.0 * theta)) / prj::kPi));
     // The pole line is the central meridian's.
-    lambda_phi[0] =
-        prj::at_pole(theta) ? 0.0 : x * prj::kHalfPi / (v.d[kD0] * std::cos(theta));
+    lambda_phi[0] = prj::at_pole(theta) ? 0.0 : x * prj::kHalfPi / (v.d[kD0] * std::cos(theta));
     lambda_phi[1] = phi;
   }
 };

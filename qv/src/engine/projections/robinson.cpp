@@ -13,9 +13,9 @@ namespace rob = prj::robinson;
 
 // The length of each parallel as a fraction of the equator, rows as the Y
 // table's.
-constexpr double kX[rob::kRows] = {0.9986, 1.0000, 0.9986, 0.9954, 0.9900, 0.9822, 0.9730,
-                                   0.9600, 0.9427, 0.9216, 0.8962, 0.8679, 0.8350, 0.7986,
-                                   0.7597, 0.7186, 0.6732, 0.6213, 0.5722, 0.5322};
+constexpr double kLengths[rob::kRows] = {0.9986, 1.0000, 0.9986, 0.9954, 0.9900, 0.9822, 0.9730,
+                                         0.9600, 0.9427, 0.9216, 0.8962, 0.8679, 0.8350, 0.7986,
+                                         0.7597, 0.7186, 0.6732, 0.6213, 0.5722, 0.5322};
 
 // The radius, the x scale and the y scale.
 constexpr int kRadius = 0;
@@ -34,16 +34,12 @@ int qv_prj_robinson_constants(qv_constants *constants, const qv_spheroid_pair *p
   return kCount;
 }
 
-struct robinson {
+struct robinson_figure {
   static constexpr qv_prj_constants_fn constants = qv_prj_robinson_constants;
+  static constexpr const double *kX = kLengths;
   static rob::scales scales(const world_values &v) { return {v.d[kSX], v.d[kSY]}; }
-  static void forward(const world_values &v, double dlambda, double phi, double *xy) {
-    rob::forward(scales(v), kX, dlambda, phi, xy);
-  }
-  static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
-    rob::inverse(scales(v), kX, v.lambda0, x, y, lambda_phi);
-  }
 };
+using robinson = rob::method<robinson_figure>;
 
 }  // namespace
 

@@ -10,20 +10,16 @@ using namespace qv;
 using prj::world_values;
 namespace rob = prj::robinson;
 
-constexpr double kX[rob::kRows] = {0.9844, 0.9858, 0.9844, 0.9813, 0.9759, 0.9682, 0.9591,
-                                   0.9463, 0.9293, 0.9085, 0.8835, 0.8556, 0.8231, 0.7872,
-                                   0.7489, 0.7084, 0.6636, 0.6125, 0.5641, 0.5246};
+constexpr double kLengths[rob::kRows] = {0.9844, 0.9858, 0.9844, 0.9813, 0.9759, 0.9682, 0.9591,
+                                         0.9463, 0.9293, 0.9085, 0.8835, 0.8556, 0.8231, 0.7872,
+                                         0.7489, 0.7084, 0.6636, 0.6125, 0.5641, 0.5246};
 
-struct robinson_orbex {
+struct robinson_orbex_figure {
   static constexpr qv_prj_constants_fn constants = nullptr;
+  static constexpr const double *kX = kLengths;
   static rob::scales scales(const world_values &v) { return {v.a, v.a * prj::kHalfPi}; }
-  static void forward(const world_values &v, double dlambda, double phi, double *xy) {
-    rob::forward(scales(v), kX, dlambda, phi, xy);
-  }
-  static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
-    rob::inverse(scales(v), kX, v.lambda0, x, y, lambda_phi);
-  }
 };
+using robinson_orbex = rob::method<robinson_orbex_figure>;
 
 }  // namespace
 

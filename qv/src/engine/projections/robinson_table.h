@@ -16,9 +16,9 @@ namespace qv::prj::robinson {
 inline constexpr int kRows = 20;
 inline constexpr double kStep = 0.08726646259971647;  // 5 degrees
 inline constexpr double kNodes[kRows] = {
-    -kStep,       0.0,          kStep,        2 * kStep,    3 * kStep,    4 * kStep,    5 * kStep,
-    6 * kStep,    7 * kStep,    8 * kStep,    9 * kStep,    10 * kStep,   11 * kStep,   12 * kStep,
-    13 * kStep,   14 * kStep,   15 * kStep,   16 * kStep,   17 * kStep,   18 * kStep};
+    -kStep,     0.0,        kStep,      2 * kStep,  3 * kStep,  4 * kStep,  5 * kStep,
+    6 * kStep,  7 * kStep,  8 * kStep,  9 * kStep,  10 * kStep, 11 * kStep, 12 * kStep,
+    13 * kStep, 14 * kStep, 15 * kStep, 16 * kStep, 17 * kStep, 18 * kStep};
 inline constexpr double kY[kRows] = {-0.0620, 0.0000, 0.0620, 0.1240, 0.1860, 0.2480, 0.3100,
                                      0.3720,  0.4340, 0.4958, 0.5571, 0.6176, 0.6769, 0.7346,
                                      0.7903,  0.8435, 0.8936, 0.9394, 0.9761, 1.0000};
@@ -74,6 +74,19 @@ inline void inverse(const scales &s, const double *x_table, double lambda0, doub
   lambda_phi[0] = lambda;
   lambda_phi[1] = y < 0.0 ? -m : m;
 }
+
+// A Robinson projection from its figure: its constants routine (or
+// nullptr), its parallel-length table kX and its scales of a call.
+template <class Figure>
+struct method {
+  static constexpr qv_prj_constants_fn constants = Figure::constants;
+  static void forward(const world_values &v, double dlambda, double phi, double *xy) {
+    robinson::forward(Figure::scales(v), Figure::kX, dlambda, phi, xy);
+  }
+  static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
+    robinson::inverse(Figure::scales(v), Figure::kX, v.lambda0, x, y, lambda_phi);
+  }
+};
 
 }  // namespace qv::prj::robinson
 

@@ -20,8 +20,7 @@ constexpr int kShrink = 2;
 constexpr int kPoleLine = 3;
 constexpr int kCount = 4;
 
-int qv_prj_times_constants(qv_constants *constants, const qv_spheroid_pair *pair,
-                           const double *) {
+int qv_prj_times_constants(qv_constants *constants, const qv_spheroid_pair *pair, const double *) {
   double *d = prj::constants_block(constants, kCount);
   if (!d) return -1;
   const double a = pair->a;

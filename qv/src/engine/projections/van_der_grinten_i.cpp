@@ -39,8 +39,8 @@ struct van_der_grinten_i {
     // terms: P^2 - G^2 = 4 G^2 (1 - sin theta) / sin^2 theta >= 0.
     const double p2_g2 = 4.0 * g * g * (1.0 - s) / (s * s), g_p2 = g - p2;
     const double root_x = std::sqrt(a2 * g_p2 * g_p2 + (p2 + a2) * p2_g2);
-    const double x = g_p2 >= 0.0 ? pa * (a * g_p2 + root_x) / (p2 + a2)
-                                 : pa * p2_g2 / (root_x - a * g_p2);
+    const double x =
+        g_p2 >= 0.0 ? pa * (a * g_p2 + root_x) / (p2 + a2) : pa * p2_g2 / (root_x - a * g_p2);
     const double root_y = std::sqrt(a2 * (p2 + 1.0 - 2.0 * g) + p2_g2);
     const double y = pa * (a2 * (2.0 * g - 1.0) + g * g) / (p * q + a * root_y);
     xy[0] = dlambda < 0.0 ? -x : x;

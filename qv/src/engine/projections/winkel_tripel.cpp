@@ -160,8 +160,7 @@ bool grid_start(const grid &g, double xd, double yd, double *lambda, double *phi
       for (const auto &tri : {first, second}) {
         if (!qv_is_point_in_triangle(g.x(tri[0][0], tri[0][1]), g.y(tri[0][0], tri[0][1]),
                                      g.x(tri[1][0], tri[1][1]), g.y(tri[1][0], tri[1][1]),
-                                     g.x(tri[2][0], tri[2][1]), g.y(tri[2][0], tri[2][1]), xd,
-                                     yd))
+                                     g.x(tri[2][0], tri[2][1]), g.y(tri[2][0], tri[2][1]), xd, yd))
           continue;
         double dx[3], dy[3];
         for (int i = 0; i < 3; ++i) {
@@ -231,8 +230,8 @@ bool inverse_point(const tripel_values &v, const double *in, double *out) {
   return true;
 }
 
-int qv_prj_winkel_tripel_inv(const qv_spheroid_pair *pair, double *parms, int n,
-                             double (*xy)[2], const int *ivals, const double *dvals) {
+int qv_prj_winkel_tripel_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
+                             const int *ivals, const double *dvals) {
   // Without both blocks the grid is made here, as the constants routine
   // makes it.
   int own_pairs[2 * kNodes];
@@ -249,8 +248,8 @@ int qv_prj_winkel_tripel_inv(const qv_spheroid_pair *pair, double *parms, int n,
   for (int i = 0; i < 2 * kNodes; ++i) largest = pairs[i] > largest ? pairs[i] : largest;
   const tripel_values v{pairs, dvals[kC1], dvals[kH], parms[prj::kSlotCentralMeridian],
                         static_cast<double>(largest)};
-  return prj::transform_counted(dvals, nullptr, pair, parms, n, xy,
-                                [&v](const double *) { return v; }, inverse_point);
+  return prj::transform_counted(
+      dvals, nullptr, pair, parms, n, xy, [&v](const double *) { return v; }, inverse_point);
 }
 
 }  // namespace

@@ -98,8 +98,8 @@ int world_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2
               const double *dvals) {
   if constexpr (world_failing<Member>) {
     auto values = [pair, parms](const double *d) {
-      return world_values{pair->a, pair->e2, is_sphere(*pair), parms, d,
-                          parms[kSlotCentralMeridian]};
+      return world_values{pair->a, pair->e2, is_sphere(*pair),
+                          parms,   d,        parms[kSlotCentralMeridian]};
     };
     return transform_counted(dvals, Member::constants, pair, parms, n, xy, values,
                              [](const world_values &v, const double *in, double *out) {
