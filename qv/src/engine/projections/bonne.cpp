@@ -4,6 +4,7 @@
 // phi1 on the equator it is the sinusoidal.
 #include <cmath>
 
+#include "qv/src/engine/math/aux_latitudes_internal.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv/src/engine/projections/world_projection.h"
 #include "qv_complex_math.h"
@@ -45,11 +46,7 @@ int qv_prj_bonne_constants(qv_constants *constants, const qv_spheroid_pair *pair
   return count;
 }
 
-// The meridian distance from the equator and the radius of the parallel's
-// curvature in the prime vertical.
-double meridian(const world_values &v, double phi) {
-  return v.d[kRectifyingRadius] * qv_phi_to_mu_wconst(v.e2, phi, v.d + kRectifying);
-}
+// The radius of curvature in the prime vertical.
 double prime_vertical(const world_values &v, double phi) {
   return v.sphere ? v.a : qv_n(v.a, v.e2, phi);
 }
@@ -65,9 +62,19 @@ struct bonne {
     }
     // The apex's distance from the standard parallel, and rho of phi.
     const double apex = v.sphere ? v.a / v.d[kTanPhi1] : v.d[kN1] / v.d[kTanPhi1];
-    const double rho =
-        v.sphere ? v.a * (1.0 / v.d[kTanPhi1] + phi1 - phi) : apex + v.d[kM1] - meridian(v, phi);
-    const double e = prime_vertical(v, phi) * dlambda * std::cos(phi) / rho;
+    double rho, parallel;
+    if (v.sphere) {
+      rho = v.a * (1.0 / v.d[kTanPhi1] + phi1 - phi);
+      parallel = v.a * std::cos(phi);
+    } else {
+      // One sine and cosine for N(phi), the parallel and the series.
+      const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+      rho = apex + v.d[kM1] -
+            v.d[kRectifyingRadius] *
+                math::phi_to_mu_wconst(v.e2, phi, sin_phi, cos_phi, v.d + kRectifying);
+      parallel = v.a / std::sqrt(1.0 - v.e2 * sin_phi * sin_phi) * cos_phi;
+    }
+    const double e = parallel * dlambda / rho;
     xy[0] = rho * std::sin(e);
     xy[1] = apex - rho * std::cos(e);
   }

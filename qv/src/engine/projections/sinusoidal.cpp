@@ -3,6 +3,7 @@
 // the ellipsoid, where y is the meridian distance from the equator.
 #include <cmath>
 
+#include "qv/src/engine/math/aux_latitudes_internal.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv/src/engine/projections/world_projection.h"
 #include "qv_spheroid_math.h"
@@ -37,8 +38,11 @@ struct sinusoidal {
       xy[1] = v.a * phi;
       return;
     }
-    xy[0] = qv_n(v.a, v.e2, phi) * dlambda * std::cos(phi);
-    xy[1] = v.d[kRectifyingRadius] * qv_phi_to_mu_wconst(v.e2, phi, v.d + kRectifying);
+    // One sine and cosine for N(phi), the parallel and the series.
+    const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+    xy[0] = v.a / std::sqrt(1.0 - v.e2 * sin_phi * sin_phi) * dlambda * cos_phi;
+    xy[1] = v.d[kRectifyingRadius] *
+            math::phi_to_mu_wconst(v.e2, phi, sin_phi, cos_phi, v.d + kRectifying);
   }
   static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
     const double phi =
