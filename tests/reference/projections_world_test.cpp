@@ -96,11 +96,8 @@ TEST(ProjectionsWorldReference, AgainstProjOnTheWholeWorld4000PointsPerArea) {
   const row rows[] = {
       {"Sinusoidal", &s, kOrigin, peer_sinusoidal},
       {"Sinusoidal", &w, kOrigin, peer_sinusoidal, kPeerMeridian, kPeerMeridian},
-      {"Mollweide",
-       &w,
-       kOrigin,
-       on_sphere<kMoll>,
-       {.forward_m = 2e-7},
+      // PROJ's own image is up to 9e-8 m off (its Newton steps stop at 1e-7).
+      {"Mollweide", &w, kOrigin, on_sphere<kMoll>, {.forward_m = 2e-7, .round_trip_m = 1e-7},
        {.forward_m = 4e-5, .inverse_rad = 3e-12, .round_trip_m = 1e-6}},
       {"Eckert_I", &w, kOrigin, on_sphere<kEck1>},
       {"Eckert_II", &w, kOrigin, on_sphere<kEck2>, {}, {.round_trip_m = 2.5e-6}},

@@ -29,7 +29,8 @@ struct eckert_iv {
   }
   static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
     const double s = prj::clamp_unit(y * kQ4 / (2.0 * v.a * kQP));
-    const double theta = std::asin(s), c = std::cos(theta);
+    // cos theta from sin theta: theta lies in [-pi/2, pi/2].
+    const double theta = std::asin(s), c = std::sqrt((1.0 - s) * (1.0 + s));
     lambda_phi[0] = kK * x / (2.0 * v.a * (1.0 + c));
     lambda_phi[1] = std::asin(prj::clamp_unit((theta + s * c + 2.0 * s) / kP4));
   }

@@ -22,14 +22,17 @@ struct hammer_aitoff {
   static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
     const double a = v.a;
     // Outside the ellipse the root's NaN marks the point.
-    const double phi = std::asin(y * std::sqrt(16.0 * a * a - 4.0 * y * y - x * x) / (4.0 * a * a));
+    const double sin_phi = y * std::sqrt(16.0 * a * a - 4.0 * y * y - x * x) / (4.0 * a * a);
+    const double phi = std::asin(sin_phi);
     double lambda;
     if (y == 0.0 || std::fabs(y) <= 0x1p-48) {
       lambda = 4.0 * std::asin(x / (4.0 * a));
     } else if (prj::at_pole(phi)) {
       lambda = 0.0;
     } else {
-      lambda = 2.0 * std::asin(x * std::tan(phi) / (2.0 * y));
+      // tan phi from sin phi: phi lies within the poles.
+      const double tan_phi = sin_phi / std::sqrt((1.0 - sin_phi) * (1.0 + sin_phi));
+      lambda = 2.0 * std::asin(x * tan_phi / (2.0 * y));
     }
     lambda_phi[0] = prj::snap_to_pi(lambda);
     lambda_phi[1] = phi;

@@ -41,10 +41,12 @@ struct mollweide {
     xy[1] = v.d[kD0] * std::sin(theta);
   }
   static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
-    const double theta = std::asin(prj::clamp_unit(y / v.d[kD0]));
-    const double phi = std::asin(prj::clamp_unit((2.0 * theta + std::sin(2.0 * theta)) / prj::kPi));
+    // cos theta from sin theta: theta lies in [-pi/2, pi/2].
+    const double s = prj::clamp_unit(y / v.d[kD0]), c = std::sqrt((1.0 - s) * (1.0 + s));
+    const double theta = std::asin(s);
+    const double phi = std::asin(prj::clamp_unit((2.0 * theta + 2.0 * s * c) / prj::kPi));
     // The pole line is the central meridian's.
-    lambda_phi[0] = prj::at_pole(theta) ? 0.0 : x * prj::kHalfPi / (v.d[kD0] * std::cos(theta));
+    lambda_phi[0] = prj::at_pole(theta) ? 0.0 : x * prj::kHalfPi / (v.d[kD0] * c);
     lambda_phi[1] = phi;
   }
 };

@@ -22,16 +22,19 @@ struct van_der_grinten_i {
       xy[1] = 0.0;
       return;
     }
-    const double theta = std::asin(std::fmin(std::fabs(2.0 * phi / prj::kPi), 1.0));
+    // theta = asin(t); its sine, cosine and half-angle tangent from t.
+    const double s = std::fmin(std::fabs(2.0 * phi / prj::kPi), 1.0);
+    const double c = std::sqrt((1.0 - s) * (1.0 + s));
     if (prj::lib_eq(dlambda, 0.0) || prj::at_pole(phi)) {
-      const double y = pa * std::tan(theta / 2.0);
+      const double y = pa * s / (1.0 + c);
       xy[0] = 0.0;
       xy[1] = phi < 0.0 ? -y : y;
       return;
     }
     const double a = std::fabs(prj::kPi / dlambda - dlambda / prj::kPi) / 2.0, a2 = a * a;
-    const double s = std::sin(theta), c = std::cos(theta);
-    const double g = c / (s + c - 1.0), p = g * (2.0 / s - 1.0), p2 = p * p, q = a2 + g;
+    // sin + cos - 1 without the cancellation of cos - 1 = -sin^2 / (1 + cos).
+    const double g = c / (s * (1.0 - s / (1.0 + c))), p = g * (2.0 / s - 1.0), p2 = p * p;
+    const double q = a2 + g;
     // Near the central meridian A grows without bound and the square roots
     // of the closed forms cancel against the terms beside them (a metre
     // from the meridian y came out kilometres off). The same quantities,
