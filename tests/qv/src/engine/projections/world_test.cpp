@@ -424,6 +424,26 @@ TEST(WorldProjections, BonneOnTheEquatorIsSinusoidal) {
   EXPECT_NEAR(xy[0][1], kA * 0.2, 1e-8);
 }
 
+TEST(WorldProjections, SphereBlocksAndGuards) {
+  // Sinusoidal below e2 = 2^-48 makes no block.
+  constants_ptr k(qv_constants_new());
+  parms_of p;
+  const qv_spheroid_pair nearly{kA, 0x1p-49};
+  EXPECT_EQ(qv_prj_sinusoidal_vector.constants(k.get(), &nearly, p.values), 0);
+  EXPECT_EQ(qv_constants_dvals(k.get()), nullptr);
+  // The loximuthal's pole is moved just inside it, so x stays finite.
+  double pole[1][2] = {{1.0, kPi / 2}};
+  ASSERT_EQ(run(qv_prj_loximuthal_vector, true, kSphere, {}, pole), 1);
+  EXPECT_TRUE(std::isfinite(pole[0][0]));
+  EXPECT_GT(pole[0][0], 0.0);
+  // Latitudes far beyond the poles (which the drivers never pass) end the
+  // flat-polar quartic's and Eckert VI's Newton steps all the same.
+  for (const qv_prj_vector *v : {&qv_prj_flat_polar_quartic_vector, &qv_prj_eckert_vi_vector}) {
+    double beyond[4][2] = {{1.0, 3.0}, {1.0, -7.5}, {1.0, 1e8}, {1.0, 1e300}};
+    EXPECT_EQ(run(*v, true, kSphere, {}, beyond, 4), 4) << v->name;
+  }
+}
+
 // The Winkel Tripel inverse over its grid, with and without blocks.
 class WinkelTripel : public ::testing::Test {
  protected:
