@@ -67,11 +67,8 @@ inline void inverse(const scales &s, const double *x_table, double lambda0, doub
     f = interpolate(kNodes, kY, kRows, m) - u;
     if (f == 0.0) break;
   }
-  double lambda = x / (s.sx * interpolate(kNodes, x_table, kRows, m));
-  // Only a map on the Greenwich meridian keeps its edge at +-pi.
-  if (lambda0 == 0.0 && std::fabs(lambda) > kPi && std::fabs(lambda) - kPi < 1e-15)
-    lambda = lambda < 0.0 ? -kPi : kPi;
-  lambda_phi[0] = lambda;
+  const double lambda = x / (s.sx * interpolate(kNodes, x_table, kRows, m));
+  lambda_phi[0] = snap_to_greenwich_edge(lambda, lambda0, 1e-15);
   lambda_phi[1] = y < 0.0 ? -m : m;
 }
 

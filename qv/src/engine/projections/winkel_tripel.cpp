@@ -8,7 +8,7 @@
 
 #include "qv/src/engine/projections/aitoff_formulas.h"
 #include "qv/src/engine/projections/projection_vector.h"
-#include "qv/src/engine/projections/transform_counted.h"
+#include "qv/src/engine/projections/world_projection.h"
 #include "qv_constants.h"
 #include "qv_spheroid_geometry.h"
 
@@ -220,12 +220,7 @@ bool inverse_point(const tripel_values &v, const double *in, double *out) {
   if (!(dist == 0.0 || std::fabs(dist) <= 0x1p-48)) return false;
   if (in[0] < 0.0) lambda = -lambda;
   if (in[1] < 0.0) phi = -phi;
-  const double beyond = std::fabs(lambda) - prj::kPi;
-  if (v.lambda0 == 0.0 && beyond > 0.0 && beyond < kEdgeSnap) {
-    out[0] = lambda < 0.0 ? -prj::kPi : prj::kPi;
-  } else {
-    out[0] = prj::delta(lambda + v.lambda0);
-  }
+  out[0] = prj::delta(prj::snap_to_greenwich_edge(lambda, v.lambda0, kEdgeSnap) + v.lambda0);
   out[1] = phi;
   return true;
 }

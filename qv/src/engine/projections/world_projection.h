@@ -47,6 +47,15 @@ inline double snap_to_pi(double lambda) {
   return lambda;
 }
 
+// On a map centred on the Greenwich meridian (lambda0 exactly 0), a
+// longitude beyond +-pi by less than limit is the edge itself; elsewhere it
+// is left for the final reduction to wrap.
+inline double snap_to_greenwich_edge(double lambda, double lambda0, double limit) {
+  const double beyond = std::fabs(lambda) - kPi;
+  if (lambda0 == 0.0 && beyond > 0.0 && beyond < limit) return lambda < 0.0 ? -kPi : kPi;
+  return lambda;
+}
+
 // v itself in [-1, 1], else the end on its side (NaN stays NaN).
 inline double clamp_unit(double v) { return math::clamp_unit(v); }
 
