@@ -97,7 +97,11 @@ TEST(ProjectionsWorldReference, AgainstProjOnTheWholeWorld4000PointsPerArea) {
       {"Sinusoidal", &s, kOrigin, peer_sinusoidal},
       {"Sinusoidal", &w, kOrigin, peer_sinusoidal, kPeerMeridian, kPeerMeridian},
       // PROJ's own image is up to 9e-8 m off (its Newton steps stop at 1e-7).
-      {"Mollweide", &w, kOrigin, on_sphere<kMoll>, {.forward_m = 2e-7, .round_trip_m = 1e-7},
+      {"Mollweide",
+       &w,
+       kOrigin,
+       on_sphere<kMoll>,
+       {.forward_m = 2e-7, .round_trip_m = 1e-7},
        {.forward_m = 4e-5, .inverse_rad = 3e-12, .round_trip_m = 1e-6}},
       {"Eckert_I", &w, kOrigin, on_sphere<kEck1>},
       {"Eckert_II", &w, kOrigin, on_sphere<kEck2>, {}, {.round_trip_m = 2.5e-6}},
@@ -263,6 +267,60 @@ TEST(ProjectionsWorldReference, EllipsoidalMeridianDistanceAgainstGeographicLib4
       std::printf("%s %s phi1 %g: own round trip %.2e m\n", sinusoidal ? "Sinusoidal" : "Bonne",
                   f.label, phi1, worst);
     }
+  }
+}
+
+// No twin in PROJ (its wink2 and times are other projections): the closed
+// forms' numbers are held by the unit test; here the round trip through the
+// drivers and the symmetries f(-dlambda, phi) = (-x, y) and f(dlambda,
+// -phi) = (x, -y) over the whole world. Robinson_ORBEX's inverse stops
+// its halvings at a residual of 2^-48 in Y, or a bracket of 2^-48: up to
+// 1.3e-14 rad where Y is flattest, 1e-7 m with the longitude it moves.
+TEST(ProjectionsWorldReference, NoTwinRoundTripAndSymmetry4000Points) {
+  struct no_twin {
+    const char *projection;
+    hxref::parameter_list parameters;
+    double round_trip_m;
+  };
+  const no_twin cases[] = {
+      {"Robinson_ORBEX", {{"Central_Meridian", 20.0}}, 2.5e-7},
+      {"Winkel_II", {{"Central_Meridian", 20.0}, {"Standard_Parallel_1", 40.0}}, 2e-8},
+      {"Times", {{"Central_Meridian", 20.0}}, 2e-8},
+  };
+  for (const no_twin &c : cases) {
+    hxref::our_projcs ours(hxref::projcs_text(c.projection, hxref::kWgs84, c.parameters));
+    ASSERT_TRUE(ours.ok()) << c.projection;
+    const std::vector<double> degrees = hxref::sample_points(kWorld, 0.0, kPoints, kSeed);
+    std::vector<double> mirrored;
+    for (size_t i = 0; i < degrees.size(); i += 2) {
+      for (double sx : {1.0, -1.0})
+        for (double sy : {1.0, -1.0}) {
+          mirrored.push_back(20.0 + sx * degrees[i]);
+          mirrored.push_back(sy * degrees[i + 1]);
+        }
+    }
+    const int n = static_cast<int>(mirrored.size() / 2);
+    std::vector<double> xy = mirrored;
+    auto *points = reinterpret_cast<double(*)[2]>(xy.data());
+    ASSERT_EQ(qv_geog_to_proj(ours.cs(), n, points), n) << c.projection;
+    for (int i = 0; i < n; i += 4) {
+      for (int k = 1; k < 4; ++k) {
+        // Up to the rounding of the longitude difference the driver makes.
+        EXPECT_NEAR(points[i + k][0], (k & 2 ? -1 : 1) * points[i][0], 1e-8)
+            << c.projection << " " << i;
+        EXPECT_EQ(points[i + k][1], (k & 1 ? -1 : 1) * points[i][1]) << c.projection << " " << i;
+      }
+    }
+    ASSERT_EQ(qv_proj_to_geog(ours.cs(), n, points), n) << c.projection;
+    double worst = 0;
+    for (int i = 0; i < n; ++i) {
+      const double lat = mirrored[2 * i + 1] * M_PI / 180;
+      const double dlon = std::remainder(points[i][0] - mirrored[2 * i], 360.0) * M_PI / 180;
+      const double dlat = points[i][1] * M_PI / 180 - lat;
+      worst = std::max(worst, hxref::kWgs84.a * std::hypot(dlat, std::cos(lat) * dlon));
+    }
+    EXPECT_LE(worst, c.round_trip_m) << c.projection;
+    std::printf("%s: %d points, round trip %.2e m\n", c.projection, n, worst);
   }
 }
 
