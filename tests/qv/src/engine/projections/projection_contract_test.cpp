@@ -42,6 +42,7 @@ struct setting {
   std::vector<slot_value> parameters;
   double dlon, lat_min, lat_max;
   bool sphere_formulas_only = false;  // radius a whatever the spheroid
+  bool builds_no_block = false;       // handed no block, it makes what it needs on the stack
 };
 
 const std::map<int, setting> kSettings = {
@@ -67,6 +68,28 @@ const std::map<int, setting> kSettings = {
     {43007, {{{2, -96 * kDegree}, {3, 29.5 * kDegree}, {4, 45.5 * kDegree}, {6, 23 * kDegree}}, 60, -10, 85}},
     {43027, {{{2, 20 * kDegree}, {3, -20 * kDegree}, {4, -60 * kDegree}, {6, -40 * kDegree}}, 60, -85, 10}},
     {43039, {{{3, 78.5 * kDegree}, {5, 0.9999}, {7, 30.28813975277778 * kDegree}, {10, 24.83333333333333 * kDegree}, {11, 49.5 * kDegree}, {12, 1.0}, {13, 1.0}}, 10, 40, 60}},
+    {43008, {{{2, 20 * kDegree}}, 180, -90, 90}},
+    {43009, {{{2, -30 * kDegree}}, 180, -90, 90, true}},
+    {43015, {{{2, 10 * kDegree}}, 180, -90, 90, true}},
+    {43014, {{{2, 10 * kDegree}}, 180, -90, 90, true}},
+    {43013, {{{2, 10 * kDegree}}, 180, -90, 90, true}},
+    {43012, {{{2, 10 * kDegree}}, 180, -90, 90, true}},
+    {43011, {{{2, 10 * kDegree}}, 180, -90, 90, true}},
+    {43010, {{{2, 10 * kDegree}}, 180, -90, 90, true}},
+    {43030, {{{2, 0.0}}, 180, -90, 90}},
+    {43057, {{{2, 15 * kDegree}}, 180, -90, 90, true}},
+    {43046, {{{2, -60 * kDegree}}, 180, -90, 90, true}},
+    {43045, {{{2, -60 * kDegree}}, 180, -90, 90, true}},
+    {43022, {{{2, -60 * kDegree}}, 180, -89, 89, true}},
+    {43023, {{{2, 40 * kDegree}, {6, 40 * kDegree}}, 180, -85, 85, true}},
+    {43048, {{{2, -100 * kDegree}}, 180, -90, 90}},
+    {43018, {{{2, 30 * kDegree}, {3, 50.467 * kDegree}}, 180, -90, 90, true}},
+    {43019, {{{2, 30 * kDegree}, {3, 50.467 * kDegree}}, 180, -90, 90, true}},
+    {43042, {{{2, 0.0}, {3, 50.467 * kDegree}}, 180, -90, 90, true, true}},
+    {43044, {{{2, 150 * kDegree}}, 180, -90, 90, true}},
+    {43043, {{{2, 150 * kDegree}}, 180, -90, 90, true}},
+    {43029, {{{2, -70 * kDegree}}, 180, -89, 89, true}},
+    {43024, {{{2, 10 * kDegree}, {3, 45 * kDegree}}, 90, -60, 85}},
 };
 
 using points = std::vector<std::array<double, 2>>;
@@ -270,7 +293,7 @@ TEST(ProjectionContractMemory, NoAllocationWithABlockAndNoLeakOnAnyFailure) {
         }
         // A routine with constants builds its own block when handed none
         // (a figure whose constants need no block builds nothing).
-        if (c.v->constants && count > 0) {
+        if (c.v->constants && count > 0 && !c.s->builds_no_block) {
           EXPECT_GT(failures, 0) << what;
         }
       }
