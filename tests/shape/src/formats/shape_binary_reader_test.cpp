@@ -174,6 +174,94 @@ TEST_F(ShapeBinaryReader, KeepOnFailureCountsOnlyWhatWasRead) {
   EXPECT_EQ(shape->entity, HX_ENTITY_POINT | HX_ENTITY_MULTIPART);
 }
 
+// With keepOnFailure a line or area that fails while its parts are read
+// keeps nothing, an area keeps the ring it last enveloped at the front, and
+// one that fails in ordering or verification keeps all it holds.
+TEST_F(ShapeBinaryReader, KeepOnFailureLeavesTheRingLastEnveloped) {
+  const std::pair<double, double> square[] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  // Code 19 (polygon with Z) of the square and a second ring; one z value
+  // NaN makes its ring fail after the point was read.
+  const auto zPolygon = [&](int nanAt, std::initializer_list<std::pair<double, double>> second) {
+    Rec r;
+    const int n = 5 + static_cast<int>(second.size());
+    r.i32(19).box().i32(2).i32(n).i32(0).i32(5);
+    for (auto [x, y] : square) r.f64(x).f64(y);
+    r.xy(second);
+    r.f64(0).f64(0);
+    for (int i = 0; i < n; ++i) r.f64(i == nanAt ? kNaN : 7);
+    return r;
+  };
+  struct Case {
+    const char *what;
+    Rec rec;
+    int expected;
+    int points;
+    HxIntEnvelope envelope;
+  };
+  const std::initializer_list<std::pair<double, double>> hole = {{2, 2}, {5, 2}, {5, 5}, {2, 5}, {2, 2}};
+  const Case cases[] = {
+      {"first ring's z NaN: nothing enveloped", zPolygon(2, hole), HX_E_COORD_OUT_OF_BOUNDS, 0, {0, 0, 0, 0}},
+      {"second ring's z NaN: the square kept", zPolygon(7, hole), HX_E_COORD_OUT_OF_BOUNDS, 5, {0, 0, 10, 10}},
+      {"second ring open: that ring kept", zPolygon(-1, {{20, 20}, {20, 30}, {30, 30}, {30, 20}, {21, 21}}),
+       HX_E_INVALID_CLOSURE, 5, {20, 20, 30, 30}},
+      {"polyline part unreadable: nothing kept", lineRecord(3, {0}, {{1, 1}, {kNaN, 2}, {3, 3}}),
+       HX_E_COORD_OUT_OF_BOUNDS, 0, {0, 0, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    int code = -1;
+    EXPECT_EQ(HxShapeFromBinaryByteOrderLen(c.rec.b.data(), c.rec.b.size(), &code, shape, 1), c.expected) << c.what;
+    EXPECT_EQ(code, -1) << c.what;
+    EXPECT_EQ(shape->numPoints, c.points) << c.what;
+    EXPECT_EQ(shape->envelope.xmin, c.envelope.xmin) << c.what;
+    EXPECT_EQ(shape->envelope.ymin, c.envelope.ymin) << c.what;
+    EXPECT_EQ(shape->envelope.xmax, c.envelope.xmax) << c.what;
+    EXPECT_EQ(shape->envelope.ymax, c.envelope.ymax) << c.what;
+    if (c.points > 0) {
+      EXPECT_EQ(shape->points[0].x, c.envelope.xmin) << c.what << ": the ring at the front";
+      EXPECT_EQ(shape->points[0].y, c.envelope.ymin) << c.what;
+      EXPECT_EQ(shape->z[0], 7) << c.what;
+    }
+  }
+  // A ring that crosses itself fails verification and is kept whole.
+  const Rec bowtie = lineRecord(5, {0}, {{0, 0}, {10, 10}, {10, 0}, {0, 20}, {0, 0}});
+  int code = -1;
+  EXPECT_EQ(HxShapeFromBinaryByteOrderLen(bowtie.b.data(), bowtie.b.size(), &code, shape, 1), HX_E_SELF_INTERSECTING);
+  EXPECT_EQ(shape->numPoints, 5);
+  EXPECT_EQ(shape->entity, HX_ENTITY_AREA);
+}
+
+// A hole that the record lists counter-clockwise, whose second edge runs
+// within a unit of the outer ring's edge from (2,0) to (10,13). Shell
+// ordering probes each ring at a grid midpoint: the stored triangle's is
+// (4,3), just right of that edge (x = 3.85 at y = 3), so the triangle reads
+// as an island; written back clockwise its probe is (3,3), inside, and it
+// reads as the hole. Every ring point survives both reads.
+TEST_F(ShapeBinaryReader, RingRoleFollowsTheProbeAcrossARoundTrip) {
+  const Rec rec = lineRecord(5, {0, 5}, {{0, 0}, {2, 10}, {10, 13}, {2, 0}, {0, 0},
+                                         {2, 2}, {3, 2}, {5, 5}, {2, 2}});
+  int code = -1;
+  ASSERT_EQ(read(rec, &code), 0);
+  EXPECT_EQ(shape->entity, HX_ENTITY_AREA | HX_ENTITY_MULTIPART);
+  ASSERT_EQ(shape->numPoints, 10);
+  EXPECT_EQ(shape->points[5].x, -1) << "a part separator before the island";
+  int size = 0;
+  ASSERT_EQ(HxShapeGetBinarySize(shape, &size), 0);
+  std::vector<unsigned char> out(static_cast<size_t>(size));
+  ASSERT_EQ(HxShapeToBinary(shape, size, &size, out.data()), 0);
+  ASSERT_EQ(HxShapeFromBinaryLen(out.data(), out.size(), &code, other), 0);
+  EXPECT_EQ(other->entity, HX_ENTITY_AREA);
+  ASSERT_EQ(other->numPoints, 9);
+  const HxSimpleIntPoint hole[] = {{2, 2}, {5, 5}, {3, 2}, {2, 2}};  // clockwise
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(other->points[5 + i].x, hole[i].x) << i;
+    EXPECT_EQ(other->points[5 + i].y, hole[i].y) << i;
+  }
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(other->points[i].x, shape->points[i].x) << "the outer ring unchanged " << i;
+    EXPECT_EQ(other->points[i].y, shape->points[i].y) << i;
+  }
+}
+
 // Seeded shapes of every entity, with and without Z and M, through both
 // writers and back; every proper prefix of each record is refused.
 TEST_F(ShapeBinaryReader, RoundTripAndEveryPrefixRefused) {
