@@ -3,14 +3,8 @@
 // polygon reader); the rest is the record, read through the bounded forms.
 // An accepted shape keeps its count within capacity, and but for the
 // trusted reader verifies and survives a write and read back unchanged.
-// Areas are the exception in part: the writer reverses every ring, and
-// shell ordering decides a ring's role from a probe midpoint rounded onto
-// the grid, so a ring within one unit of another ring's edge may change
-// between hole and island. Their read-back keeps every ring point, or
-// fails on that placement.
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,24 +19,6 @@ namespace {
 
 void check(bool condition) {
   if (!condition) std::abort();
-}
-
-// The ring points of an area, markers and separators left out, sorted.
-std::vector<HxSimpleIntPoint> ringPoints(const HxShape *s) {
-  std::vector<HxSimpleIntPoint> out;
-  for (int i = 0; i < s->numPoints; ++i)
-    if (s->points[i].x >= 0) out.push_back(s->points[i]);
-  std::sort(out.begin(), out.end(), [](const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
-    return a.x != b.x ? a.x < b.x : a.y < b.y;
-  });
-  return out;
-}
-
-bool samePoints(const std::vector<HxSimpleIntPoint> &a, const std::vector<HxSimpleIntPoint> &b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](const HxSimpleIntPoint &p, const HxSimpleIntPoint &q) {
-           return p.x == q.x && p.y == q.y;
-         });
 }
 
 }  // namespace
@@ -78,17 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     HxShape *back = nullptr;
     if (HxShapeCreate(&ref, &back) == 0) {
       int code2 = 0;
-      const int rc2 = HxShapeFromBinaryLen(out.data(), out.size(), &code2, back);
-      if (entity & HX_ENTITY_AREA) {
-        check(rc2 == 0 || rc2 == HX_E_OUTER_SHELLS_OVERLAP || rc2 == HX_E_INVALID_OUTER_SHELL);
-        if (rc2 == 0) check(samePoints(ringPoints(back), ringPoints(shape)));
-        // Where no ring changed its role the read-back is the shape itself.
-        if (rc2 == 0 && back->entity == entity && back->numPoints == points)
-          check(std::memcmp(back->points, shape->points, sizeof(HxSimpleIntPoint) * static_cast<size_t>(points)) == 0);
-      } else {
-        check(rc2 == 0 && back->entity == entity && back->numPoints == points);
-        check(std::memcmp(back->points, shape->points, sizeof(HxSimpleIntPoint) * static_cast<size_t>(points)) == 0);
-      }
+      check(HxShapeFromBinaryLen(out.data(), out.size(), &code2, back) == 0);
+      check(back->entity == entity && back->numPoints == points);
+      check(std::memcmp(back->points, shape->points, sizeof(HxSimpleIntPoint) * static_cast<size_t>(points)) == 0);
       HxShapeFree(back);
     }
   }

@@ -230,35 +230,44 @@ TEST_F(ShapeBinaryReader, KeepOnFailureLeavesTheRingLastEnveloped) {
   EXPECT_EQ(shape->entity, HX_ENTITY_AREA);
 }
 
-// A hole that the record lists counter-clockwise, whose second edge runs
-// within a unit of the outer ring's edge from (2,0) to (10,13). Shell
-// ordering probes each ring at a grid midpoint: the stored triangle's is
-// (4,3), just right of that edge (x = 3.85 at y = 3), so the triangle reads
-// as an island; written back clockwise its probe is (3,3), inside, and it
-// reads as the hole. Every ring point survives both reads.
-TEST_F(ShapeBinaryReader, RingRoleFollowsTheProbeAcrossARoundTrip) {
-  const Rec rec = lineRecord(5, {0, 5}, {{0, 0}, {2, 10}, {10, 13}, {2, 0}, {0, 0},
-                                         {2, 2}, {3, 2}, {5, 5}, {2, 2}});
-  int code = -1;
-  ASSERT_EQ(read(rec, &code), 0);
-  EXPECT_EQ(shape->entity, HX_ENTITY_AREA | HX_ENTITY_MULTIPART);
-  ASSERT_EQ(shape->numPoints, 10);
-  EXPECT_EQ(shape->points[5].x, -1) << "a part separator before the island";
-  int size = 0;
-  ASSERT_EQ(HxShapeGetBinarySize(shape, &size), 0);
-  std::vector<unsigned char> out(static_cast<size_t>(size));
-  ASSERT_EQ(HxShapeToBinary(shape, size, &size, out.data()), 0);
-  ASSERT_EQ(HxShapeFromBinaryLen(out.data(), out.size(), &code, other), 0);
-  EXPECT_EQ(other->entity, HX_ENTITY_AREA);
-  ASSERT_EQ(other->numPoints, 9);
-  const HxSimpleIntPoint hole[] = {{2, 2}, {5, 5}, {3, 2}, {2, 2}};  // clockwise
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(other->points[5 + i].x, hole[i].x) << i;
-    EXPECT_EQ(other->points[5 + i].y, hole[i].y) << i;
-  }
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(other->points[i].x, shape->points[i].x) << "the outer ring unchanged " << i;
-    EXPECT_EQ(other->points[i].y, shape->points[i].y) << i;
+// Holes whose edges run within a unit of the outer ring's edge from (2,0)
+// up to the right. A ring's role is probed at a segment midpoint; rounded
+// onto the grid, the first triangle's (4,3) lies right of that edge
+// (x = 3.85 at y = 3) and the second's (4,2) too (x = 3.93 at y = 2), so
+// each read as an island over its outer ring, or, written back clockwise,
+// as the hole (or failed the rebuild). Probed exactly both are holes in
+// every direction, and the round trip gives the shape back.
+TEST_F(ShapeBinaryReader, HolesNearTheOuterEdgeStayHolesAcrossARoundTrip) {
+  struct Case {
+    const char *what;
+    Rec rec;
+    int points;
+  };
+  const Case cases[] = {
+      {"triangle near the edge", lineRecord(5, {0, 5}, {{0, 0}, {2, 10}, {10, 13}, {2, 0}, {0, 0},
+                                                         {2, 2}, {3, 2}, {5, 5}, {2, 2}}), 9},
+      {"triangle touching the outer ring at (3,0)",
+       lineRecord(5, {0, 5}, {{0, 0}, {2, 10}, {10, 15}, {3, 0}, {0, 0}, {3, 0}, {5, 5}, {2, 2}, {3, 0}}), 0},
+  };
+  for (const Case &c : cases) {
+    int code = -1;
+    ASSERT_EQ(read(c.rec, &code), 0) << c.what;
+    EXPECT_EQ(shape->entity, HX_ENTITY_AREA) << c.what;
+    if (c.points > 0) {
+      EXPECT_EQ(shape->numPoints, c.points) << c.what;
+      EXPECT_EQ(shape->area, 48.5) << c.what << ": the outer ring's 50 less the hole's 1.5";
+    }
+    int size = 0;
+    ASSERT_EQ(HxShapeGetBinarySize(shape, &size), 0);
+    std::vector<unsigned char> out(static_cast<size_t>(size));
+    ASSERT_EQ(HxShapeToBinary(shape, size, &size, out.data()), 0);
+    ASSERT_EQ(HxShapeFromBinaryLen(out.data(), out.size(), &code, other), 0) << c.what;
+    EXPECT_EQ(other->entity, shape->entity) << c.what;
+    ASSERT_EQ(other->numPoints, shape->numPoints) << c.what;
+    for (int i = 0; i < shape->numPoints; ++i) {
+      EXPECT_EQ(other->points[i].x, shape->points[i].x) << c.what << " " << i;
+      EXPECT_EQ(other->points[i].y, shape->points[i].y) << c.what << " " << i;
+    }
   }
 }
 
