@@ -104,9 +104,11 @@ int HxsOrderShellsWith(HxShape *shape, const HxsAllocator *allocator) {
       records[kept++] = {p, c, boxOf(p, c), -1, kOuter, std::fabs(HxsShellArea(pts + p, pts + c))};
     p = c + 1;
   }
-  // Equal areas keep the order of the input.
+  // Rings of equal area lie later ones first, so that the output, written
+  // from the largest down, keeps them in the order of the input (and a
+  // written and re-read shape keeps its parts in order).
   std::sort(records, records + kept,
-            [](const OrderRing &a, const OrderRing &b) { return a.area != b.area ? a.area < b.area : a.first < b.first; });
+            [](const OrderRing &a, const OrderRing &b) { return a.area != b.area ? a.area < b.area : a.first > b.first; });
   for (int r = kept - 2; r >= 0; --r) {
     OrderRing &ring = records[r];
     const hxs::kernel::RingProbe probe = hxs::kernel::ringProbe(pts, ring.first, ring.closing);

@@ -1,8 +1,10 @@
-// Ring roles decided at an exact point of the ring's boundary: a hole
-// whose edge runs within a unit of its outer ring's edge is a hole in
-// either direction, for shell ordering and for verification alike.
+// Shell ordering and the ring placement of verification: a ring's role is
+// decided at an exact point of its boundary, so a hole whose edge runs
+// within a unit of its outer ring's edge is a hole in either direction;
+// rings of equal area keep their order.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "hx_status.h"
@@ -47,6 +49,18 @@ TEST_F(RingProbe, VerificationRefusesTheTriangleAsAnIslandOverItsOuterRing) {
     LiveShape hole(HX_ENTITY_AREA, cat({kOuterCcw, triangle}));
     ASSERT_EQ(HxsShapeVerify(hole.get()), 0);
     EXPECT_EQ(hole.get()->area, 48.5) << "50 less the hole's 1.5";
+  }
+}
+
+// Two outer rings of equal area (3 each) keep their order of the input.
+TEST_F(RingProbe, EqualAreasKeepTheirOrder) {
+  const Pts a = {{0, 2}, {2, 2}, {0, 5}, {0, 3}, {0, 2}}, b = {{0, 0}, {2, 0}, {15, 3}, {0, 0}};
+  for (const auto &[first, second] : {std::pair{a, b}, std::pair{b, a}}) {
+    LiveShape s(HX_ENTITY_AREA, cat({first, second}));
+    ASSERT_EQ(HxsOrderShells(s.get()), 0);
+    EXPECT_EQ(s.get()->entity, HX_ENTITY_AREA | HX_ENTITY_MULTIPART);
+    EXPECT_EQ(s.get()->points[0], first.front());
+    EXPECT_EQ(s.get()->points[first.size() + 1], second.front()) << "after the separator";
   }
 }
 
