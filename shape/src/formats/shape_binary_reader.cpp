@@ -173,6 +173,14 @@ void moveToFront(HxShape *shape, int from, int count) {
   if (shape->m) std::memmove(shape->m, shape->m + from, k * sizeof(int64_t));
 }
 
+// Copies the ring's points with their Z and M into the shape from index at.
+void copyRing(HxShape *shape, int at, const HxShape *ring) {
+  const size_t k = static_cast<size_t>(ring->numPoints);
+  std::memcpy(shape->points + at, ring->points, k * sizeof(HxSimpleIntPoint));
+  if (shape->z && ring->z) std::memcpy(shape->z + at, ring->z, k * sizeof(int64_t));
+  if (shape->m && ring->m) std::memcpy(shape->m + at, ring->m, k * sizeof(int64_t));
+}
+
 // Each ring is read and parsed in a shape of its own, so parsing may grow
 // it freely; the result is appended to the target. On failure with keep,
 // the ring last enveloped is left at the front of the target, or nothing.
@@ -192,10 +200,7 @@ int polygonRings(HxShape *shape, const CodeRow &row, PartLayout &l, bool keep) {
   const auto fail = [&](int rc) {
     if (!keep) return rc;
     if (inRing && ring->numPoints <= shape->capacity) {
-      const size_t k = static_cast<size_t>(ring->numPoints);
-      std::memcpy(shape->points, ring->points, k * sizeof(HxSimpleIntPoint));
-      if (shape->z && ring->z) std::memcpy(shape->z, ring->z, k * sizeof(int64_t));
-      if (shape->m && ring->m) std::memcpy(shape->m, ring->m, k * sizeof(int64_t));
+      copyRing(shape, 0, ring);
       shape->numPoints = ring->numPoints;
       shape->envelope = ring->envelope;
     } else if (!inRing && lastAt >= 0) {
@@ -222,10 +227,7 @@ int polygonRings(HxShape *shape, const CodeRow &row, PartLayout &l, bool keep) {
     const int64_t total = static_cast<int64_t>(at) + ring->numPoints;
     if (total > INT32_MAX) return fail(HX_E_TOO_MANY_POINTS);
     if (int rc = HxsShapeAllocate(shape, static_cast<int>(total), row.hasZ ? 1 : 0, row.hasM ? 1 : 0)) return fail(rc);
-    const size_t k = static_cast<size_t>(ring->numPoints);
-    std::memcpy(shape->points + at, ring->points, k * sizeof(HxSimpleIntPoint));
-    if (shape->z && ring->z) std::memcpy(shape->z + at, ring->z, k * sizeof(int64_t));
-    if (shape->m && ring->m) std::memcpy(shape->m + at, ring->m, k * sizeof(int64_t));
+    copyRing(shape, at, ring);
     inRing = false;
     lastAt = at;
     lastCount = ring->numPoints;
