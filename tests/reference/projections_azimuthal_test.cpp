@@ -433,4 +433,44 @@ TEST(ProjectionsAzimuthalReference, RejectedPointsAgreeWithPeer4000Points) {
   }
 }
 
+// Two_Point_Equidistant's own definition: the image's distances from the
+// control points' images are the great-circle distances of GeographicLib's
+// geodesic on the sphere of radius a (where PROJ's acos-based distances are
+// 1e-5 m off).
+TEST(ProjectionsAzimuthalReference, TpeqdDistancesOnGeodesic4000Points) {
+  const double a = 6378137.0;
+  const GeographicLib::Geodesic g(a, 0);
+  struct setting {
+    double lon1, lat1, lon2, lat2;
+  };
+  for (const setting &s :
+       {setting{-10, 40, 30, 45}, setting{0, 0, 40, 0}, setting{120, -80, -60, 10}}) {
+    hxref::our_projcs ours(hxref::projcs_text("Two_Point_Equidistant", hxref::kWgs84,
+                                              {{"Longitude_Of_1st_Point", s.lon1},
+                                               {"Latitude_Of_1st_Point", s.lat1},
+                                               {"Longitude_Of_2nd_Point", s.lon2},
+                                               {"Latitude_Of_2nd_Point", s.lat2}}));
+    ASSERT_TRUE(ours.ok());
+    double z0 = 0;
+    g.Inverse(s.lat1, s.lon1, s.lat2, s.lon2, z0);
+    const std::vector<double> degrees =
+        hxref::sample_points({-180, 180, -89, 89}, 0, kPoints, kSeed);
+    std::vector<double> xy = degrees;
+    ASSERT_EQ(qv_geog_to_proj(ours.cs(), kPoints, reinterpret_cast<double(*)[2]>(xy.data())),
+              kPoints);
+    double worst = 0;
+    for (int i = 0; i < kPoints; ++i) {
+      double s1 = 0, s2 = 0;
+      g.Inverse(degrees[2 * i + 1], degrees[2 * i], s.lat1, s.lon1, s1);
+      g.Inverse(degrees[2 * i + 1], degrees[2 * i], s.lat2, s.lon2, s2);
+      const double x = xy[2 * i], y = xy[2 * i + 1];
+      worst = std::max({worst, std::fabs(std::hypot(x + z0 / 2, y) - s1),
+                        std::fabs(std::hypot(x - z0 / 2, y) - s2)});
+    }
+    EXPECT_LE(worst, 4e-8) << s.lon1 << " " << s.lat1;
+    std::printf("Two_Point_Equidistant (%g %g, %g %g) seed %u, %d points: distances %.2e m\n",
+                s.lon1, s.lat1, s.lon2, s.lat2, kSeed, kPoints, worst);
+  }
+}
+
 }  // namespace

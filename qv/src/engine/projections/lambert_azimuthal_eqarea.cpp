@@ -163,8 +163,12 @@ void inverse(const values &v, double *p) {
       lambda = std::atan2(x, -v.pole * y);
     } else {
       const double xs = x / v.d, ys = v.d * y, rho_s = qv_zabs(xs, ys);
-      const double c = 2.0 * std::asin(std::fmin(rho_s / (2.0 * v.radius), 1.0));
-      const double sin_c = std::sin(c), cos_c = std::cos(c), u = xs / rho_s, w = ys / rho_s;
+      // c = 2 asin(min(rho' / (2 radius), 1)): its sine and cosine from the
+      // half angle's.
+      const double half = std::fmin(rho_s / (2.0 * v.radius), 1.0);
+      const double sin_c = 2.0 * half * std::sqrt(1.0 - half * half),
+                   cos_c = 1.0 - 2.0 * half * half;
+      const double u = xs / rho_s, w = ys / rho_s;
       // The point's direction on the (authalic) sphere, (east, north, up)
       // about the centre's meridian: its latitude by atan2 keeps every
       // digit next to the poles.

@@ -127,8 +127,11 @@ values values_of(const qv_spheroid_pair &pair, const double *parms, const double
 
 bool forward(const values &v, const double *in, double *out) {
   const double *d = v.d;
-  double x = 0.0, y = 0.0, z = 0.0;
-  qv_curv_to_cart(v.a, v.e2, in[1], prj::delta(in[0] - v.lambdac), 0.0, &x, &y, &z);
+  // The surface point's geocentric position (the geocentric conversion at
+  // height 0, written out: this is all the forward does).
+  const double lambda = prj::delta(in[0] - v.lambdac), sin_phi = std::sin(in[1]);
+  const double n = v.a / std::sqrt(1.0 - v.e2 * sin_phi * sin_phi), r = n * std::cos(in[1]);
+  const double x = r * std::cos(lambda), y = r * std::sin(lambda), z = n * (1.0 - v.e2) * sin_phi;
   const double east = y - d[kY0], north = -d[kSin0] * (x - d[kX0]) + d[kCos0] * (z - d[kZ0]);
   out[0] = v.k0 * (d[kCosAlpha] * east - d[kSinAlpha] * north);
   out[1] = v.k0 * (d[kSinAlpha] * east + d[kCosAlpha] * north);

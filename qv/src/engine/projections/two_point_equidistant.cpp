@@ -12,7 +12,6 @@
 
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
-#include "qv_geodesic.h"
 #include "qv_spheroid_math.h"
 #include "qv_vectors.h"
 
@@ -30,46 +29,6 @@ constexpr int kSlotAeqdOrigin = 6;
 
 double clamp_unit(double x) { return math::clamp_unit(x); }
 
-// The great-circle distance in radians (on the unit sphere).
-double great_circle(double lambda1, double phi1, double lambda2, double phi2) {
-  double d = 0.0;
-  qv_geodesic_distance(1.0, 0.0, lambda1, phi1, lambda2, phi2, &d, nullptr, nullptr);
-  return d;
-}
-
-struct control_points {
-  double lambda1, phi1, lambda2, phi2;
-  double z0;
-};
-
-// The cosine of a latitude, exactly 0 at a pole.
-double cos_latitude(double phi) { return std::fabs(phi) == prj::kHalfPi ? 0.0 : std::cos(phi); }
-
-int forward(const qv_spheroid_pair &pair, const control_points &c, int n, double (*xy)[2]) {
-  const double a = pair.a, z0 = c.z0, k = a / (2.0 * z0);
-  const double cos1 = cos_latitude(c.phi1), cos2 = cos_latitude(c.phi2);
-  const double sin1 = std::sin(c.phi1), sin2 = std::sin(c.phi2);
-  const double sin21 = std::sin(qv_delta(c.lambda2 - c.lambda1));
-  for (int i = 0; i < n; ++i) {
-    const double lambda = xy[i][0], phi = xy[i][1];
-    const double z1 = great_circle(lambda, phi, c.lambda1, c.phi1);
-    const double z2 = great_circle(lambda, phi, c.lambda2, c.phi2);
-    const double difference = z1 - z2, sum = z1 + z2;
-    // Snyder's sqrt(4 z0^2 z2^2 - (z0^2 - z1^2 + z2^2)^2) as a product of
-    // four factors; the absolute value keeps rounding from making it
-    // negative.
-    const double y =
-        k * std::sqrt(std::fabs((difference - z0) * (-z0 - difference) * (sum - z0) * (z0 + sum)));
-    const double cos_phi = std::cos(phi), sin_phi = std::sin(phi);
-    const double side = cos1 * cos2 * sin_phi * sin21 -
-                        cos1 * sin2 * cos_phi * std::sin(qv_delta(lambda - c.lambda1)) +
-                        sin1 * cos2 * cos_phi * std::sin(qv_delta(lambda - c.lambda2));
-    xy[i][0] = k * difference * sum;
-    xy[i][1] = side >= 0.0 ? y : -y;
-  }
-  return n;
-}
-
 struct vec3 {
   double x, y, z;
 };
@@ -84,6 +43,40 @@ vec3 normalized(const vec3 &v) {
   return {v.x / r, v.y / r, v.z / r};
 }
 
+double dot(const vec3 &u, const vec3 &v) { return u.x * v.x + u.y * v.y + u.z * v.z; }
+double length(const vec3 &v) { return std::sqrt(dot(v, v)); }
+
+// The great-circle distance in radians between two unit vectors, by atan2
+// of the sine and cosine of the angle, which keeps its digits at every
+// distance (the acos of the spherical cosine loses half of them next to 0
+// and pi).
+double angle(const vec3 &u, const vec3 &v) { return std::atan2(length(cross(u, v)), dot(u, v)); }
+
+struct control_points {
+  vec3 a, b;
+  double z0;
+};
+
+int forward(const qv_spheroid_pair &pair, const control_points &c, int n, double (*xy)[2]) {
+  const double z0 = c.z0, k = pair.a / (2.0 * z0);
+  // The triple product with A x B is Snyder's side test: positive to the
+  // left of the great circle from A to B.
+  const vec3 left = cross(c.a, c.b);
+  for (int i = 0; i < n; ++i) {
+    const vec3 p = unit_of(xy[i][0], xy[i][1]);
+    const double z1 = angle(p, c.a), z2 = angle(p, c.b);
+    const double difference = z1 - z2, sum = z1 + z2;
+    // Snyder's sqrt(4 z0^2 z2^2 - (z0^2 - z1^2 + z2^2)^2) as a product of
+    // four factors; the absolute value keeps rounding from making it
+    // negative.
+    const double y =
+        k * std::sqrt(std::fabs((difference - z0) * (-z0 - difference) * (sum - z0) * (z0 + sum)));
+    xy[i][0] = k * difference * sum;
+    xy[i][1] = dot(p, left) >= 0.0 ? y : -y;
+  }
+  return n;
+}
+
 // The oblique sphere is laid out by vectors: the pole n of the great circle
 // from A to B (to its left), the midpoint m of AB and the direction
 // t = n x m towards B. Taken from a pole latitude and longitude instead, the
@@ -91,7 +84,7 @@ vec3 normalized(const vec3 &v) {
 // where atan2(0, 0) would turn every longitude by a quarter turn.
 int inverse(const qv_spheroid_pair &pair, const control_points &c, int n, double (*xy)[2]) {
   const double a = pair.a, h = c.z0 / 2.0, t_h = std::tan(h), sin_h = std::sin(h);
-  const vec3 pa = unit_of(c.lambda1, c.phi1), pb = unit_of(c.lambda2, c.phi2);
+  const vec3 &pa = c.a, &pb = c.b;
   const vec3 pole = normalized(cross(pa, pb));
   const vec3 mid = normalized({pa.x + pb.x, pa.y + pb.y, pa.z + pb.z});
   const vec3 along_ab = cross(pole, mid);
@@ -119,15 +112,16 @@ template <bool Forward>
 int two_point_equidistant(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                           const int *ivals, const double *dvals) {
   if (n <= 0) return 0;
-  control_points c{parms[kSlotLongitude1], parms[kSlotLatitude1], parms[kSlotLongitude2],
-                   parms[kSlotLatitude2], 0.0};
-  c.z0 = great_circle(c.lambda1, c.phi1, c.lambda2, c.phi2);
+  const double lambda1 = parms[kSlotLongitude1], phi1 = parms[kSlotLatitude1];
+  control_points c{unit_of(lambda1, phi1), unit_of(parms[kSlotLongitude2], parms[kSlotLatitude2]),
+                   0.0};
+  c.z0 = angle(c.a, c.b);
   if (c.z0 == prj::kPi || prj::lib_eq(c.z0, prj::kPi)) return 0;
   if (c.z0 == 0.0 || std::fabs(c.z0) <= 0x1p-48) {
     const qv_spheroid_pair sphere{pair->a, 0.0};
     double centred_on_a[QV_PARM_SLOTS] = {};
-    centred_on_a[kSlotAeqdMeridian] = c.lambda1;
-    centred_on_a[kSlotAeqdOrigin] = c.phi1;
+    centred_on_a[kSlotAeqdMeridian] = lambda1;
+    centred_on_a[kSlotAeqdOrigin] = phi1;
     const qv_prj_vector &aeqd = qv_prj_azimuthal_equidistant_vector;
     return (Forward ? aeqd.fwd : aeqd.inv)(&sphere, centred_on_a, n, xy, ivals, dvals);
   }
