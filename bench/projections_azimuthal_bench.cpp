@@ -9,42 +9,10 @@
 #include <GeographicLib/LocalCartesian.hpp>
 #include <cmath>
 
+#include "../tests/reference/projections_azimuthal_peer.h"
 #include "projection_bench.h"
 
 namespace {
-
-using hxref::peer_angle;
-using hxref::peer_figure;
-using hxref::peer_number;
-
-std::string peer_laea(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return "+proj=laea +lat_0=" + peer_angle(p[6]) + " +lon_0=" + peer_angle(p[2]) +
-         peer_figure(pair);
-}
-std::string peer_aeqd(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return "+proj=aeqd +lat_0=" + peer_angle(p[6]) + " +lon_0=" + peer_angle(p[2]) +
-         peer_figure(pair);
-}
-std::string peer_centred(const char *proj, const double p[QV_PARM_SLOTS],
-                         const qv_spheroid_pair &pair) {
-  return std::string("+proj=") + proj + " +lat_0=" + peer_angle(p[11]) +
-         " +lon_0=" + peer_angle(p[10]) + " +R=" + peer_number(pair.a);
-}
-std::string peer_ortho(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return peer_centred("ortho", p, pair);
-}
-std::string peer_gnom(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return peer_centred("gnom", p, pair);
-}
-std::string peer_tpeqd(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return "+proj=tpeqd +lon_1=" + peer_angle(p[8]) + " +lat_1=" + peer_angle(p[3]) +
-         " +lon_2=" + peer_angle(p[9]) + " +lat_2=" + peer_angle(p[4]) +
-         " +R=" + peer_number(pair.a);
-}
-std::string peer_col_urban(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return "+proj=col_urban +lat_0=" + peer_angle(p[11]) + " +lon_0=" + peer_angle(p[10]) +
-         " +h_0=" + peer_number(p[15]) + peer_figure(pair);
-}
 
 const hxref::figure kGrs80{"GRS 1980", "GRS_1980", 6378137.0, 298.257222101};
 
@@ -54,25 +22,25 @@ const hxbench::projection_bench kLaea{"lambert_azimuthal_eqarea_etrs89",
                                                           {"False_Northing", 3210000.0},
                                                           {"Central_Meridian", 10.0},
                                                           {"Latitude_Of_Origin", 52.0}}),
-                                      peer_laea,
+                                      hxref::peer_laea,
                                       {-45.0, 40.0, 25.0, 75.0}};
 const hxbench::projection_bench kAeqd{
     "azimuthal_equidistant_oblique_wgs84",
     hxref::projcs_text("Azimuthal_Equidistant", hxref::kWgs84,
                        {{"Central_Meridian", 10.0}, {"Latitude_Of_Origin", 52.0}}),
-    peer_aeqd,
+    hxref::peer_aeqd,
     {-60.0, 60.0, 0.0, 85.0}};
 const hxbench::projection_bench kOrtho{
     "orthographic",
     hxref::projcs_text("Orthographic", hxref::kSphere,
                        {{"Longitude_Of_Center", 20.0}, {"Latitude_Of_Center", 40.0}}),
-    peer_ortho,
+    hxref::peer_ortho,
     {-40.0, 60.0, 0.0, 80.0}};
 const hxbench::projection_bench kGnom{
     "gnomonic",
     hxref::projcs_text("Gnomonic", hxref::kSphere,
                        {{"Longitude_Of_Center", 20.0}, {"Latitude_Of_Center", 40.0}}),
-    peer_gnom,
+    hxref::peer_gnom,
     {-20.0, 50.0, 10.0, 75.0}};
 const hxbench::projection_bench kTpeqd{"two_point_equidistant",
                                        hxref::projcs_text("Two_Point_Equidistant", hxref::kSphere,
@@ -80,7 +48,7 @@ const hxbench::projection_bench kTpeqd{"two_point_equidistant",
                                                            {"Latitude_Of_1st_Point", 40.0},
                                                            {"Longitude_Of_2nd_Point", 30.0},
                                                            {"Latitude_Of_2nd_Point", 45.0}}),
-                                       peer_tpeqd,
+                                       hxref::peer_tpeqd,
                                        {-60.0, 80.0, -20.0, 80.0}};
 const hxbench::projection_bench kIgac{
     "igac_plano_cartesiano_bogota",
@@ -90,7 +58,7 @@ const hxbench::projection_bench kIgac{
                         {"Longitude_Of_Center", -74.1465916666667},
                         {"Latitude_Of_Center", 4.68048611111111},
                         {"Height", 2550.0}}),
-    peer_col_urban,
+    hxref::peer_col_urban,
     {-74.6, -73.7, 4.23, 5.13}};
 
 // Local against LocalCartesian: the centre, turn and scale of both sides.

@@ -29,52 +29,16 @@
 #include <vector>
 
 #include "projection_oracle.h"
+#include "projections_azimuthal_peer.h"
 
 namespace {
 
 using hxref::figure;
-using hxref::peer_angle;
-using hxref::peer_figure;
-using hxref::peer_number;
 using parameters = hxref::parameter_list;
 
 constexpr unsigned kSeed = 20261226;
 constexpr int kPoints = 4000;
 constexpr double kDegree = M_PI / 180;
-
-std::string peer_laea(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return "+proj=laea +lat_0=" + peer_angle(p[6]) + " +lon_0=" + peer_angle(p[2]) +
-         peer_figure(pair);
-}
-std::string peer_aeqd(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return "+proj=aeqd +lat_0=" + peer_angle(p[6]) + " +lon_0=" + peer_angle(p[2]) +
-         peer_figure(pair);
-}
-// The perspective projections on the sphere of radius a, whatever the pair.
-std::string peer_centred(const char *proj, const double p[QV_PARM_SLOTS],
-                         const qv_spheroid_pair &pair) {
-  return std::string("+proj=") + proj + " +lat_0=" + peer_angle(p[11]) +
-         " +lon_0=" + peer_angle(p[10]) + " +R=" + peer_number(pair.a);
-}
-std::string peer_ortho(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return peer_centred("ortho", p, pair);
-}
-std::string peer_gnom(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return peer_centred("gnom", p, pair);
-}
-std::string peer_nsper(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return peer_centred("nsper", p, pair) + " +h=" + peer_number(p[15]);
-}
-std::string peer_tpeqd(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return "+proj=tpeqd +lon_1=" + peer_angle(p[8]) + " +lat_1=" + peer_angle(p[3]) +
-         " +lon_2=" + peer_angle(p[9]) + " +lat_2=" + peer_angle(p[4]) +
-         " +R=" + peer_number(pair.a);
-}
-std::string peer_col_urban(const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
-  return "+proj=pipeline +step +proj=col_urban +lat_0=" + peer_angle(p[11]) +
-         " +lon_0=" + peer_angle(p[10]) + " +h_0=" + peer_number(p[15]) + peer_figure(pair) +
-         " +step +proj=affine +s11=" + peer_number(p[5]) + " +s22=" + peer_number(p[5]);
-}
 
 // reach: the largest image distance over the area (metres), whose rounding
 // bounds what either side holds.
@@ -185,52 +149,52 @@ TEST(ProjectionsAzimuthalReference, SameFormulasAsPeer4000PointsEach) {
     const hxref::oracle_case cases[] = {
         row("Lambert_Azimuthal_Equal_Area north polar", "Lambert_Azimuthal_Equal_Area", f,
             {{"False_Easting", 1e5}, {"Central_Meridian", -40}, {"Latitude_Of_Origin", 90}},
-            peer_laea, {-180, 180, 10, 80}, 1.3e7, false),
+            hxref::peer_laea, {-180, 180, 10, 80}, 1.3e7, false),
         row("Lambert_Azimuthal_Equal_Area south polar", "Lambert_Azimuthal_Equal_Area", f,
-            {{"Central_Meridian", 100}, {"Latitude_Of_Origin", -90}}, peer_laea,
+            {{"Central_Meridian", 100}, {"Latitude_Of_Origin", -90}}, hxref::peer_laea,
             {-180, 180, -80, -10}, 1.3e7, false),
         row("Lambert_Azimuthal_Equal_Area oblique", "Lambert_Azimuthal_Equal_Area", f,
             {{"False_Easting", 4321000},
              {"False_Northing", 3210000},
              {"Central_Meridian", 10},
              {"Latitude_Of_Origin", 52}},
-            peer_laea, {-70, 70, -20, 80}, 1.3e7, false),
+            hxref::peer_laea, {-70, 70, -20, 80}, 1.3e7, false),
         row("Lambert_Azimuthal_Equal_Area equatorial", "Lambert_Azimuthal_Equal_Area", f,
-            {{"Central_Meridian", -60}, {"Latitude_Of_Origin", 0}}, peer_laea, {-80, 80, -80, 80},
-            1.3e7, false),
+            {{"Central_Meridian", -60}, {"Latitude_Of_Origin", 0}}, hxref::peer_laea,
+            {-80, 80, -80, 80}, 1.3e7, false),
         row("Azimuthal_Equidistant north polar", "Azimuthal_Equidistant", f,
-            {{"Central_Meridian", 30}, {"Latitude_Of_Origin", 90}}, peer_aeqd, {-180, 180, -60, 90},
-            1.7e7),
+            {{"Central_Meridian", 30}, {"Latitude_Of_Origin", 90}}, hxref::peer_aeqd,
+            {-180, 180, -60, 90}, 1.7e7),
         row("Azimuthal_Equidistant oblique", "Azimuthal_Equidistant", f,
             {{"False_Easting", 5e5}, {"Central_Meridian", 30}, {"Latitude_Of_Origin", 40}},
-            peer_aeqd, {-120, 120, -50, 90}, 1.7e7, true, kGreatCircleNearPole),
+            hxref::peer_aeqd, {-120, 120, -50, 90}, 1.7e7, true, kGreatCircleNearPole),
         row("Orthographic oblique", "Orthographic", f,
-            {{"Longitude_Of_Center", 20}, {"Latitude_Of_Center", 40}}, peer_ortho, {-20, 60, 0, 80},
-            6.4e6),
+            {{"Longitude_Of_Center", 20}, {"Latitude_Of_Center", 40}}, hxref::peer_ortho,
+            {-20, 60, 0, 80}, 6.4e6),
         row("Orthographic polar", "Orthographic", f,
             {{"False_Easting", 1e6}, {"Longitude_Of_Center", -20}, {"Latitude_Of_Center", -90}},
-            peer_ortho, {-180, 180, -90, -10}, 6.4e6),
+            hxref::peer_ortho, {-180, 180, -90, -10}, 6.4e6),
         row("Gnomonic oblique", "Gnomonic", f,
-            {{"Longitude_Of_Center", -100}, {"Latitude_Of_Center", 35}}, peer_gnom,
+            {{"Longitude_Of_Center", -100}, {"Latitude_Of_Center", 35}}, hxref::peer_gnom,
             {-140, -60, 0, 75}, 4e7),
         row("Gnomonic equatorial", "Gnomonic", f,
-            {{"Longitude_Of_Center", 0}, {"Latitude_Of_Center", 0}}, peer_gnom, {-60, 60, -60, 60},
-            4e7),
+            {{"Longitude_Of_Center", 0}, {"Latitude_Of_Center", 0}}, hxref::peer_gnom,
+            {-60, 60, -60, 60}, 4e7),
         row("Vertical_Near_Side_Perspective sphere", "Vertical_Near_Side_Perspective", f,
             {{"Longitude_Of_Center", 10}, {"Latitude_Of_Center", 50}, {"Height", 3.5786e7}},
-            peer_nsper, {-30, 50, 10, 85}, 6.4e6),
+            hxref::peer_nsper, {-30, 50, 10, 85}, 6.4e6),
         row("Two_Point_Equidistant", "Two_Point_Equidistant", f,
             {{"Longitude_Of_1st_Point", -10},
              {"Latitude_Of_1st_Point", 40},
              {"Longitude_Of_2nd_Point", 30},
              {"Latitude_Of_2nd_Point", 45}},
-            peer_tpeqd, {-70, 90, -30, 85}, 1.5e7, true, kTpeqdPeer),
+            hxref::peer_tpeqd, {-70, 90, -30, 85}, 1.5e7, true, kTpeqdPeer),
         row("Two_Point_Equidistant equator", "Two_Point_Equidistant", f,
             {{"Longitude_Of_1st_Point", 0},
              {"Latitude_Of_1st_Point", 0},
              {"Longitude_Of_2nd_Point", 40},
              {"Latitude_Of_2nd_Point", 0}},
-            peer_tpeqd, {-60, 100, -70, 70}, 1.5e7, true, kTpeqdPeer),
+            hxref::peer_tpeqd, {-60, 100, -70, 70}, 1.5e7, true, kTpeqdPeer),
         row("IGAC_Plano_Cartesiano", "IGAC_Plano_Cartesiano", f,
             {{"False_Easting", 92334.879},
              {"False_Northing", 109320.965},
@@ -238,7 +202,7 @@ TEST(ProjectionsAzimuthalReference, SameFormulasAsPeer4000PointsEach) {
              {"Latitude_Of_Center", 4.68048611111111},
              {"Height", 2550},
              {"Scale_Factor", 0.9999}},
-            peer_col_urban, {-74.6, -73.7, 4.23, 5.13}, 5e4, false, kIgacPeer),
+            hxref::peer_col_urban_scaled, {-74.6, -73.7, 4.23, 5.13}, 5e4, false, kIgacPeer),
     };
     for (const hxref::oracle_case &c : cases) {
       // The perspective ellipsoid has its own reference below.
@@ -407,7 +371,8 @@ TEST(ProjectionsAzimuthalReference, RejectedPointsAgreeWithPeer4000Points) {
     const char *projection;
     std::string (*peer)(const double *, const qv_spheroid_pair &);
   };
-  for (const setting &s : {setting{"Orthographic", peer_ortho}, setting{"Gnomonic", peer_gnom}}) {
+  for (const setting &s :
+       {setting{"Orthographic", hxref::peer_ortho}, setting{"Gnomonic", hxref::peer_gnom}}) {
     hxref::our_projcs ours(hxref::projcs_text(
         s.projection, hxref::kWgs84, {{"Longitude_Of_Center", 20}, {"Latitude_Of_Center", 40}}));
     ASSERT_TRUE(ours.ok());

@@ -125,9 +125,12 @@ void ellipsoid_inverse(const values &v, double *p) {
   double phi = v.phic + y / d[kRho0PlusH0] - bl2;
   for (int step = 0; step < kNewtonSteps; ++step) {
     const double s = (phi - v.phic) + bl2, phim = (phi + v.phic) / 2.0;
-    const double g = 1.0 + v.h0 / qv_m(v.a, v.e2, phim);
+    // rho(phim) = a (1 - e2) / w^3 and qv_w's w, from one sine and cosine.
+    const double sin_m = std::sin(phim), cos_m = std::cos(phim);
+    const double w2 = 1.0 - v.e2 * sin_m * sin_m, w = std::sqrt(w2);
+    const double g = 1.0 + v.h0 * w2 * w / (v.a * (1.0 - v.e2));
     const double f = g * s - target;
-    const double slope = g - d[kC] * std::cos(phim) * std::sin(phim) * qv_w(v.e2, phim) * s;
+    const double slope = g - d[kC] * cos_m * sin_m * w * s;
     const double next = phi - f / slope;
     const bool settled = next == phi || math::near(phi, next, 0x1p-52);
     phi = next;

@@ -24,17 +24,8 @@ constexpr const qv_spheroid_pair &kSphere = hxtest::kSpherePair, &kWgs84 = hxtes
 constexpr double kWgs84Rq = 6371007.180918475;
 constexpr double kWgs84Quadrant = 10001965.729312733;
 
-struct slots {
-  double values[QV_PARM_SLOTS] = {};
-  slots(std::initializer_list<std::pair<int, double>> list) {
-    values[5] = 1.0;
-    for (const auto &[slot, value] : list) values[slot] = value;
-  }
-};
-
-int run(qv_prj_point_fn fn, const qv_spheroid_pair &pair, slots p, double (*xy)[2], int n) {
-  return fn(&pair, p.values, n, xy, nullptr, nullptr);
-}
+using slots = hxtest::slot_array;
+constexpr auto run = hxtest::run_slots;
 
 slots centred(double lambda0, double phi0) { return {{2, lambda0}, {6, phi0}}; }
 

@@ -20,18 +20,8 @@ using hxtest::radians;
 constexpr double kA = 6378137.0;
 constexpr const qv_spheroid_pair &kSphere = hxtest::kSpherePair, &kWgs84 = hxtest::kWgs84Pair;
 
-struct slots {
-  double values[QV_PARM_SLOTS] = {};
-  slots(std::initializer_list<std::pair<int, double>> list) {
-    values[5] = 1.0;
-    for (const auto &[slot, value] : list) values[slot] = value;
-  }
-};
-
-int run(qv_prj_point_fn fn, const qv_spheroid_pair &pair, const slots &p, double (*xy)[2], int n) {
-  slots copy = p;
-  return fn(&pair, copy.values, n, xy, nullptr, nullptr);
-}
+using slots = hxtest::slot_array;
+constexpr auto run = hxtest::run_slots;
 
 const qv_prj_vector &kLocal = qv_prj_local_vector;
 const qv_prj_vector &kIgac = qv_prj_igac_plano_cartesiano_vector;

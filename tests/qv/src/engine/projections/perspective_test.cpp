@@ -20,18 +20,11 @@ using hxtest::radians;
 constexpr double kA = 6378137.0;
 constexpr const qv_spheroid_pair &kSphere = hxtest::kSpherePair, &kWgs84 = hxtest::kWgs84Pair;
 
-struct slots {
-  double values[QV_PARM_SLOTS] = {};
-  slots(double lambdac, double phi1, double height = 0) {
-    values[10] = lambdac;
-    values[11] = phi1;
-    values[15] = height;
-  }
-};
-
-int run(qv_prj_point_fn fn, const qv_spheroid_pair &pair, slots p, double (*xy)[2], int n) {
-  return fn(&pair, p.values, n, xy, nullptr, nullptr);
+// The perspective family's parameters: the centre and the height.
+hxtest::slot_array slots(double lambdac, double phi1, double height = 0) {
+  return {{10, lambdac}, {11, phi1}, {15, height}};
 }
+constexpr auto run = hxtest::run_slots;
 
 bool is_nan_point(const double *p) { return std::isnan(p[0]) && std::isnan(p[1]); }
 
@@ -41,7 +34,7 @@ const qv_prj_vector &kPersp = qv_prj_vertical_near_side_perspective_vector;
 
 TEST(Orthographic, HorizonIsProjectedAndGnomonicRejectsIt) {
   // 90 degrees from a centre on the equator.
-  const slots p(radians(20), 0);
+  const hxtest::slot_array p = slots(radians(20), 0);
   double ortho[2][2] = {{radians(110), 0}, {radians(20), 0}}, gnom[2][2];
   std::memcpy(gnom, ortho, sizeof ortho);
   ASSERT_EQ(run(kOrtho.fwd, kSphere, p, ortho, 2), 2);
@@ -52,7 +45,7 @@ TEST(Orthographic, HorizonIsProjectedAndGnomonicRejectsIt) {
 }
 
 TEST(Orthographic, InverseBeyondTheRadiusIsRejected) {
-  const slots p(radians(20), radians(40));
+  const hxtest::slot_array p = slots(radians(20), radians(40));
   double xy[3][2] = {{0, kA}, {kA + 1, 0}, {1e5, 2e5}};
   ASSERT_EQ(run(kOrtho.inv, kSphere, p, xy, 3), 2);
   EXPECT_FALSE(is_nan_point(xy[0]));
@@ -91,7 +84,7 @@ TEST(Gnomonic, InverseOfAnInfiniteDistanceIsRejected) {
 
 TEST(VerticalPerspective, SphereHorizon) {
   const double height = 3.5e7, p = 1 + height / kA, c = std::acos(1 / p);
-  const slots s(0, 0, height);
+  const hxtest::slot_array s = slots(0, 0, height);
   // On the horizon (cos c = 1/P, up to rounding of the angle) and just
   // beyond it.
   double xy[2][2] = {{c * (1 - 1e-15), 0}, {c + 1e-9, 0}};
@@ -121,7 +114,7 @@ TEST(VerticalPerspective, HeightNotPositiveShowsNothingAndTouchesNothing) {
         EXPECT_TRUE(hxtest::same_bits(xy, before, 2)) << height;
       }
       qv_constants *k = qv_constants_new();
-      slots p(0, 0.1, height);
+      hxtest::slot_array p = slots(0, 0.1, height);
       EXPECT_EQ(kPersp.constants(k, &pair, p.values), 0);
       EXPECT_EQ(qv_constants_dvals(k), nullptr);
       qv_constants_del(k);
@@ -130,7 +123,7 @@ TEST(VerticalPerspective, HeightNotPositiveShowsNothingAndTouchesNothing) {
 }
 
 TEST(VerticalPerspective, EllipsoidInverseBeyondTheHorizonIsNotCounted) {
-  const slots s(radians(10), radians(50), 1e6);
+  const hxtest::slot_array s = slots(radians(10), radians(50), 1e6);
   double xy[3][2] = {{0, 0}, {1e5, -2e5}, {5e6, 0}};
   ASSERT_EQ(run(kPersp.inv, kWgs84, s, xy, 3), 2);
   EXPECT_NEAR(xy[0][0], radians(10), 1e-14);
@@ -148,10 +141,38 @@ TEST(VerticalPerspective, HugeHeightStaysFiniteOrIsRejected) {
       for (qv_prj_point_fn fn : {kPersp.fwd, kPersp.inv}) {
         double xy[2][2] = {{0.1, 0.2}, {1e3, 2e3}};
         const int r = run(fn, pair, slots(0, 0.1, height), xy, 2);
-        for (int i = 0; i < r; ++i) EXPECT_FALSE(std::isnan(xy[i][0])) << height;
+        // What is counted has coordinates; what is not is NaN.
+        if (r > 0) {
+          int shown = 0;
+          for (auto &p : xy) {
+            EXPECT_EQ(std::isnan(p[0]), std::isnan(p[1])) << height;
+            shown += !std::isnan(p[0]);
+          }
+          EXPECT_EQ(shown, r) << height;
+        }
       }
     }
   }
+}
+
+TEST(VerticalPerspective, ViewpointIterationThatDoesNotSettleBuildsNothing) {
+  // On a very flat figure near the pole the viewpoint's fixed-point
+  // iteration creeps (each step keeps most of the error): past its step
+  // limit the constants fail and both directions leave every point alone.
+  const qv_spheroid_pair flat{kA, 0.9};
+  hxtest::slot_array p = slots(0, radians(89), 1000);
+  qv_constants *k = qv_constants_new();
+  EXPECT_EQ(kPersp.constants(k, &flat, p.values), -1);
+  qv_constants_del(k);
+  for (qv_prj_point_fn fn : {kPersp.fwd, kPersp.inv}) {
+    double xy[1][2] = {{0.01, radians(88)}}, before[1][2] = {{0.01, radians(88)}};
+    EXPECT_EQ(run(fn, flat, p, xy, 1), 0);
+    EXPECT_TRUE(hxtest::same_bits(xy, before, 1));
+  }
+  // WGS 84 settles at any latitude.
+  qv_constants *w = qv_constants_new();
+  EXPECT_EQ(kPersp.constants(w, &kWgs84, p.values), 11);
+  qv_constants_del(w);
 }
 
 }  // namespace
