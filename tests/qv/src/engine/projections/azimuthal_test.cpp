@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "projection_test_support.h"
+#include "qv_memory_count.hpp"
 #include "qv_vectors.h"
 
 namespace {
@@ -231,6 +232,35 @@ TEST(TwoPointEquidistant, IndependentOfTheEccentricity) {
     ASSERT_EQ(run(fn, kWgs84, p, b, 2), 2);
     EXPECT_TRUE(hxtest::same_bits(a, b, 2));
   }
+}
+
+// Needs its own process: the hooks go in before the first allocation.
+// Coincident control points run Azimuthal_Equidistant, which builds its own
+// block: each of its allocations failed in turn answers 0 with the points
+// untouched and nothing left.
+TEST(TwoPointEquidistantMemory, DelegationLeavesNothingOnAnyFailure) {
+  using hxtest::QvMemoryCount;
+  ASSERT_TRUE(QvMemoryCount::install()) << "run one test per process";
+  const slots p = control(radians(15), radians(-35), radians(15), radians(-35));
+  for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
+    for (qv_prj_point_fn fn : {kTpeqd.fwd, kTpeqd.inv}) {
+      int failures = 0;
+      for (long long nth = 1; nth < 100; ++nth) {
+        const long long live = QvMemoryCount::live();
+        double xy[1][2] = {{0.3, -0.5}}, before[1][2] = {{0.3, -0.5}};
+        QvMemoryCount::failNth(nth);
+        const int r = run(fn, pair, p, xy, 1);
+        QvMemoryCount::failNth(0);
+        EXPECT_EQ(QvMemoryCount::live(), live) << nth;
+        if (r > 0) break;
+        ++failures;
+        EXPECT_EQ(r, 0);
+        EXPECT_TRUE(hxtest::same_bits(xy, before, 1));
+      }
+      EXPECT_GT(failures, 0);
+    }
+  }
+  EXPECT_EQ(QvMemoryCount::live(), 0);
 }
 
 }  // namespace
