@@ -433,6 +433,19 @@ TEST(ProjectionsAzimuthalReference, TpeqdDistancesOnGeodesic4000Points) {
                         std::fabs(std::hypot(x - z0 / 2, y) - s2)});
     }
     EXPECT_LE(worst, 4e-8) << s.lon1 << " " << s.lat1;
+    // And back from our image. The oblique latitude comes from acos of its
+    // cosine, which loses half its digits next to the line through A and B.
+    ASSERT_EQ(qv_proj_to_geog(ours.cs(), kPoints, reinterpret_cast<double(*)[2]>(xy.data())),
+              kPoints);
+    double worst_back = 0;
+    for (int i = 0; i < kPoints; ++i) {
+      const double phi = degrees[2 * i + 1] * kDegree;
+      const double dlam = std::remainder((xy[2 * i] - degrees[2 * i]) * kDegree, 2 * M_PI);
+      worst_back =
+          std::max(worst_back, a * std::hypot(xy[2 * i + 1] * kDegree - phi, std::cos(phi) * dlam));
+    }
+    EXPECT_LE(worst_back, 2e-5) << s.lon1 << " " << s.lat1;
+    std::printf("  round trip %.2e m\n", worst_back);
     std::printf("Two_Point_Equidistant (%g %g, %g %g) seed %u, %d points: distances %.2e m\n",
                 s.lon1, s.lat1, s.lon2, s.lat2, kSeed, kPoints, worst);
   }
