@@ -445,9 +445,9 @@ TEST(ProjectionsAzimuthalReference, TpeqdDistancesOnGeodesic4000Points) {
           std::max(worst_back, a * std::hypot(xy[2 * i + 1] * kDegree - phi, std::cos(phi) * dlam));
     }
     EXPECT_LE(worst_back, 2e-5) << s.lon1 << " " << s.lat1;
-    std::printf("  round trip %.2e m\n", worst_back);
-    std::printf("Two_Point_Equidistant (%g %g, %g %g) seed %u, %d points: distances %.2e m\n",
-                s.lon1, s.lat1, s.lon2, s.lat2, kSeed, kPoints, worst);
+    std::printf("Two_Point_Equidistant (%g %g, %g %g) seed %u, %d points: distances %.2e m, "
+                "round trip %.2e m\n",
+                s.lon1, s.lat1, s.lon2, s.lat2, kSeed, kPoints, worst, worst_back);
   }
 }
 
