@@ -13,7 +13,6 @@
 
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
-#include "qv_complex_math.h"
 #include "qv_spheroid_math.h"
 #include "qv_util.h"
 
@@ -152,17 +151,21 @@ void forward(const values &v, double *p) {
 }
 
 void inverse(const values &v, double *p) {
-  const double x = p[0], y = p[1], rho = qv_zabs(x, y);
+  // rho exactly 0 or at most 2^-48 is the centre; its square is enough to
+  // tell (it underflows to 0 only for a distance that is the centre too).
+  const double x = p[0], y = p[1], rho2 = x * x + y * y;
   double phi = v.phi0, lambda = 0.0;
-  if (!(rho == 0.0 || rho <= 0x1p-48)) {
+  if (!(rho2 <= 0x1p-96)) {
     if (v.pole != 0.0) {
       // Beyond the bounding circle the point is taken onto it. pi/2 - c is
       // asin(cos c) without losing half its digits next to the pole.
-      const double c = 2.0 * std::asin(std::fmin(rho / (2.0 * v.radius), 1.0));
+      const double c = 2.0 * std::asin(std::fmin(std::sqrt(rho2) / (2.0 * v.radius), 1.0));
       phi = from_beta(v, v.pole * (prj::kHalfPi - c));
       lambda = std::atan2(x, -v.pole * y);
     } else {
-      const double xs = x / v.d, ys = v.d * y, rho_s = qv_zabs(xs, ys);
+      // Beyond 1e154 the square overflows and the point goes onto the
+      // bounding circle, where it would go anyway.
+      const double xs = x / v.d, ys = v.d * y, rho_s = std::sqrt(xs * xs + ys * ys);
       // c = 2 asin(min(rho' / (2 radius), 1)): its sine and cosine from the
       // half angle's.
       const double half = std::fmin(rho_s / (2.0 * v.radius), 1.0);
