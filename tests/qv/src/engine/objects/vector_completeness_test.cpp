@@ -46,6 +46,14 @@ const std::set<int> kCompleteProjections = {
     43046, 43045, 43022, 43023, 43048,
     43018, 43019, 43042, 43044, 43043,
     43029, 43024,
+    43033,
+    43032,
+    43041,
+    43047,
+    43049,
+    43031,
+    43058,
+    43064,
 };
 const std::set<int> kCompleteHorizons = {};
 const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,

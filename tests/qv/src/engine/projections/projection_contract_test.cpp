@@ -90,6 +90,14 @@ const std::map<int, setting> kSettings = {
     {43043, {{{2, 150 * kDegree}}, 180, -90, 90, true}},
     {43029, {{{2, -70 * kDegree}}, 180, -89, 89, true}},
     {43024, {{{2, 10 * kDegree}, {3, 45 * kDegree}}, 90, -60, 85}},
+    {43033, {{{2, 10 * kDegree}, {6, 52 * kDegree}}, 60, 10, 85}},
+    {43032, {{{2, -100 * kDegree}, {6, 40 * kDegree}}, 90, -30, 85}},
+    {43041, {{{2, 20 * kDegree}, {10, 20 * kDegree}, {11, 40 * kDegree}}, 40, 10, 70, true}},
+    {43047, {{{2, 20 * kDegree}, {10, 20 * kDegree}, {11, 40 * kDegree}}, 40, 10, 70, true}},
+    {43049, {{{2, 20 * kDegree}, {10, 20 * kDegree}, {11, 40 * kDegree}, {15, 3.5e7}}, 30, 20, 60}},
+    {43031, {{{3, 40 * kDegree}, {4, 45 * kDegree}, {8, -10 * kDegree}, {9, 30 * kDegree}}, 60, 0, 80, true}},
+    {43058, {{{2, 20 * kDegree}, {7, 30 * kDegree}, {10, 20 * kDegree}, {11, 45 * kDegree}}, 20, 30, 60}},
+    {43064, {{{2, -74 * kDegree}, {10, -74 * kDegree}, {11, 4.6 * kDegree}, {15, 2550}}, 1, 4, 5.2}},
 };
 
 using points = std::vector<std::array<double, 2>>;
