@@ -231,9 +231,6 @@ void forward_point(const core_values &c, double *p) {
   p[1] = u;
 }
 
-// e as the double nearest to it: the inverse takes e^psi as a power of it.
-constexpr double kEuler = 2.718281828459045;
-
 void inverse_point(const core_values &c, double *p) {
   const double v = p[0], u = p[1];
   const double ru = c.b_ak * u, sv = std::sin(ru), cv = std::cos(ru);
@@ -244,8 +241,11 @@ void inverse_point(const core_values &c, double *p) {
     p[1] = up < 0.0 ? -kHalfPi : kHalfPi;
     return;
   }
+  // chi = 2 atan(e^psi) - pi/2, taken as atan(sinh psi): the difference
+  // from pi/2 would round chi to a unit in the last place of 2 atan, some
+  // 3e-9 m on the ground.
   const double psi = (atanh_of(up) - c.ln_e) / c.b;
-  const double chi = 2.0 * std::atan(std::pow(kEuler, psi)) - kHalfPi;
+  const double chi = std::atan(std::sinh(psi));
   p[1] = qv_chi_to_phi_wconst(c.e2, chi, c.conformal);
 }
 

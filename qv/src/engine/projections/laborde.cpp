@@ -99,15 +99,17 @@ void forward_point(const laborde_values &v, double *p) {
   if (prj::at_pole(chi)) {
     sin_p = chi >= 0.0 ? 1.0 : -1.0;
     cos_p = 0.0;
+  } else if (v.sphere) {
+    sin_p = std::sin(chi);
+    cos_p = std::cos(chi);
   } else {
-    const double big_p =
-        v.sphere
-            ? chi
-            : 2.0 * std::atan(d[kExpC] * std::pow((1.0 + std::sin(chi)) / (1.0 - std::sin(chi)),
-                                                  d[kB] / 2.0)) -
-                  kHalfPi;
-    sin_p = std::sin(big_p);
-    cos_p = std::cos(big_p);
+    // P = 2 atan(w) - pi/2 by its sine and cosine, without the angle
+    // (whose difference from pi/2 would round it by 4e-16).
+    const double sin_chi = std::sin(chi);
+    const double w = d[kExpC] * std::pow((1.0 + sin_chi) / (1.0 - sin_chi), d[kB] / 2.0);
+    const double w2 = w * w;
+    sin_p = (w2 - 1.0) / (w2 + 1.0);
+    cos_p = 2.0 * w / (w2 + 1.0);
   }
   // Onto the oblique sphere.
   const double q = cos_p * cos_l;
@@ -122,7 +124,7 @@ void forward_point(const laborde_values &v, double *p) {
     k = qv_double_infinity(w >= 0.0 ? 1 : -1);
   } else {
     h = std::atan2(vp, u);
-    k = 0.5 * std::log((1.0 + w) / (1.0 - w));
+    k = 0.5 * std::log1p(2.0 * w / (1.0 - w));  // atanh w, exact near 0
   }
   const double r = d[kRadius], h2 = h * h, k2 = k * k;
   p[0] = r * (k + d[kImG] * h2 * h + d[kRe3G] * k * h2 - d[kIm3G] * k2 * h - d[kReG] * k2 * k);
@@ -182,7 +184,8 @@ bool inverse_point(const laborde_values &v, const double *in, double *out) {
     return true;
   }
   const double q = std::pow((1.0 + sin_p) / ((1.0 - sin_p) * d[kExpC] * d[kExpC]), 1.0 / d[kB]);
-  const double chi = std::asin(1.0 - 2.0 / (q + 1.0));
+  // asin(1 - 2 / (q + 1)), from its sine and cosine.
+  const double chi = std::atan2(q - 1.0, 2.0 * std::sqrt(q));
   out[1] = v.sphere ? chi : qv_chi_to_phi_wconst(v.e2, chi, d + kConformal);
   return true;
 }
