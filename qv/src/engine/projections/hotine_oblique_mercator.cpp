@@ -192,14 +192,19 @@ two_point fill_two_point(double *d, const qv_spheroid_pair &pair, const double *
   return two_point::ok;
 }
 
-// sinh and cosh of x from one expm1.
+// sinh and cosh of x from one exp (sinh to an absolute 1e-16 near 0,
+// which is all that q itself holds).
 struct hyperbolic {
   double sinh, cosh;
 };
 hyperbolic hyperbolic_of(double x) {
-  const double m = std::expm1(x), e = m + 1.0;
-  return {0.5 * (m + m / e), 0.5 * (e + 1.0 / e)};
+  const double e = std::exp(x), inverse = 1.0 / e;
+  return {0.5 * (e - inverse), 0.5 * (e + inverse)};
 }
+
+// atan2(y, x), by the cheaper atan where x is positive (the usual case:
+// within 90 degrees of the natural origin on the aposphere).
+double angle_of(double y, double x) { return x > 0.0 ? std::atan(y / x) : std::atan2(y, x); }
 
 // 1/2 ln((1 + u) / (1 - u)), keeping its relative precision near 0.
 double atanh_of(double u) { return 0.5 * std::log1p(2.0 * u / (1.0 - u)); }
@@ -213,29 +218,51 @@ core_values core_of(const qv_spheroid_pair &pair, const double *d) {
           d[kCosGamma0],   d[kHalfGamma0], d[kAkOverB], d[kBOverAk], d + kConformal};
 }
 
-void forward_point(const core_values &c, double *p) {
-  const double lambda = p[0], phi = p[1];
-  double v, u;
-  if (prj::at_pole(phi)) {
-    u = c.ak_b * phi;
-    const double s = phi < 0.0 ? -1.0 : 1.0;
-    v = c.half_g == 0.0 ? 0.0 : c.ak_b * std::log(std::tan(kQuarterPi - s * c.half_g));
-  } else {
-    const double bl = c.b * qv_delta(lambda - c.lambda0);
-    const hyperbolic q = hyperbolic_of(c.b * isometric_latitude(c.e2, phi, c.conformal) + c.ln_e);
-    const double sv = std::sin(bl), cv = std::cos(bl);
-    u = c.ak_b * std::atan2(q.sinh * c.cos_g + sv * c.sin_g, cv);
-    v = c.ak_b * atanh_of((sv * c.cos_g - q.sinh * c.sin_g) / q.cosh);
+// The points go in blocks through three stages, each of one or two
+// independent calls per point (psi; exp and the sine and cosine of the
+// longitude; atan and log), so that the calls of a block overlap.
+struct forward_stage {
+  double sinh, cosh, sin_l, cos_l;
+};
+
+void forward_points(const core_values &c, int n, double (*xy)[2]) {
+  constexpr int kBlock = 64;
+  double psi[kBlock];
+  forward_stage st[kBlock];
+  for (int start = 0; start < n; start += kBlock) {
+    const int count = std::min(kBlock, n - start);
+    double(*block)[2] = xy + start;
+    for (int i = 0; i < count; ++i) {
+      const double phi = block[i][1];
+      psi[i] = prj::at_pole(phi) ? 0.0 : isometric_latitude(c.e2, phi, c.conformal);
+    }
+    for (int i = 0; i < count; ++i) {
+      const double bl = c.b * prj::delta(block[i][0] - c.lambda0);
+      const hyperbolic q = hyperbolic_of(c.b * psi[i] + c.ln_e);
+      st[i] = {q.sinh, q.cosh, std::sin(bl), std::cos(bl)};
+    }
+    for (int i = 0; i < count; ++i) {
+      double *p = block[i];
+      const double phi = p[1];
+      const forward_stage &f = st[i];
+      if (prj::at_pole(phi)) {
+        // u = (A k0 / B) phi, v from gamma0 alone.
+        const double s = phi < 0.0 ? -1.0 : 1.0;
+        p[0] = c.half_g == 0.0 ? 0.0 : c.ak_b * std::log(std::tan(kQuarterPi - s * c.half_g));
+        p[1] = c.ak_b * phi;
+        continue;
+      }
+      p[1] = c.ak_b * angle_of(f.sinh * c.cos_g + f.sin_l * c.sin_g, f.cos_l);
+      p[0] = c.ak_b * atanh_of((f.sin_l * c.cos_g - f.sinh * c.sin_g) / f.cosh);
+    }
   }
-  p[0] = v;
-  p[1] = u;
 }
 
 void inverse_point(const core_values &c, double *p) {
   const double v = p[0], u = p[1];
   const double ru = c.b_ak * u, sv = std::sin(ru), cv = std::cos(ru);
   const hyperbolic h = hyperbolic_of(c.b_ak * v);
-  p[0] = qv_delta(c.lambda0 + std::atan2(h.sinh * c.cos_g + sv * c.sin_g, cv) / c.b);
+  p[0] = prj::delta(c.lambda0 + angle_of(h.sinh * c.cos_g + sv * c.sin_g, cv) / c.b);
   const double up = (sv * c.cos_g - h.sinh * c.sin_g) / h.cosh;
   if (std::fabs(up) >= 1.0) {
     p[1] = up < 0.0 ? -kHalfPi : kHalfPi;
@@ -249,10 +276,14 @@ void inverse_point(const core_values &c, double *p) {
   p[1] = qv_chi_to_phi_wconst(c.e2, chi, c.conformal);
 }
 
+void inverse_points(const core_values &c, int n, double (*xy)[2]) {
+  for (int i = 0; i < n; ++i) inverse_point(c, xy[i]);
+}
+
 // Every point is counted; a core handed no block works out its own on the
 // stack. Fill answers false when the parameters give none.
 template <bool (*Fill)(double *, const qv_spheroid_pair &, const double *),
-          void (*Step)(const core_values &, double *)>
+          void (*Points)(const core_values &, int, double (*)[2])>
 int core(const qv_spheroid_pair *pair, const double *parms, int n, double (*xy)[2],
          const double *dvals) {
   double own[kCount] = {};
@@ -261,7 +292,7 @@ int core(const qv_spheroid_pair *pair, const double *parms, int n, double (*xy)[
     dvals = own;
   }
   const core_values c = core_of(*pair, dvals);
-  for (int i = 0; i < n; ++i) Step(c, xy[i]);
+  Points(c, n, xy);
   return prj::all_of(n);
 }
 
@@ -287,12 +318,12 @@ int qv_prj_hotine_azimuth_constants(qv_constants *constants, const qv_spheroid_p
 
 int qv_prj_hotine_azimuth_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                               const int *, const double *dvals) {
-  return core<azimuth_block, forward_point>(pair, parms, n, xy, dvals);
+  return core<azimuth_block, forward_points>(pair, parms, n, xy, dvals);
 }
 
 int qv_prj_hotine_azimuth_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                               const int *, const double *dvals) {
-  return core<azimuth_block, inverse_point>(pair, parms, n, xy, dvals);
+  return core<azimuth_block, inverse_points>(pair, parms, n, xy, dvals);
 }
 
 int qv_prj_hotine_two_point_constants(qv_constants *constants, const qv_spheroid_pair *pair,
@@ -311,12 +342,12 @@ int qv_prj_hotine_two_point_constants(qv_constants *constants, const qv_spheroid
 
 int qv_prj_hotine_two_point_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                                 const int *, const double *dvals) {
-  return core<two_point_block, forward_point>(pair, parms, n, xy, dvals);
+  return core<two_point_block, forward_points>(pair, parms, n, xy, dvals);
 }
 
 int qv_prj_hotine_two_point_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                                 const int *, const double *dvals) {
-  return core<two_point_block, inverse_point>(pair, parms, n, xy, dvals);
+  return core<two_point_block, inverse_points>(pair, parms, n, xy, dvals);
 }
 
 }  // extern "C"

@@ -9,12 +9,13 @@
 // The double block: B, e^C, R (k0 included), cos phis, sin phis (the
 // centre's latitude on the sphere), Re G, 3 Im G, 3 Re G, Im G, then on the
 // ellipsoid the conformal-latitude series.
+#include <algorithm>
 #include <cmath>
 
+#include "qv/src/engine/projections/conformal_sin_cos.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv/src/engine/projections/transform_counted.h"
-#include "qv_complex_math.h"
 #include "qv_spheroid_math.h"
 #include "qv_util.h"
 
@@ -78,52 +79,67 @@ int qv_prj_laborde_constants(qv_constants *constants, const qv_spheroid_pair *pa
 
 struct laborde_values {
   const double *d;
-  double e2, lambdac;
+  double e2, lambdac, c;  // c: Laborde's C, the logarithm of e^C
   bool sphere;
-  qv_dcomplex g;
 };
 
 auto values_of(const qv_spheroid_pair *pair, const double *parms) {
   return [pair, parms](const double *d) {
-    return laborde_values{
-        d, pair->e2, parms[kSlotLongitudeOfCenter], prj::is_sphere(*pair), {d[kReG], d[kImG]}};
+    return laborde_values{d, pair->e2, parms[kSlotLongitudeOfCenter], std::log(d[kExpC]),
+                          prj::is_sphere(*pair)};
   };
 }
 
-void forward_point(const laborde_values &v, double *p) {
+// atan2(y, x), by the cheaper atan where x is positive (the usual case,
+// within 90 degrees of the centre).
+double angle_of(double y, double x) { return x > 0.0 ? std::atan(y / x) : std::atan2(y, x); }
+
+// Below 2^-48 a distance from the axis is none (compared squared).
+bool off_axis(double a, double b) { return a * a + b * b > 0x1p-96; }
+
+// The sine and cosine of P on the conformal sphere, and of L: P = 2 atan(w)
+// - pi/2 with w = e^C ((1 + sin chi) / (1 - sin chi))^(B/2) = exp(C + B psi).
+struct sphere_point {
+  double sin_p, cos_p, sin_l, cos_l;
+};
+
+// The isometric latitude psi first (0 at a pole, which takes its own way).
+double forward_psi(const laborde_values &v, double phi) {
+  if (v.sphere || prj::at_pole(phi)) return 0.0;
+  return prj::isometric(prj::conformal_sin_cos(v.e2, phi, v.d + kConformal));
+}
+
+sphere_point on_sphere(const laborde_values &v, double psi, const double *p) {
   const double *d = v.d;
-  const double l = d[kB] * qv_delta(p[0] - v.lambdac);
-  const double cos_l = std::cos(l), sin_l = std::sin(l);
-  const double chi = v.sphere ? p[1] : qv_phi_to_chi_wconst(v.e2, p[1], d + kConformal);
-  double sin_p, cos_p;
-  if (prj::at_pole(chi)) {
-    sin_p = chi >= 0.0 ? 1.0 : -1.0;
-    cos_p = 0.0;
+  const double l = d[kB] * prj::delta(p[0] - v.lambdac), phi = p[1];
+  sphere_point s{0.0, 0.0, std::sin(l), std::cos(l)};
+  if (prj::at_pole(phi)) {
+    s.sin_p = phi >= 0.0 ? 1.0 : -1.0;
   } else if (v.sphere) {
-    sin_p = std::sin(chi);
-    cos_p = std::cos(chi);
+    s.sin_p = std::sin(phi);
+    s.cos_p = std::cos(phi);
   } else {
-    // P = 2 atan(w) - pi/2 by its sine and cosine, without the angle
-    // (whose difference from pi/2 would round it by 4e-16).
-    const double sin_chi = std::sin(chi);
-    const double w = d[kExpC] * std::pow((1.0 + sin_chi) / (1.0 - sin_chi), d[kB] / 2.0);
-    const double w2 = w * w;
-    sin_p = (w2 - 1.0) / (w2 + 1.0);
-    cos_p = 2.0 * w / (w2 + 1.0);
+    const double w = std::exp(v.c + d[kB] * psi), w2 = w * w;
+    s.sin_p = (w2 - 1.0) / (w2 + 1.0);
+    s.cos_p = 2.0 * w / (w2 + 1.0);
   }
+  return s;
+}
+
+void to_plane(const laborde_values &v, const sphere_point &s, double *p) {
+  const double *d = v.d;
   // Onto the oblique sphere.
-  const double q = cos_p * cos_l;
-  const double u = q * d[kCosPhis] + sin_p * d[kSinPhis];
-  const double vp = sin_p * d[kCosPhis] - q * d[kSinPhis];
-  const double w = cos_p * sin_l;
-  const double dist = qv_zabs(u, vp);
+  const double q = s.cos_p * s.cos_l;
+  const double u = q * d[kCosPhis] + s.sin_p * d[kSinPhis];
+  const double vp = s.sin_p * d[kCosPhis] - q * d[kSinPhis];
+  const double w = s.cos_p * s.sin_l;
   double h, k;
-  if (dist == 0.0 || dist <= 0x1p-48) {
+  if (!off_axis(u, vp)) {
     // 90 degrees of arc east or west of the centre: no image.
     h = 0.0;
     k = qv_double_infinity(w >= 0.0 ? 1 : -1);
   } else {
-    h = std::atan2(vp, u);
+    h = angle_of(vp, u);
     k = 0.5 * std::log1p(2.0 * w / (1.0 - w));  // atanh w, exact near 0
   }
   const double r = d[kRadius], h2 = h * h, k2 = k * k;
@@ -131,69 +147,94 @@ void forward_point(const laborde_values &v, double *p) {
   p[1] = r * (h + d[kReG] * h2 * h - d[kIm3G] * k * h2 - d[kRe3G] * k2 * h + d[kImG] * k2 * k);
 }
 
+// Complex arithmetic of the Newton solve, in the forms of qv_dcomp_mult,
+// _add, _sub and _div, inline in its loop.
+struct cx {
+  double re, im;
+};
+cx operator+(cx a, cx b) { return {a.re + b.re, a.im + b.im}; }
+cx operator-(cx a, cx b) { return {a.re - b.re, a.im - b.im}; }
+cx operator*(cx a, cx b) { return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im}; }
+cx operator/(cx a, cx b) {
+  if (std::fabs(b.re) >= std::fabs(b.im)) {
+    const double r = b.im / b.re, n = b.re + b.im * r;
+    return {(a.re + a.im * r) / n, (a.im - a.re * r) / n};
+  }
+  const double r = b.re / b.im, n = b.re * r + b.im;
+  return {(a.re * r + a.im) / n, (a.im * r - a.re) / n};
+}
+double norm(cx a) { return a.re * a.re + a.im * a.im; }
+
 // The Newton solve of H + G H^3 = z stops once the residual is within
 // 2^-48 of max(1, |z|) in both parts; a point that does not get there in
 // this many steps (far out, where |G H^3| dominates) has no inverse.
 constexpr int kNewtonSteps = 50;
 
-bool solve(const qv_dcomplex &g, const qv_dcomplex &z, qv_dcomplex *out) {
+bool solve(const double *d, cx z, cx *out) {
   if (z.re == 0.0 && z.im == 0.0) {
     *out = z;
     return true;
   }
-  const qv_dcomplex z2 = qv_dcomp_mult(z, z), z3 = qv_dcomp_mult(z2, z);
-  const qv_dcomplex start = qv_dcomp_add(z, qv_dcomp_mult(g, z3));
+  const cx g{d[kReG], d[kImG]}, two_g{2.0 * d[kReG], 2.0 * d[kImG]}, three_g{d[kRe3G], d[kIm3G]};
+  const cx start = z + g * (z * z * z);
   // Where z + G z^3 vanishes the quotient has no value; z itself starts.
-  qv_dcomplex h = start.re == 0.0 && start.im == 0.0 ? z : qv_dcomp_div(z, start);
-  const double bound = 0x1p-48 * std::fmax(1.0, qv_dcomp_abs(z));
-  const qv_dcomplex one{1.0, 0.0}, two_g{2.0 * g.re, 2.0 * g.im}, three_g{3.0 * g.re, 3.0 * g.im};
+  cx h = start.re == 0.0 && start.im == 0.0 ? z : z / start;
+  const double bound2 = 0x1p-96 * std::fmax(1.0, norm(z));
   for (int step = 0; step <= kNewtonSteps; ++step) {
-    const qv_dcomplex h2 = qv_dcomp_mult(h, h), h3 = qv_dcomp_mult(h2, h);
-    const qv_dcomplex r = qv_dcomp_sub(z, qv_dcomp_add(h, qv_dcomp_mult(g, h3)));
-    if (qv_dcomp_abs(r) <= bound) {
+    const cx h2 = h * h, h3 = h2 * h;
+    if (norm(z - (h + g * h3)) <= bound2) {
       *out = h;
       return true;
     }
     if (step == kNewtonSteps) break;
-    h = qv_dcomp_div(qv_dcomp_add(z, qv_dcomp_mult(two_g, h3)),
-                     qv_dcomp_add(one, qv_dcomp_mult(three_g, h2)));
+    h = (z + two_g * h3) / (cx{1.0, 0.0} + three_g * h2);
   }
   return false;
 }
 
 bool inverse_point(const laborde_values &v, const double *in, double *out) {
   const double *d = v.d, r = d[kRadius];
-  qv_dcomplex h;
-  if (!solve(v.g, {in[1] / r, in[0] / r}, &h)) return false;
-  // Back to the oblique sphere: W is the sine of the oblique latitude.
-  const double t = std::exp(h.im);
-  const double w = 1.0 - 2.0 / (t * t + 1.0);
-  const double cos_pp = std::sqrt(1.0 - w * w);
+  cx h;
+  if (!solve(d, {in[1] / r, in[0] / r}, &h)) return false;
+  // Back to the oblique sphere: W = tanh Im H is the sine of the oblique
+  // latitude, 1 / cosh Im H its cosine (from exp(-|Im H|), which cannot
+  // overflow).
+  const double t = std::exp(-std::fabs(h.im)), t2 = t * t;
+  const double w = std::copysign((1.0 - t2) / (1.0 + t2), h.im), cos_pp = 2.0 * t / (1.0 + t2);
   const double u = cos_pp * std::cos(h.re), vp = cos_pp * std::sin(h.re);
   const double x = u * d[kCosPhis] - vp * d[kSinPhis];
-  const double z = u * d[kSinPhis] + vp * d[kCosPhis];
-  const double dist = qv_zabs(x, w);
-  double l = 0.0, sin_p = z;
-  if (dist == 0.0 || dist <= 0x1p-48)
-    sin_p = z >= 0.0 ? 1.0 : -1.0;
-  else
-    l = std::atan2(w, x);
-  out[0] = qv_delta(l / d[kB] + v.lambdac);
-  if (prj::lib_eq(std::fabs(sin_p), 1.0)) {
-    out[1] = sin_p >= 0.0 ? kHalfPi : -kHalfPi;
+  const double z = u * d[kSinPhis] + vp * d[kCosPhis];  // sin P
+  if (!off_axis(x, w) || prj::lib_eq(std::fabs(z), 1.0)) {
+    out[0] = prj::delta((off_axis(x, w) ? angle_of(w, x) : 0.0) / d[kB] + v.lambdac);
+    out[1] = z >= 0.0 ? kHalfPi : -kHalfPi;
     return true;
   }
-  const double q = std::pow((1.0 + sin_p) / ((1.0 - sin_p) * d[kExpC] * d[kExpC]), 1.0 / d[kB]);
-  // asin(1 - 2 / (q + 1)), from its sine and cosine.
-  const double chi = std::atan2(q - 1.0, 2.0 * std::sqrt(q));
+  out[0] = prj::delta(angle_of(w, x) / d[kB] + v.lambdac);
+  // chi = 2 atan(q^(1/2)) - pi/2 with q = ((1 + sin P) / ((1 - sin P) e^2C))^(1/B):
+  // ln q^(1/2) = (atanh sin P - C) / B, and chi = atan(sinh of it). cos P
+  // is the distance from the axis, so atanh sin P needs no 1 - sin P.
+  const double psi = (prj::isometric({z, std::sqrt(x * x + w * w)}) - v.c) / d[kB];
+  const double chi = std::atan(std::sinh(psi));
   out[1] = v.sphere ? chi : qv_chi_to_phi_wconst(v.e2, chi, d + kConformal);
   return true;
 }
 
+// The points go in blocks, every latitude's psi first and then the rest,
+// so that the independent calls of a block overlap.
 int qv_prj_laborde_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                        const int *, const double *dvals) {
-  return prj::transform_each(dvals, qv_prj_laborde_constants, pair, parms, n, xy,
-                             values_of(pair, parms), forward_point);
+  const prj::call_constants k(dvals, qv_prj_laborde_constants, pair, parms);
+  if (!k) return 0;
+  const laborde_values v = values_of(pair, parms)(k.dvals());
+  constexpr int kBlock = 64;
+  double psi[kBlock];
+  for (int start = 0; start < n; start += kBlock) {
+    const int count = std::min(kBlock, n - start);
+    double(*block)[2] = xy + start;
+    for (int i = 0; i < count; ++i) psi[i] = forward_psi(v, block[i][1]);
+    for (int i = 0; i < count; ++i) to_plane(v, on_sphere(v, psi[i], block[i]), block[i]);
+  }
+  return prj::all_of(n);
 }
 
 // A point whose Newton solve does not settle is NaN and not counted.
