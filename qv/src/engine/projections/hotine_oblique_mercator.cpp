@@ -253,7 +253,10 @@ void forward_points(const core_values &c, int n, double (*xy)[2]) {
         continue;
       }
       p[1] = c.ak_b * angle_of(f.sinh * c.cos_g + f.sin_l * c.sin_g, f.cos_l);
-      p[0] = c.ak_b * atanh_of((f.sin_l * c.cos_g - f.sinh * c.sin_g) / f.cosh);
+      // atanh of U = W / T, as 1/2 ln((T + W) / (T - W)): v to an absolute
+      // 1e-16 A k0 / B, as every other step holds it.
+      const double w = f.sin_l * c.cos_g - f.sinh * c.sin_g;
+      p[0] = c.ak_b * 0.5 * std::log((f.cosh + w) / (f.cosh - w));
     }
   }
 }

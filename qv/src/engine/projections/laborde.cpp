@@ -164,6 +164,13 @@ cx operator/(cx a, cx b) {
   return {(a.re * r + a.im) / n, (a.im * r - a.re) / n};
 }
 double norm(cx a) { return a.re * a.re + a.im * a.im; }
+// a / b by b's conjugate over its norm: one division, for a divisor near 1
+// (the Newton step's 1 + 3 G H^2, whose norm cannot overflow before the
+// solve has failed anyway).
+cx divide_near_one(cx a, cx b) {
+  const double scale = 1.0 / norm(b);
+  return {(a.re * b.re + a.im * b.im) * scale, (a.im * b.re - a.re * b.im) * scale};
+}
 
 // The Newton solve of H + G H^3 = z stops once the residual is within
 // 2^-48 of max(1, |z|) in both parts; a point that does not get there in
@@ -187,7 +194,7 @@ bool solve(const double *d, cx z, cx *out) {
       return true;
     }
     if (step == kNewtonSteps) break;
-    h = (z + two_g * h3) / (cx{1.0, 0.0} + three_g * h2);
+    h = divide_near_one(z + two_g * h3, cx{1.0, 0.0} + three_g * h2);
   }
   return false;
 }
@@ -219,8 +226,8 @@ bool inverse_point(const laborde_values &v, const double *in, double *out) {
   return true;
 }
 
-// The points go in blocks, every latitude's psi first and then the rest,
-// so that the independent calls of a block overlap.
+// The points go in blocks through three stages (psi; P and L on the
+// sphere; the plane), so that the independent calls of a block overlap.
 int qv_prj_laborde_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                        const int *, const double *dvals) {
   const prj::call_constants k(dvals, qv_prj_laborde_constants, pair, parms);
@@ -228,11 +235,13 @@ int qv_prj_laborde_fwd(const qv_spheroid_pair *pair, double *parms, int n, doubl
   const laborde_values v = values_of(pair, parms)(k.dvals());
   constexpr int kBlock = 64;
   double psi[kBlock];
+  sphere_point on[kBlock];
   for (int start = 0; start < n; start += kBlock) {
     const int count = std::min(kBlock, n - start);
     double(*block)[2] = xy + start;
     for (int i = 0; i < count; ++i) psi[i] = forward_psi(v, block[i][1]);
-    for (int i = 0; i < count; ++i) to_plane(v, on_sphere(v, psi[i], block[i]), block[i]);
+    for (int i = 0; i < count; ++i) on[i] = on_sphere(v, psi[i], block[i]);
+    for (int i = 0; i < count; ++i) to_plane(v, on[i], block[i]);
   }
   return prj::all_of(n);
 }
