@@ -104,22 +104,17 @@ struct oblique {
 };
 
 std::string azimuth_text(const char *projection, const figure &f, const oblique &o, bool rotated) {
+  std::string text = hxref::projcs_text(projection, f,
+                                        {{"False_Easting", 500000.0},
+                                         {"False_Northing", 300000.0},
+                                         {"Scale_Factor", o.k0},
+                                         {"Azimuth", o.alpha},
+                                         {"Longitude_Of_Center", o.lonc},
+                                         {"Latitude_Of_Center", o.latc}});
   if (rotated)
-    return hxref::projcs_text(projection, f,
-                              {{"False_Easting", 500000.0},
-                               {"False_Northing", 300000.0},
-                               {"Scale_Factor", o.k0},
-                               {"Azimuth", o.alpha},
-                               {"Longitude_Of_Center", o.lonc},
-                               {"Latitude_Of_Center", o.latc},
-                               {"XY_Plane_Rotation", o.theta}});
-  return hxref::projcs_text(projection, f,
-                            {{"False_Easting", 500000.0},
-                             {"False_Northing", 300000.0},
-                             {"Scale_Factor", o.k0},
-                             {"Azimuth", o.alpha},
-                             {"Longitude_Of_Center", o.lonc},
-                             {"Latitude_Of_Center", o.latc}});
+    text.insert(text.rfind(",UNIT["),
+                ",PARAMETER[\"XY_Plane_Rotation\"," + peer_number(o.theta) + "]");
+  return text;
 }
 
 // Points within 15 degrees of the centre; longitudes are absolute (no

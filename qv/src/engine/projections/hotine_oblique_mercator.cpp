@@ -226,12 +226,9 @@ struct forward_stage {
 };
 
 void forward_points(const core_values &c, int n, double (*xy)[2]) {
-  constexpr int kBlock = 64;
-  double psi[kBlock];
-  forward_stage st[kBlock];
-  for (int start = 0; start < n; start += kBlock) {
-    const int count = std::min(kBlock, n - start);
-    double(*block)[2] = xy + start;
+  prj::each_block(n, xy, [&c](int count, double(*block)[2]) {
+    double psi[prj::kPointBlock];
+    forward_stage st[prj::kPointBlock];
     for (int i = 0; i < count; ++i) {
       const double phi = block[i][1];
       psi[i] = prj::at_pole(phi) ? 0.0 : isometric_latitude(c.e2, phi, c.conformal);
@@ -258,7 +255,7 @@ void forward_points(const core_values &c, int n, double (*xy)[2]) {
       const double w = f.sin_l * c.cos_g - f.sinh * c.sin_g;
       p[0] = c.ak_b * 0.5 * std::log((f.cosh + w) / (f.cosh - w));
     }
-  }
+  });
 }
 
 void inverse_point(const core_values &c, double *p) {

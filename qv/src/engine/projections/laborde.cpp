@@ -233,16 +233,13 @@ int qv_prj_laborde_fwd(const qv_spheroid_pair *pair, double *parms, int n, doubl
   const prj::call_constants k(dvals, qv_prj_laborde_constants, pair, parms);
   if (!k) return 0;
   const laborde_values v = values_of(pair, parms)(k.dvals());
-  constexpr int kBlock = 64;
-  double psi[kBlock];
-  sphere_point on[kBlock];
-  for (int start = 0; start < n; start += kBlock) {
-    const int count = std::min(kBlock, n - start);
-    double(*block)[2] = xy + start;
+  prj::each_block(n, xy, [&v](int count, double(*block)[2]) {
+    double psi[prj::kPointBlock];
+    sphere_point on[prj::kPointBlock];
     for (int i = 0; i < count; ++i) psi[i] = forward_psi(v, block[i][1]);
     for (int i = 0; i < count; ++i) on[i] = on_sphere(v, psi[i], block[i]);
     for (int i = 0; i < count; ++i) to_plane(v, on[i], block[i]);
-  }
+  });
   return prj::all_of(n);
 }
 
