@@ -72,7 +72,7 @@ centre_line centre_constants(const qv_spheroid_pair &pair, double e2, double phi
 }
 
 // u of the centre point (lambdac on the central line): the forward's u
-// there, or A k0 dlambda where the central line is a meridian's normal.
+// there, or A k0 dlambda where the central line runs due east at the centre.
 double centre_u(const double *d, double a_k0, double ln_f, double lambdac) {
   const double dl = qv_delta(lambdac - d[kLambda0]);
   const double cos_alpha = d[kCosAlpha];
