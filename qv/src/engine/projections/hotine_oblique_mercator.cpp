@@ -226,7 +226,7 @@ struct forward_stage {
 };
 
 void forward_points(const core_values &c, int n, double (*xy)[2]) {
-  prj::each_block(n, xy, [&c](int count, double(*block)[2]) {
+  prj::each_block(n, xy, [c](int count, double(*block)[2]) {
     double psi[prj::kPointBlock];
     forward_stage st[prj::kPointBlock];
     for (int i = 0; i < count; ++i) {
@@ -236,7 +236,8 @@ void forward_points(const core_values &c, int n, double (*xy)[2]) {
     for (int i = 0; i < count; ++i) {
       const double bl = c.b * prj::delta(block[i][0] - c.lambda0);
       const hyperbolic q = hyperbolic_of(c.b * psi[i] + c.ln_e);
-      st[i] = {q.sinh, q.cosh, std::sin(bl), std::cos(bl)};
+      const prj::sin_cos l = prj::sincos_of(bl);
+      st[i] = {q.sinh, q.cosh, l.sin, l.cos};
     }
     for (int i = 0; i < count; ++i) {
       double *p = block[i];
@@ -260,7 +261,8 @@ void forward_points(const core_values &c, int n, double (*xy)[2]) {
 
 void inverse_point(const core_values &c, double *p) {
   const double v = p[0], u = p[1];
-  const double ru = c.b_ak * u, sv = std::sin(ru), cv = std::cos(ru);
+  const prj::sin_cos r = prj::sincos_of(c.b_ak * u);
+  const double sv = r.sin, cv = r.cos;
   const hyperbolic h = hyperbolic_of(c.b_ak * v);
   p[0] = prj::delta(c.lambda0 + angle_of(h.sinh * c.cos_g + sv * c.sin_g, cv) / c.b);
   const double up = (sv * c.cos_g - h.sinh * c.sin_g) / h.cosh;

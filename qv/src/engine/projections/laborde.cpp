@@ -112,7 +112,8 @@ double forward_psi(const laborde_values &v, double phi) {
 sphere_point on_sphere(const laborde_values &v, double psi, const double *p) {
   const double *d = v.d;
   const double l = d[kB] * prj::delta(p[0] - v.lambdac), phi = p[1];
-  sphere_point s{0.0, 0.0, std::sin(l), std::cos(l)};
+  const prj::sin_cos of_l = prj::sincos_of(l);
+  sphere_point s{0.0, 0.0, of_l.sin, of_l.cos};
   if (prj::at_pole(phi)) {
     s.sin_p = phi >= 0.0 ? 1.0 : -1.0;
   } else if (v.sphere) {
@@ -208,7 +209,8 @@ bool inverse_point(const laborde_values &v, const double *in, double *out) {
   // overflow).
   const double t = std::exp(-std::fabs(h.im)), t2 = t * t;
   const double w = std::copysign((1.0 - t2) / (1.0 + t2), h.im), cos_pp = 2.0 * t / (1.0 + t2);
-  const double u = cos_pp * std::cos(h.re), vp = cos_pp * std::sin(h.re);
+  const prj::sin_cos of_h = prj::sincos_of(h.re);
+  const double u = cos_pp * of_h.cos, vp = cos_pp * of_h.sin;
   const double x = u * d[kCosPhis] - vp * d[kSinPhis];
   const double z = u * d[kSinPhis] + vp * d[kCosPhis];  // sin P
   if (!off_axis(x, w) || prj::lib_eq(std::fabs(z), 1.0)) {
@@ -233,7 +235,7 @@ int qv_prj_laborde_fwd(const qv_spheroid_pair *pair, double *parms, int n, doubl
   const prj::call_constants k(dvals, qv_prj_laborde_constants, pair, parms);
   if (!k) return 0;
   const laborde_values v = values_of(pair, parms)(k.dvals());
-  prj::each_block(n, xy, [&v](int count, double(*block)[2]) {
+  prj::each_block(n, xy, [v](int count, double(*block)[2]) {
     double psi[prj::kPointBlock];
     sphere_point on[prj::kPointBlock];
     for (int i = 0; i < count; ++i) psi[i] = forward_psi(v, block[i][1]);
