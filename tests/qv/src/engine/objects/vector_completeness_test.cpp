@@ -54,6 +54,7 @@ const std::set<int> kCompleteProjections = {
     43031,
     43058,
     43064,
+    43036, 43037, 43025, 43035, 43053, 43054, 43063,
 };
 const std::set<int> kCompleteHorizons = {};
 const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,

@@ -98,6 +98,13 @@ const std::map<int, setting> kSettings = {
     {43031, {{{3, 40 * kDegree}, {4, 45 * kDegree}, {8, -10 * kDegree}, {9, 30 * kDegree}}, 60, 0, 80, true}},
     {43058, {{{2, 20 * kDegree}, {7, 30 * kDegree}, {10, 20 * kDegree}, {11, 45 * kDegree}}, 20, 30, 60}},
     {43064, {{{2, -74 * kDegree}, {10, -74 * kDegree}, {11, 4.6 * kDegree}, {15, 2550}}, 1, 4, 5.2}},
+    {43036, {{{2, 10 * kDegree}, {5, 0.9999}, {7, 30 * kDegree}, {10, 10 * kDegree}, {11, 45 * kDegree}}, 15, 30, 60}},
+    {43037, {{{2, -100 * kDegree}, {5, 0.9996}, {7, -50 * kDegree}, {10, -100 * kDegree}, {11, -30 * kDegree}}, 15, -45, -15}},
+    {43025, {{{2, 10 * kDegree}, {3, 40 * kDegree}, {4, 50 * kDegree}, {5, 0.9999}, {8, 0.0}, {9, 20 * kDegree}, {11, 45 * kDegree}}, 15, 30, 60}},
+    {43035, {{{2, -100 * kDegree}, {3, -20 * kDegree}, {4, -40 * kDegree}, {5, 0.9996}, {8, -110 * kDegree}, {9, -90 * kDegree}, {11, -30 * kDegree}}, 15, -45, -15}},
+    {43053, {{{2, 102.25 * kDegree}, {5, 0.99984}, {7, -36.974203533333 * kDegree}, {10, 102.25 * kDegree}, {11, 4 * kDegree}, {14, -36.869897638889 * kDegree}}, 10, -5, 13}},
+    {43054, {{{2, 115 * kDegree}, {5, 0.99984}, {7, 53.315820472222 * kDegree}, {10, 115 * kDegree}, {11, 4 * kDegree}, {14, 720 * kDegree}}, 10, -5, 13}},
+    {43063, {{{2, 46.437229166667 * kDegree}, {5, 0.9995}, {7, 18.9 * kDegree}, {10, 46.437229166667 * kDegree}, {11, -18.9 * kDegree}}, 10, -30, -8}},
 };
 
 using points = std::vector<std::array<double, 2>>;
