@@ -71,6 +71,10 @@ struct VerifiedCopy {
   HxShape *shape = nullptr;
   int rc;
   explicit VerifiedCopy(HxShape *piece) {
+    if (piece == nullptr) {
+      rc = HX_E_NULL_ARGUMENT;
+      return;
+    }
     rc = HxShapeCreate(nullptr, &shape);
     if (rc == 0) rc = HxsShapeDuplicate(piece, shape);
     if (rc == 0) {
