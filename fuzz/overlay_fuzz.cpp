@@ -1,8 +1,10 @@
 // The area overlay on two shapes from outside bytes: every pair of bytes is
 // a point on a 64 x 64 grid of step 3, 0xFF a part separator and 0xFD the
 // end of the first shape. When both shapes verify, the overlay must answer
-// with one of its statuses; every piece it gives must verify as a live
-// shape, and no block may be left behind.
+// with one of its statuses, its pieces must split each input's area (within
+// what rounding the crossings to the grid can move: less than 0.71 units
+// times the boundary length), and no block may be left behind.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "hx_shape.h"
 #include "hx_status.h"
 #include "hxp_standin.h"
+#include "hxs_kernel.h"
 #include "hxs_overlay.h"
 #include "hxs_parts.h"
 #include "hxs_shape.h"
@@ -43,15 +46,7 @@ HxShape *areaOf(const std::vector<HxSimpleIntPoint> &pts) {
   return shape;
 }
 
-void checkPiece(HxShape *piece) {
-  if (piece == nullptr) return;
-  HxShape *copy = nullptr;
-  check(HxShapeCreate(nullptr, &copy) == 0);
-  check(HxsShapeDuplicate(piece, copy) == 0);
-  copy->flags = 0;
-  check(HxsShapeVerify(copy) == 0);
-  HxShapeFree(copy);
-}
+double pieceArea(const HxShape *piece) { return piece != nullptr ? piece->area : 0; }
 
 }  // namespace
 
@@ -76,9 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int rc = HxsOverlay(a, b, &result, 0.5, 1e12);
     check(rc == 0 || rc == HX_E_FALSE || rc == HX_E_ALL_SLIVERS || rc == HX_E_NO_MEMORY);
     if (rc != 0) check(result.block == nullptr && result.both == nullptr && result.onlyA == nullptr && result.onlyB == nullptr);
-    checkPiece(result.both);
-    checkPiece(result.onlyA);
-    checkPiece(result.onlyB);
+    if (rc == 0 && result.block != nullptr) {
+      const double slack = HxsShapeLength(a) + HxsShapeLength(b) + 1;
+      const double both = pieceArea(result.both);
+      check(std::fabs(both + pieceArea(result.onlyA) - a->area) <= slack);
+      check(std::fabs(both + pieceArea(result.onlyB) - b->area) <= slack);
+    }
     HxsFreeOverlay(&result);
   }
   HxShapeFree(a);

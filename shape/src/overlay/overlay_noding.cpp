@@ -4,6 +4,7 @@
 // boundary) or an intersection record (a point at which a segment must be
 // split), and marks both rings touched.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "overlay_state.hpp"
@@ -69,9 +70,29 @@ void markTouched(bool self, HxsStagedShell *x, HxsStagedShell *y) {
   y->flags |= kRingTouched;
 }
 
+// Both ends of t lie on one side of the line through s, more than one unit
+// from it. Then t keeps that distance along its length: no end point of
+// either segment can round onto the other, and no crossing can round onto
+// both, so the exact tests below would find nothing. Most pairs whose boxes
+// meet are of this kind.
+bool farOnOneSide(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
+  const __int128 dx = static_cast<__int128>(s[1].x) - s[0].x, dy = static_cast<__int128>(s[1].y) - s[0].y;
+  const auto side = [&](const HxSimpleIntPoint &p) {
+    return static_cast<double>(dx * (static_cast<__int128>(p.y) - s[0].y) - dy * (static_cast<__int128>(p.x) - s[0].x));
+  };
+  const double c0 = side(t[0]), c1 = side(t[1]);
+  if ((c0 > 0) != (c1 > 0)) return false;
+  const double fx = static_cast<double>(dx), fy = static_cast<double>(dy);
+  // |side| / length is the distance; the margin covers the rounding of the
+  // double products by far.
+  const double limit = 1.001 * std::sqrt(fx * fx + fy * fy) + 1;
+  return std::fabs(c0) > limit && std::fabs(c1) > limit;
+}
+
 // The exact test of segments a and b; HX_E_NO_MEMORY when a record cannot be
 // stored, which stops the pass.
 int testSegments(State &s, const Side &a, const Side &b, bool self) {
+  if (farOnOneSide(a.seg, b.seg) || farOnOneSide(b.seg, a.seg)) return 0;
   HxSimpleIntPoint *a0 = a.seg, *a1 = a.seg + 1, *b0 = b.seg, *b1 = b.seg + 1;
   // Contact code: which end points coincide.
   int k = samePlace(*a0, *b0) ? 1 : samePlace(*a0, *b1) ? 2 : 0;
