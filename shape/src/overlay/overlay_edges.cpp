@@ -13,10 +13,10 @@ namespace hxs::overlay {
 namespace {
 
 // Along one segment: by storage address, then by distance from its start.
-bool recordBefore(const Intersection &a, const Intersection &b) {
+bool ov_ipsort(const HxsOverlayIntersection &a, const HxsOverlayIntersection &b) {
   if (a.segment != b.segment) return reinterpret_cast<uintptr_t>(a.segment) < reinterpret_cast<uintptr_t>(b.segment);
   const HxSimpleIntPoint &s = *a.segment;
-  const auto dist = [&](const Intersection &r) {
+  const auto dist = [&](const HxsOverlayIntersection &r) {
     const double dx = static_cast<double>(r.x - s.x), dy = static_cast<double>(r.y - s.y);
     return dx * dx + dy * dy;
   };
@@ -25,12 +25,12 @@ bool recordBefore(const Intersection &a, const Intersection &b) {
   return pointOrder({a.x, a.y}, {b.x, b.y}) < 0;
 }
 
-bool sameRecord(const Intersection &a, const Intersection &b) {
+bool sameRecord(const HxsOverlayIntersection &a, const HxsOverlayIntersection &b) {
   return a.segment == b.segment && a.x == b.x && a.y == b.y;
 }
 
-const Intersection *firstRecordAt(const State &s, const HxSimpleIntPoint *p) {
-  return std::partition_point(s.records, s.recordsEnd, [p](const Intersection &r) {
+const HxsOverlayIntersection *firstRecordAt(const HxsOverlayState &s, const HxSimpleIntPoint *p) {
+  return std::partition_point(s.records, s.recordsEnd, [p](const HxsOverlayIntersection &r) {
     return reinterpret_cast<uintptr_t>(r.segment) < reinterpret_cast<uintptr_t>(p);
   });
 }
@@ -43,7 +43,7 @@ struct RingOf {
 };
 
 template <class F>
-void forEachRing(State &s, F &&f) {
+void forEachRing(HxsOverlayState &s, F &&f) {
   const bool two = s.mode != Mode::OneShape;
   for (HxsStagedShell *r = s.stagedA.shellsBegin; r != s.stagedA.shellsEnd; ++r)
     f(RingOf{r, s.flagsA, s.stagedA.shape->points});
@@ -55,7 +55,7 @@ void forEachRing(State &s, F &&f) {
 // What becomes of a ring: cut into edges, copied whole, or dropped.
 enum class Fate { Cut, Copy, Drop };
 
-Fate fateOf(const State &s, const HxsStagedShell &r) {
+Fate fateOf(const HxsOverlayState &s, const HxsStagedShell &r) {
   const bool inside = s.mode == Mode::Union && (r.flags & kRingInsideOther);
   if (!(r.flags & kRingTouched)) return inside ? Fate::Drop : Fate::Copy;
   return inside && (r.flags & kRingSelfOnly) ? Fate::Drop : Fate::Cut;
@@ -68,10 +68,10 @@ struct Bounds {
   uint64_t pairs = 0, splitPoints = 0, segments = 0, copiedRings = 0, copiedPoints = 0;
 };
 
-Bounds boundsOf(State &s) {
+Bounds boundsOf(HxsOverlayState &s) {
   Bounds b;
   uint64_t splitSegments = 0;
-  for (const Intersection *r = s.records; r != s.recordsEnd; ++r)
+  for (const HxsOverlayIntersection *r = s.records; r != s.recordsEnd; ++r)
     if (r == s.records || r[-1].segment != r->segment) ++splitSegments;
   const uint64_t records = static_cast<uint64_t>(s.recordsEnd - s.records);
   b.pairs = records + splitSegments;
@@ -101,15 +101,15 @@ Bounds boundsOf(State &s) {
 
 class Cutter {
  public:
-  explicit Cutter(State &s) : s_(s) {}
+  explicit Cutter(HxsOverlayState &s) : s_(s) {}
 
   // Cuts one touched ring; false when a bound would be passed.
   bool cut(const RingOf &ro) {
     const HxsStagedShell &ring = *ro.ring;
     label_ = ringLabel(ring);
     bits_ = static_cast<uint8_t>(kEdgeTouched | (ring.flags & kRingSelfOnly ? kEdgeSelfOnly : 0));
-    const Intersection *rec = firstRecordAt(s_, ring.first);
-    const Intersection *end = s_.recordsEnd;
+    const HxsOverlayIntersection *rec = firstRecordAt(s_, ring.first);
+    const HxsOverlayIntersection *end = s_.recordsEnd;
     HxSimpleIntPoint *p = ring.first;
     HxSimpleIntPoint *const closing = ring.closing;
     while (p < closing) {
@@ -141,8 +141,8 @@ class Cutter {
   bool emit(HxSimpleIntPoint *from, HxSimpleIntPoint *to, HxSimpleIntPoint *direction, uint8_t left,
             uint8_t right) {
     if (s_.edgesCap - s_.edgesEnd < 2) return false;
-    *s_.edgesEnd++ = Edge{from, to, direction, 0, 0, left, right, bits_};
-    *s_.edgesEnd++ = Edge{to, from, direction, 0, 0, right, left, bits_};
+    *s_.edgesEnd++ = HxsOverlayEdge{from, to, direction, 0, 0, left, right, bits_};
+    *s_.edgesEnd++ = HxsOverlayEdge{to, from, direction, 0, 0, right, left, bits_};
     return true;
   }
 
@@ -166,7 +166,7 @@ class Cutter {
   }
 
   // The segment from p cut at its records, in order along it.
-  bool cutSplitSegment(HxSimpleIntPoint *p, const Intersection *&rec, const Intersection *end) {
+  bool cutSplitSegment(HxSimpleIntPoint *p, const HxsOverlayIntersection *&rec, const HxsOverlayIntersection *end) {
     HxSimpleIntPoint *start = s_.splitEnd;
     if (!put(*p)) return false;
     for (; rec != end && rec->segment == p; ++rec) {
@@ -181,12 +181,12 @@ class Cutter {
     return true;
   }
 
-  State &s_;
+  HxsOverlayState &s_;
   uint8_t label_ = 0, bits_ = 0;
 };
 
 // A whole ring into the ring list, its points into the ring points.
-bool copyRing(State &s, const HxsStagedShell &r) {
+bool copyRing(HxsOverlayState &s, const HxsStagedShell &r) {
   const int64_t n = r.closing - r.first + 1;
   if (s.ringsEnd == s.ringsCap || s.ringPointsCap - s.ringPointsEnd < n) return false;
   HxsStagedShell &out = *s.ringsEnd++;
@@ -202,10 +202,10 @@ bool copyRing(State &s, const HxsStagedShell &r) {
   return true;
 }
 
-bool allocate(State &s, const Bounds &b) {
+bool allocate(HxsOverlayState &s, const Bounds &b) {
   // Half-edges, then the split points on a 64-byte boundary.
   const uint64_t halfEdges = 2 * b.pairs;
-  const uint64_t splitOffset = (halfEdges * sizeof(Edge) + 63) / 64 * 64;
+  const uint64_t splitOffset = (halfEdges * sizeof(HxsOverlayEdge) + 63) / 64 * 64;
   const uint64_t edgeBytes = splitOffset + std::max<uint64_t>(1, b.splitPoints) * sizeof(HxSimpleIntPoint);
   // A traced ring takes at least two half-edges; its points are those of
   // its half-edges less one each, and its closing point.
@@ -222,7 +222,7 @@ bool allocate(State &s, const Bounds &b) {
     return false;
   }
   auto *e = static_cast<unsigned char *>(s.edgeBlock);
-  s.edges = s.edgesEnd = reinterpret_cast<Edge *>(e);
+  s.edges = s.edgesEnd = reinterpret_cast<HxsOverlayEdge *>(e);
   s.edgesCap = s.edges + halfEdges;
   s.split = s.splitEnd = reinterpret_cast<HxSimpleIntPoint *>(e + splitOffset);
   s.splitCap = s.split + b.splitPoints;
@@ -236,9 +236,9 @@ bool allocate(State &s, const Bounds &b) {
 
 }  // namespace
 
-int generateEdges(State &s) {
+int ov_generate_ldex(HxsOverlayState &s) {
   if (s.recordsEnd - s.records > 1) {
-    std::sort(s.records, s.recordsEnd, recordBefore);
+    std::sort(s.records, s.recordsEnd, ov_ipsort);
     s.recordsEnd = std::unique(s.records, s.recordsEnd, sameRecord);
   }
   if (!allocate(s, boundsOf(s))) return HX_E_NO_MEMORY;

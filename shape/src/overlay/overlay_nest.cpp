@@ -12,7 +12,7 @@ namespace hxs::overlay {
 namespace {
 
 // Ascending |area|; of equal size, an outer ring before a hole.
-bool ringBefore(const HxsStagedShell &a, const HxsStagedShell &b) {
+bool ov_arabscomp(const HxsStagedShell &a, const HxsStagedShell &b) {
   const double fa = std::fabs(a.area), fb = std::fabs(b.area);
   if (fa != fb) return fa < fb;
   return a.area > b.area;
@@ -29,7 +29,7 @@ constexpr uint64_t kRestageReserve = 128;
 
 }  // namespace
 
-int restage(State &s) {
+int ov_restage(HxsOverlayState &s) {
   // The traced rings and the whole rings both lie in the ring points, so one
   // scratch shape over them serves the path parser.
   uint64_t paths = 0, groups = 0;
@@ -69,7 +69,7 @@ int restage(State &s) {
   return HX_OK;
 }
 
-int stageShellsOnly(State &s) {
+int ov_stage_shells_only(HxsOverlayState &s) {
   const bool two = s.mode != Mode::OneShape;
   const int64_t n = (s.stagedA.shellsEnd - s.stagedA.shellsBegin) + (two ? s.stagedB.shellsEnd - s.stagedB.shellsBegin : 0);
   s.ringBlock = HxsCalloc(static_cast<size_t>(std::max<int64_t>(1, n)), sizeof(HxsStagedShell));
@@ -93,10 +93,10 @@ HxSimpleIntPoint firstMidpoint(const HxsStagedShell &ring) {
           static_cast<int64_t>(a.y + (static_cast<__int128>(b.y) - a.y) / 2)};
 }
 
-void shellInsideTests(State &s) {
+void ov_shell_inside_tests(HxsOverlayState &s) {
   HxsStagedShell *rings = s.rings;
   const int64_t n = s.ringsEnd - s.rings;
-  if (n > 1) std::sort(rings, s.ringsEnd, ringBefore);
+  if (n > 1) std::sort(rings, s.ringsEnd, ov_arabscomp);
   // Index 0 is the smallest ring and encloses nothing, so 0 means none.
   for (int64_t i = 0; i < n; ++i) {
     HxsStagedShell &r = rings[i];

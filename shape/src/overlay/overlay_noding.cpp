@@ -28,11 +28,11 @@ struct Side {
   uint8_t &flag(const HxSimpleIntPoint *p) const { return flags[p - base]; }
 };
 
-bool growRecords(State &s) {
+bool growRecords(HxsOverlayState &s) {
   const uint64_t used = static_cast<uint64_t>(s.recordsEnd - s.records);
   const uint64_t cap = std::max<uint64_t>(64, 2 * static_cast<uint64_t>(s.recordsCap - s.records));
   size_t bytes;
-  if (!hxs::blockBytes(cap, sizeof(Intersection), &bytes) || bytes > HXS_ALLOC_MAX_BYTES - s.recordsOffset)
+  if (!hxs::blockBytes(cap, sizeof(HxsOverlayIntersection), &bytes) || bytes > HXS_ALLOC_MAX_BYTES - s.recordsOffset)
     return false;
   void *grown = HxsRealloc(s.work, s.recordsOffset + bytes, 0);
   if (grown == nullptr) return false;
@@ -41,20 +41,20 @@ bool growRecords(State &s) {
   auto *base = static_cast<unsigned char *>(grown);
   s.flagsA = base;
   s.flagsB = base + (s.flagsB - s.flagsA);
-  s.records = reinterpret_cast<Intersection *>(base + s.recordsOffset);
+  s.records = reinterpret_cast<HxsOverlayIntersection *>(base + s.recordsOffset);
   s.recordsEnd = s.records + used;
   s.recordsCap = s.records + cap;
   return true;
 }
 
-bool appendRecord(State &s, HxSimpleIntPoint *segment, const HxSimpleIntPoint &p) {
+bool appendRecord(HxsOverlayState &s, HxSimpleIntPoint *segment, const HxSimpleIntPoint &p) {
   if (s.recordsEnd == s.recordsCap && !growRecords(s)) return false;
-  *s.recordsEnd++ = Intersection{segment, p.x, p.y};
+  *s.recordsEnd++ = HxsOverlayIntersection{segment, p.x, p.y};
   return true;
 }
 
 // Splits segment at point, which becomes a node of its own boundary.
-bool addPerp(State &s, const Side &pointSide, HxSimpleIntPoint *point, HxSimpleIntPoint *segment) {
+bool ov_addperp(HxsOverlayState &s, const Side &pointSide, HxSimpleIntPoint *point, HxSimpleIntPoint *segment) {
   pointSide.flag(point) |= kNode;
   return appendRecord(s, segment, *point);
 }
@@ -91,7 +91,7 @@ bool farOnOneSide(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
 
 // The exact test of segments a and b; HX_E_NO_MEMORY when a record cannot be
 // stored, which stops the pass.
-int testSegments(State &s, const Side &a, const Side &b, bool self) {
+int testSegments(HxsOverlayState &s, const Side &a, const Side &b, bool self) {
   if (farOnOneSide(a.seg, b.seg) || farOnOneSide(b.seg, a.seg)) return 0;
   HxSimpleIntPoint *a0 = a.seg, *a1 = a.seg + 1, *b0 = b.seg, *b1 = b.seg + 1;
   // Contact code: which end points coincide.
@@ -123,7 +123,7 @@ int testSegments(State &s, const Side &a, const Side &b, bool self) {
   } probes[] = {{1 | 2, a, a0, b.seg}, {4 | 8, a, a1, b.seg}, {1 | 4, b, b0, a.seg}, {2 | 8, b, b1, a.seg}};
   for (const auto &probe : probes) {
     if ((k & probe.skip) || !HxsPointOnLine(probe.segment, probe.point)) continue;
-    if (!addPerp(s, probe.pointSide, probe.point, probe.segment)) return HX_E_NO_MEMORY;
+    if (!ov_addperp(s, probe.pointSide, probe.point, probe.segment)) return HX_E_NO_MEMORY;
     split = true;
   }
   if (!split) {
@@ -136,20 +136,20 @@ int testSegments(State &s, const Side &a, const Side &b, bool self) {
   return 0;
 }
 
-uint8_t *flagsOf(State &s, const HxsStagedShape *staged) { return staged == &s.stagedA ? s.flagsA : s.flagsB; }
+uint8_t *flagsOf(HxsOverlayState &s, const HxsStagedShape *staged) { return staged == &s.stagedA ? s.flagsA : s.flagsB; }
 
-Side sideOf(State &s, HxsStagedShape *staged, HxSimpleIntPoint *seg, HxsStagedShell *ring) {
+Side sideOf(HxsOverlayState &s, HxsStagedShape *staged, HxSimpleIntPoint *seg, HxsStagedShell *ring) {
   return Side{seg, ring, flagsOf(s, staged), staged->shape->points};
 }
 
-int lineTest(HxsSegmentPair *pair) {
-  State &s = *static_cast<State *>(pair->user);
+int ov_linetest(HxsSegmentPair *pair) {
+  HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
   return testSegments(s, sideOf(s, pair->stagedA, pair->segA, pair->shellA),
                       sideOf(s, pair->stagedB, pair->segB, pair->shellB), false);
 }
 
-int selfLineTest(HxsSegmentPair *pair) {
-  State &s = *static_cast<State *>(pair->user);
+int ov_selflinetest(HxsSegmentPair *pair) {
+  HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
   HxSimpleIntPoint *p = pair->segA, *q = pair->segB;
   // A segment meets itself and its neighbours in storage, and a ring's
   // last segment meets its first, at their shared vertices only.
@@ -165,7 +165,7 @@ int selfLineTest(HxsSegmentPair *pair) {
 // Labels each ring with its own shape and decides whether edge work is
 // needed; a ring that only its own shape touches may still lie inside the
 // other shape.
-void labelRings(State &s) {
+void labelRings(HxsOverlayState &s) {
   const bool two = s.mode != Mode::OneShape;
   for (int which = 0; which < (two ? 2 : 1); ++which) {
     HxsStagedShape &own = which == 0 ? s.stagedA : s.stagedB;
@@ -184,27 +184,27 @@ void labelRings(State &s) {
 
 }  // namespace
 
-void State::releaseNoding() {
+void HxsOverlayState::releaseNoding() {
   HxsFree(work);
   work = nullptr;
   flagsA = flagsB = nullptr;
   records = recordsEnd = recordsCap = nullptr;
 }
 
-void State::releaseStaged() {
+void HxsOverlayState::releaseStaged() {
   HxsFree(stagedA.workBlock);
   HxsFree(stagedB.workBlock);
   stagedA.workBlock = stagedB.workBlock = nullptr;
 }
 
-void State::releaseEdges() {
+void HxsOverlayState::releaseEdges() {
   HxsFree(edgeBlock);
   edgeBlock = nullptr;
   edges = edgesEnd = edgesCap = nullptr;
   split = splitEnd = splitCap = nullptr;
 }
 
-State::~State() {
+HxsOverlayState::~HxsOverlayState() {
   releaseNoding();
   releaseStaged();
   releaseEdges();
@@ -212,7 +212,7 @@ State::~State() {
   HxsFree(restaged.workBlock);
 }
 
-int stageAndCompare(State &s) {
+int ov_stage_and_compare(HxsOverlayState &s) {
   s.found = 0;
   const bool two = s.mode != Mode::OneShape;
   if (int rc = HxsStageShape(&s.stagedA, nullptr)) return rc;
@@ -226,7 +226,7 @@ int stageAndCompare(State &s) {
   const uint64_t nb = two ? static_cast<uint64_t>(std::max(0, s.stagedB.shape->numPoints)) : 0;
   const uint64_t cap = std::max<uint64_t>(1, std::min(kRecordsPerPoint * (na + nb), kInitialRecordsCap));
   const uint64_t offset = (na + nb + kRecordsAlign - 1) / kRecordsAlign * kRecordsAlign;
-  const uint64_t bytes = offset + cap * sizeof(Intersection);
+  const uint64_t bytes = offset + cap * sizeof(HxsOverlayIntersection);
   void *block = bytes <= HXS_ALLOC_MAX_BYTES ? HxsMalloc(static_cast<size_t>(bytes)) : nullptr;
   if (block == nullptr) {
     s.releaseStaged();
@@ -236,25 +236,25 @@ int stageAndCompare(State &s) {
   s.recordsOffset = static_cast<size_t>(offset);
   s.flagsA = static_cast<uint8_t *>(block);
   s.flagsB = s.flagsA + na;
-  s.records = s.recordsEnd = reinterpret_cast<Intersection *>(s.flagsA + offset);
+  s.records = s.recordsEnd = reinterpret_cast<HxsOverlayIntersection *>(s.flagsA + offset);
   s.recordsCap = s.records + cap;
 
   // The cross pass runs first, so that a ring first touched in a self pass
   // is known not to meet the other shape.
-  int rc = two ? HxsCompareShapes(&s.stagedA, &s.stagedB, lineTest, 0, &s) : 0;
-  if (rc == 0) rc = HxsCompareShapes(&s.stagedA, &s.stagedA, selfLineTest, 0, &s);
-  if (rc == 0 && two) rc = HxsCompareShapes(&s.stagedB, &s.stagedB, selfLineTest, 0, &s);
+  int rc = two ? HxsCompareShapes(&s.stagedA, &s.stagedB, ov_linetest, 0, &s) : 0;
+  if (rc == 0) rc = HxsCompareShapes(&s.stagedA, &s.stagedA, ov_selflinetest, 0, &s);
+  if (rc == 0 && two) rc = HxsCompareShapes(&s.stagedB, &s.stagedB, ov_selflinetest, 0, &s);
   if (rc != 0) {
     s.releaseNoding();
     s.releaseStaged();
     return rc;
   }
-  if (s.mode == Mode::Union) flagNullShells(s);
+  if (s.mode == Mode::Union) ov_flag_null_shells(s);
   labelRings(s);
   return HX_OK;
 }
 
-void flagNullShells(State &s) {
+void ov_flag_null_shells(HxsOverlayState &s) {
   for (int which = 0; which < 2; ++which) {
     HxsStagedShape &own = which == 0 ? s.stagedA : s.stagedB;
     const HxsStagedShape &other = which == 0 ? s.stagedB : s.stagedA;

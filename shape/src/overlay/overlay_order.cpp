@@ -18,17 +18,17 @@ int keyOrder(const HxSimpleIntPoint &a1, const HxSimpleIntPoint &a2, const HxSim
 }
 
 // Arrival order: to, from, direction point.
-int arrivalOrder(const Edge &a, const Edge &b) {
+int ov_lbcomp(const HxsOverlayEdge &a, const HxsOverlayEdge &b) {
   return keyOrder(*a.to, *a.from, *a.direction, *b.to, *b.from, *b.direction);
 }
 // Departure order: from, to, direction point. A half-edge's arrival key is
 // its twin's departure key.
-int departureOrder(const Edge &a, const Edge &b) {
+int ov_lfcomp(const HxsOverlayEdge &a, const HxsOverlayEdge &b) {
   return keyOrder(*a.from, *a.to, *a.direction, *b.from, *b.to, *b.direction);
 }
 
 // The point next to the node along a half-edge arriving there.
-const HxSimpleIntPoint &besideNode(const Edge &e) { return e.from < e.to ? e.to[-1] : e.to[1]; }
+const HxSimpleIntPoint &besideNode(const HxsOverlayEdge &e) { return e.from < e.to ? e.to[-1] : e.to[1]; }
 
 struct Direction {
   __int128 dx, dy;
@@ -37,7 +37,7 @@ struct Direction {
   int half() const { return dy > 0 || (dy == 0 && dx < 0) ? 0 : 1; }
 };
 
-Direction directionOf(const Edge &e) {
+Direction directionOf(const HxsOverlayEdge &e) {
   const HxSimpleIntPoint &p = besideNode(e);
   return {static_cast<__int128>(p.x) - e.to->x, static_cast<__int128>(p.y) - e.to->y};
 }
@@ -45,7 +45,7 @@ Direction directionOf(const Edge &e) {
 // Exact order by decreasing angle of atan2(dy, dx): -1, 0 (one angle) or 1.
 // Coordinates are non-negative 64-bit values, so each difference and each
 // product fits in 128 bits.
-int clockwiseOrder(const Direction &a, const Direction &b) {
+int ov_vcomp(const Direction &a, const Direction &b) {
   if (a.half() != b.half()) return a.half() < b.half() ? -1 : 1;
   const __int128 cross = a.dx * b.dy - a.dy * b.dx;
   return cross < 0 ? -1 : cross > 0 ? 1 : 0;
@@ -53,16 +53,16 @@ int clockwiseOrder(const Direction &a, const Direction &b) {
 
 // Merges runs of equal arrival keys; counts of each shape on either side
 // cancel. Returns the number of half-edges kept.
-int64_t mergeCoincident(State &s) {
-  Edge *out = s.edges;
-  for (Edge *g = s.edges; g != s.edgesEnd;) {
-    Edge *end = g + 1;
-    while (end != s.edgesEnd && arrivalOrder(*g, *end) == 0) ++end;
-    Edge kept = *g;
+int64_t mergeCoincident(HxsOverlayState &s) {
+  HxsOverlayEdge *out = s.edges;
+  for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
+    HxsOverlayEdge *end = g + 1;
+    while (end != s.edgesEnd && ov_lbcomp(*g, *end) == 0) ++end;
+    HxsOverlayEdge kept = *g;
     const bool merged = end - g > 1;
     if (merged) {
       int l1 = 0, r1 = 0, l2 = 0, r2 = 0;
-      for (const Edge *e = g; e != end; ++e) {
+      for (const HxsOverlayEdge *e = g; e != end; ++e) {
         l1 += e->left & kInA ? 1 : 0;
         r1 += e->right & kInA ? 1 : 0;
         l2 += e->left & kInB ? 1 : 0;
@@ -83,7 +83,7 @@ int64_t mergeCoincident(State &s) {
 
 // Face labels of a node's half-edges in clockwise order: the face on the
 // left of e[i] is the sector between e[i] and e[i + 1].
-void labelFaces(Edge *e, int64_t k) {
+void labelFaces(HxsOverlayEdge *e, int64_t k) {
   bool inA = false, inB = false;
   // First pass: the sector before e[0].
   for (int64_t i = 0; i < k; ++i) {
@@ -113,7 +113,7 @@ void labelFaces(Edge *e, int64_t k) {
   }
 }
 
-int orderNode(Edge *e, int64_t k) {
+int orderNode(HxsOverlayEdge *e, int64_t k) {
   if (k < 2) return HX_E_NODE_DEGREE;
   if (k == 2) {
     std::swap(e[0].link, e[1].link);
@@ -121,9 +121,9 @@ int orderNode(Edge *e, int64_t k) {
     e[1].face = e[1].left;
     return 0;
   }
-  std::sort(e, e + k, [](const Edge &a, const Edge &b) { return clockwiseOrder(directionOf(a), directionOf(b)) < 0; });
+  std::sort(e, e + k, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_vcomp(directionOf(a), directionOf(b)) < 0; });
   for (int64_t i = 0; i + 1 < k; ++i)
-    if (clockwiseOrder(directionOf(e[i]), directionOf(e[i + 1])) == 0) return HX_E_NODE_ANGLE;
+    if (ov_vcomp(directionOf(e[i]), directionOf(e[i + 1])) == 0) return HX_E_NODE_ANGLE;
   labelFaces(e, k);
   const int32_t first = e[0].link;
   for (int64_t i = 0; i + 1 < k; ++i) e[i].link = e[i + 1].link;
@@ -133,12 +133,12 @@ int orderNode(Edge *e, int64_t k) {
 
 }  // namespace
 
-int orderEdges(State &s) {
+int ov_order(HxsOverlayState &s) {
   if (s.edgeCount() < 4) return HX_E_FALSE;
-  std::sort(s.edges, s.edgesEnd, [](const Edge &a, const Edge &b) { return arrivalOrder(a, b) < 0; });
+  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lbcomp(a, b) < 0; });
   if (mergeCoincident(s) < 4) return HX_E_FALSE;
-  for (Edge *g = s.edges; g != s.edgesEnd;) {
-    Edge *end = g + 1;
+  for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
+    HxsOverlayEdge *end = g + 1;
     while (end != s.edgesEnd && samePlace(*end->to, *g->to)) ++end;
     if (int rc = orderNode(g, end - g)) return rc;
     g = end;
@@ -146,15 +146,15 @@ int orderEdges(State &s) {
   // A link holds the arrival position of the next half-edge at the node;
   // in departure order that position holds its twin, which leaves the node
   // with the same face on its left.
-  std::sort(s.edges, s.edgesEnd, [](const Edge &a, const Edge &b) { return departureOrder(a, b) < 0; });
+  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lfcomp(a, b) < 0; });
   return HX_OK;
 }
 
-int64_t findDeparture(const State &s, const HxSimpleIntPoint &from, const HxSimpleIntPoint &to,
+int64_t ov_lbinsearch(const HxsOverlayState &s, const HxSimpleIntPoint &from, const HxSimpleIntPoint &to,
                       const HxSimpleIntPoint &direction) {
-  const Edge *lo = s.edges, *hi = s.edgesEnd;
+  const HxsOverlayEdge *lo = s.edges, *hi = s.edgesEnd;
   while (lo < hi) {
-    const Edge *mid = lo + (hi - lo) / 2;
+    const HxsOverlayEdge *mid = lo + (hi - lo) / 2;
     const int c = keyOrder(*mid->from, *mid->to, *mid->direction, from, to, direction);
     if (c == 0) return mid - s.edges;
     if (c < 0)

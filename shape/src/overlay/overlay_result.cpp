@@ -112,7 +112,7 @@ void moveShape(HxShape *&shape, ptrdiff_t by) {
 
 }  // namespace
 
-int overlaySolve(HxsOverlayResult *result, State &s) {
+int ov_overlay_solve(HxsOverlayResult *result, HxsOverlayState &s) {
   HxsStagedShell *rings = s.rings;
   const int32_t n = s.ringCount();
   uint64_t points = 0;
@@ -161,7 +161,7 @@ int overlaySolve(HxsOverlayResult *result, State &s) {
   return HX_OK;
 }
 
-int copyOriginals(const HxShape *a, const HxShape *b, HxsOverlayResult *result) {
+int ov_copy_originals(const HxShape *a, const HxShape *b, HxsOverlayResult *result) {
   const size_t na = static_cast<size_t>(std::max(0, a->numPoints)), nb = static_cast<size_t>(std::max(0, b->numPoints));
   const size_t offsetB = roundUpToRecord(kRecordBytes + na * sizeof(HxSimpleIntPoint));
   const uint64_t bytes = static_cast<uint64_t>(offsetB) + kRecordBytes + nb * sizeof(HxSimpleIntPoint);
@@ -187,38 +187,40 @@ namespace {
 
 // The traced half of the pipeline: edges, tracing with sliver removal,
 // nesting and assembly.
-int traceAndSolve(State &s, HxsOverlayResult *result, double minArea, double maxRatio) {
-  int rc = generateEdges(s);
+int traceAndSolve(HxsOverlayState &s, HxsOverlayResult *result, double minArea, double maxRatio) {
+  int rc = ov_generate_ldex(s);
   s.releaseNoding();
   s.releaseStaged();
   if (rc != 0) return rc;
   for (;;) {
-    rc = connect(s, minArea, maxRatio);
+    rc = ov_connect(s, minArea, maxRatio);
     if (rc == 0) break;
+    if (s.broken) return HX_E_FALSE;
     // Node-ordering failures end here as HX_E_FALSE: nothing was marked.
-    if (s.broken || concat(s) != 0) return HX_E_FALSE;
+    const int removed = ov_concat(s);
     if (s.edgeCount() < 2) return HX_E_ALL_SLIVERS;
+    if (removed != 0) return HX_E_FALSE;
   }
   s.releaseEdges();
   if (s.ringCount() == 0) return HX_E_FALSE;
-  if ((rc = restage(s)) != 0) return rc;
-  shellInsideTests(s);
-  return overlaySolve(result, s);
+  if ((rc = ov_restage(s)) != 0) return rc;
+  ov_shell_inside_tests(s);
+  return ov_overlay_solve(result, s);
 }
 
 int overlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio) {
   if (a->envelope.xmin > b->envelope.xmax || a->envelope.xmax < b->envelope.xmin ||
       a->envelope.ymin > b->envelope.ymax || a->envelope.ymax < b->envelope.ymin)
-    return copyOriginals(a, b, result);
-  State s(Mode::Overlay);
+    return ov_copy_originals(a, b, result);
+  HxsOverlayState s(Mode::Overlay);
   s.stagedA.shape = a;
   s.stagedB.shape = b;
-  if (int rc = stageAndCompare(s)) return rc;
+  if (int rc = ov_stage_and_compare(s)) return rc;
   if (s.found) return traceAndSolve(s, result, minArea, maxRatio);
-  if (int rc = stageShellsOnly(s)) return rc;
-  shellInsideTests(s);
+  if (int rc = ov_stage_shells_only(s)) return rc;
+  ov_shell_inside_tests(s);
   s.releaseNoding();
-  return overlaySolve(result, s);
+  return ov_overlay_solve(result, s);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ inline void setRingLabel(HxsStagedShell &r, uint8_t label) {
 }
 
 // A point at which a segment (its first point in storage order) is split.
-struct Intersection {
+struct HxsOverlayIntersection {
   HxSimpleIntPoint *segment;
   int64_t x, y;
 };
@@ -54,7 +54,7 @@ constexpr uint8_t kEdgeVisited = 0x80;
 // the split points), from and to in either order. direction is the point
 // next to the lexicographically smaller end along the edge, the same for
 // both halves, so that two edges between the same nodes are told apart.
-struct Edge {
+struct HxsOverlayEdge {
   HxSimpleIntPoint *from, *to, *direction;
   int32_t link;  // own position, then the position of the next half-edge of its face
   uint8_t face;  // label of the face on its left
@@ -62,11 +62,11 @@ struct Edge {
   uint8_t bits;
 };
 
-struct State {
-  explicit State(Mode m) : mode(m) {}
-  ~State();
-  State(const State &) = delete;
-  State &operator=(const State &) = delete;
+struct HxsOverlayState {
+  explicit HxsOverlayState(Mode m) : mode(m) {}
+  ~HxsOverlayState();
+  HxsOverlayState(const HxsOverlayState &) = delete;
+  HxsOverlayState &operator=(const HxsOverlayState &) = delete;
 
   Mode mode;
   int32_t found = 0;  // 1 when some ring must be cut into edges
@@ -75,11 +75,11 @@ struct State {
   void *work = nullptr;
   size_t recordsOffset = 0;
   uint8_t *flagsA = nullptr, *flagsB = nullptr;
-  Intersection *records = nullptr, *recordsEnd = nullptr, *recordsCap = nullptr;
+  HxsOverlayIntersection *records = nullptr, *recordsEnd = nullptr, *recordsCap = nullptr;
 
   // Edge graph: the half-edges, then the split points, in one block.
   void *edgeBlock = nullptr;
-  Edge *edges = nullptr, *edgesEnd = nullptr, *edgesCap = nullptr;
+  HxsOverlayEdge *edges = nullptr, *edgesEnd = nullptr, *edgesCap = nullptr;
   HxSimpleIntPoint *split = nullptr, *splitEnd = nullptr, *splitCap = nullptr;
 
   // Ring list: records, then ring points, in one block. Rings before
@@ -116,44 +116,44 @@ inline bool samePlace(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { re
 
 // Noding: stages both shapes, tests every nearby segment pair, sets flags,
 // records and ring marks; 0, a staging code or HX_E_NO_MEMORY.
-int stageAndCompare(State &s);
+int ov_stage_and_compare(HxsOverlayState &s);
 // Union: marks the rings of each shape lying inside the other.
-void flagNullShells(State &s);
+void ov_flag_null_shells(HxsOverlayState &s);
 
 // Edge graph: cuts the touched rings into half-edge pairs and copies the
 // untouched ones into the ring list; 0 or HX_E_NO_MEMORY.
-int generateEdges(State &s);
+int ov_generate_ldex(HxsOverlayState &s);
 // Merges coincident half-edges, orders each node clockwise, links faces and
 // labels them; 0, HX_E_FALSE, HX_E_NODE_DEGREE or HX_E_NODE_ANGLE.
-int orderEdges(State &s);
+int ov_order(HxsOverlayState &s);
 // Position of the half-edge leaving from, towards to, with the direction
 // point, in the departure-ordered array; -1 when there is none.
-int64_t findDeparture(const State &s, const HxSimpleIntPoint &from, const HxSimpleIntPoint &to,
+int64_t ov_lbinsearch(const HxsOverlayState &s, const HxSimpleIntPoint &from, const HxSimpleIntPoint &to,
                       const HxSimpleIntPoint &direction);
 
 // Tracing: one pass over the ordered graph; 0 when every ring was kept,
-// HX_E_FALSE when a sliver was dissolved, or the code of orderEdges.
-int connect(State &s, double minArea, double maxRatio);
+// HX_E_FALSE when a sliver was dissolved, or the code of ov_order.
+int ov_connect(HxsOverlayState &s, double minArea, double maxRatio);
 // Removes the half-edges marked for removal; 0, or HX_E_FALSE when none was.
-int concat(State &s);
+int ov_concat(HxsOverlayState &s);
 // The square of the longer side of the ring's box.
-double winbox(const HxsStagedShell &ring);
-// A traced ring too small (|area| below minArea) or too thin (winbox over
+double ov_winbox(const HxsStagedShell &ring);
+// A traced ring too small (|area| below minArea) or too thin (ov_winbox over
 // |area| above maxRatio) to keep; NaN on either side makes a sliver.
 bool isSliver(const HxsStagedShell &ring, double minArea, double maxRatio);
 
 // Nesting: restage the ring list; or, without edge work, list the staged
 // rings of both shapes; then the smallest enclosing ring of each.
-int restage(State &s);
-int stageShellsOnly(State &s);
-void shellInsideTests(State &s);
+int ov_restage(HxsOverlayState &s);
+int ov_stage_shells_only(HxsOverlayState &s);
+void ov_shell_inside_tests(HxsOverlayState &s);
 // The test point of a ring: the midpoint of its first segment, truncated
 // towards the first point.
 HxSimpleIntPoint firstMidpoint(const HxsStagedShell &ring);
 
 // Assembly of the three result shapes; 0 or HX_E_NO_MEMORY.
-int overlaySolve(HxsOverlayResult *result, State &s);
+int ov_overlay_solve(HxsOverlayResult *result, HxsOverlayState &s);
 // The result of two areas whose envelopes do not meet; 0 or HX_E_NO_MEMORY.
-int copyOriginals(const HxShape *a, const HxShape *b, HxsOverlayResult *result);
+int ov_copy_originals(const HxShape *a, const HxShape *b, HxsOverlayResult *result);
 
 }  // namespace hxs::overlay

@@ -13,7 +13,7 @@ namespace {
 
 // Appends the points of g from its first point up to, not including, its
 // last; false when the ring points would overflow.
-bool appendEdge(State &s, const Edge &g) {
+bool appendEdge(HxsOverlayState &s, const HxsOverlayEdge &g) {
   const int64_t step = g.from < g.to ? 1 : -1;
   const int64_t n = (g.to - g.from) * step;
   if (s.ringPointsCap - s.ringPointsEnd < n) return false;
@@ -23,14 +23,14 @@ bool appendEdge(State &s, const Edge &g) {
 
 // Walks the face of h into a new ring at the end of the ring list; false
 // when a bound would be passed or the links do not close.
-bool traceFace(State &s, Edge &h) {
+bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
   if (s.ringsEnd == s.ringsCap) return false;
   HxsStagedShell &ring = *s.ringsEnd;
   ring = HxsStagedShell{};
   ring.first = s.ringPointsEnd;
   uint8_t label = 0;
   const int64_t m = s.edgeCount();
-  Edge *g = &h;
+  HxsOverlayEdge *g = &h;
   for (int64_t steps = 0;; ++steps) {
     if (steps == m) return false;
     label |= g->face;
@@ -53,15 +53,15 @@ bool traceFace(State &s, Edge &h) {
 // Marks for removal the edges of a sliver that border no part of B and
 // moves A's interior across the others. 1 when something was marked, 0
 // when nothing was (the ring is kept), -1 when a twin is missing.
-int dissolve(State &s, Edge &h) {
-  const auto twinOf = [&](const Edge &g) -> Edge * {
-    const int64_t t = findDeparture(s, *g.to, *g.from, *g.direction);
+int dissolve(HxsOverlayState &s, HxsOverlayEdge &h) {
+  const auto twinOf = [&](const HxsOverlayEdge &g) -> HxsOverlayEdge * {
+    const int64_t t = ov_lbinsearch(s, *g.to, *g.from, *g.direction);
     return t < 0 ? nullptr : s.edges + t;
   };
   bool marked = false;
-  Edge *g = &h;
+  HxsOverlayEdge *g = &h;
   do {
-    Edge *t = twinOf(*g);
+    HxsOverlayEdge *t = twinOf(*g);
     if (t == nullptr) return -1;
     if (!((g->left | t->left) & kInB)) {
       g->bits |= kEdgeRemove;
@@ -74,7 +74,7 @@ int dissolve(State &s, Edge &h) {
   const bool onlyB = ringLabel(*s.ringsEnd) == kInB;
   do {
     if (!(g->bits & kEdgeRemove)) {
-      Edge *t = twinOf(*g);
+      HxsOverlayEdge *t = twinOf(*g);
       if (t == nullptr) return -1;
       if (onlyB) {
         g->left |= kInA;
@@ -91,7 +91,7 @@ int dissolve(State &s, Edge &h) {
 
 }  // namespace
 
-double winbox(const HxsStagedShell &ring) {
+double ov_winbox(const HxsStagedShell &ring) {
   int64_t xmin = ring.first->x, xmax = xmin, ymin = ring.first->y, ymax = ymin;
   for (const HxSimpleIntPoint *p = ring.first; p <= ring.closing; ++p) {
     xmin = std::min(xmin, p->x);
@@ -106,15 +106,15 @@ double winbox(const HxsStagedShell &ring) {
 bool isSliver(const HxsStagedShell &ring, double minArea, double maxRatio) {
   const double area = std::fabs(ring.area);
   // Written so that a NaN on either side makes a sliver.
-  return !(area >= minArea && winbox(ring) / area <= maxRatio);
+  return !(area >= minArea && ov_winbox(ring) / area <= maxRatio);
 }
 
-int connect(State &s, double minArea, double maxRatio) {
-  if (int rc = orderEdges(s)) return rc;
+int ov_connect(HxsOverlayState &s, double minArea, double maxRatio) {
+  if (int rc = ov_order(s)) return rc;
   HxsStagedShell *const committed = s.ringsEnd;
   s.ringPointsEnd = s.pointsCommitted;
   int result = HX_OK;
-  for (Edge *h = s.edges; h != s.edgesEnd; ++h) {
+  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
     if ((h->bits & kEdgeVisited) || h->face == 0) continue;
     HxSimpleIntPoint *const pointsAt = s.ringPointsEnd;
     if (!traceFace(s, *h)) {
@@ -145,8 +145,8 @@ int connect(State &s, double minArea, double maxRatio) {
   return result;
 }
 
-int concat(State &s) {
-  Edge *out = std::remove_if(s.edges, s.edgesEnd, [](const Edge &e) { return (e.bits & kEdgeRemove) != 0; });
+int ov_concat(HxsOverlayState &s) {
+  HxsOverlayEdge *out = std::remove_if(s.edges, s.edgesEnd, [](const HxsOverlayEdge &e) { return (e.bits & kEdgeRemove) != 0; });
   if (out == s.edgesEnd) return HX_E_FALSE;
   s.edgesEnd = out;
   return HX_OK;

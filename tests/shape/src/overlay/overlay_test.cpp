@@ -135,6 +135,25 @@ TEST_F(Overlay, ContainmentWritesTheHoleTwice) {
   EXPECT_EQ(env.xmax, 60);
 }
 
+TEST_F(Overlay, SliverIsDissolvedIntoItsNeighbour) {
+  // B is A less the triangle (0,0), (1,10), (0,10) of area 5: kept at
+  // minArea 0.5; at minArea 10 a sliver, whose edges of A alone go and
+  // whose edge along B joins A's side to B's.
+  VerifiedArea a({{square(0, 0, 10), {}}}), b({{{{0, 0}, {10, 0}, {10, 10}, {1, 10}, {0, 0}}, {}}});
+  {
+    hxtest::OverlayRun run(a.get(), b.get(), 0.5);
+    ASSERT_EQ(run.rc, 0);
+    EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.both).area, 95);
+    EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.onlyA).area, 5);
+    EXPECT_EQ(run.result.onlyB, nullptr);
+  }
+  hxtest::OverlayRun run(a.get(), b.get(), 10);
+  ASSERT_EQ(run.rc, 0);
+  EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.both).area, 95);
+  EXPECT_EQ(run.result.onlyA, nullptr);
+  EXPECT_EQ(run.result.onlyB, nullptr);
+}
+
 TEST_F(Overlay, ManyCrossingsGrowTheRecords) {
   // k x k crossings of 4 records each pass the first capacity of 4 per point.
   for (int k : {5, 20, 40}) {
@@ -184,12 +203,12 @@ TEST_F(Overlay, ArgumentsAndDisjointEnvelopes) {
 
 // Noding alone: the flags of both shapes and the records.
 struct Noded {
-  ov::State s{ov::Mode::Overlay};
+  ov::HxsOverlayState s{ov::Mode::Overlay};
   int rc;
   Noded(HxShape *a, HxShape *b) {
     s.stagedA.shape = a;
     s.stagedB.shape = b;
-    rc = ov::stageAndCompare(s);
+    rc = ov::ov_stage_and_compare(s);
   }
   std::vector<uint8_t> flagsA() const { return {s.flagsA, s.flagsA + s.stagedA.shape->numPoints}; }
   std::vector<uint8_t> flagsB() const { return {s.flagsB, s.flagsB + s.stagedB.shape->numPoints}; }
@@ -220,16 +239,16 @@ TEST_F(Overlay, CrossingSquaresNodeOrderAndFaces) {
   VerifiedArea a({{square(0, 0, 10), {}}}), b({{square(5, 5, 10), {}}});
   Noded n(a.get(), b.get());
   ASSERT_EQ(n.rc, 0);
-  ASSERT_EQ(ov::generateEdges(n.s), 0);
+  ASSERT_EQ(ov::ov_generate_ldex(n.s), 0);
   EXPECT_EQ(n.s.recordsEnd - n.s.records, 4) << "two crossings, one record per segment";
-  ASSERT_EQ(ov::orderEdges(n.s), 0);
+  ASSERT_EQ(ov::ov_order(n.s), 0);
   // Arrivals at (10,5): the face on the left of each, by where it comes from.
   const struct {
     P from;
     uint8_t face;
   } expected[] = {{{5, 5}, 3}, {{10, 10}, 2}, {{15, 5}, 0}, {{10, 0}, 1}};
   int seen = 0;
-  for (const ov::Edge *e = n.s.edges; e != n.s.edgesEnd; ++e) {
+  for (const ov::HxsOverlayEdge *e = n.s.edges; e != n.s.edgesEnd; ++e) {
     if (!(e->to->x == 10 && e->to->y == 5)) continue;
     ++seen;
     const P beside = e->from < e->to ? e->to[-1] : e->to[1];
@@ -247,8 +266,8 @@ TEST_F(Overlay, CrossingSquaresNodeOrderAndFaces) {
 TEST_F(Overlay, NodeOrderingFailures) {
   // Three edges from (0,0): two leave at one angle.
   std::vector<P> s1{{0, 0}, {10, 0}}, s2{{0, 0}, {20, 0}}, s3{{0, 0}, {0, 10}};
-  ov::State s(ov::Mode::Overlay);
-  std::vector<ov::Edge> edges;
+  ov::HxsOverlayState s(ov::Mode::Overlay);
+  std::vector<ov::HxsOverlayEdge> edges;
   for (auto *seg : {&s1, &s2, &s3}) {
     P *p = seg->data();
     edges.push_back({p, p + 1, p + 1, 0, 0, 1, 0, ov::kEdgeTouched});
@@ -256,9 +275,9 @@ TEST_F(Overlay, NodeOrderingFailures) {
   }
   s.edges = edges.data();
   s.edgesEnd = s.edgesCap = edges.data() + edges.size();
-  EXPECT_EQ(ov::orderEdges(s), HX_E_NODE_ANGLE);
+  EXPECT_EQ(ov::ov_order(s), HX_E_NODE_ANGLE);
   // The tracing loop sees nothing marked for removal: it ends as false.
-  EXPECT_EQ(ov::concat(s), HX_E_FALSE);
+  EXPECT_EQ(ov::ov_concat(s), HX_E_FALSE);
 
   // A dangling edge: its far end has one arrival.
   std::vector<P> t1{{0, 0}, {10, 0}}, t2{{0, 0}, {0, 10}}, t3{{0, 0}, {5, 5}};
@@ -270,7 +289,7 @@ TEST_F(Overlay, NodeOrderingFailures) {
   }
   s.edges = edges.data();
   s.edgesEnd = s.edgesCap = edges.data() + edges.size();
-  EXPECT_EQ(ov::orderEdges(s), HX_E_NODE_DEGREE);
+  EXPECT_EQ(ov::ov_order(s), HX_E_NODE_DEGREE);
   s.edges = s.edgesEnd = s.edgesCap = nullptr;
 }
 
