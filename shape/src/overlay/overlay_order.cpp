@@ -140,6 +140,10 @@ int ov_order(HxsOverlayState &s) {
   for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
     HxsOverlayEdge *end = g + 1;
     while (end != s.edgesEnd && samePlace(*end->to, *g->to)) ++end;
+    uint8_t sees = 0;
+    for (const HxsOverlayEdge *e = g; e != end; ++e) sees |= e->left | e->right;
+    for (HxsOverlayEdge *e = g; e != end; ++e)
+      e->bits = static_cast<uint8_t>((e->bits & ~(kEdgeNodeSeesA | kEdgeNodeSeesB)) | sees);
     if (int rc = orderNode(g, end - g)) return rc;
     g = end;
   }

@@ -190,7 +190,8 @@ namespace {
 int traceAndSolve(HxsOverlayState &s, HxsOverlayResult *result, double minArea, double maxRatio) {
   int rc = ov_generate_ldex(s);
   s.releaseNoding();
-  s.releaseStaged();
+  // The staged shapes stay until tracing is done: a ring whose nodes never
+  // meet the other shape is placed by a point-in-area test.
   if (rc != 0) return rc;
   for (;;) {
     rc = ov_connect(s, minArea, maxRatio);
@@ -202,6 +203,7 @@ int traceAndSolve(HxsOverlayState &s, HxsOverlayResult *result, double minArea, 
     if (removed != 0) return HX_E_FALSE;
   }
   s.releaseEdges();
+  s.releaseStaged();
   if (s.ringCount() == 0) return HX_E_FALSE;
   if ((rc = ov_restage(s)) != 0) return rc;
   ov_shell_inside_tests(s);

@@ -45,6 +45,10 @@ struct HxsOverlayIntersection {
 };
 
 // Half-edge bits.
+// The node a half-edge arrives at has an edge of A (B) in it; only such a
+// node can tell whether the face on its left lies in A (B).
+constexpr uint8_t kEdgeNodeSeesA = 0x01;
+constexpr uint8_t kEdgeNodeSeesB = 0x02;
 constexpr uint8_t kEdgeSelfOnly = 0x10;
 constexpr uint8_t kEdgeTouched = 0x20;
 constexpr uint8_t kEdgeRemove = 0x40;

@@ -28,12 +28,13 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
   HxsStagedShell &ring = *s.ringsEnd;
   ring = HxsStagedShell{};
   ring.first = s.ringPointsEnd;
-  uint8_t label = 0;
+  uint8_t label = 0, sees = 0;
   const int64_t m = s.edgeCount();
   HxsOverlayEdge *g = &h;
   for (int64_t steps = 0;; ++steps) {
     if (steps == m) return false;
     label |= g->face;
+    sees |= g->bits & (kEdgeNodeSeesA | kEdgeNodeSeesB);
     g->bits |= kEdgeVisited;
     if (!appendEdge(s, *g)) return false;
     if (g->link < 0 || g->link >= m) return false;
@@ -45,6 +46,13 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
   ring.closing = s.ringPointsEnd++;
   if (h.bits & kEdgeTouched) ring.flags |= kRingTouched;
   if (h.bits & kEdgeSelfOnly) ring.flags |= kRingSelfOnly;
+  // A ring none of whose nodes meets the other shape's boundary (a lobe of
+  // a ring that touches itself) lies wholly inside or outside that shape,
+  // which the faces around it cannot tell.
+  if (s.mode == Mode::Overlay) {
+    if (!(sees & kEdgeNodeSeesB) && !(label & kInB) && HxsPointInArea(ring.first, &s.stagedB)) label |= kInB;
+    if (!(sees & kEdgeNodeSeesA) && !(label & kInA) && HxsPointInArea(ring.first, &s.stagedA)) label |= kInA;
+  }
   setRingLabel(ring, label);
   ring.area = HxsShellArea(ring.first, ring.closing);
   return true;

@@ -154,6 +154,23 @@ TEST_F(Overlay, SliverIsDissolvedIntoItsNeighbour) {
   EXPECT_EQ(run.result.onlyB, nullptr);
 }
 
+TEST_F(Overlay, LobeOfAPinchedRingInsideTheOtherShape) {
+  // (45,6) rounds onto A's own segment (30,3)-(114,18), so the self pass
+  // pinches A's ring there; the lobe beyond it meets B nowhere, yet lies
+  // inside B like the rest of A (found by fuzzing).
+  VerifiedArea a({{{{0, 0}, {30, 3}, {114, 18}, {45, 159}, {45, 6}, {30, 72}, {0, 60}, {0, 0}}, {}}}),
+      b({{{{0, 0}, {135, 0}, {135, 135}, {0, 186}, {0, 0}}, {}}});
+  ASSERT_EQ(a.verify, 0);
+  ASSERT_EQ(b.verify, 0);
+  hxtest::OverlayRun run(a.get(), b.get());
+  ASSERT_EQ(run.rc, 0);
+  EXPECT_EQ(run.result.onlyA, nullptr);
+  // Moving (45,6)'s segment onto it changes the area by less than a unit
+  // times A's perimeter.
+  EXPECT_NEAR(hxtest::pieceOf(run.result.both).area, a.get()->area, HxsShapeLength(a.get()));
+  EXPECT_NEAR(hxtest::pieceOf(run.result.onlyB).area, b.get()->area - a.get()->area, HxsShapeLength(a.get()));
+}
+
 TEST_F(Overlay, ManyCrossingsGrowTheRecords) {
   // k x k crossings of 4 records each pass the first capacity of 4 per point.
   for (int k : {5, 20, 40}) {
