@@ -252,6 +252,39 @@ TEST_F(Overlay, SharedSegmentsAreFlagged) {
   }
 }
 
+TEST_F(Overlay, RingMarksByMode) {
+  // A's two parts touch at (15,15); B holds A whole.
+  VerifiedArea a({{square(5, 5, 10), {}}, {square(15, 15, 10), {}}}), b({{square(0, 0, 50), {}}}),
+      far({{square(30, 30, 10), {}}});
+  struct Row {
+    ov::Mode mode;
+    HxShape *other;
+    uint8_t ringMarks, label;  // of both rings of A
+    int found;
+  };
+  const uint8_t touchedSelf = ov::kRingTouched | ov::kRingSelfOnly;
+  const Row rows[] = {
+      // Only A touches its rings, which lie in B: labelled 3 by a point test.
+      {ov::Mode::Overlay, b.get(), touchedSelf, ov::kInBoth, 1},
+      {ov::Mode::Overlay, far.get(), touchedSelf, ov::kInA, 1},
+      // The union drops what lies inside the other shape and touches only itself.
+      {ov::Mode::Union, b.get(), static_cast<uint8_t>(touchedSelf | ov::kRingInsideOther), ov::kInA, 0},
+      {ov::Mode::OneShape, nullptr, touchedSelf, ov::kInA, 1},
+  };
+  for (const Row &r : rows) {
+    ov::HxsOverlayState s(r.mode);
+    s.stagedA.shape = a.get();
+    s.stagedB.shape = r.other;
+    ASSERT_EQ(ov::ov_stage_and_compare(s), 0);
+    ASSERT_EQ(s.stagedA.numShells, 2);
+    for (const HxsStagedShell *ring = s.stagedA.shellsBegin; ring != s.stagedA.shellsEnd; ++ring) {
+      EXPECT_EQ(ring->flags & ~(3 << ov::kRingLabelShift), r.ringMarks) << int(r.mode);
+      EXPECT_EQ(ov::ringLabel(*ring), r.label) << int(r.mode);
+    }
+    EXPECT_EQ(s.found, r.found) << int(r.mode);
+  }
+}
+
 TEST_F(Overlay, CrossingSquaresNodeOrderAndFaces) {
   VerifiedArea a({{square(0, 0, 10), {}}}), b({{square(5, 5, 10), {}}});
   Noded n(a.get(), b.get());
