@@ -3,6 +3,7 @@
 // result shapes are written into one block, each outer ring followed by
 // the rings it directly encloses as holes.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "overlay_state.hpp"
@@ -185,9 +186,35 @@ int ov_copy_originals(const HxShape *a, const HxShape *b, HxsOverlayResult *resu
 
 namespace {
 
+struct Measure {
+  double area = 0, length = 0;
+};
+
+Measure measureOf(const HxsStagedShape &staged) {
+  Measure m;
+  for (const HxsStagedShell *r = staged.shellsBegin; r != staged.shellsEnd; ++r) {
+    m.area += r->area;
+    m.length += HxsPathLength(r->first, r->closing);
+  }
+  return m;
+}
+
+double pieceArea(const HxShape *piece) { return piece != nullptr ? piece->area : 0; }
+
+// Rounding a crossing to the grid moves it by less than 0.71, which changes
+// the area of the pieces by less than 0.71 times the boundary length beside
+// it, and a dissolved sliver moves less than minArea. Where crossings lie
+// so close that their rounding makes edges cross, the graph's faces no
+// longer split A and B; such a result is refused rather than returned.
+bool piecesSplitBothAreas(const HxsOverlayResult &r, const Measure &a, const Measure &b, double slack) {
+  const double both = pieceArea(r.both);
+  return std::fabs(both + pieceArea(r.onlyA) - a.area) <= slack && std::fabs(both + pieceArea(r.onlyB) - b.area) <= slack;
+}
+
 // The traced half of the pipeline: edges, tracing with sliver removal,
 // nesting and assembly.
 int traceAndSolve(HxsOverlayState &s, HxsOverlayResult *result, double minArea, double maxRatio) {
+  const Measure ma = measureOf(s.stagedA), mb = measureOf(s.stagedB);
   int rc = ov_generate_ldex(s);
   s.releaseNoding();
   // The staged shapes stay until tracing is done: a ring whose nodes never
@@ -207,7 +234,9 @@ int traceAndSolve(HxsOverlayState &s, HxsOverlayResult *result, double minArea, 
   if (s.ringCount() == 0) return HX_E_FALSE;
   if ((rc = ov_restage(s)) != 0) return rc;
   ov_shell_inside_tests(s);
-  return ov_overlay_solve(result, s);
+  if ((rc = ov_overlay_solve(result, s)) != 0) return rc;
+  const double slack = 0.71 * (ma.length + mb.length) + 1 + static_cast<double>(s.dissolved) * std::max(0.0, minArea);
+  return piecesSplitBothAreas(*result, ma, mb, slack) ? HX_OK : HX_E_FALSE;
 }
 
 int overlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio) {

@@ -102,6 +102,8 @@ struct HxsOverlayState {
   // Set when a step finds the graph inconsistent (a broken twin pairing or a
   // bound passed): the call ends with HX_E_FALSE whatever a loop would do.
   bool broken = false;
+  // Traced rings dissolved as slivers, over all passes.
+  int64_t dissolved = 0;
 
   void releaseNoding();
   void releaseStaged();

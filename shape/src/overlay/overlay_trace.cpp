@@ -138,6 +138,7 @@ int ov_connect(HxsOverlayState &s, double minArea, double maxRatio) {
       if (d > 0) {
         // Not kept: the next ring takes its slot and its points.
         result = HX_E_FALSE;
+        ++s.dissolved;
         s.ringPointsEnd = pointsAt;
         continue;
       }

@@ -171,6 +171,20 @@ TEST_F(Overlay, LobeOfAPinchedRingInsideTheOtherShape) {
   EXPECT_NEAR(hxtest::pieceOf(run.result.onlyB).area, b.get()->area - a.get()->area, HxsShapeLength(a.get()));
 }
 
+TEST_F(Overlay, RoundingThatCrossesEdgesIsRefused) {
+  // A's two long sides cross B's side (30,0)-(63,63) less than a unit apart:
+  // rounded to (34,9) and (35,9), the pieces of A's sides cross each other,
+  // and the faces lose A's area. The result is refused, not returned
+  // (found by fuzzing).
+  VerifiedArea a({{{{0, 0}, {3, 0}, {114, 30}, {0, 0}}, {}}}), b({{{{30, 0}, {63, 63}, {51, 51}, {0, 0}, {30, 0}}, {}}});
+  ASSERT_EQ(a.verify, 0);
+  ASSERT_EQ(b.verify, 0);
+  HxsOverlayResult r{};
+  EXPECT_EQ(HxsOverlay(a.get(), b.get(), &r, 0.5, 1e12), HX_E_FALSE);
+  EXPECT_EQ(r.block, nullptr);
+  EXPECT_EQ(r.onlyB, nullptr);
+}
+
 TEST_F(Overlay, ManyCrossingsGrowTheRecords) {
   // k x k crossings of 4 records each pass the first capacity of 4 per point.
   for (int k : {5, 20, 40}) {
