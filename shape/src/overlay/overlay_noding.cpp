@@ -37,10 +37,11 @@ bool growRecords(HxsOverlayState &s) {
   void *grown = HxsRealloc(s.work, s.recordsOffset + bytes, 0);
   if (grown == nullptr) return false;
   // The records point into A and B, never into the block, so it may move.
+  const ptrdiff_t flagsBOffset = s.flagsB - s.flagsA;
   s.work = grown;
   auto *base = static_cast<unsigned char *>(grown);
   s.flagsA = base;
-  s.flagsB = base + (s.flagsB - s.flagsA);
+  s.flagsB = base + flagsBOffset;
   s.records = reinterpret_cast<HxsOverlayIntersection *>(base + s.recordsOffset);
   s.recordsEnd = s.records + used;
   s.recordsCap = s.records + cap;
