@@ -1,6 +1,6 @@
 // The area overlay beside GEOS on the same integer shapes: two 1000-vertex
-// star polygons round nearby centres, whose boundaries cross some hundreds
-// of times, overlaid by HxsOverlay (all three pieces) against
+// star polygons round nearby centres, whose boundaries cross about 160
+// times, overlaid by HxsOverlay (all three pieces) against
 // GEOSIntersection (one piece).
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
