@@ -60,7 +60,11 @@ enum HxStatusCode {
   HX_E_CLUSTER_TOL_UNAVAILABLE = -2051,
   HX_E_RELATE_HYBRID = -2052,
   HX_E_INVALID_LINEAR_UNIT = -2053,
-  HX_E_2999 = -2999
+  HX_E_2999 = -2999,
+  /* Node ordering of the overlay edge graph: a node where fewer than two
+     half-edges arrive, and two half-edges leaving a node at one angle. */
+  HX_E_NODE_DEGREE = -666,
+  HX_E_NODE_ANGLE = -777
 };
 
 #endif

@@ -1,0 +1,67 @@
+// The area overlay beside GEOS on the same integer shapes: two 1000-vertex
+// star polygons round nearby centres, whose boundaries cross about 160
+// times, overlaid by HxsOverlay (all three pieces) against
+// GEOSIntersection (one piece).
+#include <benchmark/benchmark.h>
+#include <geos_c.h>
+
+#include <random>
+#include <vector>
+
+#include "../tests/support/geos_shapes.hpp"
+#include "../tests/support/shape_generators.hpp"
+#include "../tests/support/standin_session.hpp"
+#include "hxs_kernel.h"
+#include "hxs_overlay.h"
+#include "hxs_parts.h"
+
+namespace {
+
+struct StarPair {
+  hxtest::Polygon a, b;
+  StarPair() {
+    std::mt19937_64 rng(36);
+    a = {hxtest::starRing(rng, 1000, 1'000'000, 1'000'000, 450'000, 500'000), {}};
+    b = {hxtest::starRing(rng, 1000, 1'050'000, 1'030'000, 450'000, 500'000), {}};
+  }
+};
+
+struct Area {
+  std::vector<HxSimpleIntPoint> points;
+  HxShape shape{};
+  explicit Area(const hxtest::Polygon &p) : points(hxtest::areaPoints({p})) {
+    shape.entity = HX_ENTITY_AREA;
+    shape.points = points.data();
+    shape.numPoints = static_cast<int32_t>(points.size());
+    shape.capacity = shape.numPoints;
+    HxsNvelop(&shape);
+  }
+  ~Area() { HxsShapeSortStoreFree(&shape); }
+};
+
+void BM_OverlayOfTwo1000VertexStars(benchmark::State &state) {
+  hxtest::standinSession();
+  const StarPair pair;
+  Area a(pair.a), b(pair.b);
+  for (auto _ : state) {
+    HxsOverlayResult result{};
+    if (HxsOverlay(&a.shape, &b.shape, &result, 0.5, 1e12) != 0) state.SkipWithError("overlay failed");
+    benchmark::DoNotOptimize(result.both);
+    HxsFreeOverlay(&result);
+  }
+}
+BENCHMARK(BM_OverlayOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
+
+void BM_GeosIntersectionOfTwo1000VertexStars(benchmark::State &state) {
+  hxtest::GeosContext geos;
+  const StarPair pair;
+  hxtest::GeosGeometry a = hxtest::geosArea(geos.get(), {pair.a}), b = hxtest::geosArea(geos.get(), {pair.b});
+  for (auto _ : state) {
+    GEOSGeometry *both = GEOSIntersection_r(geos.get(), a.get(), b.get());
+    benchmark::DoNotOptimize(both);
+    GEOSGeom_destroy_r(geos.get(), both);
+  }
+}
+BENCHMARK(BM_GeosIntersectionOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The area overlay on two shapes from outside bytes: every pair of bytes is
+// a point on a 64 x 64 grid of step 3, 0xFF a part separator and 0xFD the
+// end of the first shape. When both shapes verify, the overlay must answer
+// with one of its statuses, its pieces must split each input's area (within
+// what rounding the crossings to the grid can move: less than 0.71 units
+// times the boundary length), and no block may be left behind.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "../tests/support/standin_session.hpp"
+#include "hx_shape.h"
+#include "hx_status.h"
+#include "hxp_standin.h"
+#include "hxs_kernel.h"
+#include "hxs_overlay.h"
+#include "hxs_parts.h"
+#include "hxs_shape.h"
+#include "hxs_verify.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+constexpr size_t kMaxPoints = 2048;
+
+// A verified area, or nullptr.
+HxShape *areaOf(const std::vector<HxSimpleIntPoint> &pts) {
+  HxShape *shape = nullptr;
+  if (HxShapeCreate(nullptr, &shape) != 0) return nullptr;
+  const int n = static_cast<int>(pts.size());
+  if (n == 0 || HxsShapeAllocate(shape, n, 0, 0) != 0) {
+    HxShapeFree(shape);
+    return nullptr;
+  }
+  for (int i = 0; i < n; ++i) shape->points[i] = pts[static_cast<size_t>(i)];
+  shape->numPoints = n;
+  shape->entity = HX_ENTITY_AREA;
+  if (HxsShapeVerify(shape) != 0 || shape->numPoints == 0) {
+    HxShapeFree(shape);
+    return nullptr;
+  }
+  return shape;
+}
+
+double pieceArea(const HxShape *piece) { return piece != nullptr ? piece->area : 0; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  hxtest::standinSession();
+  std::vector<HxSimpleIntPoint> pts[2];
+  int which = 0;
+  for (size_t i = 0; i + 2 <= size && pts[which].size() < kMaxPoints; i += 2) {
+    if (data[i] == 0xFD && which == 0) {
+      which = 1;
+    } else if (data[i] == 0xFF) {
+      pts[which].push_back({-1, 0});
+    } else {
+      pts[which].push_back({3 * (data[i] % 64), 3 * (data[i + 1] % 64)});
+    }
+  }
+  const long long before = hxp_memory_live(OCI_DURATION_PROCESS).blocks;
+  HxShape *a = areaOf(pts[0]);
+  HxShape *b = areaOf(pts[1]);
+  if (a != nullptr && b != nullptr) {
+    HxsOverlayResult result{};
+    const int rc = HxsOverlay(a, b, &result, 0.5, 1e12);
+    check(rc == 0 || rc == HX_E_FALSE || rc == HX_E_ALL_SLIVERS || rc == HX_E_NO_MEMORY);
+    if (rc != 0) check(result.block == nullptr && result.both == nullptr && result.onlyA == nullptr && result.onlyB == nullptr);
+    if (rc == 0 && result.block != nullptr) {
+      const double slack = HxsShapeLength(a) + HxsShapeLength(b) + 1;
+      const double both = pieceArea(result.both);
+      check(std::fabs(both + pieceArea(result.onlyA) - a->area) <= slack);
+      check(std::fabs(both + pieceArea(result.onlyB) - b->area) <= slack);
+    }
+    HxsFreeOverlay(&result);
+  }
+  HxShapeFree(a);
+  HxShapeFree(b);
+  check(hxp_memory_live(OCI_DURATION_PROCESS).blocks == before);
+  return 0;
+}

@@ -1,0 +1,265 @@
+// The edge graph of an overlay: the intersection records are sorted along
+// their segments, every touched ring is cut into edges that run from node
+// to node, each edge is stored as a pair of half-edges with the labels of
+// its two sides, and the untouched rings are copied whole into the ring
+// list.
+#include <algorithm>
+#include <cstring>
+
+#include "overlay_state.hpp"
+
+namespace hxs::overlay {
+
+namespace {
+
+// Along one segment: by storage address, then by distance from its start.
+bool ov_ipsort(const HxsOverlayIntersection &a, const HxsOverlayIntersection &b) {
+  if (a.segment != b.segment) return reinterpret_cast<uintptr_t>(a.segment) < reinterpret_cast<uintptr_t>(b.segment);
+  const HxSimpleIntPoint &s = *a.segment;
+  const auto dist = [&](const HxsOverlayIntersection &r) {
+    const double dx = static_cast<double>(r.x - s.x), dy = static_cast<double>(r.y - s.y);
+    return dx * dx + dy * dy;
+  };
+  const double da = dist(a), db = dist(b);
+  if (da != db) return da < db;
+  return pointOrder({a.x, a.y}, {b.x, b.y}) < 0;
+}
+
+bool sameRecord(const HxsOverlayIntersection &a, const HxsOverlayIntersection &b) {
+  return a.segment == b.segment && a.x == b.x && a.y == b.y;
+}
+
+const HxsOverlayIntersection *firstRecordAt(const HxsOverlayState &s, const HxSimpleIntPoint *p) {
+  return std::partition_point(s.records, s.recordsEnd, [p](const HxsOverlayIntersection &r) {
+    return reinterpret_cast<uintptr_t>(r.segment) < reinterpret_cast<uintptr_t>(p);
+  });
+}
+
+struct RingOf {
+  HxsStagedShell *ring;
+  const uint8_t *flags;
+  const HxSimpleIntPoint *base;
+  uint8_t flag(const HxSimpleIntPoint *p) const { return flags[p - base]; }
+};
+
+template <class F>
+void forEachRing(HxsOverlayState &s, F &&f) {
+  const bool two = s.mode != Mode::OneShape;
+  for (HxsStagedShell *r = s.stagedA.shellsBegin; r != s.stagedA.shellsEnd; ++r)
+    f(RingOf{r, s.flagsA, s.stagedA.shape->points});
+  if (two)
+    for (HxsStagedShell *r = s.stagedB.shellsBegin; r != s.stagedB.shellsEnd; ++r)
+      f(RingOf{r, s.flagsB, s.stagedB.shape->points});
+}
+
+// What becomes of a ring: cut into edges, copied whole, or dropped.
+enum class Fate { Cut, Copy, Drop };
+
+Fate fateOf(const HxsOverlayState &s, const HxsStagedShell &r) {
+  const bool inside = s.mode == Mode::Union && (r.flags & kRingInsideOther);
+  if (!(r.flags & kRingTouched)) return inside ? Fate::Drop : Fate::Copy;
+  return inside && (r.flags & kRingSelfOnly) ? Fate::Drop : Fate::Cut;
+}
+
+// Upper bounds of what cutting and copying write, from the flags and
+// records: every run of a ring ends at the closing point, at a flagged
+// vertex or after one, or at a split segment.
+struct Bounds {
+  uint64_t pairs = 0, splitPoints = 0, segments = 0, copiedRings = 0, copiedPoints = 0;
+};
+
+Bounds boundsOf(HxsOverlayState &s) {
+  Bounds b;
+  uint64_t splitSegments = 0;
+  for (const HxsOverlayIntersection *r = s.records; r != s.recordsEnd; ++r)
+    if (r == s.records || r[-1].segment != r->segment) ++splitSegments;
+  const uint64_t records = static_cast<uint64_t>(s.recordsEnd - s.records);
+  b.pairs = records + splitSegments;
+  b.splitPoints = records + 2 * splitSegments;
+  b.segments = records;
+  forEachRing(s, [&](const RingOf &ro) {
+    const HxsStagedShell &r = *ro.ring;
+    const uint64_t n = static_cast<uint64_t>(r.closing - r.first);
+    switch (fateOf(s, r)) {
+      case Fate::Copy:
+        ++b.copiedRings;
+        b.copiedPoints += n + 1;
+        break;
+      case Fate::Cut: {
+        uint64_t ends = 2;
+        for (const HxSimpleIntPoint *v = r.first + 1; v < r.closing; ++v)
+          if (ro.flag(v) != 0 || ro.flag(v - 1) != 0) ++ends;
+        b.pairs += ends + splitSegments;
+        b.segments += n;
+        break;
+      }
+      case Fate::Drop: break;
+    }
+  });
+  return b;
+}
+
+class Cutter {
+ public:
+  explicit Cutter(HxsOverlayState &s) : s_(s) {}
+
+  // Cuts one touched ring; false when a bound would be passed.
+  bool cut(const RingOf &ro) {
+    const HxsStagedShell &ring = *ro.ring;
+    label_ = ringLabel(ring);
+    bits_ = static_cast<uint8_t>(kEdgeTouched | (ring.flags & kRingSelfOnly ? kEdgeSelfOnly : 0));
+    const HxsOverlayIntersection *rec = firstRecordAt(s_, ring.first);
+    const HxsOverlayIntersection *end = s_.recordsEnd;
+    HxSimpleIntPoint *p = ring.first;
+    HxSimpleIntPoint *const closing = ring.closing;
+    while (p < closing) {
+      if (rec != end && rec->segment == p) {
+        if (!cutSplitSegment(p, rec, end)) return false;
+        ++p;
+        continue;
+      }
+      // A run of segments whose starts carry one flag, the node bit aside.
+      const uint8_t c = static_cast<uint8_t>(ro.flag(p) & ~kNode);
+      HxSimpleIntPoint *q = p + 1;
+      while (q != closing && ro.flag(q) == c && !(rec != end && rec->segment == q)) ++q;
+      if (samePlace(*q, *p)) {
+        // The run went round the whole ring: its last segment becomes an
+        // edge of its own, so that no edge starts and ends at one node.
+        if (q - p < 3) {
+          p = q;
+          continue;
+        }
+        --q;
+      }
+      if (!emitRun(p, q, c)) return false;
+      p = q;
+    }
+    return true;
+  }
+
+ private:
+  bool emit(HxSimpleIntPoint *from, HxSimpleIntPoint *to, HxSimpleIntPoint *direction, uint8_t left,
+            uint8_t right) {
+    if (s_.edgesCap - s_.edgesEnd < 2) return false;
+    *s_.edgesEnd++ = HxsOverlayEdge{from, to, direction, 0, 0, left, right, bits_};
+    *s_.edgesEnd++ = HxsOverlayEdge{to, from, direction, 0, 0, right, left, bits_};
+    return true;
+  }
+
+  // A shared run is emitted once, by the ring of A: same direction, A and B
+  // on the left; opposite direction, A on the left and B on the right.
+  bool emitRun(HxSimpleIntPoint *p, HxSimpleIntPoint *q, uint8_t c) {
+    uint8_t left = label_, right = 0;
+    if (c == kSameDirection || c == kOppositeDirection) {
+      if (label_ != kInA) return true;
+      left = c == kSameDirection ? kInBoth : kInA;
+      right = c == kSameDirection ? 0 : kInB;
+    }
+    HxSimpleIntPoint *direction = pointOrder(*p, *q) < 0 ? p + 1 : q - 1;
+    return emit(p, q, direction, left, right);
+  }
+
+  bool put(const HxSimpleIntPoint &p) {
+    if (s_.splitEnd == s_.splitCap) return false;
+    *s_.splitEnd++ = p;
+    return true;
+  }
+
+  // The segment from p cut at its records, in order along it.
+  bool cutSplitSegment(HxSimpleIntPoint *p, const HxsOverlayIntersection *&rec, const HxsOverlayIntersection *end) {
+    HxSimpleIntPoint *start = s_.splitEnd;
+    if (!put(*p)) return false;
+    for (; rec != end && rec->segment == p; ++rec) {
+      const HxSimpleIntPoint q{rec->x, rec->y};
+      if (!samePlace(q, s_.splitEnd[-1]) && !put(q)) return false;
+    }
+    if (!samePlace(p[1], s_.splitEnd[-1]) && !put(p[1])) return false;
+    for (HxSimpleIntPoint *u = start; u + 1 < s_.splitEnd; ++u) {
+      HxSimpleIntPoint *v = u + 1;
+      if (!emit(u, v, pointOrder(*u, *v) < 0 ? v : u, label_, 0)) return false;
+    }
+    return true;
+  }
+
+  HxsOverlayState &s_;
+  uint8_t label_ = 0, bits_ = 0;
+};
+
+// A whole ring into the ring list, its points into the ring points.
+bool copyRing(HxsOverlayState &s, const HxsStagedShell &r) {
+  const int64_t n = r.closing - r.first + 1;
+  if (s.ringsEnd == s.ringsCap || s.ringPointsCap - s.ringPointsEnd < n) return false;
+  HxsStagedShell &out = *s.ringsEnd++;
+  out = HxsStagedShell{};
+  std::memcpy(s.ringPointsEnd, r.first, static_cast<size_t>(n) * sizeof(HxSimpleIntPoint));
+  out.first = s.ringPointsEnd;
+  out.closing = s.ringPointsEnd + n - 1;
+  out.area = r.area;
+  out.envelope = r.envelope;
+  out.part = r.part;
+  out.flags = r.flags;
+  s.ringPointsEnd += n;
+  return true;
+}
+
+bool allocate(HxsOverlayState &s, const Bounds &b) {
+  // Half-edges, then the split points on a 64-byte boundary.
+  const uint64_t halfEdges = 2 * b.pairs;
+  const uint64_t splitOffset = (halfEdges * sizeof(HxsOverlayEdge) + 63) / 64 * 64;
+  const uint64_t edgeBytes = splitOffset + std::max<uint64_t>(1, b.splitPoints) * sizeof(HxSimpleIntPoint);
+  // A traced ring takes at least two half-edges; its points are those of
+  // its half-edges less one each, and its closing point.
+  const uint64_t rings = halfEdges / 2 + b.copiedRings + 1;
+  const uint64_t points = 2 * b.segments + halfEdges / 2 + b.copiedPoints + 1;
+  const uint64_t pointsOffset = (rings * sizeof(HxsStagedShell) + 63) / 64 * 64;
+  const uint64_t ringBytes = pointsOffset + points * sizeof(HxSimpleIntPoint);
+  if (edgeBytes > HXS_ALLOC_MAX_BYTES || ringBytes > HXS_ALLOC_MAX_BYTES) return false;
+  s.edgeBlock = HxsMalloc(static_cast<size_t>(edgeBytes));
+  if (s.edgeBlock == nullptr) return false;
+  s.ringBlock = HxsMalloc(static_cast<size_t>(ringBytes));
+  if (s.ringBlock == nullptr) {
+    s.releaseEdges();
+    return false;
+  }
+  auto *e = static_cast<unsigned char *>(s.edgeBlock);
+  s.edges = s.edgesEnd = reinterpret_cast<HxsOverlayEdge *>(e);
+  s.edgesCap = s.edges + halfEdges;
+  s.split = s.splitEnd = reinterpret_cast<HxSimpleIntPoint *>(e + splitOffset);
+  s.splitCap = s.split + b.splitPoints;
+  auto *r = static_cast<unsigned char *>(s.ringBlock);
+  s.rings = s.ringsEnd = reinterpret_cast<HxsStagedShell *>(r);
+  s.ringsCap = s.rings + rings;
+  s.ringPoints = s.ringPointsEnd = reinterpret_cast<HxSimpleIntPoint *>(r + pointsOffset);
+  s.ringPointsCap = s.ringPoints + points;
+  return true;
+}
+
+}  // namespace
+
+int ov_generate_ldex(HxsOverlayState &s) {
+  if (s.recordsEnd - s.records > 1) {
+    std::sort(s.records, s.recordsEnd, ov_ipsort);
+    s.recordsEnd = std::unique(s.records, s.recordsEnd, sameRecord);
+  }
+  if (!allocate(s, boundsOf(s))) return HX_E_NO_MEMORY;
+  Cutter cutter(s);
+  bool ok = true;
+  forEachRing(s, [&](const RingOf &ro) {
+    if (!ok) return;
+    switch (fateOf(s, *ro.ring)) {
+      case Fate::Copy: ok = copyRing(s, *ro.ring); break;
+      case Fate::Cut: ok = cutter.cut(ro); break;
+      case Fate::Drop: break;
+    }
+  });
+  s.pointsCommitted = s.ringPointsEnd;
+  if (!ok) {
+    // The bounds above hold every edge; passing one means the records
+    // contradict the flags.
+    s.broken = true;
+    return HX_E_FALSE;
+  }
+  return HX_OK;
+}
+
+}  // namespace hxs::overlay

@@ -1,0 +1,115 @@
+// Ring nesting of an overlay: the ring list is staged so that points can be
+// tested against single rings, and every ring finds the smallest ring that
+// encloses it.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "overlay_state.hpp"
+
+namespace hxs::overlay {
+
+namespace {
+
+// Ascending |area|; of equal size, an outer ring before a hole.
+bool ov_arabscomp(const HxsStagedShell &a, const HxsStagedShell &b) {
+  const double fa = std::fabs(a.area), fb = std::fabs(b.area);
+  if (fa != fb) return fa < fb;
+  return a.area > b.area;
+}
+
+bool envelopeHolds(const HxIntEnvelope &outer, const HxIntEnvelope &inner) {
+  return outer.xmin <= inner.xmin && outer.ymin <= inner.ymin && inner.xmax <= outer.xmax &&
+         inner.ymax <= outer.ymax;
+}
+
+constexpr uint64_t align8(uint64_t v) { return (v + 7) & ~uint64_t{7}; }
+// Room after the groups, as staging keeps.
+constexpr uint64_t kRestageReserve = 128;
+
+}  // namespace
+
+int ov_restage(HxsOverlayState &s) {
+  // The traced rings and the whole rings both lie in the ring points, so one
+  // scratch shape over them serves the path parser.
+  uint64_t paths = 0, groups = 0;
+  for (const HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r) {
+    const uint64_t n = static_cast<uint64_t>(HxsCalcShellPaths(r->first, nullptr, static_cast<int>(r->closing - r->first + 1)));
+    paths += n;
+    groups += n / 30 + 1;
+  }
+  const uint64_t shells = static_cast<uint64_t>(s.ringCount());
+  const uint64_t bytes = align8(shells * sizeof(HxsStagedShell)) + align8(paths * sizeof(HxsMonotonePath)) +
+                         groups * sizeof(HxsPathGroup) + kRestageReserve;
+  void *block = bytes <= HXS_ALLOC_MAX_BYTES ? HxsMalloc(static_cast<size_t>(bytes)) : nullptr;
+  if (block == nullptr) return HX_E_NO_MEMORY;
+  // The parser writes paths and groups after the shell records, so the
+  // ring records move into the new block with them.
+  auto *copy = static_cast<HxsStagedShell *>(block);
+  std::memcpy(copy, s.rings, static_cast<size_t>(shells) * sizeof(HxsStagedShell));
+  s.scratch = HxShape{};
+  s.scratch.entity = HX_ENTITY_AREA;
+  s.scratch.points = s.ringPoints;
+  s.scratch.numPoints = static_cast<int32_t>(s.ringPointsEnd - s.ringPoints);
+  s.restaged = HxsStagedShape{};
+  s.restaged.shape = &s.scratch;
+  s.restaged.workBlock = block;
+  s.restaged.shellsBegin = copy;
+  s.restaged.shellsEnd = copy + shells;
+  s.restaged.numShells = static_cast<int32_t>(shells);
+  for (int32_t i = 0; i < s.restaged.numShells; ++i) copy[i].ordinal = i;
+  if (int rc = HxsParsePaths(&s.restaged, nullptr)) {
+    HxsFree(block);
+    s.restaged = HxsStagedShape{};
+    return rc;
+  }
+  s.rings = copy;
+  s.ringsEnd = copy + shells;
+  s.ringsCap = s.ringsEnd;
+  return HX_OK;
+}
+
+int ov_stage_shells_only(HxsOverlayState &s) {
+  const bool two = s.mode != Mode::OneShape;
+  const int64_t n = (s.stagedA.shellsEnd - s.stagedA.shellsBegin) + (two ? s.stagedB.shellsEnd - s.stagedB.shellsBegin : 0);
+  s.ringBlock = HxsCalloc(static_cast<size_t>(std::max<int64_t>(1, n)), sizeof(HxsStagedShell));
+  if (s.ringBlock == nullptr) return HX_E_NO_MEMORY;
+  s.rings = s.ringsEnd = static_cast<HxsStagedShell *>(s.ringBlock);
+  s.ringsCap = s.rings + n;
+  // The copies keep the staged paths and groups, alive until the search
+  // for enclosing rings is done.
+  const auto take = [&](const HxsStagedShape &staged) {
+    for (const HxsStagedShell *r = staged.shellsBegin; r != staged.shellsEnd; ++r)
+      if (!(s.mode == Mode::Union && (r->flags & kRingInsideOther))) *s.ringsEnd++ = *r;
+  };
+  take(s.stagedA);
+  if (two) take(s.stagedB);
+  return HX_OK;
+}
+
+HxSimpleIntPoint firstMidpoint(const HxsStagedShell &ring) {
+  const HxSimpleIntPoint &a = ring.first[0], &b = ring.first[1];
+  return {static_cast<int64_t>(a.x + (static_cast<__int128>(b.x) - a.x) / 2),
+          static_cast<int64_t>(a.y + (static_cast<__int128>(b.y) - a.y) / 2)};
+}
+
+void ov_shell_inside_tests(HxsOverlayState &s) {
+  HxsStagedShell *rings = s.rings;
+  const int64_t n = s.ringsEnd - s.rings;
+  if (n > 1) std::sort(rings, s.ringsEnd, ov_arabscomp);
+  // Index 0 is the smallest ring and encloses nothing, so 0 means none.
+  for (int64_t i = 0; i < n; ++i) {
+    HxsStagedShell &r = rings[i];
+    r.ordinal = 0;
+    const HxSimpleIntPoint t = firstMidpoint(r);
+    for (int64_t j = i + 1; j < n; ++j) {
+      if (!envelopeHolds(rings[j].envelope, r.envelope)) continue;
+      if (HxsPointInShell(&t, &rings[j])) {
+        r.ordinal = static_cast<int32_t>(j);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace hxs::overlay

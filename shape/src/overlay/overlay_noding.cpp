@@ -1,0 +1,270 @@
+// Noding of an area overlay: every pair of nearby segments of the two
+// shapes (and of each shape with itself) is tested exactly. A meeting
+// becomes a vertex flag (a node, or a segment shared with the other
+// boundary) or an intersection record (a point at which a segment must be
+// split), and marks both rings touched.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "overlay_state.hpp"
+
+namespace hxs::overlay {
+
+namespace {
+
+// Records the block holds at first: four per point, as far as 50,000; the
+// block grows when a valid shape crosses itself or the other more often.
+constexpr uint64_t kRecordsPerPoint = 4;
+constexpr uint64_t kInitialRecordsCap = 50000;
+constexpr size_t kRecordsAlign = 64;
+
+// One segment of a pair with the shape it belongs to.
+struct Side {
+  HxSimpleIntPoint *seg;
+  HxsStagedShell *ring;
+  uint8_t *flags;
+  const HxSimpleIntPoint *base;
+  uint8_t &flag(const HxSimpleIntPoint *p) const { return flags[p - base]; }
+};
+
+bool growRecords(HxsOverlayState &s) {
+  const uint64_t used = static_cast<uint64_t>(s.recordsEnd - s.records);
+  const uint64_t cap = std::max<uint64_t>(64, 2 * static_cast<uint64_t>(s.recordsCap - s.records));
+  size_t bytes;
+  if (!hxs::blockBytes(cap, sizeof(HxsOverlayIntersection), &bytes) || bytes > HXS_ALLOC_MAX_BYTES - s.recordsOffset)
+    return false;
+  void *grown = HxsRealloc(s.work, s.recordsOffset + bytes, 0);
+  if (grown == nullptr) return false;
+  // The records point into A and B, never into the block, so it may move.
+  const ptrdiff_t flagsBOffset = s.flagsB - s.flagsA;
+  s.work = grown;
+  auto *base = static_cast<unsigned char *>(grown);
+  s.flagsA = base;
+  s.flagsB = base + flagsBOffset;
+  s.records = reinterpret_cast<HxsOverlayIntersection *>(base + s.recordsOffset);
+  s.recordsEnd = s.records + used;
+  s.recordsCap = s.records + cap;
+  return true;
+}
+
+bool appendRecord(HxsOverlayState &s, HxSimpleIntPoint *segment, const HxSimpleIntPoint &p) {
+  if (s.recordsEnd == s.recordsCap && !growRecords(s)) return false;
+  *s.recordsEnd++ = HxsOverlayIntersection{segment, p.x, p.y};
+  return true;
+}
+
+// Splits segment at point, which becomes a node of its own boundary.
+bool ov_addperp(HxsOverlayState &s, const Side &pointSide, HxSimpleIntPoint *point, HxSimpleIntPoint *segment) {
+  pointSide.flag(point) |= kNode;
+  return appendRecord(s, segment, *point);
+}
+
+void markTouched(bool self, HxsStagedShell *x, HxsStagedShell *y) {
+  if (self) {
+    // A ring first met by its own shape: the cross pass, which ran first,
+    // found nothing of the other shape on it.
+    if (!(x->flags & kRingTouched)) x->flags |= kRingSelfOnly;
+    if (!(y->flags & kRingTouched)) y->flags |= kRingSelfOnly;
+  }
+  x->flags |= kRingTouched;
+  y->flags |= kRingTouched;
+}
+
+// Both ends of t lie on one side of the line through s, more than one unit
+// from it. Then t keeps that distance along its length: no end point of
+// either segment can round onto the other, and no crossing can round onto
+// both, so the exact tests below would find nothing. Most pairs whose boxes
+// meet are of this kind.
+bool farOnOneSide(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
+  const __int128 dx = static_cast<__int128>(s[1].x) - s[0].x, dy = static_cast<__int128>(s[1].y) - s[0].y;
+  const auto side = [&](const HxSimpleIntPoint &p) {
+    return static_cast<double>(dx * (static_cast<__int128>(p.y) - s[0].y) - dy * (static_cast<__int128>(p.x) - s[0].x));
+  };
+  const double c0 = side(t[0]), c1 = side(t[1]);
+  if ((c0 > 0) != (c1 > 0)) return false;
+  const double fx = static_cast<double>(dx), fy = static_cast<double>(dy);
+  // |side| / length is the distance; the margin covers the rounding of the
+  // double products by far.
+  const double limit = 1.001 * std::sqrt(fx * fx + fy * fy) + 1;
+  return std::fabs(c0) > limit && std::fabs(c1) > limit;
+}
+
+// The exact test of segments a and b; HX_E_NO_MEMORY when a record cannot be
+// stored, which stops the pass.
+int testSegments(HxsOverlayState &s, const Side &a, const Side &b, bool self) {
+  if (farOnOneSide(a.seg, b.seg) || farOnOneSide(b.seg, a.seg)) return 0;
+  HxSimpleIntPoint *a0 = a.seg, *a1 = a.seg + 1, *b0 = b.seg, *b1 = b.seg + 1;
+  // Contact code: which end points coincide.
+  int k = samePlace(*a0, *b0) ? 1 : samePlace(*a0, *b1) ? 2 : 0;
+  k += samePlace(*a1, *b0) ? 4 : samePlace(*a1, *b1) ? 8 : 0;
+  if (k != 0) markTouched(self, a.ring, b.ring);
+  switch (k) {
+    case 1: a.flag(a0) |= kNode; b.flag(b0) |= kNode; break;
+    case 2: a.flag(a0) |= kNode; b.flag(b1) |= kNode; break;
+    case 4: a.flag(a1) |= kNode; b.flag(b0) |= kNode; break;
+    case 8: a.flag(a1) |= kNode; b.flag(b1) |= kNode; break;
+    case 6:  // one segment, opposite directions
+      a.flag(a0) |= kOppositeDirection;
+      b.flag(b0) |= kOppositeDirection;
+      return 0;
+    case 9:  // one segment, same direction
+      a.flag(a0) |= kSameDirection;
+      b.flag(b0) |= kSameDirection;
+      return 0;
+    default: break;
+  }
+  // An end point lying inside the other segment splits it.
+  bool split = false;
+  const struct {
+    int skip;
+    const Side &pointSide;
+    HxSimpleIntPoint *point;
+    HxSimpleIntPoint *segment;
+  } probes[] = {{1 | 2, a, a0, b.seg}, {4 | 8, a, a1, b.seg}, {1 | 4, b, b0, a.seg}, {2 | 8, b, b1, a.seg}};
+  for (const auto &probe : probes) {
+    if ((k & probe.skip) || !HxsPointOnLine(probe.segment, probe.point)) continue;
+    if (!ov_addperp(s, probe.pointSide, probe.point, probe.segment)) return HX_E_NO_MEMORY;
+    split = true;
+  }
+  if (!split) {
+    if (k != 0) return 0;
+    HxSimpleIntPoint p;
+    if (HxsLinSect(a.seg, b.seg, &p) != 1) return 0;
+    if (!appendRecord(s, a.seg, p) || !appendRecord(s, b.seg, p)) return HX_E_NO_MEMORY;
+  }
+  markTouched(self, a.ring, b.ring);
+  return 0;
+}
+
+uint8_t *flagsOf(HxsOverlayState &s, const HxsStagedShape *staged) { return staged == &s.stagedA ? s.flagsA : s.flagsB; }
+
+Side sideOf(HxsOverlayState &s, HxsStagedShape *staged, HxSimpleIntPoint *seg, HxsStagedShell *ring) {
+  return Side{seg, ring, flagsOf(s, staged), staged->shape->points};
+}
+
+int ov_linetest(HxsSegmentPair *pair) {
+  HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
+  return testSegments(s, sideOf(s, pair->stagedA, pair->segA, pair->shellA),
+                      sideOf(s, pair->stagedB, pair->segB, pair->shellB), false);
+}
+
+int ov_selflinetest(HxsSegmentPair *pair) {
+  HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
+  HxSimpleIntPoint *p = pair->segA, *q = pair->segB;
+  // A segment meets itself and its neighbours in storage, and a ring's
+  // last segment meets its first, at their shared vertices only.
+  if (p == q || p + 1 == q || q + 1 == p) return 0;
+  if (pair->shellA == pair->shellB) {
+    const HxsStagedShell *r = pair->shellA;
+    if ((p == r->first && q + 1 == r->closing) || (q == r->first && p + 1 == r->closing)) return 0;
+  }
+  return testSegments(s, sideOf(s, pair->stagedA, p, pair->shellA), sideOf(s, pair->stagedB, q, pair->shellB),
+                      true);
+}
+
+// Labels each ring with its own shape and decides whether edge work is
+// needed; a ring that only its own shape touches may still lie inside the
+// other shape.
+void labelRings(HxsOverlayState &s) {
+  const bool two = s.mode != Mode::OneShape;
+  for (int which = 0; which < (two ? 2 : 1); ++which) {
+    HxsStagedShape &own = which == 0 ? s.stagedA : s.stagedB;
+    const HxsStagedShape &other = which == 0 ? s.stagedB : s.stagedA;
+    const uint8_t bit = which == 0 || !two ? kInA : kInB;
+    for (HxsStagedShell *r = own.shellsBegin; r != own.shellsEnd; ++r) {
+      setRingLabel(*r, bit);
+      if (!(r->flags & kRingTouched)) continue;
+      const bool dropped = s.mode == Mode::Union && (r->flags & kRingInsideOther) && (r->flags & kRingSelfOnly);
+      if (!dropped) s.found = 1;
+      if (s.mode == Mode::Overlay && (r->flags & kRingSelfOnly) && HxsPointInArea(r->first, &other))
+        setRingLabel(*r, static_cast<uint8_t>(bit | (kInBoth ^ bit)));
+    }
+  }
+}
+
+}  // namespace
+
+void HxsOverlayState::releaseNoding() {
+  HxsFree(work);
+  work = nullptr;
+  flagsA = flagsB = nullptr;
+  records = recordsEnd = recordsCap = nullptr;
+}
+
+void HxsOverlayState::releaseStaged() {
+  HxsFree(stagedA.workBlock);
+  HxsFree(stagedB.workBlock);
+  stagedA.workBlock = stagedB.workBlock = nullptr;
+}
+
+void HxsOverlayState::releaseEdges() {
+  HxsFree(edgeBlock);
+  edgeBlock = nullptr;
+  edges = edgesEnd = edgesCap = nullptr;
+  split = splitEnd = splitCap = nullptr;
+}
+
+HxsOverlayState::~HxsOverlayState() {
+  releaseNoding();
+  releaseStaged();
+  releaseEdges();
+  HxsFree(ringBlock);
+  HxsFree(restaged.workBlock);
+}
+
+int ov_stage_and_compare(HxsOverlayState &s) {
+  s.found = 0;
+  const bool two = s.mode != Mode::OneShape;
+  if (int rc = HxsStageShape(&s.stagedA, nullptr)) return rc;
+  if (two) {
+    if (int rc = HxsStageShape(&s.stagedB, nullptr)) {
+      s.releaseStaged();
+      return rc;
+    }
+  }
+  const uint64_t na = static_cast<uint64_t>(std::max(0, s.stagedA.shape->numPoints));
+  const uint64_t nb = two ? static_cast<uint64_t>(std::max(0, s.stagedB.shape->numPoints)) : 0;
+  const uint64_t cap = std::max<uint64_t>(1, std::min(kRecordsPerPoint * (na + nb), kInitialRecordsCap));
+  const uint64_t offset = (na + nb + kRecordsAlign - 1) / kRecordsAlign * kRecordsAlign;
+  const uint64_t bytes = offset + cap * sizeof(HxsOverlayIntersection);
+  void *block = bytes <= HXS_ALLOC_MAX_BYTES ? HxsMalloc(static_cast<size_t>(bytes)) : nullptr;
+  if (block == nullptr) {
+    s.releaseStaged();
+    return HX_E_NO_MEMORY;
+  }
+  s.work = block;
+  s.recordsOffset = static_cast<size_t>(offset);
+  s.flagsA = static_cast<uint8_t *>(block);
+  s.flagsB = s.flagsA + na;
+  s.records = s.recordsEnd = reinterpret_cast<HxsOverlayIntersection *>(s.flagsA + offset);
+  s.recordsCap = s.records + cap;
+
+  // The cross pass runs first, so that a ring first touched in a self pass
+  // is known not to meet the other shape.
+  int rc = two ? HxsCompareShapes(&s.stagedA, &s.stagedB, ov_linetest, 0, &s) : 0;
+  if (rc == 0) rc = HxsCompareShapes(&s.stagedA, &s.stagedA, ov_selflinetest, 0, &s);
+  if (rc == 0 && two) rc = HxsCompareShapes(&s.stagedB, &s.stagedB, ov_selflinetest, 0, &s);
+  if (rc != 0) {
+    s.releaseNoding();
+    s.releaseStaged();
+    return rc;
+  }
+  if (s.mode == Mode::Union) ov_flag_null_shells(s);
+  labelRings(s);
+  return HX_OK;
+}
+
+void ov_flag_null_shells(HxsOverlayState &s) {
+  for (int which = 0; which < 2; ++which) {
+    HxsStagedShape &own = which == 0 ? s.stagedA : s.stagedB;
+    const HxsStagedShape &other = which == 0 ? s.stagedB : s.stagedA;
+    for (HxsStagedShell *r = own.shellsBegin; r != own.shellsEnd; ++r) {
+      // Rings the other shape crosses are never inside it.
+      if ((r->flags & kRingTouched) && !(r->flags & kRingSelfOnly)) continue;
+      if (HxsPointInArea(r->first, &other)) r->flags |= kRingInsideOther;
+    }
+  }
+}
+
+}  // namespace hxs::overlay

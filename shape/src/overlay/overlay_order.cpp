@@ -1,0 +1,172 @@
+// Node ordering of the overlay edge graph: coincident half-edges merge, the
+// half-edges arriving at each node are ordered clockwise, every half-edge is
+// linked to the next half-edge of the face on its left, and that face gets
+// its label.
+#include <algorithm>
+
+#include "overlay_state.hpp"
+
+namespace hxs::overlay {
+
+namespace {
+
+int keyOrder(const HxSimpleIntPoint &a1, const HxSimpleIntPoint &a2, const HxSimpleIntPoint &a3,
+             const HxSimpleIntPoint &b1, const HxSimpleIntPoint &b2, const HxSimpleIntPoint &b3) {
+  if (int c = pointOrder(a1, b1)) return c;
+  if (int c = pointOrder(a2, b2)) return c;
+  return pointOrder(a3, b3);
+}
+
+// Arrival order: to, from, direction point.
+int ov_lbcomp(const HxsOverlayEdge &a, const HxsOverlayEdge &b) {
+  return keyOrder(*a.to, *a.from, *a.direction, *b.to, *b.from, *b.direction);
+}
+// Departure order: from, to, direction point. A half-edge's arrival key is
+// its twin's departure key.
+int ov_lfcomp(const HxsOverlayEdge &a, const HxsOverlayEdge &b) {
+  return keyOrder(*a.from, *a.to, *a.direction, *b.from, *b.to, *b.direction);
+}
+
+// The point next to the node along a half-edge arriving there.
+const HxSimpleIntPoint &besideNode(const HxsOverlayEdge &e) { return e.from < e.to ? e.to[-1] : e.to[1]; }
+
+struct Direction {
+  __int128 dx, dy;
+  // 0 for angles in (0, pi], 1 for (-pi, 0]: decreasing angle takes the
+  // upper half first.
+  int half() const { return dy > 0 || (dy == 0 && dx < 0) ? 0 : 1; }
+};
+
+Direction directionOf(const HxsOverlayEdge &e) {
+  const HxSimpleIntPoint &p = besideNode(e);
+  return {static_cast<__int128>(p.x) - e.to->x, static_cast<__int128>(p.y) - e.to->y};
+}
+
+// Exact order by decreasing angle of atan2(dy, dx): -1, 0 (one angle) or 1.
+// Coordinates are non-negative 64-bit values, so each difference and each
+// product fits in 128 bits.
+int ov_vcomp(const Direction &a, const Direction &b) {
+  if (a.half() != b.half()) return a.half() < b.half() ? -1 : 1;
+  const __int128 cross = a.dx * b.dy - a.dy * b.dx;
+  return cross < 0 ? -1 : cross > 0 ? 1 : 0;
+}
+
+// Merges runs of equal arrival keys; counts of each shape on either side
+// cancel. Returns the number of half-edges kept.
+int64_t mergeCoincident(HxsOverlayState &s) {
+  HxsOverlayEdge *out = s.edges;
+  for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
+    HxsOverlayEdge *end = g + 1;
+    while (end != s.edgesEnd && ov_lbcomp(*g, *end) == 0) ++end;
+    HxsOverlayEdge kept = *g;
+    const bool merged = end - g > 1;
+    if (merged) {
+      int l1 = 0, r1 = 0, l2 = 0, r2 = 0;
+      for (const HxsOverlayEdge *e = g; e != end; ++e) {
+        l1 += e->left & kInA ? 1 : 0;
+        r1 += e->right & kInA ? 1 : 0;
+        l2 += e->left & kInB ? 1 : 0;
+        r2 += e->right & kInB ? 1 : 0;
+      }
+      kept.left = static_cast<uint8_t>((l1 > r1 ? kInA : 0) | (l2 > r2 ? kInB : 0));
+      kept.right = static_cast<uint8_t>((r1 > l1 ? kInA : 0) | (r2 > l2 ? kInB : 0));
+    }
+    g = end;
+    if (merged && kept.left == 0 && kept.right == 0) continue;
+    kept.link = static_cast<int32_t>(out - s.edges);
+    kept.bits = static_cast<uint8_t>(kept.bits & ~(kEdgeRemove | kEdgeVisited));
+    *out++ = kept;
+  }
+  s.edgesEnd = out;
+  return out - s.edges;
+}
+
+// Face labels of a node's half-edges in clockwise order: the face on the
+// left of e[i] is the sector between e[i] and e[i + 1].
+void labelFaces(HxsOverlayEdge *e, int64_t k) {
+  bool inA = false, inB = false;
+  // First pass: the sector before e[0].
+  for (int64_t i = 0; i < k; ++i) {
+    if (e[i].left & kInA)
+      inA = true;
+    else if (e[i].right & kInA)
+      inA = false;
+    if (e[i].left & kInB)
+      inB = true;
+    else if (e[i].right & kInB)
+      inB = false;
+  }
+  for (int64_t i = 0; i < k; ++i) {
+    const uint8_t l = e[i].left, r = e[i].right;
+    if (r & kInA) inA = false;
+    if (r & kInB) inB = false;
+    uint8_t face = l;
+    // An edge of one shape inside the other: the other's bit comes from
+    // the sector the edge lies in.
+    if (l == 0 && r == kInA && inB) face = kInB;
+    if (l == 0 && r == kInB && inA) face = kInA;
+    if (l == kInA && inB) face = kInBoth;
+    if (l == kInB && inA) face = kInBoth;
+    e[i].face = face;
+    if (l & kInA) inA = true;
+    if (l & kInB) inB = true;
+  }
+}
+
+int orderNode(HxsOverlayEdge *e, int64_t k) {
+  if (k < 2) return HX_E_NODE_DEGREE;
+  if (k == 2) {
+    std::swap(e[0].link, e[1].link);
+    e[0].face = e[0].left;
+    e[1].face = e[1].left;
+    return 0;
+  }
+  std::sort(e, e + k, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_vcomp(directionOf(a), directionOf(b)) < 0; });
+  for (int64_t i = 0; i + 1 < k; ++i)
+    if (ov_vcomp(directionOf(e[i]), directionOf(e[i + 1])) == 0) return HX_E_NODE_ANGLE;
+  labelFaces(e, k);
+  const int32_t first = e[0].link;
+  for (int64_t i = 0; i + 1 < k; ++i) e[i].link = e[i + 1].link;
+  e[k - 1].link = first;
+  return 0;
+}
+
+}  // namespace
+
+int ov_order(HxsOverlayState &s) {
+  if (s.edgeCount() < 4) return HX_E_FALSE;
+  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lbcomp(a, b) < 0; });
+  if (mergeCoincident(s) < 4) return HX_E_FALSE;
+  for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
+    HxsOverlayEdge *end = g + 1;
+    while (end != s.edgesEnd && samePlace(*end->to, *g->to)) ++end;
+    uint8_t sees = 0;
+    for (const HxsOverlayEdge *e = g; e != end; ++e) sees |= e->left | e->right;
+    for (HxsOverlayEdge *e = g; e != end; ++e)
+      e->bits = static_cast<uint8_t>((e->bits & ~(kEdgeNodeSeesA | kEdgeNodeSeesB)) | sees);
+    if (int rc = orderNode(g, end - g)) return rc;
+    g = end;
+  }
+  // A link holds the arrival position of the next half-edge at the node;
+  // in departure order that position holds its twin, which leaves the node
+  // with the same face on its left.
+  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lfcomp(a, b) < 0; });
+  return HX_OK;
+}
+
+int64_t ov_lbinsearch(const HxsOverlayState &s, const HxSimpleIntPoint &from, const HxSimpleIntPoint &to,
+                      const HxSimpleIntPoint &direction) {
+  const HxsOverlayEdge *lo = s.edges, *hi = s.edgesEnd;
+  while (lo < hi) {
+    const HxsOverlayEdge *mid = lo + (hi - lo) / 2;
+    const int c = keyOrder(*mid->from, *mid->to, *mid->direction, from, to, direction);
+    if (c == 0) return mid - s.edges;
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return -1;
+}
+
+}  // namespace hxs::overlay

@@ -1,0 +1,165 @@
+// The working state of an area overlay and the records its steps share:
+// vertex flags and intersection records of noding, half-edges of the edge
+// graph, and the ring list of tracing and nesting. One state runs one call;
+// every step takes the mode (two-shape overlay, union, one shape against
+// itself) from it, so the union and the clean reuse the same steps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "hx_points.h"
+#include "hx_shape.h"
+#include "hx_status.h"
+#include "hxs_alloc.h"
+#include "hxs_kernel.h"
+#include "hxs_overlay.h"
+
+namespace hxs::overlay {
+
+enum class Mode : int32_t { Overlay = 0, Union = 1, OneShape = 2 };
+
+// Vertex flags, one byte per point of each shape.
+constexpr uint8_t kNode = 0x01;              // end point of a segment met at this point
+constexpr uint8_t kSameDirection = 0x02;     // the segment from here is shared, same direction
+constexpr uint8_t kOppositeDirection = 0x04; // the segment from here is shared, opposite direction
+
+// Labels: the shapes whose interior a region lies in.
+constexpr uint8_t kInA = 1, kInB = 2, kInBoth = 3;
+
+// Ring marks, packed into the flag byte of a staged shell.
+constexpr uint8_t kRingTouched = 0x01;     // a segment of the ring meets another segment
+constexpr uint8_t kRingLabelShift = 1;     // two bits: the ring's label
+constexpr uint8_t kRingInsideOther = 0x08; // union: the ring lies inside the other shape
+constexpr uint8_t kRingSelfOnly = 0x10;    // first touched by its own shape: the other shape does not touch it
+
+inline uint8_t ringLabel(const HxsStagedShell &r) { return (r.flags >> kRingLabelShift) & 3; }
+inline void setRingLabel(HxsStagedShell &r, uint8_t label) {
+  r.flags = static_cast<uint8_t>((r.flags & ~(3 << kRingLabelShift)) | (label << kRingLabelShift));
+}
+
+// A point at which a segment (its first point in storage order) is split.
+struct HxsOverlayIntersection {
+  HxSimpleIntPoint *segment;
+  int64_t x, y;
+};
+
+// Half-edge bits.
+// The node a half-edge arrives at has an edge of A (B) in it; only such a
+// node can tell whether the face on its left lies in A (B).
+constexpr uint8_t kEdgeNodeSeesA = 0x01;
+constexpr uint8_t kEdgeNodeSeesB = 0x02;
+constexpr uint8_t kEdgeSelfOnly = 0x10;
+constexpr uint8_t kEdgeTouched = 0x20;
+constexpr uint8_t kEdgeRemove = 0x40;
+constexpr uint8_t kEdgeVisited = 0x80;
+
+// A half-edge: its points lie contiguously in one array (a shape's points or
+// the split points), from and to in either order. direction is the point
+// next to the lexicographically smaller end along the edge, the same for
+// both halves, so that two edges between the same nodes are told apart.
+struct HxsOverlayEdge {
+  HxSimpleIntPoint *from, *to, *direction;
+  int32_t link;  // own position, then the position of the next half-edge of its face
+  uint8_t face;  // label of the face on its left
+  uint8_t left, right;
+  uint8_t bits;
+};
+
+struct HxsOverlayState {
+  explicit HxsOverlayState(Mode m) : mode(m) {}
+  ~HxsOverlayState();
+  HxsOverlayState(const HxsOverlayState &) = delete;
+  HxsOverlayState &operator=(const HxsOverlayState &) = delete;
+
+  Mode mode;
+  int32_t found = 0;  // 1 when some ring must be cut into edges
+
+  // Noding: both flag arrays and the records in one block that grows.
+  void *work = nullptr;
+  size_t recordsOffset = 0;
+  uint8_t *flagsA = nullptr, *flagsB = nullptr;
+  HxsOverlayIntersection *records = nullptr, *recordsEnd = nullptr, *recordsCap = nullptr;
+
+  // Edge graph: the half-edges, then the split points, in one block.
+  void *edgeBlock = nullptr;
+  HxsOverlayEdge *edges = nullptr, *edgesEnd = nullptr, *edgesCap = nullptr;
+  HxSimpleIntPoint *split = nullptr, *splitEnd = nullptr, *splitCap = nullptr;
+
+  // Ring list: records, then ring points, in one block. Rings before
+  // ringsCommitted (and their points before pointsCommitted) are kept; a
+  // tracing pass writes after them.
+  void *ringBlock = nullptr;
+  HxsStagedShell *rings = nullptr, *ringsEnd = nullptr, *ringsCap = nullptr;
+  HxSimpleIntPoint *ringPoints = nullptr, *ringPointsEnd = nullptr, *ringPointsCap = nullptr;
+  HxSimpleIntPoint *pointsCommitted = nullptr;
+
+  HxsStagedShape stagedA{}, stagedB{};
+  // The ring list staged over the ring points, for the enclosing-ring search.
+  HxsStagedShape restaged{};
+  HxShape scratch{};
+
+  // Set when a step finds the graph inconsistent (a broken twin pairing or a
+  // bound passed): the call ends with HX_E_FALSE whatever a loop would do.
+  bool broken = false;
+  // Traced rings dissolved as slivers, over all passes.
+  int64_t dissolved = 0;
+
+  void releaseNoding();
+  void releaseStaged();
+  void releaseEdges();
+  int64_t edgeCount() const { return edgesEnd - edges; }
+  int32_t ringCount() const { return static_cast<int32_t>(ringsEnd - rings); }
+};
+
+// Exact lexicographic order of points: x, then y.
+inline int pointOrder(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+  if (a.x != b.x) return a.x < b.x ? -1 : 1;
+  if (a.y != b.y) return a.y < b.y ? -1 : 1;
+  return 0;
+}
+inline bool samePlace(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x == b.x && a.y == b.y; }
+
+// Noding: stages both shapes, tests every nearby segment pair, sets flags,
+// records and ring marks; 0, a staging code or HX_E_NO_MEMORY.
+int ov_stage_and_compare(HxsOverlayState &s);
+// Union: marks the rings of each shape lying inside the other.
+void ov_flag_null_shells(HxsOverlayState &s);
+
+// Edge graph: cuts the touched rings into half-edge pairs and copies the
+// untouched ones into the ring list; 0 or HX_E_NO_MEMORY.
+int ov_generate_ldex(HxsOverlayState &s);
+// Merges coincident half-edges, orders each node clockwise, links faces and
+// labels them; 0, HX_E_FALSE, HX_E_NODE_DEGREE or HX_E_NODE_ANGLE.
+int ov_order(HxsOverlayState &s);
+// Position of the half-edge leaving from, towards to, with the direction
+// point, in the departure-ordered array; -1 when there is none.
+int64_t ov_lbinsearch(const HxsOverlayState &s, const HxSimpleIntPoint &from, const HxSimpleIntPoint &to,
+                      const HxSimpleIntPoint &direction);
+
+// Tracing: one pass over the ordered graph; 0 when every ring was kept,
+// HX_E_FALSE when a sliver was dissolved, or the code of ov_order.
+int ov_connect(HxsOverlayState &s, double minArea, double maxRatio);
+// Removes the half-edges marked for removal; 0, or HX_E_FALSE when none was.
+int ov_concat(HxsOverlayState &s);
+// The square of the longer side of the ring's box.
+double ov_winbox(const HxsStagedShell &ring);
+// A traced ring too small (|area| below minArea) or too thin (ov_winbox over
+// |area| above maxRatio) to keep; NaN on either side makes a sliver.
+bool isSliver(const HxsStagedShell &ring, double minArea, double maxRatio);
+
+// Nesting: restage the ring list; or, without edge work, list the staged
+// rings of both shapes; then the smallest enclosing ring of each.
+int ov_restage(HxsOverlayState &s);
+int ov_stage_shells_only(HxsOverlayState &s);
+void ov_shell_inside_tests(HxsOverlayState &s);
+// The test point of a ring: the midpoint of its first segment, truncated
+// towards the first point.
+HxSimpleIntPoint firstMidpoint(const HxsStagedShell &ring);
+
+// Assembly of the three result shapes; 0 or HX_E_NO_MEMORY.
+int ov_overlay_solve(HxsOverlayResult *result, HxsOverlayState &s);
+// The result of two areas whose envelopes do not meet; 0 or HX_E_NO_MEMORY.
+int ov_copy_originals(const HxShape *a, const HxShape *b, HxsOverlayResult *result);
+
+}  // namespace hxs::overlay

@@ -1,0 +1,164 @@
+// Ring tracing of the overlay edge graph: each face boundary is walked by
+// the links into a ring of the ring list, and rings too small or too thin
+// to keep (slivers) are dissolved into their neighbours by marking their
+// edges for removal; the caller orders and traces again until none is left.
+#include <algorithm>
+#include <cmath>
+
+#include "overlay_state.hpp"
+
+namespace hxs::overlay {
+
+namespace {
+
+// Appends the points of g from its first point up to, not including, its
+// last; false when the ring points would overflow.
+bool appendEdge(HxsOverlayState &s, const HxsOverlayEdge &g) {
+  const int64_t step = g.from < g.to ? 1 : -1;
+  const int64_t n = (g.to - g.from) * step;
+  if (s.ringPointsCap - s.ringPointsEnd < n) return false;
+  for (const HxSimpleIntPoint *p = g.from; p != g.to; p += step) *s.ringPointsEnd++ = *p;
+  return true;
+}
+
+// Walks the face of h into a new ring at the end of the ring list; false
+// when a bound would be passed or the links do not close.
+bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
+  if (s.ringsEnd == s.ringsCap) return false;
+  HxsStagedShell &ring = *s.ringsEnd;
+  ring = HxsStagedShell{};
+  ring.first = s.ringPointsEnd;
+  uint8_t label = 0, sees = 0;
+  const int64_t m = s.edgeCount();
+  HxsOverlayEdge *g = &h;
+  for (int64_t steps = 0;; ++steps) {
+    if (steps == m) return false;
+    label |= g->face;
+    sees |= g->bits & (kEdgeNodeSeesA | kEdgeNodeSeesB);
+    g->bits |= kEdgeVisited;
+    if (!appendEdge(s, *g)) return false;
+    if (g->link < 0 || g->link >= m) return false;
+    g = s.edges + g->link;
+    if (g == &h) break;
+  }
+  if (s.ringPointsEnd == s.ringPointsCap) return false;
+  *s.ringPointsEnd = *h.from;
+  ring.closing = s.ringPointsEnd++;
+  if (h.bits & kEdgeTouched) ring.flags |= kRingTouched;
+  if (h.bits & kEdgeSelfOnly) ring.flags |= kRingSelfOnly;
+  // A ring none of whose nodes meets the other shape's boundary (a lobe of
+  // a ring that touches itself) lies wholly inside or outside that shape,
+  // which the faces around it cannot tell.
+  if (s.mode == Mode::Overlay) {
+    if (!(sees & kEdgeNodeSeesB) && !(label & kInB) && HxsPointInArea(ring.first, &s.stagedB)) label |= kInB;
+    if (!(sees & kEdgeNodeSeesA) && !(label & kInA) && HxsPointInArea(ring.first, &s.stagedA)) label |= kInA;
+  }
+  setRingLabel(ring, label);
+  ring.area = HxsShellArea(ring.first, ring.closing);
+  return true;
+}
+
+// Marks for removal the edges of a sliver that border no part of B and
+// moves A's interior across the others. 1 when something was marked, 0
+// when nothing was (the ring is kept), -1 when a twin is missing.
+int dissolve(HxsOverlayState &s, HxsOverlayEdge &h) {
+  const auto twinOf = [&](const HxsOverlayEdge &g) -> HxsOverlayEdge * {
+    const int64_t t = ov_lbinsearch(s, *g.to, *g.from, *g.direction);
+    return t < 0 ? nullptr : s.edges + t;
+  };
+  bool marked = false;
+  HxsOverlayEdge *g = &h;
+  do {
+    HxsOverlayEdge *t = twinOf(*g);
+    if (t == nullptr) return -1;
+    if (!((g->left | t->left) & kInB)) {
+      g->bits |= kEdgeRemove;
+      t->bits |= kEdgeRemove;
+      marked = true;
+    }
+    g = s.edges + g->link;
+  } while (g != &h);
+  if (!marked) return 0;
+  const bool onlyB = ringLabel(*s.ringsEnd) == kInB;
+  do {
+    if (!(g->bits & kEdgeRemove)) {
+      HxsOverlayEdge *t = twinOf(*g);
+      if (t == nullptr) return -1;
+      if (onlyB) {
+        g->left |= kInA;
+        t->right |= kInA;
+      } else {
+        g->right |= kInA;
+        t->left |= kInA;
+      }
+    }
+    g = s.edges + g->link;
+  } while (g != &h);
+  return 1;
+}
+
+}  // namespace
+
+double ov_winbox(const HxsStagedShell &ring) {
+  int64_t xmin = ring.first->x, xmax = xmin, ymin = ring.first->y, ymax = ymin;
+  for (const HxSimpleIntPoint *p = ring.first; p <= ring.closing; ++p) {
+    xmin = std::min(xmin, p->x);
+    xmax = std::max(xmax, p->x);
+    ymin = std::min(ymin, p->y);
+    ymax = std::max(ymax, p->y);
+  }
+  const double side = std::max(static_cast<double>(xmax - xmin), static_cast<double>(ymax - ymin));
+  return side * side;
+}
+
+bool isSliver(const HxsStagedShell &ring, double minArea, double maxRatio) {
+  const double area = std::fabs(ring.area);
+  // Written so that a NaN on either side makes a sliver.
+  return !(area >= minArea && ov_winbox(ring) / area <= maxRatio);
+}
+
+int ov_connect(HxsOverlayState &s, double minArea, double maxRatio) {
+  if (int rc = ov_order(s)) return rc;
+  HxsStagedShell *const committed = s.ringsEnd;
+  s.ringPointsEnd = s.pointsCommitted;
+  int result = HX_OK;
+  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
+    if ((h->bits & kEdgeVisited) || h->face == 0) continue;
+    HxSimpleIntPoint *const pointsAt = s.ringPointsEnd;
+    if (!traceFace(s, *h)) {
+      s.broken = true;
+      break;
+    }
+    if (isSliver(*s.ringsEnd, minArea, maxRatio)) {
+      const int d = dissolve(s, *h);
+      if (d < 0) {
+        s.broken = true;
+        break;
+      }
+      if (d > 0) {
+        // Not kept: the next ring takes its slot and its points.
+        result = HX_E_FALSE;
+        ++s.dissolved;
+        s.ringPointsEnd = pointsAt;
+        continue;
+      }
+    }
+    ++s.ringsEnd;
+  }
+  if (s.broken) {
+    s.ringsEnd = committed;
+    return HX_E_FALSE;
+  }
+  // A pass that dissolved a sliver is traced again from the same place.
+  if (result != HX_OK) s.ringsEnd = committed;
+  return result;
+}
+
+int ov_concat(HxsOverlayState &s) {
+  HxsOverlayEdge *out = std::remove_if(s.edges, s.edgesEnd, [](const HxsOverlayEdge &e) { return (e.bits & kEdgeRemove) != 0; });
+  if (out == s.edgesEnd) return HX_E_FALSE;
+  s.edgesEnd = out;
+  return HX_OK;
+}
+
+}  // namespace hxs::overlay

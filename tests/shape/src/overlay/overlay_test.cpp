@@ -1,0 +1,438 @@
+// The area overlay on small hand-made shapes whose pieces are known: the
+// steps (flags, records, node order and face labels, slivers, nesting) and
+// the result record, with every allocation failing in turn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hx_status.h"
+#include "hxs_kernel.h"
+#include "hxs_overlay.h"
+#include "memory_session.hpp"
+#include "overlay_pieces.hpp"
+#include "shape/src/overlay/overlay_state.hpp"
+#include "shape_arrays.hpp"
+
+namespace {
+
+using hxtest::Piece;
+using hxtest::Polygon;
+using hxtest::rect;
+using hxtest::Run;
+using hxtest::square;
+using hxtest::VerifiedArea;
+using P = HxSimpleIntPoint;
+namespace ov = hxs::overlay;
+
+class Overlay : public hxtest::MemorySession {};
+
+// A horizontal comb of k teeth of width 1 and length 2k on a spine at
+// x in [-1, 0], shifted by d; its transpose crosses it in k x k unit squares.
+Run comb(int k, int64_t d, bool transposed) {
+  Run r{{-1, 0}, {2 * k, 0}, {2 * k, 1}};
+  for (int i = 1; i < k; ++i) {
+    r.push_back({0, 2 * i - 1});
+    r.push_back({0, 2 * i});
+    r.push_back({2 * k, 2 * i});
+    r.push_back({2 * k, 2 * i + 1});
+  }
+  r.push_back({-1, 2 * k - 1});
+  r.push_back({-1, 0});
+  for (P &p : r) {
+    if (transposed) std::swap(p.x, p.y);
+    p.x += d;
+    p.y += d;
+  }
+  if (transposed) std::reverse(r.begin(), r.end());  // a transpose turns the ring clockwise
+  return r;
+}
+
+struct Case {
+  const char *name;
+  std::vector<Polygon> a, b;
+  double both, onlyA, onlyB;  // -1: null
+  int partsBoth, partsA, partsB;
+};
+
+const Case kCases[] = {
+    {"shared edge, opposite directions", {{square(0, 0, 10), {}}}, {{square(10, 0, 10), {}}}, -1, 100, 100, 0, 1, 1},
+    {"identical squares", {{square(0, 0, 10), {}}}, {{square(0, 0, 10), {}}}, 100, -1, -1, 1, 0, 0},
+    {"crossing squares", {{square(0, 0, 10), {}}}, {{square(5, 5, 10), {}}}, 25, 75, 75, 1, 1, 1},
+    {"containment with a hole",
+     {{square(10, 10, 30), {hxtest::reversed(square(20, 20, 10))}}},
+     {{square(0, 0, 60), {}}},
+     800, -1, 2800, 1, 0, 2},
+    {"corner touch", {{square(0, 0, 10), {}}}, {{square(10, 10, 10), {}}}, -1, 100, 100, 0, 1, 1},
+    {"vertex on an edge", {{square(0, 0, 10), {}}}, {{{{5, 10}, {10, 20}, {0, 20}, {5, 10}}, {}}}, -1, 100, 50, 0, 1, 1},
+    {"partial collinear overlap", {{square(0, 0, 10), {}}}, {{square(5, 10, 10), {}}}, -1, 100, 100, 0, 1, 1},
+    {"overlap on a shared side", {{rect(0, 0, 10, 10), {}}}, {{rect(0, 5, 10, 20), {}}}, 50, 50, 100, 1, 1, 1},
+    {"hole filled exactly",
+     {{square(0, 0, 30), {hxtest::reversed(square(10, 10, 10))}}},
+     {{square(10, 10, 10), {}}},
+     -1, 800, 100, 0, 1, 1},
+    {"containment touching inside", {{square(0, 0, 30), {}}}, {{square(0, 0, 10), {}}}, 100, 800, -1, 1, 1, 0},
+    {"envelopes meet, shapes apart",
+     {{{{0, 0}, {10, 0}, {0, 10}, {0, 0}}, {}}},
+     {{{{10, 10}, {6, 10}, {10, 6}, {10, 10}}, {}}},
+     -1, 50, 8, 0, 1, 1},
+    {"hole touching its ring at a vertex, B elsewhere",
+     {{{{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 10}, {0, 0}}, {{{0, 10}, {5, 15}, {10, 10}, {5, 5}, {0, 10}}}}},
+     {{square(15, 15, 10), {}}},
+     25, 400 - 50 - 25, 75, 1, 1, 1},
+};
+
+TEST_F(Overlay, KnownPieces) {
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    VerifiedArea a(c.a), b(c.b);
+    ASSERT_EQ(a.verify, 0);
+    ASSERT_EQ(b.verify, 0);
+    hxtest::OverlayRun run(a.get(), b.get());
+    ASSERT_EQ(run.rc, 0);
+    const struct {
+      HxShape *shape;
+      double area;
+      int parts;
+    } expected[] = {{run.result.both, c.both, c.partsBoth},
+                    {run.result.onlyA, c.onlyA, c.partsA},
+                    {run.result.onlyB, c.onlyB, c.partsB}};
+    for (const auto &e : expected) {
+      const Piece p = hxtest::pieceOf(e.shape);
+      EXPECT_EQ(p.present, e.area >= 0);
+      if (!p.present) continue;
+      EXPECT_DOUBLE_EQ(p.area, e.area);
+      EXPECT_EQ(p.parts, e.parts);
+      EXPECT_EQ(e.shape->entity, e.parts > 1 ? HX_ENTITY_AREA | HX_ENTITY_MULTIPART : HX_ENTITY_AREA);
+      // A piece is a valid area as it stands.
+      hxtest::VerifiedCopy copy(e.shape);
+      ASSERT_EQ(copy.rc, 0);
+      EXPECT_DOUBLE_EQ(copy.shape->area, e.area);
+    }
+  }
+}
+
+TEST_F(Overlay, ContainmentWritesTheHoleTwice) {
+  // Only B is B with A's outer ring as a hole, and A's hole reversed as a
+  // part of its own.
+  VerifiedArea a({{square(10, 10, 30), {hxtest::reversed(square(20, 20, 10))}}}), b({{square(0, 0, 60), {}}});
+  hxtest::OverlayRun run(a.get(), b.get());
+  ASSERT_EQ(run.rc, 0);
+  const Piece onlyB = hxtest::pieceOf(run.result.onlyB);
+  ASSERT_EQ(onlyB.points.size(), 5u + 5u + 1u + 5u);
+  // Parts in either order; the part of one ring is the hole, now
+  // counter-clockwise.
+  const auto sep = std::find(onlyB.points.begin(), onlyB.points.end(), P{-1, 0});
+  ASSERT_NE(sep, onlyB.points.end());
+  const P *h = sep - onlyB.points.begin() == 5 ? &onlyB.points[0] : &*(sep + 1);
+  EXPECT_EQ(h[0].x % 10 == 0 && h[0].x >= 20 && h[0].x <= 30, true);
+  EXPECT_GT(HxsShellArea(h, h + 4), 0);
+  const HxIntEnvelope env = run.result.onlyB->envelope;
+  EXPECT_EQ(env.xmin, 0);
+  EXPECT_EQ(env.xmax, 60);
+}
+
+TEST_F(Overlay, SliverIsDissolvedIntoItsNeighbour) {
+  // B is A less the triangle (0,0), (1,10), (0,10) of area 5: kept at
+  // minArea 0.5; at minArea 10 a sliver, whose edges of A alone go and
+  // whose edge along B joins A's side to B's.
+  VerifiedArea a({{square(0, 0, 10), {}}}), b({{{{0, 0}, {10, 0}, {10, 10}, {1, 10}, {0, 0}}, {}}});
+  {
+    hxtest::OverlayRun run(a.get(), b.get(), 0.5);
+    ASSERT_EQ(run.rc, 0);
+    EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.both).area, 95);
+    EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.onlyA).area, 5);
+    EXPECT_EQ(run.result.onlyB, nullptr);
+  }
+  hxtest::OverlayRun run(a.get(), b.get(), 10);
+  ASSERT_EQ(run.rc, 0);
+  EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.both).area, 95);
+  EXPECT_EQ(run.result.onlyA, nullptr);
+  EXPECT_EQ(run.result.onlyB, nullptr);
+}
+
+TEST_F(Overlay, LobeOfAPinchedRingInsideTheOtherShape) {
+  // (45,6) rounds onto A's own segment (30,3)-(114,18), so the self pass
+  // pinches A's ring there; the lobe beyond it meets B nowhere, yet lies
+  // inside B like the rest of A (found by fuzzing).
+  VerifiedArea a({{{{0, 0}, {30, 3}, {114, 18}, {45, 159}, {45, 6}, {30, 72}, {0, 60}, {0, 0}}, {}}}),
+      b({{{{0, 0}, {135, 0}, {135, 135}, {0, 186}, {0, 0}}, {}}});
+  ASSERT_EQ(a.verify, 0);
+  ASSERT_EQ(b.verify, 0);
+  hxtest::OverlayRun run(a.get(), b.get());
+  ASSERT_EQ(run.rc, 0);
+  EXPECT_EQ(run.result.onlyA, nullptr);
+  // Moving (45,6)'s segment onto it changes the area by less than a unit
+  // times A's perimeter.
+  EXPECT_NEAR(hxtest::pieceOf(run.result.both).area, a.get()->area, HxsShapeLength(a.get()));
+  EXPECT_NEAR(hxtest::pieceOf(run.result.onlyB).area, b.get()->area - a.get()->area, HxsShapeLength(a.get()));
+}
+
+TEST_F(Overlay, RoundingThatCrossesEdgesIsRefused) {
+  // A's two long sides cross B's side (30,0)-(63,63) less than a unit apart:
+  // rounded to (34,9) and (35,9), the pieces of A's sides cross each other,
+  // and the faces lose A's area. The result is refused, not returned
+  // (found by fuzzing).
+  VerifiedArea a({{{{0, 0}, {3, 0}, {114, 30}, {0, 0}}, {}}}), b({{{{30, 0}, {63, 63}, {51, 51}, {0, 0}, {30, 0}}, {}}});
+  ASSERT_EQ(a.verify, 0);
+  ASSERT_EQ(b.verify, 0);
+  HxsOverlayResult r{};
+  EXPECT_EQ(HxsOverlay(a.get(), b.get(), &r, 0.5, 1e12), HX_E_FALSE);
+  EXPECT_EQ(r.block, nullptr);
+  EXPECT_EQ(r.onlyB, nullptr);
+}
+
+TEST_F(Overlay, ManyCrossingsGrowTheRecords) {
+  // k x k crossings of 4 records each pass the first capacity of 4 per point.
+  for (int k : {5, 20, 40}) {
+    VerifiedArea a({{comb(k, 10, false), {}}}), b({{comb(k, 10, true), {}}});
+    ASSERT_EQ(a.verify, 0);
+    ASSERT_EQ(b.verify, 0);
+    hxtest::OverlayRun run(a.get(), b.get());
+    ASSERT_EQ(run.rc, 0) << k;
+    const Piece both = hxtest::pieceOf(run.result.both);
+    EXPECT_DOUBLE_EQ(both.area, double(k) * k) << k;
+    EXPECT_EQ(both.parts, k * k) << k;
+  }
+}
+
+TEST_F(Overlay, ArgumentsAndDisjointEnvelopes) {
+  VerifiedArea a({{square(0, 0, 10), {}}}), b({{square(20, 0, 10), {}}});
+  HxsOverlayResult r{reinterpret_cast<void *>(1), nullptr, nullptr, nullptr};
+  EXPECT_EQ(HxsOverlay(a.get(), b.get(), nullptr, 0.5, 1e12), HX_E_NULL_ARGUMENT);
+  EXPECT_EQ(HxsOverlay(nullptr, b.get(), &r, 0.5, 1e12), HX_E_NULL_ARGUMENT);
+  EXPECT_EQ(r.block, reinterpret_cast<void *>(1)) << "cleared before the argument checks";
+  hxtest::ArrayShape line(HX_ENTITY_LINE, {{0, 0}, {1, 1}});
+  EXPECT_EQ(HxsOverlay(line.get(), b.get(), &r, 0.5, 1e12), HX_E_INVALID_ENTITY_TYPE);
+  r = HxsOverlayResult{};
+
+  const long long before = liveBlocks();
+  ASSERT_EQ(HxsOverlay(a.get(), b.get(), &r, 0.5, 1e12), 0);
+  EXPECT_EQ(liveBlocks(), before + 1) << "one allocation";
+  EXPECT_EQ(r.both, nullptr);
+  ASSERT_NE(r.onlyA, nullptr);
+  ASSERT_NE(r.onlyB, nullptr);
+  EXPECT_EQ(static_cast<void *>(r.onlyA), r.block);
+  EXPECT_EQ((reinterpret_cast<char *>(r.onlyB) - static_cast<char *>(r.block)) % sizeof(HxShape), 0u);
+  for (const auto &[copy, in] : {std::pair{r.onlyA, a.get()}, std::pair{r.onlyB, b.get()}}) {
+    HxShape expect = *in;
+    expect.points = copy->points;
+    expect.sortStore = nullptr;
+    EXPECT_EQ(std::memcmp(&expect, copy, sizeof(HxShape)), 0) << "a byte copy of the record";
+    EXPECT_EQ(copy->points, reinterpret_cast<P *>(copy + 1));
+    EXPECT_EQ(std::memcmp(copy->points, in->points, sizeof(P) * in->numPoints), 0);
+  }
+  HxsFreeOverlay(&r);
+  EXPECT_EQ(r.block, nullptr);
+  EXPECT_EQ(r.onlyA, nullptr);
+  HxsFreeOverlay(&r);  // a clear record
+  EXPECT_EQ(liveBlocks(), before);
+}
+
+// Noding alone: the flags of both shapes and the records.
+struct Noded {
+  ov::HxsOverlayState s{ov::Mode::Overlay};
+  int rc;
+  Noded(HxShape *a, HxShape *b) {
+    s.stagedA.shape = a;
+    s.stagedB.shape = b;
+    rc = ov::ov_stage_and_compare(s);
+  }
+  std::vector<uint8_t> flagsA() const { return {s.flagsA, s.flagsA + s.stagedA.shape->numPoints}; }
+  std::vector<uint8_t> flagsB() const { return {s.flagsB, s.flagsB + s.stagedB.shape->numPoints}; }
+};
+
+TEST_F(Overlay, SharedSegmentsAreFlagged) {
+  VerifiedArea a({{square(0, 0, 10), {}}}), side({{square(10, 0, 10), {}}}), same({{square(0, 0, 10), {}}});
+  {
+    Noded n(a.get(), side.get());
+    ASSERT_EQ(n.rc, 0);
+    // A's east side (from (10,0)) is B's west side (from (10,10)) reversed.
+    EXPECT_EQ(n.flagsA()[1] & ~ov::kNode, ov::kOppositeDirection);
+    EXPECT_EQ(n.flagsB()[3] & ~ov::kNode, ov::kOppositeDirection);
+    EXPECT_EQ(n.s.recordsEnd - n.s.records, 0);
+    EXPECT_EQ(n.s.found, 1);
+  }
+  {
+    Noded n(a.get(), same.get());
+    ASSERT_EQ(n.rc, 0);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(n.flagsA()[i] & ~ov::kNode, ov::kSameDirection) << i;
+      EXPECT_EQ(n.flagsB()[i] & ~ov::kNode, ov::kSameDirection) << i;
+    }
+  }
+}
+
+TEST_F(Overlay, RingMarksByMode) {
+  // A's two parts touch at (15,15); B holds A whole.
+  VerifiedArea a({{square(5, 5, 10), {}}, {square(15, 15, 10), {}}}), b({{square(0, 0, 50), {}}}),
+      far({{square(30, 30, 10), {}}});
+  struct Row {
+    ov::Mode mode;
+    HxShape *other;
+    uint8_t ringMarks, label;  // of both rings of A
+    int found;
+  };
+  const uint8_t touchedSelf = ov::kRingTouched | ov::kRingSelfOnly;
+  const Row rows[] = {
+      // Only A touches its rings, which lie in B: labelled 3 by a point test.
+      {ov::Mode::Overlay, b.get(), touchedSelf, ov::kInBoth, 1},
+      {ov::Mode::Overlay, far.get(), touchedSelf, ov::kInA, 1},
+      // The union drops what lies inside the other shape and touches only itself.
+      {ov::Mode::Union, b.get(), static_cast<uint8_t>(touchedSelf | ov::kRingInsideOther), ov::kInA, 0},
+      {ov::Mode::OneShape, nullptr, touchedSelf, ov::kInA, 1},
+  };
+  for (const Row &r : rows) {
+    ov::HxsOverlayState s(r.mode);
+    s.stagedA.shape = a.get();
+    s.stagedB.shape = r.other;
+    ASSERT_EQ(ov::ov_stage_and_compare(s), 0);
+    ASSERT_EQ(s.stagedA.numShells, 2);
+    for (const HxsStagedShell *ring = s.stagedA.shellsBegin; ring != s.stagedA.shellsEnd; ++ring) {
+      EXPECT_EQ(ring->flags & ~(3 << ov::kRingLabelShift), r.ringMarks) << int(r.mode);
+      EXPECT_EQ(ov::ringLabel(*ring), r.label) << int(r.mode);
+    }
+    EXPECT_EQ(s.found, r.found) << int(r.mode);
+  }
+}
+
+TEST_F(Overlay, CrossingSquaresNodeOrderAndFaces) {
+  VerifiedArea a({{square(0, 0, 10), {}}}), b({{square(5, 5, 10), {}}});
+  Noded n(a.get(), b.get());
+  ASSERT_EQ(n.rc, 0);
+  ASSERT_EQ(ov::ov_generate_ldex(n.s), 0);
+  EXPECT_EQ(n.s.recordsEnd - n.s.records, 4) << "two crossings, one record per segment";
+  ASSERT_EQ(ov::ov_order(n.s), 0);
+  // Arrivals at (10,5): the face on the left of each, by where it comes from.
+  const struct {
+    P from;
+    uint8_t face;
+  } expected[] = {{{5, 5}, 3}, {{10, 10}, 2}, {{15, 5}, 0}, {{10, 0}, 1}};
+  int seen = 0;
+  for (const ov::HxsOverlayEdge *e = n.s.edges; e != n.s.edgesEnd; ++e) {
+    if (!(e->to->x == 10 && e->to->y == 5)) continue;
+    ++seen;
+    const P beside = e->from < e->to ? e->to[-1] : e->to[1];
+    bool matched = false;
+    for (const auto &x : expected)
+      if (beside.x == x.from.x && beside.y == x.from.y) {
+        EXPECT_EQ(e->face, x.face) << beside.x << "," << beside.y;
+        matched = true;
+      }
+    EXPECT_TRUE(matched);
+  }
+  EXPECT_EQ(seen, 4);
+}
+
+TEST_F(Overlay, NodeOrderingFailures) {
+  // Three edges from (0,0): two leave at one angle.
+  std::vector<P> s1{{0, 0}, {10, 0}}, s2{{0, 0}, {20, 0}}, s3{{0, 0}, {0, 10}};
+  ov::HxsOverlayState s(ov::Mode::Overlay);
+  std::vector<ov::HxsOverlayEdge> edges;
+  for (auto *seg : {&s1, &s2, &s3}) {
+    P *p = seg->data();
+    edges.push_back({p, p + 1, p + 1, 0, 0, 1, 0, ov::kEdgeTouched});
+    edges.push_back({p + 1, p, p + 1, 0, 0, 0, 1, ov::kEdgeTouched});
+  }
+  s.edges = edges.data();
+  s.edgesEnd = s.edgesCap = edges.data() + edges.size();
+  EXPECT_EQ(ov::ov_order(s), HX_E_NODE_ANGLE);
+  // The tracing loop sees nothing marked for removal: it ends as false.
+  EXPECT_EQ(ov::ov_concat(s), HX_E_FALSE);
+
+  // A dangling edge: its far end has one arrival.
+  std::vector<P> t1{{0, 0}, {10, 0}}, t2{{0, 0}, {0, 10}}, t3{{0, 0}, {5, 5}};
+  edges.clear();
+  for (auto *seg : {&t1, &t2, &t3}) {
+    P *p = seg->data();
+    edges.push_back({p, p + 1, p + 1, 0, 0, 1, 0, ov::kEdgeTouched});
+    if (seg != &t3) edges.push_back({p + 1, p, p + 1, 0, 0, 0, 1, ov::kEdgeTouched});
+  }
+  s.edges = edges.data();
+  s.edgesEnd = s.edgesCap = edges.data() + edges.size();
+  EXPECT_EQ(ov::ov_order(s), HX_E_NODE_DEGREE);
+  s.edges = s.edgesEnd = s.edgesCap = nullptr;
+}
+
+TEST_F(Overlay, SliverThresholds) {
+  const struct {
+    std::vector<P> ring;
+    double minArea, maxRatio;
+    bool sliver;
+  } cases[] = {
+      {{{0, 0}, {1, 0}, {0, 1}, {0, 0}}, 0.5, 1e8, false},  // the smallest area on the grid
+      {{{0, 0}, {1, 0}, {2, 0}, {0, 0}}, 0.5, 1e8, true},   // no area
+      {{{0, 0}, {10000000, 0}, {10000000, 1}, {0, 1}, {0, 0}}, 0.5, 1e8, false},
+      {{{0, 0}, {1000000000, 0}, {1000000000, 1}, {0, 1}, {0, 0}}, 0.5, 1e8, true},
+      {{{0, 0}, {1000000000, 0}, {1000000000, 1}, {0, 1}, {0, 0}}, 0.5, 1e12, false},
+      {{{0, 0}, {1, 0}, {0, 1}, {0, 0}}, 0.5, std::nan(""), true},
+  };
+  for (const auto &c : cases) {
+    std::vector<P> pts = c.ring;
+    HxsStagedShell r{};
+    r.first = pts.data();
+    r.closing = pts.data() + pts.size() - 1;
+    r.area = HxsShellArea(r.first, r.closing);
+    EXPECT_EQ(ov::isSliver(r, c.minArea, c.maxRatio), c.sliver) << pts[1].x;
+  }
+}
+
+TEST_F(Overlay, MidpointTruncatesTowardsTheFirstPoint) {
+  std::vector<P> pts{{0, 0}, {3, 1}, {0, 5}, {0, 0}};
+  HxsStagedShell r{};
+  r.first = pts.data();
+  EXPECT_EQ(ov::firstMidpoint(r), (P{1, 0}));
+  std::vector<P> back{{3, 1}, {0, 0}, {0, 5}, {3, 1}};
+  r.first = back.data();
+  EXPECT_EQ(ov::firstMidpoint(r), (P{2, 1}));
+}
+
+TEST_F(Overlay, EveryAllocationFailureClearsTheResult) {
+  struct Pair {
+    const char *name;
+    std::vector<Polygon> a, b;
+  };
+  const Pair pairs[] = {
+      {"crossing", {{square(0, 0, 10), {}}}, {{square(5, 5, 10), {}}}},
+      {"containment", {{square(10, 10, 30), {hxtest::reversed(square(20, 20, 10))}}}, {{square(0, 0, 60), {}}}},
+      {"apart", {{square(0, 0, 10), {}}}, {{square(20, 0, 10), {}}}},
+      {"many crossings", {{comb(20, 10, false), {}}}, {{comb(20, 10, true), {}}}},
+  };
+  for (const Pair &p : pairs) {
+    VerifiedArea a(p.a), b(p.b);
+    for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
+      int failures = 0;
+      for (long long nth = 1;; ++nth) {
+        const long long before = liveBlocks();
+        HxsOverlayResult r{};
+        failNth(service, nth);
+        const int rc = HxsOverlay(a.get(), b.get(), &r, 0.5, 1e12);
+        const bool fired = hxp_fault_fired() != 0;
+        hxp_fault_clear();
+        if (rc != 0) {
+          ++failures;
+          EXPECT_EQ(rc, HX_E_NO_MEMORY) << p.name << " " << nth;
+          EXPECT_EQ(r.block, nullptr);
+          EXPECT_EQ(r.both, nullptr);
+          EXPECT_EQ(r.onlyA, nullptr);
+          EXPECT_EQ(r.onlyB, nullptr);
+        }
+        HxsFreeOverlay(&r);
+        EXPECT_EQ(liveBlocks(), before) << p.name << " " << nth;
+        if (!fired) {
+          EXPECT_EQ(rc, 0) << p.name;
+          break;
+        }
+        ASSERT_LT(nth, 50) << p.name;
+      }
+      if (service == HXP_SVC_MEMORY_ALLOC) {
+        EXPECT_GT(failures, 0) << p.name;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Verified integer areas for the overlay tests, and what a piece of an
+// overlay result holds: its rings, parts and area, and a verified live copy.
+// Needs the memory session (memory_session.hpp).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "hx_shape.h"
+#include "hx_status.h"
+#include "hxs_overlay.h"
+#include "hxs_parts.h"
+#include "hxs_shape.h"
+#include "hxs_verify.h"
+#include "live_shape.hpp"
+#include "shape_generators.hpp"
+
+namespace hxtest {
+
+// A live area made from polygons and verified, so that its envelope, ring
+// order and orientation are what the overlay expects.
+struct VerifiedArea {
+  LiveShape live;
+  int verify;
+  explicit VerifiedArea(const std::vector<Polygon> &polygons)
+      : live(HX_ENTITY_AREA, areaPoints(polygons)), verify(live.rc == 0 ? HxsShapeVerify(live.get()) : live.rc) {}
+  HxShape *get() const { return live.get(); }
+  ~VerifiedArea() {
+    if (live.shape) HxsShapeSortStoreFree(live.shape);
+  }
+};
+
+// Closed rings, as runs ending at their first point.
+inline Run square(int64_t x, int64_t y, int64_t s) { return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}, {x, y}}; }
+inline Run rect(int64_t x0, int64_t y0, int64_t x1, int64_t y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}; }
+
+// A result piece read back: -1 area for a null piece.
+struct Piece {
+  bool present = false;
+  int parts = 0;
+  double area = -1;
+  std::vector<HxSimpleIntPoint> points;
+};
+
+inline Piece pieceOf(const HxShape *s) {
+  Piece p;
+  if (s == nullptr) return p;
+  p.present = true;
+  p.area = s->area;
+  p.points.assign(s->points, s->points + s->numPoints);
+  p.parts = 1;
+  for (const HxSimpleIntPoint &q : p.points)
+    if (q.x == -1 && q.y == 0) ++p.parts;
+  return p;
+}
+
+// The result of one overlay, freed with it.
+struct OverlayRun {
+  HxsOverlayResult result{};
+  int rc;
+  OverlayRun(HxShape *a, HxShape *b, double minArea = 0.5, double maxRatio = 1e12)
+      : rc(HxsOverlay(a, b, &result, minArea, maxRatio)) {}
+  ~OverlayRun() { HxsFreeOverlay(&result); }
+  OverlayRun(const OverlayRun &) = delete;
+  OverlayRun &operator=(const OverlayRun &) = delete;
+};
+
+// A live, verified copy of a result piece: 0 and its area, or the status of
+// the copy or of verification.
+struct VerifiedCopy {
+  HxShape *shape = nullptr;
+  int rc;
+  explicit VerifiedCopy(HxShape *piece) {
+    if (piece == nullptr) {
+      rc = HX_E_NULL_ARGUMENT;
+      return;
+    }
+    rc = HxShapeCreate(nullptr, &shape);
+    if (rc == 0) rc = HxsShapeDuplicate(piece, shape);
+    if (rc == 0) {
+      shape->flags = 0;
+      rc = HxsShapeVerify(shape);
+    }
+  }
+  ~VerifiedCopy() { HxShapeFree(shape); }
+  VerifiedCopy(const VerifiedCopy &) = delete;
+  VerifiedCopy &operator=(const VerifiedCopy &) = delete;
+};
+
+}  // namespace hxtest
