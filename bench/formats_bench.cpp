@@ -2,7 +2,8 @@
 // block copy in the host's order, reversal in place otherwise. Well-known
 // binary of a valid 1000-vertex polygon (16,013 bytes) against GEOS's
 // reader and writer, with rows for the reader's conversion alone and for
-// its verification alone, and for the writer's joined-ring test.
+// its verification alone, and for the writer's joined-ring test; the shape
+// binary record of the same polygon read and written beside them.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -165,6 +166,34 @@ void BM_WkbWriteJoinedRingTestOnly(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(HxShapeHasJoinedRings(w.shape));
 }
 
+// The same polygon as a shape binary record, read into the reused shape
+// (ring ordering and verification included) and written back.
+std::vector<unsigned char> shapeBinary(WkbWorkload &w) {
+  int size = 0;
+  HxShapeGetBinarySize(w.shape, &size);
+  std::vector<unsigned char> record(static_cast<size_t>(size));
+  HxShapeToBinary(w.shape, size, &size, record.data());
+  return record;
+}
+
+void BM_ShapeBinaryRead(benchmark::State &state) {
+  WkbWorkload &w = wkbWorkload();
+  const std::vector<unsigned char> record = shapeBinary(w);
+  int code = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(HxShapeFromBinaryLen(record.data(), record.size(), &code, w.target));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(record.size()));
+}
+
+void BM_ShapeBinaryWrite(benchmark::State &state) {
+  WkbWorkload &w = wkbWorkload();
+  std::vector<unsigned char> out(shapeBinary(w).size());
+  int size = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(HxShapeToBinary(w.shape, static_cast<int>(out.size()), &size, out.data()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
+}
+
 BENCHMARK(BM_WkbRead);
 BENCHMARK(BM_WkbReadGeos);
 BENCHMARK(BM_WkbReadConversionOnly);
@@ -172,5 +201,7 @@ BENCHMARK(BM_WkbReadVerificationOnly);
 BENCHMARK(BM_WkbWrite);
 BENCHMARK(BM_WkbWriteGeos);
 BENCHMARK(BM_WkbWriteJoinedRingTestOnly);
+BENCHMARK(BM_ShapeBinaryRead);
+BENCHMARK(BM_ShapeBinaryWrite);
 
 }  // namespace
