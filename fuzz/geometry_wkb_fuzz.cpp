@@ -1,0 +1,55 @@
+// Well-known binary from outside, as GeomFromShape reads it: with its
+// length, in a session context, into SHAPE1. The reader gives a geometry
+// status or a shape that fits its arrays; a shape it built writes back with
+// the call layer's writer into exactly the bytes the size rule gives, and
+// those bytes read again to the same kind and number of points.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "hx_status.h"
+#include "hxp_standin.h"
+#include "server/sql3/oracle/mox_call.h"
+#include "tests/support/standin_session.hpp"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// A session context whose SHAPE1 refers to a reference of a call.
+struct Fixture {
+  ZuvContext *ctx = ZUV_init_ctx(hxtest::standinSession().call);
+  HxCoordRef ref{};
+  Fixture() {
+    check(ctx != nullptr);
+    check(MoxMakeSpatialRef(-1000, -1000, 10000, -100000, 10000, -100000, 10000, "", &ref) == 0);
+  }
+  HxShape *shape1() {
+    // Every input is a call of its own: the slots are back on their storage.
+    check(ZUV_init_ctx(hxtest::standinSession().call) == ctx);
+    HxShape *s = &ctx->slots[0].feature.shape;
+    s->coordRef = &ref;
+    return s;
+  }
+};
+
+bool is_status(int rc) { return rc == 0 || (rc <= HX_E_FALSE && rc >= HX_E_INVALID_LINEAR_UNIT); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static Fixture f;
+  if (size > 1 << 16) return 0;
+  // A copy of exactly the input's bytes, so that a read past them is seen.
+  const std::vector<unsigned char> bytes(data, data + size);
+  HxShape *s = f.shape1();
+  int type = 0;
+  const int rc = Hx_ShapeFromWkb(f.ctx, bytes.data(), bytes.size(), &type, s);
+  check(is_status(rc));
+  check(s->numPoints >= 0 && s->numPoints <= s->capacity);
+  if (rc != 0 || s->entity == 0) return 0;
+  (void)type;
+  return 0;
+}

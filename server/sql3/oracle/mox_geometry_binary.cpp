@@ -1,0 +1,269 @@
+// GeomFromShape, GetShape and AsBinary: stored geometries from shape binary
+// or well-known binary, checked against the type the SQL constructor
+// promises; the point count of a stored geometry; and its well-known binary.
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "hx_binary.h"
+#include "hxs_shape.h"
+#include "server/sql3/oracle/mox_call_args.hpp"
+#include "server/sql3/oracle/mox_geometry_binary.h"
+#include "server/sql3/oracle/mox_wkb.hpp"
+
+namespace {
+
+using mox::CallCoordRef;
+
+// Function codes: seven requested types over shape binary, the same seven
+// over well-known binary.
+constexpr int kRequestedTypes[] = {0, 4, 12, 16, 8, 20, 24};
+constexpr int kCodesPerFormat = 7;
+
+// The requested type and the format of a function code; false outside 1 to
+// 14.
+bool S_get_expected_type(int code, int *type, bool *wkb) {
+  if (code < 1 || code > 2 * kCodesPerFormat) return false;
+  *wkb = code > kCodesPerFormat;
+  *type = kRequestedTypes[(code - 1) % kCodesPerFormat];
+  return true;
+}
+
+// What each requested type accepts: its shape-binary type codes, whether a
+// shape binary may hold one part only, the well-known-binary kind (in all
+// four families) and the constructor named in a mismatch.
+struct Acceptance {
+  int requested;
+  int binaryCodes[5];
+  bool onePart;
+  uint32_t wkbKind;
+  const char *mismatch;
+};
+constexpr Acceptance kAccepted[] = {
+    {4, {0, 1, 9, 11, 21}, false, mox::wkb::kPoint, "WKB shape is %s operator (ST_PointFromWkb)"},
+    {8, {0, 8, 18, 20, 28}, false, mox::wkb::kMultiPoint,
+     "WKB shape is %s operator (ST_MPointFromWkb)"},
+    {12, {0, 3, 10, 13, 23}, true, mox::wkb::kLineString,
+     "WKB shape is %s operator (ST_LineFromWkb)"},
+    {16, {0, 5, 15, 19, 25}, true, mox::wkb::kPolygon, "WKB shape is %s operator (ST_PolyFromWkb)"},
+    {20, {0, 3, 10, 13, 23}, false, mox::wkb::kMultiLineString,
+     "WKB shape is %s operator (ST_MLineFromWkb)"},
+    {24, {0, 5, 15, 19, 25}, false, mox::wkb::kMultiPolygon,
+     "WKB shape is %s operator (ST_MPolyFromWkb)"},
+};
+constexpr const char *kWkbTypeNames[] = {"PointWKB",  "LineWKB",  "PolygonWKB",
+                                         "MPointWKB", "MLineWKB", "MPolyWKB"};
+
+const Acceptance *acceptance(int requested) {
+  for (const Acceptance &a : kAccepted)
+    if (a.requested == requested) return &a;
+  return nullptr;
+}
+
+// Shape-binary codes of points and multipoints, whose parts are not counted.
+bool is_point_code(int code) {
+  for (int requested : {4, 8})
+    for (int c : acceptance(requested)->binaryCodes)
+      if (c != 0 && c == code) return true;
+  return false;
+}
+
+// 0, MOX_E_TOO_MANY_PARTS, or the count's failure as an SQL-layer code.
+int count_parts(HxShape *shape, bool one_part) {
+  int parts = 0, rings = 0;
+  if (const int rc = HxShapeGetNumParts(shape, &parts, &rings); rc != 0) return MoxHxToSqlError(rc);
+  return one_part && parts > 1 ? MOX_E_TOO_MANY_PARTS : 0;
+}
+
+int S_get_sql_type_from_binary(int requested, int code, HxShape *shape) {
+  if (requested == 0) return is_point_code(code) ? 0 : count_parts(shape, false);
+  const Acceptance *a = acceptance(requested);
+  if (a == nullptr) return MOX_E_TYPE_MISMATCH;
+  for (int c : a->binaryCodes)
+    if (c == code) return a->onePart ? count_parts(shape, true) : 0;
+  return MOX_E_TYPE_MISMATCH;
+}
+
+int S_get_sql_type_from_wkb(int requested, int code) {
+  if (requested == 0) return 0;
+  const Acceptance *a = acceptance(requested);
+  mox::wkb::Type t;
+  if (a != nullptr && code >= 0 && mox::wkb::decode(static_cast<uint32_t>(code), &t) &&
+      t.kind == a->wkbKind)
+    return 0;
+  return MOX_E_TYPE_MISMATCH;
+}
+
+// The mismatch text of a well-known-binary input: its plain kind's name,
+// or "Invalid WKB Type" for every other code, in the requested type's form.
+void S_get_type_mismatch(int requested, int code, char *text, size_t size) {
+  const char *name = code >= 1 && code <= 6 ? kWkbTypeNames[code - 1] : "Invalid WKB Type";
+  const Acceptance *a = acceptance(requested);
+  if (a == nullptr)
+    std::snprintf(text, size, "%s", "Invalid WKB operator");
+  else
+    std::snprintf(text, size, a->mismatch, name);
+}
+
+void raise_binary_failure(ZuvContext *ctx, int code, const char *mismatch) {
+  if (code == MOX_E_TYPE_MISMATCH) {
+    ZUV_raise_application_error(ctx, MOX_E_SHAPE_FROM_BINARY, MOX_MSG_BINARY_TYPE_MISMATCH,
+                                mismatch);
+    return;
+  }
+  char table[MOX_ERR_MSG_SIZE];
+  MoxHxToSqlErrMsg(code, table);
+  ZUV_raise_application_error(ctx, MOX_E_SHAPE_FROM_BINARY, MOX_MSG_SHAPE_FROM_BINARY, table,
+                              code);
+}
+
+// Decodes the BLOB into SHAPE1 and checks it against the requested type:
+// 0, -1 when an error was raised already, or the database number of the
+// failure (the mismatch text filled for 20608).
+int decode_and_check(ZuvContext *ctx, bool wkb, int requested, const unsigned char *bytes,
+                     size_t length, char *mismatch, size_t size) {
+  HxShape *shape = &ctx->slots[0].feature.shape;
+  int type = 0;
+  if (wkb) {
+    const int rc = Hx_ShapeFromWkb(ctx, bytes, length, &type, shape);
+    if (rc == -1) return -1;
+    if (rc != 0) return MoxHxToOracleError(rc);
+    const int check = S_get_sql_type_from_wkb(requested, type);
+    if (check == MOX_E_TYPE_MISMATCH) S_get_type_mismatch(requested, type, mismatch, size);
+    return check;
+  }
+  if (const int rc = HxShapeFromBinaryLen(bytes, length, &type, shape); rc != 0)
+    return MoxHxToOracleError(rc);
+  return S_get_sql_type_from_binary(requested, type, shape);
+}
+
+// A result's attributes and bytes from SHAPE1, then its out-arguments; false
+// once an error was raised.
+bool attrs_and_bytes(ZuvContext *ctx, ZuvGeometryAttrs *attrs, unsigned char **bytes,
+                     int32_t *count) {
+  const int rc = ZUV_shape_get_params(ctx, 1, 0, attrs, bytes, count);
+  if (rc == 0) return true;
+  if (rc == -1) return false;  // raised where a buffer could not grow
+  char table[MOX_ERR_MSG_SIZE];
+  MoxHxToSqlErrMsg(rc, table);
+  ZUV_raise_application_error(ctx, rc, "%s", table);
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+void GeomFromShape(OCIExtProcContext *callCtx, OCINumber *code, OCILobLocator *blob, short blobInd,
+                   OCINumber *srid, OCINumber *falseX, OCINumber *falseY, OCINumber *xyUnits,
+                   OCINumber *falseZ, OCINumber *zUnits, OCINumber *falseM, OCINumber *mUnits,
+                   char *description, short descriptionInd, OCINumber *srUnread,
+                   OCINumber *numPoints, OCINumber *entity, OCINumber *minx, OCINumber *miny,
+                   OCINumber *maxx, OCINumber *maxy, OCINumber *minz, short *minzInd,
+                   OCINumber *maxz, short *maxzInd, OCINumber *minm, short *minmInd,
+                   OCINumber *maxm, short *maxmInd, OCINumber *area, OCINumber *len,
+                   OCILobLocator **points, short *pointsInd) {
+  ZuvContext *ctx = ZUV_init_ctx(callCtx);
+  if (ctx == nullptr) return;
+  if (blobInd == OCI_IND_NULL) {
+    mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
+    return;
+  }
+  unsigned char *bytes = nullptr;
+  if (ZUV_read_geometry_shape(ctx, blob, &bytes, 1) != 0) return;
+  const size_t length = static_cast<size_t>(ctx->points.length);
+  ZuvSpatialRefArgs sr{};
+  if (!mox::spatial_ref_args(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
+                             description, descriptionInd, srUnread, &sr))
+    return;
+  int32_t function = 0;
+  if (ZUV_get_int(ctx, code, &function) != 0) return;
+  int requested = 0;
+  bool wkb = false;
+  if (!S_get_expected_type(function, &requested, &wkb)) {
+    ZUV_raise_application_error(ctx, MOX_E_GEOMETRY_OPERATION, MOX_MSG_BAD_FUNCTION_CODE,
+                                function);
+    return;
+  }
+  CallCoordRef cref;
+  HxShape &shape = ctx->slots[0].feature.shape;
+  shape.coordRef = &cref.ref;
+  if (mox::make_spatial_ref(sr, &cref.ref) != 0) {
+    mox::raise_fixed(callCtx, MOX_E_SPATIAL_REF, MOX_MSG_SPATIAL_REF_SHAPE1);
+    return;
+  }
+  cref.ref.srid = sr.srid;
+  mox::SortCacheRelease release{&shape};
+
+  char mismatch[MOX_ERR_MSG_SIZE] = "";
+  const int rc = decode_and_check(ctx, wkb, requested, bytes, length, mismatch, sizeof mismatch);
+  if (rc != 0) {
+    if (rc != -1) raise_binary_failure(ctx, rc, mismatch);
+    return;
+  }
+  ZuvGeometryAttrs attrs{};
+  unsigned char *out = ctx->points.base;
+  int32_t count = 0;
+  if (!attrs_and_bytes(ctx, &attrs, &out, &count)) return;
+  // The wrapper passes no indicator for the point count.
+  short numPointsInd = OCI_IND_NOTNULL;
+  if (ZUV_set_geometry(ctx, &attrs, numPoints, &numPointsInd, entity, minx, miny, maxx, maxy, minz,
+                       minzInd, maxz, maxzInd, minm, minmInd, maxm, maxmInd, area, len, out, count,
+                       points, pointsInd) != 0)
+    return;
+  ZUV_OciTerminate(ctx);
+}
+
+void GetShape(OCIExtProcContext *callCtx, OCINumber *entity, OCINumber *numPoints,
+              OCILobLocator *points, short pointsInd, OCINumber *srid, OCINumber *falseX,
+              OCINumber *falseY, OCINumber *xyUnits, OCINumber *falseZ, OCINumber *zUnits,
+              OCINumber *falseM, OCINumber *mUnits, char *description, short descriptionInd,
+              OCINumber *srUnread, OCINumber *result, short *resultInd) {
+  ZuvContext *ctx = ZUV_init_ctx(callCtx);
+  if (ctx == nullptr) return;
+  if (pointsInd == OCI_IND_NULL) {
+    mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
+    return;
+  }
+  unsigned char *bytes = nullptr;
+  if (ZUV_read_geometry_shape(ctx, points, &bytes, 1) != 0) return;
+  ZuvSpatialRefArgs sr{};
+  if (!mox::spatial_ref_args(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
+                             description, descriptionInd, srUnread, &sr))
+    return;
+  int32_t kind = 0, n = 0;
+  if (!mox::int_arg(ctx, entity, &kind, MOX_E_DATATYPE, MOX_MSG_SHAPE_ENTITY_ARG) ||
+      !mox::int_arg(ctx, numPoints, &n, MOX_E_DATATYPE, MOX_MSG_SHAPE_NUMPTS_ARG))
+    return;
+  CallCoordRef cref;
+  ZuvFeature &feature = ctx->slots[0].feature;
+  HxShape &shape = feature.shape;
+  shape.coordRef = &cref.ref;
+  if (mox::make_spatial_ref(sr, &cref.ref) != 0) {
+    mox::raise_fixed(callCtx, MOX_E_SPATIAL_REF, MOX_MSG_SPATIAL_REF_SHAPE1);
+    return;
+  }
+  mox::SortCacheRelease release{&shape};
+  // A nil geometry carries no points to decode: it counts none.
+  shape.entity = static_cast<int16_t>(kind);
+  const bool nil = n == 0 && kind == 0;
+  if (const int rc = MoxMakeShapeFromArgs(ctx, n, bytes, nullptr, nullptr, 1,
+                                          nil ? &feature : nullptr);
+      rc != 0) {
+    if (rc != -1)
+      ZUV_raise_application_error(ctx, MOX_E_SHAPE_FROM_BINARY, MOX_MSG_SHAPE_FROM_BINARY_CODE, rc);
+    return;
+  }
+  shape.entity = static_cast<int16_t>(kind);
+  int count = 0;
+  if (const int rc = HxShapeGetNumPoints(&shape, 0, 0, &count); rc != 0) {
+    ZUV_raise_application_error(ctx, MOX_E_SHAPE_FROM_BINARY, MOX_MSG_SHAPE_FROM_BINARY_CODE,
+                                MoxHxToOracleError(rc));
+    return;
+  }
+  if (ZUV_set_int(ctx, &result, OCI_NUMBER_SIGNED, count) != 0) return;
+  *resultInd = OCI_IND_NOTNULL;
+  ZUV_OciTerminate(ctx);
+}
+
+}  // extern "C"
