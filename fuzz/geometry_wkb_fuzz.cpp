@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hx_status.h"
+#include "hx_wkb.h"
 #include "hxp_standin.h"
 #include "server/sql3/oracle/mox_call.h"
 #include "tests/support/standin_session.hpp"
@@ -50,6 +51,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   check(is_status(rc));
   check(s->numPoints >= 0 && s->numPoints <= s->capacity);
   if (rc != 0 || s->entity == 0) return 0;
-  (void)type;
+
+  const int entity = s->entity & HX_ENTITY_CLASS_MASK;
+  int points = 0;
+  check(HxShapeGetNumPoints(s, 0, 0, &points) == 0);
+  int wkb_size = 0;
+  check(HxShapeGetWkbSize(s, &wkb_size) == 0 && wkb_size > 0);
+  std::vector<unsigned char> out(static_cast<size_t>(wkb_size));
+  int written = 0;
+  check(Hx_ShapeToWkb(f.ctx, s, wkb_size, -1, 2, 0, &written, out.data()) == 0);
+  check(written > 0 && written <= wkb_size);
+  // Read back into SHAPE1: the same class of shape and as many points.
+  out.resize(static_cast<size_t>(written));
+  HxShape *again = f.shape1();
+  check(Hx_ShapeFromWkb(f.ctx, out.data(), out.size(), &type, again) == 0);
+  int back = 0;
+  check(HxShapeGetNumPoints(again, 0, 0, &back) == 0);
+  check((again->entity & HX_ENTITY_CLASS_MASK) == entity || (entity & 6) != 0);
+  check(back == points);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "hx_binary.h"
+#include "hx_wkb.h"
 #include "hxs_shape.h"
 #include "server/sql3/oracle/mox_call_args.hpp"
 #include "server/sql3/oracle/mox_geometry_binary.h"
@@ -150,6 +151,42 @@ bool attrs_and_bytes(ZuvContext *ctx, ZuvGeometryAttrs *attrs, unsigned char **b
   return false;
 }
 
+// Writes the LOB and raises nothing: AsBinary raises its own text once.
+bool write_lob_quietly(ZuvContext *ctx, OCILobLocator **lob, const unsigned char *bytes,
+                       int32_t length) {
+  if (length <= 0) return false;
+  ub4 amount = static_cast<ub4>(length);
+  return OCILobWrite(ctx->svchp, ctx->errhp, lob != nullptr ? *lob : nullptr, &amount, 1,
+                     const_cast<unsigned char *>(bytes), amount, OCI_ONE_PIECE, nullptr, nullptr,
+                     ctx->charsetId, SQLCS_IMPLICIT) == OCI_SUCCESS;
+}
+
+// AsBinary of a stored geometry without points: the 9-byte empty form of
+// its type, which reads back as empty; a point has no empty form, so nil
+// and point give a NULL LOB. false once an error was raised.
+bool write_empty(ZuvContext *ctx, int kind, OCILobLocator **wkb, short *wkbInd) {
+  if (kind == HX_ENTITY_NIL || kind == HX_ENTITY_POINT) {
+    *wkbInd = OCI_IND_NULL;
+    return true;
+  }
+  HxShape &shape = ctx->slots[0].feature.shape;
+  HxsShapeMakeEmpty(&shape);
+  unsigned char bytes[mox::wkb::kHeaderBytes + mox::wkb::kCountBytes];
+  int written = 0;
+  const uint32_t code = mox::wkb::kind_of_entity(kind);
+  if (code == 0 || Hx_ShapeToWkb(ctx, &shape, sizeof bytes, static_cast<int>(code), 2, 0,
+                                 &written, bytes) != 0) {
+    mox::raise_fixed(ctx->callCtx, MOX_E_SHAPE_TO_WKB, MOX_MSG_SHAPE_TO_WKB);
+    return false;
+  }
+  if (!write_lob_quietly(ctx, wkb, bytes, written)) {
+    mox::raise_fixed(ctx->callCtx, MOX_E_DATATYPE, MOX_MSG_WKB_WRITE);
+    return false;
+  }
+  *wkbInd = OCI_IND_NOTNULL;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -263,6 +300,80 @@ void GetShape(OCIExtProcContext *callCtx, OCINumber *entity, OCINumber *numPoint
   }
   if (ZUV_set_int(ctx, &result, OCI_NUMBER_SIGNED, count) != 0) return;
   *resultInd = OCI_IND_NOTNULL;
+  ZUV_OciTerminate(ctx);
+}
+
+void AsBinary(OCIExtProcContext *callCtx, OCINumber *srid, OCINumber *falseX, OCINumber *falseY,
+              OCINumber *xyUnits, OCINumber *falseZ, OCINumber *zUnits, OCINumber *falseM,
+              OCINumber *mUnits, char *description, short descriptionInd, OCINumber *srUnread,
+              OCINumber *entity, OCINumber *numPoints, OCILobLocator *points, short pointsInd,
+              OCILobLocator **wkb, short *wkbInd) {
+  ZuvContext *ctx = ZUV_init_ctx(callCtx);
+  if (ctx == nullptr) return;
+  if (*wkbInd == OCI_IND_NULL) {
+    mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
+    return;
+  }
+  if (pointsInd == OCI_IND_NULL) {
+    mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_POINTS_LOB);
+    return;
+  }
+  unsigned char *bytes = nullptr;
+  if (ZUV_read_geometry_shape(ctx, points, &bytes, 1) != 0) return;
+  ZuvSpatialRefArgs sr{};
+  if (!mox::spatial_ref_args(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
+                             description, descriptionInd, srUnread, &sr))
+    return;
+  int32_t kind = 0, n = 0;
+  if (!mox::int_arg(ctx, entity, &kind, MOX_E_DATATYPE, MOX_MSG_GEOMETRY_TYPE_ARG) ||
+      !mox::int_arg(ctx, numPoints, &n, MOX_E_DATATYPE, MOX_MSG_NUMPTS1_ARG))
+    return;
+  CallCoordRef cref;
+  HxShape &shape = ctx->slots[0].feature.shape;
+  shape.coordRef = &cref.ref;
+  shape.entity = static_cast<int16_t>(kind);
+  mox::SortCacheRelease release{&shape};
+  // SHAPE1 is not rebuilt without points: what it holds is an earlier
+  // call's.
+  if (n <= 0) {
+    if (write_empty(ctx, kind, wkb, wkbInd)) ZUV_OciTerminate(ctx);
+    return;
+  }
+  if (mox::make_spatial_ref(sr, &cref.ref) != 0) {
+    mox::raise_fixed(callCtx, MOX_E_SPATIAL_REF, MOX_MSG_SPATIAL_REF_SHAPE1);
+    return;
+  }
+  if (const int rc = MoxMakeShapeFromArgs(ctx, n, bytes, nullptr, nullptr, 1, nullptr); rc != 0) {
+    if (rc != -1) mox::raise_fixed(callCtx, MOX_E_GENERATE_SHAPE, MOX_MSG_GENERATE_SHAPE1);
+    return;
+  }
+  // A stored multipart geometry whose shape lost the multipart bit.
+  if ((shape.entity & HX_ENTITY_MULTIPART) == 0 && shape.entity != HX_ENTITY_NIL &&
+      (kind == 257 || kind == 258 || kind == 260 || kind == 264))
+    shape.entity = static_cast<int16_t>(shape.entity | HX_ENTITY_MULTIPART);
+
+  int size = 0;
+  if (HxShapeGetWkbSize(&shape, &size) != 0 || size <= 0) {
+    mox::raise_fixed(callCtx, MOX_E_SHAPE_SIZE, MOX_MSG_WKB_SIZE);
+    return;
+  }
+  ZuvBuffer &out = ctx->points2;
+  const mox::Grow grown = mox::grow(ctx, &out.base, &out.capacity, size, 1);
+  if (grown != mox::Grow::Reused) out.ptr = out.base;
+  if (grown == mox::Grow::Failed) {
+    mox::raise_fixed(callCtx, MOX_E_MEMORY, MOX_MSG_NO_WKB_BUFFER);
+    return;
+  }
+  int written = 0;
+  if (const int rc = Hx_ShapeToWkb(ctx, &shape, size, -1, 2, 0, &written, out.ptr); rc != 0) {
+    if (rc != -1) mox::raise_fixed(callCtx, MOX_E_SHAPE_TO_WKB, MOX_MSG_SHAPE_TO_WKB);
+    return;
+  }
+  if (!write_lob_quietly(ctx, wkb, out.ptr, written)) {
+    mox::raise_fixed(callCtx, MOX_E_DATATYPE, MOX_MSG_WKB_WRITE);
+    return;
+  }
+  *wkbInd = OCI_IND_NOTNULL;
   ZUV_OciTerminate(ctx);
 }
 

@@ -99,6 +99,24 @@ class GeometryBinaryTest : public ::testing::Test {
     return std::to_string(call.out_integer("result").value_or(-1));
   }
 
+  // The bytes, "NULL" for a NULL LOB, or "raised <number>: <text>".
+  std::string as_binary(Session &s, const GeometryIn &g, const SpatialRef &sr = plain(),
+                        bool null_wkb = false) {
+    Call call(s, "AsBinary");
+    call.spatial_ref("sr", sr).number("entity", g.entity).number("numpts", g.numpts)
+        .indicator("wkb_ind", null_wkb ? -1 : 0);
+    if (g.points_null)
+      call.indicator("points_ind", -1);
+    else
+      call.lob("points", g.points).indicator("points_ind", 0);
+    EXPECT_TRUE(call.invoke(library));
+    if (!call.raised().empty())
+      return "raised " + std::to_string(call.raised()[0].number) + ": " + call.raised()[0].text;
+    if (call.out_indicator("wkb_ind") == -1) return "NULL";
+    EXPECT_EQ(call.out_indicator("wkb_ind"), 0);
+    return call.out_lob("wkb");
+  }
+
   static std::string first(const Stored &g) {
     return g.raised.empty() ? "no error"
                             : std::to_string(g.raised[0].number) + ": " + g.raised[0].text;
@@ -218,8 +236,56 @@ TEST_F(GeometryBinaryTest, GetShapeCountsPointsWithoutSeparators) {
   EXPECT_EQ(get_shape(s, cut), "raised 20015: Error generating shape from binary (20602)\n");
 }
 
+TEST_F(GeometryBinaryTest, AsBinaryWritesWhatGeomFromShapeRead) {
+  Wkb line, mpoint, polygons;
+  line.header(1002).run(3, {0, 0, 1, 2, 3, 1, 4, 5, 1});
+  mpoint.header(2004).count(2).header(2001).values({1, 2, 7}).header(2001).values({3, 4, 8});
+  // Rings clockwise from their lowest corner, as the writer puts them.
+  polygons.header(6).count(2);
+  polygons.header(3).count(1).run(2, {0, 0, 0, 4, 4, 4, 4, 0, 0, 0});
+  polygons.header(3).count(1).run(2, {10, 10, 10, 12, 12, 12, 12, 10, 10, 10});
+  Session s;
+  for (const Wkb *w : {&line, &mpoint, &polygons}) {
+    const Stored g = from_binary(s, 8, w->str());
+    ASSERT_TRUE(g.raised.empty()) << first(g);
+    EXPECT_EQ(as_binary(s, g.geometry), w->str());
+  }
+}
+
+TEST_F(GeometryBinaryTest, AsBinaryOfEmptyAndFailingGeometries) {
+  Session s;
+  // No points: the empty form of the entity's type, or NULL for nil and
+  // point, whatever SHAPE1 held from the call before.
+  Wkb line;
+  line.header(2).run(2, {0, 0, 1, 1});
+  ASSERT_TRUE(from_binary(s, 8, line.str()).raised.empty());
+  EXPECT_EQ(as_binary(s, GeometryIn{0, 264, ""}), std::string("\x01\x06\0\0\0\0\0\0\0", 9));
+  EXPECT_EQ(as_binary(s, GeometryIn{0, 4, ""}), std::string("\x01\x02\0\0\0\0\0\0\0", 9));
+  EXPECT_EQ(as_binary(s, GeometryIn{0, 0, ""}), "NULL");
+  EXPECT_EQ(as_binary(s, GeometryIn{0, 1, ""}), "NULL");
+  const Stored empty = from_binary(s, 8, std::string("\x01\x06\0\0\0\0\0\0\0", 9));
+  ASSERT_TRUE(empty.raised.empty()) << first(empty);
+  EXPECT_EQ(empty.geometry.entity, 0);
+
+  const Stored g = from_binary(s, 8, line.str());
+  ASSERT_TRUE(g.raised.empty());
+  EXPECT_EQ(as_binary(s, g.geometry, plain(), true),
+            "raised 20005: Invalid (NULL) Lob locator (WKB_blob).");
+  GeometryIn null_points = g.geometry;
+  null_points.points_null = true;
+  EXPECT_EQ(as_binary(s, null_points), "raised 20005: Invalid (NULL) Lob locator (points).");
+  SpatialRef half = plain();
+  half.xy_units = 0.5;
+  EXPECT_EQ(as_binary(s, g.geometry, half),
+            "raised 20002: Error converting spatial reference (SHAPE1)");
+  GeometryIn cut = g.geometry;
+  cut.points.resize(4);
+  EXPECT_EQ(as_binary(s, cut), "raised 20011: Error generating shape. (SHAPE1)");
+  EXPECT_EQ(as_binary(s, GeometryIn{0, 3, ""}), "raised 20014: Error converting shape to WKB format");
+}
+
 // Every service call of a first and of a later call of a session fails in
-// turn: the clean result and no error, or exactly one error, no call memory
+// turn, over GeomFromShape, GetShape and AsBinary: the clean result and no error, or exactly one error, no call memory
 // left and never more process blocks than the clean run keeps.
 TEST_F(GeometryBinaryTest, FaultSweepOverTheEntryPoints) {
   Wkb polygons;
@@ -255,6 +321,17 @@ TEST_F(GeometryBinaryTest, FaultSweepOverTheEntryPoints) {
         raised = call.raised().size();
         if (raised == 0) {
           EXPECT_EQ(call.out_integer("result"), 9);
+        }
+      }
+      if (raised == 0) {
+        Call call(s, "AsBinary");
+        call.spatial_ref("sr", plain()).number("entity", g.geometry.entity)
+            .number("numpts", g.geometry.numpts).lob("points", g.geometry.points)
+            .indicator("points_ind", 0).indicator("wkb_ind", 0);
+        ASSERT_TRUE(call.invoke(library));
+        raised = call.raised().size();
+        if (raised == 0) {
+          EXPECT_EQ(call.out_lob("wkb").size(), 9u + 2 * 9 + 2 * 4 + 9 * 16);
         }
       }
       if (!exempt) {
