@@ -54,6 +54,67 @@ int allocate(ZuvContext *ctx, int64_t n, Block<T> *out) {
   return *out ? 0 : HX_E_NO_MEMORY;
 }
 
+bool same(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x == b.x && a.y == b.y; }
+
+// True when no vertex of the area can join a ring to itself or to another
+// ring: split at the first repeat of their first points the parts close
+// into rings, and no (x, y) occurs twice but a ring's first and closing
+// point. The joined-ring test stages the whole area; this one pass over a
+// hash of the points settles the common case first. Areas flagged as
+// having rings for inclusions, and any doubt, go to the full test.
+bool plainly_separate(ZuvContext *ctx, const HxShape *s) {
+  if (s->flags & HX_SHAPE_INCLUSIONS_ARE_RINGS) return false;
+  const HxSimpleIntPoint *p = s->points;
+  const int n = s->numPoints;
+  if (p == nullptr || n < 1) return false;
+  int64_t rings = 0;
+  for (int i = 0; i < n;) {
+    if (HxsIsSeparator(&p[i])) {
+      ++i;
+      continue;
+    }
+    int j = i + 1;
+    while (j < n && !HxsIsSeparator(&p[j]) && !same(p[j], p[i])) ++j;
+    if (j >= n || HxsIsSeparator(&p[j])) return false;
+    ++rings;
+    i = j + 1;
+  }
+  // Open addressing over twice as many slots as points: 0 empty, k > 0 the
+  // point k - 1 seen once, k < 0 the point -k - 1 seen twice.
+  constexpr int kStackSlots = 4096;
+  int32_t local[kStackSlots];
+  uint64_t slots = kStackSlots;
+  while (slots < 2 * static_cast<uint64_t>(n)) slots *= 2;
+  Block<int32_t> heap(nullptr, BlockRelease{ctx});
+  int32_t *table = local;
+  if (slots > kStackSlots) {
+    if (allocate(ctx, static_cast<int64_t>(slots), &heap) != 0) return false;
+    table = heap.get();
+  }
+  std::fill(table, table + slots, 0);
+  const uint64_t mask = slots - 1;
+  int64_t twice = 0;
+  for (int i = 0; i < n; ++i) {
+    if (HxsIsSeparator(&p[i])) continue;
+    uint64_t h = static_cast<uint64_t>(p[i].x) * 0x9E3779B97F4A7C15ull ^
+                 static_cast<uint64_t>(p[i].y) * 0xC2B2AE3D27D4EB4Full;
+    for (h ^= h >> 29;; ++h) {
+      int32_t &slot = table[h & mask];
+      if (slot == 0) {
+        slot = i + 1;
+        break;
+      }
+      const int32_t k = slot > 0 ? slot - 1 : -slot - 1;
+      if (!same(p[k], p[i])) continue;
+      if (slot < 0) return false;  // a third time
+      slot = -slot;
+      ++twice;
+      break;
+    }
+  }
+  return twice == rings;
+}
+
 struct ShapeRelease {
   void operator()(HxShape *s) const { HxShapeFree(s); }
 };
@@ -189,7 +250,7 @@ int Hx_ShapeToWkb(ZuvContext *ctx, HxShape *shape, int bufferSize, int typeCode,
   // Joined inclusions are cut into rings on a copy; the shape is unchanged.
   std::unique_ptr<HxShape, ShapeRelease> copy;
   HxShape *source = shape;
-  if ((entity & HX_ENTITY_AREA) && HxShapeHasJoinedRings(shape)) {
+  if ((entity & HX_ENTITY_AREA) && !plainly_separate(ctx, shape) && HxShapeHasJoinedRings(shape)) {
     HxShape *made = nullptr;
     if (int rc = HxShapeCreate(shape->coordRef, &made)) return rc;
     copy.reset(made);
