@@ -151,6 +151,30 @@ bool attrs_and_bytes(ZuvContext *ctx, ZuvGeometryAttrs *attrs, unsigned char **b
   return false;
 }
 
+// A stored geometry's arguments: its points BLOB read into POINTS, the
+// spatial-reference block, and its entity and point count, each failure
+// raised once with the entry point's text; false then.
+struct StoredArgs {
+  unsigned char *bytes = nullptr;
+  ZuvSpatialRefArgs sr{};
+  int32_t entity = 0, numPoints = 0;
+};
+struct ArgTexts {
+  const char *entity, *numPoints;
+};
+
+bool read_stored_args(ZuvContext *ctx, OCILobLocator *points, OCINumber *srid, OCINumber *falseX,
+                      OCINumber *falseY, OCINumber *xyUnits, OCINumber *falseZ, OCINumber *zUnits,
+                      OCINumber *falseM, OCINumber *mUnits, char *description,
+                      short descriptionInd, OCINumber *srUnread, OCINumber *entity,
+                      OCINumber *numPoints, const ArgTexts &texts, StoredArgs *out) {
+  return ZUV_read_geometry_shape(ctx, points, &out->bytes, 1) == 0 &&
+         mox::spatial_ref_args(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
+                               description, descriptionInd, srUnread, &out->sr) &&
+         mox::int_arg(ctx, entity, &out->entity, MOX_E_DATATYPE, texts.entity) &&
+         mox::int_arg(ctx, numPoints, &out->numPoints, MOX_E_DATATYPE, texts.numPoints);
+}
+
 // Writes the LOB and raises nothing: AsBinary raises its own text once.
 bool write_lob_quietly(ZuvContext *ctx, OCILobLocator **lob, const unsigned char *bytes,
                        int32_t length) {
@@ -262,21 +286,17 @@ void GetShape(OCIExtProcContext *callCtx, OCINumber *entity, OCINumber *numPoint
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
     return;
   }
-  unsigned char *bytes = nullptr;
-  if (ZUV_read_geometry_shape(ctx, points, &bytes, 1) != 0) return;
-  ZuvSpatialRefArgs sr{};
-  if (!mox::spatial_ref_args(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
-                             description, descriptionInd, srUnread, &sr))
+  StoredArgs a;
+  if (!read_stored_args(ctx, points, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
+                        description, descriptionInd, srUnread, entity, numPoints,
+                        {MOX_MSG_SHAPE_ENTITY_ARG, MOX_MSG_SHAPE_NUMPTS_ARG}, &a))
     return;
-  int32_t kind = 0, n = 0;
-  if (!mox::int_arg(ctx, entity, &kind, MOX_E_DATATYPE, MOX_MSG_SHAPE_ENTITY_ARG) ||
-      !mox::int_arg(ctx, numPoints, &n, MOX_E_DATATYPE, MOX_MSG_SHAPE_NUMPTS_ARG))
-    return;
+  const int32_t kind = a.entity, n = a.numPoints;
   CallCoordRef cref;
   ZuvFeature &feature = ctx->slots[0].feature;
   HxShape &shape = feature.shape;
   shape.coordRef = &cref.ref;
-  if (mox::make_spatial_ref(sr, &cref.ref) != 0) {
+  if (mox::make_spatial_ref(a.sr, &cref.ref) != 0) {
     mox::raise_fixed(callCtx, MOX_E_SPATIAL_REF, MOX_MSG_SPATIAL_REF_SHAPE1);
     return;
   }
@@ -284,7 +304,7 @@ void GetShape(OCIExtProcContext *callCtx, OCINumber *entity, OCINumber *numPoint
   // A nil geometry carries no points to decode: it counts none.
   shape.entity = static_cast<int16_t>(kind);
   const bool nil = n == 0 && kind == 0;
-  if (const int rc = MoxMakeShapeFromArgs(ctx, n, bytes, nullptr, nullptr, 1,
+  if (const int rc = MoxMakeShapeFromArgs(ctx, n, a.bytes, nullptr, nullptr, 1,
                                           nil ? &feature : nullptr);
       rc != 0) {
     if (rc != -1)
@@ -318,16 +338,12 @@ void AsBinary(OCIExtProcContext *callCtx, OCINumber *srid, OCINumber *falseX, OC
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_POINTS_LOB);
     return;
   }
-  unsigned char *bytes = nullptr;
-  if (ZUV_read_geometry_shape(ctx, points, &bytes, 1) != 0) return;
-  ZuvSpatialRefArgs sr{};
-  if (!mox::spatial_ref_args(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
-                             description, descriptionInd, srUnread, &sr))
+  StoredArgs a;
+  if (!read_stored_args(ctx, points, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
+                        description, descriptionInd, srUnread, entity, numPoints,
+                        {MOX_MSG_GEOMETRY_TYPE_ARG, MOX_MSG_NUMPTS1_ARG}, &a))
     return;
-  int32_t kind = 0, n = 0;
-  if (!mox::int_arg(ctx, entity, &kind, MOX_E_DATATYPE, MOX_MSG_GEOMETRY_TYPE_ARG) ||
-      !mox::int_arg(ctx, numPoints, &n, MOX_E_DATATYPE, MOX_MSG_NUMPTS1_ARG))
-    return;
+  const int32_t kind = a.entity, n = a.numPoints;
   CallCoordRef cref;
   HxShape &shape = ctx->slots[0].feature.shape;
   shape.coordRef = &cref.ref;
@@ -339,11 +355,11 @@ void AsBinary(OCIExtProcContext *callCtx, OCINumber *srid, OCINumber *falseX, OC
     if (write_empty(ctx, kind, wkb, wkbInd)) ZUV_OciTerminate(ctx);
     return;
   }
-  if (mox::make_spatial_ref(sr, &cref.ref) != 0) {
+  if (mox::make_spatial_ref(a.sr, &cref.ref) != 0) {
     mox::raise_fixed(callCtx, MOX_E_SPATIAL_REF, MOX_MSG_SPATIAL_REF_SHAPE1);
     return;
   }
-  if (const int rc = MoxMakeShapeFromArgs(ctx, n, bytes, nullptr, nullptr, 1, nullptr); rc != 0) {
+  if (const int rc = MoxMakeShapeFromArgs(ctx, n, a.bytes, nullptr, nullptr, 1, nullptr); rc != 0) {
     if (rc != -1) mox::raise_fixed(callCtx, MOX_E_GENERATE_SHAPE, MOX_MSG_GENERATE_SHAPE1);
     return;
   }

@@ -231,11 +231,9 @@ int S_GetWkbLines(Reader &r, bool multi, const Type &t, int order, Cursor &c) {
     if (lines == 0) return HX_E_INVALID_NUM_PARTS;
     if (int rc = element_header(c, t, &order)) return rc;
   }
-  const int outer = order;
   for (uint32_t i = 0; i < lines; ++i) {
     if (i > 0) {
       r.separator();
-      order = outer;
       if (int rc = element_header(c, t, &order)) return rc;
     }
     uint32_t n = 0;
@@ -268,7 +266,6 @@ int read_polygons(Reader &r, bool multi, const Type &t, int order, bool separate
   for (uint32_t p = 0; p < polygons; ++p) {
     if (p > 0) {
       if (separate) r.separator();
-      own = order;
       if (int rc = element_header(c, t, &own)) return rc;
     }
     uint32_t rings = 0;

@@ -8,10 +8,10 @@
 #include <limits>
 #include <vector>
 
-#include "call_layer_fixture.h"
 #include "hx_status.h"
 #include "hxs_coordref.h"
 #include "wkb_bytes.hpp"
+#include "wkb_codec_fixture.hpp"
 
 inline bool operator==(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
   return a.x == b.x && a.y == b.y;
@@ -27,20 +27,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // 1000 units.
 int64_t sys(double v) { return static_cast<int64_t>((v + 1000) * 1000 + 0.5); }
 
-class WkbReaderTest : public hx::test::CallLayerTest {
+class WkbReaderTest : public hx::test::WkbCodecTest {
  protected:
-  void SetUp() override {
-    CallLayerTest::SetUp();
-    ctx = context();
-    ASSERT_NE(ctx, nullptr);
-    ASSERT_EQ(MoxMakeSpatialRef(-1000, -1000, 1000, -1000, 1000, -1000, 1000, "", &ref), 0);
-    shape().coordRef = &ref;
-  }
-  void TearDown() override {
-    HxsCoordRefReset(&ref);
-    CallLayerTest::TearDown();
-  }
-  HxShape &shape() { return ctx->slots[0].feature.shape; }
   int read(const Wkb &w, int *type = nullptr) {
     int t = -1;
     const int rc = Hx_ShapeFromWkb(ctx, w.data(), w.size(), &t, &shape());
@@ -51,8 +39,6 @@ class WkbReaderTest : public hx::test::CallLayerTest {
     return {shape().points, shape().points + shape().numPoints};
   }
 
-  ZuvContext *ctx = nullptr;
-  HxCoordRef ref{};
 };
 
 TEST_F(WkbReaderTest, PointsInEveryByteOrderAndFamily) {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "call_layer_fixture.h"
 #include "hx_status.h"
 #include "hxs_coordref.h"
 #include "hxs_kernel.h"
 #include "hxs_shape.h"
 #include "wkb_bytes.hpp"
+#include "wkb_codec_fixture.hpp"
 
 namespace {
 
@@ -30,20 +30,8 @@ double double_at(const std::string &b, size_t at) {
   return v;
 }
 
-class WkbWriterTest : public hx::test::CallLayerTest {
+class WkbWriterTest : public hx::test::WkbCodecTest {
  protected:
-  void SetUp() override {
-    CallLayerTest::SetUp();
-    ctx = context();
-    ASSERT_NE(ctx, nullptr);
-    ASSERT_EQ(MoxMakeSpatialRef(-1000, -1000, 1000, -1000, 1000, -1000, 1000, "", &ref), 0);
-    shape().coordRef = &ref;
-  }
-  void TearDown() override {
-    HxsCoordRefReset(&ref);
-    CallLayerTest::TearDown();
-  }
-  HxShape &shape() { return ctx->slots[0].feature.shape; }
 
   // Reads w into SHAPE1 and writes it back; "" when either fails.
   std::string round(const Wkb &w, int typeCode = -1, int order = 2, int swap = 0) {
@@ -60,8 +48,6 @@ class WkbWriterTest : public hx::test::CallLayerTest {
     return std::string(reinterpret_cast<char *>(buf.data()), static_cast<size_t>(written));
   }
 
-  ZuvContext *ctx = nullptr;
-  HxCoordRef ref{};
   int last = 0;
 };
 
