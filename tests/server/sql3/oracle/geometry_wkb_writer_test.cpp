@@ -40,7 +40,7 @@ class WkbWriterTest : public hx::test::WkbCodecTest {
     return write(&shape(), typeCode, order, swap);
   }
   std::string write(HxShape *s, int typeCode = -1, int order = 2, int swap = 0,
-                    int size = 1 << 16) {
+                    int size = 1 << 20) {
     std::vector<unsigned char> buf(static_cast<size_t>(size));
     int written = -1;
     last = Hx_ShapeToWkb(ctx, s, size, typeCode, order, swap, &written, buf.data());
@@ -182,6 +182,31 @@ TEST_F(WkbWriterTest, NilNeedsAnExplicitCode) {
   EXPECT_EQ(last, HX_E_INVALID_SHAPE_OBJECT);
   int written = 0;
   EXPECT_EQ(Hx_ShapeToWkb(ctx, &shape(), 9, 7, 2, 0, &written, nullptr), HX_E_NULL_ARGUMENT);
+}
+
+// Past 2048 vertices the writer's check for plainly separate rings hashes
+// the points in a block of its own. The reader splits the loop off into a
+// hole touching the outer ring at (0, 750); that shared vertex sends the
+// writer to the full joined-ring test, which leaves the two rings as they
+// are.
+TEST_F(WkbWriterTest, LargeAreasWithAndWithoutAJoinedLoop) {
+  constexpr int kSide = 1500;
+  for (bool joined : {false, true}) {
+    Wkb w;
+    w.header(3).count(1).count(4 * kSide + 1 + (joined ? 4 : 0));
+    for (int i = 0; i < kSide; ++i) w.values({0.0 + i, 0});
+    for (int i = 0; i < kSide; ++i) w.values({0.0 + kSide, 0.0 + i});
+    for (int i = 0; i < kSide; ++i) w.values({0.0 + kSide - i, 0.0 + kSide});
+    for (int i = 0; i < kSide; ++i) {
+      w.values({0, 0.0 + kSide - i});
+      // A clockwise loop inside, joined at (0, 750).
+      if (joined && kSide - i == 750) w.values({300, 900, 600, 750, 300, 600, 0, 750});
+    }
+    w.values({0, 0});
+    const std::string out = round(w, -1, 0);
+    const size_t rings = joined ? 2 : 1, points = 4 * kSide + 1 + (joined ? 5 : 0);
+    EXPECT_EQ(out.size(), 9 + 4 * rings + 16 * points) << joined << " " << last;
+  }
 }
 
 // A counter-clockwise ring whose clockwise loop touches it at (0, 5): two
