@@ -107,6 +107,10 @@ HX_EXPORT int HxShapeSetInclusionsAreRings(HxShape *shape, int on);
    neighbouring segments (flag clear) or two rings touch at a vertex (flag
    set); 0 otherwise and for anything that is not a live area. */
 HX_EXPORT int HxShapeHasJoinedRings(HxShape *shape);
+/* The same answer, or the status of a staging or comparison that failed
+   (HX_E_NO_MEMORY among them) where that gives 0: for writers that must
+   not take running out of memory for "nothing joined". Not exported. */
+int HxsFindJoinedRings(HxShape *shape);
 /* Rewrites the area so that every loop cut off at a joined vertex is a
    ring of its own, placed after the outer boundary of its part, and sets
    flag 0x80. 0 also when the flag was set or nothing is joined (the shape

@@ -33,7 +33,11 @@ int separatedCopy(HxShape *shape, OwnedShape *out) {
 int layoutOf(HxShape *shape, Layout *out) {
   if (int rc = HxsShapeGenerateParametricPts(shape)) return rc;
   out->shape = shape;
-  if ((shape->entity & HX_ENTITY_AREA) != 0 && HxShapeHasJoinedRings(shape)) {
+  // An area that cannot be staged has no joined rings to find, but running
+  // out of memory must not pass for that.
+  const int joined = HxsFindJoinedRings(shape);
+  if (joined == HX_E_NO_MEMORY) return joined;
+  if (joined == 1) {
     if (int rc = separatedCopy(shape, &out->copy)) return rc;
     out->shape = out->copy.get();
   }

@@ -285,6 +285,51 @@ int splitRing(HxsStagedShell *shell, const JoinedVertex *e, const JoinedVertex *
   return 0;
 }
 
+// 1 when no vertex repeats but where a ring closes, so that no ring can
+// touch itself; 0 also when that cannot be told without staging;
+// HX_E_NO_MEMORY.
+// Rings close at the last repeat of their first point in the part, as
+// staging closes them without the flag. Most areas have no repeats, and
+// this spares them the staging and the self-comparison.
+int noRepeatedVertices(const HxShape *shape) {
+  const int n = shape->numPoints;
+  const HxSimpleIntPoint *pts = shape->points;
+  if (n < 1 || pts == nullptr) return 0;
+  size_t slots = 64;
+  while (slots < 2 * static_cast<size_t>(n)) slots *= 2;
+  // Each slot holds 1 + the index of the last occurrence of its place.
+  hxs::Block<int32_t> table(static_cast<int32_t *>(HxsCalloc(slots, sizeof(int32_t))));
+  if (!table) return HX_E_NO_MEMORY;
+  int32_t *t = table.get();
+  const auto slotOf = [&](const HxSimpleIntPoint &p) {
+    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15u ^ static_cast<uint64_t>(p.y) * 0xC2B2AE3D27D4EB4Fu;
+    size_t i = static_cast<size_t>(h ^ (h >> 29)) & (slots - 1);
+    while (t[i] != 0 && !samePlace(pts[t[i] - 1], p)) i = (i + 1) & (slots - 1);
+    return i;
+  };
+  int64_t points = 0, distinct = 0;
+  for (int i = 0; i < n; ++i) {
+    if (pts[i].x == -1 && pts[i].y == 0) continue;
+    ++points;
+    const size_t k = slotOf(pts[i]);
+    if (t[k] == 0) ++distinct;
+    t[k] = i + 1;
+  }
+  int64_t rings = 0;
+  for (int first = 0; first < n;) {
+    int last = first;
+    while (last < n && !(pts[last].x == -1 && pts[last].y == 0)) ++last;
+    for (int p = first; p < last;) {
+      const int c = t[slotOf(pts[p])] - 1;
+      if (c <= p || c >= last) return 0;
+      ++rings;
+      p = c + 1;
+    }
+    first = last + 1;
+  }
+  return distinct == points - rings ? 1 : 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -300,14 +345,22 @@ int HxShapeSetInclusionsAreRings(HxShape *shape, int on) {
   return 0;
 }
 
-int HxShapeHasJoinedRings(HxShape *shape) {
+int HxsFindJoinedRings(HxShape *shape) {
   if (!HxsShapeIsActive(shape) || !isArea(shape)) return 0;
+  if (!inclusionsAreRings(shape)) {
+    const int plain = noRepeatedVertices(shape);
+    if (plain != 0) return plain == 1 ? 0 : plain;
+  }
   StagedArea staged(shape);
-  if (staged.rc != 0) return staged.rc == HX_E_INVALID_SHAPE && inclusionsAreRings(shape) ? 1 : 0;
+  if (staged.rc == HX_E_INVALID_SHAPE && inclusionsAreRings(shape)) return 1;
+  if (staged.rc != 0) return staged.rc;
   Collector c;
   c.stopAtFirst = true;
-  return collect(staged, c) == kFoundContact ? 1 : 0;
+  const int rc = collect(staged, c);
+  return rc == kFoundContact ? 1 : rc;
 }
+
+int HxShapeHasJoinedRings(HxShape *shape) { return HxsFindJoinedRings(shape) == 1 ? 1 : 0; }
 
 int HxShapeInclusionsToRings(HxShape *shape) {
   if (!HxsShapeIsActive(shape)) return HX_E_INVALID_SHAPE_OBJECT;
@@ -329,16 +382,16 @@ int HxShapeInclusionsToRings(HxShape *shape) {
     if (kept == 0 || c.list[i].point != c.list[kept - 1].point || c.list[i].shell != c.list[kept - 1].shell)
       c.list[kept++] = c.list[i];
   c.count = kept;
-  int64_t groups = 0;
   for (int32_t i = 0; i < c.count;) {
     int32_t j = i + 1;
     while (j < c.count && c.list[j].shell == c.list[i].shell && samePlace(*c.list[j].point, *c.list[i].point)) ++j;
     for (int32_t k = i; k < j; ++k) c.list[k].groupSize = j - i;
-    ++groups;
     i = j;
   }
-  const int64_t extra = c.count - groups;
-  const int64_t capacity = static_cast<int64_t>(shape->numPoints) + extra;
+  // A ring gains one point per chain its pieces make after the first: as
+  // a rule one per cut vertex but the first of its group (the extra), and
+  // at most one per cut vertex, which is what room is made for.
+  const int64_t capacity = static_cast<int64_t>(shape->numPoints) + c.count;
   if (capacity > INT32_MAX) return HX_E_TOO_MANY_POINTS;
 
   const size_t cap = static_cast<size_t>(capacity);

@@ -44,7 +44,7 @@ const std::set<int> kCompleteProjections = {
 const std::set<int> kCompleteHorizons = {};
 const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,
                                         9605,   9636,  9606, 109600, 109601,
-                                        9613,   109613};
+                                        9613,   109613, 9615};
 const std::set<int> kCompleteVerticalMethods = {};
 const std::set<int> kCompletePlanarMethods = {119624, 119625};
 
