@@ -11,6 +11,7 @@
 #ifndef MOX_CALL_H
 #define MOX_CALL_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "hx_shape.h"
@@ -328,6 +329,23 @@ HX_EXPORT int Hx_ShapeVerify(ZuvContext *ctx, HxShape *shape);
    had. The staged shape's work block is the workspace's own, valid until
    the next workspace request; the caller never releases it. */
 HX_EXPORT int Hx_StageShape(ZuvContext *ctx, HxsStagedShape *staged, const HxIntEnvelope *window);
+
+/* ---- Well-known binary ------------------------------------------------- */
+
+/* Reads the length bytes of well-known binary at wkb into shape, which must
+   be SHAPE1 with its coordinate reference set; *type receives the outer
+   type code (also when a later step fails). 0, a geometry status, or -1
+   after raising 20000 when SHAPE1 or the workspace cannot grow. */
+int Hx_ShapeFromWkb(ZuvContext *ctx, const unsigned char *wkb, size_t length, int *type,
+                    HxShape *shape);
+/* Writes the shape as little-endian well-known binary into buffer (at most
+   bufferSize bytes) and its size into *bytesWritten. typeCode -1 writes the
+   ISO codes; another value is the outer code, and the elements of multi
+   types get flag-bit codes. pointOrder goes to HxShapeGetAllPoints;
+   swapXY not 0 exchanges x and y. 0, a geometry status, or -1 after
+   raising 20000 when SHPOUT cannot grow. */
+int Hx_ShapeToWkb(ZuvContext *ctx, HxShape *shape, int bufferSize, int typeCode, int pointOrder,
+                  int swapXY, int *bytesWritten, unsigned char *buffer);
 
 HX_EXTERN_C_END
 

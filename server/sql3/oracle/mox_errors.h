@@ -152,6 +152,20 @@ enum MoxSqlCode {
 /* Texts shorter than this are echoed after a -1 parse failure. */
 #define MOX_TEXT_ECHO_LIMIT 1500
 
+/* Shape binary and well-known binary. */
+#define MOX_MSG_NULL_WKB_LOB "Invalid (NULL) Lob locator (WKB_blob)."
+#define MOX_MSG_BAD_FUNCTION_CODE "Invalid geometry operation or function (%d)"
+#define MOX_MSG_BINARY_TYPE_MISMATCH "Error generating shape from binary: Type mismatch %s."
+#define MOX_MSG_SHAPE_FROM_BINARY "Error generating shape from binary: %s (%d).\n"
+#define MOX_MSG_SHAPE_FROM_BINARY_CODE "Error generating shape from binary (%d)\n"
+#define MOX_MSG_SHAPE_ENTITY_ARG "Error converting shape entity."
+#define MOX_MSG_SHAPE_NUMPTS_ARG "Error converting shape numpts"
+#define MOX_MSG_NUMPTS1_ARG "Error converting OCI datatype (numpts1)"
+#define MOX_MSG_WKB_SIZE "Error getting WKB shape size"
+#define MOX_MSG_NO_WKB_BUFFER "Error allocating memory (WKB_buffer)"
+#define MOX_MSG_SHAPE_TO_WKB "Error converting shape to WKB format"
+#define MOX_MSG_WKB_WRITE "Error writing WKB_BLOB"
+
 /* Size of the buffer an application error's text is formatted into. */
 #define MOX_RAISE_BUFFER_SIZE 8192
 

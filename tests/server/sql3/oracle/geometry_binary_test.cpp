@@ -1,0 +1,355 @@
+// GeomFromShape, GetShape and AsBinary as the agent calls them: well-known
+// binary and shape binary into stored geometries checked against the
+// constructor's type, the point count of a stored geometry, its well-known
+// binary, their errors and messages, and every service call of a run made
+// to fail in turn.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "agent.h"
+#include "wkb_bytes.hpp"
+
+namespace {
+
+using hx::test::Wkb;
+using hxagent::Call;
+using hxagent::Fault;
+using hxagent::GeometryIn;
+using hxagent::Session;
+using hxagent::SpatialRef;
+
+SpatialRef plain() {
+  SpatialRef r;
+  r.srid = 4;
+  r.false_x = r.false_y = r.false_z = r.false_m = -1000;
+  r.xy_units = r.z_units = r.m_units = 1000;
+  return r;
+}
+
+// A shape-binary record of a polyline (code 3) or polygon (code 5) of the
+// given parts, little-endian, box left zero (the reader computes its own).
+std::string shape_binary(int32_t code, const std::vector<std::vector<double>> &parts) {
+  std::string out;
+  auto put = [&](const void *p, size_t n) { out.append(static_cast<const char *>(p), n); };
+  put(&code, 4);
+  const double box[4] = {};
+  put(box, sizeof box);
+  int32_t nparts = static_cast<int32_t>(parts.size()), npoints = 0;
+  for (const auto &p : parts) npoints += static_cast<int32_t>(p.size() / 2);
+  put(&nparts, 4);
+  put(&npoints, 4);
+  int32_t start = 0;
+  for (const auto &p : parts) {
+    put(&start, 4);
+    start += static_cast<int32_t>(p.size() / 2);
+  }
+  for (const auto &p : parts) put(p.data(), p.size() * sizeof(double));
+  return out;
+}
+
+struct Stored {
+  std::vector<hxagent::RaisedError> raised;
+  GeometryIn geometry;
+  std::optional<double> maxx, area;
+};
+
+class GeometryBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hxp_fault_clear();
+    ASSERT_TRUE(library.loaded()) << library.error();
+  }
+  void TearDown() override { hxp_fault_clear(); }
+
+  Stored from_binary(Session &s, int code, const std::string &blob, const SpatialRef &sr = plain(),
+                     bool null_blob = false) {
+    Call call(s, "GeomFromShape");
+    call.number("code", code).spatial_ref("sr", sr).indicator("out.points_ind", 0);
+    if (null_blob)
+      call.indicator("blob_ind", -1);
+    else
+      call.lob("blob", blob).indicator("blob_ind", 0);
+    EXPECT_TRUE(call.invoke(library));
+    Stored out;
+    out.raised = call.raised();
+    if (!out.raised.empty()) return out;
+    out.geometry.numpts = call.out_integer("out.numpts").value_or(0);
+    out.geometry.entity = call.out_integer("out.entity").value_or(-1);
+    out.geometry.points = call.out_lob("out.points");
+    out.maxx = call.out_real("out.maxx");
+    out.area = call.out_real("out.area");
+    return out;
+  }
+
+  // The count, or "raised <number>: <text>".
+  std::string get_shape(Session &s, const GeometryIn &g, const SpatialRef &sr = plain()) {
+    Call call(s, "GetShape");
+    call.number("entity", g.entity).number("numpts", g.numpts).spatial_ref("sr", sr);
+    if (g.points_null)
+      call.indicator("points_ind", -1);
+    else
+      call.lob("points", g.points).indicator("points_ind", 0);
+    EXPECT_TRUE(call.invoke(library));
+    if (!call.raised().empty())
+      return "raised " + std::to_string(call.raised()[0].number) + ": " + call.raised()[0].text;
+    EXPECT_EQ(call.out_indicator("result_ind"), 0);
+    return std::to_string(call.out_integer("result").value_or(-1));
+  }
+
+  // The bytes, "NULL" for a NULL LOB, or "raised <number>: <text>".
+  std::string as_binary(Session &s, const GeometryIn &g, const SpatialRef &sr = plain(),
+                        bool null_wkb = false) {
+    Call call(s, "AsBinary");
+    call.spatial_ref("sr", sr).number("entity", g.entity).number("numpts", g.numpts)
+        .indicator("wkb_ind", null_wkb ? -1 : 0);
+    if (g.points_null)
+      call.indicator("points_ind", -1);
+    else
+      call.lob("points", g.points).indicator("points_ind", 0);
+    EXPECT_TRUE(call.invoke(library));
+    if (!call.raised().empty())
+      return "raised " + std::to_string(call.raised()[0].number) + ": " + call.raised()[0].text;
+    if (call.out_indicator("wkb_ind") == -1) return "NULL";
+    EXPECT_EQ(call.out_indicator("wkb_ind"), 0);
+    return call.out_lob("wkb");
+  }
+
+  static std::string first(const Stored &g) {
+    return g.raised.empty() ? "no error"
+                            : std::to_string(g.raised[0].number) + ": " + g.raised[0].text;
+  }
+
+  static long long process_blocks() { return hxp_memory_live(OCI_DURATION_PROCESS).blocks; }
+
+  hxagent::Library library{HX_LIBRARY_PATH};
+};
+
+// A linestring of two points, plain (2) or with Z (1002).
+Wkb line_wkb(uint32_t code) {
+  Wkb w;
+  w.header(code).count(2);
+  if (code == 1002)
+    w.values({0, 0, 5, 1, 1, 5});
+  else
+    w.values({0, 0, 1, 1});
+  return w;
+}
+
+TEST_F(GeometryBinaryTest, WellKnownBinaryAgainstTheRequestedType) {
+  Wkb pointZ, square;
+  pointZ.header(1001).values({1, 2, 3});
+  square.header(3).count(1).run(2, {0, 0, 4, 0, 4, 4, 0, 4, 0, 0});
+  struct Case {
+    int code;
+    std::string blob;
+    const char *error;  // nullptr: stored
+    int entity;
+  };
+  const Case cases[] = {
+      {9, pointZ.str(), nullptr, 1},
+      {8, pointZ.str(), nullptr, 1},
+      {9, line_wkb(2).str(),
+       "20015: Error generating shape from binary: Type mismatch WKB shape is LineWKB operator "
+       "(ST_PointFromWkb).",
+       0},
+      {9, line_wkb(1002).str(),
+       "20015: Error generating shape from binary: Type mismatch WKB shape is Invalid WKB Type "
+       "operator (ST_PointFromWkb).",
+       0},
+      {10, line_wkb(1002).str(), nullptr, 4},
+      {11, square.str(), nullptr, 8},
+      {14, square.str(),
+       "20015: Error generating shape from binary: Type mismatch WKB shape is PolygonWKB "
+       "operator (ST_MPolyFromWkb).",
+       0},
+      {8, std::string("\x02\x01\0\0\0", 5),
+       "20015: Error generating shape from binary: Invalid byte order (20825).\n", 0},
+      {8, std::string("\x01\x01\0\0\0", 5),
+       "20015: Error generating shape from binary: Binary too smal (20823).\n", 0},
+      {15, pointZ.str(), "20018: Invalid geometry operation or function (15)", 0},
+      {0, pointZ.str(), "20018: Invalid geometry operation or function (0)", 0},
+  };
+  Session s;
+  for (const Case &c : cases) {
+    const Stored g = from_binary(s, c.code, c.blob);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(g.raised.empty()) << c.code << " " << first(g);
+      EXPECT_EQ(g.geometry.entity, c.entity) << c.code;
+    } else {
+      ASSERT_EQ(g.raised.size(), 1u) << c.code;
+      EXPECT_EQ(first(g), c.error) << c.code;
+    }
+  }
+  const Stored sq = from_binary(s, 11, square.str());
+  EXPECT_EQ(sq.area, 16.0);
+  EXPECT_EQ(sq.maxx, 4.0);
+}
+
+TEST_F(GeometryBinaryTest, ShapeBinaryAgainstTheRequestedType) {
+  const std::string twoLines = shape_binary(3, {{0, 0, 1, 1}, {5, 5, 6, 7}});
+  const std::string polygon = shape_binary(5, {{0, 0, 0, 4, 4, 4, 4, 0, 0, 0}});
+  Session s;
+  Stored g = from_binary(s, 3, twoLines);
+  ASSERT_EQ(g.raised.size(), 1u);
+  EXPECT_EQ(first(g), "20015: Error generating shape from binary: Too many parts (20607).\n");
+  g = from_binary(s, 6, twoLines);
+  ASSERT_TRUE(g.raised.empty()) << first(g);
+  EXPECT_EQ(g.geometry.entity, 260);
+  EXPECT_EQ(g.geometry.numpts, 5);
+  g = from_binary(s, 1, polygon);
+  ASSERT_TRUE(g.raised.empty()) << first(g);
+  EXPECT_EQ(g.geometry.entity, 8);
+  EXPECT_EQ(g.area, 16.0);
+  g = from_binary(s, 2, polygon);
+  ASSERT_EQ(g.raised.size(), 1u);
+  // A shape-binary mismatch names no type.
+  EXPECT_EQ(first(g), "20015: Error generating shape from binary: Type mismatch .");
+  g = from_binary(s, 4, polygon.substr(0, polygon.size() - 8));
+  EXPECT_EQ(first(g), "20015: Error generating shape from binary: Binary too smal (20823).\n");
+  g = from_binary(s, 1, "", plain(), true);
+  EXPECT_EQ(first(g), "20005: Invalid (NULL) Lob locator (WKB_blob).");
+  SpatialRef half = plain();
+  half.xy_units = 0.5;
+  g = from_binary(s, 1, polygon, half);
+  EXPECT_EQ(first(g), "20002: Error converting spatial reference (SHAPE1)");
+}
+
+TEST_F(GeometryBinaryTest, GetShapeCountsPointsWithoutSeparators) {
+  Wkb twoLines;
+  twoLines.header(5).count(2);
+  twoLines.header(2).run(2, {0, 0, 1, 1});
+  twoLines.header(2).run(2, {5, 5, 6, 7});
+  Session s;
+  const Stored g = from_binary(s, 13, twoLines.str());
+  ASSERT_TRUE(g.raised.empty()) << first(g);
+  ASSERT_EQ(g.geometry.numpts, 5);
+  EXPECT_EQ(get_shape(s, g.geometry), "4");
+  EXPECT_EQ(get_shape(s, GeometryIn{}), "0");
+  GeometryIn null_points = g.geometry;
+  null_points.points_null = true;
+  EXPECT_EQ(get_shape(s, null_points), "raised 20005: Invalid (NULL) Lob locator (WKB_blob).");
+  GeometryIn cut = g.geometry;
+  cut.points.resize(4);
+  EXPECT_EQ(get_shape(s, cut), "raised 20015: Error generating shape from binary (20602)\n");
+}
+
+TEST_F(GeometryBinaryTest, AsBinaryWritesWhatGeomFromShapeRead) {
+  Wkb line, mpoint, polygons;
+  line.header(1002).run(3, {0, 0, 1, 2, 3, 1, 4, 5, 1});
+  mpoint.header(2004).count(2).header(2001).values({1, 2, 7}).header(2001).values({3, 4, 8});
+  // Rings clockwise from their lowest corner, as the writer puts them.
+  polygons.header(6).count(2);
+  polygons.header(3).count(1).run(2, {0, 0, 0, 4, 4, 4, 4, 0, 0, 0});
+  polygons.header(3).count(1).run(2, {10, 10, 10, 12, 12, 12, 12, 10, 10, 10});
+  Session s;
+  for (const Wkb *w : {&line, &mpoint, &polygons}) {
+    const Stored g = from_binary(s, 8, w->str());
+    ASSERT_TRUE(g.raised.empty()) << first(g);
+    EXPECT_EQ(as_binary(s, g.geometry), w->str());
+  }
+}
+
+TEST_F(GeometryBinaryTest, AsBinaryOfEmptyAndFailingGeometries) {
+  Session s;
+  // No points: the empty form of the entity's type, or NULL for nil and
+  // point, whatever SHAPE1 held from the call before.
+  Wkb line;
+  line.header(2).run(2, {0, 0, 1, 1});
+  ASSERT_TRUE(from_binary(s, 8, line.str()).raised.empty());
+  EXPECT_EQ(as_binary(s, GeometryIn{0, 264, ""}), std::string("\x01\x06\0\0\0\0\0\0\0", 9));
+  EXPECT_EQ(as_binary(s, GeometryIn{0, 4, ""}), std::string("\x01\x02\0\0\0\0\0\0\0", 9));
+  EXPECT_EQ(as_binary(s, GeometryIn{0, 0, ""}), "NULL");
+  EXPECT_EQ(as_binary(s, GeometryIn{0, 1, ""}), "NULL");
+  const Stored empty = from_binary(s, 8, std::string("\x01\x06\0\0\0\0\0\0\0", 9));
+  ASSERT_TRUE(empty.raised.empty()) << first(empty);
+  EXPECT_EQ(empty.geometry.entity, 0);
+
+  const Stored g = from_binary(s, 8, line.str());
+  ASSERT_TRUE(g.raised.empty());
+  EXPECT_EQ(as_binary(s, g.geometry, plain(), true),
+            "raised 20005: Invalid (NULL) Lob locator (WKB_blob).");
+  GeometryIn null_points = g.geometry;
+  null_points.points_null = true;
+  EXPECT_EQ(as_binary(s, null_points), "raised 20005: Invalid (NULL) Lob locator (points).");
+  SpatialRef half = plain();
+  half.xy_units = 0.5;
+  EXPECT_EQ(as_binary(s, g.geometry, half),
+            "raised 20002: Error converting spatial reference (SHAPE1)");
+  GeometryIn cut = g.geometry;
+  cut.points.resize(4);
+  EXPECT_EQ(as_binary(s, cut), "raised 20011: Error generating shape. (SHAPE1)");
+  EXPECT_EQ(as_binary(s, GeometryIn{0, 3, ""}), "raised 20014: Error converting shape to WKB format");
+}
+
+// Every service call of a first and of a later call of a session fails in
+// turn, over GeomFromShape, GetShape and AsBinary: the clean result and no error, or exactly one error, no call memory
+// left and never more process blocks than the clean run keeps.
+TEST_F(GeometryBinaryTest, FaultSweepOverTheEntryPoints) {
+  Wkb polygons;
+  polygons.header(6).count(2);
+  polygons.header(3).count(1).run(2, {0, 0, 4, 0, 4, 4, 0, 4, 0, 0});
+  polygons.header(3).count(1).run(2, {10, 10, 12, 10, 12, 12, 10, 10});
+  for (bool later : {false, true}) {
+    SCOPED_TRACE(later ? "later call" : "first call");
+    std::optional<Session> kept;
+    if (later) {
+      kept.emplace();
+      ASSERT_TRUE(from_binary(*kept, 8, polygons.str()).raised.empty());
+    }
+    long long clean_left = -1;
+    const long long runs = hxagent::sweep_faults([&](const std::optional<Fault> &fault) {
+      SCOPED_TRACE(fault ? std::string(hxp_service_name(fault->service)) + " #" +
+                               std::to_string(fault->nth)
+                         : "no fault");
+      const bool refused_free = fault && fault->service == HXP_SVC_MEMORY_FREE;
+      const bool exempt = refused_free || (fault && fault->service == HXP_SVC_EXTPROC_RAISE);
+      const long long blocks = process_blocks();
+      const long long bad_frees = hxp_memory_bad_frees();
+      std::optional<Session> fresh;
+      Session &s = later ? *kept : fresh.emplace();
+      const Stored g = from_binary(s, 14, polygons.str());
+      size_t raised = g.raised.size();
+      if (raised == 0) {
+        Call call(s, "GetShape");
+        call.number("entity", g.geometry.entity).number("numpts", g.geometry.numpts)
+            .lob("points", g.geometry.points).indicator("points_ind", 0)
+            .spatial_ref("sr", plain());
+        ASSERT_TRUE(call.invoke(library));
+        raised = call.raised().size();
+        if (raised == 0) {
+          EXPECT_EQ(call.out_integer("result"), 9);
+        }
+      }
+      if (raised == 0) {
+        Call call(s, "AsBinary");
+        call.spatial_ref("sr", plain()).number("entity", g.geometry.entity)
+            .number("numpts", g.geometry.numpts).lob("points", g.geometry.points)
+            .indicator("points_ind", 0).indicator("wkb_ind", 0);
+        ASSERT_TRUE(call.invoke(library));
+        raised = call.raised().size();
+        if (raised == 0) {
+          EXPECT_EQ(call.out_lob("wkb").size(), 9u + 2 * 9 + 2 * 4 + 9 * 16);
+        }
+      }
+      if (!exempt) {
+        EXPECT_LE(raised, 1u);
+      }
+      const long long left = process_blocks() - blocks;
+      if (!fault) clean_left = left;
+      if (!refused_free) {
+        EXPECT_LE(left, clean_left);
+      }
+      if (!later && s.values_set() == 0) {
+        EXPECT_EQ(left, 0);
+      }
+      EXPECT_EQ(hxp_memory_live(OCI_DURATION_CALL).blocks, 0);
+      EXPECT_EQ(hxp_memory_bad_frees(), bad_frees);
+    });
+    EXPECT_GT(runs, 10);
+  }
+}
+
+}  // namespace
