@@ -7,10 +7,13 @@
 // spheroid, and points projected through the point drivers in systems read
 // from text or built by the factory from their codes, all through the
 // library's exported names. Last, geometries go into stored form from
-// well-known text and come back out as text.
+// well-known text and come back out as text, and from well-known binary
+// back out as binary.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "agent.h"
 
@@ -74,6 +77,13 @@ void show_distances(const hxagent::Library &library) {
   }
 }
 
+const char *const kWorldRobinson =
+    "PROJCS[\"World_Robinson\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+    "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Robinson\"],"
+    "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+    "PARAMETER[\"Central_Meridian\",0.0],UNIT[\"Meter\",1.0]]";
+
 const char *const kWorldMercator =
     "PROJCS[\"WGS_1984_World_Mercator\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
     "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
@@ -107,7 +117,10 @@ void show_projections(const hxagent::Library &library) {
                             {"UTM zone 31N", kUtm31, 0},
                             {"EPSG 32631", nullptr, 32631},
                             {"EPSG 27700", nullptr, 27700},
-                            {"EPSG 2154", nullptr, 2154}};
+                            {"EPSG 2154", nullptr, 2154},
+                            {"EPSG 3035", nullptr, 3035},
+                            {"EPSG 2056", nullptr, 2056},
+                            {"World Robinson", kWorldRobinson, 0}};
   std::printf("Paris (2.3522E 48.8566N) projected and back:\n");
   for (const System &system : systems) {
     void *cs = system.text ? from_string(system.text) : from_code ? from_code(system.code) : nullptr;
@@ -198,6 +211,55 @@ void show_geometry_text(const hxagent::Library &library) {
   }
 }
 
+// A geometry stored from well-known binary, counted by GetShape and written
+// back by AsBinary; then the same bytes offered to a function of another
+// kind, which the library refuses.
+void show_geometry_binary(const hxagent::Library &library) {
+  for (const char *name : {"GeomFromShape", "GetShape", "AsBinary"})
+    if (library.symbol(name) == nullptr) return;
+  hxagent::SpatialRef sr;
+  sr.false_x = sr.false_y = -1000;
+  sr.xy_units = 1000;
+  auto u32 = [](std::string &s, uint32_t v) { s.append(reinterpret_cast<char *>(&v), 4); };
+  auto f64 = [](std::string &s, double v) { s.append(reinterpret_cast<char *>(&v), 8); };
+  std::string wkb(1, '\x01');  // MULTILINESTRING ((0 0, 1 1), (5 5, 6 7)), little-endian
+  u32(wkb, 5);
+  u32(wkb, 2);
+  for (const auto &line : {std::vector<double>{0, 0, 1, 1}, std::vector<double>{5, 5, 6, 7}}) {
+    wkb += '\x01';
+    u32(wkb, 2);
+    u32(wkb, 2);
+    for (double v : line) f64(wkb, v);
+  }
+  hxagent::Session session;
+  std::printf("Well-known binary stored and written back:\n");
+  for (int code : {13, 9}) {  // ST_MLineFromWkb, ST_PointFromWkb
+    hxagent::Call in(session, "GeomFromShape");
+    in.number("code", code).lob("blob", wkb).indicator("blob_ind", 0).spatial_ref("sr", sr)
+        .indicator("out.points_ind", 0);
+    in.invoke(library);
+    std::printf("  function code %d, %zu bytes in\n", code, wkb.size());
+    if (!in.raised().empty()) {
+      std::printf("    raised %d: %s\n", in.raised()[0].number, in.raised()[0].text.c_str());
+      continue;
+    }
+    hxagent::GeometryIn g{in.out_integer("out.numpts").value_or(0),
+                          in.out_integer("out.entity").value_or(0), in.out_lob("out.points")};
+    hxagent::Call count(session, "GetShape");
+    count.number("entity", g.entity).number("numpts", g.numpts).lob("points", g.points)
+        .indicator("points_ind", 0).spatial_ref("sr", sr);
+    count.invoke(library);
+    hxagent::Call out(session, "AsBinary");
+    out.spatial_ref("sr", sr).number("entity", g.entity).number("numpts", g.numpts)
+        .lob("points", g.points).indicator("points_ind", 0).indicator("wkb_ind", 0);
+    out.invoke(library);
+    std::printf("    stored: entity %lld, %lld points; GetShape: %lld; AsBinary: %zu bytes, %s\n",
+                static_cast<long long>(g.entity), static_cast<long long>(g.numpts),
+                static_cast<long long>(count.out_integer("result").value_or(-1)),
+                out.out_lob("wkb").size(), out.out_lob("wkb") == wkb ? "as given" : "changed");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -235,5 +297,6 @@ int main(int argc, char **argv) {
   show_distances(library);
   show_projections(library);
   show_geometry_text(library);
+  show_geometry_binary(library);
   return 0;
 }
