@@ -41,7 +41,9 @@ const std::set<int> kCompleteProjections = {
     43001, 43002, 43003, 43034, 43017, 43016, 43028, 43021, 43061,
     43007, 43027, 43039,
 };
-const std::set<int> kCompleteHorizons = {};
+const std::set<int> kCompleteHorizons = {
+    43004, 43104,
+};
 const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,
                                         9605,   9636,  9606, 109600, 109601,
                                         9613,   109613, 9615};
