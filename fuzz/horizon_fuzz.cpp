@@ -2,6 +2,7 @@
 // and the 16 parameter slots (NaN, infinities and huge values included) go
 // through every horizon routine the row has and through the shared
 // builders. A horizon that comes back must be well formed.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,9 +21,9 @@ void check(qv_horizon *h) {
     const qv_horizon_part &p = h[i];
     if (p.nparts != h->nparts || p.npts < 1 || !p.points) std::abort();
     if (p.kind < 0 || p.kind > 2) std::abort();
-    // Touch every point so that the sanitizer sees the whole array.
-    volatile double sum = 0;
-    for (int j = 0; j < p.npts; ++j) sum = sum + p.points[j][0] + p.points[j][1];
+    // Every point is read (the sanitizer sees the whole array) and finite.
+    for (int j = 0; j < p.npts; ++j)
+      if (!std::isfinite(p.points[j][0]) || !std::isfinite(p.points[j][1])) std::abort();
   }
   qv_horizon_del(h);
 }

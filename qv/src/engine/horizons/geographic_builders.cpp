@@ -123,7 +123,7 @@ qv_horizon *around_pole(const circle &c, int64_t n, int inclusive) {
   if (!(after_end >= 1 && p[after_end - 1][0] == 0.0)) w.put(-edge, y0);
   w.put(-edge, pole);
   w.put(edge, pole);
-  if (w.count() > 3 * n + 10) return nullptr;
+  if (w.count() > 3 * n + 10 || !all_finite(out.get(), w.count())) return nullptr;
 
   horizon_ptr h = new_part(QV_HORIZON_POLYGON, inclusive, QV_HORIZON_REPLICATE_NONE, w.count());
   if (!h) return nullptr;

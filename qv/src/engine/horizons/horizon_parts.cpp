@@ -21,6 +21,12 @@ int64_t step_count(double q) {
   return static_cast<int64_t>(q + 0.5);
 }
 
+bool all_finite(const double (*points)[2], int64_t n) {
+  for (int64_t i = 0; i < n; ++i)
+    if (!std::isfinite(points[i][0]) || !std::isfinite(points[i][1])) return false;
+  return true;
+}
+
 void horizon_deleter::operator()(qv_horizon *h) const { qv_horizon_del(h); }
 
 horizon_ptr new_horizon(std::initializer_list<part_shape> parts) {
@@ -48,6 +54,9 @@ horizon_ptr new_horizon(std::initializer_list<part_shape> parts) {
 }
 
 qv_horizon *envelope(int replicate, double xmin, double ymin, double xmax, double ymax) {
+  // Corners that are not numbers (from parameters that are not) bound nothing.
+  if (!std::isfinite(xmin) || !std::isfinite(ymin) || !std::isfinite(xmax) || !std::isfinite(ymax))
+    return nullptr;
   horizon_ptr h = new_part(QV_HORIZON_ENVELOPE, 1, replicate, 2);
   if (!h) return nullptr;
   h->points[0][0] = xmin;

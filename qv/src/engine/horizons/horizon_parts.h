@@ -53,7 +53,10 @@ inline horizon_ptr new_part(int kind, int inclusive, int replicate, int64_t npts
   return new_horizon({{kind, inclusive, replicate, npts}});
 }
 
-// One inclusive envelope part.
+// True when every coordinate of the n points is finite.
+bool all_finite(const double (*points)[2], int64_t n);
+
+// One inclusive envelope part; NULL when a corner is not finite.
 qv_horizon *envelope(int replicate, double xmin, double ymin, double xmax, double ymax);
 
 // The longitude range of the world about a central meridian, cut at its
@@ -88,15 +91,15 @@ class ring_writer {
 };
 
 // A one-part polygon horizon of exactly npts points drawn by draw(writer);
-// NULL when the count is out of range, memory runs out or draw did not fill
-// the ring exactly.
+// NULL when the count is out of range, memory runs out, draw did not fill
+// the ring exactly or a point is not finite.
 template <class Draw>
 qv_horizon *polygon(int inclusive, int replicate, int64_t npts, Draw draw) {
   horizon_ptr h = new_part(QV_HORIZON_POLYGON, inclusive, replicate, npts);
   if (!h) return nullptr;
   ring_writer w(h->points, npts);
   draw(w);
-  return w.full() ? h.release() : nullptr;
+  return w.full() && all_finite(h->points, npts) ? h.release() : nullptr;
 }
 
 // The integer value of an integer-valued slot (auxiliary sphere type,
