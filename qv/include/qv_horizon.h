@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "hx_export.h"
+#include "qv_vectors.h"
 
 HX_EXTERN_C_BEGIN
 
@@ -31,6 +32,51 @@ typedef struct qv_horizon_part {
 } qv_horizon_part;
 
 typedef qv_horizon_part qv_horizon;
+
+/* Drivers. Each returns a new horizon that the caller releases with
+   qv_horizon_del, or NULL (another kind of object, no routine for the
+   projection, no horizon for its parameters, out of memory); none reports
+   an error. Geographic horizons are in the angular unit of the geographic
+   CS; projected ones in the linear unit, false easting and northing added
+   (the raster projected horizon without them). */
+HX_EXPORT qv_horizon *qv_generate_horizon(const void *cs);
+HX_EXPORT qv_horizon *qv_horizon_gcs_generate(const void *cs);
+HX_EXPORT qv_horizon *qv_horizon_pcs_generate(const void *pcs);
+HX_EXPORT qv_horizon *qv_horizon_gcs_raster_generate(const void *pcs);
+HX_EXPORT qv_horizon *qv_horizon_pcs_raster_generate(const void *pcs);
+/* NULL is ignored. */
+HX_EXPORT void qv_horizon_del(qv_horizon *horizon);
+
+/* Geographic builders, in radians. The world less a strip at the
+   antimeridian of the central meridian (slot 2; nothing else is read). */
+HX_EXPORT qv_horizon *qv_horizon_gcs_normal_cylindrical(const qv_spheroid_pair *pair,
+                                                        double *parms);
+/* The area within radius (radians, may pass pi/2) of (lon0, lat0), densified
+   every step degrees along the geodesic circle. NULL for a non-finite
+   argument or a step that is not positive or gives too many points. */
+HX_EXPORT qv_horizon *qv_horizon_gcs_circle_setup(double a, double e2, double lon0, double lat0,
+                                                  double radius, double step);
+
+/* Geographic outlines (radians) meant to be projected: a circle on the
+   sphere of radius a (e2 is not read), the world with point, straight-line
+   or sampled curved-line poles (limit in degrees), and a conic's outline
+   from its standard parallels (slots 3 and 4). */
+HX_EXPORT qv_horizon *qv_horizon_pcs_circle_setup(double a, double e2, double lon0, double lat0,
+                                                  double radius, double step);
+HX_EXPORT qv_horizon *qv_horizon_pcs_world_point_poles_setup(double step, double inset);
+HX_EXPORT qv_horizon *qv_horizon_pcs_world_straight_line_poles_setup(double step, double fine,
+                                                                     double limit, double inset);
+HX_EXPORT qv_horizon *qv_horizon_pcs_world_curved_line_poles_setup(double step, double inset);
+HX_EXPORT qv_horizon *qv_horizon_pcs_conic1(const qv_spheroid_pair *pair, double *parms);
+
+/* Projected extents in the CS's linear unit, false origin included: of the
+   projected horizon (1, or 0 when there is none or it holds no finite
+   point), and of the world's corners or oval outline with the central
+   meridian at 0 (1, or 0 when the CS cannot be cloned or projected). The
+   caller's object is never changed. */
+HX_EXPORT int qv_horizon_default_pcsminmax(const qv_projcs *pcs, double min[2], double max[2]);
+HX_EXPORT int qv_horizon_world_box_pcsminmax(const qv_projcs *pcs, double min[2], double max[2]);
+HX_EXPORT int qv_horizon_world_oval_pcsminmax(const qv_projcs *pcs, double min[2], double max[2]);
 
 HX_EXTERN_C_END
 

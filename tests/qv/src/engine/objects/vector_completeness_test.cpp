@@ -56,7 +56,9 @@ const std::set<int> kCompleteProjections = {
     43064,
     43036, 43037, 43025, 43035, 43053, 43054, 43063,
 };
-const std::set<int> kCompleteHorizons = {};
+const std::set<int> kCompleteHorizons = {
+    43004, 43104,
+};
 const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,
                                         9605,   9636,  9606, 109600, 109601,
                                         9613,   109613, 9615};

@@ -1,0 +1,178 @@
+// The drivers: the world horizon of a geographic CS in its unit, a projected
+// CS's horizons in its units with the false origin where it belongs, NULL
+// for other objects and missing routines; and the conformance of every
+// horizon routine the registry holds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "horizon_checks.h"
+#include "qv_horizon.h"
+#include "qv_registry.h"
+#include "qv_spheroid_measures.h"
+#include "tests/qv/src/engine/projections/projection_test_support.h"
+
+namespace {
+
+using hxtest::horizon_ptr;
+using hxtest::read_cs;
+
+std::string geogcs_text(const char *unit, double factor) {
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "GEOGCS[\"G\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+                "PRIMEM[\"Greenwich\",0.0],UNIT[\"%s\",%.17g]]",
+                unit, factor);
+  return text;
+}
+
+TEST(HorizonDrivers, WorldHorizonOfAGeographicCSInItsUnit) {
+  struct Case {
+    const char *unit;
+    double factor, x, y;
+  };
+  // (pi - 2e-7) and pi/2 in each unit.
+  const Case cases[] = {
+      {"Degree", 0.017453292519943295, 179.9999885408441, 90},
+      {"Grad", 0.015707963267948967, 199.9999872676046, 100},
+      {"Radian", 1.0, 3.141592453589793, M_PI / 2},
+  };
+  for (const Case &c : cases) {
+    const auto cs = read_cs(geogcs_text(c.unit, c.factor));
+    ASSERT_NE(cs, nullptr) << c.unit;
+    horizon_ptr h(qv_horizon_gcs_generate(cs.get()));
+    hxtest::check_horizon(h.get(), true, c.factor, c.unit);
+    EXPECT_EQ(h->nparts, 1);
+    EXPECT_EQ(h->kind, QV_HORIZON_ENVELOPE);
+    EXPECT_EQ(h->inclusive, 1);
+    EXPECT_EQ(h->replicate, QV_HORIZON_REPLICATE_BOTH);
+    EXPECT_NEAR(h->points[0][0], -c.x, 1e-12) << c.unit;
+    EXPECT_NEAR(h->points[1][0], c.x, 1e-12) << c.unit;
+    EXPECT_NEAR(h->points[0][1], -c.y, 1e-13) << c.unit;
+    EXPECT_NEAR(h->points[1][1], c.y, 1e-13) << c.unit;
+    horizon_ptr same(qv_generate_horizon(cs.get()));
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(same->points[1][0], h->points[1][0]);
+    EXPECT_EQ(qv_horizon_pcs_generate(cs.get()), nullptr) << "not a projected CS";
+  }
+  // The point relation reaches the drivers: inside, and on the cut strip
+  // at the antimeridian (kept as it is, the inset being the valid area's).
+  const auto degrees = read_cs(geogcs_text("Degree", 0.017453292519943295));
+  EXPECT_EQ(qv_point_to_horizon_relation(degrees.get(), nullptr, QV_COORD_GEOGRAPHIC, 10, 20), 4);
+  EXPECT_EQ(qv_point_to_horizon_relation(degrees.get(), nullptr, QV_COORD_GEOGRAPHIC, 180, 0), 0);
+}
+
+TEST(HorizonDrivers, NothingForOtherObjectsOrMissingRoutines) {
+  EXPECT_EQ(qv_horizon_gcs_generate(nullptr), nullptr);
+  EXPECT_EQ(qv_generate_horizon(nullptr), nullptr);
+  EXPECT_EQ(qv_horizon_pcs_generate(nullptr), nullptr);
+  EXPECT_EQ(qv_horizon_gcs_raster_generate(nullptr), nullptr);
+  EXPECT_EQ(qv_horizon_pcs_raster_generate(nullptr), nullptr);
+  const auto unit = read_cs("UNIT[\"Meter\",1.0]");
+  if (unit) {
+    EXPECT_EQ(qv_horizon_gcs_generate(unit.get()), nullptr);
+  }
+  int not_an_object = 7;
+  EXPECT_EQ(qv_horizon_gcs_generate(&not_an_object), nullptr);
+  // Mercator has no raster horizons; Plate Carree has no routines yet.
+  const auto merc = read_cs(hxtest::kWorldMercator);
+  EXPECT_EQ(qv_horizon_gcs_raster_generate(merc.get()), nullptr);
+  EXPECT_EQ(qv_horizon_pcs_raster_generate(merc.get()), nullptr);
+  std::string plate = hxtest::mercator_text("Degree", 0.017453292519943295, "Meter", 1, 0);
+  plate.replace(plate.find("\"Mercator\""), 10, "\"Plate_Carree\"");
+  plate.replace(plate.find(",PARAMETER[\"Standard_Parallel_1\",0.0]"), 37, "");
+  const auto pc = read_cs(plate);
+  ASSERT_NE(pc, nullptr);
+  const qv_hzn_horizon_fn own = qv_horzlist_get_horizon_pcs(qv_projcs_projection(hxtest::as_projcs(pc)));
+  if (!own) {
+    EXPECT_EQ(qv_horizon_pcs_generate(pc.get()), nullptr);
+    EXPECT_EQ(qv_horizon_gcs_generate(pc.get()), nullptr);
+  }
+  qv_horizon_del(nullptr);
+}
+
+// A foot CS with a false easting of 500000 m: the projected horizon is
+// shifted before the division by the foot, the raster one would not be.
+TEST(HorizonDrivers, ProjectedHorizonInTheCSUnitsWithTheFalseOrigin) {
+  constexpr double kFoot = 0.3048;
+  constexpr double kA = 6378137.0;
+  struct Case {
+    const char *unit;
+    double factor, false_easting_in_unit;
+  };
+  const Case cases[] = {{"Meter", 1.0, 500000.0}, {"Foot", kFoot, 500000.0 / kFoot}};
+  // The band's top, where the projection's forward puts 89 degrees.
+  double top[1][2] = {{0, 89 * hxtest::kDegree}};
+  double parms[16] = {};
+  parms[5] = 1;
+  ASSERT_EQ(qv_prj_mercator_vector.fwd(&hxtest::kWgs84Pair, parms, 1, top, nullptr, nullptr), 1);
+  for (const Case &c : cases) {
+    const auto cs =
+        read_cs(hxtest::mercator_text("Degree", 0.017453292519943295, c.unit, c.factor,
+                                      c.false_easting_in_unit, 30));
+    ASSERT_NE(cs, nullptr) << c.unit;
+    horizon_ptr h(qv_horizon_pcs_generate(cs.get()));
+    hxtest::check_horizon(h.get(), false, 1, c.unit);
+    EXPECT_EQ(h->replicate, 0);
+    EXPECT_NEAR(h->points[0][0], (-kA * M_PI + 1e-6 + 500000.0) / c.factor, 1e-6) << c.unit;
+    EXPECT_NEAR(h->points[1][0], (kA * M_PI - 1e-6 + 500000.0) / c.factor, 1e-6) << c.unit;
+    EXPECT_NEAR(h->points[1][1], top[0][1] / c.factor, 1e-6) << c.unit;
+    EXPECT_NEAR(h->points[0][1], -top[0][1] / c.factor, 1e-6) << c.unit;
+
+    // The geographic horizon is about the central meridian, in degrees.
+    horizon_ptr g(qv_horizon_gcs_generate(cs.get()));
+    hxtest::check_horizon(g.get(), true, hxtest::kDegree, c.unit);
+    EXPECT_NEAR(g->points[0][0], -150 + 2e-7 / hxtest::kDegree, 1e-9);
+    EXPECT_NEAR(g->points[1][0], 210 - 2e-7 / hxtest::kDegree, 1e-9);
+    EXPECT_NEAR(g->points[1][1], 89, 1e-12);
+    EXPECT_EQ(g->replicate, 3);
+  }
+}
+
+// Parameter sets per projection code (radians, metres); a code without a
+// row is run with the zero set. Families add their rows.
+std::map<int, std::vector<std::vector<std::pair<int, double>>>> parameter_sets() {
+  const double d = hxtest::kDegree;
+  return {
+      {43004, {{}, {{2, 180 * d}, {3, 60 * d}}, {{2, -75 * d}, {3, -30 * d}}}},
+      {43104, {{}, {{12, 1}}, {{12, 2}, {3, 45 * d}}, {{12, 3}, {2, 100 * d}}, {{12, 7.5}}}},
+  };
+}
+
+TEST(HorizonConformance, EveryRegisteredRoutine) {
+  const auto sets = parameter_sets();
+  const qv_spheroid_pair figures[] = {hxtest::kSpherePair, hxtest::kWgs84Pair};
+  int ran = 0;
+  for (int i = 0; i < qv_horzlist_tbl_cnt; ++i) {
+    const qv_hzn_vector &v = *qv_horzlist_tbl[i];
+    const auto row = sets.find(v.code);
+    const std::vector<std::vector<std::pair<int, double>>> none = {{}};
+    for (const auto &set : row == sets.end() ? none : row->second) {
+      for (const qv_spheroid_pair &pair : figures) {
+        const std::string what = std::to_string(v.code);
+        struct slot {
+          qv_hzn_horizon_fn fn;
+          bool geographic;
+        };
+        for (const slot s : {slot{v.horizon_gcs, true}, slot{v.horizon_pcs, false},
+                             slot{v.horizon_gcs_raster, true}, slot{v.horizon_pcs_raster, false}}) {
+          if (!s.fn) continue;
+          double parms[16] = {};
+          parms[5] = 1;
+          for (const auto &[k, value] : set) parms[k] = value;
+          horizon_ptr h(s.fn(&pair, parms));
+          if (!h) continue;  // no horizon for these parameters
+          hxtest::check_horizon(h.get(), s.geographic, 1, what.c_str());
+          ++ran;
+        }
+      }
+    }
+  }
+  std::printf("horizon routines run: %d\n", ran);
+  EXPECT_GT(ran, 0);
+}
+
+}  // namespace
