@@ -67,6 +67,9 @@ const std::map<int, setting> kSettings = {
     {43007, {{{2, -96 * kDegree}, {3, 29.5 * kDegree}, {4, 45.5 * kDegree}, {6, 23 * kDegree}}, 60, -10, 85}},
     {43027, {{{2, 20 * kDegree}, {3, -20 * kDegree}, {4, -60 * kDegree}, {6, -40 * kDegree}}, 60, -85, 10}},
     {43039, {{{3, 78.5 * kDegree}, {5, 0.9999}, {7, 30.28813975277778 * kDegree}, {10, 24.83333333333333 * kDegree}, {11, 49.5 * kDegree}, {12, 1.0}, {13, 1.0}}, 10, 40, 60}},
+    {43040, {{{2, 173 * kDegree}, {6, -41 * kDegree}}, 14, -48, -34, true}},
+    {43059, {{{2, 20 * kDegree}, {15, 1.0}}, 180, -90, 90, true}},
+    {43060, {{{2, 10 * kDegree}, {6, 50 * kDegree}, {14, 30 * kDegree}}, 180, -85, 85}},
 };
 
 using points = std::vector<std::array<double, 2>>;
