@@ -19,6 +19,8 @@
 //   ellipsoid too: R (pi/2 - mu) is the meridian arc from the pole. PROJ's
 //   meridian distance is a few micrometres off on the ellipsoid (see the
 //   cylindrical family), so there 1e-5 m and its image's round trip.
+// - Cube: no peer; its band (|phi| <= 45 degrees, every layout) is the
+//   plate carree of radius a.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,6 +70,10 @@ std::string peer_igh_o(const double *parms, const qv_spheroid_pair &pair) {
 }
 std::string peer_polar_aeqd(const double *parms, const qv_spheroid_pair &pair) {
   return "+proj=aeqd +lat_0=90" + lon0(parms) + hxref::peer_figure(pair);
+}
+
+std::string peer_plate_carree(const double *parms, const qv_spheroid_pair &pair) {
+  return "+proj=eqc" + lon0(parms) + sphere_of_a(pair);
 }
 
 std::string goode_text(const figure &f, double option) {
@@ -123,6 +129,18 @@ TEST(ProjectionsInterruptedReference, BerghausDiscIsThePolarAzimuthalEquidistant
                                               .round_trip_m = 1e-5}};
     hxref::run_oracle(c, kPoints, kSeed);
   }
+}
+
+TEST(ProjectionsInterruptedReference, CubeBandIsThePlateCarree) {
+  for (const figure &f : {hxref::kSphere, hxref::kWgs84})
+    for (double option : {0.0, 6.0, 15.0}) {
+      const hxref::oracle_case c{
+          "Cube band " + std::to_string(option) + " " + f.label,
+          hxref::projcs_text("Cube", f,
+                             {{"False_Easting", -2e5}, {"Central_Meridian", 110.0}, {"Option", option}}),
+          peer_plate_carree, {-180.0, 180.0, -45.0, 45.0}};
+      hxref::run_oracle(c, kPoints, kSeed);
+    }
 }
 
 }  // namespace
