@@ -40,7 +40,7 @@ const std::set<int> kCompleteProjections = {
     43005, 43006, 43056,
     43001, 43002, 43003, 43034, 43017, 43016, 43028, 43021, 43061,
     43007, 43027, 43039,
-    43040, 43059, 43060, 43055,
+    43040, 43059, 43060, 43055, 43052,
 };
 const std::set<int> kCompleteHorizons = {};
 const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,

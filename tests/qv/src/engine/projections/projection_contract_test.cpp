@@ -71,6 +71,7 @@ const std::map<int, setting> kSettings = {
     {43059, {{{2, 20 * kDegree}, {15, 1.0}}, 180, -90, 90, true}},
     {43060, {{{2, 10 * kDegree}, {6, 50 * kDegree}, {14, 30 * kDegree}}, 180, -85, 85}},
     {43055, {{{2, -30 * kDegree}, {15, 6.0}}, 180, -89, 89, true}},
+    {43052, {{{15, 6.0}}, 180, -89, 89, true}},
 };
 
 using points = std::vector<std::array<double, 2>>;
