@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "projection_test_support.h"
+#include "layout_test_support.h"
 #include "qv_vectors.h"
 
 namespace {
@@ -18,19 +18,10 @@ const qv_prj_vector &kCube = qv_prj_cube_vector;
 constexpr qv_spheroid_pair kSphere = hxtest::kSpherePair;
 constexpr double kA = 6378137.0;
 
-struct cube_parms {
-  double values[QV_PARM_SLOTS] = {};
-  explicit cube_parms(double option, double lambda_c = 0) {
-    values[2] = lambda_c;
-    values[15] = option;
-  }
-};
+using cube_parms = hxtest::layout_parms;
 
 std::array<double, 2> fwd(const cube_parms &p, double dlon, double lat) {
-  cube_parms copy = p;
-  double xy[1][2] = {{p.values[2] + dlon, lat}};
-  EXPECT_EQ(kCube.fwd(&kSphere, copy.values, 1, xy, nullptr, nullptr), 1);
-  return {xy[0][0], xy[0][1]};
+  return hxtest::forward_one(kCube, p, p.values[2] + dlon, lat);
 }
 
 // The band face (0 to 3) an x lies in.

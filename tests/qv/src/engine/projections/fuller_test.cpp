@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "projection_test_support.h"
+#include "layout_test_support.h"
 #include "qv_vectors.h"
 
 namespace {
@@ -18,10 +18,7 @@ constexpr qv_spheroid_pair kSphere = hxtest::kSpherePair;
 constexpr double kA = 6378137.0;
 constexpr double kS = 1.1071487177940904;  // atan 2
 
-struct fuller_parms {
-  double values[QV_PARM_SLOTS] = {};
-  explicit fuller_parms(double option) { values[15] = option; }
-};
+using fuller_parms = hxtest::layout_parms;
 
 // A point of the net's grid (i s/4, j s sqrt 3/12) in metres.
 std::array<double, 2> grid(double i, double j) {
@@ -29,10 +26,7 @@ std::array<double, 2> grid(double i, double j) {
 }
 
 std::array<double, 2> fwd(double option, double lon, double lat) {
-  fuller_parms p(option);
-  double xy[1][2] = {{lon, lat}};
-  EXPECT_EQ(kFuller.fwd(&kSphere, p.values, 1, xy, nullptr, nullptr), 1);
-  return {xy[0][0], xy[0][1]};
+  return hxtest::forward_one(kFuller, fuller_parms(option), lon, lat);
 }
 
 TEST(Fuller, FaceCentresOntoTheirPieces) {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <array>
 
-#include "projection_test_support.h"
+#include "layout_test_support.h"
 #include "qv_constants.h"
 #include "qv_vectors.h"
 
@@ -19,19 +19,10 @@ const qv_prj_vector &kGoode = qv_prj_goode_homolosine_vector;
 constexpr qv_spheroid_pair kSphere = hxtest::kSpherePair;
 constexpr double kA = 6378137.0;
 
-struct goode_parms {
-  double values[QV_PARM_SLOTS] = {};
-  explicit goode_parms(double option, double lambda_c = 0) {
-    values[2] = lambda_c;
-    values[15] = option;
-  }
-};
+using goode_parms = hxtest::layout_parms;
 
 std::array<double, 2> fwd(const goode_parms &p, double lon, double lat) {
-  goode_parms copy = p;
-  double xy[1][2] = {{lon, lat}};
-  EXPECT_EQ(kGoode.fwd(&kSphere, copy.values, 1, xy, nullptr, nullptr), 1);
-  return {xy[0][0], xy[0][1]};
+  return hxtest::forward_one(kGoode, p, lon, lat);
 }
 
 TEST(GoodeHomolosine, ConstantsSwitchLatitudeAndShift) {
