@@ -123,51 +123,39 @@ bool star_angles(const star &s, double x, double y, double *lam, double *psi) {
   return true;
 }
 
-int qv_prj_berghaus_star_np_fwd(const qv_spheroid_pair *pair, double *parms, int n,
-                                double (*xy)[2], const int *, const double *) {
+// The polar aspects. The south-polar star is the north-polar one of the
+// mirrored globe: latitude -phi, longitude pi - dlam; its inverse mirrors
+// back.
+template <bool South>
+int polar_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2], const int *,
+              const double *) {
   const star s(*pair, parms, 1);
   for (int i = 0; i < n; ++i) {
     double *p = xy[i];
-    star_point(s.r, qv_delta(p[0] - s.lambda_c), s.to_mu(p[1]), p);
+    const double dlam = qv_delta(p[0] - s.lambda_c), mu = s.to_mu(p[1]);
+    star_point(s.r, South ? qv_delta(kPi - dlam) : dlam, South ? -mu : mu, p);
     rotate(s, p);
   }
   return prj::all_of(n);
 }
 
-int qv_prj_berghaus_star_sp_fwd(const qv_spheroid_pair *pair, double *parms, int n,
-                                double (*xy)[2], const int *, const double *) {
-  const star s(*pair, parms, 1);
-  for (int i = 0; i < n; ++i) {
-    double *p = xy[i];
-    star_point(s.r, qv_delta(kPi - qv_delta(p[0] - s.lambda_c)), -s.to_mu(p[1]), p);
-    rotate(s, p);
-  }
-  return prj::all_of(n);
-}
-
-int qv_prj_berghaus_star_np_inv(const qv_spheroid_pair *pair, double *parms, int n,
-                                double (*xy)[2], const int *, const double *) {
+template <bool South>
+int polar_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2], const int *,
+              const double *) {
   const star s(*pair, parms, 2);
   for (int i = 0; i < n; ++i) {
     double *p = xy[i], lam = 0.0, psi = kHalfPi;
     star_angles(s, p[0], p[1], &lam, &psi);
-    p[0] = qv_delta(lam + s.lambda_c);
-    p[1] = s.to_phi(psi);
+    p[0] = qv_delta((South ? qv_delta(kPi - lam) : lam) + s.lambda_c);
+    p[1] = South ? -s.to_phi(psi) : s.to_phi(psi);
   }
   return prj::all_of(n);
 }
 
-int qv_prj_berghaus_star_sp_inv(const qv_spheroid_pair *pair, double *parms, int n,
-                                double (*xy)[2], const int *, const double *) {
-  const star s(*pair, parms, 2);
-  for (int i = 0; i < n; ++i) {
-    double *p = xy[i], lam = 0.0, psi = kHalfPi;
-    star_angles(s, p[0], p[1], &lam, &psi);
-    p[0] = qv_delta(qv_delta(kPi - lam) + s.lambda_c);
-    p[1] = -s.to_phi(psi);
-  }
-  return prj::all_of(n);
-}
+constexpr qv_prj_point_fn qv_prj_berghaus_star_np_fwd = polar_fwd<false>;
+constexpr qv_prj_point_fn qv_prj_berghaus_star_sp_fwd = polar_fwd<true>;
+constexpr qv_prj_point_fn qv_prj_berghaus_star_np_inv = polar_inv<false>;
+constexpr qv_prj_point_fn qv_prj_berghaus_star_sp_inv = polar_inv<true>;
 
 bool is_polar(double phi0) { return prj::lib_eq(std::fabs(phi0), kHalfPi); }
 
