@@ -9,7 +9,7 @@
 // - Goode_Homolosine: PROJ's goode switches at 40 deg 44' 00" and shifts
 //   its Mollweide by 0.05280 a, ours at 40 deg 44' 11.98" by 0.0528035 a,
 //   so Option 0 is compared to goode in the sinusoidal zone below 40.73
-//   degrees only. igh's switch latitude and shift are ours to their last
+//   degrees, and poleward of 41 degrees to moll shifted by our d[4]. igh's switch latitude and shift are ours to their last
 //   digits (1 mm), so Option 1 is compared to igh in both zones, away from
 //   the lobe bounds; Option 2 to igh_o only in the lobes both tables share
 //   (igh_o's north bound is -90 degrees where ours is -100, its south-east
@@ -23,9 +23,14 @@
 //   plate carree of radius a.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "projection_oracle.h"
+#include "qv_constants.h"
+#include "qv_vectors.h"
 
 namespace {
 
@@ -33,6 +38,7 @@ using hxref::figure;
 
 constexpr figure kInternational{"International 1924", "International_1924", 6378388.0, 297.0};
 constexpr unsigned kSeed = 20261226;
+constexpr double kDegree = 0.017453292519943295;
 constexpr int kPoints = 4000;
 
 std::string peer_nzmg(const double *, const qv_spheroid_pair &pair) {
@@ -86,6 +92,38 @@ TEST(ProjectionsInterruptedReference, GoodeWholeInTheSinusoidalZone) {
     const hxref::oracle_case c{std::string("Goode_Homolosine 0 ") + f.label, goode_text(f, 0),
                                peer_goode, {-180.0, 180.0, -40.73, 40.73}};
     hxref::run_oracle(c, kPoints, kSeed);
+  }
+}
+
+TEST(ProjectionsInterruptedReference, GoodeWholeMollweideZoneIsTheShiftedMollweide) {
+  const qv_spheroid_pair sphere{6378137.0, 0.0};
+  double parms[QV_PARM_SLOTS] = {};
+  parms[2] = 0.3;
+  qv_constants *k = qv_constants_new();
+  ASSERT_EQ(qv_prj_goode_homolosine_vector.constants(k, &sphere, parms), 6);
+  const double shift = qv_constants_dvals(k)[4];
+  qv_constants_del(k);
+  const hxref::peer_projection moll("+proj=moll +lon_0=0.3r +R=6378137");
+  ASSERT_TRUE(moll.ok());
+  for (const hxref::area &zone : {hxref::area{-180, 180, 41, 89.9}, hxref::area{-180, 180, -89.9, -41}}) {
+    std::vector<double> ours = hxref::as_radians(
+        hxref::sample_points(zone, 0.3 / kDegree, kPoints, kSeed), kDegree);
+    std::vector<double> peer = ours;
+    const int n = kPoints;
+    ASSERT_EQ(qv_prj_goode_homolosine_vector.fwd(&sphere, parms, n,
+                                                  reinterpret_cast<double(*)[2]>(ours.data()),
+                                                  nullptr, nullptr),
+              n);
+    moll.forward(peer);
+    const double sign = zone.lat_min > 0 ? 1.0 : -1.0;
+    double worst = 0;
+    for (int i = 0; i < n; ++i)
+      worst = std::max({worst, std::fabs(ours[2 * i] - peer[2 * i]),
+                        std::fabs(ours[2 * i + 1] - (peer[2 * i + 1] - sign * shift))});
+    // Both root finders lose digits of theta where 2 theta + sin 2 theta is
+    // flat, at the poles (0.4 m in x within 1e-4 degrees of them): the caps
+    // beyond 89.9 degrees are left to the round trip, 0.1 mm below them.
+    EXPECT_LE(worst, 1e-4) << zone.lat_min;
   }
 }
 
