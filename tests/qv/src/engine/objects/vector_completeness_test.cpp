@@ -55,6 +55,7 @@ const std::set<int> kCompleteProjections = {
     43058,
     43064,
     43036, 43037, 43025, 43035, 43053, 43054, 43063,
+    43040, 43059, 43060, 43055, 43052,
 };
 const std::set<int> kCompleteHorizons = {
     43004, 43104,
