@@ -54,6 +54,7 @@ const std::set<int> kCompleteProjections = {
     43031,
     43058,
     43064,
+    43102, 43103, 43104, 43109, 43110, 43112, 43126, 43129, 43132, 43133, 43141, 43147,
 };
 const std::set<int> kCompleteHorizons = {};
 const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,

@@ -98,6 +98,19 @@ const std::map<int, setting> kSettings = {
     {43031, {{{3, 40 * kDegree}, {4, 45 * kDegree}, {8, -10 * kDegree}, {9, 30 * kDegree}}, 60, 0, 80, true}},
     {43058, {{{2, 20 * kDegree}, {7, 30 * kDegree}, {10, 20 * kDegree}, {11, 45 * kDegree}}, 20, 30, 60}},
     {43064, {{{2, -74 * kDegree}, {10, -74 * kDegree}, {11, 4.6 * kDegree}, {15, 2550}}, 1, 4, 5.2}},
+    // The auxiliary-sphere variants on type 3, whose radius and latitudes tell 2^-48 from a sphere.
+    {43102, {{{2, -20 * kDegree}, {3, 60 * kDegree}, {12, 3}}, 180, -85, 85}},
+    {43103, {{{2, 0.0}, {12, 3}}, 180, -90, 90}},
+    {43104, {{{2, 51 * kDegree}, {3, 42 * kDegree}, {12, 3}}, 180, -85, 85}},
+    {43109, {{{2, -30 * kDegree}, {12, 3}}, 180, -90, 90}},
+    {43110, {{{2, 10 * kDegree}, {12, 3}}, 180, -90, 90}},
+    {43112, {{{2, 10 * kDegree}, {12, 3}}, 180, -90, 90}},
+    {43126, {{{2, 10 * kDegree}, {5, 0.9999}, {6, 52 * kDegree}, {12, 3}}, 60, 0, 85}},
+    {43129, {{{2, -70 * kDegree}, {12, 3}}, 180, -89, 89}},
+    {43132, {{{2, -100 * kDegree}, {6, 40 * kDegree}, {12, 3}}, 90, -30, 85}},
+    {43133, {{{2, 10 * kDegree}, {6, 52 * kDegree}, {12, 3}}, 60, 10, 85}},
+    {43141, {{{2, 20 * kDegree}, {10, 20 * kDegree}, {11, 40 * kDegree}, {12, 3}}, 40, 10, 70}},
+    {43147, {{{2, 20 * kDegree}, {10, 20 * kDegree}, {11, 40 * kDegree}, {12, 3}}, 40, 10, 70}},
 };
 
 using points = std::vector<std::array<double, 2>>;
