@@ -22,12 +22,19 @@ struct constants_deleter {
 };
 using constants_ptr = std::unique_ptr<qv_constants, constants_deleter>;
 
+void to_authalic(double e2, const double *coefficients, int n, double (*xy)[2]) {
+  for (int i = 0; i < n; ++i) xy[i][1] = qv_phi_to_beta_wconst(e2, xy[i][1], coefficients);
+}
+void to_geodetic(double e2, const double *coefficients, int n, double (*xy)[2]) {
+  for (int i = 0; i < n; ++i) xy[i][1] = qv_beta_to_phi_wconst(e2, xy[i][1], coefficients);
+}
+
+}  // namespace
+
 // The variant's own block: the base doubles, written by the base's
 // constants routine on the auxiliary sphere, then (type 3) the authalic
 // coefficients. Every value is made first, so that a failure hands nothing
 // to the container.
-}  // namespace
-
 int build(const variant &v, qv_constants *c, const qv_spheroid_pair &pair, const double *parms) {
   const bool sphere = is_sphere(pair);
   const bool authalic = !sphere && type_of(parms[kSlotType]) == 3;
@@ -62,17 +69,6 @@ int build(const variant &v, qv_constants *c, const qv_spheroid_pair &pair, const
     for (int i = 0; i < kAuthalicCount; ++i) d[v.base_doubles + i] = authalic_coefficients[i];
   return count;
 }
-
-namespace {
-
-void to_authalic(double e2, const double *coefficients, int n, double (*xy)[2]) {
-  for (int i = 0; i < n; ++i) xy[i][1] = qv_phi_to_beta_wconst(e2, xy[i][1], coefficients);
-}
-void to_geodetic(double e2, const double *coefficients, int n, double (*xy)[2]) {
-  for (int i = 0; i < n; ++i) xy[i][1] = qv_beta_to_phi_wconst(e2, xy[i][1], coefficients);
-}
-
-}  // namespace
 
 int type_of(double value) {
   const double t = value + 0.001;
