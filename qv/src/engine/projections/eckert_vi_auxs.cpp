@@ -1,14 +1,19 @@
-// Eckert_VI_Auxiliary_Sphere (code 43110): the projection's vector.
+// Eckert_VI_Auxiliary_Sphere (code 43110): Eckert_VI on the
+// auxiliary sphere that slot 12 picks (auxiliary_sphere.h).
+#include "qv/src/engine/projections/auxiliary_sphere.h"
 #include "qv/src/engine/projections/projection_vector.h"
 
-// fwd, inv and constants come with the projection's formulas.
+namespace {
+constexpr qv::prj::auxs::variant kVariant{qv_prj_eckert_vi_vector, 0, qv::prj::auxs::kNoLatitude};
+}  // namespace
+
 extern "C" const qv_prj_vector qv_prj_eckert_vi_auxs_vector = {
     .code = 43110,
     .reserved = 0,
     QV_MAKER_IDENTITY("Eckert_VI_Auxiliary_Sphere"),
-    .fwd = nullptr,
-    .inv = nullptr,
-    .constants = nullptr,
+    .fwd = qv::prj::auxs::fwd<kVariant>,
+    .inv = qv::prj::auxs::inv<kVariant>,
+    .constants = qv::prj::auxs::constants<kVariant>,
     .valid = qv::prj::valid<qv::prj::kMeridianOnAuxiliarySphere>,
     .comp = nullptr,
     .parm = nullptr};

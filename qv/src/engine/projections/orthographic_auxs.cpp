@@ -1,4 +1,6 @@
-// Orthographic_Auxiliary_Sphere (code 43141): the projection's vector.
+// Orthographic_Auxiliary_Sphere (code 43141): Orthographic on the
+// auxiliary sphere that slot 12 picks (auxiliary_sphere.h).
+#include "qv/src/engine/projections/auxiliary_sphere.h"
 #include "qv/src/engine/projections/projection_vector.h"
 
 namespace {
@@ -6,16 +8,16 @@ using namespace qv;
 constexpr parameter_check kChecks[] = {
     warn(parm::kFalseEasting), warn(parm::kFalseNorthing), require(parm::kLongitudeOfCenter),
     require(parm::kLatitudeOfCenter), require(parm::kAuxiliarySphereType)};
+constexpr qv::prj::auxs::variant kVariant{qv_prj_orthographic_vector, 2, 11};
 }  // namespace
 
-// fwd, inv and constants come with the projection's formulas.
 extern "C" const qv_prj_vector qv_prj_orthographic_auxs_vector = {
     .code = 43141,
     .reserved = 0,
     QV_MAKER_IDENTITY("Orthographic_Auxiliary_Sphere"),
-    .fwd = nullptr,
-    .inv = nullptr,
-    .constants = nullptr,
+    .fwd = qv::prj::auxs::fwd<kVariant>,
+    .inv = qv::prj::auxs::inv<kVariant>,
+    .constants = qv::prj::auxs::constants<kVariant>,
     .valid = qv::prj::valid<kChecks>,
     .comp = nullptr,
     .parm = nullptr};

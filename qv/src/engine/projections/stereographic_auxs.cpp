@@ -1,4 +1,6 @@
-// Stereographic_Auxiliary_Sphere (code 43126): the projection's vector.
+// Stereographic_Auxiliary_Sphere (code 43126): Stereographic on the
+// auxiliary sphere that slot 12 picks (auxiliary_sphere.h).
+#include "qv/src/engine/projections/auxiliary_sphere.h"
 #include "qv/src/engine/projections/projection_vector.h"
 
 namespace {
@@ -9,16 +11,16 @@ constexpr parameter_check kChecks[] = {warn(parm::kFalseEasting),
                                        require(parm::kCentralMeridian),
                                        require(parm::kAuxiliarySphereType),
                                        warn(parm::kLatitudeOfOrigin)};
+constexpr qv::prj::auxs::variant kVariant{qv_prj_stereographic_vector, 3, 6};
 }  // namespace
 
-// fwd, inv and constants come with the projection's formulas.
 extern "C" const qv_prj_vector qv_prj_stereographic_auxs_vector = {
     .code = 43126,
     .reserved = 0,
     QV_MAKER_IDENTITY("Stereographic_Auxiliary_Sphere"),
-    .fwd = nullptr,
-    .inv = nullptr,
-    .constants = nullptr,
+    .fwd = qv::prj::auxs::fwd<kVariant>,
+    .inv = qv::prj::auxs::inv<kVariant>,
+    .constants = qv::prj::auxs::constants<kVariant>,
     .valid = qv::prj::valid<kChecks>,
     .comp = nullptr,
     .parm = nullptr};
