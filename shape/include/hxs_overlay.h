@@ -35,6 +35,17 @@ HX_EXPORT int HxsOverlay(HxShape *a, HxShape *b, HxsOverlayResult *result, doubl
    as it is. */
 HX_EXPORT void HxsFreeOverlay(HxsOverlayResult *result);
 
+/* Splits the lines a and b into the pieces both share (taken from a, in its
+   direction), the pieces only in a and the pieces only in b, and *points
+   (when points is not NULL) into the points where they meet without
+   sharing. Pieces are bare records with count, entity and arrays; Z and M
+   of new vertices are interpolated, M missing (-1) where an end lacks it.
+   When the lines do not meet, only A and only B are byte copies of a and b.
+   0, HX_E_NULL_ARGUMENT, HX_E_INVALID_ENTITY_TYPE, HX_E_NO_MEMORY,
+   HX_E_SHAPE_INTEGRITY (3D: a zero-length segment at an end of the other
+   line's segment) or a staging code; on a nonzero status all is clear. */
+HX_EXPORT int HxsLinearOverlay(HxShape *a, HxShape *b, HxsOverlayResult *result, HxShape **points);
+
 HX_EXTERN_C_END
 
 #endif

@@ -1,0 +1,196 @@
+// The line overlay on hand-made pairs whose pieces are known: shared, A-only
+// and B-only pieces, the meeting points, Z and M of new vertices, the 3D
+// refusal, and the result block under every allocation failure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hx_status.h"
+#include "hxs_kernel.h"
+#include "hxs_overlay.h"
+#include "live_shape.hpp"
+#include "memory_session.hpp"
+
+namespace {
+
+using P = HxSimpleIntPoint;
+using Pts = std::vector<P>;
+using hxtest::LiveShape;
+
+class LineOverlay : public hxtest::MemorySession {};
+
+// A live line with its envelope set and its points as given (repeated
+// points kept, which the envelope service would remove).
+struct Line {
+  LiveShape live;
+  Line(const Pts &pts, const std::vector<int64_t> &z = {}, const std::vector<int64_t> &m = {})
+      : live(pts.size() > 2 ? HX_ENTITY_LINE : HX_ENTITY_SIMPLE_LINE, pts, z, m) {
+    if (live.rc != 0) return;
+    HxIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (const P &p : pts) {
+      if (p.x == -1 && p.y == 0) continue;
+      e = {std::min(e.xmin, p.x), std::min(e.ymin, p.y), std::max(e.xmax, p.x), std::max(e.ymax, p.y)};
+    }
+    live.get()->envelope = e;
+  }
+  HxShape *get() const { return live.get(); }
+};
+
+Pts pointsOf(const HxShape *s) { return s == nullptr ? Pts{} : Pts(s->points, s->points + s->numPoints); }
+
+std::string text(const Pts &pts) {
+  std::string out;
+  for (const P &p : pts) out += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+  return out.empty() ? "null" : out;
+}
+
+struct LineRun {
+  HxsOverlayResult result{};
+  HxShape *points = nullptr;
+  int rc;
+  LineRun(HxShape *a, HxShape *b) : rc(HxsLinearOverlay(a, b, &result, &points)) {}
+  ~LineRun() { HxsFreeOverlay(&result); }
+};
+
+constexpr P S{-1, 0};
+
+struct Case {
+  const char *name;
+  Pts a, b;
+  Pts both, onlyA, onlyB, points;
+};
+
+TEST_F(LineOverlay, PiecesAndPoints) {
+  const Case cases[] = {
+      {"crossing", {{0, 0}, {10, 0}}, {{5, -5}, {5, 5}}, {}, {{0, 0}, {5, 0}, {10, 0}}, {{5, -5}, {5, 0}, {5, 5}}, {{5, 0}}},
+      {"B inside A", {{0, 0}, {10, 0}}, {{4, 0}, {6, 0}}, {{4, 0}, {6, 0}}, {{0, 0}, {4, 0}, S, {6, 0}, {10, 0}}, {}, {}},
+      {"B inside A reversed", {{0, 0}, {10, 0}}, {{6, 0}, {4, 0}}, {{4, 0}, {6, 0}}, {{0, 0}, {4, 0}, S, {6, 0}, {10, 0}}, {}, {}},
+      {"equal", {{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}, {}, {}, {}},
+      {"reversed", {{0, 0}, {10, 0}}, {{10, 0}, {0, 0}}, {{0, 0}, {10, 0}}, {}, {}, {}},
+      {"touch at A's vertex", {{0, 0}, {5, 0}, {5, 5}}, {{5, 0}, {9, 0}}, {}, {{0, 0}, {5, 0}, {5, 5}}, {{5, 0}, {9, 0}}, {{5, 0}}},
+      {"partial overlap", {{0, 0}, {10, 0}}, {{6, 0}, {14, 0}}, {{6, 0}, {10, 0}}, {{0, 0}, {6, 0}}, {{10, 0}, {14, 0}}, {}},
+      {"partial overlap against", {{0, 0}, {10, 0}}, {{14, 0}, {6, 0}}, {{6, 0}, {10, 0}}, {{0, 0}, {6, 0}}, {{14, 0}, {10, 0}}, {}},
+      {"A inside B", {{4, 0}, {6, 0}}, {{0, 0}, {10, 0}}, {{4, 0}, {6, 0}}, {}, {{0, 0}, {4, 0}, S, {6, 0}, {10, 0}}, {}},
+      {"overlap across a vertex", {{0, 0}, {5, 0}, {10, 0}}, {{3, 0}, {8, 0}}, {{3, 0}, {5, 0}, {8, 0}}, {{0, 0}, {3, 0}, S, {8, 0}, {10, 0}}, {}, {}},
+      {"shared start then apart", {{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {5, 0}, {5, -5}}, {{0, 0}, {5, 0}}, {{5, 0}, {10, 0}, {10, 10}}, {{5, 0}, {5, -5}}, {}},
+      {"end on an interior", {{0, 0}, {10, 0}}, {{5, 0}, {5, 5}}, {}, {{0, 0}, {5, 0}, {10, 0}}, {{5, 0}, {5, 5}}, {{5, 0}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Line a(c.a), b(c.b);
+    LineRun run(a.get(), b.get());
+    ASSERT_EQ(run.rc, 0);
+    EXPECT_EQ(text(pointsOf(run.result.both)), text(c.both));
+    EXPECT_EQ(text(pointsOf(run.result.onlyA)), text(c.onlyA));
+    EXPECT_EQ(text(pointsOf(run.result.onlyB)), text(c.onlyB));
+    EXPECT_EQ(text(pointsOf(run.points)), text(c.points));
+    if (run.points != nullptr) { EXPECT_EQ(run.points->entity, run.points->numPoints == 1 ? HX_ENTITY_POINT : HX_ENTITY_POINT | HX_ENTITY_MULTIPART); }
+  }
+}
+
+TEST_F(LineOverlay, LinesThatDoNotMeetAreCopiedWhole) {
+  for (const Pts &bPts : {Pts{{20, 20}, {30, 30}}, Pts{{0, 5}, {10, 5}}}) {
+    Line a({{0, 0}, {10, 0}}, {}, {1, 2}), b(bPts);
+    LineRun run(a.get(), b.get());
+    ASSERT_EQ(run.rc, 0);
+    EXPECT_EQ(run.result.both, nullptr);
+    EXPECT_EQ(run.points, nullptr);
+    ASSERT_NE(run.result.onlyA, nullptr);
+    ASSERT_NE(run.result.onlyB, nullptr);
+    EXPECT_EQ(text(pointsOf(run.result.onlyA)), text(a.live.points()));
+    EXPECT_EQ(text(pointsOf(run.result.onlyB)), text(bPts));
+    EXPECT_EQ(run.result.onlyA->m[1], 2);
+    EXPECT_EQ(run.result.onlyA->envelope.xmax, 10);
+  }
+}
+
+// Z and M of the crossing vertex (5, 0) on A's segment from (0, 0) to (10, 0).
+TEST_F(LineOverlay, NewVerticesInterpolateZAndM) {
+  struct ZM {
+    const char *name;
+    std::vector<int64_t> aZ, aM, bZ;
+    int64_t z, m;  // of the new vertex of A
+  } cases[] = {
+      {"M from 10 to 30", {}, {10, 30}, {}, 0, 20},
+      {"M missing at the start", {}, {-1, 30}, {}, 0, -1},
+      {"M missing at the end", {}, {10, -1}, {}, 0, -1},
+      {"Z on A only", {100, 200}, {}, {}, 150, 0},
+      {"Z on both, taken from the 3D crossing", {0, 0}, {}, {0, 0}, 0, 0},
+  };
+  for (const ZM &c : cases) {
+    SCOPED_TRACE(c.name);
+    Line a({{0, 0}, {10, 0}}, c.aZ, c.aM), b({{5, -5}, {5, 5}}, c.bZ);
+    LineRun run(a.get(), b.get());
+    ASSERT_EQ(run.rc, 0);
+    ASSERT_NE(run.result.onlyA, nullptr);
+    ASSERT_EQ(run.result.onlyA->numPoints, 3);
+    EXPECT_EQ(run.result.onlyA->points[1], (P{5, 0}));
+    if (!c.aZ.empty()) { EXPECT_EQ(run.result.onlyA->z[1], c.z); }
+    if (!c.aM.empty()) { EXPECT_EQ(run.result.onlyA->m[1], c.m); }
+    ASSERT_NE(run.points, nullptr);
+    if (!c.aM.empty()) { EXPECT_EQ(run.points->m[0], c.m); }
+  }
+}
+
+TEST_F(LineOverlay, ThreeDimensions) {
+  // Lines that cross in plan at different heights do not meet.
+  Line a({{0, 0}, {10, 0}}, {0, 0}), b({{5, -5}, {5, 5}}, {7, 7});
+  LineRun apart(a.get(), b.get());
+  ASSERT_EQ(apart.rc, 0);
+  EXPECT_EQ(apart.points, nullptr);
+  EXPECT_EQ(text(pointsOf(apart.result.onlyA)), text({{0, 0}, {10, 0}}));
+  // A zero-length segment of B at A's end point.
+  Line c({{10, 0}, {10, 0}, {12, 3}}, {0, 0, 0});
+  LineRun bad(a.get(), c.get());
+  EXPECT_EQ(bad.rc, HX_E_SHAPE_INTEGRITY);
+  EXPECT_EQ(bad.result.block, nullptr);
+  EXPECT_EQ(bad.points, nullptr);
+}
+
+TEST_F(LineOverlay, Arguments) {
+  Line a({{0, 0}, {10, 0}});
+  LiveShape area(HX_ENTITY_AREA, {{0, 0}, {1, 0}, {1, 1}, {0, 0}});
+  HxsOverlayResult r{};
+  HxShape *pts = nullptr;
+  EXPECT_EQ(HxsLinearOverlay(nullptr, a.get(), &r, &pts), HX_E_NULL_ARGUMENT);
+  EXPECT_EQ(HxsLinearOverlay(a.get(), a.get(), nullptr, &pts), HX_E_NULL_ARGUMENT);
+  EXPECT_EQ(HxsLinearOverlay(a.get(), area.get(), &r, &pts), HX_E_INVALID_ENTITY_TYPE);
+  EXPECT_EQ(r.block, nullptr);
+}
+
+// Every allocation and every growth fails in turn: -2018, nothing left,
+// the result clear. B's zigzag crosses A often enough to grow the records.
+TEST_F(LineOverlay, FaultSweep) {
+  Pts zig;
+  for (int k = 0; k < 12; ++k) zig.push_back(P{k, k % 2 == 0 ? -5 : 15});
+  Line a({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), b(zig);
+  for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
+    int failures = 0;
+    for (long long nth = 1;; ++nth) {
+      const long long before = liveBlocks();
+      failNth(service, nth);
+      HxsOverlayResult r{};
+      HxShape *pts = nullptr;
+      const int rc = HxsLinearOverlay(a.get(), b.get(), &r, &pts);
+      hxp_fault_clear();
+      if (rc == 0) {
+        HxsFreeOverlay(&r);
+        break;
+      }
+      ++failures;
+      EXPECT_EQ(rc, HX_E_NO_MEMORY);
+      EXPECT_EQ(liveBlocks(), before);
+      EXPECT_EQ(r.block, nullptr);
+      EXPECT_EQ(r.both, nullptr);
+      EXPECT_EQ(r.onlyA, nullptr);
+      EXPECT_EQ(pts, nullptr);
+      ASSERT_LT(nth, 100);
+    }
+    EXPECT_GT(failures, 1) << service;
+  }
+}
+
+}  // namespace
