@@ -43,6 +43,7 @@ class GrowingArray {
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   void clear() { size_ = 0; }
+  void truncate(size_t n) { size_ = n < size_ ? n : size_; }
 
  private:
   T *data_ = nullptr;

@@ -13,12 +13,14 @@
 #include "hxs_overlay.h"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
+#include "overlay_pieces.hpp"
 
 namespace {
 
 using P = HxSimpleIntPoint;
 using Pts = std::vector<P>;
 using hxtest::LiveShape;
+using hxtest::VerifiedArea;
 
 class LineOverlay : public hxtest::MemorySession {};
 
@@ -190,6 +192,186 @@ TEST_F(LineOverlay, FaultSweep) {
       ASSERT_LT(nth, 100);
     }
     EXPECT_GT(failures, 1) << service;
+  }
+}
+
+// The clip of lines to the square (10, 10)-(20, 20).
+class LineClip : public hxtest::MemorySession {};
+
+struct ClipRun {
+  HxsOverlayResult result{};
+  int rc;
+  ClipRun(HxShape *area, HxShape *line) : rc(HxsLineAreaOverlay(area, line, &result)) {}
+  ~ClipRun() { HxsFreeOverlay(&result); }
+};
+
+// The inside pieces handed to a piece function, as text, one per call.
+struct Collected {
+  std::vector<std::string> pieces;
+  int result = 0;  // what the function answers
+};
+
+int collect(void *user, HxShape *piece) {
+  auto *c = static_cast<Collected *>(user);
+  c->pieces.push_back(text(pointsOf(piece)));
+  return c->result;
+}
+
+TEST_F(LineClip, InsideAndOutside) {
+  struct ClipCase {
+    const char *name;
+    Pts line;
+    Pts inside, outside;
+    int pieces;  // inside pieces handed to the piece function
+  } cases[] = {
+      {"across", {{5, 15}, {25, 15}}, {{10, 15}, {20, 15}}, {{5, 15}, {10, 15}, S, {20, 15}, {25, 15}}, 1},
+      {"along an edge", {{12, 10}, {18, 10}}, {{12, 10}, {18, 10}}, {}, 1},
+      {"along an edge and beyond", {{5, 10}, {25, 10}}, {{10, 10}, {20, 10}}, {{5, 10}, {10, 10}, S, {20, 10}, {25, 10}}, 1},
+      {"touching a vertex from outside", {{5, 15}, {10, 10}, {5, 5}}, {}, {{5, 15}, {10, 10}, {5, 5}}, 0},
+      {"wholly inside", {{12, 12}, {18, 18}}, {{12, 12}, {18, 18}}, {}, 1},
+      {"in, out and in again", {{12, 12}, {25, 12}, {25, 18}, {12, 18}},
+       {{12, 12}, {20, 12}, S, {20, 18}, {12, 18}}, {{20, 12}, {25, 12}, {25, 18}, {20, 18}}, 2},
+      {"into a vertex and along", {{5, 5}, {10, 10}, {10, 15}, {5, 15}},
+       {{10, 10}, {10, 15}}, {{5, 5}, {10, 10}, S, {10, 15}, {5, 15}}, 1},
+      {"inside the envelope, outside the area", {{12, 12}, {18, 18}}, {}, {}, 0},
+  };
+  VerifiedArea square({{hxtest::rect(10, 10, 20, 20), {}}});
+  // A hole that holds the last case's line.
+  VerifiedArea holed({{hxtest::rect(10, 10, 20, 20), {hxtest::rect(11, 11, 19, 19)}}});
+  ASSERT_EQ(square.verify, 0);
+  ASSERT_EQ(holed.verify, 0);
+  for (const ClipCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    HxShape *area = std::string(c.name).rfind("inside the envelope", 0) == 0 ? holed.get() : square.get();
+    Line line(c.line);
+    ClipRun run(area, line.get());
+    ASSERT_EQ(run.rc, 0);
+    EXPECT_EQ(text(pointsOf(run.result.both)), text(c.inside));
+    EXPECT_EQ(text(pointsOf(run.result.onlyA)), text(c.outside.empty() && c.inside.empty() ? c.line : c.outside));
+    EXPECT_EQ(run.result.onlyB, nullptr);
+
+    LiveShape piece(HX_ENTITY_LINE, Pts(16, P{0, 0}));
+    Collected got;
+    EXPECT_EQ(HxsLinearFClipToArea(area, line.get(), piece.get(), collect, &got), c.pieces);
+    EXPECT_EQ(static_cast<int>(got.pieces.size()), c.pieces);
+  }
+}
+
+TEST_F(LineClip, BeyondTheEnvelope) {
+  VerifiedArea square({{hxtest::rect(10, 10, 20, 20), {}}});
+  Line line({{30, 30}, {40, 45}}, {}, {3, 4});
+  ClipRun run(square.get(), line.get());
+  ASSERT_EQ(run.rc, 0);
+  EXPECT_EQ(run.result.both, nullptr);
+  ASSERT_NE(run.result.onlyA, nullptr);
+  EXPECT_EQ(text(pointsOf(run.result.onlyA)), text(line.live.points()));
+  EXPECT_EQ(run.result.onlyA->m[1], 4);
+  LiveShape piece(HX_ENTITY_LINE, Pts(4, P{0, 0}));
+  Collected got;
+  EXPECT_EQ(HxsLinearFClipToArea(square.get(), line.get(), piece.get(), collect, &got), 0);
+  EXPECT_TRUE(got.pieces.empty());
+}
+
+// Z and M at the crossings (10, 15) and (20, 15) of (0, 15)-(30, 15).
+TEST_F(LineClip, CrossingsInterpolateZAndM) {
+  VerifiedArea square({{hxtest::rect(10, 10, 20, 20), {}}});
+  struct ZM {
+    const char *name;
+    std::vector<int64_t> m;
+    int64_t m10, m20;
+  } cases[] = {{"M present", {0, 30}, 10, 20}, {"M missing at the start", {-1, 30}, -1, -1},
+               {"M missing at the end", {0, -1}, -1, -1}, {"M falling", {30, 0}, 20, 10}};
+  for (const ZM &c : cases) {
+    SCOPED_TRACE(c.name);
+    Line line({{0, 15}, {30, 15}}, {100, 400}, c.m);
+    ClipRun run(square.get(), line.get());
+    ASSERT_EQ(run.rc, 0);
+    ASSERT_NE(run.result.both, nullptr);
+    ASSERT_EQ(run.result.both->numPoints, 2);
+    EXPECT_EQ(run.result.both->z[0], 200);
+    EXPECT_EQ(run.result.both->z[1], 300);
+    EXPECT_EQ(run.result.both->m[0], c.m10);
+    EXPECT_EQ(run.result.both->m[1], c.m20);
+  }
+}
+
+// A failure of the piece function stops the clip and is its result.
+TEST_F(LineClip, PieceFunctionFailureStops) {
+  VerifiedArea square({{hxtest::rect(10, 10, 20, 20), {}}});
+  Line line({{12, 12}, {25, 12}, {25, 18}, {12, 18}});
+  LiveShape piece(HX_ENTITY_LINE, Pts(8, P{0, 0}));
+  Collected got;
+  got.result = HX_E_NO_MEMORY;
+  EXPECT_EQ(HxsLinearFClipToArea(square.get(), line.get(), piece.get(), collect, &got), HX_E_NO_MEMORY);
+  EXPECT_EQ(got.pieces.size(), 1u);
+}
+
+// The record consumer gets the inside pieces without markers.
+void keep(void *user, const HxsClipVertex *v, int32_t count) {
+  auto *list = static_cast<HxsClipPieceList *>(user);
+  auto *seen = static_cast<std::vector<Pts> *>(list->block);
+  Pts piece;
+  for (int32_t k = 0; k < count; ++k) piece.push_back(P{v[k].x, v[k].y});
+  seen->push_back(piece);
+}
+
+TEST_F(LineClip, RecordConsumer) {
+  VerifiedArea square({{hxtest::rect(10, 10, 20, 20), {}}});
+  Line line({{5, 15}, {25, 15}});
+  std::vector<Pts> seen;
+  HxsClipPieceList list{};
+  list.block = &seen;
+  EXPECT_EQ(HxsLinearClipToArea(square.get(), line.get(), keep, &list), 1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(text(seen[0]), text({{10, 15}, {20, 15}}));
+  EXPECT_EQ(HxsLinearClipToArea(square.get(), line.get(), nullptr, &list), HX_E_NULL_ARGUMENT);
+}
+
+TEST_F(LineClip, Arguments) {
+  VerifiedArea square({{hxtest::rect(10, 10, 20, 20), {}}});
+  Line line({{5, 15}, {25, 15}});
+  HxsOverlayResult r{};
+  LiveShape piece(HX_ENTITY_LINE, Pts(4, P{0, 0}));
+  EXPECT_EQ(HxsLineAreaOverlay(nullptr, line.get(), &r), HX_E_NULL_ARGUMENT);
+  EXPECT_EQ(HxsLineAreaOverlay(square.get(), line.get(), nullptr), HX_E_NULL_ARGUMENT);
+  EXPECT_EQ(HxsLineAreaOverlay(line.get(), line.get(), &r), HX_E_INVALID_ENTITY_TYPE);
+  EXPECT_EQ(HxsLineAreaOverlay(square.get(), square.get(), &r), HX_E_INVALID_ENTITY_TYPE);
+  EXPECT_EQ(HxsLinearFClipToArea(square.get(), line.get(), piece.get(), nullptr, nullptr), HX_E_NULL_ARGUMENT);
+  EXPECT_EQ(HxsLinearFClipToArea(square.get(), line.get(), nullptr, collect, nullptr), HX_E_NULL_ARGUMENT);
+  EXPECT_EQ(HxsLinearFClipToArea(line.get(), line.get(), piece.get(), collect, nullptr), HX_E_INVALID_ENTITY_TYPE);
+  EXPECT_EQ(r.block, nullptr);
+}
+
+// Every allocation and growth fails in turn: -2018, nothing left, the
+// result clear. The zigzag makes more pieces than the list's first room.
+TEST_F(LineClip, FaultSweep) {
+  VerifiedArea square({{hxtest::rect(10, 10, 20, 20), {}}});
+  Pts zig;
+  for (int k = 0; k < 40; ++k) zig.push_back(P{5 + k % 2 * 20, 11 + k / 5});
+  Line line(zig);
+  for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
+    int failures = 0;
+    for (long long nth = 1;; ++nth) {
+      const long long before = liveBlocks();
+      failNth(service, nth);
+      HxsOverlayResult r{};
+      const int rc = HxsLineAreaOverlay(square.get(), line.get(), &r);
+      hxp_fault_clear();
+      if (rc == 0) {
+        HxsFreeOverlay(&r);
+        break;
+      }
+      ++failures;
+      EXPECT_EQ(rc, HX_E_NO_MEMORY);
+      EXPECT_EQ(liveBlocks(), before);
+      EXPECT_EQ(r.block, nullptr);
+      EXPECT_EQ(r.both, nullptr);
+      EXPECT_EQ(r.onlyA, nullptr);
+      ASSERT_LT(nth, 100);
+    }
+    if (service == HXP_SVC_MEMORY_ALLOC) {
+      EXPECT_GT(failures, 2);
+    }
   }
 }
 
