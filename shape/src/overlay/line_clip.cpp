@@ -156,8 +156,29 @@ HxsClipVertex vertexOf(const HxShape *line, int32_t k) {
 
 bool inArea(const ClipState &s, const HxSimpleIntPoint &p) { return HxsPointInArea(&p, &s.stagedArea) != 0; }
 
+// The ray parity of point in area for the exact midpoint of p and q, on
+// doubled coordinates: for a stretch too short to hold a grid point.
+bool exactMidpointInArea(const HxShape *area, const HxSimpleIntPoint &p, const HxSimpleIntPoint &q) {
+  using i128 = __int128;
+  const i128 mx = static_cast<i128>(p.x) + q.x, my = static_cast<i128>(p.y) + q.y;
+  bool odd = false;
+  const HxSimpleIntPoint *v = area->points;
+  for (int32_t k = 0; k + 1 < area->numPoints; ++k) {
+    const HxSimpleIntPoint &a = v[k], &b = v[k + 1];
+    if ((a.x == -1 && a.y == 0) || (b.x == -1 && b.y == 0) || a.y == b.y) continue;
+    const HxSimpleIntPoint &lo = a.y < b.y ? a : b, &up = a.y < b.y ? b : a;
+    if (my < 2 * static_cast<i128>(lo.y) || my >= 2 * static_cast<i128>(up.y)) continue;
+    const i128 side = (mx - 2 * static_cast<i128>(lo.x)) * (up.y - lo.y) - (my - 2 * static_cast<i128>(lo.y)) * (up.x - lo.x);
+    if (side >= 0) odd = !odd;
+  }
+  return odd;
+}
+
 bool midpointInArea(const ClipState &s, const HxSimpleIntPoint &p, const HxSimpleIntPoint &q) {
-  return inArea(s, HxSimpleIntPoint{p.x + (q.x - p.x) / 2, p.y + (q.y - p.y) / 2});
+  const HxSimpleIntPoint mid{p.x + (q.x - p.x) / 2, p.y + (q.y - p.y) / 2};
+  // A truncated midpoint on an end of the stretch may lie on the boundary.
+  if (same(mid, p) || same(mid, q)) return exactMidpointInArea(s.area, p, q);
+  return inArea(s, mid);
 }
 
 // The piece shape of the clip to piece shapes: verified and handed on; a

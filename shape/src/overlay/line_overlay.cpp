@@ -16,9 +16,8 @@ namespace {
 
 using hxs::overlay::GrowingArray;
 
-// Kinds of a record; in an event list the kind is a bit set of
-// kCrossing, kShared (shared from here) and kNotShared.
-constexpr uint8_t kOverlapEnd = 0, kCrossing = 1, kOverlapStart = 2, kShared = 2, kNotShared = 4;
+// Kinds of a record.
+constexpr uint8_t kOverlapEnd = 0, kCrossing = 1, kOverlapStart = 2;
 
 struct SectPoint {
   const HxSimpleIntPoint *segment;  // first point of the owner's segment
@@ -125,9 +124,10 @@ class PairTest {
     }
     if (!d3) {
       // A zero-length segment lies on the other segment or meets nothing.
+      // One of A shares no length with B: it is a meeting point of A.
       if (same(a0_, a1_)) {
         if (on(b0_, b1_, a0_)) {
-          sharedA();
+          s_.contactA[i_] |= 1;
           touchA();
         }
         return 0;
@@ -187,7 +187,7 @@ class PairTest {
       case 2:
         if (on(a0_, a1_, b0_)) {
           ok = recordA(b0_, kOverlapEnd);
-          s_.markB[j_] = 2;
+          sharedB();
         } else if (on(b0_, b1_, a1_)) {
           ok = recordB(a1_, kOverlapStart);
         } else {
@@ -200,7 +200,7 @@ class PairTest {
           ok = recordA(b1_, kOverlapStart);
         } else if (on(b0_, b1_, a0_)) {
           ok = recordB(a0_, kOverlapEnd);
-          s_.markA[i_] = 2;
+          sharedA();
         } else {
           return touchOnly(i_ + 1);
         }
@@ -209,10 +209,10 @@ class PairTest {
       default:  // 8
         if (on(a0_, a1_, b0_)) {
           ok = recordA(b0_, kOverlapStart);
-          s_.markB[j_] = 2;
+          sharedB();
         } else if (on(b0_, b1_, a0_)) {
           ok = recordB(a0_, kOverlapStart);
-          s_.markA[i_] = 2;
+          sharedA();
         } else {
           return touchOnly(i_ + 1);
         }
@@ -377,10 +377,11 @@ struct Emitter {
   }
 };
 
+// A point of a segment's event list and the number of shared pieces that
+// start there less those that end there.
 struct Event {
   HxIntPoint p;
   int32_t depth;
-  uint8_t kind;
 };
 
 HxIntPoint vertexOf(const HxShape *line, ptrdiff_t k) {
@@ -424,27 +425,23 @@ bool ov_generate_result(LineState &s, const HxShape *line, const HxsStagedShape 
       }
       events.clear();
       if (!events.reserve(static_cast<size_t>(runEnd - rec) + 1)) return false;
-      events.push(Event{v, count[k], static_cast<uint8_t>(mark[k] == 0 ? kNotShared : mark[k])});
+      events.push(Event{v, count[k]});
+      // The level counts the shared pieces open on the segment: each start
+      // opens one, each end closes one, also where both fall on one point.
       for (; rec != runEnd; ++rec) {
         Event &lastEvent = events.back();
-        const bool end = rec->kind == kOverlapEnd;
+        const int32_t step = rec->kind == kOverlapStart ? 1 : rec->kind == kOverlapEnd ? -1 : 0;
         if (lastEvent.p.x == rec->x && lastEvent.p.y == rec->y && (!s.threeD || lastEvent.p.z == rec->z)) {
-          lastEvent.kind = static_cast<uint8_t>(lastEvent.kind | (end ? kNotShared : rec->kind));
-          if (lastEvent.depth != 0) lastEvent.depth += rec->depth;
-          else if (end) lastEvent.depth = -1;
+          lastEvent.depth += step;
         } else {
-          events.push(Event{HxIntPoint{rec->x, rec->y, rec->z, rec->m}, end ? -1 : rec->depth,
-                            end ? kNotShared : rec->kind});
+          events.push(Event{HxIntPoint{rec->x, rec->y, rec->z, rec->m}, step});
         }
       }
-      int32_t level = (events[0].kind & kShared) ? events[0].depth : 0;
+      int32_t level = 0;
       const HxIntPoint *emitted = nullptr;
       for (size_t n = 0; n < events.size(); ++n) {
         const Event &ev = events[n];
-        if (n > 0) {
-          if (ev.kind & kShared) level += ev.depth;
-          else if (ev.kind & kNotShared) level = std::max(0, level + ev.depth);
-        }
+        level = std::max(0, level + ev.depth);
         const int state = level != 0 ? 2 : 0;
         const bool repeat = emitted != nullptr && emitted->x == ev.p.x && emitted->y == ev.p.y && emitted->z == ev.p.z;
         if (state == wanted) {
@@ -462,12 +459,25 @@ bool ov_generate_result(LineState &s, const HxShape *line, const HxsStagedShape 
   return e.ok;
 }
 
-// The crossing records of A, then A's vertices that only touch B. Records
-// at one point form a group, which gives points only when all of them are
-// crossings: a point where a shared piece starts or ends is no meeting
-// point. In 2D every crossing of the group gives a point, in 3D one.
-bool pointResult(LineState &s, Out &out) {
+// The crossing records of A, then A's vertices that only touch B, less
+// the points that lie on a shared piece: those are vertices of the shared
+// result, where the lines share more than a point. Records at one point
+// form a group, which gives points only when all of them are crossings; in
+// 2D every crossing of the group gives a point, in 3D one.
+bool pointResult(LineState &s, Out &shared, Out &out) {
+  const auto less = [](const HxIntPoint &p, const HxIntPoint &q) {
+    return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : p.z < q.z;
+  };
+  GrowingArray<HxIntPoint> onShared;
+  if (!onShared.reserve(shared.size())) return false;
+  for (const HxIntPoint &p : shared) onShared.push(HxIntPoint{p.x, p.y, s.threeD ? p.z : 0, 0});
+  std::sort(onShared.begin(), onShared.end(), less);
+  const auto push = [&](const HxIntPoint &p) {
+    const HxIntPoint key{p.x, p.y, s.threeD ? p.z : 0, 0};
+    return std::binary_search(onShared.begin(), onShared.end(), key, less) || out.push(p);
+  };
   const SectPoint *r = s.records.begin(), *end = s.records.end();
+  while (r != end && ownerOf(s, *r) != s.a) ++r;
   while (r != end && ownerOf(s, *r) == s.a) {
     const SectPoint *g = r;
     bool allCrossing = true;
@@ -477,11 +487,11 @@ bool pointResult(LineState &s, Out &out) {
       allCrossing = allCrossing && g->kind == kCrossing;
     if (allCrossing)
       for (const SectPoint *c = r; c != (s.threeD ? r + 1 : g); ++c)
-        if (!out.push(HxIntPoint{c->x, c->y, c->z, c->m})) return false;
+        if (!push(HxIntPoint{c->x, c->y, c->z, c->m})) return false;
     r = g;
   }
   for (int32_t k = 0; k < s.a->numPoints; ++k)
-    if (s.contactA[k] == 1 && !out.push(vertexOf(s.a, k))) return false;
+    if (s.contactA[k] == 1 && !push(vertexOf(s.a, k))) return false;
   return true;
 }
 
@@ -523,7 +533,7 @@ int ov_create_solutions(LineState &s, HxsOverlayResult *result, HxShape **points
   GrowingArray<Event> events;
   if (!ov_generate_result(s, s.a, s.stagedA, 2, both, events) ||
       !ov_generate_result(s, s.a, s.stagedA, 0, onlyA, events) ||
-      !ov_generate_result(s, s.b, s.stagedB, 0, onlyB, events) || !pointResult(s, meets))
+      !ov_generate_result(s, s.b, s.stagedB, 0, onlyB, events) || !pointResult(s, both, meets))
     return HX_E_NO_MEMORY;
   struct Slot {
     Out *pts;

@@ -11,6 +11,7 @@
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
+#include "line_shapes.hpp"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
 #include "overlay_pieces.hpp"
@@ -24,30 +25,9 @@ using hxtest::VerifiedArea;
 
 class LineOverlay : public hxtest::MemorySession {};
 
-// A live line with its envelope set and its points as given (repeated
-// points kept, which the envelope service would remove).
-struct Line {
-  LiveShape live;
-  Line(const Pts &pts, const std::vector<int64_t> &z = {}, const std::vector<int64_t> &m = {})
-      : live(pts.size() > 2 ? HX_ENTITY_LINE : HX_ENTITY_SIMPLE_LINE, pts, z, m) {
-    if (live.rc != 0) return;
-    HxIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-    for (const P &p : pts) {
-      if (p.x == -1 && p.y == 0) continue;
-      e = {std::min(e.xmin, p.x), std::min(e.ymin, p.y), std::max(e.xmax, p.x), std::max(e.ymax, p.y)};
-    }
-    live.get()->envelope = e;
-  }
-  HxShape *get() const { return live.get(); }
-};
-
-Pts pointsOf(const HxShape *s) { return s == nullptr ? Pts{} : Pts(s->points, s->points + s->numPoints); }
-
-std::string text(const Pts &pts) {
-  std::string out;
-  for (const P &p : pts) out += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
-  return out.empty() ? "null" : out;
-}
+using Line = hxtest::TestLine;
+using hxtest::pointsOf;
+std::string text(const Pts &pts) { return hxtest::pointText(pts); }
 
 struct LineRun {
   HxsOverlayResult result{};
