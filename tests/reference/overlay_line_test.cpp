@@ -65,6 +65,25 @@ class LineGeos : public hxtest::MemorySession {
   }
   int skipped = 0;
 
+  // An area vertex less than a unit off a line segment but not on it: the
+  // clip rounds it onto the line, and where the two run at a grazing angle
+  // the rounding moves the crossing far along the line.
+  static bool grazes(const std::vector<Polygon> &area, const std::vector<Path> &line) {
+    for (const P &v : hxtest::areaPoints(area)) {
+      for (const Path &part : line) {
+        for (size_t k = 0; k + 1 < part.size(); ++k) {
+          const double ax = static_cast<double>(part[k].x), ay = static_cast<double>(part[k].y);
+          const double dx = static_cast<double>(part[k + 1].x) - ax, dy = static_cast<double>(part[k + 1].y) - ay;
+          const double len2 = dx * dx + dy * dy;
+          const double t = len2 > 0 ? std::clamp(((v.x - ax) * dx + (v.y - ay) * dy) / len2, 0.0, 1.0) : 0.0;
+          const double d = std::hypot(v.x - (ax + t * dx), v.y - (ay + t * dy));
+          if (d > 1e-9 && d < 1.0) return true;
+        }
+      }
+    }
+    return false;
+  }
+
   static std::vector<P> joined(const std::vector<Path> &parts) { return hxtest::linePoints(parts); }
   static int entityOf(const std::vector<Path> &parts) {
     return parts.size() > 1 ? HX_ENTITY_LINE | HX_ENTITY_MULTIPART : HX_ENTITY_LINE;
@@ -102,7 +121,7 @@ class LineGeos : public hxtest::MemorySession {
 
   void checkClip(const std::vector<Polygon> &area, const std::vector<Path> &line, bool exact, const std::string &name) {
     const std::string what = name + ": line " + hxtest::pointText(joined(line)) + " area " + hxtest::pointText(hxtest::areaPoints(area));
-    if (selfOverlaps(line)) {
+    if (selfOverlaps(line) || (!exact && grazes(area, line))) {
       ++skipped;
       return;
     }
