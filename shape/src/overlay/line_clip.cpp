@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "growing_array.hpp"
+#include "line_support.hpp"
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
@@ -14,7 +14,10 @@
 
 namespace {
 
+using hxs::overlay::envelopesMeet;
 using hxs::overlay::GrowingArray;
+using hxs::overlay::roundHalfAway;
+using hxs::overlay::roundUp;
 
 // Vertex and record flags.
 constexpr uint8_t kOnBoundary = 1, kRunStarts = 2;
@@ -50,8 +53,6 @@ double squaredDistance(const HxSimpleIntPoint &p, const HxSimpleIntPoint &q) {
   const double dx = static_cast<double>(p.x - q.x), dy = static_cast<double>(p.y - q.y);
   return dx * dx + dy * dy;
 }
-
-int64_t roundHalfAway(double v) { return static_cast<int64_t>(v >= 0 ? v + 0.5 : v - 0.5); }
 
 // One pair: area segment a0-a1, line segment b0-b1 starting at vertex i.
 int lpc_linetest(HxsSegmentPair *pair) {
@@ -308,10 +309,6 @@ int lpc_generate_results(ClipState &s) {
   return count;
 }
 
-bool envelopesMeet(const HxIntEnvelope &a, const HxIntEnvelope &b) {
-  return b.xmax >= a.xmin && a.xmax >= b.xmin && b.ymax >= a.ymin && a.ymax >= b.ymin;
-}
-
 int lpc_linear_clip_to_area(HxShape *area, HxShape *line, HxsClipConsumer consumer, HxsClipPieceFunction function,
                             void *user, HxShape *pieceShape, bool both) {
   if (area == nullptr || line == nullptr || (consumer == nullptr && function == nullptr) || area->points == nullptr ||
@@ -383,8 +380,6 @@ void ov_stage_pieces(void *user, const HxsClipVertex *v, int32_t count) {
   list.status = 0;
 }
 
-size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
-
 size_t pointBytes(const HxShape *line) { return sizeof(HxSimpleIntPoint) + 8 * ((line->z != nullptr) + (line->m != nullptr)); }
 
 // The pieces of one marker, in list order, one separator between pieces.
@@ -436,27 +431,12 @@ int32_t countFor(const HxsClipPieceList &list, int64_t marker) {
 // A line beyond the area's envelope: the outside shape is a byte copy of
 // its record with its arrays.
 int copyLine(HxShape *line, HxsOverlayResult *result) {
-  const size_t n = static_cast<size_t>(line->numPoints);
-  const size_t bytes = sizeof(HxShape) + n * pointBytes(line);
+  const size_t bytes = sizeof(HxShape) + hxs::overlay::arrayBytes(line);
   if (bytes > HXS_ALLOC_MAX_BYTES) return HX_E_NO_MEMORY;
   auto *block = static_cast<unsigned char *>(HxsMalloc(bytes));
   if (block == nullptr) return HX_E_NO_MEMORY;
-  auto *copy = reinterpret_cast<HxShape *>(block);
-  std::memcpy(copy, line, sizeof(HxShape));
-  unsigned char *data = block + sizeof(HxShape);
-  copy->points = reinterpret_cast<HxSimpleIntPoint *>(data);
-  std::memcpy(data, line->points, n * sizeof(HxSimpleIntPoint));
-  data += n * sizeof(HxSimpleIntPoint);
-  for (int64_t **arr : {&copy->z, &copy->m}) {
-    if (*arr == nullptr) continue;
-    std::memcpy(data, *arr, n * 8);
-    *arr = reinterpret_cast<int64_t *>(data);
-    data += n * 8;
-  }
-  copy->capacity = line->numPoints;
-  copy->sortStore = nullptr;
   result->block = block;
-  result->onlyA = copy;
+  result->onlyA = hxs::overlay::copyRecord(block, line);
   return 0;
 }
 

@@ -7,14 +7,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "growing_array.hpp"
+#include "line_support.hpp"
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
 
 namespace {
 
+using hxs::overlay::envelopesMeet;
 using hxs::overlay::GrowingArray;
+using hxs::overlay::roundHalfAway;
+using hxs::overlay::roundUp;
 
 // Kinds of a record.
 constexpr uint8_t kOverlapEnd = 0, kCrossing = 1, kOverlapStart = 2;
@@ -46,8 +49,6 @@ struct LineState {
 };
 
 bool samePt(const Pt &p, const Pt &q, bool threeD) { return p.x == q.x && p.y == q.y && (!threeD || p.z == q.z); }
-
-int64_t roundHalfAway(double v) { return static_cast<int64_t>(v >= 0 ? v + 0.5 : v - 0.5); }
 
 // 1 when p with its Z lies on the 3D segment s0-s1: the point of the
 // segment at p's parameter along its longest axis rounds to p.
@@ -495,8 +496,6 @@ bool pointResult(LineState &s, Out &shared, Out &out) {
   return true;
 }
 
-size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
-
 size_t resultBytes(size_t points, bool z, bool m) { return points * (sizeof(HxSimpleIntPoint) + 8 * (z + m)); }
 
 // Writes a result record and its arrays at block + offset; returns the
@@ -562,43 +561,18 @@ int ov_create_solutions(LineState &s, HxsOverlayResult *result, HxShape **points
 
 // Lines that do not meet: byte copies of both records with their arrays.
 int ov_copy_originals(HxShape *a, HxShape *b, HxsOverlayResult *result) {
-  const auto arrays = [](const HxShape *s) {
-    return resultBytes(static_cast<size_t>(s->numPoints), s->z != nullptr, s->m != nullptr);
-  };
-  const size_t offsetB = roundUp(sizeof(HxShape) + arrays(a), sizeof(HxShape));
-  const size_t bytes = offsetB + sizeof(HxShape) + arrays(b);
+  const size_t offsetB = roundUp(sizeof(HxShape) + hxs::overlay::arrayBytes(a), sizeof(HxShape));
+  const size_t bytes = offsetB + sizeof(HxShape) + hxs::overlay::arrayBytes(b);
   if (bytes > HXS_ALLOC_MAX_BYTES) return HX_E_NO_MEMORY;
   auto *block = static_cast<unsigned char *>(HxsMalloc(bytes));
   if (block == nullptr) return HX_E_NO_MEMORY;
-  const auto copy = [block](const HxShape *s, size_t offset) {
-    auto *c = reinterpret_cast<HxShape *>(block + offset);
-    std::memcpy(c, s, sizeof(HxShape));
-    const size_t n = static_cast<size_t>(s->numPoints);
-    unsigned char *data = block + offset + sizeof(HxShape);
-    c->points = reinterpret_cast<HxSimpleIntPoint *>(data);
-    std::memcpy(data, s->points, n * sizeof(HxSimpleIntPoint));
-    data += n * sizeof(HxSimpleIntPoint);
-    for (int64_t **arr : {&c->z, &c->m}) {
-      if (*arr == nullptr) continue;
-      std::memcpy(data, *arr, n * 8);
-      *arr = reinterpret_cast<int64_t *>(data);
-      data += n * 8;
-    }
-    c->capacity = s->numPoints;
-    c->sortStore = nullptr;
-    return c;
-  };
   result->block = block;
-  result->onlyA = copy(a, 0);
-  result->onlyB = copy(b, offsetB);
+  result->onlyA = hxs::overlay::copyRecord(block, a);
+  result->onlyB = hxs::overlay::copyRecord(block + offsetB, b);
   return 0;
 }
 
 bool isLine(const HxShape *s) { return (s->entity & (HX_ENTITY_LINE | HX_ENTITY_SIMPLE_LINE)) != 0; }
-
-bool envelopesMeet(const HxIntEnvelope &a, const HxIntEnvelope &b) {
-  return b.xmax >= a.xmin && a.xmax >= b.xmin && b.ymax >= a.ymin && a.ymax >= b.ymin;
-}
 
 }  // namespace
 
