@@ -1,7 +1,10 @@
 // The area overlay beside GEOS on the same integer shapes: two 1000-vertex
 // star polygons round nearby centres, whose boundaries cross about 160
 // times, overlaid by HxsOverlay (all three pieces) against
-// GEOSIntersection (one piece).
+// GEOSIntersection (one piece). The same boundaries, opened into 1000-vertex
+// lines, for the line overlay (shared, A-only, B-only and points) against
+// GEOSIntersection of the lines, and the clip of one line to the other
+// star (inside and outside) against GEOSIntersection of line and polygon.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -63,5 +66,73 @@ void BM_GeosIntersectionOfTwo1000VertexStars(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_GeosIntersectionOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
+
+// A star's boundary as an open line of 1000 vertices.
+struct OpenLine {
+  std::vector<HxSimpleIntPoint> points;
+  HxShape shape{};
+  explicit OpenLine(const hxtest::Polygon &p) : points(p.outer.begin(), p.outer.end() - 1) {
+    shape.entity = HX_ENTITY_LINE;
+    shape.points = points.data();
+    shape.numPoints = static_cast<int32_t>(points.size());
+    shape.capacity = shape.numPoints;
+    HxsNvelop(&shape);
+  }
+  hxtest::Run run() const { return points; }
+};
+
+void BM_LineOverlayOfTwo1000VertexLines(benchmark::State &state) {
+  hxtest::standinSession();
+  const StarPair pair;
+  OpenLine a(pair.a), b(pair.b);
+  for (auto _ : state) {
+    HxsOverlayResult result{};
+    HxShape *points = nullptr;
+    if (HxsLinearOverlay(&a.shape, &b.shape, &result, &points) != 0) state.SkipWithError("line overlay failed");
+    benchmark::DoNotOptimize(points);
+    HxsFreeOverlay(&result);
+  }
+}
+BENCHMARK(BM_LineOverlayOfTwo1000VertexLines)->Unit(benchmark::kMicrosecond);
+
+void BM_GeosIntersectionOfTwo1000VertexLines(benchmark::State &state) {
+  hxtest::GeosContext geos;
+  const StarPair pair;
+  const OpenLine a(pair.a), b(pair.b);
+  hxtest::GeosGeometry ga = hxtest::geosLine(geos.get(), {a.run()}), gb = hxtest::geosLine(geos.get(), {b.run()});
+  for (auto _ : state) {
+    GEOSGeometry *both = GEOSIntersection_r(geos.get(), ga.get(), gb.get());
+    benchmark::DoNotOptimize(both);
+    GEOSGeom_destroy_r(geos.get(), both);
+  }
+}
+BENCHMARK(BM_GeosIntersectionOfTwo1000VertexLines)->Unit(benchmark::kMicrosecond);
+
+void BM_LineAreaOverlayOf1000VertexLineAndStar(benchmark::State &state) {
+  hxtest::standinSession();
+  const StarPair pair;
+  Area area(pair.a);
+  OpenLine line(pair.b);
+  for (auto _ : state) {
+    HxsOverlayResult result{};
+    if (HxsLineAreaOverlay(&area.shape, &line.shape, &result) != 0) state.SkipWithError("line clip failed");
+    benchmark::DoNotOptimize(result.both);
+    HxsFreeOverlay(&result);
+  }
+}
+BENCHMARK(BM_LineAreaOverlayOf1000VertexLineAndStar)->Unit(benchmark::kMicrosecond);
+
+void BM_GeosIntersectionOf1000VertexLineAndStar(benchmark::State &state) {
+  hxtest::GeosContext geos;
+  const StarPair pair;
+  const OpenLine line(pair.b);
+  hxtest::GeosGeometry area = hxtest::geosArea(geos.get(), {pair.a}), gl = hxtest::geosLine(geos.get(), {line.run()});
+  for (auto _ : state) {
+    GEOSGeometry *inside = GEOSIntersection_r(geos.get(), gl.get(), area.get());
+    benchmark::DoNotOptimize(inside);
+    GEOSGeom_destroy_r(geos.get(), inside);
+  }
+}
+BENCHMARK(BM_GeosIntersectionOf1000VertexLineAndStar)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The area overlay on two shapes from outside bytes: every pair of bytes is
 // a point on a 64 x 64 grid of step 3, 0xFF a part separator and 0xFD the
-// end of the first shape. When both shapes verify, the overlay must answer
+// end of the first shape. The same points also make two lines for the line
+// overlay and the line clip. When both shapes verify, the overlay must answer
 // with one of its statuses, its pieces must split each input's area (within
 // what rounding the crossings to the grid can move: less than 0.71 units
 // times the boundary length), and no block may be left behind.
@@ -27,8 +28,8 @@ void check(bool condition) {
 
 constexpr size_t kMaxPoints = 2048;
 
-// A verified area, or nullptr.
-HxShape *areaOf(const std::vector<HxSimpleIntPoint> &pts) {
+// A verified shape of the entity, or nullptr.
+HxShape *shapeOf(const std::vector<HxSimpleIntPoint> &pts, int entity) {
   HxShape *shape = nullptr;
   if (HxShapeCreate(nullptr, &shape) != 0) return nullptr;
   const int n = static_cast<int>(pts.size());
@@ -38,7 +39,7 @@ HxShape *areaOf(const std::vector<HxSimpleIntPoint> &pts) {
   }
   for (int i = 0; i < n; ++i) shape->points[i] = pts[static_cast<size_t>(i)];
   shape->numPoints = n;
-  shape->entity = HX_ENTITY_AREA;
+  shape->entity = static_cast<int16_t>(entity);
   if (HxsShapeVerify(shape) != 0 || shape->numPoints == 0) {
     HxShapeFree(shape);
     return nullptr;
@@ -46,7 +47,46 @@ HxShape *areaOf(const std::vector<HxSimpleIntPoint> &pts) {
   return shape;
 }
 
+HxShape *areaOf(const std::vector<HxSimpleIntPoint> &pts) { return shapeOf(pts, HX_ENTITY_AREA); }
+
 double pieceArea(const HxShape *piece) { return piece != nullptr ? piece->area : 0; }
+
+// The plan length of a result piece, and its point count, for the slack of
+// its new vertices (each off the line by less than 0.71 units).
+double pieceLength(const HxShape *piece, double *slack) {
+  double length = 0;
+  for (int32_t k = 0; piece != nullptr && k + 1 < piece->numPoints; ++k) {
+    const HxSimpleIntPoint &p = piece->points[k], &q = piece->points[k + 1];
+    if (!((p.x == -1 && p.y == 0) || (q.x == -1 && q.y == 0))) length += std::hypot(double(q.x - p.x), double(q.y - p.y));
+  }
+  *slack += piece != nullptr ? 1.5 * piece->numPoints : 0;
+  return length;
+}
+
+// The line overlay of the two inputs as lines, and the clip of the second to
+// the first as an area: the pieces of a line add up to its length.
+void checkLines(const std::vector<HxSimpleIntPoint> pts[2], HxShape *area) {
+  HxShape *a = shapeOf(pts[0], HX_ENTITY_LINE), *b = shapeOf(pts[1], HX_ENTITY_LINE);
+  if (a != nullptr && b != nullptr) {
+    HxsOverlayResult result{};
+    HxShape *points = nullptr;
+    const int rc = HxsLinearOverlay(a, b, &result, &points);
+    check(rc == 0 || rc == HX_E_NO_MEMORY);
+    double slack = 1;
+    if (rc == 0) check(std::fabs(pieceLength(result.both, &slack) + pieceLength(result.onlyA, &slack) - HxsShapeLength(a)) <= slack);
+    HxsFreeOverlay(&result);
+  }
+  if (area != nullptr && b != nullptr) {
+    HxsOverlayResult result{};
+    const int rc = HxsLineAreaOverlay(area, b, &result);
+    check(rc <= 0 && (rc == 0 || result.block == nullptr));
+    double slack = 1;
+    if (rc == 0) check(std::fabs(pieceLength(result.both, &slack) + pieceLength(result.onlyA, &slack) - HxsShapeLength(b)) <= slack);
+    HxsFreeOverlay(&result);
+  }
+  HxShapeFree(a);
+  HxShapeFree(b);
+}
 
 }  // namespace
 
@@ -79,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     HxsFreeOverlay(&result);
   }
+  checkLines(pts, a);
   HxShapeFree(a);
   HxShapeFree(b);
   check(hxp_memory_live(OCI_DURATION_PROCESS).blocks == before);

@@ -1,0 +1,501 @@
+// The line clip: every part of a line cut where it meets the boundary of an
+// area, each piece classed inside or outside; runs along the boundary count
+// as inside. One engine serves the overlay into a result record, the clip
+// to piece shapes and the clip to clip-vertex records.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "line_support.hpp"
+#include "hx_status.h"
+#include "hxs_kernel.h"
+#include "hxs_overlay.h"
+#include "hxs_verify.h"
+
+namespace {
+
+using hxs::overlay::envelopesMeet;
+using hxs::overlay::GrowingArray;
+using hxs::overlay::roundHalfAway;
+using hxs::overlay::roundUp;
+
+// Vertex and record flags.
+constexpr uint8_t kOnBoundary = 1, kRunStarts = 2;
+constexpr int64_t kInsideMarker = -1, kOutsideMarker = -2;
+
+struct ClipIntersection {
+  int32_t vertex;  // the line vertex where the segment carrying the point starts
+  int64_t x, y, z, m;
+  uint8_t flags;  // kOnBoundary, kRunStarts, or 0 where a run along the boundary ends
+};
+
+struct ClipState {
+  HxShape *area, *line;
+  HxsStagedShape stagedArea{}, stagedLine{};
+  GrowingArray<uint8_t> vertexFlags;
+  GrowingArray<ClipIntersection> records;
+  GrowingArray<HxsClipVertex> piece;
+  HxsClipConsumer consumer;
+  HxsClipPieceFunction function;
+  void *user;
+  HxShape *pieceShape;
+  bool both;
+
+  ~ClipState() {
+    HxsFree(stagedArea.workBlock);
+    HxsFree(stagedLine.workBlock);
+  }
+};
+
+bool same(const HxSimpleIntPoint &p, const HxSimpleIntPoint &q) { return p.x == q.x && p.y == q.y; }
+
+double squaredDistance(const HxSimpleIntPoint &p, const HxSimpleIntPoint &q) {
+  const double dx = static_cast<double>(p.x - q.x), dy = static_cast<double>(p.y - q.y);
+  return dx * dx + dy * dy;
+}
+
+// One pair: area segment a0-a1, line segment b0-b1 starting at vertex i.
+int lpc_linetest(HxsSegmentPair *pair) {
+  ClipState &s = *static_cast<ClipState *>(pair->user);
+  const HxSimpleIntPoint *a = pair->segA, *b = pair->segB;
+  const int32_t i = static_cast<int32_t>(b - s.line->points);
+  uint8_t *flag = s.vertexFlags.begin();
+  const bool c00 = same(a[0], b[0]), c01 = same(a[0], b[1]), c10 = same(a[1], b[0]), c11 = same(a[1], b[1]);
+  const bool b0At = c00 || c10, b1At = c01 || c11;
+  const auto touch = [&] { pair->shellB->flags = 1; };
+  if (b0At || b1At) touch();
+  if (b0At && b1At) {
+    flag[i] |= kRunStarts;
+    return 0;
+  }
+  const bool b0On = b0At || HxsPointOnLine(a, &b[0]);
+  const bool b1On = b1At || HxsPointOnLine(a, &b[1]);
+  if (b0On) flag[i] |= kOnBoundary;
+  if (b1On) flag[i + 1] |= kOnBoundary;
+  if (b0On && b1On) {
+    flag[i] |= kRunStarts;
+    touch();
+    return 0;
+  }
+  const auto record = [&](const HxSimpleIntPoint &p, uint8_t flags) {
+    return s.records.push(ClipIntersection{i, p.x, p.y, 0, -1, flags});
+  };
+  // An area vertex inside the line segment, not at one of its ends.
+  const auto inside = [&](const HxSimpleIntPoint &p) { return !same(p, b[0]) && !same(p, b[1]) && HxsPointOnLine(b, &p); };
+  const bool a0In = inside(a[0]), a1In = inside(a[1]);
+  bool ok = true;
+  if (b1On) {
+    if (a0In) ok = record(a[0], kRunStarts);
+    if (a1In) ok = record(a[1], kRunStarts) && ok;
+  } else if (a0In || a1In) {
+    const uint8_t flags = b0On ? 0 : kOnBoundary;
+    if (b0On) flag[i] |= kRunStarts;
+    const size_t first = s.records.size();
+    if (a0In) ok = record(a[0], flags);
+    if (a1In) ok = record(a[1], flags) && ok;
+    if (ok && a0In && a1In) {
+      // The line passes along the whole area segment: the nearer end starts the run.
+      const bool a0Nearer = squaredDistance(a[0], b[0]) < squaredDistance(a[1], b[0]);
+      s.records[first + (a0Nearer ? 0 : 1)].flags |= kRunStarts;
+    }
+  } else if (!b0On && !c00 && !c01 && !c10 && !c11) {
+    HxSimpleIntPoint p{};
+    if (HxsLinSect(a, b, &p) != 1) return 0;
+    ok = record(p, kOnBoundary);
+  }
+  touch();
+  return ok ? 0 : HX_E_NO_MEMORY;
+}
+
+// A non-zero flag before a repeated point becomes exactly a run start.
+void lpc_fixdups(ClipState &s) {
+  const HxSimpleIntPoint *p = s.line->points;
+  uint8_t *flag = s.vertexFlags.begin();
+  for (int32_t k = 0; k + 1 < s.line->numPoints; ++k)
+    if (same(p[k], p[k + 1]) && flag[k] != 0) flag[k] = kRunStarts;
+}
+
+// Records by segment and along it, one record per point, with Z and M
+// interpolated; M stays missing where an end lacks it.
+void lpc_sortips(ClipState &s) {
+  const HxSimpleIntPoint *pts = s.line->points;
+  const auto distance = [pts](const ClipIntersection &r) { return squaredDistance(HxSimpleIntPoint{r.x, r.y}, pts[r.vertex]); };
+  std::sort(s.records.begin(), s.records.end(), [&](const ClipIntersection &p, const ClipIntersection &q) {
+    if (p.vertex != q.vertex) return p.vertex < q.vertex;
+    return distance(p) < distance(q);
+  });
+  size_t kept = 0;
+  for (size_t k = 0; k < s.records.size(); ++k) {
+    const ClipIntersection &r = s.records[k];
+    if (kept > 0) {
+      ClipIntersection &last = s.records[kept - 1];
+      if (last.vertex == r.vertex && last.x == r.x && last.y == r.y) {
+        last.flags |= r.flags;
+        continue;
+      }
+    }
+    s.records[kept++] = r;
+  }
+  s.records.truncate(kept);
+  const HxShape *line = s.line;
+  for (size_t k = 0; k < kept; ++k) {
+    ClipIntersection &r = s.records[k];
+    const int32_t v = r.vertex;
+    const double length = std::sqrt(squaredDistance(pts[v], pts[v + 1]));
+    const double t = length > 0 ? std::sqrt(squaredDistance(HxSimpleIntPoint{r.x, r.y}, pts[v])) / length : 0.0;
+    if (line->z != nullptr) r.z = line->z[v] + roundHalfAway(static_cast<double>(line->z[v + 1] - line->z[v]) * t);
+    r.m = -1;
+    if (line->m != nullptr && line->m[v] >= 0 && line->m[v + 1] >= 0)
+      r.m = line->m[v] + roundHalfAway(static_cast<double>(line->m[v + 1] - line->m[v]) * t);
+  }
+}
+
+
+HxsClipVertex vertexOf(const HxShape *line, int32_t k) {
+  return HxsClipVertex{line->points[k].x, line->points[k].y, line->z ? line->z[k] : 0, line->m ? line->m[k] : -1};
+}
+
+bool inArea(const ClipState &s, const HxSimpleIntPoint &p) { return HxsPointInArea(&p, &s.stagedArea) != 0; }
+
+// The ray parity of point in area for the exact midpoint of p and q, on
+// doubled coordinates: for a stretch too short to hold a grid point.
+bool exactMidpointInArea(const HxShape *area, const HxSimpleIntPoint &p, const HxSimpleIntPoint &q) {
+  using i128 = __int128;
+  const i128 mx = static_cast<i128>(p.x) + q.x, my = static_cast<i128>(p.y) + q.y;
+  bool odd = false;
+  const HxSimpleIntPoint *v = area->points;
+  for (int32_t k = 0; k + 1 < area->numPoints; ++k) {
+    const HxSimpleIntPoint &a = v[k], &b = v[k + 1];
+    if ((a.x == -1 && a.y == 0) || (b.x == -1 && b.y == 0) || a.y == b.y) continue;
+    const HxSimpleIntPoint &lo = a.y < b.y ? a : b, &up = a.y < b.y ? b : a;
+    if (my < 2 * static_cast<i128>(lo.y) || my >= 2 * static_cast<i128>(up.y)) continue;
+    const i128 side = (mx - 2 * static_cast<i128>(lo.x)) * (up.y - lo.y) - (my - 2 * static_cast<i128>(lo.y)) * (up.x - lo.x);
+    if (side >= 0) odd = !odd;
+  }
+  return odd;
+}
+
+bool midpointInArea(const ClipState &s, const HxSimpleIntPoint &p, const HxSimpleIntPoint &q) {
+  const HxSimpleIntPoint mid{p.x + (q.x - p.x) / 2, p.y + (q.y - p.y) / 2};
+  // A truncated midpoint on an end of the stretch may lie on the boundary.
+  if (same(mid, p) || same(mid, q)) return exactMidpointInArea(s.area, p, q);
+  return inArea(s, mid);
+}
+
+// The piece shape of the clip to piece shapes: verified and handed on; a
+// piece that fails verification is dropped.
+int lpc_make_feature(ClipState &s, const HxsClipVertex *v, int32_t n) {
+  HxShape *out = s.pieceShape;
+  if (n > out->capacity) return HX_E_TOO_MANY_POINTS;
+  const int low = s.line->entity & HX_ENTITY_CLASS_MASK;
+  out->numPoints = n;
+  out->entity = static_cast<int16_t>(low == HX_ENTITY_LINE ? HX_ENTITY_LINE : HX_ENTITY_SIMPLE_LINE);
+  for (int32_t k = 0; k < n; ++k) {
+    out->points[k] = HxSimpleIntPoint{v[k].x, v[k].y};
+    if (out->z != nullptr) out->z[k] = s.line->z ? v[k].z : 0;
+    if (out->m != nullptr) out->m[k] = s.line->m ? v[k].m : -1;
+  }
+  if (HxsShapeVerify(out) != 0) return 0;
+  const int rc = s.function(s.user, out);
+  return rc < 0 ? rc : 0;
+}
+
+// Hands the open piece on: 1 when it counts, 0 when it does not, or a status.
+int handOn(ClipState &s) {
+  const HxsClipVertex *v = s.piece.begin();
+  const int32_t n = static_cast<int32_t>(s.piece.size());
+  s.piece.clear();
+  if (s.consumer == nullptr) {
+    const int rc = lpc_make_feature(s, v, n);
+    return rc < 0 ? rc : 1;
+  }
+  s.consumer(s.user, v, n);
+  int32_t &status = static_cast<HxsClipPieceList *>(s.user)->status;
+  if (status == HX_E_TOO_FEW_POINTS) {
+    status = 0;
+    return 0;
+  }
+  return status < 0 ? status : 1;
+}
+
+// One touched part, first..last, walked through its events; the pieces
+// handed on are counted into *count.
+int walkPart(ClipState &s, int32_t first, int32_t last, int *count) {
+  const HxSimpleIntPoint *pts = s.line->points;
+  const uint8_t *flag = s.vertexFlags.begin();
+  const ClipIntersection *rec = s.records.begin(), *recEnd = s.records.end();
+  while (rec != recEnd && rec->vertex < first) ++rec;
+  enum { kNone, kIn, kOut } open = kNone;
+  bool ok = true;
+  const auto append = [&](const HxsClipVertex &v) { ok = s.piece.push(v) && ok; };
+  // At an event: its point ends the open piece and starts the next stretch.
+  const auto event = [&](const HxsClipVertex &v, bool in) -> int {
+    if (open != kNone) append(v);
+    const auto cls = in ? kIn : kOut;
+    if (open == cls) return ok ? 0 : HX_E_NO_MEMORY;
+    if (open != kNone) {
+      if (!ok) return HX_E_NO_MEMORY;
+      const int rc = handOn(s);
+      if (rc < 0) return rc;
+      *count += rc;
+    }
+    open = kNone;
+    if (!in && !s.both) return 0;
+    if (s.both) append(HxsClipVertex{in ? kInsideMarker : kOutsideMarker, 0, 0, -1});
+    append(v);
+    open = cls;
+    return ok ? 0 : HX_E_NO_MEMORY;
+  };
+  for (int32_t k = first; k <= last; ++k) {
+    const ClipIntersection *segEnd = rec;
+    while (k < last && segEnd != recEnd && segEnd->vertex == k) ++segEnd;
+    const HxsClipVertex v = vertexOf(s.line, k);
+    if (k == last) {
+      if (open != kNone) append(v);
+      break;
+    }
+    // A vertex that starts a run along the boundary is an event whenever
+    // no inside piece is open, its flags holding the boundary bit or not.
+    const bool isEvent = k == first || flag[k] == kOnBoundary || ((flag[k] & kRunStarts) && open != kIn);
+    if (isEvent) {
+      bool in;
+      if (flag[k] & kRunStarts) in = true;
+      else if (segEnd != rec) in = flag[k] != 0 ? midpointInArea(s, pts[k], HxSimpleIntPoint{rec->x, rec->y}) : inArea(s, pts[k]);
+      else if (flag[k] == 0) in = inArea(s, pts[k]);
+      else in = flag[k + 1] != 0 ? midpointInArea(s, pts[k], pts[k + 1]) : inArea(s, pts[k + 1]);
+      if (int rc = event(v, in)) return rc;
+    } else if (open != kNone) {
+      append(v);
+    }
+    for (; rec != segEnd; ++rec) {
+      const HxSimpleIntPoint p{rec->x, rec->y};
+      bool in;
+      if (rec->flags & kRunStarts) in = true;
+      else if (rec + 1 != segEnd) in = midpointInArea(s, p, HxSimpleIntPoint{rec[1].x, rec[1].y});
+      else in = flag[k + 1] != 0 ? midpointInArea(s, p, pts[k + 1]) : inArea(s, pts[k + 1]);
+      if (int rc = event(HxsClipVertex{rec->x, rec->y, rec->z, rec->m}, in)) return rc;
+    }
+  }
+  if (!ok) return HX_E_NO_MEMORY;
+  if (open != kNone) {
+    const int rc = handOn(s);
+    if (rc < 0) return rc;
+    *count += rc;
+  }
+  return 0;
+}
+
+int lpc_generate_results(ClipState &s) {
+  int count = 0;
+  for (const HxsStagedShell *shell = s.stagedLine.shellsBegin; shell != s.stagedLine.shellsEnd; ++shell) {
+    const int32_t first = static_cast<int32_t>(shell->first - s.line->points);
+    const int32_t last = static_cast<int32_t>(shell->closing - s.line->points);
+    s.piece.clear();
+    if (shell->flags != 0) {
+      if (int rc = walkPart(s, first, last, &count)) return rc;
+      continue;
+    }
+    // Untouched: wholly inside or wholly outside.
+    const bool in = inArea(s, *shell->first);
+    if (!in && !s.both) continue;
+    bool ok = true;
+    if (s.both) ok = s.piece.push(HxsClipVertex{in ? kInsideMarker : kOutsideMarker, 0, 0, -1});
+    for (int32_t k = first; k <= last; ++k) ok = s.piece.push(vertexOf(s.line, k)) && ok;
+    if (!ok) return HX_E_NO_MEMORY;
+    const int rc = handOn(s);
+    if (rc < 0) return rc;
+    count += rc;
+  }
+  return count;
+}
+
+int lpc_linear_clip_to_area(HxShape *area, HxShape *line, HxsClipConsumer consumer, HxsClipPieceFunction function,
+                            void *user, HxShape *pieceShape, bool both) {
+  if (area == nullptr || line == nullptr || (consumer == nullptr && function == nullptr) || area->points == nullptr ||
+      line->points == nullptr)
+    return HX_E_NULL_ARGUMENT;
+  if (!(area->entity & HX_ENTITY_AREA)) return HX_E_INVALID_ENTITY_TYPE;
+  const int low = line->entity & HX_ENTITY_CLASS_MASK;
+  if (low != HX_ENTITY_LINE && low != HX_ENTITY_SIMPLE_LINE && low != HX_ENTITY_AREA) return HX_E_NULL_ARGUMENT;
+  if (!envelopesMeet(area->envelope, line->envelope)) return 0;
+
+  ClipState s;
+  s.area = area;
+  s.line = line;
+  s.consumer = consumer;
+  s.function = function;
+  s.user = user;
+  s.pieceShape = pieceShape;
+  s.both = both;
+  s.stagedArea.shape = area;
+  s.stagedLine.shape = line;
+  if (int rc = HxsStageShape(&s.stagedArea, nullptr)) return rc;
+  // Only inside pieces wanted: the line's paths beyond the area's envelope
+  // can meet nothing.
+  if (int rc = HxsStageShape(&s.stagedLine, both ? nullptr : &area->envelope)) return rc;
+  const size_t n = static_cast<size_t>(area->numPoints) + static_cast<size_t>(line->numPoints);
+  if (!s.vertexFlags.reserve(static_cast<size_t>(line->numPoints)) || !s.piece.reserve(n) ||
+      !s.records.reserve(n <= 2000 ? 2 * n : 4000))
+    return HX_E_NO_MEMORY;
+  if (int rc = HxsCompareShapes(&s.stagedArea, &s.stagedLine, lpc_linetest, 0, &s)) return rc;
+  lpc_fixdups(s);
+  if (!s.records.empty()) lpc_sortips(s);
+  return lpc_generate_results(s);
+}
+
+// The consumer of the overlay: pieces appended behind their markers.
+void ov_stage_pieces(void *user, const HxsClipVertex *v, int32_t count) {
+  HxsClipPieceList &list = *static_cast<HxsClipPieceList *>(user);
+  if (list.status != 0) return;
+  bool single = true;
+  for (int32_t k = 2; k < count && single; ++k)
+    single = v[k].x == v[1].x && v[k].y == v[1].y && v[k].z == v[1].z && v[k].m == v[1].m;
+  if (single) {
+    list.status = HX_E_TOO_FEW_POINTS;
+    return;
+  }
+  if (v[0].x == kInsideMarker) list.inside = 1;
+  else if (v[0].x == kOutsideMarker) list.outside = 1;
+  else {
+    list.status = HX_E_FALSE;
+    return;
+  }
+  if (static_cast<int64_t>(list.used) + count > list.capacity) {
+    const int64_t want = static_cast<int64_t>(list.used) + count;
+    size_t bytes = 0;
+    void *grown = want <= INT32_MAX && hxs::blockBytes(static_cast<size_t>(want), sizeof(HxsClipVertex), &bytes)
+                      ? HxsRealloc(list.block, bytes, static_cast<size_t>(list.capacity) * sizeof(HxsClipVertex))
+                      : nullptr;
+    if (grown == nullptr) {
+      list.status = HX_E_NO_MEMORY;
+      return;
+    }
+    list.block = grown;
+    list.vertices = static_cast<HxsClipVertex *>(grown);
+    list.capacity = static_cast<int32_t>(want);
+  }
+  std::memcpy(list.vertices + list.used, v, static_cast<size_t>(count) * sizeof(HxsClipVertex));
+  list.used += count;
+  ++list.pieces;
+  list.status = 0;
+}
+
+size_t pointBytes(const HxShape *line) { return sizeof(HxSimpleIntPoint) + 8 * ((line->z != nullptr) + (line->m != nullptr)); }
+
+// The pieces of one marker, in list order, one separator between pieces.
+HxShape *gather(unsigned char *at, const HxsClipPieceList &list, int64_t marker, const HxShape *line, int32_t points) {
+  auto *shape = reinterpret_cast<HxShape *>(at);
+  *shape = HxShape{};
+  shape->entity = line->entity;
+  shape->points = reinterpret_cast<HxSimpleIntPoint *>(shape + 1);
+  int64_t *z = reinterpret_cast<int64_t *>(shape->points + points);
+  int64_t *m = z + (line->z ? points : 0);
+  if (line->z) shape->z = z;
+  if (line->m) shape->m = m;
+  int32_t n = 0;
+  const auto put = [&](const HxsClipVertex &v) {
+    shape->points[n] = HxSimpleIntPoint{v.x, v.y};
+    if (shape->z) shape->z[n] = v.z;
+    if (shape->m) shape->m[n] = v.m;
+    ++n;
+  };
+  for (int32_t k = 0; k < list.used;) {
+    int32_t end = k + 1;
+    while (end < list.used && list.vertices[end].x != kInsideMarker && list.vertices[end].x != kOutsideMarker) ++end;
+    if (list.vertices[k].x == marker) {
+      if (n > 0) put(HxsClipVertex{-1, 0, 0, -1});
+      for (int32_t j = k + 1; j < end; ++j) put(list.vertices[j]);
+    }
+    k = end;
+  }
+  shape->numPoints = n;
+  shape->capacity = n;
+  return shape;
+}
+
+// Points of the shape of one marker, separators included; 0 without pieces.
+int32_t countFor(const HxsClipPieceList &list, int64_t marker) {
+  int32_t n = 0, pieces = 0;
+  for (int32_t k = 0; k < list.used;) {
+    int32_t end = k + 1;
+    while (end < list.used && list.vertices[end].x != kInsideMarker && list.vertices[end].x != kOutsideMarker) ++end;
+    if (list.vertices[k].x == marker) {
+      n += end - k - 1;
+      ++pieces;
+    }
+    k = end;
+  }
+  return pieces == 0 ? 0 : n + pieces - 1;
+}
+
+// A line beyond the area's envelope: the outside shape is a byte copy of
+// its record with its arrays.
+int copyLine(HxShape *line, HxsOverlayResult *result) {
+  const size_t bytes = sizeof(HxShape) + hxs::overlay::arrayBytes(line);
+  if (bytes > HXS_ALLOC_MAX_BYTES) return HX_E_NO_MEMORY;
+  auto *block = static_cast<unsigned char *>(HxsMalloc(bytes));
+  if (block == nullptr) return HX_E_NO_MEMORY;
+  result->block = block;
+  result->onlyA = hxs::overlay::copyRecord(block, line);
+  return 0;
+}
+
+int overlayPieces(HxShape *area, HxShape *line, HxsOverlayResult *result) {
+  if (!envelopesMeet(area->envelope, line->envelope)) return copyLine(line, result);
+  const int64_t n = static_cast<int64_t>(area->numPoints) + line->numPoints;
+  const int64_t room = 2 * n + std::min<int64_t>(2 * n, 4000);
+  HxsClipPieceList list{};
+  size_t bytes = 0;
+  if (room > INT32_MAX || !hxs::blockBytes(static_cast<size_t>(room), sizeof(HxsClipVertex), &bytes)) return HX_E_NO_MEMORY;
+  hxs::Block<void> hold(HxsMalloc(bytes));
+  if (!hold) return HX_E_NO_MEMORY;
+  list.block = hold.get();
+  list.vertices = static_cast<HxsClipVertex *>(list.block);
+  list.capacity = static_cast<int32_t>(room);
+  const int rc = lpc_linear_clip_to_area(area, line, ov_stage_pieces, nullptr, &list, nullptr, true);
+  hold.release();
+  hxs::Block<void> listBlock(list.block);
+  if (rc < 0) return list.status != 0 ? list.status : rc;
+  if (list.status != 0) return list.status;
+  if (list.pieces == 0) return HX_E_SHAPE_INTEGRITY;
+
+  const int32_t inPoints = list.inside ? countFor(list, kInsideMarker) : 0;
+  const int32_t outPoints = list.outside ? countFor(list, kOutsideMarker) : 0;
+  const size_t inBytes = inPoints ? roundUp(sizeof(HxShape) + static_cast<size_t>(inPoints) * pointBytes(line), 16) : 0;
+  const size_t outBytes = outPoints ? sizeof(HxShape) + static_cast<size_t>(outPoints) * pointBytes(line) : 0;
+  auto *block = static_cast<unsigned char *>(HxsMalloc(inBytes + outBytes));
+  if (block == nullptr) return HX_E_NO_MEMORY;
+  result->block = block;
+  if (inPoints) result->both = gather(block, list, kInsideMarker, line, inPoints);
+  if (outPoints) result->onlyA = gather(block + inBytes, list, kOutsideMarker, line, outPoints);
+  for (HxShape *shape : {result->both, result->onlyA})
+    if (shape != nullptr)
+      if (int v = HxsShapeVerify(shape)) return v;
+  return 0;
+}
+
+}  // namespace
+
+int HxsLineAreaOverlay(HxShape *area, HxShape *line, HxsOverlayResult *result) {
+  if (area == nullptr || line == nullptr || result == nullptr || area->points == nullptr || line->points == nullptr)
+    return HX_E_NULL_ARGUMENT;
+  *result = HxsOverlayResult{};
+  if (!(line->entity & (HX_ENTITY_LINE | HX_ENTITY_SIMPLE_LINE)) || !(area->entity & HX_ENTITY_AREA))
+    return HX_E_INVALID_ENTITY_TYPE;
+  const int rc = overlayPieces(area, line, result);
+  if (rc != 0) {
+    HxsFreeOverlay(result);
+    *result = HxsOverlayResult{};
+  }
+  return rc;
+}
+
+int HxsLinearFClipToArea(HxShape *area, HxShape *line, HxShape *piece, HxsClipPieceFunction function, void *user) {
+  if (piece == nullptr || piece->points == nullptr || function == nullptr) return HX_E_NULL_ARGUMENT;
+  return lpc_linear_clip_to_area(area, line, nullptr, function, user, piece, false);
+}
+
+int HxsLinearClipToArea(HxShape *area, HxShape *line, HxsClipConsumer consumer, void *user) {
+  if (consumer == nullptr || user == nullptr) return HX_E_NULL_ARGUMENT;
+  return lpc_linear_clip_to_area(area, line, consumer, nullptr, user, nullptr, false);
+}
