@@ -8,6 +8,7 @@
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -346,6 +347,40 @@ TEST_F(VerifyGeos, HolesOfTwoPartsTouchingAreRefusedWhereGeosAccepts) {
   EXPECT_EQ(GEOSisValid_r(geos.get(), g.get()), 1);
   hxtest::LiveShape s(HX_ENTITY_AREA, hxtest::areaPoints(polys));
   EXPECT_EQ(HxsShapeVerify(s.get()), HX_E_OUTER_SHELLS_OVERLAP);
+}
+
+// Rings whose first segment's rounded midpoint lands on, or across, an
+// edge of a neighbouring ring: the role of each ring must not depend on it.
+// All valid to GEOS; each case in both part orders and with its outer
+// rings reversed.
+TEST_F(VerifyGeos, RingRolesNearANeighboursEdgeAgreeWithGeos) {
+  struct Case {
+    const char *name;
+    std::vector<Polygon> polys;
+  };
+  const std::vector<Case> cases{
+      // Touch at (0,0) only; (3,3), the truncated midpoint of (0,0)-(6,7),
+      // lies on the other part's edge (8,8)-(0,0).
+      {"parts touching at a corner", {{{{0, 0}, {6, 7}, {0, 6}, {0, 0}}, {}}, {{{0, 0}, {30, 0}, {117, 30}, {8, 8}, {0, 0}}, {}}}},
+      // The same parts apart by one unit: (3,3) is then inside the other part.
+      {"parts a unit apart", {{{{0, 1}, {6, 8}, {0, 7}, {0, 1}}, {}}, {{{0, 0}, {30, 0}, {117, 30}, {8, 8}, {0, 0}}, {}}}},
+      // A hole whose first edge passes within 0.2 of its outer ring's edge.
+      {"hole near its outer edge", {{{{0, 0}, {2, 0}, {10, 13}, {2, 10}, {0, 0}}, {{{2, 2}, {3, 2}, {5, 5}, {2, 2}}}}}},
+  };
+  GEOSContextHandle_t ctx = geos.get();
+  for (const Case &c : cases)
+    for (int variant = 0; variant < 4; ++variant) {
+      std::vector<Polygon> polys = c.polys;
+      if (variant & 1) std::reverse(polys.begin(), polys.end());
+      if (variant & 2)
+        for (Polygon &p : polys) p.outer = hxtest::reversed(p.outer);
+      hxtest::GeosGeometry g = hxtest::geosArea(ctx, polys);
+      const bool geosValid = GEOSisValid_r(ctx, g.get()) == 1;
+      ASSERT_TRUE(geosValid) << c.name << " variant " << variant;
+      hxtest::LiveShape s(HX_ENTITY_AREA, hxtest::areaPoints(polys));
+      ASSERT_EQ(HxsShapeVerify(s.get()), 0) << c.name << " variant " << variant;
+      EXPECT_EQ(s.get()->area, netArea(polys)) << c.name << " variant " << variant;
+    }
 }
 
 TEST_F(VerifyGeos, SimpleLinesAgreeWithGeosIsSimple_4000Lines) {

@@ -128,7 +128,8 @@ struct ComplexParts {
 // special cases of the real functions.
 ComplexParts complex_parts(qv_dcomplex z, const qv::math::ComplexAgm &t) {
   const double m = t.x.m;
-  ComplexParts r{jacobi_agm(z.re, t.x), jacobi_agm(z.im, t.y), 0.0};
+  const qv::math::JacobiPair j = qv::math::jacobi_agm_pair(z.re, t.x, z.im, t.y);
+  ComplexParts r{j.first, j.second, 0.0};
   r.delta = r.y.cn * r.y.cn + m * r.x.sn * r.x.sn * r.y.sn * r.y.sn;
   return r;
 }

@@ -298,19 +298,48 @@ AgmTable agm_table(double m) {
 
 Jacobi jacobi_agm(double u, double m) { return jacobi_agm(u, agm_table(m)); }
 
-Jacobi jacobi_agm(double u, const AgmTable &t) {
-  const double m = t.m;
-  double phi = t.scale * u;
-  double phi1 = phi;
-  for (int j = t.n; j >= 1; --j) {
-    phi1 = phi;
-    phi = (std::asin(t.c_over_a[j] * std::sin(phi)) + phi) * 0.5;
-  }
+namespace {
+
+// The arc sine of the descending loop. The last levels' arguments fall
+// below 2^-26, where the arc sine rounds to its argument: skipping the
+// call there gives the same double.
+double level_asin(double s) { return std::fabs(s) < 0x1p-26 ? s : std::asin(s); }
+
+// One level of the descending loop: phi1 keeps the level above.
+void descend(const AgmTable &t, int j, double &phi, double &phi1) {
+  phi1 = phi;
+  phi = (level_asin(t.c_over_a[j] * std::sin(phi)) + phi) * 0.5;
+}
+
+Jacobi jacobi_at(double phi, double phi1, double m) {
   double sn = std::sin(phi), cn = std::cos(phi), divisor = std::cos(phi1 - phi);
   // Where cn is near 0 the divisor is too, and their ratio loses the
   // absolute error of cn; dn^2 = cn^2 + (1 - m) sn^2 keeps it there.
   if (std::fabs(divisor) < 0.25) return {sn, cn, std::sqrt(cn * cn + (1.0 - m) * sn * sn)};
   return {sn, cn, cn / divisor};
+}
+
+}  // namespace
+
+Jacobi jacobi_agm(double u, const AgmTable &t) {
+  double phi = t.scale * u;
+  double phi1 = phi;
+  for (int j = t.n; j >= 1; --j) descend(t, j, phi, phi1);
+  return jacobi_at(phi, phi1, t.m);
+}
+
+// Two independent loops run side by side, so that one's sine and arc sine
+// overlap the other's; each gives what jacobi_agm gives alone.
+JacobiPair jacobi_agm_pair(double u, const AgmTable &t, double v, const AgmTable &w) {
+  double phi = t.scale * u, phi1 = phi, psi = w.scale * v, psi1 = psi;
+  int j = t.n, k = w.n;
+  for (; j >= 1 && k >= 1; --j, --k) {
+    descend(t, j, phi, phi1);
+    descend(w, k, psi, psi1);
+  }
+  for (; j >= 1; --j) descend(t, j, phi, phi1);
+  for (; k >= 1; --k) descend(w, k, psi, psi1);
+  return {jacobi_at(phi, phi1, t.m), jacobi_at(psi, psi1, w.m)};
 }
 
 Jacobi jacobi(double u, double m) {

@@ -26,6 +26,12 @@ AgmTable agm_table(double m);
 Jacobi jacobi_agm(double u, double m);
 Jacobi jacobi_agm(double u, const AgmTable &table);
 
+// jacobi_agm of u on one table and of v on another, at once.
+struct JacobiPair {
+  Jacobi first, second;
+};
+JacobiPair jacobi_agm_pair(double u, const AgmTable &table, double v, const AgmTable &other);
+
 // sn, cn, dn with the special cases m = 0, m = 1 and m > 1.
 Jacobi jacobi(double u, double m);
 

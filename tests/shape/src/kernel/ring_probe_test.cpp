@@ -52,6 +52,21 @@ TEST_F(RingProbe, VerificationRefusesTheTriangleAsAnIslandOverItsOuterRing) {
   }
 }
 
+// Two parts touching at (0,0) only: the truncated midpoint (3,3) of the
+// small part's first edge lies on the other part's edge (8,8)-(0,0).
+TEST_F(RingProbe, PartsWhoseRoundedMidpointLiesOnTheOthersEdgeStayTwoParts) {
+  const Pts small = {{0, 0}, {6, 7}, {0, 6}, {0, 0}}, large = {{0, 0}, {30, 0}, {117, 30}, {8, 8}, {0, 0}};
+  const Pts separator = {{-1, 0}};
+  for (const auto &[first, second] : {std::pair{small, large}, std::pair{large, small}}) {
+    LiveShape v(HX_ENTITY_AREA | HX_ENTITY_MULTIPART, cat({first, separator, second}));
+    ASSERT_EQ(HxsShapeVerify(v.get()), 0);
+    EXPECT_EQ(v.get()->area, 18 + 798) << "both parts, no hole";
+    LiveShape o(HX_ENTITY_AREA, cat({first, second}));
+    ASSERT_EQ(HxsOrderShells(o.get()), 0);
+    EXPECT_EQ(o.get()->entity, HX_ENTITY_AREA | HX_ENTITY_MULTIPART);
+  }
+}
+
 // Two outer rings of equal area (3 each) keep their order of the input.
 TEST_F(RingProbe, EqualAreasKeepTheirOrder) {
   const Pts a = {{0, 2}, {2, 2}, {0, 5}, {0, 3}, {0, 2}}, b = {{0, 0}, {2, 0}, {15, 3}, {0, 0}};
