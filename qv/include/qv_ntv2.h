@@ -24,8 +24,21 @@ HX_EXTERN_C_BEGIN
 #define QV_NTV2_E_NO_PARENT 208 /* a parent name matches no active sub-grid */
 #define QV_NTV2_E_NO_TOP 209    /* no records, or no top-level sub-grid */
 #define QV_NTV2_E_CYCLE 210     /* a parent chain longer than the records allow */
+#define QV_NTV2_E_ALL_TRIMMED 213 /* the extent leaves no sub-grid */
 #define QV_NTV2_E_NO_HEADERS 214
 #define QV_NTV2_E_SIZES 215 /* header sizes exceed the file */
+
+/* Writer codes. */
+#define QV_NTV2_E_NO_PATH 401
+#define QV_NTV2_E_NO_COPIES 402 /* header copies were not kept */
+#define QV_NTV2_E_NO_SHIFTS 403 /* the first top-level sub-grid has no shifts in memory */
+#define QV_NTV2_E_CREATE 404
+
+/* Dump flags. */
+#define QV_NTV2_DUMP_HEADERS 0x1
+#define QV_NTV2_DUMP_RECORDS 0x2
+#define QV_NTV2_DUMP_NODES 0x10
+#define QV_NTV2_DUMP_ACCURACIES 0x20
 
 /* Validation codes: below 200 a warning, from 200 an error. */
 #define QV_NTV2_W_LAT_ORDER 101
@@ -104,6 +117,35 @@ HX_EXPORT int qv_ntv2_validate_subfile(const qv_ntv2 *handle, const qv_ntv2_rec 
                                        const qv_ntv2_rec *child, FILE *stream, int code);
 /* 1 when the two overlap with positive area. */
 HX_EXPORT int qv_ntv2_overlap(const qv_ntv2_rec *a, const qv_ntv2_rec *b);
+
+typedef struct qv_gcs_extent qv_gcs_extent;
+typedef struct qv_constants qv_constants;
+
+/* Cuts every active sub-grid down to the extent in whole parent cells and
+   drops those it misses: 0, 3, 213 (nothing left) or a relinking code. */
+HX_EXPORT int qv_ntv2_process_ext(qv_ntv2 *handle, const qv_gcs_extent *extent);
+/* Marks the record and its descendants inactive; the active count left. */
+HX_EXPORT int qv_ntv2_inactivate(qv_ntv2 *handle, qv_ntv2_rec *record, int active_count);
+
+/* Writes an in-memory grid (copies kept) as a padded file in the source's
+   byte order, sub-grids depth-first: 0, 2, 3 or 401 to 404. */
+HX_EXPORT int qv_ntv2_file_write(const qv_ntv2 *handle, const char *path);
+HX_EXPORT void qv_ntv2_write_sf(FILE *stream, const qv_ntv2 *handle, const qv_ntv2_rec *record);
+HX_EXPORT void qv_ntv2_dump(const qv_ntv2 *handle, FILE *stream, int flags);
+HX_EXPORT void qv_ntv2_list(const qv_ntv2 *handle, FILE *stream, int with_heading);
+
+/* Prepares an open handle (headers, checks, trimming, then the nodes in
+   memory or the lock for reads on demand) and hands it to constants when
+   given: 1, -1 (failed) or -2 (the extent misses the grid); on failure the
+   handle is closed. */
+HX_EXPORT int qv_ntv2_load(qv_constants *constants, qv_ntv2 *handle, int in_memory,
+                           const qv_gcs_extent *extent);
+HX_EXPORT void qv_ntv2_unload(qv_constants *constants);
+/* n (lon, lat) points in radians shifted in place; the number shifted. */
+HX_EXPORT int qv_ntv2_fwd(qv_ntv2 *handle, int n, double (*xy)[2]);
+HX_EXPORT int qv_ntv2_inv(qv_ntv2 *handle, int n, double (*xy)[2]);
+/* The finest sub-grid that holds (x, y) in degrees and how (0 to 5). */
+HX_EXPORT qv_ntv2_rec *qv_ntv2_find_rec(const qv_ntv2 *handle, double x, double y, int *code);
 
 HX_EXTERN_C_END
 

@@ -95,6 +95,28 @@ HX_EXPORT int HxsVAComp(const void *a, const void *b);
 HX_EXPORT int HxsVComp3M(const void *a, const void *b);
 HX_EXPORT int HxsVAComp3M(const void *a, const void *b);
 
+/* Joined rings: an inclusion written as a loop of the ring that encloses
+   it, joined to that ring at a shared vertex. Shape flag 0x80 says every
+   ring closes on its own instead. These check the live tag. */
+/* 1 when the shape is live and has flag 0x80. */
+HX_EXPORT int HxShapeInclusionsAreRings(HxShape *shape);
+/* Sets (on non-zero) or clears flag 0x80 of an area; HX_E_INVALID_ENTITY_TYPE
+   for any other shape. */
+HX_EXPORT int HxShapeSetInclusionsAreRings(HxShape *shape, int on);
+/* 1 when a ring of the area touches itself at a vertex away from its
+   neighbouring segments (flag clear) or two rings touch at a vertex (flag
+   set); 0 otherwise and for anything that is not a live area. */
+HX_EXPORT int HxShapeHasJoinedRings(HxShape *shape);
+/* The same answer, or the status of a staging or comparison that failed
+   (HX_E_NO_MEMORY among them) where that gives 0: for writers that must
+   not take running out of memory for "nothing joined". Not exported. */
+int HxsFindJoinedRings(HxShape *shape);
+/* Rewrites the area so that every loop cut off at a joined vertex is a
+   ring of its own, placed after the outer boundary of its part, and sets
+   flag 0x80. 0 also when the flag was set or nothing is joined (the shape
+   then unchanged); on failure the shape is unchanged. */
+HX_EXPORT int HxShapeInclusionsToRings(HxShape *shape);
+
 HX_EXTERN_C_END
 
 #endif

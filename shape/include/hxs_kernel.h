@@ -90,6 +90,10 @@ HX_EXTERN_C_BEGIN
 HX_EXPORT int HxsCalcShellPaths(const HxSimpleIntPoint *points, const int64_t *z, int n);
 HX_EXPORT int HxsCalcShapePaths(HxShape *shape, int32_t counts[3]);
 HX_EXPORT int HxsStageShape(HxsStagedShape *staged, const HxIntEnvelope *window);
+/* The same with the work block from the given allocator (hxs_verify.h;
+   NULL for the library's): HX_E_NO_MEMORY when it gives none. The staged
+   shape's work block is then the allocator's to reclaim. Not exported. */
+int HxsStageShapeWith(HxsStagedShape *staged, const HxIntEnvelope *window, const struct HxsAllocator *allocator);
 HX_EXPORT int HxsParsePaths(HxsStagedShape *staged, const HxIntEnvelope *window);
 HX_EXPORT int HxsCompareShapes(HxsStagedShape *stagedA, HxsStagedShape *stagedB, HxsPairCallback callback,
                                int degenerate, void *user);

@@ -206,4 +206,25 @@ bool NadconGrid::write(const std::string &dir, const std::string &base) const {
          write_file(dir + "/" + base + ".los", bytes(true));
 }
 
+Ntv2File ntv2_twin(const NadconGrid &g) {
+  Ntv2Sub s;
+  s.name = "TWIN";
+  const double xmax = double(g.xmin) + double(g.dx) * (g.ncols - 1);
+  const double ymax = double(g.ymin) + double(g.dy) * (g.nrows - 1);
+  s.s_lat = double(g.ymin) * 3600;
+  s.n_lat = ymax * 3600;
+  s.e_long = -xmax * 3600;
+  s.w_long = -double(g.xmin) * 3600;
+  s.lat_inc = double(g.dy) * 3600;
+  s.lon_inc = double(g.dx) * 3600;
+  for (int32_t r = 0; r < g.nrows; ++r)
+    for (int32_t c = g.ncols - 1; c >= 0; --c) {
+      const size_t at = static_cast<size_t>(r) * g.ncols + c;
+      s.values.insert(s.values.end(), {g.las.at(at), g.los.at(at), 0.0f, 0.0f});
+    }
+  Ntv2File f;
+  f.subs.push_back(s);
+  return f;
+}
+
 }  // namespace hxtest

@@ -60,6 +60,10 @@ struct NadconGrid {
   bool write(const std::string &dir, const std::string &base) const;
 };
 
+// The same grid as one NTv2 sub-grid (seconds, longitudes positive west,
+// each row's nodes from the east), for readers of NTv2 only.
+Ntv2File ntv2_twin(const NadconGrid &g);
+
 // An NTv2 file (little-endian and padded, as published) rewritten in
 // another byte order and layout, record by record.
 std::vector<unsigned char> ntv2_relayout(const std::vector<unsigned char> &le_padded,

@@ -14,6 +14,7 @@
 #include <stdint.h>
 
 #include "hx_shape.h"
+#include "hxs_kernel.h"
 #include "mox_errors.h"
 #include "mox_globals.h"
 #include "ociextp.h"
@@ -321,6 +322,12 @@ int YqSqlAsText(ZuvContext *ctx, ZuvFeature *feature, int entity, char **text);
 int S_ParsePolys(ZuvContext *ctx, HxShape *shape, int mode);
 int S_OrderShells(ZuvContext *ctx, HxShape *shape);
 HX_EXPORT int Hx_ShapeVerify(ZuvContext *ctx, HxShape *shape);
+/* The library's staging (HxsStageShape) with its work block in the session
+   workspace: -2000 for a shape that is neither line nor area before any
+   workspace request, -1 after raising 20000 when the workspace cannot be
+   had. The staged shape's work block is the workspace's own, valid until
+   the next workspace request; the caller never releases it. */
+HX_EXPORT int Hx_StageShape(ZuvContext *ctx, HxsStagedShape *staged, const HxIntEnvelope *window);
 
 HX_EXTERN_C_END
 

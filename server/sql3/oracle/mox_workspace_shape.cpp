@@ -1,6 +1,6 @@
-// Ring parsing, shell ordering and verification for the server, run by the
-// geometry library's own routines with their work blocks in the session
-// workspace, so that the library and server roads cannot drift.
+// Ring parsing, shell ordering, verification and staging for the server,
+// run by the geometry library's own routines with their work blocks in the
+// session workspace, so that the library and server roads cannot drift.
 //
 // The library routines may hold several blocks at once (the verification
 // block, then the direction index and the rebuilt rings built from it), so
@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "hx_status.h"
+#include "hxs_kernel.h"
 #include "hxs_verify.h"
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
@@ -148,9 +149,49 @@ int on_workspace(ZuvContext *ctx, HxShape *shape, Routine routine) {
   return rc;
 }
 
+// The staging's one block: the workspace itself, from its base, as a plain
+// request (nothing else of the workspace is in use then). Reclaiming it is
+// the workspace's business, so release does nothing.
+class WorkspaceBase {
+ public:
+  explicit WorkspaceBase(ZuvContext *ctx) : ctx_(ctx) {}
+  const HxsAllocator *allocator() const { return &allocator_; }
+  bool failed() const { return failed_; }
+
+ private:
+  static void *allocate(void *self, size_t bytes) {
+    auto *w = static_cast<WorkspaceBase *>(self);
+    // A size past what the workspace takes fails as a failed growth does;
+    // the growth raises 20000 itself.
+    if (bytes > static_cast<uint64_t>(mox::kMaxBlockBytes)) {
+      mox::raise_fixed(w->ctx_->callCtx, MOX_E_CONTEXT, MOX_MSG_NO_WORKSPACE);
+      w->failed_ = true;
+      return nullptr;
+    }
+    if (ZUV_workspace_base_alloc(w->ctx_, static_cast<int64_t>(bytes)) != 0) {
+      w->failed_ = true;
+      return nullptr;
+    }
+    std::memset(w->ctx_->work.base, 0, bytes);
+    return w->ctx_->work.base;
+  }
+  static void release(void *, void *) {}
+
+  ZuvContext *ctx_;
+  HxsAllocator allocator_{allocate, release, this};
+  bool failed_ = false;
+};
+
 }  // namespace
 
 extern "C" {
+
+int Hx_StageShape(ZuvContext *ctx, HxsStagedShape *staged, const HxIntEnvelope *window) {
+  if (ctx == nullptr || staged == nullptr || staged->shape == nullptr) return HX_E_NULL_ARGUMENT;
+  WorkspaceBase base(ctx);
+  const int rc = HxsStageShapeWith(staged, window, base.allocator());
+  return base.failed() ? -1 : rc;
+}
 
 int S_ParsePolys(ZuvContext *ctx, HxShape *shape, int mode) {
   if (mode != 0 && mode != 1) return HX_E_INVALID_VALUE;

@@ -157,9 +157,34 @@ int lineParts(HxShape *shape, const CodeRow &row, const PartLayout &layout) {
   return 0;
 }
 
+// What a failed read leaves for keepOnFailure: the points of a multipoint
+// actually read, and whether a line or area failed before its rings or
+// parts were all read (rather than in ordering or verification).
+struct Progress {
+  int pointsRead = 0;
+  bool inParts = false;
+};
+
+// Moves count points with their Z and M from index from to the front.
+void moveToFront(HxShape *shape, int from, int count) {
+  const size_t k = static_cast<size_t>(count);
+  std::memmove(shape->points, shape->points + from, k * sizeof(HxSimpleIntPoint));
+  if (shape->z) std::memmove(shape->z, shape->z + from, k * sizeof(int64_t));
+  if (shape->m) std::memmove(shape->m, shape->m + from, k * sizeof(int64_t));
+}
+
+// Copies the ring's points with their Z and M into the shape from index at.
+void copyRing(HxShape *shape, int at, const HxShape *ring) {
+  const size_t k = static_cast<size_t>(ring->numPoints);
+  std::memcpy(shape->points + at, ring->points, k * sizeof(HxSimpleIntPoint));
+  if (shape->z && ring->z) std::memcpy(shape->z + at, ring->z, k * sizeof(int64_t));
+  if (shape->m && ring->m) std::memcpy(shape->m + at, ring->m, k * sizeof(int64_t));
+}
+
 // Each ring is read and parsed in a shape of its own, so parsing may grow
-// it freely; the result is appended to the target.
-int polygonRings(HxShape *shape, const CodeRow &row, PartLayout &l) {
+// it freely; the result is appended to the target. On failure with keep,
+// the ring last enveloped is left at the front of the target, or nothing.
+int polygonRings(HxShape *shape, const CodeRow &row, PartLayout &l, bool keep) {
   HxShape *ring = nullptr;
   if (int rc = HxShapeCreate(shape->coordRef, &ring)) return rc;
   struct Free {
@@ -167,30 +192,53 @@ int polygonRings(HxShape *shape, const CodeRow &row, PartLayout &l) {
     ~Free() { HxShapeFree(s); }
   } freeRing{ring};
   int at = 0;
+  // The ring last enveloped: in the temporary (inRing), or appended at
+  // lastAt with lastCount points and lastEnvelope.
+  bool inRing = false;
+  int lastAt = -1, lastCount = 0;
+  HxIntEnvelope lastEnvelope{0, 0, 0, 0};
+  const auto fail = [&](int rc) {
+    if (!keep) return rc;
+    if (inRing && ring->numPoints <= shape->capacity) {
+      copyRing(shape, 0, ring);
+      shape->numPoints = ring->numPoints;
+      shape->envelope = ring->envelope;
+    } else if (!inRing && lastAt >= 0) {
+      moveToFront(shape, lastAt, lastCount);
+      shape->numPoints = lastCount;
+      shape->envelope = lastEnvelope;
+    } else {
+      shape->numPoints = 0;
+      shape->envelope = HxIntEnvelope{0, 0, 0, 0};
+    }
+    return rc;
+  };
   const int32_t *s = l.starts.get();
   for (int i = 0; i < l.parts; ++i) {
     const int count = s[i + 1] - s[i];
     HxsShapeMakeEmpty(ring);
-    if (int rc = HxsShapeAllocate(ring, count, row.hasZ ? 1 : 0, row.hasM ? 1 : 0)) return rc;
-    if (int rc = readRunInto(row, l, ring, 0, count)) return rc;
+    if (int rc = HxsShapeAllocate(ring, count, row.hasZ ? 1 : 0, row.hasM ? 1 : 0)) return fail(rc);
+    if (int rc = readRunInto(row, l, ring, 0, count)) return fail(rc);
     ring->numPoints = count;
     ring->entity = HX_ENTITY_AREA;
-    if (int rc = HxsNvelop(ring)) return rc;
-    if (int rc = HxsParsePolys(ring)) return rc;
+    if (int rc = HxsNvelop(ring)) return fail(rc);
+    inRing = true;
+    if (int rc = HxsParsePolys(ring)) return fail(rc);
     const int64_t total = static_cast<int64_t>(at) + ring->numPoints;
-    if (total > INT32_MAX) return HX_E_TOO_MANY_POINTS;
-    if (int rc = HxsShapeAllocate(shape, static_cast<int>(total), row.hasZ ? 1 : 0, row.hasM ? 1 : 0)) return rc;
-    const size_t k = static_cast<size_t>(ring->numPoints);
-    std::memcpy(shape->points + at, ring->points, k * sizeof(HxSimpleIntPoint));
-    if (shape->z && ring->z) std::memcpy(shape->z + at, ring->z, k * sizeof(int64_t));
-    if (shape->m && ring->m) std::memcpy(shape->m + at, ring->m, k * sizeof(int64_t));
+    if (total > INT32_MAX) return fail(HX_E_TOO_MANY_POINTS);
+    if (int rc = HxsShapeAllocate(shape, static_cast<int>(total), row.hasZ ? 1 : 0, row.hasM ? 1 : 0)) return fail(rc);
+    copyRing(shape, at, ring);
+    inRing = false;
+    lastAt = at;
+    lastCount = ring->numPoints;
+    lastEnvelope = ring->envelope;
     at = static_cast<int>(total);
   }
   shape->numPoints = at;
   return 0;
 }
 
-int readBody(const CodeRow &row, Cursor &c, HxShape *shape, int *pointsRead) {
+int readBody(const CodeRow &row, Cursor &c, HxShape *shape, bool keep, Progress *progress) {
   const HxCoordRef *ref = shape->coordRef;
   switch (row.kind) {
     case Kind::Point: {
@@ -218,7 +266,7 @@ int readBody(const CodeRow &row, Cursor &c, HxShape *shape, int *pointsRead) {
         if (int rc = readRun(row, c, zc, mc, ref, 1, shape->points + i, shape->z ? shape->z + i : nullptr,
                              shape->m ? shape->m + i : nullptr))
           return rc;
-        *pointsRead = i + 1;
+        progress->pointsRead = i + 1;
       }
       shape->numPoints = n;
       shape->entity = HX_ENTITY_POINT | HX_ENTITY_MULTIPART;
@@ -226,24 +274,35 @@ int readBody(const CodeRow &row, Cursor &c, HxShape *shape, int *pointsRead) {
     }
     case Kind::Polyline: {
       PartLayout l;
+      progress->inParts = true;
       if (int rc = readParts(c, row, &l)) return rc;
       if (int rc = prepareArrays(shape, row, l)) return rc;
       if (int rc = lineParts(shape, row, l)) return rc;
+      progress->inParts = false;
       shape->entity = HX_ENTITY_SIMPLE_LINE;
       if (HxsShapeVerify(shape) == 0) return 0;
       // Not simple: the verification may have changed the points, so read
       // them again and take them as a line.
       HxsShapeMakeEmpty(shape);
+      progress->inParts = true;
       if (int rc = prepareArrays(shape, row, l)) return rc;
       if (int rc = lineParts(shape, row, l)) return rc;
+      progress->inParts = false;
       shape->entity = HX_ENTITY_LINE;
       return HxsShapeVerify(shape);
     }
     case Kind::Polygon: {
       PartLayout l;
+      // Counts and arrays fail with nothing enveloped; the rings leave
+      // what keep asks for themselves.
+      progress->inParts = true;
       if (int rc = readParts(c, row, &l)) return rc;
       if (int rc = prepareArrays(shape, row, l)) return rc;
-      if (int rc = polygonRings(shape, row, l)) return rc;
+      if (int rc = polygonRings(shape, row, l, keep)) {
+        progress->inParts = false;
+        return rc;
+      }
+      progress->inParts = false;
       shape->entity = HX_ENTITY_AREA;
       if (int rc = HxsOrderShells(shape)) return rc;
       return HxsShapeVerify(shape);
@@ -281,14 +340,20 @@ int readShape(const unsigned char *record, size_t length, int *typeCode, HxShape
     *typeCode = 0;
     return 0;
   }
-  int pointsRead = 0;
-  const int rc = readBody(*row, c, shape, &pointsRead);
+  Progress progress;
+  const int rc = readBody(*row, c, shape, keepOnFailure, &progress);
   if (rc != 0) {
     if (keepOnFailure) {
       // Keep what was read, and only that: the record's counts may lie.
       shape->entity = static_cast<int16_t>(entityOf(row->kind));
-      if (row->kind == Kind::Multipoint) shape->numPoints = pointsRead;
+      if (row->kind == Kind::Multipoint) shape->numPoints = progress.pointsRead;
       if (row->kind == Kind::Point) shape->numPoints = shape->capacity >= 1 ? 1 : 0;
+      // A line or area that failed before its parts were all read keeps
+      // nothing; one that failed in ordering or verification keeps all.
+      if (progress.inParts) {
+        shape->numPoints = 0;
+        shape->envelope = HxIntEnvelope{0, 0, 0, 0};
+      }
     }
     return rc;
   }

@@ -1,6 +1,8 @@
 // Candidate segment pairs of two staged shapes: boxes pruned at the shell,
 // group and path levels, then a merge of each path pair along a sweep
 // coordinate that hands every segment pair whose boxes meet to the callback.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -71,6 +73,7 @@ struct Walk {
   HxsSegmentPair *pair;
   HxsPairCallback callback;
   int degenerate;
+  bool wide;  // the candidate box tests run four at a time (AVX2)
 };
 
 Axis sweepAxis(const HxsMonotonePath &a, const HxsMonotonePath &b, const HxShape *sa, const HxShape *sb) {
@@ -110,6 +113,28 @@ int merge(const Walk &w, const Sweep<ValueA> &a, const Sweep<ValueB> &b) {
 // Below this many segment pairs two paths are walked pair by pair.
 constexpr int64_t kShortWalk = 16;
 
+void segmentBoxes(const HxsMonotonePath &p, HxIntEnvelope *out) {
+  for (HxSimpleIntPoint *s = p.first; s != p.last; ++s) *out++ = segmentBox(s);
+}
+
+// Short paths: every segment pair is tested, which costs less than setting
+// up the merge. The tests of one segment of A gather into a mask before any
+// callback, so no branch hangs on an outcome that nothing predicts.
+inline __attribute__((always_inline)) int walkShort(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope *boxesA, const HxsMonotonePath &pb,
+              const HxIntEnvelope *boxesB) {
+  const int64_t na = pa.last - pa.first, nb = pb.last - pb.first;
+  for (int64_t i = 0; i < na; ++i) {
+    uint32_t mask = 0;
+    for (int64_t j = 0; j < nb; ++j) mask |= static_cast<uint32_t>(boxesMeet(boxesA[i], boxesB[j])) << j;
+    for (; mask != 0; mask &= mask - 1) {
+      w.pair->segA = pa.first + i;
+      w.pair->segB = pb.first + __builtin_ctz(mask);
+      if (int rc = w.callback(w.pair)) return rc;
+    }
+  }
+  return 0;
+}
+
 int walkPaths(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &pb) {
   const HxShape *sa = w.pair->stagedA->shape;
   const HxShape *sb = w.pair->stagedB->shape;
@@ -123,23 +148,10 @@ int walkPaths(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &p
     return w.callback(w.pair);
   }
   if (axis != Axis::Z && na * nb <= kShortWalk) {
-    // Short paths: every segment pair is tested, which costs less than
-    // setting up the merge.
-    // The tests of one segment of A gather into a mask before any callback,
-    // so no branch hangs on an outcome that nothing predicts.
-    HxIntEnvelope boxesB[kShortWalk];
-    for (int64_t j = 0; j < nb; ++j) boxesB[j] = segmentBox(pb.first + j);
-    for (HxSimpleIntPoint *segA = pa.first; segA != pa.last; ++segA) {
-      const HxIntEnvelope boxA = segmentBox(segA);
-      uint32_t mask = 0;
-      for (int64_t j = 0; j < nb; ++j) mask |= static_cast<uint32_t>(boxesMeet(boxA, boxesB[j])) << j;
-      for (; mask != 0; mask &= mask - 1) {
-        w.pair->segA = segA;
-        w.pair->segB = pb.first + __builtin_ctz(mask);
-        if (int rc = w.callback(w.pair)) return rc;
-      }
-    }
-    return 0;
+    HxIntEnvelope boxesA[kShortWalk], boxesB[kShortWalk];
+    segmentBoxes(pa, boxesA);
+    segmentBoxes(pb, boxesB);
+    return walkShort(w, pa, boxesA, pb, boxesB);
   }
   switch (axis) {
     case Axis::X: return merge(w, Sweep(pa, XOf{}), Sweep(pb, XOf{}));
@@ -154,18 +166,46 @@ HxIntEnvelope overlap(const HxIntEnvelope &a, const HxIntEnvelope &b) {
 
 // The paths of one group that reach the overlap with the other group, with
 // their boxes by field, so that one path is tested against all of them
-// without a branch per test.
+// without a branch per test. The fields hold one slot more than a group's
+// paths, so that the tests run in whole vectors of four.
 struct Candidates {
+  static constexpr int kSlots = HXS_GROUP_PATHS + 1;
   const HxsMonotonePath *path[HXS_GROUP_PATHS];
-  int64_t xmin[HXS_GROUP_PATHS], ymin[HXS_GROUP_PATHS], xmax[HXS_GROUP_PATHS], ymax[HXS_GROUP_PATHS];
+  alignas(32) int64_t xmin[kSlots] = {}, ymin[kSlots] = {}, xmax[kSlots] = {}, ymax[kSlots] = {};
   uint32_t plain = 0;  // bit k set when candidate k is a plain segment
   int n = 0;
+  // The segment boxes of short candidates, made the first time a path of
+  // the other group meets one and kept for the others: candidate k's from
+  // segs[segAt[k]] once made; kUnmade before, kLong for a long path or one
+  // that found the room taken.
+  static constexpr int kSegRoom = 8 * HXS_GROUP_PATHS;
+  static constexpr int16_t kUnmade = -1, kLong = -2;
+  HxIntEnvelope segs[kSegRoom];
+  int16_t segAt[HXS_GROUP_PATHS];
+  int used = 0;
 
   void clear() {
     n = 0;
     plain = 0;
+    used = 0;
+  }
+  // Candidate k's segment boxes, or NULL when it has none kept.
+  const HxIntEnvelope *segmentBoxesOf(int k) {
+    if (segAt[k] == kUnmade) {
+      const HxsMonotonePath &p = *path[k];
+      const int64_t segments = p.last - p.first;
+      if (segments > kShortWalk || used + segments > kSegRoom) {
+        segAt[k] = kLong;
+      } else {
+        segAt[k] = static_cast<int16_t>(used);
+        segmentBoxes(p, segs + used);
+        used += static_cast<int>(segments);
+      }
+    }
+    return segAt[k] >= 0 ? segs + segAt[k] : nullptr;
   }
   void add(const HxsMonotonePath *p, const HxIntEnvelope &box, bool plainSegment) {
+    segAt[n] = kUnmade;
     path[n] = p;
     xmin[n] = box.xmin;
     ymin[n] = box.ymin;
@@ -182,6 +222,24 @@ struct Candidates {
       mask |= static_cast<uint32_t>(meets) << k;
     }
     return mask;
+  }
+  // The same, four candidates per step; slots past n hold stale values,
+  // whose bits are cut off.
+  __attribute__((target("avx2"))) uint32_t meetingWide(const HxIntEnvelope &box) const {
+    const __m256i bxmin = _mm256_set1_epi64x(box.xmin), bymin = _mm256_set1_epi64x(box.ymin);
+    const __m256i bxmax = _mm256_set1_epi64x(box.xmax), bymax = _mm256_set1_epi64x(box.ymax);
+    uint32_t mask = 0;
+    for (int k = 0; k < n; k += 4) {
+      const __m256i x0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(xmin + k));
+      const __m256i y0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(ymin + k));
+      const __m256i x1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(xmax + k));
+      const __m256i y1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(ymax + k));
+      // Apart when one box lies wholly beyond the other on an axis.
+      const __m256i apart = _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi64(x0, bxmax), _mm256_cmpgt_epi64(y0, bymax)),
+                                            _mm256_or_si256(_mm256_cmpgt_epi64(bxmin, x1), _mm256_cmpgt_epi64(bymin, y1)));
+      mask |= (~static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(apart))) & 0xFu) << k;
+    }
+    return mask & ((uint32_t{1} << n) - 1);
   }
 };
 
@@ -218,7 +276,13 @@ int walkShells(const Walk &w) {
         const HxIntEnvelope boxA = pathBox(*pa);
         if (!boxesMeet(boxA, shared)) continue;
         const uint32_t plain = plainSegment(*pa, sa) ? candidates.plain : 0;
-        for (uint32_t mask = candidates.meeting(boxA); mask != 0; mask &= mask - 1) {
+        const uint32_t meets = w.wide ? candidates.meetingWide(boxA) : candidates.meeting(boxA);
+        const int64_t na = pa->last - pa->first;
+        // Paths merged by height take the general walk.
+        const bool byHeight = degenerateClass(pa->dirClass) && sa->z != nullptr && sb->z != nullptr;
+        HxIntEnvelope boxesA[kShortWalk];
+        bool boxedA = false;
+        for (uint32_t mask = meets; mask != 0; mask &= mask - 1) {
           const int k = __builtin_ctz(mask);
           const HxsMonotonePath *pb = candidates.path[k];
           if (pb == pa) continue;
@@ -226,6 +290,16 @@ int walkShells(const Walk &w) {
             pair->segA = pa->first;
             pair->segB = pb->first;
             if (int rc = w.callback(pair)) return rc;
+            continue;
+          }
+          const int64_t nb = pb->last - pb->first;
+          const HxIntEnvelope *boxesB = nullptr;
+          if (na * nb <= kShortWalk && !(byHeight && degenerateClass(pb->dirClass)))
+            boxesB = candidates.segmentBoxesOf(k);
+          if (boxesB != nullptr) {
+            if (!boxedA) segmentBoxes(*pa, boxesA);
+            boxedA = true;
+            if (int rc = walkShort(w, *pa, boxesA, *pb, boxesB)) return rc;
           } else if (int rc = walkPaths(w, *pa, *pb)) {
             return rc;
           }
@@ -236,11 +310,16 @@ int walkShells(const Walk &w) {
   return 0;
 }
 
+bool wideBoxTests() {
+  static const bool wide = __builtin_cpu_supports("avx2") != 0;
+  return wide;
+}
+
 }  // namespace
 
 int HxsCompareShells(HxsSegmentPair *pair, int degenerate, HxsPairCallback callback, void *user) {
   pair->user = user;
-  return walkShells(Walk{pair, callback, degenerate});
+  return walkShells(Walk{pair, callback, degenerate, wideBoxTests()});
 }
 
 int HxsCompareShapes(HxsStagedShape *stagedA, HxsStagedShape *stagedB, HxsPairCallback callback, int degenerate,
@@ -249,7 +328,7 @@ int HxsCompareShapes(HxsStagedShape *stagedA, HxsStagedShape *stagedB, HxsPairCa
   pair.stagedA = stagedA;
   pair.stagedB = stagedB;
   pair.user = user;
-  const Walk w{&pair, callback, degenerate};
+  const Walk w{&pair, callback, degenerate, wideBoxTests()};
   for (HxsStagedShell *a = stagedA->shellsBegin; a != stagedA->shellsEnd; ++a) {
     if (a->groupsBegin == a->groupsEnd) continue;
     for (HxsStagedShell *b = stagedB->shellsBegin; b != stagedB->shellsEnd; ++b) {

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "boxes.hpp"
+#include "hxs_verify.h"
 #include "rings.hpp"
+#include "verify_block.hpp"
 
 namespace {
 
@@ -192,7 +194,7 @@ int HxsParsePaths(HxsStagedShape *staged, const HxIntEnvelope *window) {
   return HX_OK;
 }
 
-int HxsStageShape(HxsStagedShape *staged, const HxIntEnvelope *window) {
+int HxsStageShapeWith(HxsStagedShape *staged, const HxIntEnvelope *window, const HxsAllocator *allocator) {
   staged->workBlock = nullptr;
   HxShape *shape = staged->shape;
   const int low = shape->entity & HX_ENTITY_CLASS_MASK;
@@ -204,25 +206,35 @@ int HxsStageShape(HxsStagedShape *staged, const HxIntEnvelope *window) {
                                                     : shape->entity & ~HX_ENTITY_MULTIPART);
 
   // Sizes in 64 bits: each array starts on an 8-byte boundary, and a shell
-  // of k paths needs at most k / 31 + 1 groups.
+  // of k paths needs at most k / 31 + 1 groups. The allocator refuses what
+  // it cannot give.
   const auto align8 = [](uint64_t v) { return (v + 7) & ~uint64_t{7}; };
   const uint64_t shells = static_cast<uint64_t>(std::max(c.rings, c.parts));
   const uint64_t paths = static_cast<uint64_t>(c.paths);
   const uint64_t groups = shells + paths / 30;
   const uint64_t bytes = align8(shells * sizeof(HxsStagedShell)) + align8(paths * sizeof(HxsMonotonePath)) +
                          groups * sizeof(HxsPathGroup) + kReserveBytes;
-  if (bytes > HXS_ALLOC_MAX_BYTES) return HX_E_NO_MEMORY;
-  hxs::Block<void> block(HxsMalloc(static_cast<size_t>(bytes)));
-  if (!block) return HX_E_NO_MEMORY;
+  const HxsAllocator *source = hxs::verify::orDefault(allocator);
+  struct Owned {
+    const HxsAllocator *source;
+    void *block;
+    ~Owned() { source->release(source->context, block); }
+  } owned{source, source->allocate(source->context, static_cast<size_t>(bytes))};
+  if (owned.block == nullptr) return HX_E_NO_MEMORY;
 
-  staged->shellsBegin = static_cast<HxsStagedShell *>(block.get());
+  staged->shellsBegin = static_cast<HxsStagedShell *>(owned.block);
   if (int rc = parseShells(staged)) {
     *staged = HxsStagedShape{shape, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0};
     return rc;
   }
   HxsParsePaths(staged, window);
-  staged->workBlock = block.release();
+  staged->workBlock = owned.block;
+  owned.block = nullptr;
   return HX_OK;
+}
+
+int HxsStageShape(HxsStagedShape *staged, const HxIntEnvelope *window) {
+  return HxsStageShapeWith(staged, window, nullptr);
 }
 
 void HxsReverseShell(HxsStagedShell *shell) {

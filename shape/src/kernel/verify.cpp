@@ -12,6 +12,7 @@
 #include "hxs_parts.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
+#include "ring_probe.hpp"
 #include "rings.hpp"
 #include "verify_block.hpp"
 #include "verify_state.hpp"
@@ -417,17 +418,6 @@ int Verifier::vf_3dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
 
 // ------------------------------------------------------------- placement
 
-// The probe of a ring: the midpoint of its first segment whose half-deltas
-// are not both 0, else of its last segment.
-HxSimpleIntPoint ringProbe(const HxSimpleIntPoint *pts, int32_t first, int32_t closing) {
-  for (int32_t i = first; i < closing; ++i) {
-    const int64_t hx = (pts[i + 1].x - pts[i].x) / 2, hy = (pts[i + 1].y - pts[i].y) / 2;
-    if (hx != 0 || hy != 0) return {pts[i].x + hx, pts[i].y + hy};
-  }
-  const int32_t i = closing - 1;
-  return {pts[i].x + (pts[i + 1].x - pts[i].x) / 2, pts[i].y + (pts[i + 1].y - pts[i].y) / 2};
-}
-
 bool envelopeHolds(const HxIntEnvelope &outer, const HxIntEnvelope &inner) { return boxWithin(inner, outer); }
 
 // Each ring, from the largest down, lies in the smallest larger ring that
@@ -445,13 +435,18 @@ int Verifier::vf_resdon() {
   int misplaced = 0;
   for (int i = n - 1; i >= 0; --i) {
     VerifyRing &r = s_.rings[order[i]];
-    const HxSimpleIntPoint probe = ringProbe(s_.points, r.first, r.closing);
+    const hxs::kernel::RingProbe probe = hxs::kernel::ringProbe(s_.points, r.first, r.closing);
     const VerifyRing *around = nullptr;
     for (int k = i + 1; k < n && around == nullptr; ++k) {
       const VerifyRing &c = s_.rings[order[k]];
       if (!envelopeHolds(c.box, r.box)) continue;
+      // A grid point takes the ring's group and path boxes; a half-unit
+      // one walks the ring.
       const HxsStagedShell shell = hxs::verify::shellView(s_, order[k]);
-      if (HxsPointInShell(&probe, &shell)) around = &c;
+      const bool inside = probe.exact ? HxsPointInShell(&probe.at, &shell) != 0
+                                      : hxs::kernel::insideAtHalf(probe.x2, probe.y2, s_.points + c.first,
+                                                                  s_.points + c.closing);
+      if (inside) around = &c;
     }
     if (r.kind == hxs::verify::kOuter) {
       if (around != nullptr && !(around->kind == hxs::verify::kHole && around->part != r.part))

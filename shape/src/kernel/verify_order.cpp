@@ -8,6 +8,7 @@
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_verify.h"
+#include "ring_probe.hpp"
 #include "rings.hpp"
 #include "verify_block.hpp"
 
@@ -32,19 +33,6 @@ struct OrderRing {
 
 bool holds(const HxIntEnvelope &outer, const HxIntEnvelope &inner) {
   return outer.xmin <= inner.xmin && outer.ymin <= inner.ymin && outer.xmax >= inner.xmax && outer.ymax >= inner.ymax;
-}
-
-// The probe of a ring: the midpoint of its first segment whose midpoint is
-// neither end, else of its last segment.
-HxSimpleIntPoint probeOf(const HxSimpleIntPoint *pts, int first, int closing) {
-  const auto mid = [&](int i) {
-    return HxSimpleIntPoint{pts[i].x + (pts[i + 1].x - pts[i].x) / 2, pts[i].y + (pts[i + 1].y - pts[i].y) / 2};
-  };
-  for (int i = first; i < closing; ++i) {
-    const HxSimpleIntPoint p = mid(i);
-    if (!hxs::kernel::samePlace(p, pts[i]) && !hxs::kernel::samePlace(p, pts[i + 1])) return p;
-  }
-  return mid(closing - 1);
 }
 
 // The closing index of the ring starting at p: the next later point at
@@ -116,15 +104,18 @@ int HxsOrderShellsWith(HxShape *shape, const HxsAllocator *allocator) {
       records[kept++] = {p, c, boxOf(p, c), -1, kOuter, std::fabs(HxsShellArea(pts + p, pts + c))};
     p = c + 1;
   }
-  // Equal areas keep the order of the input.
+  // Rings of equal area lie later ones first, so that the output, written
+  // from the largest down, keeps them in the order of the input (and a
+  // written and re-read shape keeps its parts in order).
   std::sort(records, records + kept,
-            [](const OrderRing &a, const OrderRing &b) { return a.area != b.area ? a.area < b.area : a.first < b.first; });
+            [](const OrderRing &a, const OrderRing &b) { return a.area != b.area ? a.area < b.area : a.first > b.first; });
   for (int r = kept - 2; r >= 0; --r) {
     OrderRing &ring = records[r];
-    const HxSimpleIntPoint probe = probeOf(pts, ring.first, ring.closing);
+    const hxs::kernel::RingProbe probe = hxs::kernel::ringProbe(pts, ring.first, ring.closing);
     for (int c = r + 1; c < kept; ++c) {
       const OrderRing &around = records[c];
-      if (!holds(around.box, ring.box) || !HxsPointInsideShell(&probe, pts + around.first, pts + around.closing)) continue;
+      if (!holds(around.box, ring.box) || !hxs::kernel::probeInside(probe, pts + around.first, pts + around.closing))
+        continue;
       ring.container = c;
       if (around.kind == kOuter) ring.kind = kHole;
       break;

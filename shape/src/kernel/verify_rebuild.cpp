@@ -12,6 +12,7 @@
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_verify.h"
+#include "ring_probe.hpp"
 #include "rings.hpp"
 #include "verify_block.hpp"
 #include "verify_state.hpp"
@@ -201,15 +202,6 @@ class Rebuild {
     return 0;
   }
 
-  HxSimpleIntPoint probe(const NewRing &r) const {
-    const HxSimpleIntPoint *p = pts_.points;
-    for (int64_t i = r.first; i < r.closing; ++i) {
-      const int64_t hx = (p[i + 1].x - p[i].x) / 2, hy = (p[i + 1].y - p[i].y) / 2;
-      if (hx != 0 || hy != 0) return {p[i].x + hx, p[i].y + hy};
-    }
-    return p[r.first];
-  }
-
   // Parts: every outer ring from the largest down opens one, unless it
   // lies in a ring that is not a hole; a hole joins the outer ring it lies
   // in, and a hole in no outer ring is set aside.
@@ -223,13 +215,13 @@ class Rebuild {
     int32_t parts = 0;
     for (int i = n - 1; i >= 0; --i) {
       NewRing &r = rings_[order_[i]];
-      const HxSimpleIntPoint p = probe(r);
+      const hxs::kernel::RingProbe p = hxs::kernel::ringProbe(pts_.points, r.first, r.closing);
       const NewRing *around = nullptr;
       for (int k = i + 1; k < n && around == nullptr; ++k) {
         const NewRing &c = rings_[order_[k]];
         const bool holds = c.box.xmin <= r.box.xmin && c.box.ymin <= r.box.ymin && c.box.xmax >= r.box.xmax &&
                            c.box.ymax >= r.box.ymax;
-        if (holds && HxsPointInsideShell(&p, pts_.points + c.first, pts_.points + c.closing)) around = &c;
+        if (holds && hxs::kernel::probeInside(p, pts_.points + c.first, pts_.points + c.closing)) around = &c;
       }
       if (r.kind == kOuter) {
         if (around != nullptr && around->kind != kHole) return HX_E_OUTER_SHELLS_OVERLAP;

@@ -1,19 +1,345 @@
-// NTv2 (code 9615): NTv2 grid files; the method's vector.
+// NTv2 (code 9615): loading a grid for a transformation, the sub-grid that
+// holds a point, the bilinear shift from memory or from the file, and the
+// shift both ways; the method's vector.
+#include <sys/types.h>
+
+#include <cmath>
+#include <cstdio>
+
 #include "qv/src/engine/methods/method_vector.h"
+#include "qv/src/engine/methods/ntv2_internal.h"
+#include "qv_constants.h"
+#include "qv_datahome.h"
+#include "qv_geogtran.h"
+#include "qv_ntv2.h"
+#include "qv_generic.h"
+#include "qv_spheroid_math.h"
+#include "qv_util.h"
 
 namespace {
+
+constexpr double kDegrees = 57.29577951308232;
+constexpr double kRadians = 0.017453292519943295;
+constexpr double kSeconds = 3600.0;
+constexpr double kTolerance = 3.552713678800501e-15;  // 2^-48 degrees
+constexpr int kMaxCorrections = 50;
+constexpr int kNode = 16;
+
+enum search { kNone = 0, kInside = 1, kNorth = 2, kWest = 3, kNorthWest = 4, kNear = 5, kUnset = 6 };
+enum component { kLon = 0, kLat = 1 };
+
+// A sub-grid the shift can use: two nodes each way, positive finite steps.
+bool usable_record(const qv_ntv2_rec &r) {
+  return r.nrows >= 2 && r.ncols >= 2 && r.lat_inc > 0 && r.lon_inc > 0 && std::isfinite(r.lat_inc) &&
+         std::isfinite(r.lon_inc);
+}
+
+int fail(qv_ntv2 *h, int code) {
+  qv_ntv2_close(h);
+  return code;
+}
+
+// Node (row, col) of a record, component kLon or kLat, in arc-seconds.
+bool get_shift(const qv_ntv2 *h, const qv_ntv2_rec *r, int32_t row, int32_t col, int which,
+               double *value) {
+  const int64_t node = static_cast<int64_t>(row) * r->ncols + col;
+  if (r->shifts) {
+    const double v = r->shifts[node * 2 + which];
+    *value = h->converted ? v : v * h->to_seconds;
+    return true;
+  }
+  if (!h->file) return false;
+  const int64_t row_bytes =
+      int64_t{r->skip_before_row} + int64_t{r->ncols} * kNode + int64_t{r->skip_after_row};
+  const int64_t at = r->data_offset + r->skip_south + row * row_bytes + r->skip_before_row +
+                     int64_t{col} * kNode + (which == kLat ? 0 : 4);
+  float v;
+  qv_mutex_enter(h->lock);
+  const bool ok = fseeko(h->file, static_cast<off_t>(at), SEEK_SET) == 0 &&
+                  std::fread(&v, sizeof v, 1, h->file) == 1;
+  if (!ok) std::clearerr(h->file);
+  qv_mutex_leave(h->lock);
+  if (!ok) return false;
+  if (h->swapped) qv_swap4_flt(&v, 1);
+  *value = v * h->to_seconds;
+  return true;
+}
+
+// Where a point falls in a record: the cell's corner node, the fractions
+// and, for code 5, on which side of the grid it lies.
+struct cell {
+  int code;
+  int32_t row, col;
+  int row_side, col_side;
+  double fx, fy;
+};
+
+int32_t clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; }
+
+int32_t whole(double g) {
+  if (!(g > 0)) return 0;
+  return g < INT32_MAX ? static_cast<int32_t>(g) : INT32_MAX;
+}
+
+cell locate(const qv_ntv2_rec *r, int code, double x, double y) {
+  const double gy = (y - r->lat_min) / r->lat_inc;
+  const double gx = (r->lon_max - x) / r->lon_inc;  // columns run westward
+  cell c{code, 0, 0, 0, 0, 0, 0};
+  if (code == kNear) {
+    // The fractions are taken before the clamp: the taper measures them
+    // from the edge node.
+    c.row = gy < 0 ? -1 : whole(gy);
+    c.col = gx < 0 ? -1 : whole(gx);
+    c.fy = gy - c.row;
+    c.fx = gx - c.col;
+    c.col_side = c.col < 0 ? 1 : c.col > r->ncols - 2 ? -1 : 0;
+    c.row_side = c.row < 0 ? -1 : c.row > r->nrows - 2 ? 1 : 0;
+    c.row = clamp(c.row, r->nrows - 2);
+    c.col = clamp(c.col, r->ncols - 2);
+    return c;
+  }
+  c.row = whole(gy);
+  c.col = whole(gx);
+  // On a top-level grid's north edge the cell above does not exist.
+  if (code == kInside && c.row == r->nrows - 1 && gy == c.row) c.code = kNorth;
+  // No node beyond the grid is fetched, whatever the ranges: rows and
+  // columns the code reads past are clamped (a range that is not a whole
+  // number of increments only warns).
+  const bool next_row = c.code == kInside || c.code == kWest;
+  const bool next_col = c.code == kInside || c.code == kNorth;
+  c.row = clamp(c.row, r->nrows - (next_row ? 2 : 1));
+  c.col = clamp(c.col, r->ncols - (next_col ? 2 : 1));
+  c.fy = gy - c.row;
+  c.fx = gx - c.col;
+  return c;
+}
+
+bool calculate_shift(const qv_ntv2 *h, const qv_ntv2_rec *r, const cell &c, int which, double *shift) {
+  double a = 0, b = 0, cc = 0, d = 0;
+  const int32_t row = c.row, col = c.col;
+  switch (c.code) {
+    case kInside:
+    case kNear:
+      if (!get_shift(h, r, row, col, which, &a) || !get_shift(h, r, row, col + 1, which, &b) ||
+          !get_shift(h, r, row + 1, col, which, &cc) || !get_shift(h, r, row + 1, col + 1, which, &d))
+        return false;
+      break;
+    case kNorth:
+      if (!get_shift(h, r, row, col, which, &a) || !get_shift(h, r, row, col + 1, which, &b))
+        return false;
+      cc = a, d = b;
+      break;
+    case kWest:
+      if (!get_shift(h, r, row, col, which, &a) || !get_shift(h, r, row + 1, col, which, &cc))
+        return false;
+      b = a, d = cc;
+      break;
+    case kNorthWest:
+      if (!get_shift(h, r, row, col, which, &a)) return false;
+      b = cc = d = a;
+      break;
+    default:
+      *shift = 0;
+      return true;
+  }
+  if (c.code == kNear) {
+    // Outside the grid the shifts taper to zero one increment away.
+    if (c.col_side == -1) {
+      a = b, cc = d, b = d = 0;
+    } else if (c.col_side == 1) {
+      b = a, d = cc, a = cc = 0;
+    }
+    if (c.row_side == -1) {
+      cc = a, d = b, a = b = 0;
+    } else if (c.row_side == 1) {
+      a = cc, b = d, cc = d = 0;
+    }
+  }
+  *shift = a + (b - a) * c.fx + (cc - a) * c.fy + ((d - b) - (cc - a)) * c.fx * c.fy;
+  return true;
+}
+
+enum reach { kShifted, kOffGrid, kUnread };
+
+// The shifts at (x, y) in degrees.
+reach shifts_at(const qv_ntv2 *h, double x, double y, double *s_lon, double *s_lat) {
+  int code;
+  const qv_ntv2_rec *r = qv_ntv2_find_rec(h, x, y, &code);
+  if (!r) return kOffGrid;
+  const cell c = locate(r, code, x, y);
+  return calculate_shift(h, r, c, kLon, s_lon) && calculate_shift(h, r, c, kLat, s_lat) ? kShifted
+                                                                                           : kUnread;
+}
+
+bool converged(double d) { return d == 0 || std::fabs(d) <= kTolerance; }
+
+qv_ntv2 *handle_of(const qv_geogtran *geogtran) {
+  qv_constants *constants = geogtran ? qv_geogtran_constants(geogtran) : nullptr;
+  return constants ? static_cast<qv_ntv2 *>(qv_constants_data(constants)) : nullptr;
+}
+
+int fwd(const qv_geogtran *geogtran, const qv_spheroid_pair *, const qv_spheroid_pair *, const double *,
+        int n, double (*xy)[2], double *) {
+  qv_ntv2 *h = handle_of(geogtran);
+  return h ? qv_ntv2_fwd(h, n, xy) : 0;
+}
+
+int inv(const qv_geogtran *geogtran, const qv_spheroid_pair *, const qv_spheroid_pair *, const double *,
+        int n, double (*xy)[2], double *) {
+  qv_ntv2 *h = handle_of(geogtran);
+  return h ? qv_ntv2_inv(h, n, xy) : 0;
+}
+
+int load(qv_constants *constants, const char *dataset, int in_memory, const qv_gcs_extent *extent) {
+  if (!constants || !dataset) return -1;
+  qv_ntv2 *h = qv_ntv2_open(dataset, 1);
+  if (!h) return -1;
+  return qv_ntv2_load(constants, h, in_memory, extent);
+}
+
+void unload(qv_constants *constants) { qv_ntv2_unload(constants); }
+
+int usable(qv_parameter_slots parameters) {
+  char name[80] = "";
+  if (!parameters || !parameters[15] || !qv_object_name(parameters[15], name)) return 0;
+  return qv_datahome_find(nullptr, "ntv2", nullptr, name, "gsb", 1) ? 1 : 0;
+}
+
 using namespace qv::parm;
 constexpr int32_t kParameters[] = {kDataset};
+
 }  // namespace
 
-// fwd, inv, load, unload and usable come with the method's algorithm.
+extern "C" {
+
+int qv_ntv2_load(qv_constants *constants, qv_ntv2 *h, int in_memory, const qv_gcs_extent *extent) {
+  if (!h) return -1;
+  if (qv_ntv2_hdrs_read(h, 0) != 0 || qv_ntv2_validate(h, nullptr) >= 200) return fail(h, -1);
+  if (qv_ntv2_process_ext(h, extent) != 0) return fail(h, -2);
+  // A sub-grid the shift cannot interpolate in (warnings let it through).
+  for (int32_t i = 0; i < h->num_files; ++i)
+    if (h->records[i].active && !usable_record(h->records[i])) return fail(h, -1);
+  if (in_memory) {
+    if (qv_ntv2_data_read(h, 1) != 0) return fail(h, -1);
+    std::fclose(h->file);
+    h->file = nullptr;
+  } else {
+    h->lock = qv_mutex_create();
+    if (!h->lock) return fail(h, -1);
+  }
+  if (constants) qv_constants_data_set(constants, h);
+  return 1;
+}
+
+void qv_ntv2_unload(qv_constants *constants) {
+  if (!constants) return;
+  qv_ntv2_close(static_cast<qv_ntv2 *>(qv_constants_data(constants)));
+  qv_constants_data_set(constants, nullptr);
+}
+
+qv_ntv2_rec *qv_ntv2_find_rec(const qv_ntv2 *h, double x, double y, int *code) {
+  int found = kUnset;
+  qv_ntv2_rec *best = nullptr;
+  if (h)
+    for (qv_ntv2_rec *p = h->first_parent; p; p = p->next_sibling) {
+      const bool in_lon = p->lon_min < x && x <= p->lon_max;
+      if (in_lon && p->lat_min < y && y <= p->lat_max) {
+        best = p, found = kInside;
+        break;
+      }
+      if (in_lon && y == p->lat_max) {
+        if (found > kNorth) best = p, found = kNorth;
+      } else if (x == p->lon_min && y == p->lat_max) {
+        if (found > kNorthWest) best = p, found = kNorthWest;
+      } else if (p->lon_min - p->lon_inc < x && x < p->lon_max + p->lon_inc &&
+                 p->lat_min - p->lat_inc < y && y < p->lat_max + p->lat_inc && found > kNear) {
+        best = p, found = kNear;
+      }
+    }
+  if (!best) {
+    if (code) *code = kNone;
+    return nullptr;
+  }
+  // Children own their south and east edges; their north and west edges
+  // only when nothing finer does (codes 2 to 4).
+  for (qv_ntv2_rec *parent = best; found != kNear && parent->first_child;) {
+    int local = kUnset;
+    qv_ntv2_rec *taken = nullptr;
+    for (qv_ntv2_rec *c = parent->first_child; c; c = c->next_sibling) {
+      const bool in_lon = c->lon_min < x && x <= c->lon_max;
+      const bool in_lat = c->lat_min <= y && y < c->lat_max;
+      if (in_lon && in_lat) {
+        taken = c, local = kInside;
+        break;
+      }
+      if (in_lon && y == c->lat_max) {
+        if (local > kNorth) taken = c, local = kNorth;
+      } else if (x == c->lon_min && in_lat) {
+        if (local > kWest) taken = c, local = kWest;
+      } else if (x == c->lon_min && y == c->lat_max) {
+        if (local > kNorthWest) taken = c, local = kNorthWest;
+      }
+    }
+    if (!taken) break;
+    best = taken, found = local;
+    parent = taken;
+  }
+  if (code) *code = found;
+  return best;
+}
+
+int qv_ntv2_fwd(qv_ntv2 *h, int n, double (*xy)[2]) {
+  if (!h || n < 1 || !xy) return 0;
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    const double x = xy[i][0] * kDegrees, y = xy[i][1] * kDegrees;
+    double s_lon, s_lat;
+    if (shifts_at(h, x, y, &s_lon, &s_lat) != kShifted) continue;
+    xy[i][0] = qv_delta((x - s_lon / kSeconds) * kRadians);
+    xy[i][1] = (y + s_lat / kSeconds) * kRadians;
+    ++count;
+  }
+  return count;
+}
+
+int qv_ntv2_inv(qv_ntv2 *h, int n, double (*xy)[2]) {
+  if (!h || n < 1 || !xy) return 0;
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    const double x0 = xy[i][0] * kDegrees, y0 = xy[i][1] * kDegrees;
+    double x = x0, y = y0;
+    bool reached = true;
+    for (int corrections = 0;; ++corrections) {
+      double s_lon, s_lat;
+      const reach got = shifts_at(h, x, y, &s_lon, &s_lat);
+      if (got != kShifted) {
+        // Off the grid after a correction the last estimate stands; a
+        // failed read leaves the point as it was.
+        reached = got == kOffGrid && corrections > 0;
+        break;
+      }
+      const double dlon = (x - s_lon / kSeconds) - x0, dlat = (y + s_lat / kSeconds) - y0;
+      if ((converged(dlon) && converged(dlat)) || corrections == kMaxCorrections) break;
+      x -= dlon;
+      y -= dlat;
+    }
+    if (!reached) continue;
+    xy[i][0] = qv_delta(x * kRadians);
+    xy[i][1] = y * kRadians;
+    ++count;
+  }
+  return count;
+}
+
+}  // extern "C"
+
 extern "C" const qv_mth_vector qv_mth_ntv2_vector = {.code = 9615,
                                                      .reserved = 0,
                                                      QV_EPSG_IDENTITY("NTv2"),
-                                                     .fwd = nullptr,
-                                                     .inv = nullptr,
-                                                     .load = nullptr,
-                                                     .unload = nullptr,
+                                                     .fwd = fwd,
+                                                     .inv = inv,
+                                                     .load = load,
+                                                     .unload = unload,
                                                      .dflts = qv::mth::dflts<kParameters>,
                                                      .valid = qv::mth::valid<kParameters>,
-                                                     .usable = nullptr};
+                                                     .usable = usable};

@@ -275,8 +275,8 @@ int read_nodes(qv_ntv2 *h, source &in, qv_ntv2_rec *r) {
   const int64_t before = r->skip_before_row > 0 ? r->skip_before_row : 0;
   const int64_t after = r->skip_after_row > 0 ? r->skip_after_row : 0;
   const int64_t start = r->data_offset + r->skip_south;
-  if (start < 0 || start > in.size || rows * (before + cols * kNode + after) > in.size - start)
-    return QV_NTV2_E_SIZES;
+  const int64_t row_bytes = before + cols * kNode + after;
+  if (start < 0 || start > in.size || rows * row_bytes > in.size - start) return QV_NTV2_E_SIZES;
 
   const int64_t slots = 2 * static_cast<int64_t>(r->count > 0 ? r->count : 1);
   r->shifts = static_cast<float *>(zeroed(slots * sizeof(float)));
@@ -289,7 +289,9 @@ int read_nodes(qv_ntv2 *h, source &in, qv_ntv2_rec *r) {
   float *shift = r->shifts;
   float *accuracy = r->accuracies;
   bool ok = true;
-  for (int64_t row = 0; row < rows && ok; ++row) {
+  // Rows of no bytes read nothing, and only rows that take bytes are
+  // bounded by the file: a header may claim billions of empty rows.
+  for (int64_t row = 0; row < rows && ok && row_bytes > 0; ++row) {
     if (before && !in.seek(in.tell() + before)) return QV_NTV2_E_STREAM;
     for (int64_t col = 0; col < cols && ok; ++col) {
       float node[4];

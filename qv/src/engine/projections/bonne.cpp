@@ -1,14 +1,117 @@
-// Bonne (code 43024): the projection's vector.
-#include "qv/src/engine/projections/projection_vector.h"
+// Bonne (code 43024): the equal-area pseudoconic projection with
+// concentric circular parallels, true to scale along the standard parallel
+// phi1 and every parallel, on the sphere of radius a or the ellipsoid. With
+// phi1 on the equator it is the sinusoidal.
+#include <cmath>
 
-// fwd, inv and constants come with the projection's formulas.
+#include "qv/src/engine/math/aux_latitudes_internal.h"
+#include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/world_projection.h"
+#include "qv_complex_math.h"
+#include "qv_spheroid_math.h"
+
+namespace {
+
+using namespace qv;
+using prj::world_values;
+
+// tan phi1, then on the ellipsoid N(phi1), the rectifying radius, the
+// meridian distance M1 of phi1 and the rectifying-latitude series.
+constexpr int kTanPhi1 = 0;
+constexpr int kN1 = 1;
+constexpr int kRectifyingRadius = 2;
+constexpr int kM1 = 3;
+constexpr int kRectifying = 4;
+constexpr int kSphereCount = 1;
+constexpr int kEllipsoidCount = 22;
+
+double phi1_of(const world_values &v) { return v.parms[prj::kSlotStandardParallel1]; }
+
+// The standard parallel on the equator: the sinusoidal.
+bool sinusoidal_case(double phi1) { return std::fabs(phi1) <= 0x1p-48; }
+
+int qv_prj_bonne_constants(qv_constants *constants, const qv_spheroid_pair *pair,
+                           const double *parms) {
+  const bool sphere = prj::is_sphere(*pair);
+  const int count = sphere ? kSphereCount : kEllipsoidCount;
+  double *d = prj::constants_block(constants, count);
+  if (!d) return -1;
+  const double phi1 = parms[prj::kSlotStandardParallel1];
+  d[kTanPhi1] = std::tan(phi1);
+  if (sphere) return count;
+  qv_mu_rectifying_constants(pair->e2, d + kRectifying, 0);
+  d[kN1] = qv_n(pair->a, pair->e2, phi1);
+  d[kRectifyingRadius] = qv_rect_r(pair->a, pair->e2);
+  d[kM1] = d[kRectifyingRadius] * qv_phi_to_mu_wconst(pair->e2, phi1, d + kRectifying);
+  return count;
+}
+
+// The radius of curvature in the prime vertical.
+double prime_vertical(const world_values &v, double phi) {
+  return v.sphere ? v.a : qv_n(v.a, v.e2, phi);
+}
+
+struct bonne {
+  static constexpr qv_prj_constants_fn constants = qv_prj_bonne_constants;
+  static void forward(const world_values &v, double dlambda, double phi, double *xy) {
+    const double phi1 = phi1_of(v);
+    if (sinusoidal_case(phi1)) {
+      xy[0] = prime_vertical(v, phi) * dlambda * std::cos(phi);
+      xy[1] = v.sphere ? v.a * phi : qv_q(v.a, v.e2, phi);
+      return;
+    }
+    // The apex's distance from the standard parallel, and rho of phi.
+    const double apex = v.sphere ? v.a / v.d[kTanPhi1] : v.d[kN1] / v.d[kTanPhi1];
+    double rho, parallel;
+    if (v.sphere) {
+      rho = v.a * (1.0 / v.d[kTanPhi1] + phi1 - phi);
+      parallel = v.a * std::cos(phi);
+    } else {
+      // One sine and cosine for N(phi), the parallel and the series.
+      const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+      rho = apex + v.d[kM1] -
+            v.d[kRectifyingRadius] *
+                math::phi_to_mu_wconst(v.e2, phi, sin_phi, cos_phi, v.d + kRectifying);
+      parallel = v.a / std::sqrt(1.0 - v.e2 * sin_phi * sin_phi) * cos_phi;
+    }
+    const double e = parallel * dlambda / rho;
+    xy[0] = rho * std::sin(e);
+    xy[1] = apex - rho * std::cos(e);
+  }
+  static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
+    const double phi1 = phi1_of(v);
+    double phi, lambda = 0.0;
+    if (sinusoidal_case(phi1)) {
+      phi = v.sphere ? y / v.a : qv_mu_to_phi(v.e2, y / v.d[kRectifyingRadius]);
+      if (!prj::at_pole(phi)) lambda = x / (prime_vertical(v, phi) * std::cos(phi));
+    } else {
+      const double apex = v.sphere ? v.a / v.d[kTanPhi1] : v.d[kN1] / v.d[kTanPhi1];
+      const double f = apex - y;
+      const bool south = phi1 < 0.0;
+      double rho = qv_zabs(x, f);
+      if (south) rho = -rho;
+      phi = v.sphere ? 1.0 / v.d[kTanPhi1] + phi1 - rho / v.a
+                     : qv_mu_to_phi_wconst(v.e2, (apex + v.d[kM1] - rho) / v.d[kRectifyingRadius],
+                                           v.d + kRectifying);
+      if (!prj::at_pole(phi)) {
+        const double angle = south ? std::atan2(-x, -f) : std::atan2(x, f);
+        lambda = rho * angle / (prime_vertical(v, phi) * std::cos(phi));
+      }
+    }
+    lambda_phi[0] = prj::snap_to_pi(lambda);
+    lambda_phi[1] = phi;
+  }
+};
+
+}  // namespace
+
 extern "C" const qv_prj_vector qv_prj_bonne_vector = {
     .code = 43024,
     .reserved = 0,
     QV_MAKER_IDENTITY("Bonne"),
-    .fwd = nullptr,
-    .inv = nullptr,
-    .constants = nullptr,
+    .fwd = prj::world_fwd<bonne>,
+    .inv = prj::world_inv<bonne>,
+    .constants = qv_prj_bonne_constants,
     .valid = qv::prj::valid<qv::prj::kMeridianAndParallel>,
     .comp = nullptr,
     .parm = nullptr};

@@ -28,6 +28,14 @@ inline constexpr double kInsidePoles = math::kHalfPi - 0x1p-40;
 
 inline sin_cos sin_cos_of(double x) { return {std::sin(x), std::cos(x)}; }
 
+// The same by one call of the C library's sincos, for loops where the
+// compiler keeps the two calls apart.
+inline sin_cos sincos_of(double x) {
+  sin_cos r;
+  ::sincos(x, &r.sin, &r.cos);
+  return r;
+}
+
 // The series step alone, from phi's sine and cosine: the latitudes it
 // serves are inside the poles, on a spheroid below the series switch.
 inline sin_cos conformal_series_sin_cos(const sin_cos &p, const double *k) {

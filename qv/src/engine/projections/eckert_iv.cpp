@@ -1,13 +1,49 @@
-// Eckert_IV (code 43012): the projection's vector.
-#include "qv/src/engine/projections/projection_vector.h"
+// Eckert_IV (code 43012): the equal-area form of Eckert III, its auxiliary angle
+// solving theta + sin theta cos theta + 2 sin theta = (2 + pi/2) sin |phi|
+// by the bracketed root finder.
+#include <cmath>
 
-// fwd and inv (no constants) come with the projection's formulas.
+#include "qv/src/engine/projections/eckert.h"
+#include "qv/src/engine/projections/projection_vector.h"
+#include "qv_spheroid_geometry.h"
+
+namespace {
+
+using namespace qv;
+using namespace qv::prj::eckert;
+using prj::world_values;
+
+double qv_pej_eckert_iv_fun(double theta, void *target) {
+  const double s = std::sin(theta);
+  return theta + s * std::cos(theta) + 2.0 * s - *static_cast<const double *>(target);
+}
+
+struct eckert_iv {
+  static constexpr qv_prj_constants_fn constants = nullptr;
+  static void forward(const world_values &v, double dlambda, double phi, double *xy) {
+    double t = kP4 * std::sin(std::fabs(phi));
+    double theta = std::fabs(qv_zeroin(&t, qv_pej_eckert_iv_fun));
+    if (!(phi >= 0.0)) theta = -theta;
+    xy[0] = 2.0 * v.a * (1.0 + std::cos(theta)) * dlambda / (kQ4 * kQP);
+    xy[1] = 2.0 * v.a * std::sin(theta) * (kQP / kQ4);
+  }
+  static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
+    const double s = prj::clamp_unit(y * kQ4 / (2.0 * v.a * kQP));
+    // cos theta from sin theta: theta lies in [-pi/2, pi/2].
+    const double theta = std::asin(s), c = std::sqrt((1.0 - s) * (1.0 + s));
+    lambda_phi[0] = kK * x / (2.0 * v.a * (1.0 + c));
+    lambda_phi[1] = std::asin(prj::clamp_unit((theta + s * c + 2.0 * s) / kP4));
+  }
+};
+
+}  // namespace
+
 extern "C" const qv_prj_vector qv_prj_eckert_iv_vector = {
     .code = 43012,
     .reserved = 0,
     QV_MAKER_IDENTITY("Eckert_IV"),
-    .fwd = nullptr,
-    .inv = nullptr,
+    .fwd = prj::world_fwd<eckert_iv>,
+    .inv = prj::world_inv<eckert_iv>,
     .constants = nullptr,
     .valid = qv::prj::valid<qv::prj::kFalseOriginAndMeridian>,
     .comp = nullptr,

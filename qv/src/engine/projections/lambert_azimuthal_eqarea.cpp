@@ -1,14 +1,211 @@
-// Lambert_Azimuthal_Equal_Area (code 43033): the projection's vector.
-#include "qv/src/engine/projections/projection_vector.h"
+// Lambert_Azimuthal_Equal_Area (code 43033): the equal-area azimuthal
+// projection centred on (lambda0, phi0), polar, equatorial or oblique. On the
+// ellipsoid the latitude is replaced by the authalic latitude beta on the
+// sphere of radius Rq, and D = a m0 / (Rq cos beta0) balances the two axes'
+// scales at the centre.
+//
+// One set of formulas serves every figure of the equatorial and oblique
+// aspects: with k = sqrt(2 / (1 + sin0 sin beta + cos0 cos beta cos dl)),
+//   x = rx k cos beta sin dl,   y = ry k (cos0 sin beta - sin0 cos beta cos dl),
+// where rx = ry = a on the sphere and rx = a M, ry = Rq^2 / (a M) on the
+// ellipsoid (M = 1 exactly on the equator, and then sin0 = 0, cos0 = 1).
+#include <cmath>
 
-// fwd, inv and constants come with the projection's formulas.
+#include "qv/src/engine/projections/projection_contract.h"
+#include "qv/src/engine/projections/projection_vector.h"
+#include "qv_spheroid_math.h"
+#include "qv_util.h"
+
+namespace {
+
+using namespace qv;
+
+constexpr int kSlotOrigin = 6;
+
+// The sphere's block: 2a, cos phi0, sin phi0 (the auxiliary-sphere variant
+// builds the same three). The ellipsoid's: Rq, 2 Rq, Rq^2 / a, a / Rq,
+// cos beta0, sin beta0, M, D and the authalic-latitude series.
+constexpr int kTwoA = 0;
+constexpr int kCosPhi0 = 1;
+constexpr int kSinPhi0 = 2;
+constexpr int kSphereCount = 3;
+constexpr int kRq = 0;
+constexpr int kRqSquaredOverA = 2;
+constexpr int kAOverRq = 3;
+constexpr int kCosBeta0 = 4;
+constexpr int kSinBeta0 = 5;
+constexpr int kM = 6;
+constexpr int kD = 7;
+constexpr int kAuthalic = 8;
+constexpr int kEllipsoidCount = 26;
+
+bool is_origin_pole(double phi0, double pole) { return phi0 == pole || prj::lib_eq(phi0, pole); }
+bool is_origin_equator(double phi0) { return phi0 == 0.0 || std::fabs(phi0) <= 0x1p-48; }
+
+int qv_prj_lambert_azimuthal_eqarea_constants(qv_constants *constants, const qv_spheroid_pair *pair,
+                                              const double *parms) {
+  const bool sphere = prj::is_sphere(*pair);
+  const int count = sphere ? kSphereCount : kEllipsoidCount;
+  double *d = prj::constants_block(constants, count);
+  if (!d) return -1;
+  const double a = pair->a, e2 = pair->e2, phi0 = parms[kSlotOrigin];
+  if (sphere) {
+    d[kTwoA] = 2.0 * a;
+    d[kCosPhi0] = std::cos(phi0);
+    d[kSinPhi0] = std::sin(phi0);
+    return count;
+  }
+  const double rq = qv_auth_r(a, e2);
+  d[kRq] = rq;
+  d[kRq + 1] = 2.0 * rq;
+  d[kRqSquaredOverA] = rq * rq / a;
+  d[kAOverRq] = a / rq;
+  qv_beta_authalic_constants(e2, d + kAuthalic, 0);
+  const double beta0 = qv_phi_to_beta_wconst(e2, phi0, d + kAuthalic);
+  d[kCosBeta0] = std::cos(beta0);
+  d[kSinBeta0] = std::sin(beta0);
+  if (is_origin_pole(std::fabs(phi0), prj::kHalfPi))
+    d[kM] = 0.0;
+  else if (is_origin_equator(phi0))
+    d[kM] = 1.0;
+  else
+    d[kM] = std::cos(phi0) / (qv_w(e2, phi0) * d[kCosBeta0]);
+  d[kD] = d[kAOverRq] * d[kM];
+  return count;
+}
+
+// What every point of one call reads.
+struct values {
+  double lambda0, phi0;
+  double pole;    // +1 north polar, -1 south polar, 0 equatorial or oblique
+  double radius;  // a, or Rq: the polar radius is 2 radius sin(pi/4 - beta/2)
+  double rx, ry;  // the forward's scales, see above
+  double d;       // the inverse's x / d, d y
+  double sin0, cos0;
+  double e2;
+  bool sphere;
+  const double *authalic;
+};
+
+values values_of(const qv_spheroid_pair &pair, const double *parms, const double *d) {
+  const double phi0 = parms[kSlotOrigin], a = pair.a;
+  values v{
+      parms[prj::kSlotCentralMeridian], phi0, 0.0, a, a, a, 1.0, 0.0, 1.0, pair.e2, true, nullptr};
+  if (is_origin_pole(phi0, prj::kHalfPi))
+    v.pole = 1.0;
+  else if (is_origin_pole(phi0, -prj::kHalfPi))
+    v.pole = -1.0;
+  if (prj::is_sphere(pair)) {
+    if (v.pole == 0.0 && !is_origin_equator(phi0)) {
+      v.sin0 = d[kSinPhi0];
+      v.cos0 = d[kCosPhi0];
+    }
+    return v;
+  }
+  v.sphere = false;
+  v.authalic = d + kAuthalic;
+  v.radius = d[kRq];
+  if (v.pole != 0.0) return v;
+  if (is_origin_equator(phi0)) {
+    v.ry = d[kRqSquaredOverA];
+    v.d = d[kAOverRq];
+    return v;
+  }
+  v.rx = a * d[kM];
+  v.ry = d[kRqSquaredOverA] / d[kM];
+  v.d = d[kD];
+  v.sin0 = d[kSinBeta0];
+  v.cos0 = d[kCosBeta0];
+  return v;
+}
+
+double to_beta(const values &v, double phi) {
+  return v.sphere ? phi : qv_phi_to_beta_wconst(v.e2, phi, v.authalic);
+}
+double from_beta(const values &v, double beta) {
+  return v.sphere ? beta : qv_beta_to_phi_wconst(v.e2, beta, v.authalic);
+}
+
+void forward(const values &v, double *p) {
+  const double lambda = prj::delta(p[0] - v.lambda0), beta = to_beta(v, p[1]);
+  const double sin_l = std::sin(lambda), cos_l = std::cos(lambda);
+  if (v.pole != 0.0) {
+    // sin(pi/4 + beta/2) is the south's cos(pi/4 - beta/2). The opposite
+    // pole is not guarded: it lies on the circle of radius 2 radius.
+    const double rho = 2.0 * v.radius * std::sin(prj::kQuarterPi - v.pole * beta / 2.0);
+    p[0] = rho * sin_l;
+    p[1] = -v.pole * rho * cos_l;
+    return;
+  }
+  const double sin_b = std::sin(beta), cos_b = std::cos(beta);
+  const double denominator = 1.0 + v.sin0 * sin_b + v.cos0 * cos_b * cos_l;
+  // The antipode of the centre (and within about 1e-7 radian of it) has no
+  // image; the point is still counted.
+  if (denominator == 0.0 || std::fabs(denominator) <= 0x1p-48) {
+    p[0] = p[1] = qv_double_nan();
+    return;
+  }
+  const double k = std::sqrt(2.0 / denominator);
+  p[0] = v.rx * k * cos_b * sin_l;
+  p[1] = v.ry * k * (v.cos0 * sin_b - v.sin0 * cos_b * cos_l);
+}
+
+void inverse(const values &v, double *p) {
+  // rho exactly 0 or at most 2^-48 is the centre; its square is enough to
+  // tell (it underflows to 0 only for a distance that is the centre too).
+  const double x = p[0], y = p[1], rho2 = x * x + y * y;
+  double phi = v.phi0, lambda = 0.0;
+  if (!(rho2 <= 0x1p-96)) {
+    if (v.pole != 0.0) {
+      // Beyond the bounding circle the point is taken onto it. pi/2 - c is
+      // asin(cos c) without losing half its digits next to the pole.
+      const double c = 2.0 * std::asin(std::fmin(std::sqrt(rho2) / (2.0 * v.radius), 1.0));
+      phi = from_beta(v, v.pole * (prj::kHalfPi - c));
+      lambda = std::atan2(x, -v.pole * y);
+    } else {
+      // Beyond 1e154 the square overflows and the point goes onto the
+      // bounding circle, where it would go anyway.
+      const double xs = x / v.d, ys = v.d * y, rho_s = std::sqrt(xs * xs + ys * ys);
+      // c = 2 asin(min(rho' / (2 radius), 1)): its sine and cosine from the
+      // half angle's.
+      const double half = std::fmin(rho_s / (2.0 * v.radius), 1.0);
+      const double sin_c = 2.0 * half * std::sqrt(1.0 - half * half),
+                   cos_c = 1.0 - 2.0 * half * half;
+      const double u = xs / rho_s, w = ys / rho_s;
+      // The point's direction on the (authalic) sphere, (east, north, up)
+      // about the centre's meridian: its latitude by atan2 keeps every
+      // digit next to the poles.
+      const double east = u * sin_c, north = v.cos0 * cos_c - w * v.sin0 * sin_c;
+      const double up = cos_c * v.sin0 + w * sin_c * v.cos0;
+      phi = from_beta(v, std::atan2(up, std::sqrt(east * east + north * north)));
+      lambda = std::atan2(east, north);
+    }
+  }
+  p[0] = prj::delta(lambda + v.lambda0);
+  p[1] = phi;
+}
+
+template <bool Forward>
+int lambert_azimuthal(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
+                      const int *, const double *dvals) {
+  return prj::transform_each(
+      dvals, qv_prj_lambert_azimuthal_eqarea_constants, pair, parms, n, xy,
+      [&](const double *d) { return values_of(*pair, parms, d); },
+      [](const values &v, double *p) { Forward ? forward(v, p) : inverse(v, p); });
+}
+
+constexpr auto qv_prj_lambert_azimuthal_eqarea_fwd = lambert_azimuthal<true>;
+constexpr auto qv_prj_lambert_azimuthal_eqarea_inv = lambert_azimuthal<false>;
+
+}  // namespace
+
 extern "C" const qv_prj_vector qv_prj_lambert_azimuthal_eqarea_vector = {
     .code = 43033,
     .reserved = 0,
     QV_MAKER_IDENTITY("Lambert_Azimuthal_Equal_Area"),
-    .fwd = nullptr,
-    .inv = nullptr,
-    .constants = nullptr,
+    .fwd = qv_prj_lambert_azimuthal_eqarea_fwd,
+    .inv = qv_prj_lambert_azimuthal_eqarea_inv,
+    .constants = qv_prj_lambert_azimuthal_eqarea_constants,
     .valid = qv::prj::valid<qv::prj::kMeridianAndOrigin>,
     .comp = nullptr,
     .parm = nullptr};

@@ -30,6 +30,7 @@
 #ifndef QV_PROJECTIONS_PROJECTION_CONTRACT_H
 #define QV_PROJECTIONS_PROJECTION_CONTRACT_H
 
+#include <algorithm>
 #include <cmath>
 
 #include "qv/src/engine/math/math_internal.h"
@@ -111,6 +112,16 @@ int transform_each(const double *given, qv_prj_constants_fn build, const qv_sphe
   const auto v = values(k.dvals());
   for (int i = 0; i < n; ++i) step(v, xy[i]);
   return all_of(n);
+}
+
+// The points in blocks, for a routine that takes each block through
+// stages of independent calls so that the calls of a block overlap:
+// fn(count, block) for every block of up to kPointBlock points.
+inline constexpr int kPointBlock = 64;
+template <class Fn>
+void each_block(int n, double (*xy)[2], Fn fn) {
+  for (int start = 0; start < n; start += kPointBlock)
+    fn(std::min(kPointBlock, n - start), xy + start);
 }
 
 }  // namespace qv::prj

@@ -1,14 +1,261 @@
-// Winkel_Tripel (code 43042): the projection's vector.
-#include "qv/src/engine/projections/projection_vector.h"
+// Winkel_Tripel (code 43042): the mean of Aitoff and the equirectangular
+// projection with standard parallels +-phi1, on the sphere of radius a
+// whatever the spheroid. It has no closed inverse: the point is looked up
+// in a grid of projected values every 10 degrees of latitude and 20 of
+// longitude, and the grid's estimate refined by alternating one-dimensional
+// Newton solves for the latitude and the longitude.
+#include <cmath>
 
-// fwd, inv and constants come with the projection's formulas.
+#include "qv/src/engine/projections/aitoff_formulas.h"
+#include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/world_projection.h"
+#include "qv_constants.h"
+#include "qv_spheroid_geometry.h"
+
+namespace {
+
+using namespace qv;
+
+// The double block: cos phi1 and the grid unit's base h = a/2 (the grid
+// holds projected values in units of h / 100000).
+constexpr int kC1 = 0;
+constexpr int kH = 1;
+constexpr int kCount = 2;
+
+// The int block: the counts {244, 2}, then the 11 x 11 grid of (X, Y)
+// pairs, row r (latitude r 10 degrees) by column c (longitude difference
+// c 20 degrees). Row 10 and column 10 are sentinels just beyond the pole
+// line and the outline.
+constexpr int kSide = 11;
+constexpr int kNodes = kSide * kSide;
+constexpr int kGridOffset = 2;
+constexpr int kInts = kGridOffset + 2 * kNodes;
+constexpr double kGridUnits = 100000.0;
+constexpr double kLatitudeStep = prj::kPi / 180.0 * 10.0;
+constexpr double kLongitudeStep = prj::kPi / 180.0 * 20.0;
+
+constexpr int kPasses = 100;
+constexpr int kNewtonSteps = 100;
+constexpr double kPassStop = 1e-16;
+constexpr double kNewtonStop = 1e-12;
+constexpr double kStepLimit = 1e12;
+constexpr double kStartLimit = 1e10;
+// A map on the Greenwich meridian keeps its edge at +-pi.
+constexpr double kEdgeSnap = 2e-7;
+
+double cos_phi1(const double *parms) { return std::cos(parms[prj::kSlotStandardParallel1]); }
+
+int qv_prj_winkel_tripel_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
+                             const int *, const double *dvals) {
+  const double a = pair->a, lambda0 = parms[prj::kSlotCentralMeridian];
+  const double c1 = dvals ? dvals[kC1] : cos_phi1(parms);
+  for (int i = 0; i < n; ++i) {
+    const double dlambda = prj::delta(xy[i][0] - lambda0), phi = xy[i][1];
+    const prj::aitoff::unit_point p = prj::aitoff::forward(dlambda, phi);
+    xy[i][0] = (a * p.x + a * dlambda * c1) / 2.0;
+    xy[i][1] = (a * p.y + a * phi) / 2.0;
+  }
+  return prj::all_of(n);
+}
+
+// The grid as both the constants routine and an inverse without blocks
+// make it: ints[0 .. 2 kNodes - 1] are the (X, Y) pairs.
+class grid {
+ public:
+  explicit grid(const int *pairs) : p_(pairs) {}
+  int x(int r, int c) const { return p_[2 * (kSide * r + c)]; }
+  int y(int r, int c) const { return p_[2 * (kSide * r + c) + 1]; }
+
+ private:
+  const int *p_;
+};
+
+void build_grid(const qv_spheroid_pair *pair, const double *parms, int *pairs) {
+  double points[kNodes][2];
+  const double lambda0 = parms[prj::kSlotCentralMeridian];
+  for (int r = 0; r < kSide; ++r)
+    for (int c = 0; c < kSide; ++c) {
+      points[kSide * r + c][0] = qv_delta(c * kLongitudeStep + lambda0);
+      points[kSide * r + c][1] = r * kLatitudeStep;
+    }
+  double copy[QV_PARM_SLOTS];
+  for (int i = 0; i < QV_PARM_SLOTS; ++i) copy[i] = parms[i];
+  qv_prj_winkel_tripel_fwd(pair, copy, kNodes, points, nullptr, nullptr);
+  const double h = pair->a / 2.0;
+  auto at = [pairs](int r, int c) { return pairs + 2 * (kSide * r + c); };
+  for (int k = 0; k < kNodes; ++k) {
+    pairs[2 * k] = static_cast<int>(std::fabs(points[k][0]) / h * kGridUnits + 0.5);
+    pairs[2 * k + 1] = static_cast<int>(std::fabs(points[k][1]) / h * kGridUnits + 0.5);
+  }
+  // Row 10 one unit beyond the pole line, column 10 a 36th beyond the
+  // outline.
+  for (int c = 0; c < kSide - 1; ++c) {
+    at(10, c)[0] = at(9, c)[0];
+    at(10, c)[1] = at(9, c)[1] + 1;
+  }
+  at(10, 10)[1] = at(10, 9)[1];
+  for (int r = 0; r < kSide - 1; ++r) {
+    at(r, 10)[0] = at(r, 9)[0] + at(r, 9)[0] / 36;
+    at(r, 10)[1] = at(r, 9)[1];
+  }
+  at(10, 10)[0] = at(9, 10)[0];
+}
+
+int qv_prj_winkel_tripel_constants(qv_constants *constants, const qv_spheroid_pair *pair,
+                                   const double *parms) {
+  double *d = prj::constants_block(constants, kCount, kInts);
+  if (!d) return -1;
+  d[kC1] = cos_phi1(parms);
+  d[kH] = pair->a / 2.0;
+  build_grid(pair, parms, qv_constants_ivals(constants) + kGridOffset);
+  return kCount;
+}
+
+// R - A t - B sin(C t) = 0 for t from a start; false when a step runs away
+// or 100 steps do not settle. *a_used is A as the steps used it (scaled
+// when R was normalised to 1).
+bool solve(double r, double a, double b, double c, double *t, double *a_used) {
+  double old_c = 1.0, x = *t;
+  const bool normalised = std::fabs(r) > 1.0;
+  if (normalised) {
+    b /= r;
+    a /= c * r;
+    x *= c;
+    old_c = c;
+    c = 1.0;
+    r = 1.0;
+  }
+  *a_used = a;
+  for (int step = 0; step < kNewtonSteps; ++step) {
+    const double f = r - a * x - b * std::sin(c * x);
+    const double df = -a - b * c * std::cos(c * x);
+    const double d = f / df;
+    if (std::fabs(d) > kStepLimit) return false;
+    x -= d;
+    if (std::fabs(f) <= kNewtonStop) {
+      *t = normalised ? x / old_c : x;
+      return true;
+    }
+  }
+  return false;
+}
+
+// k = alpha / sin alpha of the Aitoff half, from t = cos phi cos(lambda/2).
+double aitoff_k(double phi, double lambda) {
+  const double t = std::cos(phi) * std::cos(lambda / 2.0), s = std::sqrt(1.0 - t * t);
+  const double alpha = std::atan2(s, t);
+  return alpha < 1e-10 ? 1.0 : alpha / s;
+}
+
+// The first cell whose triangle holds the scaled point, and the start the
+// triangle's corners give by barycentric interpolation.
+bool grid_start(const grid &g, double xd, double yd, double *lambda, double *phi) {
+  const int xq = static_cast<int>(xd + 0.5), yq = static_cast<int>(yd + 0.5);
+  for (int r = 0; r < kSide - 1; ++r) {
+    for (int c = 0; c < kSide - 1; ++c) {
+      if (xq < g.x(r + 1, c) || xq > g.x(r, c + 1) || yq < g.y(r, c) || yq > g.y(r + 1, c + 1))
+        continue;
+      const int first[3][2] = {{r, c}, {r, c + 1}, {r + 1, c + 1}};
+      const int second[3][2] = {{r, c}, {r + 1, c + 1}, {r + 1, c}};
+      for (const auto &tri : {first, second}) {
+        if (!qv_is_point_in_triangle(g.x(tri[0][0], tri[0][1]), g.y(tri[0][0], tri[0][1]),
+                                     g.x(tri[1][0], tri[1][1]), g.y(tri[1][0], tri[1][1]),
+                                     g.x(tri[2][0], tri[2][1]), g.y(tri[2][0], tri[2][1]), xd, yd))
+          continue;
+        double dx[3], dy[3];
+        for (int i = 0; i < 3; ++i) {
+          dx[i] = g.x(tri[i][0], tri[i][1]) - xd;
+          dy[i] = g.y(tri[i][0], tri[i][1]) - yd;
+        }
+        const double w[3] = {dx[1] * dy[2] - dx[2] * dy[1], dx[2] * dy[0] - dx[0] * dy[2],
+                             dx[0] * dy[1] - dx[1] * dy[0]};
+        const double sum = w[0] + w[1] + w[2];
+        if (sum == 0.0 || std::fabs(sum) <= 0x1p-48) return false;
+        double l = 0.0, p = 0.0;
+        for (int i = 0; i < 3; ++i) {
+          l += w[i] * (tri[i][1] * kLongitudeStep);
+          p += w[i] * (tri[i][0] * kLatitudeStep);
+        }
+        *lambda = l / sum;
+        *phi = p / sum;
+        return std::fabs(*lambda) <= kStartLimit && std::fabs(*phi) <= kStartLimit;
+      }
+    }
+  }
+  return false;
+}
+
+// The values one inverse call reads.
+struct tripel_values {
+  const int *pairs;
+  double c1, h, lambda0, largest;
+};
+
+bool inverse_point(const tripel_values &v, const double *in, double *out) {
+  const double xd = std::fabs(in[0]) / v.h * kGridUnits, yd = std::fabs(in[1]) / v.h * kGridUnits;
+  // Beyond the grid's largest value (or NaN) no cell can hold the point;
+  // refused before the conversion to int, which such a value would
+  // overflow.
+  if (!(xd <= v.largest && yd <= v.largest)) return false;
+  double lambda, phi;
+  if (!grid_start(grid(v.pairs), xd, yd, &lambda, &phi)) return false;
+  const double x = std::fabs(in[0]) / v.h, y = std::fabs(in[1]) / v.h;
+  double dist = 0.0;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    double phi2 = phi, lambda2 = lambda, unused, a_used;
+    if (!solve(y, 1.0, aitoff_k(phi, lambda), 1.0, &phi2, &unused)) return false;
+    const double k2 = aitoff_k(phi2, lambda);
+    if (!solve(x, v.c1, 2.0 * k2 * std::cos(phi2), 0.5, &lambda2, &a_used)) return false;
+    const double dl = (lambda2 - lambda) * std::cos(phi2 / 2.0), dp = phi2 - phi;
+    dist = std::sqrt(dl * dl + dp * dp) * a_used;
+    if (pass < 2) {
+      lambda = lambda2;
+      phi = phi2;
+    } else {
+      lambda = (lambda2 + lambda) / 2.0;
+      phi = (phi2 + phi) / 2.0;
+    }
+    if (dist <= kPassStop) break;
+  }
+  if (!(dist == 0.0 || std::fabs(dist) <= 0x1p-48)) return false;
+  if (in[0] < 0.0) lambda = -lambda;
+  if (in[1] < 0.0) phi = -phi;
+  out[0] = prj::delta(prj::snap_to_greenwich_edge(lambda, v.lambda0, kEdgeSnap) + v.lambda0);
+  out[1] = phi;
+  return true;
+}
+
+int qv_prj_winkel_tripel_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
+                             const int *ivals, const double *dvals) {
+  // Without both blocks the grid is made here, as the constants routine
+  // makes it.
+  int own_pairs[2 * kNodes];
+  double own_dvals[kCount];
+  const int *pairs = ivals ? ivals + kGridOffset : nullptr;
+  if (!ivals || !dvals) {
+    build_grid(pair, parms, own_pairs);
+    own_dvals[kC1] = cos_phi1(parms);
+    own_dvals[kH] = pair->a / 2.0;
+    pairs = own_pairs;
+    dvals = own_dvals;
+  }
+  int largest = 0;
+  for (int i = 0; i < 2 * kNodes; ++i) largest = pairs[i] > largest ? pairs[i] : largest;
+  const tripel_values v{pairs, dvals[kC1], dvals[kH], parms[prj::kSlotCentralMeridian],
+                        static_cast<double>(largest)};
+  return prj::transform_counted(
+      dvals, nullptr, pair, parms, n, xy, [&v](const double *) { return v; }, inverse_point);
+}
+
+}  // namespace
+
 extern "C" const qv_prj_vector qv_prj_winkel_tripel_vector = {
     .code = 43042,
     .reserved = 0,
     QV_MAKER_IDENTITY("Winkel_Tripel"),
-    .fwd = nullptr,
-    .inv = nullptr,
-    .constants = nullptr,
+    .fwd = qv_prj_winkel_tripel_fwd,
+    .inv = qv_prj_winkel_tripel_inv,
+    .constants = qv_prj_winkel_tripel_constants,
     .valid = qv::prj::valid<qv::prj::kMeridianAndParallel>,
     .comp = nullptr,
     .parm = nullptr};

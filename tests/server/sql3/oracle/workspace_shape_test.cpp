@@ -12,6 +12,7 @@
 
 #include "call_layer_fixture.h"
 #include "hx_status.h"
+#include "hxs_alloc.h"
 #include "hxs_kernel.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
@@ -255,6 +256,146 @@ TEST_F(Workspace, RejectsNullsAndUnknownModes) {
   EXPECT_EQ(Hx_ShapeVerify(ctx, nullptr), HX_E_NULL_ARGUMENT);
   EXPECT_EQ(S_OrderShells(ctx, nullptr), HX_E_NULL_ARGUMENT);
   EXPECT_EQ(raised_count(), 0);
+}
+
+// Staging on the workspace against the library's: the same counts, shells
+// and paths, block offsets included.
+struct Staged {
+  HxsStagedShape s{};
+  explicit Staged(HxShape *shape) { s.shape = shape; }
+};
+
+void expectSameStaging(const HxsStagedShape &lib, const HxsStagedShape &srv, const char *what) {
+  ASSERT_NE(lib.workBlock, nullptr) << what;
+  ASSERT_NE(srv.workBlock, nullptr) << what;
+  EXPECT_EQ(srv.numParts, lib.numParts) << what;
+  ASSERT_EQ(srv.numShells, lib.numShells) << what;
+  ASSERT_EQ(srv.numPaths, lib.numPaths) << what;
+  ASSERT_EQ(srv.numGroups, lib.numGroups) << what;
+  const auto offset = [](const HxsStagedShape &st, const void *p) {
+    return static_cast<const char *>(p) - static_cast<const char *>(st.workBlock);
+  };
+  EXPECT_EQ(offset(srv, srv.pathsBegin), offset(lib, lib.pathsBegin)) << what;
+  EXPECT_EQ(offset(srv, srv.groupsBegin), offset(lib, lib.groupsBegin)) << what;
+  for (int i = 0; i < lib.numShells; ++i) {
+    EXPECT_EQ(srv.shellsBegin[i].area, lib.shellsBegin[i].area) << what << " shell " << i;
+    EXPECT_EQ(srv.shellsBegin[i].envelope.xmax, lib.shellsBegin[i].envelope.xmax) << what << " shell " << i;
+  }
+  for (int i = 0; i < lib.numPaths; ++i) {
+    EXPECT_EQ(srv.pathsBegin[i].dirClass, lib.pathsBegin[i].dirClass) << what << " path " << i;
+    EXPECT_EQ(srv.pathsBegin[i].last - srv.pathsBegin[i].first, lib.pathsBegin[i].last - lib.pathsBegin[i].first)
+        << what << " path " << i;
+  }
+}
+
+TEST_F(Workspace, StagingIsTheLibrarysOnTheWorkspace) {
+  ZuvContext *ctx = context();
+  ASSERT_NE(ctx, nullptr);
+  std::mt19937_64 rng(19);
+  struct Case {
+    const char *what;
+    int entity;
+    Pts pts;
+    const HxIntEnvelope *window;
+    int expectedEntity;
+  };
+  // A line (0,0) (10,0) (10,10): the window meets its second path only at
+  // the end point (10,10), and the first path not at all.
+  const HxIntEnvelope corner{10, 10, 20, 20};
+  const Case cases[] = {
+      {"one-part area loses the multipart bit", HX_ENTITY_AREA | HX_ENTITY_MULTIPART, ccw(0, 0, 10), nullptr,
+       HX_ENTITY_AREA},
+      {"two-part line gains it", HX_ENTITY_LINE, cat({{{0, 0}, {5, 5}}, {{-1, 0}}, {{9, 0}, {9, 9}}}), nullptr,
+       HX_ENTITY_LINE | HX_ENTITY_MULTIPART},
+      {"polygon with holes", HX_ENTITY_AREA,
+       hxtest::areaPoints({hxtest::starPolygon(rng, 2000, 5, 50000, 50000, 40000)}), nullptr, HX_ENTITY_AREA},
+      {"window at a path's end point", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {10, 0}, {10, 10}}, &corner,
+       HX_ENTITY_SIMPLE_LINE},
+  };
+  for (const Case &c : cases) {
+    LiveShape a(c.entity, c.pts), b(c.entity, c.pts);
+    Staged lib(a.get()), srv(b.get());
+    ASSERT_EQ(HxsStageShape(&lib.s, c.window), 0) << c.what;
+    ASSERT_EQ(Hx_StageShape(ctx, &srv.s, c.window), 0) << c.what;
+    EXPECT_EQ(b.get()->entity, c.expectedEntity) << c.what;
+    EXPECT_EQ(srv.s.workBlock, ctx->work.base) << c.what << ": the workspace's block";
+    expectSameStaging(lib.s, srv.s, c.what);
+    if (c.window != nullptr) {
+      ASSERT_EQ(srv.s.numPaths, 1) << c.what;
+      EXPECT_EQ(srv.s.pathsBegin[0].first->y, 0) << c.what;
+      EXPECT_EQ(srv.s.pathsBegin[0].dirClass, HXS_CLASS_NORTH) << c.what;
+    }
+    HxsFree(lib.s.workBlock);
+  }
+  EXPECT_EQ(raised_count(), 0);
+}
+
+TEST_F(Workspace, StagingRefusesPointsWithoutAWorkspaceRequest) {
+  ZuvContext *ctx = context();
+  ASSERT_NE(ctx, nullptr);
+  const struct {
+    const char *what;
+    int entity;
+    Pts pts;
+  } cases[] = {{"point", HX_ENTITY_POINT, {{3, 4}}},
+               {"multipoint", HX_ENTITY_POINT | HX_ENTITY_MULTIPART, {{3, 4}, {5, 6}}},
+               {"nil", HX_ENTITY_NIL, {}}};
+  for (const auto &c : cases) {
+    LiveShape s(c.entity, c.pts);
+    Staged st(s.get());
+    st.s.workBlock = &st;  // cleared by the call
+    // Every workspace request sets the cursor back to the base.
+    ctx->work.cursor = ctx->work.base + 8;
+    EXPECT_EQ(Hx_StageShape(ctx, &st.s, nullptr), HX_E_FALSE) << c.what;
+    EXPECT_EQ(st.s.workBlock, nullptr) << c.what;
+    EXPECT_EQ(ctx->work.cursor, ctx->work.base + 8) << c.what;
+  }
+  LiveShape clockwise(HX_ENTITY_AREA, cw(0, 0, 10));
+  Staged st(clockwise.get());
+  EXPECT_EQ(Hx_StageShape(ctx, &st.s, nullptr), HX_E_SHAPE_INTEGRITY);
+  EXPECT_EQ(st.s.workBlock, nullptr);
+  EXPECT_EQ(Hx_StageShape(nullptr, &st.s, nullptr), HX_E_NULL_ARGUMENT);
+  EXPECT_EQ(Hx_StageShape(ctx, nullptr, nullptr), HX_E_NULL_ARGUMENT);
+  EXPECT_EQ(raised_count(), 0);
+}
+
+// A zigzag line of n points: one path per segment, so its staging needs
+// far more than the workspace's first size. Lines search no ring closures,
+// so the work block is staging's only allocation.
+Pts zigzag(int n) {
+  Pts pts;
+  for (int i = 0; i < n; ++i) pts.push_back({10 * i, i % 2 == 0 ? 0 : 10});
+  return pts;
+}
+
+TEST_F(Workspace, StagingsShareTheWorkspaceAndAllocateOnceItIsLarge) {
+  ZuvContext *ctx = context();
+  ASSERT_NE(ctx, nullptr);
+  LiveShape a(HX_ENTITY_LINE, zigzag(20000)), b(HX_ENTITY_AREA, ccw(0, 0, 10));
+  Staged first(a.get()), second(b.get());
+  ASSERT_EQ(Hx_StageShape(ctx, &first.s, nullptr), 0);
+  ASSERT_GT(ctx->work.capacity, ZUV_BUFFER_INITIAL) << "the workspace grew for the large shape";
+  const long long before = calls(HXP_SVC_MEMORY_ALLOC);
+  ASSERT_EQ(Hx_StageShape(ctx, &second.s, nullptr), 0);
+  EXPECT_EQ(second.s.workBlock, first.s.workBlock) << "one workspace, the first staging gone";
+  EXPECT_EQ(second.s.numShells, 1);
+  ASSERT_EQ(Hx_StageShape(ctx, &first.s, nullptr), 0);
+  EXPECT_EQ(calls(HXP_SVC_MEMORY_ALLOC) - before, 0) << "the workspace is large enough";
+  EXPECT_EQ(raised_count(), 0);
+}
+
+TEST_F(Workspace, StagingFailedGrowthRaisesOnce) {
+  ZuvContext *ctx = context();
+  ASSERT_NE(ctx, nullptr);
+  LiveShape a(HX_ENTITY_LINE, zigzag(20000));
+  Staged st(a.get());
+  hxp_fault_arm(HXP_SVC_MEMORY_ALLOC, 1);
+  EXPECT_EQ(Hx_StageShape(ctx, &st.s, nullptr), -1);
+  hxp_fault_clear();
+  EXPECT_EQ(st.s.workBlock, nullptr);
+  ASSERT_EQ(raised_count(), 1);
+  EXPECT_EQ(raised_number(0), MOX_E_CONTEXT);
+  EXPECT_EQ(raised_text(0), MOX_MSG_NO_WORKSPACE);
 }
 
 }  // namespace

@@ -174,6 +174,103 @@ TEST_F(ShapeBinaryReader, KeepOnFailureCountsOnlyWhatWasRead) {
   EXPECT_EQ(shape->entity, HX_ENTITY_POINT | HX_ENTITY_MULTIPART);
 }
 
+// With keepOnFailure a line or area that fails while its parts are read
+// keeps nothing, an area keeps the ring it last enveloped at the front, and
+// one that fails in ordering or verification keeps all it holds.
+TEST_F(ShapeBinaryReader, KeepOnFailureLeavesTheRingLastEnveloped) {
+  const std::pair<double, double> square[] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  // Code 19 (polygon with Z) of the square and a second ring; one z value
+  // NaN makes its ring fail after the point was read.
+  const auto zPolygon = [&](int nanAt, std::initializer_list<std::pair<double, double>> second) {
+    Rec r;
+    const int n = 5 + static_cast<int>(second.size());
+    r.i32(19).box().i32(2).i32(n).i32(0).i32(5);
+    for (auto [x, y] : square) r.f64(x).f64(y);
+    r.xy(second);
+    r.f64(0).f64(0);
+    for (int i = 0; i < n; ++i) r.f64(i == nanAt ? kNaN : 7);
+    return r;
+  };
+  struct Case {
+    const char *what;
+    Rec rec;
+    int expected;
+    int points;
+    HxIntEnvelope envelope;
+  };
+  const std::initializer_list<std::pair<double, double>> hole = {{2, 2}, {5, 2}, {5, 5}, {2, 5}, {2, 2}};
+  const Case cases[] = {
+      {"first ring's z NaN: nothing enveloped", zPolygon(2, hole), HX_E_COORD_OUT_OF_BOUNDS, 0, {0, 0, 0, 0}},
+      {"second ring's z NaN: the square kept", zPolygon(7, hole), HX_E_COORD_OUT_OF_BOUNDS, 5, {0, 0, 10, 10}},
+      {"second ring open: that ring kept", zPolygon(-1, {{20, 20}, {20, 30}, {30, 30}, {30, 20}, {21, 21}}),
+       HX_E_INVALID_CLOSURE, 5, {20, 20, 30, 30}},
+      {"polyline part unreadable: nothing kept", lineRecord(3, {0}, {{1, 1}, {kNaN, 2}, {3, 3}}),
+       HX_E_COORD_OUT_OF_BOUNDS, 0, {0, 0, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    int code = -1;
+    EXPECT_EQ(HxShapeFromBinaryByteOrderLen(c.rec.b.data(), c.rec.b.size(), &code, shape, 1), c.expected) << c.what;
+    EXPECT_EQ(code, -1) << c.what;
+    EXPECT_EQ(shape->numPoints, c.points) << c.what;
+    EXPECT_EQ(shape->envelope.xmin, c.envelope.xmin) << c.what;
+    EXPECT_EQ(shape->envelope.ymin, c.envelope.ymin) << c.what;
+    EXPECT_EQ(shape->envelope.xmax, c.envelope.xmax) << c.what;
+    EXPECT_EQ(shape->envelope.ymax, c.envelope.ymax) << c.what;
+    if (c.points > 0) {
+      EXPECT_EQ(shape->points[0].x, c.envelope.xmin) << c.what << ": the ring at the front";
+      EXPECT_EQ(shape->points[0].y, c.envelope.ymin) << c.what;
+      EXPECT_EQ(shape->z[0], 7) << c.what;
+    }
+  }
+  // A ring that crosses itself fails verification and is kept whole.
+  const Rec bowtie = lineRecord(5, {0}, {{0, 0}, {10, 10}, {10, 0}, {0, 20}, {0, 0}});
+  int code = -1;
+  EXPECT_EQ(HxShapeFromBinaryByteOrderLen(bowtie.b.data(), bowtie.b.size(), &code, shape, 1), HX_E_SELF_INTERSECTING);
+  EXPECT_EQ(shape->numPoints, 5);
+  EXPECT_EQ(shape->entity, HX_ENTITY_AREA);
+}
+
+// Holes whose edges run within a unit of the outer ring's edge from (2,0)
+// up to the right. A ring's role is probed at a segment midpoint; rounded
+// onto the grid, the first triangle's (4,3) lies right of that edge
+// (x = 3.85 at y = 3) and the second's (4,2) too (x = 3.93 at y = 2), so
+// each read as an island over its outer ring, or, written back clockwise,
+// as the hole (or failed the rebuild). Probed exactly both are holes in
+// every direction, and the round trip gives the shape back.
+TEST_F(ShapeBinaryReader, HolesNearTheOuterEdgeStayHolesAcrossARoundTrip) {
+  struct Case {
+    const char *what;
+    Rec rec;
+    int points;
+  };
+  const Case cases[] = {
+      {"triangle near the edge", lineRecord(5, {0, 5}, {{0, 0}, {2, 10}, {10, 13}, {2, 0}, {0, 0},
+                                                         {2, 2}, {3, 2}, {5, 5}, {2, 2}}), 9},
+      {"triangle touching the outer ring at (3,0)",
+       lineRecord(5, {0, 5}, {{0, 0}, {2, 10}, {10, 15}, {3, 0}, {0, 0}, {3, 0}, {5, 5}, {2, 2}, {3, 0}}), 0},
+  };
+  for (const Case &c : cases) {
+    int code = -1;
+    ASSERT_EQ(read(c.rec, &code), 0) << c.what;
+    EXPECT_EQ(shape->entity, HX_ENTITY_AREA) << c.what;
+    if (c.points > 0) {
+      EXPECT_EQ(shape->numPoints, c.points) << c.what;
+      EXPECT_EQ(shape->area, 48.5) << c.what << ": the outer ring's 50 less the hole's 1.5";
+    }
+    int size = 0;
+    ASSERT_EQ(HxShapeGetBinarySize(shape, &size), 0);
+    std::vector<unsigned char> out(static_cast<size_t>(size));
+    ASSERT_EQ(HxShapeToBinary(shape, size, &size, out.data()), 0);
+    ASSERT_EQ(HxShapeFromBinaryLen(out.data(), out.size(), &code, other), 0) << c.what;
+    EXPECT_EQ(other->entity, shape->entity) << c.what;
+    ASSERT_EQ(other->numPoints, shape->numPoints) << c.what;
+    for (int i = 0; i < shape->numPoints; ++i) {
+      EXPECT_EQ(other->points[i].x, shape->points[i].x) << c.what << " " << i;
+      EXPECT_EQ(other->points[i].y, shape->points[i].y) << c.what << " " << i;
+    }
+  }
+}
+
 // Seeded shapes of every entity, with and without Z and M, through both
 // writers and back; every proper prefix of each record is refused.
 TEST_F(ShapeBinaryReader, RoundTripAndEveryPrefixRefused) {

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "grid_files.hpp"
+#include "grid_shifts.hpp"
 #include "qv_constants.h"
 #include "qv_datahome.h"
 #include "qv_gcs_extent.h"
@@ -224,6 +228,102 @@ TEST_F(NadconGrid, HarnCaseRules) {
   qv_mth_harn_vector.unload(constants_);
   EXPECT_EQ(qv_mth_harn_vector.load(constants_, "Dataset_../harn/Grid", 1, nullptr), -1);
   qv_object_del(slots[15]);
+}
+
+// Points over the whole reach, the edges and beyond included.
+std::vector<std::array<double, 2>> sweep(int n) {
+  std::vector<std::array<double, 2>> points;
+  for (int i = 0; i < n; ++i) {
+    const double c = -1.5 + 25.0 * i / n, r = -1.5 + 6.7 * ((i * 7919) % n) / n;
+    points.push_back({(-100 + 0.25 * c) * kRad, (30 + 0.25 * r) * kRad});
+  }
+  return points;
+}
+
+TEST_F(NadconGrid, OnDemandMatchesInMemoryOverFourThreads) {
+  const auto points = sweep(4000);
+  qv_mth_nh *memory = load(field(), 1);
+  ASSERT_NE(memory, nullptr);
+  const hxtest::ShiftRun expected = hxtest::shift_all(
+      points, [memory](int n, double(*xy)[2]) { return qv_mth_nh_fwd(memory, n, xy); },
+      [memory](int n, double(*xy)[2]) { return qv_mth_nh_inv(memory, n, xy); });
+  EXPECT_GT(expected.fwd_count, 2000);
+  EXPECT_LT(expected.fwd_count, 4000);
+  qv_mth_nh_unload_constants(constants_);
+
+  qv_mth_nh *disk = load(field(), 0);
+  ASSERT_NE(disk, nullptr);
+  ASSERT_EQ(disk->las_cells, nullptr);
+  ASSERT_NE(disk->mutex, nullptr);
+  for (const hxtest::ShiftRun &run : hxtest::shift_on_threads(
+           points, [disk](int n, double(*xy)[2]) { return qv_mth_nh_fwd(disk, n, xy); },
+           [disk](int n, double(*xy)[2]) { return qv_mth_nh_inv(disk, n, xy); }))
+    EXPECT_TRUE(run == expected);
+}
+
+TEST_F(NadconGrid, OnDemandReadFailureLeavesThePointUntouched) {
+  // Rows wider than the stream's buffer, so that each fetch reads the file.
+  hxtest::NadconGrid g;
+  g.ncols = 3000;
+  g.dx = 0.001f;
+  g.las.assign(size_t(g.ncols) * g.nrows, 2.0f);
+  g.los = g.las;
+  qv_mth_nh *h = load(g, 0);
+  ASSERT_NE(h, nullptr);
+  double south[1][2] = {{-99.5 * kRad, 30.1 * kRad}};
+  ASSERT_EQ(qv_mth_nh_fwd(h, 1, south), 1);
+  // The files shrink under the open handle to the header and rows 0 and 1.
+  const int64_t record = (g.ncols + g.nz) * 4;
+  fs::resize_file(dir_ / "grid.las", record * 3);
+  fs::resize_file(dir_ / "grid.los", record * 3);
+  double north[1][2] = {{-99 * kRad, 30.6 * kRad}};
+  const double before[2] = {north[0][0], north[0][1]};
+  EXPECT_EQ(qv_mth_nh_fwd(h, 1, north), 0);
+  EXPECT_EQ(qv_mth_nh_inv(h, 1, north), 0);
+  EXPECT_EQ(north[0][0], before[0]);
+  EXPECT_EQ(north[0][1], before[1]);
+  // Row 0 and the row above it are still in the files.
+  south[0][0] = -98.5 * kRad, south[0][1] = 30.1 * kRad;
+  EXPECT_EQ(qv_mth_nh_fwd(h, 1, south), 1);
+}
+
+TEST_F(NadconGrid, OnDemandHandleNeitherWritesNorDumps) {
+  qv_mth_nh *h = load(field(), 0);
+  ASSERT_NE(h, nullptr);
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  EXPECT_EQ(qv_mth_nh_write_files(h, out.c_str(), 0), -1);
+  EXPECT_TRUE(fs::is_empty(out));
+  char *text = nullptr;
+  size_t size = 0;
+  FILE *stream = open_memstream(&text, &size);
+  qv_mth_nh_dump_data(h, stream);
+  std::fclose(stream);
+  EXPECT_EQ(size, 0u);
+  free(text);
+}
+
+TEST_F(NadconGrid, PathsThatDoNotFitAreRefusedNotCut) {
+  // "dir/name.las" of 255 characters fits the 256-byte buffer; one more
+  // does not, and its cut form names a file that exists.
+  const size_t fits = 255 - dir().size() - 1 - 4;
+  const std::string name(fits, 'g');
+  ASSERT_TRUE(field().write(dir(), name));
+  qv_mth_nh *h = qv_mth_nh_open(name.c_str(), dir().c_str(), 0);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(std::strlen(h->las_path), 255u);
+  qv_mth_nh_close(h);
+  const std::string longer = name + "g";
+  ASSERT_TRUE(hxtest::write_file(dir() + "/" + longer + ".la", field().bytes(false)));
+  ASSERT_TRUE(hxtest::write_file(dir() + "/" + longer + ".lo", field().bytes(true)));
+  EXPECT_EQ(qv_mth_nh_open(longer.c_str(), dir().c_str(), 0), nullptr);
+  EXPECT_EQ(qv_mth_nh_open(std::string(400, 'g').c_str(), dir().c_str(), 0), nullptr);
+  EXPECT_EQ(qv_mth_nh_open(std::string(400, 'g').c_str(), "nadcon", 1), nullptr);
+  EXPECT_EQ(qv_mth_nh_open(nullptr, dir().c_str(), 0), nullptr);
+  // Through the vector, a name longer than a path can hold loads nothing.
+  const std::string dataset = "Dataset_" + std::string(300, 'g');
+  EXPECT_EQ(qv_mth_nadcon_vector.load(constants_, dataset.c_str(), 1, nullptr), -1);
+  EXPECT_EQ(qv_constants_data(constants_), nullptr);
 }
 
 }  // namespace

@@ -277,6 +277,19 @@ TEST_F(Ntv2Files, CountsTheRecordCannotHoldAreNotRead) {
   handle h = read(f.bytes(), code);
   ASSERT_EQ(code, 0);
   EXPECT_EQ(qv_ntv2_data_read(h.get(), 1), QV_NTV2_E_NODE_COUNT);
+
+  // Two billion rows of no columns hold no node: read at once, not row by
+  // row (a fuzz input with such a header took half a minute).
+  f = one_grid();
+  f.subs[0].n_lat = 2e9;
+  f.subs[0].e_long = 2;  // east of west after the sign change: no columns
+  f.subs[0].count = 0;
+  h = read(f.bytes(), code);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(h->records[0].nrows, 2000000001);
+  EXPECT_EQ(h->records[0].ncols, 0);
+  EXPECT_EQ(qv_ntv2_data_read(h.get(), 1), 0);
+  EXPECT_NE(h->records[0].shifts, nullptr);
 }
 
 TEST_F(Ntv2Files, NamesThatDoNotFitOrLeaveTheHomeAreRefused) {

@@ -42,6 +42,7 @@ struct setting {
   std::vector<slot_value> parameters;
   double dlon, lat_min, lat_max;
   bool sphere_formulas_only = false;  // radius a whatever the spheroid
+  bool builds_no_block = false;       // handed no block, it makes what it needs on the stack
 };
 
 const std::map<int, setting> kSettings = {
@@ -67,6 +68,43 @@ const std::map<int, setting> kSettings = {
     {43007, {{{2, -96 * kDegree}, {3, 29.5 * kDegree}, {4, 45.5 * kDegree}, {6, 23 * kDegree}}, 60, -10, 85}},
     {43027, {{{2, 20 * kDegree}, {3, -20 * kDegree}, {4, -60 * kDegree}, {6, -40 * kDegree}}, 60, -85, 10}},
     {43039, {{{3, 78.5 * kDegree}, {5, 0.9999}, {7, 30.28813975277778 * kDegree}, {10, 24.83333333333333 * kDegree}, {11, 49.5 * kDegree}, {12, 1.0}, {13, 1.0}}, 10, 40, 60}},
+    {43008, {{{2, 20 * kDegree}}, 180, -90, 90}},
+    {43009, {{{2, -30 * kDegree}}, 180, -90, 90, true}},
+    {43015, {{{2, 10 * kDegree}}, 180, -90, 90, true}},
+    {43014, {{{2, 10 * kDegree}}, 180, -90, 90, true}},
+    {43013, {{{2, 10 * kDegree}}, 180, -90, 90, true}},
+    {43012, {{{2, 10 * kDegree}}, 180, -90, 90, true}},
+    {43011, {{{2, 10 * kDegree}}, 180, -90, 90, true}},
+    {43010, {{{2, 10 * kDegree}}, 180, -90, 90, true}},
+    {43030, {{{2, 0.0}}, 180, -90, 90}},
+    {43057, {{{2, 15 * kDegree}}, 180, -90, 90, true}},
+    {43046, {{{2, -60 * kDegree}}, 180, -90, 90, true}},
+    {43045, {{{2, -60 * kDegree}}, 180, -90, 90, true}},
+    {43022, {{{2, -60 * kDegree}}, 180, -89, 89, true}},
+    {43023, {{{2, 40 * kDegree}, {6, 40 * kDegree}}, 180, -85, 85, true}},
+    {43048, {{{2, -100 * kDegree}}, 180, -90, 90}},
+    {43018, {{{2, 30 * kDegree}, {3, 50.467 * kDegree}}, 180, -90, 90, true}},
+    {43019, {{{2, 30 * kDegree}, {3, 50.467 * kDegree}}, 180, -90, 90, true}},
+    {43042, {{{2, 0.0}, {3, 50.467 * kDegree}}, 180, -90, 90, true, true}},
+    {43044, {{{2, 150 * kDegree}}, 180, -90, 90, true}},
+    {43043, {{{2, 150 * kDegree}}, 180, -90, 90, true}},
+    {43029, {{{2, -70 * kDegree}}, 180, -89, 89, true}},
+    {43024, {{{2, 10 * kDegree}, {3, 45 * kDegree}}, 90, -60, 85}},
+    {43033, {{{2, 10 * kDegree}, {6, 52 * kDegree}}, 60, 10, 85}},
+    {43032, {{{2, -100 * kDegree}, {6, 40 * kDegree}}, 90, -30, 85}},
+    {43041, {{{2, 20 * kDegree}, {10, 20 * kDegree}, {11, 40 * kDegree}}, 40, 10, 70, true}},
+    {43047, {{{2, 20 * kDegree}, {10, 20 * kDegree}, {11, 40 * kDegree}}, 40, 10, 70, true}},
+    {43049, {{{2, 20 * kDegree}, {10, 20 * kDegree}, {11, 40 * kDegree}, {15, 3.5e7}}, 30, 20, 60}},
+    {43031, {{{3, 40 * kDegree}, {4, 45 * kDegree}, {8, -10 * kDegree}, {9, 30 * kDegree}}, 60, 0, 80, true}},
+    {43058, {{{2, 20 * kDegree}, {7, 30 * kDegree}, {10, 20 * kDegree}, {11, 45 * kDegree}}, 20, 30, 60}},
+    {43064, {{{2, -74 * kDegree}, {10, -74 * kDegree}, {11, 4.6 * kDegree}, {15, 2550}}, 1, 4, 5.2}},
+    {43036, {{{2, 10 * kDegree}, {5, 0.9999}, {7, 30 * kDegree}, {10, 10 * kDegree}, {11, 45 * kDegree}}, 15, 30, 60}},
+    {43037, {{{2, -100 * kDegree}, {5, 0.9996}, {7, -50 * kDegree}, {10, -100 * kDegree}, {11, -30 * kDegree}}, 15, -45, -15}},
+    {43025, {{{2, 10 * kDegree}, {3, 40 * kDegree}, {4, 50 * kDegree}, {5, 0.9999}, {8, 0.0}, {9, 20 * kDegree}, {11, 45 * kDegree}}, 15, 30, 60}},
+    {43035, {{{2, -100 * kDegree}, {3, -20 * kDegree}, {4, -40 * kDegree}, {5, 0.9996}, {8, -110 * kDegree}, {9, -90 * kDegree}, {11, -30 * kDegree}}, 15, -45, -15}},
+    {43053, {{{2, 102.25 * kDegree}, {5, 0.99984}, {7, -36.974203533333 * kDegree}, {10, 102.25 * kDegree}, {11, 4 * kDegree}, {14, -36.869897638889 * kDegree}}, 10, -5, 13}},
+    {43054, {{{2, 115 * kDegree}, {5, 0.99984}, {7, 53.315820472222 * kDegree}, {10, 115 * kDegree}, {11, 4 * kDegree}, {14, 720 * kDegree}}, 10, -5, 13}},
+    {43063, {{{2, 46.437229166667 * kDegree}, {5, 0.9995}, {7, 18.9 * kDegree}, {10, 46.437229166667 * kDegree}, {11, -18.9 * kDegree}}, 10, -30, -8}},
 };
 
 using points = std::vector<std::array<double, 2>>;
@@ -270,7 +308,7 @@ TEST(ProjectionContractMemory, NoAllocationWithABlockAndNoLeakOnAnyFailure) {
         }
         // A routine with constants builds its own block when handed none
         // (a figure whose constants need no block builds nothing).
-        if (c.v->constants && count > 0) {
+        if (c.v->constants && count > 0 && !c.s->builds_no_block) {
           EXPECT_GT(failures, 0) << what;
         }
       }

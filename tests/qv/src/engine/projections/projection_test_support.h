@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "qv_coordsys.h"
 #include "qv_point_drivers.h"
@@ -110,6 +112,22 @@ inline void expect_through_drivers(const char *text, double lon, double lat, dou
   ASSERT_EQ(qv_proj_to_geog(cs.get(), 1, xy), 1) << text;
   EXPECT_NEAR(xy[0][0], lon, 1e-12) << text;
   EXPECT_NEAR(xy[0][1], lat, 1e-12) << text;
+}
+
+// A parameter array by (slot, value) pairs, radians and metres; the scale
+// factor (slot 5) is 1 unless given, as the parameter array fills it.
+struct slot_array {
+  double values[QV_PARM_SLOTS] = {};
+  slot_array(std::initializer_list<std::pair<int, double>> list) {
+    values[5] = 1.0;
+    for (const auto &[slot, value] : list) values[slot] = value;
+  }
+};
+
+// One projection routine on a copy of the parameter array, no block given.
+inline int run_slots(qv_prj_point_fn fn, const qv_spheroid_pair &pair, slot_array p,
+                     double (*xy)[2], int n) {
+  return fn(&pair, p.values, n, xy, nullptr, nullptr);
 }
 
 // The parameter array of a transverse Mercator: central meridian, scale

@@ -1,0 +1,555 @@
+// The world projections: their worked values (the closed forms by hand,
+// Van der Grinten I from 50-digit evaluations of its formulas), the pole,
+// equator and outline rules, the points the Times and Winkel Tripel
+// inverses refuse, and Winkel Tripel's grid.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "projection_test_support.h"
+#include "qv_constants.h"
+#include "qv_vectors.h"
+
+namespace {
+
+using hxtest::radians;
+
+constexpr double kA = 6378137.0;
+constexpr double kPi = M_PI;
+const qv_spheroid_pair kSphere{kA, 0.0};
+const qv_spheroid_pair kWgs84 = hxtest::kWgs84Pair;
+
+struct parms_of {
+  double values[QV_PARM_SLOTS] = {};
+  parms_of(std::initializer_list<std::pair<int, double>> slots = {}) {
+    values[5] = 1.0;
+    for (const auto &[slot, value] : slots) values[slot] = value;
+  }
+};
+
+struct constants_deleter {
+  void operator()(qv_constants *k) const { qv_constants_del(k); }
+};
+using constants_ptr = std::unique_ptr<qv_constants, constants_deleter>;
+
+int run(const qv_prj_vector &v, bool forward, const qv_spheroid_pair &pair, parms_of p,
+        double (*xy)[2], int n = 1, const int *ivals = nullptr, const double *dvals = nullptr) {
+  return (forward ? v.fwd : v.inv)(&pair, p.values, n, xy, ivals, dvals);
+}
+
+struct point_case {
+  const char *what;
+  const qv_prj_vector &v;
+  bool forward;
+  qv_spheroid_pair pair;
+  parms_of parms;
+  double in[2], out[2], tolerance;
+};
+
+// The Eckert constants as their definitions give them.
+const double kC1 = 2 * std::sqrt(2 / (3 * kPi)), kR6 = std::sqrt(6 * kPi),
+             kR23 = std::sqrt(2 * kPi / 3), kQ4 = std::sqrt(4 + kPi), kQP = std::sqrt(kPi),
+             kS = std::sqrt(2 + kPi);
+const double kSY = 0.8487 * 0.5072 * kPi;  // Robinson's y scale over R
+const double kTimesD3 = kA * (1 + std::sqrt(2.0) / 2);
+
+TEST(WorldProjections, WorkedValues) {
+  const double h = kPi / 2;
+  const point_case cases[] = {
+      {"sinusoidal antimeridian",
+       qv_prj_sinusoidal_vector,
+       true,
+       kSphere,
+       {},
+       {kPi, 0},
+       {kA * kPi, 0},
+       1e-8},
+      {"sinusoidal antimeridian west",
+       qv_prj_sinusoidal_vector,
+       true,
+       kSphere,
+       {{2, 1.0}},
+       {1.0 - kPi, 0},
+       {-kA * kPi, 0},
+       1e-8},
+      {"sinusoidal pole line",
+       qv_prj_sinusoidal_vector,
+       false,
+       kSphere,
+       {{2, 0.5}},
+       {3e6, kA * h},
+       {0.5, h},
+       1e-15},
+      {"sinusoidal beyond the edge",
+       qv_prj_sinusoidal_vector,
+       false,
+       kSphere,
+       {},
+       {kA * kPi * (1 + 0x1p-50), 0},
+       {kPi, 0},
+       0},
+      {"mollweide pole",
+       qv_prj_mollweide_vector,
+       true,
+       kSphere,
+       {},
+       {0.3, h},
+       {0, 9020047.848073655},
+       1e-6},
+      {"mollweide pole, WGS 84",
+       qv_prj_mollweide_vector,
+       true,
+       kWgs84,
+       {},
+       {0.3, -h},
+       {0, -9020047.848073655},
+       1e-6},
+      {"mollweide equator",
+       qv_prj_mollweide_vector,
+       true,
+       kWgs84,
+       {},
+       {1.0, 0},
+       {2 * std::sqrt(2.0) * kA / kPi, 0},
+       1e-8},
+      {"mollweide pole line",
+       qv_prj_mollweide_vector,
+       false,
+       kSphere,
+       {{2, -1.0}},
+       {1e6, 1e7},
+       {-1.0, h},
+       1e-15},
+      {"eckert I pole",
+       qv_prj_eckert_i_vector,
+       true,
+       kWgs84,
+       {},
+       {1.0, h},
+       {kA * kC1 / 2, kA * kC1 * h},
+       1e-8},
+      {"eckert II equator",
+       qv_prj_eckert_ii_vector,
+       true,
+       kSphere,
+       {},
+       {1.0, 0},
+       {4 * kA / kR6, 0},
+       1e-8},
+      {"eckert II pole",
+       qv_prj_eckert_ii_vector,
+       true,
+       kSphere,
+       {},
+       {1.0, -h},
+       {2 * kA / kR6, -kA * kR23},
+       1e-8},
+      {"eckert IV pole",
+       qv_prj_eckert_iv_vector,
+       true,
+       kSphere,
+       {},
+       {1.0, h},
+       {2 * kA / (kQ4 * kQP), 2 * kA * kQP / kQ4},
+       1e-6},
+      {"eckert VI pole",
+       qv_prj_eckert_vi_vector,
+       true,
+       kSphere,
+       {},
+       {1.0, h},
+       {kA / kS, 2 * kA * h / kS},
+       1e-8},
+      {"robinson equator",
+       qv_prj_robinson_vector,
+       true,
+       kSphere,
+       {},
+       {1.0, 0},
+       {0.8487 * kA, 0},
+       1e-8},
+      {"robinson pole",
+       qv_prj_robinson_vector,
+       true,
+       kSphere,
+       {},
+       {1.0, -h},
+       {0.8487 * kA * 0.5322, -kSY * kA},
+       1e-8},
+      // g = 0.5 on the rows -5, 0 and 5 degrees: X = 0.75 + 0.25 0.9986, Y = 0.031.
+      {"robinson 2.5 degrees",
+       qv_prj_robinson_vector,
+       true,
+       kSphere,
+       {},
+       {1.0, radians(2.5)},
+       {0.8487 * kA * 0.99965, kSY * kA * 0.031},
+       1e-8},
+      {"robinson_orbex equator",
+       qv_prj_robinson_orbex_vector,
+       true,
+       kWgs84,
+       {},
+       {1.0, 0},
+       {kA * 0.9858, 0},
+       1e-8},
+      {"robinson_orbex pole",
+       qv_prj_robinson_orbex_vector,
+       true,
+       kWgs84,
+       {},
+       {1.0, h},
+       {kA * 0.5246, kA * h},
+       1e-8},
+      {"times pole",
+       qv_prj_times_vector,
+       true,
+       kSphere,
+       {},
+       {1.0, h},
+       {kA / kPi * (2.33246 - 1.086778 / 2), kTimesD3},
+       1e-8},
+      {"times pole line",
+       qv_prj_times_vector,
+       false,
+       kSphere,
+       {},
+       {0, kTimesD3 * (1 + 0x1p-50)},
+       {0, h},
+       1e-15},
+      {"craster pole",
+       qv_prj_craster_parabolic_vector,
+       true,
+       kSphere,
+       {},
+       {2.0, h},
+       {0, kA * 3.0699801238394655 / 2},
+       1e-6},
+      {"flat polar quartic pole",
+       qv_prj_flat_polar_quartic_vector,
+       true,
+       kSphere,
+       {},
+       {2.0, h},
+       {2 * kA / std::sqrt(6 + 3 * std::sqrt(2.0)),
+        kA * 2 * std::sqrt(3.0) / std::sqrt(2 + std::sqrt(2.0)) * std::sqrt(0.5)},
+       1e-8},
+      {"quartic authalic pole line",
+       qv_prj_quartic_authalic_vector,
+       false,
+       kSphere,
+       {{2, 0.2}},
+       {1e6, 2 * kA * std::sqrt(0.5)},
+       {0.2, h},
+       1e-15},
+      {"loximuthal equator",
+       qv_prj_loximuthal_vector,
+       true,
+       kSphere,
+       {},
+       {1.5, 0},
+       {1.5 * kA, 0},
+       1e-8},
+      {"loximuthal y = 0",
+       qv_prj_loximuthal_vector,
+       false,
+       kSphere,
+       {{2, 0.1}},
+       {kA, 0},
+       {1.1, 0},
+       1e-15},
+      {"winkel I pole",
+       qv_prj_winkel_i_vector,
+       true,
+       kSphere,
+       {},
+       {1.0, h},
+       {kA / 2, kA * h},
+       1e-8},
+      {"winkel II pole",
+       qv_prj_winkel_ii_vector,
+       true,
+       kSphere,
+       {{3, 0.5}},
+       {1.0, h},
+       {kA * std::cos(0.5) / 2, kA * h},
+       1e-8},
+      {"aitoff centre", qv_prj_aitoff_vector, false, kSphere, {{2, 0.7}}, {0, 0}, {0.7, 0}, 0},
+      {"hammer-aitoff east edge",
+       qv_prj_hammer_aitoff_vector,
+       false,
+       kSphere,
+       {},
+       {2 * kA * std::sqrt(2.0), 0},
+       {kPi, 0},
+       1e-15},
+      {"hammer-aitoff west edge",
+       qv_prj_hammer_aitoff_vector,
+       false,
+       kSphere,
+       {{2, 0.5}},
+       {-2 * kA * std::sqrt(2.0), 0},
+       {0.5 - kPi, 0},
+       1e-15},
+      {"van der grinten equator",
+       qv_prj_van_der_grinten_i_vector,
+       true,
+       kSphere,
+       {},
+       {2.0, 0},
+       {2 * kA, 0},
+       1e-8},
+      {"van der grinten pole",
+       qv_prj_van_der_grinten_i_vector,
+       true,
+       kWgs84,
+       {},
+       {2.0, -h},
+       {0, -kPi * kA},
+       1e-8},
+      {"van der grinten (3.1a, 0)",
+       qv_prj_van_der_grinten_i_vector,
+       false,
+       kSphere,
+       {},
+       {3.1 * kA, 0},
+       {3.1, 0},
+       1e-8},
+      {"van der grinten centre",
+       qv_prj_van_der_grinten_i_vector,
+       false,
+       kSphere,
+       {{2, 0.3}},
+       {0, 0},
+       {0.3, 0},
+       0},
+  };
+  for (const point_case &c : cases) {
+    double xy[1][2] = {{c.in[0], c.in[1]}};
+    ASSERT_EQ(run(c.v, c.forward, c.pair, c.parms, xy), 1) << c.what;
+    EXPECT_NEAR(xy[0][0], c.out[0], c.tolerance) << c.what;
+    EXPECT_NEAR(xy[0][1], c.out[1], c.tolerance) << c.what;
+  }
+}
+
+// Van der Grinten I's closed forms evaluated in 50 digits: near its central
+// meridian and the equator the forms as written lose everything to
+// cancellation (1e-7 degrees off the meridian at 60 degrees, y came out
+// 65000 km off).
+TEST(WorldProjections, VanDerGrintenNearItsMeridianAndEquator) {
+  struct reference {
+    double lon, lat, x, y;
+  };
+  const reference cases[] = {
+      {1e-07, 60, 0.0095078195968448610038, 7653647.137085911858},
+      {0.01, 60, 950.78195981678856363, 7653647.1440565175701},
+      {0.0001, 10, 11.097377475459068226, 1116652.0683195847197},
+      {35.68722687418902, 0.03173525295137836, 3972683.8046400706226, 3532.7767914766307761},
+      {-150, -75, -11815738.465514916121, -13231735.101878251784},
+  };
+  for (const reference &c : cases) {
+    double xy[1][2] = {{radians(c.lon), radians(c.lat)}};
+    ASSERT_EQ(run(qv_prj_van_der_grinten_i_vector, true, kSphere, {}, xy), 1);
+    EXPECT_NEAR(xy[0][0], c.x, 1e-8 + 4e-16 * std::fabs(c.x)) << c.lon << ", " << c.lat;
+    EXPECT_NEAR(xy[0][1], c.y, 1e-8 + 4e-16 * std::fabs(c.y)) << c.lon << ", " << c.lat;
+  }
+}
+
+TEST(WorldProjections, RobinsonInverseOfTheEquatorAndThePoleLine) {
+  for (const qv_prj_vector *v : {&qv_prj_robinson_vector, &qv_prj_robinson_orbex_vector}) {
+    double xy[3][2] = {{1e6, 0}, {1e6, kSY * kA}, {1e6, -2 * kSY * kA}};
+    ASSERT_EQ(run(*v, false, kSphere, {}, xy, 3), 3);
+    EXPECT_GT(xy[0][1], 0.0) << v->name;
+    EXPECT_LT(xy[0][1], 1e-14) << v->name;
+    EXPECT_NEAR(xy[2][1], -kPi / 2, 1e-13) << v->name;
+  }
+  double xy[1][2] = {{1e6, kSY * kA}};
+  ASSERT_EQ(run(qv_prj_robinson_vector, false, kSphere, {}, xy), 1);
+  EXPECT_NEAR(xy[0][1], kPi / 2, 1e-13);
+  // Just past the edge: snapped with lambda0 = 0, wrapped otherwise.
+  const double edge = 0.8487 * kA * kPi * (1 + 1e-16 * 2);
+  double at_zero[1][2] = {{edge, 0}}, elsewhere[1][2] = {{edge, 0}};
+  run(qv_prj_robinson_vector, false, kSphere, {}, at_zero);
+  EXPECT_EQ(at_zero[0][0], kPi);
+  run(qv_prj_robinson_vector, false, kSphere, {{2, 1.0}}, elsewhere);
+  EXPECT_LT(elsewhere[0][0], 0.0);
+}
+
+TEST(WorldProjections, TimesRefusesBeyondItsOutline) {
+  const double d1 = kA / kPi * 2.33246;
+  double xy[4][2] = {
+      {0, kTimesD3 * 1.01}, {1e5, kTimesD3 * 0.5}, {kPi * d1 * 1.01, 0}, {-kPi * d1, 0}};
+  ASSERT_EQ(run(qv_prj_times_vector, false, kSphere, {}, xy, 4), 2);
+  EXPECT_TRUE(std::isnan(xy[0][0]) && std::isnan(xy[0][1]));
+  EXPECT_TRUE(std::isnan(xy[2][0]) && std::isnan(xy[2][1]));
+  EXPECT_NEAR(xy[3][0], -kPi, 1e-15);
+  // The radius (a + b) / 2 on a spheroid.
+  qv_constants *k = qv_constants_new();
+  constants_ptr owned(k);
+  parms_of p;
+  ASSERT_EQ(qv_prj_times_vector.constants(k, &kWgs84, p.values), 4);
+  EXPECT_DOUBLE_EQ(qv_constants_dvals(k)[0], (kA + kA * std::sqrt(1 - kWgs84.e2)) / 2);
+}
+
+TEST(WorldProjections, BonneOnTheEquatorIsSinusoidal) {
+  std::vector<double> bonne, sinusoidal;
+  for (double lon = -179; lon <= 179; lon += 17)
+    for (double lat = -89; lat <= 89; lat += 11) {
+      bonne.push_back(radians(lon));
+      bonne.push_back(radians(lat));
+    }
+  sinusoidal = bonne;
+  const int n = static_cast<int>(bonne.size() / 2);
+  auto *b = reinterpret_cast<double(*)[2]>(bonne.data());
+  auto *s = reinterpret_cast<double(*)[2]>(sinusoidal.data());
+  ASSERT_EQ(run(qv_prj_bonne_vector, true, kSphere, {{2, 0.2}}, b, n), n);
+  ASSERT_EQ(run(qv_prj_sinusoidal_vector, true, kSphere, {{2, 0.2}}, s, n), n);
+  EXPECT_TRUE(hxtest::same_bits(b, s, n));
+  // Blocks of 1 and 22 doubles.
+  for (const auto &[pair, count] : {std::pair{kSphere, 1}, std::pair{kWgs84, 22}}) {
+    constants_ptr k(qv_constants_new());
+    parms_of p{{3, 0.7}};
+    EXPECT_EQ(qv_prj_bonne_vector.constants(k.get(), &pair, p.values), count);
+  }
+  // The origin of y is (lambda0, phi1): y = a (phi - phi1) on the meridian.
+  double xy[1][2] = {{0.2, 0.9}};
+  ASSERT_EQ(run(qv_prj_bonne_vector, true, kSphere, {{2, 0.2}, {3, 0.7}}, xy), 1);
+  EXPECT_NEAR(xy[0][0], 0, 1e-9);
+  EXPECT_NEAR(xy[0][1], kA * 0.2, 1e-8);
+}
+
+TEST(WorldProjections, SphereBlocksAndGuards) {
+  // Sinusoidal below e2 = 2^-48 makes no block.
+  constants_ptr k(qv_constants_new());
+  parms_of p;
+  const qv_spheroid_pair nearly{kA, 0x1p-49};
+  EXPECT_EQ(qv_prj_sinusoidal_vector.constants(k.get(), &nearly, p.values), 0);
+  EXPECT_EQ(qv_constants_dvals(k.get()), nullptr);
+  // The loximuthal's pole is moved just inside it, so x stays finite.
+  double pole[1][2] = {{1.0, kPi / 2}};
+  ASSERT_EQ(run(qv_prj_loximuthal_vector, true, kSphere, {}, pole), 1);
+  EXPECT_TRUE(std::isfinite(pole[0][0]));
+  EXPECT_GT(pole[0][0], 0.0);
+  // Latitudes far beyond the poles (which the drivers never pass) end the
+  // flat-polar quartic's and Eckert VI's Newton steps all the same.
+  for (const qv_prj_vector *v : {&qv_prj_flat_polar_quartic_vector, &qv_prj_eckert_vi_vector}) {
+    double beyond[4][2] = {{1.0, 3.0}, {1.0, -7.5}, {1.0, 1e8}, {1.0, 1e300}};
+    EXPECT_EQ(run(*v, true, kSphere, {}, beyond, 4), 4) << v->name;
+  }
+}
+
+// The Winkel Tripel inverse over its grid, with and without blocks.
+class WinkelTripel : public ::testing::Test {
+ protected:
+  parms_of parms{{3, std::acos(2 / kPi)}};
+  constants_ptr block{qv_constants_new()};
+  void SetUp() override {
+    ASSERT_EQ(qv_prj_winkel_tripel_vector.constants(block.get(), &kSphere, parms.values), 2);
+  }
+  const int *ivals() const { return qv_constants_ivals(block.get()); }
+  const double *dvals() const { return qv_constants_dvals(block.get()); }
+  int inverse(double (*xy)[2], int n, bool with_blocks) {
+    return run(qv_prj_winkel_tripel_vector, false, kSphere, parms, xy, n,
+               with_blocks ? ivals() : nullptr, with_blocks ? dvals() : nullptr);
+  }
+};
+
+TEST_F(WinkelTripel, GridIsTheForwardAtItsNodesAndItsSentinels) {
+  EXPECT_EQ(ivals()[0], 244);
+  EXPECT_EQ(ivals()[1], 2);
+  EXPECT_EQ(dvals()[1], kA / 2);
+  auto x = [this](int r, int c) { return ivals()[2 + 2 * (11 * r + c)]; };
+  auto y = [this](int r, int c) { return ivals()[3 + 2 * (11 * r + c)]; };
+  const double c1 = 2 / kPi;  // cos(acos(2/pi))
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) {
+      // Aitoff's half and the equirectangular's, by hand.
+      const double lam = radians(20.0 * c), phi = radians(10.0 * r);
+      const double alpha = std::acos(std::cos(phi) * std::cos(lam / 2));
+      const double k = alpha == 0 ? 1 : alpha / std::sin(alpha);
+      const double px = (2 * k * std::cos(phi) * std::sin(lam / 2) + lam * c1) / 2;
+      const double py = (k * std::sin(phi) + phi) / 2;
+      EXPECT_EQ(x(r, c), static_cast<int>(px * 2 * 100000 + 0.5)) << r << " " << c;
+      EXPECT_EQ(y(r, c), static_cast<int>(py * 2 * 100000 + 0.5)) << r << " " << c;
+    }
+  for (int c = 0; c < 10; ++c) {
+    EXPECT_EQ(x(10, c), x(9, c));
+    EXPECT_EQ(y(10, c), y(9, c) + 1);
+  }
+  for (int r = 0; r < 10; ++r) {
+    EXPECT_EQ(x(r, 10), x(r, 9) + x(r, 9) / 36);
+    EXPECT_EQ(y(r, 10), y(r, 9));
+  }
+  EXPECT_EQ(y(10, 10), y(10, 9));
+  EXPECT_EQ(x(10, 10), x(9, 10));
+}
+
+TEST_F(WinkelTripel, WorldRoundTripTheSameWithOrWithoutBlocks) {
+  std::vector<double> points;
+  for (double lon = -180; lon <= 180; lon += 7.5)
+    for (double lat = -90; lat <= 90; lat += 4.5) {
+      points.push_back(radians(lon));
+      points.push_back(radians(lat));
+    }
+  const std::vector<double> start = points;
+  const int n = static_cast<int>(points.size() / 2);
+  auto *xy = reinterpret_cast<double(*)[2]>(points.data());
+  ASSERT_EQ(run(qv_prj_winkel_tripel_vector, true, kSphere, parms, xy, n), n);
+  std::vector<double> again = points;
+  ASSERT_EQ(inverse(xy, n, true), n);
+  ASSERT_EQ(inverse(reinterpret_cast<double(*)[2]>(again.data()), n, false), n);
+  EXPECT_TRUE(hxtest::same_bits(xy, reinterpret_cast<double(*)[2]>(again.data()), n));
+  for (int i = 0; i < n; ++i) {
+    const double lat = start[2 * i + 1];
+    EXPECT_NEAR(xy[i][1], lat, 1e-14) << start[2 * i] << " " << lat;
+    if (std::fabs(lat) < kPi / 2 - 1e-9) {
+      EXPECT_NEAR(std::remainder(xy[i][0] - start[2 * i], 2 * kPi), 0.0, 1e-14)
+          << start[2 * i] << " " << lat;
+    }
+  }
+  // The edge comes back exactly on the Greenwich meridian.
+  double edge[2][2] = {{kPi, 0}, {-kPi, 0}};
+  run(qv_prj_winkel_tripel_vector, true, kSphere, parms, edge, 2);
+  ASSERT_EQ(inverse(edge, 2, true), 2);
+  EXPECT_EQ(edge[0][0], kPi);
+  EXPECT_EQ(edge[1][0], -kPi);
+}
+
+TEST_F(WinkelTripel, BeyondTheOutlineAndThePoleLine) {
+  double edge[1][2] = {{kPi, 0}}, pole[1][2] = {{0, kPi / 2}};
+  run(qv_prj_winkel_tripel_vector, true, kSphere, parms, edge, 1);
+  run(qv_prj_winkel_tripel_vector, true, kSphere, parms, pole, 1);
+  const double unit = kA / 2 / 100000;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double xy[][2] = {
+      {edge[0][0] * 1.001, 0},     // solved, beyond pi
+      {edge[0][0] * 1.05, 0},      // no cell
+      {0, pole[0][1] + 2 * unit},  // beyond the pole line
+      {1e300, 0},
+      {0, -1e300},  // would overflow an int
+      {nan, 0},
+      {0, nan},
+      {3e9 * unit, 0},
+      {-edge[0][0] / 2, 1e5},
+  };
+  const int n = sizeof xy / sizeof xy[0];
+  for (bool with_blocks : {true, false}) {
+    double points[n][2];
+    std::memcpy(points, xy, sizeof xy);
+    ASSERT_EQ(inverse(points, n, with_blocks), 2);
+    EXPECT_GT(std::fabs(points[0][0]), 0.0);
+    EXPECT_LT(points[0][0], 0.0);  // wrapped across the antimeridian
+    EXPECT_NEAR(points[0][0], -kPi + 0.001 * 1.9, 2e-3);
+    for (int i = 1; i < n - 1; ++i)
+      EXPECT_TRUE(std::isnan(points[i][0]) && std::isnan(points[i][1])) << i;
+    EXPECT_FALSE(std::isnan(points[n - 1][0]));
+  }
+}
+
+}  // namespace
