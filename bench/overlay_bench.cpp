@@ -1,7 +1,8 @@
 // The area overlay beside GEOS on the same integer shapes: two 1000-vertex
 // star polygons round nearby centres, whose boundaries cross about 160
 // times, overlaid by HxsOverlay (all three pieces) against
-// GEOSIntersection (one piece).
+// GEOSIntersection (one piece), and their union by HxsUnionAreas against
+// GEOSUnion.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -63,5 +64,33 @@ void BM_GeosIntersectionOfTwo1000VertexStars(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_GeosIntersectionOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
+
+// The union into a record sized as its callers size it: both inputs' points.
+void BM_UnionOfTwo1000VertexStars(benchmark::State &state) {
+  hxtest::standinSession();
+  const StarPair pair;
+  Area a(pair.a), b(pair.b);
+  std::vector<HxSimpleIntPoint> out(a.points.size() + b.points.size());
+  for (auto _ : state) {
+    HxShape result{};
+    result.points = out.data();
+    result.capacity = static_cast<int32_t>(out.size());
+    if (HxsUnionAreas(&a.shape, &b.shape, &result) != 0) state.SkipWithError("union failed");
+    benchmark::DoNotOptimize(result.numPoints);
+  }
+}
+BENCHMARK(BM_UnionOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
+
+void BM_GeosUnionOfTwo1000VertexStars(benchmark::State &state) {
+  hxtest::GeosContext geos;
+  const StarPair pair;
+  hxtest::GeosGeometry a = hxtest::geosArea(geos.get(), {pair.a}), b = hxtest::geosArea(geos.get(), {pair.b});
+  for (auto _ : state) {
+    GEOSGeometry *both = GEOSUnion_r(geos.get(), a.get(), b.get());
+    benchmark::DoNotOptimize(both);
+    GEOSGeom_destroy_r(geos.get(), both);
+  }
+}
+BENCHMARK(BM_GeosUnionOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
