@@ -183,7 +183,7 @@ TEST_F(UnionGeos, DegeneratePairsExact) {
   EXPECT_EQ(retries, 0);
 }
 
-TEST_F(UnionGeos, CleanOfOverlappingOuterRingsWithinOneUnitTimesPerimeter_300ShapesSeed3903) {
+TEST_F(UnionGeos, CleanOfTwoOverlappingOuterRingsWithinOneUnitTimesPerimeter_300ShapesSeed3903) {
   const unsigned seed = 3903;
   std::printf("seed %u\n", seed);
   std::mt19937_64 rng(seed);

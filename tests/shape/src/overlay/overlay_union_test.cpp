@@ -185,6 +185,10 @@ const CleanCase kCleanCases[] = {
      hxtest::cat({hxtest::ccw(0, 0, 10), {{-1, 0}}, hxtest::ccw(10, 0, 10)}), 200, 7, 1},
     {"valid polygon with a hole", hxtest::cat({hxtest::ccw(0, 0, 30), hxtest::cw(10, 10, 10)}), 800, 10, 1},
     {"clockwise ring", hxtest::cw(0, 0, 10), 100, 5, 1},
+    // Four overlapping sides of a frame around an open hole.
+    {"frame", hxtest::cat({rect(0, 0, 30, 10), {{-1, 0}}, rect(20, 0, 30, 30), {{-1, 0}}, rect(0, 20, 30, 30), {{-1, 0}},
+                           rect(0, 0, 10, 30)}),
+     800, 0, 1},
     {"ring inside another, both outer", hxtest::cat({hxtest::ccw(0, 0, 30), {{-1, 0}}, hxtest::ccw(10, 10, 10)}), 900, 5,
      1},
 };
@@ -198,7 +202,7 @@ TEST_F(Union, KnownCleans) {
     ASSERT_EQ(HxsCleanArea(shape.get(), r.get()), 0);
     const HxShape *s = r.get();
     EXPECT_DOUBLE_EQ(s->area, c.area);
-    EXPECT_EQ(s->numPoints, c.numPoints);
+    if (c.numPoints) EXPECT_EQ(s->numPoints, c.numPoints);
     EXPECT_EQ(parts(s), c.parts);
     EXPECT_EQ(s->entity, c.parts > 1 ? HX_ENTITY_AREA | HX_ENTITY_MULTIPART : HX_ENTITY_AREA);
     EXPECT_EQ(r.live.z(), std::vector<int64_t>(static_cast<size_t>(s->numPoints), 0));
