@@ -98,8 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     bare.points = out.data();
     bare.capacity = static_cast<int32_t>(out.size());
     const int crc = HxsCleanArea(a, &bare);
+    // Staging may refuse the rings the orientation pass leaves.
     check(crc == 0 || crc == HX_E_FALSE || crc == HX_E_NODE_DEGREE || crc == HX_E_NODE_ANGLE || crc == HX_E_NO_MEMORY ||
-          crc == HX_E_TOO_MANY_POINTS);
+          crc == HX_E_TOO_MANY_POINTS || crc == HX_E_SHAPE_INTEGRITY);
     if (crc == 0) check(std::fabs(bare.area - a->area) <= HxsShapeLength(a) + 1);
   }
   HxShapeFree(a);
