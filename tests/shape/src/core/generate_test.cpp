@@ -241,7 +241,8 @@ TEST_F(Generate, CasesOfEveryGenerator) {
       {"clean disjoint rings", [](HxShape *s) { return HxShapeGenerateCleanPolygon(10, 2, offsets2.data(), twoSquares.data(), nullptr, nullptr, s); },
        0, 264, 11},
       {"clean crossing rings into one", [](HxShape *s) {
-         return HxShapeGenerateCleanPolygon(10, 2, offsetsCrossing.data(), crossingSquares.data(), z5, nullptr, s);
+         static const double z10[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+         return HxShapeGenerateCleanPolygon(10, 2, offsetsCrossing.data(), crossingSquares.data(), z10, nullptr, s);
        }, 0, 8, 9, false, true},
       // Staging refuses a ring of no area.
       {"clean of no area", [](HxShape *s) { return HxShapeGenerateCleanPolygon(4, 1, nullptr, zeroArea.data(), nullptr, nullptr, s); },
