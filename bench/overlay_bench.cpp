@@ -4,7 +4,8 @@
 // GEOSIntersection (one piece). The same boundaries, opened into 1000-vertex
 // lines, for the line overlay (shared, A-only, B-only and points) against
 // GEOSIntersection of the lines, and the clip of one line to the other
-// star (inside and outside) against GEOSIntersection of line and polygon.
+// star (inside and outside) against GEOSIntersection of line and polygon,
+// and the stars' union by HxsUnionAreas against GEOSUnion.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -134,5 +135,33 @@ void BM_GeosIntersectionOf1000VertexLineAndStar(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_GeosIntersectionOf1000VertexLineAndStar)->Unit(benchmark::kMicrosecond);
+
+// The union into a record sized as its callers size it: both inputs' points.
+void BM_UnionOfTwo1000VertexStars(benchmark::State &state) {
+  hxtest::standinSession();
+  const StarPair pair;
+  Area a(pair.a), b(pair.b);
+  std::vector<HxSimpleIntPoint> out(a.points.size() + b.points.size());
+  for (auto _ : state) {
+    HxShape result{};
+    result.points = out.data();
+    result.capacity = static_cast<int32_t>(out.size());
+    if (HxsUnionAreas(&a.shape, &b.shape, &result) != 0) state.SkipWithError("union failed");
+    benchmark::DoNotOptimize(result.numPoints);
+  }
+}
+BENCHMARK(BM_UnionOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
+
+void BM_GeosUnionOfTwo1000VertexStars(benchmark::State &state) {
+  hxtest::GeosContext geos;
+  const StarPair pair;
+  hxtest::GeosGeometry a = hxtest::geosArea(geos.get(), {pair.a}), b = hxtest::geosArea(geos.get(), {pair.b});
+  for (auto _ : state) {
+    GEOSGeometry *both = GEOSUnion_r(geos.get(), a.get(), b.get());
+    benchmark::DoNotOptimize(both);
+    GEOSGeom_destroy_r(geos.get(), both);
+  }
+}
+BENCHMARK(BM_GeosUnionOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

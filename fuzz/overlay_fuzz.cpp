@@ -4,7 +4,9 @@
 // overlay and the line clip. When both shapes verify, the overlay must answer
 // with one of its statuses, its pieces must split each input's area (within
 // what rounding the crossings to the grid can move: less than 0.71 units
-// times the boundary length), and no block may be left behind.
+// times the boundary length), and no block may be left behind. The union of
+// the two and the clean of the first run on the same shapes.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -118,6 +120,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       check(std::fabs(both + pieceArea(result.onlyB) - b->area) <= slack);
     }
     HxsFreeOverlay(&result);
+    // The union and the clean of the first shape: one of their statuses,
+    // and a union covers at least the larger input less what rounding the
+    // crossings can move.
+    std::vector<HxSimpleIntPoint> out(pts[0].size() + pts[1].size() + 2);
+    HxShape bare{};
+    bare.points = out.data();
+    bare.capacity = static_cast<int32_t>(out.size());
+    const int urc = HxsUnionAreas(a, b, &bare);
+    check(urc == 0 || urc == HX_E_FALSE || urc == HX_E_NODE_DEGREE || urc == HX_E_NODE_ANGLE || urc == HX_E_NO_MEMORY ||
+          urc == HX_E_TOO_MANY_POINTS);
+    if (urc == 0) {
+      const double slack = HxsShapeLength(a) + HxsShapeLength(b) + 1;
+      check(bare.area + slack >= std::max(a->area, b->area) && bare.area <= a->area + b->area + slack);
+    }
+    bare = HxShape{};
+    bare.points = out.data();
+    bare.capacity = static_cast<int32_t>(out.size());
+    const int crc = HxsCleanArea(a, &bare);
+    // Staging may refuse the rings the orientation pass leaves.
+    check(crc == 0 || crc == HX_E_FALSE || crc == HX_E_NODE_DEGREE || crc == HX_E_NODE_ANGLE || crc == HX_E_NO_MEMORY ||
+          crc == HX_E_TOO_MANY_POINTS || crc == HX_E_SHAPE_INTEGRITY);
+    if (crc == 0) check(std::fabs(bare.area - a->area) <= HxsShapeLength(a) + 1);
   }
   checkLines(pts, a);
   HxShapeFree(a);

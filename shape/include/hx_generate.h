@@ -55,6 +55,13 @@ HX_EXPORT int HxShapeGeneratePolygon(int numPts, int numParts, const int *offset
 HX_EXPORT int HxSubShapeGeneratePolygon(int numPts, int numParts, const int *offsets, const HxSimplePoint *points,
                                         const double *z, const double *m, HxShape *target);
 
+/* The rings laid out as given, then cleaned into a valid area whatever
+   their direction, crossings, touches and overlaps (no verification).
+   Nothing left of them gives HX_E_INVALID_SHAPE; on every failure the
+   target is nil. */
+HX_EXPORT int HxShapeGenerateCleanPolygon(int numPts, int numParts, const int *offsets, const HxSimplePoint *points,
+                                          const double *z, const double *m, HxShape *target);
+
 /* A counter-clockwise five-point ring from (xmin, ymin), entity 8,
    without Z or M. An inverted envelope gives HX_E_INVALID_ENVELOPE; equal
    bounds pass here and fail verification (zero area). */

@@ -94,6 +94,24 @@ HX_EXPORT int HxsLinearFClipToArea(HxShape *area, HxShape *line, HxShape *piece,
    counted, or a status. */
 HX_EXPORT int HxsLinearClipToArea(HxShape *area, HxShape *line, HxsClipConsumer consumer, void *user);
 
+/* The union of the areas a and b (cached envelopes valid; cached area and
+   length too when the envelopes do not meet) written into result: each
+   outer ring a part followed by its holes, Z 0 and M -1 where result has
+   those arrays. A live result grows as needed; a bare record must hold the
+   points in its capacity, HX_E_TOO_MANY_POINTS otherwise. 0,
+   HX_E_NULL_ARGUMENT, HX_E_INVALID_ENTITY_TYPE, HX_E_NO_MEMORY, HX_E_FALSE
+   (nothing traced: the union has no ring), HX_E_TOO_MANY_POINTS,
+   HX_E_NODE_DEGREE, HX_E_NODE_ANGLE (callers may retry at another
+   resolution) or a staging code; on a nonzero status other than the
+   argument checks the result's contents are not defined. */
+HX_EXPORT int HxsUnionAreas(HxShape *a, HxShape *b, HxShape *result);
+
+/* The valid area covered by shape's rings, however they cross, touch or
+   overlap, written into result as HxsUnionAreas writes. The ring
+   orientation of shape is fixed first. The statuses of HxsUnionAreas; on
+   HX_E_FALSE (nothing left of the area) result is nil. */
+HX_EXPORT int HxsCleanArea(HxShape *shape, HxShape *result);
+
 HX_EXTERN_C_END
 
 #endif

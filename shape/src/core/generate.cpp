@@ -13,6 +13,7 @@
 #include "hxs_alloc.h"
 #include "hxs_convert.h"
 #include "hxs_kernel.h"
+#include "hxs_overlay.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
 #include "value_arrays.hpp"
@@ -244,6 +245,28 @@ int generatePolygon(const Input &in, HxShape *target) {
   return first == HX_E_SELF_INTERSECTING ? first : rc;
 }
 
+// The rings as given, cleaned through a temporary twice their size.
+int generateCleanPolygon(const Input &in, HxShape *target) {
+  if (int rc = checkInput(target, in, Kind::Area)) return rc;
+  if (int rc = prepare(target, in, targetSize(in, Kind::Area))) return rc;
+  if (int rc = layOut(target, in)) return failNil(target, rc);
+  target->entity = multipart(HX_ENTITY_AREA, in.numParts);
+  if (int rc = HxsNvelop(target)) return failNil(target, rc);
+  HxsShapeSetExtentFlag(target, 1);
+  HxShape *clean = nullptr;
+  if (int rc = HxShapeCreate(target->coordRef, &clean)) return failNil(target, rc);
+  const int64_t size = 2 * int64_t{target->numPoints};
+  int rc = size > INT32_MAX ? HX_E_NO_MEMORY
+                            : HxsShapeAllocate(clean, static_cast<int>(size), target->z != nullptr ? 1 : 0,
+                                               target->m != nullptr ? 1 : 0);
+  if (rc == HX_OK) rc = HxsCleanArea(target, clean);
+  // Nothing left of the rings is no area at all.
+  if (rc == HX_E_FALSE) rc = HX_E_INVALID_SHAPE;
+  if (rc == HX_OK) rc = HxsShapeDuplicate(clean, target);
+  HxShapeFree(clean);
+  return rc == HX_OK ? HX_OK : failNil(target, rc);
+}
+
 int generateRectangle(const HxEnvelope *envelope, HxShape *target) {
   if (!HxsShapeIsActive(target)) return HX_E_INVALID_SHAPE_OBJECT;
   if (envelope == nullptr) return HX_E_NULL_ARGUMENT;
@@ -308,6 +331,11 @@ int HxSubShapeGeneratePolygon(int numPts, int numParts, const int *offsets, cons
   const Input in{numPts, numParts, offsets, points, z, m};
   if (int rc = checkInput(target, in, Kind::Area)) return rc;
   return rebuildPolygon(in, target);
+}
+
+int HxShapeGenerateCleanPolygon(int numPts, int numParts, const int *offsets, const HxSimplePoint *points,
+                                const double *z, const double *m, HxShape *target) {
+  return generateCleanPolygon({numPts, numParts, offsets, points, z, m}, target);
 }
 
 int HxSubShapeGenerateRectangle(const HxEnvelope *envelope, HxShape *target) {

@@ -113,18 +113,21 @@ void labelFaces(HxsOverlayEdge *e, int64_t k) {
   }
 }
 
-int orderNode(HxsOverlayEdge *e, int64_t k) {
+// relabel false keeps the face labels of an earlier ordering.
+int orderNode(HxsOverlayEdge *e, int64_t k, bool relabel) {
   if (k < 2) return HX_E_NODE_DEGREE;
   if (k == 2) {
     std::swap(e[0].link, e[1].link);
-    e[0].face = e[0].left;
-    e[1].face = e[1].left;
+    if (relabel) {
+      e[0].face = e[0].left;
+      e[1].face = e[1].left;
+    }
     return 0;
   }
   std::sort(e, e + k, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_vcomp(directionOf(a), directionOf(b)) < 0; });
   for (int64_t i = 0; i + 1 < k; ++i)
     if (ov_vcomp(directionOf(e[i]), directionOf(e[i + 1])) == 0) return HX_E_NODE_ANGLE;
-  labelFaces(e, k);
+  if (relabel) labelFaces(e, k);
   const int32_t first = e[0].link;
   for (int64_t i = 0; i + 1 < k; ++i) e[i].link = e[i + 1].link;
   e[k - 1].link = first;
@@ -144,12 +147,30 @@ int ov_order(HxsOverlayState &s) {
     for (const HxsOverlayEdge *e = g; e != end; ++e) sees |= e->left | e->right;
     for (HxsOverlayEdge *e = g; e != end; ++e)
       e->bits = static_cast<uint8_t>((e->bits & ~(kEdgeNodeSeesA | kEdgeNodeSeesB)) | sees);
-    if (int rc = orderNode(g, end - g)) return rc;
+    if (int rc = orderNode(g, end - g, true)) return rc;
     g = end;
   }
   // A link holds the arrival position of the next half-edge at the node;
   // in departure order that position holds its twin, which leaves the node
   // with the same face on its left.
+  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lfcomp(a, b) < 0; });
+  return HX_OK;
+}
+
+int ov_union_order2(HxsOverlayState &s) {
+  if (s.edgeCount() < 4) return HX_E_FALSE;
+  // The first ordering left no coincident half-edges: nothing to merge.
+  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lbcomp(a, b) < 0; });
+  for (HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) {
+    e->link = static_cast<int32_t>(e - s.edges);
+    e->bits = static_cast<uint8_t>(e->bits & ~(kEdgeRemove | kEdgeVisited));
+  }
+  for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
+    HxsOverlayEdge *end = g + 1;
+    while (end != s.edgesEnd && samePlace(*end->to, *g->to)) ++end;
+    if (int rc = orderNode(g, end - g, false)) return rc;
+    g = end;
+  }
   std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lfcomp(a, b) < 0; });
   return HX_OK;
 }

@@ -157,6 +157,18 @@ void ov_shell_inside_tests(HxsOverlayState &s);
 // towards the first point.
 HxSimpleIntPoint firstMidpoint(const HxsStagedShell &ring);
 
+// Union and one shape: removes the edges interior to the union, orders the
+// rest again and traces it; 0, HX_E_FALSE, HX_E_NODE_DEGREE or
+// HX_E_NODE_ANGLE.
+int ov_union_connect(HxsOverlayState &s);
+// Node ordering again after removal: no merging, face labels kept.
+int ov_union_order2(HxsOverlayState &s);
+// Traces every face left into the ring list, without a sliver test.
+int ov_union_connect_step2(HxsOverlayState &s);
+// Writes the nested ring list into result: each outer ring a part, followed
+// by its holes; 0, HX_E_FALSE (nothing to write) or a capacity status.
+int ov_union_solve(HxShape *result, HxsOverlayState &s);
+
 // Assembly of the three result shapes; 0 or HX_E_NO_MEMORY.
 int ov_overlay_solve(HxsOverlayResult *result, HxsOverlayState &s);
 // The result of two areas whose envelopes do not meet; 0 or HX_E_NO_MEMORY.

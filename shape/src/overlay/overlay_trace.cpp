@@ -154,6 +154,21 @@ int ov_connect(HxsOverlayState &s, double minArea, double maxRatio) {
   return result;
 }
 
+int ov_union_connect_step2(HxsOverlayState &s) {
+  // Every face is kept: the union has no sliver test.
+  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
+    if ((h->bits & kEdgeVisited) || h->face == 0) continue;
+    if (!traceFace(s, *h)) {
+      s.broken = true;
+      return HX_E_FALSE;
+    }
+    s.ringsEnd->flags &= static_cast<uint8_t>(~kRingInsideOther);
+    ++s.ringsEnd;
+  }
+  s.pointsCommitted = s.ringPointsEnd;
+  return HX_OK;
+}
+
 int ov_concat(HxsOverlayState &s) {
   HxsOverlayEdge *out = std::remove_if(s.edges, s.edgesEnd, [](const HxsOverlayEdge &e) { return (e.bits & kEdgeRemove) != 0; });
   if (out == s.edgesEnd) return HX_E_FALSE;

@@ -131,6 +131,8 @@ TEST_F(Generate, CasesOfEveryGenerator) {
   static const World twoSquares = cat({sq, sq2}, &offsets2);
   static const World hugeList(1);
   static const int parts2[] = {0, 1};
+  static std::vector<int> offsetsCrossing;
+  static const World crossingSquares = cat({sq, square(2, 2, 2)}, &offsetsCrossing);
 
   struct Case {
     const char *what;
@@ -232,6 +234,23 @@ TEST_F(Generate, CasesOfEveryGenerator) {
        HX_E_NO_MEMORY},
       {"unverified square", [](HxShape *s) { return HxSubShapeGeneratePolygon(5, 1, nullptr, sqCw.data(), nullptr, nullptr, s); },
        0, 8, 5},
+
+      // Clean polygons: whatever the rings do, a valid area.
+      {"clean clockwise square", [](HxShape *s) { return HxShapeGenerateCleanPolygon(5, 1, nullptr, sqCw.data(), nullptr, nullptr, s); },
+       0, 8, 5},
+      {"clean disjoint rings", [](HxShape *s) { return HxShapeGenerateCleanPolygon(10, 2, offsets2.data(), twoSquares.data(), nullptr, nullptr, s); },
+       0, 264, 11},
+      {"clean crossing rings into one", [](HxShape *s) {
+         static const double z10[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+         return HxShapeGenerateCleanPolygon(10, 2, offsetsCrossing.data(), crossingSquares.data(), z10, nullptr, s);
+       }, 0, 8, 9, false, true},
+      // Staging refuses a ring of no area.
+      {"clean of no area", [](HxShape *s) { return HxShapeGenerateCleanPolygon(4, 1, nullptr, zeroArea.data(), nullptr, nullptr, s); },
+       HX_E_SHAPE_INTEGRITY},
+      {"read-only clean target", [](HxShape *s) { return HxShapeGenerateCleanPolygon(5, 1, nullptr, sq.data(), nullptr, nullptr, s); },
+       HX_E_READ_ONLY, 0, 0, true},
+      {"clean offsets {0, 5}", [](HxShape *s) { return HxShapeGenerateCleanPolygon(5, 2, parts50, sq.data(), nullptr, nullptr, s); },
+       HX_E_INVALID_PART_OFFSET},
 
       // Rectangles.
       {"rectangle", [](HxShape *s) { return HxShapeGenerateRectangle(&box, s); }, 0, 8, 5},
@@ -528,6 +547,7 @@ TEST_F(Generate, EveryAllocationFailingGivesNoMemoryAndLeavesTheTargetNil) {
       generated("polygon, holes as parts", [&](HxShape *s) { return HxShapeGeneratePolygon(n, 4, ringOffsets.data(), all.data(), z.data(), z.data(), s); }),
       generated("ring ordering", [&](HxShape *s) { return HxSubShapeGeneratePolygon(n, 4, ringOffsets.data(), all.data(), nullptr, z.data(), s); }),
       generated("rectangle", [&](HxShape *s) { return HxShapeGenerateRectangle(&box, s); }),
+      generated("clean polygon", [&](HxShape *s) { return HxShapeGenerateCleanPolygon(n, 4, ringOffsets.data(), all.data(), z.data(), z.data(), s); }),
   };
   for (const hxtest::SweptCall &c : cases) {
     EXPECT_GE(hxtest::sweepAllocationFaults(HXP_SVC_MEMORY_ALLOC, c, [&] { return newBlocks(); }), 1) << c.what;

@@ -1,0 +1,253 @@
+// The union of two areas and the clean of one: the overlay's noding, edges
+// and ordering run with the union rules, the edges between two faces of the
+// union are removed, what is left is ordered again and traced, and the
+// nested rings become one shape written into the caller's record. The clean
+// is the same pipeline over one shape against itself.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "hxs_shape.h"
+#include "hxs_verify.h"
+#include "overlay_state.hpp"
+
+namespace hxs::overlay {
+
+namespace {
+
+constexpr HxSimpleIntPoint kSeparator{-1, 0};
+constexpr int64_t kNoZ = 0, kNoMeasure = -1;
+// Ring mark of the result: the ring bounds the union.
+constexpr uint8_t kRingKept = 0x20;
+
+// Walks the face of h by its links; false when the links do not close
+// within the number of half-edges.
+template <class F>
+bool walkFace(HxsOverlayState &s, HxsOverlayEdge &h, F &&f) {
+  const int64_t m = s.edgeCount();
+  HxsOverlayEdge *g = &h;
+  for (int64_t steps = 0;; ++steps) {
+    if (steps == m) return false;
+    f(*g);
+    if (g->link < 0 || g->link >= m) return false;
+    g = s.edges + g->link;
+    if (g == &h) return true;
+  }
+}
+
+// Marks the interior edges for removal; -1 when the graph is inconsistent,
+// else whether anything was marked.
+int markInterior(HxsOverlayState &s) {
+  bool marked = false, broken = false;
+  const auto mark = [&](HxsOverlayEdge &g) {
+    g.bits |= kEdgeRemove;
+    const int64_t t = ov_lbinsearch(s, *g.to, *g.from, *g.direction);
+    if (t < 0)
+      broken = true;
+    else
+      s.edges[t].bits |= kEdgeRemove;
+    marked = true;
+  };
+  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
+    if ((h->bits & kEdgeVisited) || h->face == 0) continue;
+    uint8_t u = 0;
+    if (!walkFace(s, *h, [&](HxsOverlayEdge &g) {
+          g.bits |= kEdgeVisited;
+          u |= g.face;
+        }))
+      return -1;
+    // A face in both shapes keeps only the edges both boundaries share in
+    // one direction; a face in one keeps only the edges with nothing on
+    // their right.
+    walkFace(s, *h, [&](HxsOverlayEdge &g) {
+      if (u == kInBoth ? g.left != kInBoth : g.right != 0) mark(g);
+    });
+    if (broken) return -1;
+  }
+  return marked ? 1 : 0;
+}
+
+// Whether each ring of the nested list bounds the union: an outer ring at
+// the top or directly inside a kept hole, a hole directly inside a kept
+// outer ring. An outer ring inside another outer ring (a ring of the clean
+// that nothing touched, lying inside another part) is covered by it, and so
+// is everything inside it. Enclosing rings come later in the list.
+void markKept(HxsOverlayState &s) {
+  for (int32_t i = s.ringCount() - 1; i >= 0; --i) {
+    HxsStagedShell &r = s.rings[i];
+    const HxsStagedShell *p = r.ordinal != 0 ? &s.rings[r.ordinal] : nullptr;
+    bool kept;
+    if (r.area > 0)
+      kept = p == nullptr || (p->area < 0 && (p->flags & kRingKept));
+    else
+      kept = r.area < 0 && p != nullptr && p->area > 0 && (p->flags & kRingKept);
+    r.flags = static_cast<uint8_t>(kept ? r.flags | kRingKept : r.flags & ~kRingKept);
+  }
+}
+
+// Calls f(ring, newPart) for every kept ring in writing order: outer rings
+// largest first, each followed by the holes it directly holds.
+template <class F>
+void forEachWritten(const HxsOverlayState &s, F &&f) {
+  const int32_t n = s.ringCount();
+  for (int32_t i = n - 1; i >= 0; --i) {
+    const HxsStagedShell &r = s.rings[i];
+    if (!(r.area > 0) || !(r.flags & kRingKept)) continue;
+    f(r, true);
+    for (int32_t c = i - 1; c >= 0; --c)
+      if (s.rings[c].ordinal == i && (s.rings[c].flags & kRingKept)) f(s.rings[c], false);
+  }
+}
+
+// Makes room for n points: a live shape grows, a bare record must already
+// hold them.
+int ensureRoom(HxShape *result, int64_t n) {
+  if (n > INT32_MAX) return HX_E_TOO_MANY_POINTS;
+  if (n <= result->capacity) return HX_OK;
+  if (!HxsShapeIsActive(result)) return HX_E_TOO_MANY_POINTS;
+  return HxsShapeAllocate(result, static_cast<int>(n), 0, 0);
+}
+
+// Written points have no Z and no measure.
+void clearZM(HxShape *result) {
+  const auto n = static_cast<size_t>(std::max(0, result->numPoints));
+  if (result->z != nullptr) std::fill_n(result->z, n, kNoZ);
+  if (result->m != nullptr) std::fill_n(result->m, n, kNoMeasure);
+}
+
+bool envelopesApart(const HxShape *a, const HxShape *b) {
+  return a->envelope.xmin > b->envelope.xmax || a->envelope.xmax < b->envelope.xmin ||
+         a->envelope.ymin > b->envelope.ymax || a->envelope.ymax < b->envelope.ymin;
+}
+
+// Two areas whose envelopes do not meet: both, one separator between.
+int writeApart(const HxShape *a, const HxShape *b, HxShape *result) {
+  const int64_t na = std::max(0, a->numPoints), nb = std::max(0, b->numPoints);
+  if (int rc = ensureRoom(result, na + nb + 1)) return rc;
+  std::memmove(result->points, a->points, static_cast<size_t>(na) * sizeof(HxSimpleIntPoint));
+  result->points[na] = kSeparator;
+  std::memmove(result->points + na + 1, b->points, static_cast<size_t>(nb) * sizeof(HxSimpleIntPoint));
+  const HxIntEnvelope &ea = a->envelope, &eb = b->envelope;
+  result->envelope = {std::min(ea.xmin, eb.xmin), std::min(ea.ymin, eb.ymin), std::max(ea.xmax, eb.xmax),
+                      std::max(ea.ymax, eb.ymax)};
+  result->area = a->area + b->area;
+  result->length = a->length + b->length;
+  result->numPoints = static_cast<int32_t>(na + nb + 1);
+  result->entity = HX_ENTITY_AREA | HX_ENTITY_MULTIPART;
+  clearZM(result);
+  return HX_OK;
+}
+
+// The pipeline after noding's setup; the state's mode says union or clean.
+int unite(HxsOverlayState &s, HxShape *result) {
+  if (int rc = ov_stage_and_compare(s)) return rc;
+  if (s.found) {
+    int rc = ov_generate_ldex(s);
+    s.releaseNoding();
+    s.releaseStaged();
+    if (rc != 0) return rc;
+    rc = ov_union_connect(s);
+    s.releaseEdges();
+    if (rc != 0) return rc;
+    if (s.ringCount() == 0) return HX_E_FALSE;
+    if ((rc = ov_restage(s)) != 0) return rc;
+  } else {
+    s.releaseNoding();
+    if (int rc = ov_stage_shells_only(s)) return rc;
+  }
+  ov_shell_inside_tests(s);
+  return ov_union_solve(result, s);
+}
+
+}  // namespace
+
+int ov_union_connect(HxsOverlayState &s) {
+  if (int rc = ov_order(s)) return rc;
+  const int marked = markInterior(s);
+  if (marked < 0) {
+    s.broken = true;
+    return HX_E_FALSE;
+  }
+  if (marked > 0) {
+    const bool hasRings = s.ringCount() > 0;
+    if (ov_concat(s) != 0) return hasRings ? HX_OK : HX_E_FALSE;
+    const int rc = ov_union_order2(s);
+    if (rc == HX_E_FALSE) return hasRings ? HX_OK : HX_E_FALSE;
+    if (rc != 0) return rc;
+  } else {
+    for (HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) e->bits &= static_cast<uint8_t>(~kEdgeVisited);
+  }
+  return ov_union_connect_step2(s);
+}
+
+int ov_union_solve(HxShape *result, HxsOverlayState &s) {
+  markKept(s);
+  int64_t n = 0;
+  bool any = false;
+  forEachWritten(s, [&](const HxsStagedShell &r, bool part) {
+    n += (r.closing - r.first + 1) + (part && any ? 1 : 0);
+    any = any || part;
+  });
+  // No ring of positive area: the union is empty, and the caller's record
+  // must not come back as if it were the answer.
+  if (n == 0) return HX_E_FALSE;
+  if (int rc = ensureRoom(result, n)) return rc;
+  result->numPoints = 0;
+  result->envelope = {INT64_MAX, INT64_MAX, 0, 0};
+  result->area = 0;
+  HxSimpleIntPoint *out = result->points;
+  forEachWritten(s, [&](const HxsStagedShell &r, bool part) {
+    if (part) {
+      if (out == result->points) {
+        result->entity = HX_ENTITY_AREA;
+      } else {
+        *out++ = kSeparator;
+        result->entity = HX_ENTITY_AREA | HX_ENTITY_MULTIPART;
+      }
+      HxIntEnvelope &w = result->envelope;
+      const HxIntEnvelope &e = r.envelope;
+      w = {std::min(w.xmin, e.xmin), std::min(w.ymin, e.ymin), std::max(w.xmax, e.xmax), std::max(w.ymax, e.ymax)};
+    }
+    const int64_t k = r.closing - r.first + 1;
+    std::memcpy(out, r.first, static_cast<size_t>(k) * sizeof(HxSimpleIntPoint));
+    out += k;
+    result->area += r.area;
+  });
+  result->numPoints = static_cast<int32_t>(out - result->points);
+  clearZM(result);
+  return HX_OK;
+}
+
+}  // namespace hxs::overlay
+
+int HxsUnionAreas(HxShape *a, HxShape *b, HxShape *result) {
+  if (a == nullptr || b == nullptr || result == nullptr || a->points == nullptr || b->points == nullptr ||
+      result->points == nullptr)
+    return HX_E_NULL_ARGUMENT;
+  if (!(a->entity & HX_ENTITY_AREA) || !(b->entity & HX_ENTITY_AREA)) return HX_E_INVALID_ENTITY_TYPE;
+  if (hxs::overlay::envelopesApart(a, b)) return hxs::overlay::writeApart(a, b, result);
+  hxs::overlay::HxsOverlayState s(hxs::overlay::Mode::Union);
+  s.stagedA.shape = a;
+  s.stagedB.shape = b;
+  return hxs::overlay::unite(s, result);
+}
+
+int HxsCleanArea(HxShape *shape, HxShape *result) {
+  if (shape == nullptr || result == nullptr || shape->points == nullptr || result->points == nullptr)
+    return HX_E_NULL_ARGUMENT;
+  if (!(shape->entity & HX_ENTITY_AREA)) return HX_E_INVALID_ENTITY_TYPE;
+  // Only running out of memory stops the clean: whatever else the
+  // orientation pass found wrong is what the clean mends.
+  if (HxsVerrot(shape) == HX_E_NO_MEMORY) return HX_E_NO_MEMORY;
+  hxs::overlay::HxsOverlayState s(hxs::overlay::Mode::OneShape);
+  s.stagedA.shape = shape;
+  const int rc = hxs::overlay::unite(s, result);
+  if (rc == HX_E_FALSE) {
+    // Nothing is left of the area: the result is nil, not the caller's
+    // old contents.
+    result->numPoints = 0;
+    result->entity = HX_ENTITY_NIL;
+    result->area = 0;
+  }
+  return rc;
+}

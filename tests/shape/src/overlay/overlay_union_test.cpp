@@ -1,0 +1,274 @@
+// The union of two areas and the clean of one on small hand-made shapes
+// whose answer is known: the rings written, their area and entity, the Z
+// and M written, the capacity of the result, and every allocation failing
+// in turn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "hx_status.h"
+#include "hxs_kernel.h"
+#include "hxs_overlay.h"
+#include "hxs_shape.h"
+#include "memory_session.hpp"
+#include "overlay_pieces.hpp"
+
+namespace {
+
+using hxtest::Polygon;
+using hxtest::rect;
+using hxtest::square;
+using hxtest::VerifiedArea;
+using P = HxSimpleIntPoint;
+
+class Union : public hxtest::MemorySession {};
+
+// A live result shape, with Z and M arrays when asked, filled with values
+// the union must overwrite.
+struct Result {
+  hxtest::LiveShape live;
+  Result(bool zm = false, int n = 64)
+      : live(HX_ENTITY_LINE, std::vector<P>(n, P{7, 7}), zm ? std::vector<int64_t>(n, 9) : std::vector<int64_t>{},
+             zm ? std::vector<int64_t>(n, 9) : std::vector<int64_t>{}) {}
+  HxShape *get() const { return live.get(); }
+};
+
+int parts(const HxShape *s) {
+  return 1 + static_cast<int>(std::count(s->points, s->points + s->numPoints, P{-1, 0}));
+}
+
+bool holds(const HxShape *s, P p) { return std::find(s->points, s->points + s->numPoints, p) != s->points + s->numPoints; }
+
+// The result copied into a live shape and verified: 0 when valid.
+int verifyCopy(HxShape *result) {
+  hxtest::VerifiedCopy copy(result);
+  return copy.rc;
+}
+
+struct UnionCase {
+  const char *name;
+  std::vector<Polygon> a, b;
+  double area;
+  int numPoints, parts;
+  std::vector<P> kept;  // vertices the result must hold
+};
+
+const UnionCase kUnionCases[] = {
+    {"crossing squares", {{square(0, 0, 10), {}}}, {{square(5, 5, 10), {}}}, 175, 9, 1,
+     {{0, 0}, {10, 0}, {10, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 10}, {0, 10}}},
+    // The removed shared edge leaves its end points as collinear vertices.
+    {"shared edge", {{square(0, 0, 10), {}}}, {{square(10, 0, 10), {}}}, 200, 7, 1, {{10, 0}, {10, 10}, {20, 0}}},
+    {"hole filled exactly", {{square(0, 0, 30), {hxtest::reversed(square(10, 10, 10))}}}, {{square(10, 10, 10), {}}},
+     900, 5, 1, {{0, 0}, {30, 30}}},
+    {"A inside B", {{square(10, 10, 10), {}}}, {{square(0, 0, 60), {}}}, 3600, 5, 1, {{0, 0}, {60, 60}}},
+    {"identical squares", {{square(0, 0, 10), {}}}, {{square(0, 0, 10), {}}}, 100, 5, 1, {{0, 0}, {10, 10}}},
+    {"partial collinear overlap", {{square(0, 0, 10), {}}}, {{square(5, 10, 10), {}}}, 200, 9, 1, {{5, 10}, {10, 10}}},
+    {"overlap on a shared side", {{rect(0, 0, 10, 10), {}}}, {{rect(0, 5, 10, 20), {}}}, 200, 9, 1, {{0, 5}, {10, 10}}},
+    {"envelopes meet, shapes apart", {{{{0, 0}, {10, 0}, {0, 10}, {0, 0}}, {}}},
+     {{{{10, 10}, {6, 10}, {10, 6}, {10, 10}}, {}}}, 58, 9, 2, {{6, 10}}},
+    {"B fills A's hole and more", {{square(0, 0, 30), {hxtest::reversed(square(10, 10, 10))}}},
+     {{square(5, 5, 20), {}}}, 900, 5, 1, {{0, 0}, {30, 30}}},
+    {"ring with a hole in the union's hole", {{square(0, 0, 50), {hxtest::reversed(square(10, 10, 30))}}},
+     {{square(15, 15, 20), {hxtest::reversed(square(20, 20, 10))}}}, 1600 + 300, 0, 2, {}},
+};
+
+TEST_F(Union, KnownUnions) {
+  for (const UnionCase &c : kUnionCases) {
+    SCOPED_TRACE(c.name);
+    VerifiedArea a(c.a), b(c.b);
+    ASSERT_EQ(a.verify, 0);
+    ASSERT_EQ(b.verify, 0);
+    for (bool swapped : {false, true}) {
+      Result r;
+      ASSERT_EQ(HxsUnionAreas(swapped ? b.get() : a.get(), swapped ? a.get() : b.get(), r.get()), 0) << swapped;
+      const HxShape *s = r.get();
+      EXPECT_DOUBLE_EQ(s->area, c.area);
+      if (c.numPoints) EXPECT_EQ(s->numPoints, c.numPoints);
+      EXPECT_EQ(parts(s), c.parts);
+      EXPECT_EQ(s->entity, c.parts > 1 ? HX_ENTITY_AREA | HX_ENTITY_MULTIPART : HX_ENTITY_AREA);
+      for (const P &p : c.kept) EXPECT_TRUE(holds(s, p)) << p.x << " " << p.y;
+      EXPECT_EQ(verifyCopy(r.get()), 0);
+    }
+  }
+}
+
+TEST_F(Union, DisjointEnvelopesJoinBothWithASeparator) {
+  VerifiedArea a({{square(0, 0, 10), {}}}), b({{square(20, 30, 5), {}}});
+  Result r(true);
+  ASSERT_EQ(HxsUnionAreas(a.get(), b.get(), r.get()), 0);
+  const HxShape *s = r.get();
+  EXPECT_EQ(s->entity, HX_ENTITY_AREA | HX_ENTITY_MULTIPART);
+  ASSERT_EQ(s->numPoints, 11);
+  EXPECT_EQ(s->points[5], (P{-1, 0}));
+  EXPECT_EQ(s->points[6], (P{20, 30}));
+  EXPECT_DOUBLE_EQ(s->area, 125);
+  EXPECT_DOUBLE_EQ(s->length, 60);
+  EXPECT_EQ(s->envelope.xmin, 0);
+  EXPECT_EQ(s->envelope.ymax, 35);
+  // Written there too, not the stale values.
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(s->z[i], 0) << i;
+    EXPECT_EQ(s->m[i], -1) << i;
+  }
+}
+
+TEST_F(Union, ZAndMOfATracedResult) {
+  VerifiedArea a({{square(0, 0, 10), {}}}), b({{square(5, 5, 10), {}}});
+  Result r(true);
+  ASSERT_EQ(HxsUnionAreas(a.get(), b.get(), r.get()), 0);
+  const std::vector<int64_t> z = r.live.z(), m = r.live.m();
+  EXPECT_EQ(z, std::vector<int64_t>(9, 0));
+  EXPECT_EQ(m, std::vector<int64_t>(9, -1));
+}
+
+TEST_F(Union, ResultCapacity) {
+  VerifiedArea a({{square(0, 0, 10), {}}}), b({{square(5, 5, 10), {}}}), far({{square(50, 50, 10), {}}});
+  for (HxShape *other : {b.get(), far.get()}) {
+    // A live result grows.
+    Result live(true, 2);
+    ASSERT_EQ(HxsUnionAreas(a.get(), other, live.get()), 0);
+    EXPECT_GE(live.get()->capacity, live.get()->numPoints);
+    EXPECT_EQ(live.live.m(), std::vector<int64_t>(static_cast<size_t>(live.get()->numPoints), -1));
+    // A bare record does not: too many points, nothing written past it.
+    std::vector<P> out(9, P{7, 7});
+    HxShape bare{};
+    bare.points = out.data();
+    bare.capacity = 8;
+    EXPECT_EQ(HxsUnionAreas(a.get(), other, &bare), HX_E_TOO_MANY_POINTS);
+    bare.capacity = 11;
+    out.resize(11);
+    bare.points = out.data();
+    EXPECT_EQ(HxsUnionAreas(a.get(), other, &bare), 0);
+  }
+}
+
+TEST_F(Union, ArgumentChecks) {
+  VerifiedArea a({{square(0, 0, 10), {}}});
+  hxtest::LiveShape line(HX_ENTITY_LINE, {{0, 0}, {5, 5}});
+  Result r;
+  HxShape noPoints{};
+  noPoints.entity = HX_ENTITY_AREA;
+  const struct {
+    HxShape *a, *b, *result;
+    int rc;
+  } cases[] = {
+      {nullptr, a.get(), r.get(), HX_E_NULL_ARGUMENT},      {a.get(), nullptr, r.get(), HX_E_NULL_ARGUMENT},
+      {a.get(), a.get(), nullptr, HX_E_NULL_ARGUMENT},      {a.get(), &noPoints, r.get(), HX_E_NULL_ARGUMENT},
+      {a.get(), a.get(), &noPoints, HX_E_NULL_ARGUMENT},    {a.get(), line.get(), r.get(), HX_E_INVALID_ENTITY_TYPE},
+  };
+  for (const auto &c : cases) EXPECT_EQ(HxsUnionAreas(c.a, c.b, c.result), c.rc);
+  const struct {
+    HxShape *shape, *result;
+    int rc;
+  } cleans[] = {{nullptr, r.get(), HX_E_NULL_ARGUMENT},
+                {a.get(), nullptr, HX_E_NULL_ARGUMENT},
+                {&noPoints, r.get(), HX_E_NULL_ARGUMENT},
+                {a.get(), &noPoints, HX_E_NULL_ARGUMENT},
+                {line.get(), r.get(), HX_E_INVALID_ENTITY_TYPE}};
+  for (const auto &c : cleans) EXPECT_EQ(HxsCleanArea(c.shape, c.result), c.rc);
+  // The argument checks write nothing.
+  EXPECT_EQ(r.get()->points[0], (P{7, 7}));
+}
+
+struct CleanCase {
+  const char *name;
+  std::vector<P> rings;
+  double area;
+  int numPoints, parts;
+};
+
+const CleanCase kCleanCases[] = {
+    {"two overlapping outer rings", hxtest::cat({hxtest::ccw(0, 0, 10), {{-1, 0}}, hxtest::ccw(5, 5, 10)}), 175, 9, 1},
+    {"outer rings sharing an edge, both counter-clockwise",
+     hxtest::cat({hxtest::ccw(0, 0, 10), {{-1, 0}}, hxtest::ccw(10, 0, 10)}), 200, 7, 1},
+    {"valid polygon with a hole", hxtest::cat({hxtest::ccw(0, 0, 30), hxtest::cw(10, 10, 10)}), 800, 10, 1},
+    {"clockwise ring", hxtest::cw(0, 0, 10), 100, 5, 1},
+    // Four overlapping sides of a frame around an open hole.
+    {"frame", hxtest::cat({rect(0, 0, 30, 10), {{-1, 0}}, rect(20, 0, 30, 30), {{-1, 0}}, rect(0, 20, 30, 30), {{-1, 0}},
+                           rect(0, 0, 10, 30)}),
+     800, 0, 1},
+    {"ring inside another, both outer", hxtest::cat({hxtest::ccw(0, 0, 30), {{-1, 0}}, hxtest::ccw(10, 10, 10)}), 900, 5,
+     1},
+};
+
+TEST_F(Union, KnownCleans) {
+  for (const CleanCase &c : kCleanCases) {
+    SCOPED_TRACE(c.name);
+    hxtest::LiveShape shape(HX_ENTITY_AREA, c.rings);
+    ASSERT_EQ(HxsNvelop(shape.get()), 0);
+    Result r(true);
+    ASSERT_EQ(HxsCleanArea(shape.get(), r.get()), 0);
+    const HxShape *s = r.get();
+    EXPECT_DOUBLE_EQ(s->area, c.area);
+    if (c.numPoints) EXPECT_EQ(s->numPoints, c.numPoints);
+    EXPECT_EQ(parts(s), c.parts);
+    EXPECT_EQ(s->entity, c.parts > 1 ? HX_ENTITY_AREA | HX_ENTITY_MULTIPART : HX_ENTITY_AREA);
+    EXPECT_EQ(r.live.z(), std::vector<int64_t>(static_cast<size_t>(s->numPoints), 0));
+    EXPECT_EQ(verifyCopy(r.get()), 0);
+  }
+}
+
+TEST_F(Union, CleanOfAValidPolygonKeepsItsRings) {
+  const std::vector<P> rings = hxtest::cat({hxtest::ccw(0, 0, 30), hxtest::cw(10, 10, 10)});
+  hxtest::LiveShape shape(HX_ENTITY_AREA, rings);
+  ASSERT_EQ(HxsNvelop(shape.get()), 0);
+  Result r;
+  ASSERT_EQ(HxsCleanArea(shape.get(), r.get()), 0);
+  EXPECT_EQ(std::vector<P>(r.get()->points, r.get()->points + r.get()->numPoints), rings);
+}
+
+TEST_F(Union, CleanOfNothingLeavesNil) {
+  // A ring of no area leaves nothing: the result is nil, not what it held.
+  hxtest::LiveShape shape(HX_ENTITY_AREA, {{0, 0}, {10, 0}, {20, 0}, {0, 0}});
+  ASSERT_EQ(HxsNvelop(shape.get()), 0);
+  Result r;
+  const int rc = HxsCleanArea(shape.get(), r.get());
+  if (rc == HX_E_FALSE) {
+    EXPECT_EQ(r.get()->numPoints, 0);
+    EXPECT_EQ(r.get()->entity, HX_ENTITY_NIL);
+  } else {
+    EXPECT_NE(rc, 0);
+  }
+}
+
+TEST_F(Union, EveryAllocationFailureIsReported) {
+  VerifiedArea a({{square(0, 0, 10), {hxtest::reversed(square(2, 2, 2))}}}), b({{square(5, 5, 10), {}}}),
+      inside({{square(1, 1, 1), {}}});
+  hxtest::LiveShape overlapping(HX_ENTITY_AREA, hxtest::cat({hxtest::ccw(0, 0, 10), {{-1, 0}}, hxtest::ccw(5, 5, 10)}));
+  ASSERT_EQ(HxsNvelop(overlapping.get()), 0);
+  struct Op {
+    const char *name;
+    std::function<int(HxShape *)> run;
+  };
+  const Op ops[] = {
+      {"union, traced", [&](HxShape *r) { return HxsUnionAreas(a.get(), b.get(), r); }},
+      {"union, nothing touches", [&](HxShape *r) { return HxsUnionAreas(a.get(), inside.get(), r); }},
+      {"clean", [&](HxShape *r) { return HxsCleanArea(overlapping.get(), r); }},
+  };
+  for (const Op &op : ops) {
+    for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
+      int nth = 1;
+      for (;; ++nth) {
+        std::vector<P> out(64, P{7, 7});
+        HxShape bare{};
+        bare.points = out.data();
+        bare.capacity = 64;
+        const long long before = liveBlocks();
+        failNth(service, nth);
+        const int rc = op.run(&bare);
+        hxp_fault_clear();
+        EXPECT_EQ(liveBlocks(), before) << op.name << " nth " << nth;
+        if (rc != HX_E_NO_MEMORY) {
+          EXPECT_EQ(rc, 0) << op.name << " nth " << nth;
+          break;
+        }
+        ASSERT_LT(nth, 40) << op.name;
+      }
+      if (service == HXP_SVC_MEMORY_ALLOC) EXPECT_GT(nth, 1) << op.name << " never allocated";
+    }
+  }
+}
+
+}  // namespace
