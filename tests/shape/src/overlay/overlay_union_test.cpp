@@ -85,7 +85,9 @@ TEST_F(Union, KnownUnions) {
       ASSERT_EQ(HxsUnionAreas(swapped ? b.get() : a.get(), swapped ? a.get() : b.get(), r.get()), 0) << swapped;
       const HxShape *s = r.get();
       EXPECT_DOUBLE_EQ(s->area, c.area);
-      if (c.numPoints) EXPECT_EQ(s->numPoints, c.numPoints);
+      if (c.numPoints) {
+        EXPECT_EQ(s->numPoints, c.numPoints);
+      }
       EXPECT_EQ(parts(s), c.parts);
       EXPECT_EQ(s->entity, c.parts > 1 ? HX_ENTITY_AREA | HX_ENTITY_MULTIPART : HX_ENTITY_AREA);
       for (const P &p : c.kept) EXPECT_TRUE(holds(s, p)) << p.x << " " << p.y;
@@ -202,7 +204,9 @@ TEST_F(Union, KnownCleans) {
     ASSERT_EQ(HxsCleanArea(shape.get(), r.get()), 0);
     const HxShape *s = r.get();
     EXPECT_DOUBLE_EQ(s->area, c.area);
-    if (c.numPoints) EXPECT_EQ(s->numPoints, c.numPoints);
+    if (c.numPoints) {
+      EXPECT_EQ(s->numPoints, c.numPoints);
+    }
     EXPECT_EQ(parts(s), c.parts);
     EXPECT_EQ(s->entity, c.parts > 1 ? HX_ENTITY_AREA | HX_ENTITY_MULTIPART : HX_ENTITY_AREA);
     EXPECT_EQ(r.live.z(), std::vector<int64_t>(static_cast<size_t>(s->numPoints), 0));
@@ -266,7 +270,9 @@ TEST_F(Union, EveryAllocationFailureIsReported) {
         }
         ASSERT_LT(nth, 40) << op.name;
       }
-      if (service == HXP_SVC_MEMORY_ALLOC) EXPECT_GT(nth, 1) << op.name << " never allocated";
+      if (service == HXP_SVC_MEMORY_ALLOC) {
+        EXPECT_GT(nth, 1) << op.name << " never allocated";
+      }
     }
   }
 }
