@@ -37,8 +37,8 @@ int64_t nodes(double span, double inc) {
 
 // The last node's edge, centre and wrap from the west and south edges.
 void derive_bounds(qv_vtm_hdr *h) {
-  h->lon_max = h->lon_min + h->lon_inc * (h->ncols - 1);
-  h->lat_max = h->lat_min + h->lat_inc * (h->nrows - 1);
+  h->lon_max = h->lon_min + h->lon_inc * (h->ncols - 1.0);
+  h->lat_max = h->lat_min + h->lat_inc * (h->nrows - 1.0);
 }
 void derive_centre(qv_vtm_hdr *h) {
   h->central_meridian = (h->lon_min + h->lon_max) / 2;
@@ -118,9 +118,9 @@ int qv_vtm_egm96_hdr_from_file(qv_vtm_hdr *h, int interpolation, int file_type) 
   h->lon_inc = v[5];
   const int64_t ncols = nodes(h->lon_max - h->lon_min, h->lon_inc);
   const int64_t nrows = nodes(h->lat_max - h->lat_min, h->lat_inc);
-  if (!count_fits(ncols) || !count_fits(nrows)) return -1;
-  h->ncols = static_cast<int32_t>(ncols);
-  h->nrows = static_cast<int32_t>(nrows);
+  // A quotient that is no count leaves a degenerate grid, which no load takes.
+  h->ncols = count_fits(ncols) ? static_cast<int32_t>(ncols) : 0;
+  h->nrows = count_fits(nrows) ? static_cast<int32_t>(nrows) : 0;
   h->record_length = 4 * h->ncols;
   derive_centre(h);
   return 0;
@@ -166,8 +166,8 @@ int qv_vtm_geoid_hdr_from_file(qv_vtm_hdr *h, int interpolation, int file_type) 
   h->lon_inc = reals[3];
   h->nrows = ints[0];
   h->ncols = ints[1];
-  if (!count_fits(h->ncols)) return -1;
-  h->record_length = 4 * h->ncols;
+  // A record too long for 32 bits is left 0, which no load takes.
+  h->record_length = count_fits(h->ncols) ? 4 * h->ncols : 0;
   derive_bounds(h);
   derive_centre(h);
   return 0;

@@ -54,7 +54,7 @@ void close_file(qv_vtm_hdr *h) {
 // interpolation finds nodes from the bounds and must stay in the rows and
 // columns the file holds.
 bool nodes_reach(double lo, double hi, double inc, int32_t n) {
-  return std::fabs(lo + inc * (n - 1) - hi) <= 0.01 * inc;
+  return std::fabs(lo + inc * (n - 1.0) - hi) <= 0.01 * inc;
 }
 
 // The header describes nodes the file holds.
