@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "grid_bytes.h"
 #include "qv/src/engine/methods/vertical_internal.h"
 #include "qv_constants.h"
 #include "qv_datahome.h"
@@ -34,13 +35,7 @@ int32_t swapped(int32_t v) {
   return v;
 }
 
-int64_t file_size(FILE *file) {
-  const off_t at = ftello(file);
-  if (at < 0 || fseeko(file, 0, SEEK_END) != 0) return -1;
-  const off_t end = ftello(file);
-  if (fseeko(file, at, SEEK_SET) != 0) return -1;
-  return static_cast<int64_t>(end);
-}
+using qv::grid::file_size;
 
 bool seek_to(FILE *f, int64_t at) { return fseeko(f, static_cast<off_t>(at), SEEK_SET) == 0; }
 bool skip(FILE *f, int64_t n) { return n <= 0 || fseeko(f, static_cast<off_t>(n), SEEK_CUR) == 0; }
