@@ -264,6 +264,63 @@ TEST_F(VerticalGridTest, MethodsLoadThroughTheDataHomeByExactName) {
   qv_constants_del(c);
 }
 
+// A new grid: the defaults, the values, the header writer and the values
+// writer give a big-endian file that the test's writer agrees with.
+TEST_F(VerticalGridTest, NewGridFromTheDefaultsIsBigEndian) {
+  VerticalGrid g;
+  qv_vtm_hdr *h = static_cast<qv_vtm_hdr *>(std::calloc(1, sizeof(qv_vtm_hdr)));
+  ASSERT_NE(h, nullptr);
+  qv_vtm_vtgridfile_hdr_default(h, 4, 3);
+  EXPECT_STREQ(h->info, "VTGridFile");
+  EXPECT_EQ(h->header_length, 240);
+  EXPECT_EQ(h->flip, kHostBig ? 0 : 1);
+  EXPECT_EQ(h->interpolation, 4);
+  EXPECT_EQ(h->file_type, 3);
+  EXPECT_EQ(h->empty, 9999.0);
+  h->ncols = g.ncols, h->nrows = g.nrows, h->record_length = 4 * g.ncols;
+  h->lon_max = g.lon_max(), h->lat_max = g.lat_max(), h->lon_inc = h->lat_inc = 1;
+  h->central_meridian = (g.lon_min + g.lon_max()) / 2;
+  std::strcpy(h->info, "test grid");
+  std::vector<float> heights;
+  for (int32_t r = 0; r < g.nrows; ++r)
+    for (int32_t c = 0; c < g.ncols; ++c) heights.push_back(g.at(r, c));
+  h->values = heights.data();
+  const std::string out = (dir_ / "new.vtd").string();
+  h->file = std::fopen(out.c_str(), "wb");
+  ASSERT_NE(h->file, nullptr);
+  EXPECT_EQ(qv_vtm_vtgridfile_hdr_to_file(h), 0);
+  EXPECT_EQ(qv_vtm_std_write_data(h), 0);
+  std::fclose(h->file);
+  EXPECT_EQ(hxtest::read_file(out), hxtest::vtd_bytes(g, {true}));
+  std::free(h);
+}
+
+TEST_F(VerticalGridTest, DataDumpRowsFromEitherEnd) {
+  VerticalGrid g;
+  g.ncols = 12, g.nrows = 2;
+  Handle h = header(hxtest::vtd_bytes(g));
+  ASSERT_EQ(qv_vtm_std_read_data(h.get(), nullptr), 1);
+  for (int order : {1, 2}) {
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *s = open_memstream(&text, &size);
+    qv_vtm_dump_data(s, h.get(), 1, 1, order, 1);
+    std::fclose(s);
+    const std::string out(text, size);
+    std::free(text);
+    const char *expected =
+        order == 1 ? "-------- Record      1 Row      0 - (   0.000,    0.000)\n"
+                     "   0.250   1.250   2.250   3.250   4.250   5.250   6.250   7.250   8.250   9.250\n"
+                     "--------                            (  10.000,    0.000)\n"
+                     "  10.250  11.250\n\n"
+                   : "-------- Record      1 Row      1 - (   0.000,    1.000)\n"
+                     " 100.250 101.250 102.250 103.250 104.250 105.250 106.250 107.250 108.250 109.250\n"
+                     "--------                            (  10.000,    1.000)\n"
+                     " 110.250 111.250\n\n";
+    EXPECT_EQ(out, expected);
+  }
+}
+
 TEST_F(VerticalGridTest, HeaderDumpNamesOrderAndDirection) {
   for (bool big : {false, true})
     for (int32_t dir : {1, 2}) {
