@@ -52,9 +52,14 @@ bool nodes_reach(double lo, double hi, double inc, int32_t n) {
   return std::fabs(lo + inc * (n - 1.0) - hi) <= 0.01 * inc;
 }
 
-// The header describes nodes the file holds.
+// Nodes the interpolation's window spans: 3 biquadratic, 4 bicubic, else 2.
+int32_t window(const qv_vtm_hdr &h) {
+  return h.interpolation == 3 ? 3 : h.interpolation == 4 ? 4 : 2;
+}
+
+// The header describes nodes the file holds, at least a window each way.
 bool grid_fits(const qv_vtm_hdr &h, int64_t size) {
-  if (h.ncols < 2 || h.nrows < 2) return false;
+  if (h.ncols < window(h) || h.nrows < window(h)) return false;
   for (double v : {h.lon_min, h.lon_max, h.lat_min, h.lat_max})
     if (!std::isfinite(v)) return false;
   for (double inc : {h.lon_inc, h.lat_inc})
@@ -72,10 +77,10 @@ bool grid_fits(const qv_vtm_hdr &h, int64_t size) {
 // Whole cells to cut: 0 for a NaN or a quotient below one.
 int64_t cells(double q) { return q >= 1 ? (q < 2147483647.0 ? static_cast<int64_t>(q) : INT32_MAX) : 0; }
 
-// Cuts from both ends of n nodes, leaving at least two.
-void keep_two(int64_t &low, int64_t &high, int32_t n) {
-  if (low > n - 2) low = n - 2;
-  if (high > n - 2 - low) high = n - 2 - low;
+// Cuts from both ends of n nodes, leaving at least keep.
+void keep_window(int64_t &low, int64_t &high, int32_t n, int32_t keep) {
+  if (low > n - keep) low = n - keep;
+  if (high > n - keep - low) high = n - keep - low;
 }
 
 struct crop {
@@ -95,11 +100,11 @@ int crop_of(const qv_vtm_hdr &h, const qv_gcs_extent *extent, crop &c) {
   if (by_longitude) {
     if (x0 > h.lon_min) c.west = cells(std::floor((x0 - h.lon_min) / h.lon_inc));
     if (x1 < h.lon_max) c.east = cells(std::floor((h.lon_max - x1) / h.lon_inc));
-    keep_two(c.west, c.east, h.ncols);
+    keep_window(c.west, c.east, h.ncols, window(h));
   }
   if (y0 > h.lat_min) c.south = cells(std::floor((y0 - h.lat_min) / h.lat_inc));
   if (y1 < h.lat_max) c.north = cells(std::floor((h.lat_max - y1) / h.lat_inc));
-  keep_two(c.south, c.north, h.nrows);
+  keep_window(c.south, c.north, h.nrows, window(h));
   return 0;
 }
 

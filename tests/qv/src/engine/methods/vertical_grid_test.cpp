@@ -167,6 +167,17 @@ TEST_F(VerticalGridTest, CroppingKeepsWholeCellsAndDoesNotWrapLongitudes) {
     EXPECT_DOUBLE_EQ(h->lon_max, h->lon_min + (h->ncols - 1) * h->lon_inc);
     expect_nodes(h.get(), *c.grid, c.row0, c.col0);
   }
+  // The bicubic window keeps four nodes each way, even from inside one cell.
+  {
+    Handle h = header(hxtest::vtd_bytes(g), 4);
+    const qv_gcs_extent cell{9.2, 4.1, 9.7, 4.4, 0, kRad};
+    ASSERT_EQ(qv_vtm_std_read_data(h.get(), &cell), 1);
+    EXPECT_EQ(h->ncols, 4);
+    EXPECT_EQ(h->nrows, 4);
+    EXPECT_EQ(h->lon_max, 10);
+    EXPECT_EQ(h->lat_max, 5);
+    expect_nodes(h.get(), g, 2, 7);
+  }
   // A disjoint extent leaves the file open for the loader to close.
   Handle h = header(hxtest::vtd_bytes(g));
   const qv_gcs_extent away{20, 20, 30, 30, 0, kRad};
@@ -214,11 +225,20 @@ TEST_F(VerticalGridTest, LoadRefusesHeadersThatDoNotFitTheFile) {
       EXPECT_EQ(qv_constants_data(constants), nullptr);
     }
   }
+  // A grid narrower than the interpolation's window.
+  for (int interpolation : {3, 4}) {
+    VerticalGrid narrow;
+    narrow.ncols = interpolation - 1;
+    Handle h = header(hxtest::vtd_bytes(narrow), interpolation);
+    EXPECT_EQ(qv_vtm_std_load_constants(constants, h.release(), 1, nullptr), -1);
+  }
   qv_constants_del(constants);
 }
 
 TEST_F(VerticalGridTest, MethodsLoadThroughTheDataHomeByExactName) {
-  put("vertical/vtgridfiles/geoid_a.vtd", hxtest::vtd_bytes(VerticalGrid{}));
+  VerticalGrid g;
+  g.nrows = 4;  // wide enough for the bicubic window
+  put("vertical/vtgridfiles/geoid_a.vtd", hxtest::vtd_bytes(g));
   qv_constants *c = qv_constants_new();
   const qv_vtm_vector &m = qv_vtm_vtgridfile_vector;
   const struct {
