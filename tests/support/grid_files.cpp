@@ -6,6 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
+#include "qv_datahome.h"
+
 namespace hxtest {
 
 namespace {
@@ -225,6 +229,24 @@ Ntv2File ntv2_twin(const NadconGrid &g) {
   Ntv2File f;
   f.subs.push_back(s);
   return f;
+}
+
+TempDataHome::TempDataHome(const std::string &tag, std::initializer_list<const char *> dirs)
+    : dir_(std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(getpid()))) {
+  for (const char *d : dirs) std::filesystem::create_directories(dir_ / d);
+  std::filesystem::create_directories(dir_);
+  qv_datahome_setdir(dir_.c_str());
+}
+
+TempDataHome::~TempDataHome() {
+  qv_datahome_setdir(nullptr);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string TempDataHome::put(const std::string &name, const std::vector<unsigned char> &bytes) const {
+  const std::string path = (dir_ / name).string();
+  return write_file(path, bytes) ? path : std::string();
 }
 
 float VerticalGrid::at(int32_t row, int32_t col) const {

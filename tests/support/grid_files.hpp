@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +70,22 @@ Ntv2File ntv2_twin(const NadconGrid &g);
 // another byte order and layout, record by record.
 std::vector<unsigned char> ntv2_relayout(const std::vector<unsigned char> &le_padded,
                                          bool big_endian, bool padded);
+
+// A data home in a new temporary directory with the given subdirectories,
+// set while the object lives and removed with it.
+class TempDataHome {
+ public:
+  TempDataHome(const std::string &tag, std::initializer_list<const char *> dirs);
+  ~TempDataHome();
+  TempDataHome(const TempDataHome &) = delete;
+  TempDataHome &operator=(const TempDataHome &) = delete;
+  const std::filesystem::path &dir() const { return dir_; }
+  // Writes bytes to dir/name and gives the path.
+  std::string put(const std::string &name, const std::vector<unsigned char> &bytes) const;
+
+ private:
+  std::filesystem::path dir_;
+};
 
 // A regular grid of heights for the vertical grid formats, row 0 southmost,
 // each row west to east; angles in degrees.

@@ -54,19 +54,9 @@ const Format kFormats[] = {
 
 class VerticalFormats : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vertical_formats_" + std::to_string(getpid()));
-    for (const char *d : {"egm", "geoid", "vertcon", "vtgridfiles"})
-      fs::create_directories(dir_ / "vertical" / d);
-    qv_datahome_setdir(dir_.c_str());
-  }
-  void TearDown() override {
-    qv_datahome_setdir(nullptr);
-    fs::remove_all(dir_);
-  }
   std::string put(const std::string &name, const std::vector<unsigned char> &bytes) {
-    const std::string path = (dir_ / name).string();
-    EXPECT_TRUE(hxtest::write_file(path, bytes));
+    const std::string path = home_.put(name, bytes);
+    EXPECT_FALSE(path.empty());
     return path;
   }
   Handle header(const Format &f, const std::vector<unsigned char> &bytes) {
@@ -103,7 +93,8 @@ class VerticalFormats : public ::testing::Test {
         wrong += h->values[int64_t{r} * g.ncols + c] != g.at(r, c);
     EXPECT_EQ(wrong, 0);
   }
-  fs::path dir_;
+  hxtest::TempDataHome home_{"vertical_formats", {"vertical/egm", "vertical/geoid", "vertical/vertcon", "vertical/vtgridfiles"}};
+  const fs::path &dir_ = home_.dir();
 };
 
 TEST_F(VerticalFormats, EachFormatReadsBothOrdersAndWritesTheSameBytes) {

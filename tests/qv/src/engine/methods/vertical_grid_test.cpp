@@ -37,21 +37,11 @@ using Handle = std::unique_ptr<qv_vtm_hdr, Closer>;
 
 class VerticalGridTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vertical_grid_" + std::to_string(getpid()));
-    fs::create_directories(dir_ / "vertical" / "vtgridfiles");
-    qv_datahome_setdir(dir_.c_str());
-  }
-  void TearDown() override {
-    qv_datahome_setdir(nullptr);
-    fs::remove_all(dir_);
-  }
   std::string put(const std::string &name, const std::vector<unsigned char> &bytes) {
-    const std::string path = (dir_ / name).string();
-    EXPECT_TRUE(hxtest::write_file(path, bytes));
+    const std::string path = home_.put(name, bytes);
+    EXPECT_FALSE(path.empty());
     return path;
   }
-  // The header read from a file by path.
   Handle header(const std::vector<unsigned char> &bytes, int interpolation = 2) {
     FILE *f = std::fopen(put("grid.vtd", bytes).c_str(), "rb");
     EXPECT_NE(f, nullptr);
@@ -65,7 +55,8 @@ class VerticalGridTest : public ::testing::Test {
       for (int32_t c = 0; c < h->ncols; ++c)
         ASSERT_EQ(h->values[r * h->ncols + c], g.at(r + row0, c + col0)) << r << ", " << c;
   }
-  fs::path dir_;
+  hxtest::TempDataHome home_{"vertical_grid", {"vertical/vtgridfiles"}};
+  const fs::path &dir_ = home_.dir();
 };
 
 TEST_F(VerticalGridTest, ReadsEitherByteOrderAndRowDirectionAndWritesTheSameBytes) {
