@@ -6,6 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
+#include "qv_datahome.h"
+
 namespace hxtest {
 
 namespace {
@@ -227,4 +231,147 @@ Ntv2File ntv2_twin(const NadconGrid &g) {
   return f;
 }
 
+TempDataHome::TempDataHome(const std::string &tag, std::initializer_list<const char *> dirs)
+    : dir_(std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(getpid()))) {
+  for (const char *d : dirs) std::filesystem::create_directories(dir_ / d);
+  std::filesystem::create_directories(dir_);
+  qv_datahome_setdir(dir_.c_str());
+}
+
+TempDataHome::~TempDataHome() {
+  qv_datahome_setdir(nullptr);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string TempDataHome::put(const std::string &name, const std::vector<unsigned char> &bytes) const {
+  const std::string path = (dir_ / name).string();
+  return write_file(path, bytes) ? path : std::string();
+}
+
+float VerticalGrid::at(int32_t row, int32_t col) const {
+  if (!heights.empty()) return heights.at(static_cast<size_t>(row) * ncols + col);
+  return static_cast<float>(row * 100 + col + 0.25);
+}
+
+namespace {
+// Rows in file order: from the south when south_first.
+template <class F>
+void each_row(const VerticalGrid &g, bool south_first, F &&row) {
+  for (int32_t i = 0; i < g.nrows; ++i) row(south_first ? i : g.nrows - 1 - i);
+}
+}  // namespace
+
+std::vector<unsigned char> vtd_bytes(const VerticalGrid &g, const VtdLayout &l) {
+  writer w(l.big_endian, false);
+  w.number(int32_t{0x11235813});
+  w.number(int32_t{1});
+  w.number(l.version);
+  w.number(l.kind);
+  std::string info = l.info.substr(0, 127);
+  info.resize(128, '\0');
+  w.raw(info.data(), info.size());
+  for (int32_t v : {g.ncols, g.nrows, int32_t{240}, 4 * g.ncols, l.lat_direction, l.mode})
+    w.number(v);
+  for (double v : {g.lon_min, g.lon_max(), g.lat_min, g.lat_max(), g.lon_inc, g.lat_inc, l.scale,
+                   (g.lon_min + g.lon_max()) / 2, 9999.0})
+    w.number(v);
+  each_row(g, l.lat_direction == 1, [&](int32_t r) {
+    for (int32_t c = 0; c < g.ncols; ++c) w.number(static_cast<float>(g.at(r, c) * l.scale));
+  });
+  return w.out;
+}
+
+std::vector<unsigned char> egm96_bytes(const VerticalGrid &g, bool big_endian) {
+  writer w(big_endian, false);
+  for (double v : {g.lat_min, g.lat_max(), g.lon_min, g.lon_max(), g.lat_inc, g.lon_inc})
+    w.number(static_cast<float>(v));
+  each_row(g, false, [&](int32_t r) {
+    for (int32_t c = 0; c < g.ncols; ++c) w.number(g.at(r, c));
+  });
+  return w.out;
+}
+
+std::vector<unsigned char> geoid_bytes(const VerticalGrid &g, bool big_endian) {
+  writer w(big_endian, false);
+  for (double v : {g.lat_min, g.lon_min, g.lat_inc, g.lon_inc}) w.number(v);
+  for (int32_t v : {g.nrows, g.ncols, int32_t{1}}) w.number(v);
+  each_row(g, true, [&](int32_t r) {
+    for (int32_t c = 0; c < g.ncols; ++c) w.number(g.at(r, c));
+  });
+  return w.out;
+}
+
+std::vector<unsigned char> vertcon_bytes(const VerticalGrid &g, bool big_endian,
+                                         const std::string &text) {
+  writer w(big_endian, false);
+  std::string t = text.substr(0, 64);
+  t.resize(64, ' ');
+  w.raw(t.data(), t.size());
+  for (int32_t v : {g.ncols, g.nrows, int32_t{1}}) w.number(v);
+  for (double v : {g.lon_min, g.lon_inc, g.lat_min, g.lat_inc}) w.number(static_cast<float>(v));
+  w.out.resize(static_cast<size_t>(g.ncols + 1) * 4, 0);
+  each_row(g, true, [&](int32_t r) {
+    w.number(int32_t{0});
+    for (int32_t c = 0; c < g.ncols; ++c) w.number(static_cast<float>(g.at(r, c) * 1000.0));
+  });
+  return w.out;
+}
+
+std::vector<unsigned char> egm84_bytes(const VerticalGrid &g) {
+  writer w(true, false);
+  each_row(g, false, [&](int32_t r) {
+    for (int32_t c = 0; c < g.ncols; ++c) w.number(g.at(r, c));
+  });
+  return w.out;
+}
+
+std::vector<unsigned char> gtx_bytes(const VerticalGrid &g) {
+  writer w(true, false);
+  for (double v : {g.lat_min, g.lon_min, g.lat_inc, g.lon_inc}) w.number(v);
+  for (int32_t v : {g.nrows, g.ncols}) w.number(v);
+  each_row(g, true, [&](int32_t r) {
+    for (int32_t c = 0; c < g.ncols; ++c) w.number(g.at(r, c));
+  });
+  return w.out;
+}
+
+std::optional<VerticalGrid> gtx_grid(const std::vector<unsigned char> &bytes) {
+  auto big = [&](size_t at, auto v) {
+    unsigned char b[sizeof v];
+    std::memcpy(b, bytes.data() + at, sizeof v);
+    if (!kHostBig)
+      for (size_t i = 0; i < sizeof v / 2; ++i) std::swap(b[i], b[sizeof v - 1 - i]);
+    std::memcpy(&v, b, sizeof v);
+    return v;
+  };
+  if (bytes.size() < 40) return std::nullopt;
+  VerticalGrid g;
+  g.lat_min = big(0, 0.0);
+  g.lon_min = big(8, 0.0);
+  g.lat_inc = big(16, 0.0);
+  g.lon_inc = big(24, 0.0);
+  g.nrows = big(32, int32_t{0});
+  g.ncols = big(36, int32_t{0});
+  if (g.nrows < 1 || g.ncols < 1 ||
+      bytes.size() != 40 + static_cast<size_t>(g.nrows) * static_cast<size_t>(g.ncols) * 4)
+    return std::nullopt;
+  g.heights.resize(static_cast<size_t>(g.nrows) * g.ncols);
+  for (size_t i = 0; i < g.heights.size(); ++i) g.heights[i] = big(40 + 4 * i, 0.0f);
+  return g;
+}
+
+VerticalGrid grid_0_to_360(const VerticalGrid &g) {
+  VerticalGrid out = g;
+  const int32_t shift = static_cast<int32_t>(std::lround(-g.lon_min / g.lon_inc));
+  out.lon_min = 0;
+  out.ncols = g.ncols + 1;
+  out.heights.assign(static_cast<size_t>(out.nrows) * out.ncols, 0.0f);
+  for (int32_t r = 0; r < g.nrows; ++r)
+    for (int32_t c = 0; c < out.ncols; ++c)
+      out.heights[static_cast<size_t>(r) * out.ncols + c] = g.at(r, (c % g.ncols + shift) % g.ncols);
+  return out;
+}
+
 }  // namespace hxtest
+

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,5 +70,63 @@ Ntv2File ntv2_twin(const NadconGrid &g);
 // another byte order and layout, record by record.
 std::vector<unsigned char> ntv2_relayout(const std::vector<unsigned char> &le_padded,
                                          bool big_endian, bool padded);
+
+// A data home in a new temporary directory with the given subdirectories,
+// set while the object lives and removed with it.
+class TempDataHome {
+ public:
+  TempDataHome(const std::string &tag, std::initializer_list<const char *> dirs);
+  ~TempDataHome();
+  TempDataHome(const TempDataHome &) = delete;
+  TempDataHome &operator=(const TempDataHome &) = delete;
+  const std::filesystem::path &dir() const { return dir_; }
+  // Writes bytes to dir/name and gives the path.
+  std::string put(const std::string &name, const std::vector<unsigned char> &bytes) const;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// A regular grid of heights for the vertical grid formats, row 0 southmost,
+// each row west to east; angles in degrees.
+struct VerticalGrid {
+  int32_t ncols = 4, nrows = 3;
+  double lon_min = 0, lat_min = 0, lon_inc = 1, lat_inc = 1;
+  std::vector<float> heights;  // nrows x ncols; empty: node (r, c) holds r * 100 + c + 0.25
+
+  double lon_max() const { return lon_min + lon_inc * (ncols - 1); }
+  double lat_max() const { return lat_min + lat_inc * (nrows - 1); }
+  float at(int32_t row, int32_t col) const;
+};
+
+// The vertical grid file ("vtd"): a 240-byte header and rows of ncols
+// values stored as height x scale.
+struct VtdLayout {
+  bool big_endian = false;
+  int32_t lat_direction = 1;  // 1: south row first
+  double scale = 1;
+  int32_t mode = 1, version = 0, kind = 0;
+  std::string info = "test grid";
+};
+std::vector<unsigned char> vtd_bytes(const VerticalGrid &g, const VtdLayout &l = {});
+// EGM96: six 4-byte reals (south, north, west, east, dlat, dlon), rows from
+// the north.
+std::vector<unsigned char> egm96_bytes(const VerticalGrid &g, bool big_endian);
+// GEOID: south, west, dlat, dlon as 8-byte reals, rows, columns, kind 1;
+// rows from the south.
+std::vector<unsigned char> geoid_bytes(const VerticalGrid &g, bool big_endian);
+// VERTCON: a 64-character text, columns, rows, 1 and west, dlon, south, dlat
+// as 4-byte reals in a header row; rows from the south of a zero lead word
+// and heights x 1000.
+std::vector<unsigned char> vertcon_bytes(const VerticalGrid &g, bool big_endian,
+                                         const std::string &text = "VERTCON TEST GRID");
+// EGM84: the 19 x 37 grid's values big-endian, rows from the north.
+std::vector<unsigned char> egm84_bytes(const VerticalGrid &g);
+// The standard grid (GTX): south, west, dlat, dlon, rows, columns big-endian,
+// rows from the south; and its reader (none when the file is not one).
+std::vector<unsigned char> gtx_bytes(const VerticalGrid &g);
+std::optional<VerticalGrid> gtx_grid(const std::vector<unsigned char> &bytes);
+// A grid from -180 moved to 0..360 with column 0 repeated at 360.
+VerticalGrid grid_0_to_360(const VerticalGrid &g);
 
 }  // namespace hxtest

@@ -1,20 +1,21 @@
 // EGM96_Natural_Spline (code 129761): vertical transformation by the EGM96 geoid grid, smooth step;
 // the method's vector.
 #include "qv/src/engine/methods/method_vector.h"
+#include "qv/src/engine/methods/vertical_internal.h"
 
 namespace {
 using namespace qv::parm;
 constexpr int32_t kParameters[] = {kDataset};
 }  // namespace
 
-// fwd, inv, load, unload and usable come with the method's algorithm.
+// fwd and inv come with the interpolation.
 extern "C" const qv_vtm_vector qv_vtm_egm96_ns_vector = {.code = 129761,
                                                          .coordsys_type = 1,
                                                          QV_MAKER_IDENTITY("EGM96_Natural_Spline"),
                                                          .fwd = nullptr,
                                                          .inv = nullptr,
-                                                         .load = nullptr,
-                                                         .unload = nullptr,
+                                                         .load = qv::vtm::load<qv::vtm::kEgm96, 12>,
+                                                         .unload = qv::vtm::unload,
                                                          .dflts = qv::mth::dflts<kParameters>,
                                                          .valid = qv::mth::valid<kParameters>,
-                                                         .usable = nullptr};
+                                                         .usable = qv::vtm::usable<qv::vtm::kEgm96>};

@@ -119,13 +119,7 @@ struct source {
   }
 };
 
-int64_t file_size(FILE *file) {
-  const off_t at = ftello(file);
-  if (at < 0 || fseeko(file, 0, SEEK_END) != 0) return -1;
-  const off_t end = ftello(file);
-  if (fseeko(file, at, SEEK_SET) != 0) return -1;
-  return static_cast<int64_t>(end);
-}
+using qv::grid::file_size;
 
 int32_t int_at(const unsigned char *at) { return qv::grid::value_at<int32_t>(at); }
 double real_at(const unsigned char *at) { return qv::grid::value_at<double>(at); }

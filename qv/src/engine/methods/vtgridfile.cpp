@@ -1,19 +1,20 @@
 // VTGridFile (code 129600): vertical transformation by vertical grid files; the method's vector.
 #include "qv/src/engine/methods/method_vector.h"
+#include "qv/src/engine/methods/vertical_internal.h"
 
 namespace {
 using namespace qv::parm;
 constexpr int32_t kParameters[] = {kInterpolationType, kDataset};
 }  // namespace
 
-// fwd, inv, load, unload and usable come with the method's algorithm.
+// fwd and inv come with the interpolation.
 extern "C" const qv_vtm_vector qv_vtm_vtgridfile_vector = {.code = 129600,
                                                            .coordsys_type = 1,
                                                            QV_MAKER_IDENTITY("VTGridFile"),
                                                            .fwd = nullptr,
                                                            .inv = nullptr,
-                                                           .load = nullptr,
-                                                           .unload = nullptr,
+                                                           .load = qv::vtm::load<qv::vtm::kVtgridfile, 2>,
+                                                           .unload = qv::vtm::unload,
                                                            .dflts = qv::mth::dflts<kParameters>,
                                                            .valid = qv::mth::valid<kParameters>,
-                                                           .usable = nullptr};
+                                                           .usable = qv::vtm::usable<qv::vtm::kVtgridfile>};

@@ -154,10 +154,11 @@ int check_methods(const V *const *table, int count, std::initializer_list<int> l
                        {"usable", true, v.usable != nullptr}},
                       complete_set);
     // The parameter checks and defaults are in place already, and so is
-    // usable where the method needs no data.
+    // usable where the method needs no data or its data can be loaded.
     EXPECT_NE(v.valid, nullptr) << v.name;
     EXPECT_NE(v.dflts, nullptr) << v.name;
-    EXPECT_EQ(v.usable != nullptr, !data || complete_set.count(v.code) == 1) << v.name;
+    EXPECT_EQ(v.usable != nullptr, !data || v.load != nullptr || complete_set.count(v.code) == 1)
+        << v.name;
   }
   return complete;
 }
