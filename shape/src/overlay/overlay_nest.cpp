@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "../kernel/ring_probe.hpp"
 #include "overlay_state.hpp"
 
 namespace hxs::overlay {
@@ -87,10 +88,13 @@ int ov_stage_shells_only(HxsOverlayState &s) {
   return HX_OK;
 }
 
-HxSimpleIntPoint firstMidpoint(const HxsStagedShell &ring) {
-  const HxSimpleIntPoint &a = ring.first[0], &b = ring.first[1];
-  return {static_cast<int64_t>(a.x + (static_cast<__int128>(b.x) - a.x) / 2),
-          static_cast<int64_t>(a.y + (static_cast<__int128>(b.y) - a.y) / 2)};
+// Whether ring lies inside other, probed at the exact midpoint of one of its
+// segments: a midpoint rounded onto the grid may fall across an edge of the
+// other ring passing within a unit and misplace the ring.
+bool ringInside(const HxsStagedShell &ring, const HxsStagedShell &other) {
+  const hxs::kernel::RingProbe p = hxs::kernel::ringProbe(ring.first, 0, ring.closing - ring.first);
+  return p.exact ? HxsPointInShell(&p.at, &other) != 0
+                 : hxs::kernel::insideAtHalf(p.x2, p.y2, other.first, other.closing);
 }
 
 void ov_shell_inside_tests(HxsOverlayState &s) {
@@ -101,10 +105,9 @@ void ov_shell_inside_tests(HxsOverlayState &s) {
   for (int64_t i = 0; i < n; ++i) {
     HxsStagedShell &r = rings[i];
     r.ordinal = 0;
-    const HxSimpleIntPoint t = firstMidpoint(r);
     for (int64_t j = i + 1; j < n; ++j) {
       if (!envelopeHolds(rings[j].envelope, r.envelope)) continue;
-      if (HxsPointInShell(&t, &rings[j])) {
+      if (ringInside(r, rings[j])) {
         r.ordinal = static_cast<int32_t>(j);
         break;
       }

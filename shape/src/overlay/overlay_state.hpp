@@ -153,9 +153,9 @@ bool isSliver(const HxsStagedShell &ring, double minArea, double maxRatio);
 int ov_restage(HxsOverlayState &s);
 int ov_stage_shells_only(HxsOverlayState &s);
 void ov_shell_inside_tests(HxsOverlayState &s);
-// The test point of a ring: the midpoint of its first segment, truncated
-// towards the first point.
-HxSimpleIntPoint firstMidpoint(const HxsStagedShell &ring);
+// Whether ring lies inside other (rings that do not cross), probed at an
+// exact segment midpoint.
+bool ringInside(const HxsStagedShell &ring, const HxsStagedShell &other);
 
 // Union and one shape: removes the edges interior to the union, orders the
 // rest again and traces it; 0, HX_E_FALSE, HX_E_NODE_DEGREE or

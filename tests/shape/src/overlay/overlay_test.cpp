@@ -16,6 +16,8 @@
 #include "overlay_pieces.hpp"
 #include "shape/src/overlay/overlay_state.hpp"
 #include "shape_arrays.hpp"
+#include "staged.hpp"
+#include "live_shape.hpp"
 
 namespace {
 
@@ -380,14 +382,24 @@ TEST_F(Overlay, SliverThresholds) {
   }
 }
 
-TEST_F(Overlay, MidpointTruncatesTowardsTheFirstPoint) {
-  std::vector<P> pts{{0, 0}, {3, 1}, {0, 5}, {0, 0}};
-  HxsStagedShell r{};
-  r.first = pts.data();
-  EXPECT_EQ(ov::firstMidpoint(r), (P{1, 0}));
-  std::vector<P> back{{3, 1}, {0, 0}, {0, 5}, {3, 1}};
-  r.first = back.data();
-  EXPECT_EQ(ov::firstMidpoint(r), (P{2, 1}));
+// Two rings touching only at (0,0): the first segment's midpoint rounded
+// onto the grid, (3,3), lies on the other ring's edge (8,8)-(0,0), where the
+// ray rule counts it inside; the exact probe keeps the small ring outside.
+TEST_F(Overlay, NestingProbesAnExactMidpoint) {
+  hxtest::LiveShape small(HX_ENTITY_AREA, {{0, 0}, {6, 7}, {0, 6}, {0, 0}});
+  hxtest::LiveShape large(HX_ENTITY_AREA, {{0, 0}, {30, 0}, {117, 30}, {8, 8}, {0, 0}});
+  hxtest::LiveShape inner(HX_ENTITY_AREA, {{10, 2}, {20, 2}, {20, 4}, {10, 2}});
+  for (hxtest::LiveShape *l : {&small, &large, &inner}) ASSERT_EQ(HxsNvelop(l->get()), 0);
+  hxtest::Staged a(small.get()), b(large.get()), c(inner.get());
+  ASSERT_EQ(a.rc, 0);
+  ASSERT_EQ(b.rc, 0);
+  ASSERT_EQ(c.rc, 0);
+  const HxsStagedShell &ra = *a.s.shellsBegin, &rb = *b.s.shellsBegin, &rc = *c.s.shellsBegin;
+  const P rounded{3, 3};
+  ASSERT_NE(HxsPointInShell(&rounded, &rb), 0);  // the fault the exact probe avoids
+  EXPECT_FALSE(ov::ringInside(ra, rb));
+  EXPECT_FALSE(ov::ringInside(rb, ra));
+  EXPECT_TRUE(ov::ringInside(rc, rb));
 }
 
 TEST_F(Overlay, EveryAllocationFailureClearsTheResult) {
