@@ -5,39 +5,15 @@
 
 #include "hxs_coordref.h"
 #include "server/sql3/oracle/mox_block.hpp"
+#include "server/sql3/oracle/mox_call_args.hpp"
 #include "server/sql3/oracle/mox_call.h"
 #include "server/sql3/oracle/mox_geometry_text.h"
 
 namespace {
 
-// The call's coordinate reference, on the entry point's stack: SHAPE1 refers
-// to it during the call and its coordinate systems are deleted on every way
-// out.
-struct CallCoordRef {
-  HxCoordRef ref;
-  CallCoordRef() { MoxActivateCoordRef(&ref); }
-  ~CallCoordRef() { HxsCoordRefReset(&ref); }
-  CallCoordRef(const CallCoordRef &) = delete;
-  CallCoordRef &operator=(const CallCoordRef &) = delete;
-};
-
-int make_spatial_ref(const ZuvSpatialRefArgs &sr, HxCoordRef *ref) {
-  return MoxMakeSpatialRef(sr.falseX, sr.falseY, sr.xyUnits, sr.falseZ, sr.zUnits, sr.falseM,
-                           sr.mUnits, sr.description, ref);
-}
-
-// The spatial-reference block converted quietly, then this call's own
-// error raised: one raise for the failure.
-bool spatial_ref_args(ZuvContext *ctx, OCINumber *srid, OCINumber *falseX, OCINumber *falseY,
-                      OCINumber *xyUnits, OCINumber *falseZ, OCINumber *zUnits,
-                      OCINumber *falseM, OCINumber *mUnits, char *description,
-                      short descriptionInd, OCINumber *unread, ZuvSpatialRefArgs *sr) {
-  if (ZUV_try_get_pls_spref(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits,
-                            description, descriptionInd, unread, sr) == 0)
-    return true;
-  mox::raise_fixed(ctx->callCtx, MOX_E_SPATIAL_REF, MOX_MSG_SPATIAL_REF_ARGS);
-  return false;
-}
+using mox::CallCoordRef;
+using mox::make_spatial_ref;
+using mox::spatial_ref_args;
 
 // Characters of a UTF-8 text, continuation bytes not counted.
 size_t characters(const char *text) {
