@@ -61,10 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   int written = 0;
   check(Hx_ShapeToWkb(f.ctx, s, wkb_size, -1, 2, 0, &written, out.data()) == 0);
   check(written > 0 && written <= wkb_size);
-  // Read back into SHAPE1: a status or a shape of the same class; lines and
-  // points keep their points. Areas are grouped into shells and holes
-  // again, which may not give back the parts written (see
-  // fuzz/findings/geometry_wkb/).
+  // Read back into SHAPE1: a status or a shape of the same class with the
+  // same number of points (areas are grouped into shells and holes again).
   out.resize(static_cast<size_t>(written));
   HxShape *again = f.shape1();
   const int back_rc = Hx_ShapeFromWkb(f.ctx, out.data(), out.size(), &type, again);
@@ -77,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   check(back_entity == entity || ((entity & 6) != 0 && (back_entity & 6) != 0));
   int back = 0;
   check(HxShapeGetNumPoints(again, 0, 0, &back) == 0);
-  check(back == points || entity == HX_ENTITY_AREA);
+  check(back == points);
   return 0;
 }

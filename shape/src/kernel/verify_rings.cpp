@@ -20,6 +20,7 @@ using hxs::verify::PointArrays;
 using hxs::verify::WorkBlock;
 
 constexpr HxSimpleIntPoint kSeparator{-1, 0};
+constexpr HxSimpleIntPoint kHoleMarker{-1, -1};
 
 // A ring of the current part as a run of the index list; start is the
 // point index it starts at, which orders the rings.
@@ -42,7 +43,7 @@ class Splitter {
     int64_t tableSize = 16;
     while (tableSize < 2 * n) tableSize *= 2;
     const size_t order = layout.add<int32_t>(tableSize), nodeId = layout.add<int32_t>(n), onStack = layout.add<int32_t>(n),
-                 stack = layout.add<int32_t>(n), indices = layout.add<int32_t>(room), spans = layout.add<RingSpan>(n),
+                 stack = layout.add<int32_t>(n), taken = layout.add<uint8_t>(n), indices = layout.add<int32_t>(room), spans = layout.add<RingSpan>(n),
                  points = layout.add<HxSimpleIntPoint>(room), z = layout.add<int64_t>(shape_->z ? room : 0),
                  m = layout.add<int64_t>(shape_->m ? room : 0);
     if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
@@ -50,6 +51,7 @@ class Splitter {
     nodeId_ = block_.at<int32_t>(nodeId);
     onStack_ = block_.at<int32_t>(onStack);
     stack_ = block_.at<int32_t>(stack);
+    taken_ = block_.at<uint8_t>(taken);
     indices_ = block_.at<int32_t>(indices);
     spans_ = block_.at<RingSpan>(spans);
     out_ = {block_.at<HxSimpleIntPoint>(points), shape_->z ? block_.at<int64_t>(z) : nullptr,
@@ -108,7 +110,11 @@ class Splitter {
   // Cuts the part into rings: a walk along the points keeps the open path
   // on a stack, and a point at a place already on it closes the loop from
   // there, which leaves the path. A ring that closes the whole path ends a
-  // ring written after another when the next point is a repeated one.
+  // ring written after another when the next point is a repeated one, also
+  // one at the same place (the next ring starts where this one closed).
+  // Points still open at the end belong to no ring: the part does not
+  // close, and dropping them would lose them silently. Only the hole
+  // markers of a shape already ordered into shells carry no place and go.
   int S_parsit(int first, int last) {
     int top = 0, used = 0;
     rings_ = 0;
@@ -120,6 +126,7 @@ class Splitter {
       }
     };
     const HxSimpleIntPoint *pts = shape_->points;
+    std::fill(taken_ + first, taken_ + last + 1, uint8_t{0});
     for (int i = first; i <= last; ++i) {
       const int32_t id = nodeId_[i];
       closed = false;
@@ -132,15 +139,18 @@ class Splitter {
       }
       const int k = onStack_[id];
       spans_[rings_++] = {used, top - k + 1, stack_[k]};
-      for (int s = k; s < top; ++s) indices_[used++] = stack_[s];
-      indices_[used++] = i;
+      for (int s = k; s < top; ++s) taken_[indices_[used++] = stack_[s]] = 1;
+      taken_[indices_[used++] = i] = 1;
       drop(k + 1);
       closed = true;
-      if (top == 1 && i < last && nodeId_[i + 1] >= 0 && !hxs::kernel::samePlace(pts[i + 1], pts[i]))
+      if (top == 1 && i < last && nodeId_[i + 1] >= 0 && (i + 1 < last || !hxs::kernel::samePlace(pts[i + 1], pts[i])))
         drop(0);
     }
+    const bool open = std::any_of(stack_, stack_ + top, [&](int32_t at) {
+      return taken_[at] == 0 && !hxs::kernel::samePlace(pts[at], kHoleMarker);
+    });
     drop(0);
-    if (!closed) return HX_E_INVALID_CLOSURE;
+    if (!closed || open) return HX_E_INVALID_CLOSURE;
     std::sort(spans_, spans_ + rings_, [](const RingSpan &a, const RingSpan &b) { return a.start < b.start; });
     return 0;
   }
@@ -228,6 +238,7 @@ class Splitter {
   bool parseOnly_;
   WorkBlock block_;
   int32_t *table_ = nullptr, *nodeId_ = nullptr, *onStack_ = nullptr, *stack_ = nullptr, *indices_ = nullptr;
+  uint8_t *taken_ = nullptr;  // per point: written into a ring of the part
   RingSpan *spans_ = nullptr;
   int rings_ = 0;
   PointArrays out_;
