@@ -35,6 +35,69 @@ bool walkFace(HxsOverlayState &s, HxsOverlayEdge &h, F &&f) {
   }
 }
 
+// Sign of the cross product of e with (q - u), q the doubled point 2P: the
+// products are compared, not subtracted, so that they stay within 128 bits.
+int crossSign(__int128 ex, __int128 ey, __int128 qx, __int128 qy) {
+  const __int128 l = ex * qy, r = ey * qx;
+  return l > r ? 1 : l < r ? -1 : 0;
+}
+
+// The winding number, over every half-edge's passes, of the face on the
+// left of h, probed at a point P'' just left of the midpoint P of h's first
+// segment: P'' = P + e n + d (0, 1), n the left normal of the segment and d
+// far smaller than e, so that P'' lies on no edge and at no vertex's height
+// and every comparison is exact.
+int64_t windingLeftOf(const HxsOverlayState &s, const HxsOverlayEdge &h) {
+  using I = __int128;
+  const HxSimpleIntPoint &a = *h.from, &b = h.from < h.to ? h.from[1] : h.from[-1];
+  const I px = I(a.x) + b.x, py = I(a.y) + b.y, dx = I(b.x) - a.x, dy = I(b.y) - a.y;
+  // Whether a vertex lies at or below P''.
+  const auto below = [&](const HxSimpleIntPoint &u) { return 2 * I(u.y) < py || (2 * I(u.y) == py && dx >= 0); };
+  // Side of P'' from the segment u-v: + left, - right.
+  const auto side = [&](const HxSimpleIntPoint &u, const HxSimpleIntPoint &v) {
+    const I ex = I(v.x) - u.x, ey = I(v.y) - u.y;
+    if (int c = crossSign(ex, ey, px - 2 * I(u.x), py - 2 * I(u.y))) return c;
+    const I c1 = ex * dx + ey * dy;
+    if (c1 != 0) return c1 > 0 ? 1 : -1;
+    return ex > 0 ? 1 : ex < 0 ? -1 : 0;
+  };
+  int64_t w = 0;
+  for (const HxsOverlayEdge *g = s.edges; g != s.edgesEnd; ++g) {
+    if (g->wind <= 0) continue;  // each pair once, along its passes
+    const int64_t step = g->from < g->to ? 1 : -1;
+    for (const HxSimpleIntPoint *u = g->from; u != g->to; u += step) {
+      const HxSimpleIntPoint &v = u[step];
+      const bool bu = below(*u), bv = below(v);
+      if (bu && !bv && side(*u, v) > 0) w += g->wind;
+      if (!bu && bv && side(*u, v) < 0) w -= g->wind;
+    }
+  }
+  return w;
+}
+
+// One shape against itself: a ring's labels tell only its own sides, not
+// whether another ring covers the face beyond them. Each face is labelled
+// from its winding number over all rings instead: inside the union where
+// at least one ring more covers it than holes cut it out.
+int labelByWinding(HxsOverlayState &s) {
+  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
+    if (h->bits & kEdgeVisited) continue;
+    const uint8_t face = windingLeftOf(s, *h) > 0 ? kInA : 0;
+    if (!walkFace(s, *h, [&](HxsOverlayEdge &g) {
+          g.bits |= kEdgeVisited;
+          g.face = g.left = face;
+        }))
+      return -1;
+  }
+  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
+    h->bits &= static_cast<uint8_t>(~kEdgeVisited);
+    const int64_t t = ov_lbinsearch(s, *h->to, *h->from, *h->direction);
+    if (t < 0) return -1;
+    h->right = s.edges[t].face;
+  }
+  return 0;
+}
+
 // Marks the interior edges for removal; -1 when the graph is inconsistent,
 // else whether anything was marked.
 int markInterior(HxsOverlayState &s) {
@@ -163,7 +226,7 @@ int unite(HxsOverlayState &s, HxShape *result) {
 
 int ov_union_connect(HxsOverlayState &s) {
   if (int rc = ov_order(s)) return rc;
-  const int marked = markInterior(s);
+  const int marked = s.mode == Mode::OneShape && labelByWinding(s) < 0 ? -1 : markInterior(s);
   if (marked < 0) {
     s.broken = true;
     return HX_E_FALSE;

@@ -11,7 +11,9 @@
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
+#include "hxs_parts.h"
 #include "hxs_shape.h"
+#include "hxs_verify.h"
 #include "memory_session.hpp"
 #include "overlay_pieces.hpp"
 
@@ -191,6 +193,15 @@ const CleanCase kCleanCases[] = {
     {"frame", hxtest::cat({rect(0, 0, 30, 10), {{-1, 0}}, rect(20, 0, 30, 30), {{-1, 0}}, rect(0, 20, 30, 30), {{-1, 0}},
                            rect(0, 0, 10, 30)}),
      800, 0, 1},
+    // The fifth ring covers the hole, whose faces only the reverse sides of
+    // the frame's edges bound: the winding of every ring must be counted.
+    {"frame with a fifth ring over its hole",
+     hxtest::cat({rect(0, 0, 30, 10), {{-1, 0}}, rect(20, 0, 30, 30), {{-1, 0}}, rect(0, 20, 30, 30), {{-1, 0}},
+                  rect(0, 0, 10, 30), {{-1, 0}}, rect(5, 5, 25, 25)}),
+     900, 0, 1},
+    // Three rings over one square: each face is covered one to three times.
+    {"three rings stacked", hxtest::cat({rect(0, 0, 20, 20), {{-1, 0}}, rect(10, 0, 30, 20), {{-1, 0}}, rect(5, 0, 25, 20)}),
+     600, 0, 1},
     {"ring inside another, both outer", hxtest::cat({hxtest::ccw(0, 0, 30), {{-1, 0}}, hxtest::ccw(10, 10, 10)}), 900, 5,
      1},
 };
@@ -221,6 +232,21 @@ TEST_F(Union, CleanOfAValidPolygonKeepsItsRings) {
   Result r;
   ASSERT_EQ(HxsCleanArea(shape.get(), r.get()), 0);
   EXPECT_EQ(std::vector<P>(r.get()->points, r.get()->points + r.get()->numPoints), rings);
+}
+
+TEST_F(Union, CleanOfAFuzzedRingKeepsItsArea) {
+  // A fuzz input: one ring that runs back over itself; verified, it is an
+  // area of 11583, which the clean once returned as 9072.
+  hxtest::LiveShape shape(HX_ENTITY_AREA, {{0, 0},   {114, 30}, {54, 54}, {54, 15},  {0, 0},  {0, 0},  {0, 0},
+                                           {0, 54},  {54, 54},  {54, 54}, {54, 54},  {54, 54}, {54, 54}, {54, 54},
+                                           {54, 54}, {54, 54},  {0, 189}, {174, 0},  {0, 0},  {0, 0}});
+  ASSERT_EQ(HxsShapeVerify(shape.get()), 0);
+  ASSERT_DOUBLE_EQ(shape.get()->area, 11583);
+  Result r;
+  ASSERT_EQ(HxsCleanArea(shape.get(), r.get()), 0);
+  EXPECT_DOUBLE_EQ(r.get()->area, 11583);
+  EXPECT_EQ(verifyCopy(r.get()), 0);
+  HxsShapeSortStoreFree(shape.get());
 }
 
 TEST_F(Union, CleanOfNothingLeavesNil) {
