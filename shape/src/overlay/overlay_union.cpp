@@ -42,7 +42,7 @@ int crossSign(__int128 ex, __int128 ey, __int128 qx, __int128 qy) {
   return l > r ? 1 : l < r ? -1 : 0;
 }
 
-// The winding number, over every half-edge's passes, of the face on the
+// The winding number, over every half-edge's passes and every copied ring, of the face on the
 // left of h, probed at a point P'' just left of the midpoint P of h's first
 // segment: P'' = P + e n + d (0, 1), n the left normal of the segment and d
 // far smaller than e, so that P'' lies on no edge and at no vertex's height
@@ -62,16 +62,18 @@ int64_t windingLeftOf(const HxsOverlayState &s, const HxsOverlayEdge &h) {
     return ex > 0 ? 1 : ex < 0 ? -1 : 0;
   };
   int64_t w = 0;
-  for (const HxsOverlayEdge *g = s.edges; g != s.edgesEnd; ++g) {
-    if (g->wind <= 0) continue;  // each pair once, along its passes
-    const int64_t step = g->from < g->to ? 1 : -1;
-    for (const HxSimpleIntPoint *u = g->from; u != g->to; u += step) {
+  const auto pass = [&](const HxSimpleIntPoint *from, const HxSimpleIntPoint *to, int64_t step, int64_t times) {
+    for (const HxSimpleIntPoint *u = from; u != to; u += step) {
       const HxSimpleIntPoint &v = u[step];
       const bool bu = below(*u), bv = below(v);
-      if (bu && !bv && side(*u, v) > 0) w += g->wind;
-      if (!bu && bv && side(*u, v) < 0) w -= g->wind;
+      if (bu && !bv && side(*u, v) > 0) w += times;
+      if (!bu && bv && side(*u, v) < 0) w -= times;
     }
-  }
+  };
+  for (const HxsOverlayEdge *g = s.edges; g != s.edgesEnd; ++g)
+    if (g->wind > 0) pass(g->from, g->to, g->from < g->to ? 1 : -1, g->wind);  // each pair once, along its passes
+  // The rings nothing touched, copied whole before tracing, wind too.
+  for (const HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r) pass(r->first, r->closing, 1, 1);
   return w;
 }
 
