@@ -19,6 +19,9 @@ constexpr HxSimpleIntPoint kSeparator{-1, 0};
 constexpr int64_t kNoZ = 0, kNoMeasure = -1;
 // Ring mark of the result: the ring bounds the union.
 constexpr uint8_t kRingKept = 0x20;
+// Ring mark of the clean: a copied ring with the union on both sides or on
+// neither.
+constexpr uint8_t kRingCovered = 0x40;
 
 // Walks the face of h by its links; false when the links do not close
 // within the number of half-edges.
@@ -42,14 +45,13 @@ int crossSign(__int128 ex, __int128 ey, __int128 qx, __int128 qy) {
   return l > r ? 1 : l < r ? -1 : 0;
 }
 
-// The winding number, over every half-edge's passes and every copied ring, of the face on the
-// left of h, probed at a point P'' just left of the midpoint P of h's first
-// segment: P'' = P + e n + d (0, 1), n the left normal of the segment and d
-// far smaller than e, so that P'' lies on no edge and at no vertex's height
-// and every comparison is exact.
-int64_t windingLeftOf(const HxsOverlayState &s, const HxsOverlayEdge &h) {
+// The winding number, over every half-edge's passes and every copied ring,
+// just left of the segment a-b, probed at a point P'' just left of its
+// midpoint P: P'' = P + e n + d (0, 1), n the left normal of the segment
+// and d far smaller than e, so that P'' lies on no edge and at no vertex's
+// height and every comparison is exact.
+int64_t windingLeftOf(const HxsOverlayState &s, const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
   using I = __int128;
-  const HxSimpleIntPoint &a = *h.from, &b = h.from < h.to ? h.from[1] : h.from[-1];
   const I px = I(a.x) + b.x, py = I(a.y) + b.y, dx = I(b.x) - a.x, dy = I(b.y) - a.y;
   // Whether a vertex lies at or below P''.
   const auto below = [&](const HxSimpleIntPoint &u) { return 2 * I(u.y) < py || (2 * I(u.y) == py && dx >= 0); };
@@ -84,7 +86,7 @@ int64_t windingLeftOf(const HxsOverlayState &s, const HxsOverlayEdge &h) {
 int labelByWinding(HxsOverlayState &s) {
   for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
     if (h->bits & kEdgeVisited) continue;
-    const uint8_t face = windingLeftOf(s, *h) > 0 ? kInA : 0;
+    const uint8_t face = windingLeftOf(s, *h->from, h->from < h->to ? h->from[1] : h->from[-1]) > 0 ? kInA : 0;
     if (!walkFace(s, *h, [&](HxsOverlayEdge &g) {
           g.bits |= kEdgeVisited;
           g.face = g.left = face;
@@ -97,6 +99,10 @@ int labelByWinding(HxsOverlayState &s) {
     if (t < 0) return -1;
     h->right = s.edges[t].face;
   }
+  // A ring nothing touched bounds the union only where one side of it is
+  // covered once and the other not at all.
+  for (HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r)
+    if (windingLeftOf(s, r->first[0], r->first[1]) != 1) r->flags |= kRingCovered;
   return 0;
 }
 
@@ -146,6 +152,7 @@ void markKept(HxsOverlayState &s) {
       kept = p == nullptr || (p->area < 0 && (p->flags & kRingKept));
     else
       kept = r.area < 0 && p != nullptr && p->area > 0 && (p->flags & kRingKept);
+    kept = kept && !(r.flags & kRingCovered);
     r.flags = static_cast<uint8_t>(kept ? r.flags | kRingKept : r.flags & ~kRingKept);
   }
 }

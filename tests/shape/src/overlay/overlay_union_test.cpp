@@ -202,6 +202,10 @@ const CleanCase kCleanCases[] = {
     // Three rings over one square: each face is covered one to three times.
     {"three rings stacked", hxtest::cat({rect(0, 0, 20, 20), {{-1, 0}}, rect(10, 0, 30, 20), {{-1, 0}}, rect(5, 0, 25, 20)}),
      600, 0, 1},
+    // The second part crosses the first's outer ring only: the hole, which
+    // nothing touches, is covered and must go.
+    {"part covering another part's untouched hole",
+     hxtest::cat({hxtest::ccw(0, 0, 30), hxtest::cw(10, 10, 10), {{-1, 0}}, rect(5, 5, 40, 25)}), 1100, 0, 1},
     {"ring inside another, both outer", hxtest::cat({hxtest::ccw(0, 0, 30), {{-1, 0}}, hxtest::ccw(10, 10, 10)}), 900, 5,
      1},
 };
