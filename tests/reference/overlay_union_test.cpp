@@ -32,6 +32,7 @@ class UnionGeos : public hxtest::MemorySession {
   hxtest::GeosContext geos;
   int retries = 0;
   GEOSContextHandle_t ctx() const { return geos.get(); }
+  void cleanOverlappingRings(unsigned seed, int minRings, int maxRings);
 
   bool geosValid(const std::vector<Polygon> &polys) const {
     hxtest::GeosGeometry g = hxtest::geosArea(ctx(), polys);
@@ -183,11 +184,12 @@ TEST_F(UnionGeos, DegeneratePairsExact) {
   EXPECT_EQ(retries, 0);
 }
 
-TEST_F(UnionGeos, CleanOfTwoOverlappingOuterRingsWithinOneUnitTimesPerimeter_300ShapesSeed3903) {
-  const unsigned seed = 3903;
+// The clean of 300 shapes of minRings to maxRings overlapping star-shaped
+// outer rings, each against GEOS's union of its rings.
+void UnionGeos::cleanOverlappingRings(unsigned seed, int minRings, int maxRings) {
   std::printf("seed %u\n", seed);
   std::mt19937_64 rng(seed);
-  std::uniform_int_distribution<int> vertices(6, 40), rings(2, 2);
+  std::uniform_int_distribution<int> vertices(6, 40), rings(minRings, maxRings);
   std::uniform_real_distribution<double> radius(200, 2000), shift(-1500, 1500);
   double worst = 0;
   for (int i = 0; i < 300; ++i) {
@@ -219,6 +221,15 @@ TEST_F(UnionGeos, CleanOfTwoOverlappingOuterRingsWithinOneUnitTimesPerimeter_300
     worst = std::max(worst, compare(result.get(), theirs.get(), 1.0, what));
   }
   std::printf("300 shapes, worst symmetric difference / perimeter %.3g\n", worst);
+}
+
+TEST_F(UnionGeos, CleanOfTwoOverlappingOuterRingsWithinOneUnitTimesPerimeter_300ShapesSeed3903) {
+  cleanOverlappingRings(3903, 2, 2);
+}
+
+// Faces covered only by a third ring, beyond the reverse sides of two others.
+TEST_F(UnionGeos, CleanOfThreeToFiveOverlappingOuterRingsWithinOneUnitTimesPerimeter_300ShapesSeed3904) {
+  cleanOverlappingRings(3904, 3, 5);
 }
 
 }  // namespace

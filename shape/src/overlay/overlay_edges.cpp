@@ -141,8 +141,8 @@ class Cutter {
   bool emit(HxSimpleIntPoint *from, HxSimpleIntPoint *to, HxSimpleIntPoint *direction, uint8_t left,
             uint8_t right) {
     if (s_.edgesCap - s_.edgesEnd < 2) return false;
-    *s_.edgesEnd++ = HxsOverlayEdge{from, to, direction, 0, 0, left, right, bits_};
-    *s_.edgesEnd++ = HxsOverlayEdge{to, from, direction, 0, 0, right, left, bits_};
+    *s_.edgesEnd++ = HxsOverlayEdge{from, to, direction, 0, 0, left, right, bits_, 1};
+    *s_.edgesEnd++ = HxsOverlayEdge{to, from, direction, 0, 0, right, left, bits_, -1};
     return true;
   }
 

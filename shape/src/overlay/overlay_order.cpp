@@ -54,6 +54,7 @@ int ov_vcomp(const Direction &a, const Direction &b) {
 // Merges runs of equal arrival keys; counts of each shape on either side
 // cancel. Returns the number of half-edges kept.
 int64_t mergeCoincident(HxsOverlayState &s) {
+  const bool oneShape = s.mode == Mode::OneShape;
   HxsOverlayEdge *out = s.edges;
   for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
     HxsOverlayEdge *end = g + 1;
@@ -62,7 +63,9 @@ int64_t mergeCoincident(HxsOverlayState &s) {
     const bool merged = end - g > 1;
     if (merged) {
       int l1 = 0, r1 = 0, l2 = 0, r2 = 0;
+      kept.wind = 0;
       for (const HxsOverlayEdge *e = g; e != end; ++e) {
+        kept.wind += e->wind;
         l1 += e->left & kInA ? 1 : 0;
         r1 += e->right & kInA ? 1 : 0;
         l2 += e->left & kInB ? 1 : 0;
@@ -72,7 +75,9 @@ int64_t mergeCoincident(HxsOverlayState &s) {
       kept.right = static_cast<uint8_t>((r1 > l1 ? kInA : 0) | (r2 > l2 ? kInB : 0));
     }
     g = end;
-    if (merged && kept.left == 0 && kept.right == 0) continue;
+    // One shape against itself: its rings' passes cancel, whatever the
+    // labels say.
+    if (merged && (oneShape ? kept.wind == 0 : kept.left == 0 && kept.right == 0)) continue;
     kept.link = static_cast<int32_t>(out - s.edges);
     kept.bits = static_cast<uint8_t>(kept.bits & ~(kEdgeRemove | kEdgeVisited));
     *out++ = kept;

@@ -64,6 +64,9 @@ struct HxsOverlayEdge {
   uint8_t face;  // label of the face on its left
   uint8_t left, right;
   uint8_t bits;
+  // Ring passes along from-to less those along to-from: the winding number
+  // of the face on the left less that of the face on the right.
+  int32_t wind;
 };
 
 struct HxsOverlayState {

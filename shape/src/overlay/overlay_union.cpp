@@ -19,6 +19,9 @@ constexpr HxSimpleIntPoint kSeparator{-1, 0};
 constexpr int64_t kNoZ = 0, kNoMeasure = -1;
 // Ring mark of the result: the ring bounds the union.
 constexpr uint8_t kRingKept = 0x20;
+// Ring mark of the clean: a copied ring with the union on both sides or on
+// neither.
+constexpr uint8_t kRingCovered = 0x40;
 
 // Walks the face of h by its links; false when the links do not close
 // within the number of half-edges.
@@ -33,6 +36,74 @@ bool walkFace(HxsOverlayState &s, HxsOverlayEdge &h, F &&f) {
     g = s.edges + g->link;
     if (g == &h) return true;
   }
+}
+
+// Sign of the cross product of e with (q - u), q the doubled point 2P: the
+// products are compared, not subtracted, so that they stay within 128 bits.
+int crossSign(__int128 ex, __int128 ey, __int128 qx, __int128 qy) {
+  const __int128 l = ex * qy, r = ey * qx;
+  return l > r ? 1 : l < r ? -1 : 0;
+}
+
+// The winding number, over every half-edge's passes and every copied ring,
+// just left of the segment a-b, probed at a point P'' just left of its
+// midpoint P: P'' = P + e n + d (0, 1), n the left normal of the segment
+// and d far smaller than e, so that P'' lies on no edge and at no vertex's
+// height and every comparison is exact.
+int64_t windingLeftOf(const HxsOverlayState &s, const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+  using I = __int128;
+  const I px = I(a.x) + b.x, py = I(a.y) + b.y, dx = I(b.x) - a.x, dy = I(b.y) - a.y;
+  // Whether a vertex lies at or below P''.
+  const auto below = [&](const HxSimpleIntPoint &u) { return 2 * I(u.y) < py || (2 * I(u.y) == py && dx >= 0); };
+  // Side of P'' from the segment u-v: + left, - right.
+  const auto side = [&](const HxSimpleIntPoint &u, const HxSimpleIntPoint &v) {
+    const I ex = I(v.x) - u.x, ey = I(v.y) - u.y;
+    if (int c = crossSign(ex, ey, px - 2 * I(u.x), py - 2 * I(u.y))) return c;
+    const I c1 = ex * dx + ey * dy;
+    if (c1 != 0) return c1 > 0 ? 1 : -1;
+    return ex > 0 ? 1 : ex < 0 ? -1 : 0;
+  };
+  int64_t w = 0;
+  const auto pass = [&](const HxSimpleIntPoint *from, const HxSimpleIntPoint *to, int64_t step, int64_t times) {
+    for (const HxSimpleIntPoint *u = from; u != to; u += step) {
+      const HxSimpleIntPoint &v = u[step];
+      const bool bu = below(*u), bv = below(v);
+      if (bu && !bv && side(*u, v) > 0) w += times;
+      if (!bu && bv && side(*u, v) < 0) w -= times;
+    }
+  };
+  for (const HxsOverlayEdge *g = s.edges; g != s.edgesEnd; ++g)
+    if (g->wind > 0) pass(g->from, g->to, g->from < g->to ? 1 : -1, g->wind);  // each pair once, along its passes
+  // The rings nothing touched, copied whole before tracing, wind too.
+  for (const HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r) pass(r->first, r->closing, 1, 1);
+  return w;
+}
+
+// One shape against itself: a ring's labels tell only its own sides, not
+// whether another ring covers the face beyond them. Each face is labelled
+// from its winding number over all rings instead: inside the union where
+// at least one ring more covers it than holes cut it out.
+int labelByWinding(HxsOverlayState &s) {
+  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
+    if (h->bits & kEdgeVisited) continue;
+    const uint8_t face = windingLeftOf(s, *h->from, h->from < h->to ? h->from[1] : h->from[-1]) > 0 ? kInA : 0;
+    if (!walkFace(s, *h, [&](HxsOverlayEdge &g) {
+          g.bits |= kEdgeVisited;
+          g.face = g.left = face;
+        }))
+      return -1;
+  }
+  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
+    h->bits &= static_cast<uint8_t>(~kEdgeVisited);
+    const int64_t t = ov_lbinsearch(s, *h->to, *h->from, *h->direction);
+    if (t < 0) return -1;
+    h->right = s.edges[t].face;
+  }
+  // A ring nothing touched bounds the union only where one side of it is
+  // covered once and the other not at all.
+  for (HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r)
+    if (windingLeftOf(s, r->first[0], r->first[1]) != 1) r->flags |= kRingCovered;
+  return 0;
 }
 
 // Marks the interior edges for removal; -1 when the graph is inconsistent,
@@ -81,6 +152,7 @@ void markKept(HxsOverlayState &s) {
       kept = p == nullptr || (p->area < 0 && (p->flags & kRingKept));
     else
       kept = r.area < 0 && p != nullptr && p->area > 0 && (p->flags & kRingKept);
+    kept = kept && !(r.flags & kRingCovered);
     r.flags = static_cast<uint8_t>(kept ? r.flags | kRingKept : r.flags & ~kRingKept);
   }
 }
@@ -163,7 +235,7 @@ int unite(HxsOverlayState &s, HxShape *result) {
 
 int ov_union_connect(HxsOverlayState &s) {
   if (int rc = ov_order(s)) return rc;
-  const int marked = markInterior(s);
+  const int marked = s.mode == Mode::OneShape && labelByWinding(s) < 0 ? -1 : markInterior(s);
   if (marked < 0) {
     s.broken = true;
     return HX_E_FALSE;

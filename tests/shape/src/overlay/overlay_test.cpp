@@ -336,8 +336,8 @@ TEST_F(Overlay, NodeOrderingFailures) {
   std::vector<ov::HxsOverlayEdge> edges;
   for (auto *seg : {&s1, &s2, &s3}) {
     P *p = seg->data();
-    edges.push_back({p, p + 1, p + 1, 0, 0, 1, 0, ov::kEdgeTouched});
-    edges.push_back({p + 1, p, p + 1, 0, 0, 0, 1, ov::kEdgeTouched});
+    edges.push_back({p, p + 1, p + 1, 0, 0, 1, 0, ov::kEdgeTouched, 1});
+    edges.push_back({p + 1, p, p + 1, 0, 0, 0, 1, ov::kEdgeTouched, -1});
   }
   s.edges = edges.data();
   s.edgesEnd = s.edgesCap = edges.data() + edges.size();
@@ -350,8 +350,8 @@ TEST_F(Overlay, NodeOrderingFailures) {
   edges.clear();
   for (auto *seg : {&t1, &t2, &t3}) {
     P *p = seg->data();
-    edges.push_back({p, p + 1, p + 1, 0, 0, 1, 0, ov::kEdgeTouched});
-    if (seg != &t3) edges.push_back({p + 1, p, p + 1, 0, 0, 0, 1, ov::kEdgeTouched});
+    edges.push_back({p, p + 1, p + 1, 0, 0, 1, 0, ov::kEdgeTouched, 1});
+    if (seg != &t3) edges.push_back({p + 1, p, p + 1, 0, 0, 0, 1, ov::kEdgeTouched, -1});
   }
   s.edges = edges.data();
   s.edgesEnd = s.edgesCap = edges.data() + edges.size();

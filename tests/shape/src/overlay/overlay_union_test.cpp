@@ -11,7 +11,9 @@
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
+#include "hxs_parts.h"
 #include "hxs_shape.h"
+#include "hxs_verify.h"
 #include "memory_session.hpp"
 #include "overlay_pieces.hpp"
 
@@ -191,6 +193,19 @@ const CleanCase kCleanCases[] = {
     {"frame", hxtest::cat({rect(0, 0, 30, 10), {{-1, 0}}, rect(20, 0, 30, 30), {{-1, 0}}, rect(0, 20, 30, 30), {{-1, 0}},
                            rect(0, 0, 10, 30)}),
      800, 0, 1},
+    // The fifth ring covers the hole, whose faces only the reverse sides of
+    // the frame's edges bound: the winding of every ring must be counted.
+    {"frame with a fifth ring over its hole",
+     hxtest::cat({rect(0, 0, 30, 10), {{-1, 0}}, rect(20, 0, 30, 30), {{-1, 0}}, rect(0, 20, 30, 30), {{-1, 0}},
+                  rect(0, 0, 10, 30), {{-1, 0}}, rect(5, 5, 25, 25)}),
+     900, 0, 1},
+    // Three rings over one square: each face is covered one to three times.
+    {"three rings stacked", hxtest::cat({rect(0, 0, 20, 20), {{-1, 0}}, rect(10, 0, 30, 20), {{-1, 0}}, rect(5, 0, 25, 20)}),
+     600, 0, 1},
+    // The second part crosses the first's outer ring only: the hole, which
+    // nothing touches, is covered and must go.
+    {"part covering another part's untouched hole",
+     hxtest::cat({hxtest::ccw(0, 0, 30), hxtest::cw(10, 10, 10), {{-1, 0}}, rect(5, 5, 40, 25)}), 1100, 0, 1},
     {"ring inside another, both outer", hxtest::cat({hxtest::ccw(0, 0, 30), {{-1, 0}}, hxtest::ccw(10, 10, 10)}), 900, 5,
      1},
 };
@@ -221,6 +236,44 @@ TEST_F(Union, CleanOfAValidPolygonKeepsItsRings) {
   Result r;
   ASSERT_EQ(HxsCleanArea(shape.get(), r.get()), 0);
   EXPECT_EQ(std::vector<P>(r.get()->points, r.get()->points + r.get()->numPoints), rings);
+}
+
+// Fuzz inputs, verified, whose clean once lost area: the expected area is
+// that of the verified input, and a crossing snapped to the grid may move it
+// by the slack.
+struct FuzzedClean {
+  const char *name;
+  std::vector<P> points;
+  double area, slack;
+};
+
+const FuzzedClean kFuzzedCleans[] = {
+    // One ring that runs back over itself: 11583, once returned as 9072.
+    {"ring running back over itself",
+     {{0, 0}, {114, 30}, {54, 54}, {54, 15}, {0, 0}, {0, 0}, {0, 0}, {0, 54}, {54, 54}, {54, 54},
+      {54, 54}, {54, 54}, {54, 54}, {54, 54}, {54, 54}, {54, 54}, {0, 189}, {174, 0}, {0, 0}, {0, 0}},
+     11583, 0},
+    // The hole's vertex (102, 90) lies 0.25 off its closing segment, which
+    // the grid splits there: only the hole is cut into edges, and its faces
+    // must count the untouched outer ring around them or the hole is lost.
+    {"hole pinched by the grid inside an untouched ring",
+     {{30, 30}, {120, 30}, {159, 159}, {159, 159}, {159, 159}, {120, 120}, {30, 120}, {30, 30}, {60, 60}, {132, 111},
+      {102, 90}, {87, 111}, {60, 60}},
+     9180, 10},
+};
+
+TEST_F(Union, FuzzedCleansKeepTheirArea) {
+  for (const FuzzedClean &c : kFuzzedCleans) {
+    SCOPED_TRACE(c.name);
+    hxtest::LiveShape shape(HX_ENTITY_AREA, c.points);
+    ASSERT_EQ(HxsShapeVerify(shape.get()), 0);
+    ASSERT_DOUBLE_EQ(shape.get()->area, c.area);
+    Result r;
+    ASSERT_EQ(HxsCleanArea(shape.get(), r.get()), 0);
+    EXPECT_NEAR(r.get()->area, c.area, c.slack);
+    EXPECT_EQ(verifyCopy(r.get()), 0);
+    HxsShapeSortStoreFree(shape.get());
+  }
 }
 
 TEST_F(Union, CleanOfNothingLeavesNil) {
