@@ -238,6 +238,25 @@ TEST_F(Union, CleanOfAValidPolygonKeepsItsRings) {
   EXPECT_EQ(std::vector<P>(r.get()->points, r.get()->points + r.get()->numPoints), rings);
 }
 
+// Known to fail: the orientation pass rewrites this pinched ring (a hole
+// touching its outer ring at (159, 159)) as an outer ring that starts at
+// (159, 159) followed by the hole, and the closing search of staging, which
+// takes the last repeat of a ring's first point in its part, closes the
+// outer ring at the hole's vertex and refuses the part (-2008). The mend
+// belongs to the orientation pass, which must not start a ring at a point a
+// later ring of its part repeats.
+TEST_F(Union, DISABLED_CleanOfAHoleTouchingItsOuterRingAtTheStartAfterReorienting) {
+  hxtest::LiveShape shape(HX_ENTITY_AREA, {{30, 30}, {30, 120}, {120, 120}, {159, 159}, {39, 159}, {0, 0}, {159, 0},
+                                           {159, 159}, {120, 30}, {30, 30}});
+  ASSERT_EQ(HxsShapeVerify(shape.get()), 0);
+  ASSERT_DOUBLE_EQ(shape.get()->area, 12325.5);
+  Result r;
+  ASSERT_EQ(HxsCleanArea(shape.get(), r.get()), 0);
+  EXPECT_DOUBLE_EQ(r.get()->area, 12325.5);
+  EXPECT_EQ(verifyCopy(r.get()), 0);
+  HxsShapeSortStoreFree(shape.get());
+}
+
 // Fuzz inputs, verified, whose clean once lost area: the expected area is
 // that of the verified input, and a crossing snapped to the grid may move it
 // by the slack.
