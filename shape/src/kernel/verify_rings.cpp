@@ -42,7 +42,7 @@ class Splitter {
     Layout layout;
     int64_t tableSize = 16;
     while (tableSize < 2 * n) tableSize *= 2;
-    const size_t order = layout.add<int32_t>(tableSize), nodeId = layout.add<int32_t>(n), onStack = layout.add<int32_t>(n),
+    const size_t order = layout.add<int32_t>(tableSize), nodeId = layout.add<int32_t>(n), lastRing = layout.add<int32_t>(n), onStack = layout.add<int32_t>(n),
                  stack = layout.add<int32_t>(n), taken = layout.add<uint8_t>(n), indices = layout.add<int32_t>(room), spans = layout.add<RingSpan>(n),
                  points = layout.add<HxSimpleIntPoint>(room), z = layout.add<int64_t>(shape_->z ? room : 0),
                  m = layout.add<int64_t>(shape_->m ? room : 0);
@@ -50,6 +50,7 @@ class Splitter {
     table_ = block_.at<int32_t>(order);
     nodeId_ = block_.at<int32_t>(nodeId);
     onStack_ = block_.at<int32_t>(onStack);
+    lastRing_ = block_.at<int32_t>(lastRing);
     stack_ = block_.at<int32_t>(stack);
     taken_ = block_.at<uint8_t>(taken);
     indices_ = block_.at<int32_t>(indices);
@@ -57,6 +58,7 @@ class Splitter {
     out_ = {block_.at<HxSimpleIntPoint>(points), shape_->z ? block_.at<int64_t>(z) : nullptr,
             shape_->m ? block_.at<int64_t>(m) : nullptr};
     std::fill(onStack_, onStack_ + n, -1);
+    std::fill(lastRing_, lastRing_ + n, -1);
 
     int visited = 0;
     const int rc = hxs::kernel::forEachPart(shape_, [&](int first, int last, int) -> int {
@@ -72,6 +74,20 @@ class Splitter {
   }
 
  private:
+  uint32_t slotOf(HxSimpleIntPoint p) const {
+    const uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<uint32_t>(h ^ (h >> 29)) & mask_;
+  }
+
+  // The node id of a place of the current part, -1 where it occurs once.
+  int32_t nodeOf(HxSimpleIntPoint p) const {
+    for (uint32_t slot = slotOf(p);; slot = (slot + 1) & mask_) {
+      const int32_t j = table_[slot];
+      if (j < 0) return -1;
+      if (hxs::kernel::samePlace(shape_->points[j], p)) return nodeId_[j];
+    }
+  }
+
   // Marks the points of [first, last] whose place occurs again in it with
   // a node id (the index of the place's first point), found through a hash
   // table of the part's places; -1 for the others. Returns the number of
@@ -81,13 +97,12 @@ class Splitter {
     const int n = last - first + 1;
     uint32_t size = 16;
     while (size < 2u * static_cast<uint32_t>(n)) size *= 2;
-    const uint32_t mask = size - 1;
+    const uint32_t mask = mask_ = size - 1;
     std::fill(table_, table_ + size, -1);
     int nodes = 0;
     for (int i = first; i <= last; ++i) {
       nodeId_[i] = -1;
-      uint64_t h = static_cast<uint64_t>(pts[i].x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(pts[i].y) * 0xC2B2AE3D27D4EB4Full;
-      for (uint32_t slot = static_cast<uint32_t>(h ^ (h >> 29)) & mask;; slot = (slot + 1) & mask) {
+      for (uint32_t slot = slotOf(pts[i]);; slot = (slot + 1) & mask) {
         const int32_t j = table_[slot];
         if (j < 0) {
           table_[slot] = i;
@@ -205,9 +220,49 @@ class Splitter {
         count_ = at;
     }
     if (outer < 0) return HX_E_INVALID_OUTER_SHELL;
+    // Staging closes a ring at the last repeat of its first place in the
+    // part; where that repeat lies inside a later ring, the part no longer
+    // cuts into rings. lastRing_ holds, per node, twice the output rank of
+    // the last ring through it, plus one where that ring does not start
+    // there.
+    const auto rankOf = [&](int r) { return r == outer ? 0 : r < outer ? r + 1 : r; };
+    const auto mark = [&](int r) {
+      const int32_t *at = indices_ + spans_[r].offset;
+      for (int k = 0; k < spans_[r].length; ++k)
+        if (const int32_t id = nodeId_[at[k]]; id >= 0) lastRing_[id] = 2 * rankOf(r) + (id != nodeId_[at[0]]);
+    };
+    mark(outer);
     for (int r = 0; r < rings_; ++r)
-      if (r != outer) S_fixrotation(append(r), false);
+      if (r != outer) mark(r);
+    restart(count_ - spans_[outer].length, 0);
+    for (int r = 0; r < rings_; ++r) {
+      if (r == outer) continue;
+      const int64_t at = append(r);
+      if (S_fixrotation(at, false)) restart(at, rankOf(r));
+    }
+    std::fill(lastRing_ + first, lastRing_ + last + 1, -1);
     return 0;
+  }
+
+  // Where the start of the output ring [at, count_) of the given rank is
+  // passed inside a later ring, moves it to its first vertex no later ring
+  // passes. Only a ring whose ends agree in Z and M moves, so no value is
+  // lost or made up.
+  void restart(int64_t at, int rank) {
+    const int64_t end = count_ - 1;
+    const int32_t start = nodeOf(out_.points[at]);
+    if (start < 0 || lastRing_[start] < 2 * rank + 2 || (lastRing_[start] & 1) == 0) return;
+    if ((out_.z != nullptr && out_.z[at] != out_.z[end]) || (out_.m != nullptr && out_.m[at] != out_.m[end])) return;
+    int64_t j = at + 1;
+    for (; j < end; ++j) {
+      const int32_t id = nodeOf(out_.points[j]);
+      if (id < 0 || lastRing_[id] < 2 * rank + 2) break;
+    }
+    if (j == end) return;
+    out_.reverse(at, j - 1);
+    out_.reverse(j, end - 1);
+    out_.reverse(at, end - 1);
+    out_.copy(end, out_, at);
   }
 
   // The single plain ring of a one-part shape is oriented where it lies.
@@ -238,6 +293,8 @@ class Splitter {
   bool parseOnly_;
   WorkBlock block_;
   int32_t *table_ = nullptr, *nodeId_ = nullptr, *onStack_ = nullptr, *stack_ = nullptr, *indices_ = nullptr;
+  int32_t *lastRing_ = nullptr;  // per node id: see S_movit
+  uint32_t mask_ = 0;
   uint8_t *taken_ = nullptr;  // per point: written into a ring of the part
   RingSpan *spans_ = nullptr;
   int rings_ = 0;

@@ -238,14 +238,9 @@ TEST_F(Union, CleanOfAValidPolygonKeepsItsRings) {
   EXPECT_EQ(std::vector<P>(r.get()->points, r.get()->points + r.get()->numPoints), rings);
 }
 
-// Known to fail: the orientation pass rewrites this pinched ring (a hole
-// touching its outer ring at (159, 159)) as an outer ring that starts at
-// (159, 159) followed by the hole, and the closing search of staging, which
-// takes the last repeat of a ring's first point in its part, closes the
-// outer ring at the hole's vertex and refuses the part (-2008). The mend
-// belongs to the orientation pass, which must not start a ring at a point a
-// later ring of its part repeats.
-TEST_F(Union, DISABLED_CleanOfAHoleTouchingItsOuterRingAtTheStartAfterReorienting) {
+// A hole touching its outer ring where the orientation pass once started
+// that ring: staging closed the ring at the hole's vertex (-2008).
+TEST_F(Union, CleanOfAHoleTouchingItsOuterRingAtTheStartAfterReorienting) {
   hxtest::LiveShape shape(HX_ENTITY_AREA, {{30, 30}, {30, 120}, {120, 120}, {159, 159}, {39, 159}, {0, 0}, {159, 0},
                                            {159, 159}, {120, 30}, {30, 30}});
   ASSERT_EQ(HxsShapeVerify(shape.get()), 0);
