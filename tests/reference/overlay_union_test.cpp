@@ -34,11 +34,6 @@ class UnionGeos : public hxtest::MemorySession {
   GEOSContextHandle_t ctx() const { return geos.get(); }
   void cleanOverlappingRings(unsigned seed, int minRings, int maxRings);
 
-  bool geosValid(const std::vector<Polygon> &polys) const {
-    hxtest::GeosGeometry g = hxtest::geosArea(ctx(), polys);
-    return GEOSisValid_r(ctx(), g.get()) == 1;
-  }
-
   // Our result against GEOS's: symmetric difference over its allowance
   // (tolerance x perimeter, or 1e-6 for exact sets); above 1 fails.
   double compare(HxShape *ours, const GEOSGeometry *theirs, double tolerance, const std::string &what) {
@@ -83,28 +78,11 @@ class UnionGeos : public hxtest::MemorySession {
 TEST_F(UnionGeos, StarPolygonsWithHolesWithinOneUnitTimesPerimeter_600PairsSeed3901) {
   const unsigned seed = 3901;
   std::printf("seed %u\n", seed);
-  std::mt19937_64 rng(seed);
-  std::uniform_int_distribution<int> vertices(8, 80), holes(0, 3), multipart(0, 3);
-  std::uniform_real_distribution<double> radius(200, 3000), shift(-1.0, 1.0);
-  int pairs = 0, skipped = 0;
   double worst = 0;
-  while (pairs < 600) {
-    const double ra = radius(rng), rb = radius(rng);
-    const int64_t cx = 20000, cy = 20000;
-    std::vector<Polygon> a{hxtest::starPolygon(rng, vertices(rng), holes(rng), cx, cy, ra)};
-    const int64_t bx = cx + std::llround(shift(rng) * (ra + rb) * 0.8), by = cy + std::llround(shift(rng) * (ra + rb) * 0.8);
-    std::vector<Polygon> b{hxtest::starPolygon(rng, vertices(rng), holes(rng), bx, by, rb)};
-    if (multipart(rng) == 0) {
-      a.push_back(hxtest::starPolygon(rng, vertices(rng), holes(rng), cx + 10000, cy, 500));
-      b.push_back(hxtest::starPolygon(rng, vertices(rng), holes(rng), cx + 10300, cy + 200, 500));
-    }
-    if (!geosValid(a) || !geosValid(b)) {
-      ++skipped;
-      continue;
-    }
-    worst = std::max(worst, unite(a, b, 1.0, "star pair " + std::to_string(pairs)));
-    ++pairs;
-  }
+  const int skipped = hxtest::forEachStarPair(ctx(), seed, 600, [&](const std::vector<Polygon> &a, const std::vector<Polygon> &b, int i) {
+    worst = std::max(worst, unite(a, b, 1.0, "star pair " + std::to_string(i)));
+  });
+  const int pairs = 600;
   std::printf("%d pairs, %d invalid inputs skipped, %d node-ordering retries, worst symmetric difference / perimeter %.3g\n",
               pairs, skipped, retries, worst);
   EXPECT_LE(retries, pairs / 100);

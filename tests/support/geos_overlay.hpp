@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,41 @@ inline OverlayDifference compareOverlay(GEOSContextHandle_t ctx, const std::vect
   d.onlyA = comparePiece(ctx, ours.onlyA, onlyA.get());
   d.onlyB = comparePiece(ctx, ours.onlyB, onlyB.get());
   return d;
+}
+
+// Whether GEOS finds the polygons a valid area.
+inline bool geosValidArea(GEOSContextHandle_t ctx, const std::vector<Polygon> &polys) {
+  GeosGeometry g = geosArea(ctx, polys);
+  return GEOSisValid_r(ctx, g.get()) == 1;
+}
+
+// Seeded pairs of star polygons with holes round nearby centres, on some
+// pairs with second parts far off that cross each other. Each of the first
+// count pairs both of whose shapes GEOS finds valid goes to visit(a, b, i);
+// the number of pairs skipped as invalid is returned.
+template <class Visit>
+int forEachStarPair(GEOSContextHandle_t ctx, unsigned seed, int count, Visit &&visit) {
+  std::mt19937_64 rng(seed);
+  std::uniform_int_distribution<int> vertices(8, 80), holes(0, 3), multipart(0, 3);
+  std::uniform_real_distribution<double> radius(200, 3000), shift(-1.0, 1.0);
+  int pairs = 0, skipped = 0;
+  while (pairs < count) {
+    const double ra = radius(rng), rb = radius(rng);
+    const int64_t cx = 20000, cy = 20000;
+    std::vector<Polygon> a{starPolygon(rng, vertices(rng), holes(rng), cx, cy, ra)};
+    const int64_t bx = cx + std::llround(shift(rng) * (ra + rb) * 0.8), by = cy + std::llround(shift(rng) * (ra + rb) * 0.8);
+    std::vector<Polygon> b{starPolygon(rng, vertices(rng), holes(rng), bx, by, rb)};
+    if (multipart(rng) == 0) {
+      a.push_back(starPolygon(rng, vertices(rng), holes(rng), cx + 10000, cy, 500));
+      b.push_back(starPolygon(rng, vertices(rng), holes(rng), cx + 10300, cy + 200, 500));
+    }
+    if (!geosValidArea(ctx, a) || !geosValidArea(ctx, b)) {
+      ++skipped;
+      continue;
+    }
+    visit(a, b, pairs++);
+  }
+  return skipped;
 }
 
 }  // namespace hxtest
