@@ -11,22 +11,13 @@
 #include <vector>
 
 #include "../server/sql3/oracle/mox_call.h"
+#include "polygon_text.h"
 #include "../tests/support/geos_shapes.hpp"
 #include "../tests/support/standin_session.hpp"
 
 namespace {
 
-std::string polygon_text(int n) {
-  std::string t = "POLYGON ((";
-  char b[64];
-  for (int i = 0; i <= n; ++i) {
-    const double a = 2 * M_PI * (i % n) / n, r = 1000 + 37 * std::sin(7 * a);
-    std::snprintf(b, sizeof b, "%s%.8f %.8f", i ? ", " : "", 448000.0 + r * std::cos(a),
-                  5411000.0 + r * std::sin(a));
-    t += b;
-  }
-  return t + "))";
-}
+using hxbench::polygon_text;
 
 // The polygon as GEOS's little-endian ISO bytes.
 const std::string &wkb() {

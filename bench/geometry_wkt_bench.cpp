@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "polygon_text.h"
 #include "../tests/support/geos_shapes.hpp"
 #include "../tests/support/standin_session.hpp"
 #include "../server/sql3/oracle/mox_call.h"
@@ -15,17 +16,7 @@
 
 namespace {
 
-std::string polygon_text(int n) {
-  std::string t = "POLYGON ((";
-  char b[64];
-  for (int i = 0; i <= n; ++i) {
-    const double a = 2 * M_PI * (i % n) / n, r = 1000 + 37 * std::sin(7 * a);
-    std::snprintf(b, sizeof b, "%s%.8f %.8f", i ? ", " : "", 448000.0 + r * std::cos(a),
-                  5411000.0 + r * std::sin(a));
-    t += b;
-  }
-  return t + "))";
-}
+using hxbench::polygon_text;
 
 const std::string &text() {
   static const std::string t = polygon_text(1000);
