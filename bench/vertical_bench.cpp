@@ -47,7 +47,8 @@ T big_endian(const unsigned char *at) {
 // the south, all big-endian) written as an EGM96 grid at path.
 bool write_egm96_copy(const std::string &path) {
   std::ifstream in(kGtx, std::ios::binary);
-  const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
   if (b.size() < 40) return false;
   const int32_t nrows = big_endian<int32_t>(&b[32]), ncols = big_endian<int32_t>(&b[36]);
   if (nrows < 2 || ncols < 2 || b.size() != 40 + 4 * size_t(nrows) * size_t(ncols)) return false;
@@ -69,7 +70,8 @@ bool write_egm96_copy(const std::string &path) {
 }
 
 constexpr char kTransformation[] =
-    "VERTTRAN[\"WGS_1984_To_EGM96\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+    "VERTTRAN[\"WGS_1984_To_EGM96\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_"
+    "1984\","
     "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
     "VERTCS[\"WGS_1984\",VDATUM[\"WGS_1984\"],PARAMETER[\"Vertical_Shift\",0.0],"
     "PARAMETER[\"Direction\",1.0],UNIT[\"Meter\",1.0]],"
@@ -109,7 +111,8 @@ struct Setup {
   }
   const double (*pairs() const)[2] { return reinterpret_cast<const double(*)[2]>(xy.data()); }
   int ours(std::vector<double> &heights) const {
-    return qv_vtm_egm96_vector.fwd(vt, nullptr, 1, 0, 1, 1, nullptr, kPoints, pairs(), heights.data());
+    return qv_vtm_egm96_vector.fwd(vt, nullptr, 1, 0, 1, 1, nullptr, kPoints, pairs(),
+                                   heights.data());
   }
 };
 
@@ -146,17 +149,19 @@ void BM_proj_vgridshift_fwd(benchmark::State &state) {
   Setup &s = setup();
   if (!s.vt) return state.SkipWithError("grid not loaded");
   PJ_CONTEXT *ctx = proj_context_create();
-  PJ *pj = proj_create(ctx, (std::string("+proj=vgridshift +grids=") + kGtx + " +multiplier=-1").c_str());
+  PJ *pj = proj_create(
+      ctx, (std::string("+proj=vgridshift +grids=") + kGtx + " +multiplier=-1").c_str());
   if (!pj) {
     proj_context_destroy(ctx);
     return state.SkipWithError("PROJ vgridshift not created");
   }
   std::vector<double> xy = s.xy;
-  const std::vector<double> peer = timed(state, "vgridshift on the GTX", [&](std::vector<double> &h) {
-    const size_t stride = 2 * sizeof(double);
-    proj_trans_generic(pj, PJ_FWD, &xy[0], stride, kPoints, &xy[1], stride, kPoints, h.data(),
-                       sizeof(double), kPoints, nullptr, 0, 0);
-  });
+  const std::vector<double> peer =
+      timed(state, "vgridshift on the GTX", [&](std::vector<double> &h) {
+        const size_t stride = 2 * sizeof(double);
+        proj_trans_generic(pj, PJ_FWD, &xy[0], stride, kPoints, &xy[1], stride, kPoints, h.data(),
+                           sizeof(double), kPoints, nullptr, 0, 0);
+      });
   proj_destroy(pj);
   proj_context_destroy(ctx);
   std::vector<double> ours = s.z;

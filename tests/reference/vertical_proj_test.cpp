@@ -49,7 +49,8 @@ Positions points(unsigned seed, double lon0, double lon1, double lat0, double la
 }
 
 // PROJ's run of a pipeline on the points; heights in place.
-std::vector<double> proj_run(const std::string &definition, const Positions &in, PJ_DIRECTION direction) {
+std::vector<double> proj_run(const std::string &definition, const Positions &in,
+                             PJ_DIRECTION direction) {
   PJ_CONTEXT *ctx = proj_context_create();
   PJ *pj = proj_create(ctx, definition.c_str());
   EXPECT_NE(pj, nullptr) << definition << ": " << proj_errno_string(proj_context_errno(ctx));
@@ -76,8 +77,8 @@ double worst_difference(const std::vector<double> &a, const std::vector<double> 
 }
 
 // Our run both ways against PROJ's; the worst difference in metres.
-void expect_agreement(const char *what, unsigned seed, const Positions &in, const std::vector<double> &peer_fwd,
-                      const std::vector<double> &peer_inv,
+void expect_agreement(const char *what, unsigned seed, const Positions &in,
+                      const std::vector<double> &peer_fwd, const std::vector<double> &peer_inv,
                       const std::function<int(int, std::vector<double> &)> &ours) {
   for (int direction : {0, 1}) {
     std::vector<double> z = in.z;
@@ -112,7 +113,8 @@ TEST_F(VerticalProj, Egm96CopiesMatchVgridshift_10000Points_1mm) {
   const unsigned seed = kSeed;
   const Positions in = points(seed, -180, 179.75, -90, 90);
   const std::string vgridshift = std::string("+proj=vgridshift +grids=") + kGtx + " +multiplier=-1";
-  const auto peer_fwd = proj_run(vgridshift, in, PJ_FWD), peer_inv = proj_run(vgridshift, in, PJ_INV);
+  const auto peer_fwd = proj_run(vgridshift, in, PJ_FWD),
+             peer_inv = proj_run(vgridshift, in, PJ_INV);
   const struct {
     hxtest::VtmFormat format;
     std::vector<unsigned char> bytes;
@@ -123,7 +125,8 @@ TEST_F(VerticalProj, Egm96CopiesMatchVgridshift_10000Points_1mm) {
   };
   for (const auto &c : copies)
     for (bool in_memory : {true, false}) {
-      const std::string what = std::string(c.format.name) + (in_memory ? " in memory" : " on demand");
+      const std::string what =
+          std::string(c.format.name) + (in_memory ? " in memory" : " on demand");
       SCOPED_TRACE(what);
       hxtest::VtmHandle h = hxtest::load_vtm(put("egm96_15", c.bytes), c.format, 2, in_memory);
       ASSERT_TRUE(h);
@@ -131,11 +134,13 @@ TEST_F(VerticalProj, Egm96CopiesMatchVgridshift_10000Points_1mm) {
       const struct {
         double lon, lat, n;
       } known[] = {{10, 50, 48.029350}, {10.1, 50.07, 47.859793}};
-      for (const auto &k : known) EXPECT_NEAR(100 - hxtest::vtm_one(h.get(), k.lon, k.lat, 100).height, k.n, 1e-6);
+      for (const auto &k : known)
+        EXPECT_NEAR(100 - hxtest::vtm_one(h.get(), k.lon, k.lat, 100).height, k.n, 1e-6);
       EXPECT_NEAR(hxtest::vtm_one(h.get(), 10, 50, 100).height, 51.970650, 1e-6);
-      expect_agreement(what.c_str(), seed, in, peer_fwd, peer_inv, [&](int direction, std::vector<double> &z) {
-        return qv_vtm_transform(h.get(), 1, 0, 1, 1, direction, kPoints, in.pairs(), z.data());
-      });
+      expect_agreement(
+          what.c_str(), seed, in, peer_fwd, peer_inv, [&](int direction, std::vector<double> &z) {
+            return qv_vtm_transform(h.get(), 1, 0, 1, 1, direction, kPoints, in.pairs(), z.data());
+          });
     }
 }
 
@@ -143,7 +148,8 @@ TEST_F(VerticalProj, Egm96CopiesMatchVgridshift_10000Points_1mm) {
 // stored at 1000 times) against its GTX twin.
 TEST_F(VerticalProj, AddGridMatchesVgridshiftOnItsTwin_10000Points_1mm) {
   VerticalGrid cut;
-  cut.ncols = 101, cut.nrows = 81, cut.lon_min = -130, cut.lat_min = 25, cut.lon_inc = cut.lat_inc = 0.25;
+  cut.ncols = 101, cut.nrows = 81, cut.lon_min = -130, cut.lat_min = 25,
+  cut.lon_inc = cut.lat_inc = 0.25;
   for (int r = 0; r < cut.nrows; ++r)
     for (int c = 0; c < cut.ncols; ++c) cut.heights.push_back(grid_.at(r + 460, c + 200));
   ASSERT_EQ(grid_.lat_min + 460 * grid_.lat_inc, cut.lat_min);
@@ -152,16 +158,18 @@ TEST_F(VerticalProj, AddGridMatchesVgridshiftOnItsTwin_10000Points_1mm) {
   const unsigned seed = kSeed + 1;
   const Positions in = points(seed, -130, -105, 25, 45);
   const std::string vgridshift = "+proj=vgridshift +grids=" + twin + " +multiplier=1";
-  const auto peer_fwd = proj_run(vgridshift, in, PJ_FWD), peer_inv = proj_run(vgridshift, in, PJ_INV);
+  const auto peer_fwd = proj_run(vgridshift, in, PJ_FWD),
+             peer_inv = proj_run(vgridshift, in, PJ_INV);
   for (bool in_memory : {true, false}) {
     const std::string what = std::string("VERTCON cut") + (in_memory ? " in memory" : " on demand");
-    hxtest::VtmHandle h =
-        hxtest::load_vtm(put("cut", hxtest::vertcon_bytes(cut, in_memory)), hxtest::kVtmVertcon, 2, in_memory);
+    hxtest::VtmHandle h = hxtest::load_vtm(put("cut", hxtest::vertcon_bytes(cut, in_memory)),
+                                           hxtest::kVtmVertcon, 2, in_memory);
     ASSERT_TRUE(h);
     ASSERT_EQ(h->mode, 2);
-    expect_agreement(what.c_str(), seed, in, peer_fwd, peer_inv, [&](int direction, std::vector<double> &z) {
-      return qv_vtm_transform(h.get(), 1, 0, 1, 1, direction, kPoints, in.pairs(), z.data());
-    });
+    expect_agreement(
+        what.c_str(), seed, in, peer_fwd, peer_inv, [&](int direction, std::vector<double> &z) {
+          return qv_vtm_transform(h.get(), 1, 0, 1, 1, direction, kPoints, in.pairs(), z.data());
+        });
   }
 }
 
@@ -174,21 +182,25 @@ TEST_F(VerticalProj, OffsetAndSlopeMatchesVertoffset_10000Points_1mm) {
                 lon0, lat0, o, xi, eta);
   const unsigned seed = kSeed + 2;
   const Positions in = points(seed, -2, 18, 38, 56);
-  const auto peer_fwd = proj_run(definition, in, PJ_FWD), peer_inv = proj_run(definition, in, PJ_INV);
+  const auto peer_fwd = proj_run(definition, in, PJ_FWD),
+             peer_inv = proj_run(definition, in, PJ_INV);
   double parms[16] = {};
   parms[0] = o, parms[2] = lon0 * kRad, parms[6] = lat0 * kRad;
   parms[13] = xi * kRad / 3600, parms[14] = eta * kRad / 3600;
   const double f = 1 / 299.1528128;
   const qv_spheroid_pair bessel = {6377397.155, f * (2 - f)};
-  expect_agreement("Vertical_Offset_and_Slope", seed, in, peer_fwd, peer_inv, [&](int direction, std::vector<double> &z) {
-    const qv_vtm_point_fn run =
-        direction == 0 ? qv_vtm_vertical_offset_slope_vector.fwd : qv_vtm_vertical_offset_slope_vector.inv;
-    return run(nullptr, &bessel, 1, 0, 1, 1, parms, kPoints, in.pairs(), z.data());
-  });
+  expect_agreement("Vertical_Offset_and_Slope", seed, in, peer_fwd, peer_inv,
+                   [&](int direction, std::vector<double> &z) {
+                     const qv_vtm_point_fn run = direction == 0
+                                                     ? qv_vtm_vertical_offset_slope_vector.fwd
+                                                     : qv_vtm_vertical_offset_slope_vector.inv;
+                     return run(nullptr, &bessel, 1, 0, 1, 1, parms, kPoints, in.pairs(), z.data());
+                   });
   // The published example at (8, 47).
   const double at[1][2] = {{8 * kRad, 47 * kRad}};
   double z = 0;
-  ASSERT_EQ(qv_vtm_vertical_offset_slope_vector.fwd(nullptr, &bessel, 1, 0, 1, 1, parms, 1, at, &z), 1);
+  ASSERT_EQ(qv_vtm_vertical_offset_slope_vector.fwd(nullptr, &bessel, 1, 0, 1, 1, parms, 1, at, &z),
+            1);
   EXPECT_NEAR(z, -0.2377, 5e-5);
 }
 

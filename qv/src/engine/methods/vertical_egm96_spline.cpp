@@ -21,11 +21,8 @@ struct box {
 // holds 53; only its first four and its last are known, and elsewhere the
 // coarser windows apply.
 constexpr box kSteepBoxes[] = {
-    {74.5, 75.5, 273.5, 280.0},
-    {66.5, 67.5, 293.5, 295.0},
-    {62.5, 64.0, 133.0, 136.5},
-    {60.5, 61.5, 208.5, 210.0},
-    {-73.0, -72.0, 24.5, 26.0},
+    {74.5, 75.5, 273.5, 280.0}, {66.5, 67.5, 293.5, 295.0}, {62.5, 64.0, 133.0, 136.5},
+    {60.5, 61.5, 208.5, 210.0}, {-73.0, -72.0, 24.5, 26.0},
 };
 constexpr size_t kSteepBoxCount = std::size(kSteepBoxes);
 
@@ -60,7 +57,8 @@ bool heights_from_fp(const qv_vtm_hdr *h, const int (&at)[4][2], float *corners)
   {
     qv::vtm::held lock(h->lock);
     for (int i = 0; ok && i < 4; ++i)
-      ok = fseeko(h->file, static_cast<off_t>(corner_offset(h, at[i][0], at[i][1])), SEEK_SET) == 0 &&
+      ok = fseeko(h->file, static_cast<off_t>(corner_offset(h, at[i][0], at[i][1])), SEEK_SET) ==
+               0 &&
            std::fread(corners + i, sizeof(float), 1, h->file) == 1;
     if (!ok) std::clearerr(h->file);
   }
@@ -72,9 +70,10 @@ bool heights_from_fp(const qv_vtm_hdr *h, const int (&at)[4][2], float *corners)
 
 extern "C" {
 
-int qv_vtm_egm96_transform(const qv_verttran *verttran, const qv_spheroid_pair *, double angular_factor,
-                           double primem, double factor_a, double factor_b, const double *, int direction,
-                           int n, const double (*xy)[2], double *heights) {
+int qv_vtm_egm96_transform(const qv_verttran *verttran, const qv_spheroid_pair *,
+                           double angular_factor, double primem, double factor_a, double factor_b,
+                           const double *, int direction, int n, const double (*xy)[2],
+                           double *heights) {
   return qv_vtm_egm96_transform_data(qv::vtm::grid_of(verttran), angular_factor, primem, factor_a,
                                      factor_b, direction, n, xy, heights);
 }
@@ -83,8 +82,8 @@ int qv_vtm_egm96_transform(const qv_verttran *verttran, const qv_spheroid_pair *
 int qv_vtm_egm96_transform_data(const qv_vtm_hdr *h, double angular_factor, double, double factor_a,
                                 double factor_b, int direction, int n, const double (*xy)[2],
                                 double *heights) {
-  return qv::vtm::transform(h, qv_vtm_egm96_interpolate, angular_factor, factor_a, factor_b, direction,
-                            n, xy, heights);
+  return qv::vtm::transform(h, qv_vtm_egm96_interpolate, angular_factor, factor_a, factor_b,
+                            direction, n, xy, heights);
 }
 
 int qv_vtm_egm96_delta(const qv_vtm_hdr *h, int type, double lon, double lat, int *col_step,

@@ -109,8 +109,9 @@ const qv_vtm_hdr *grid_of(const qv_verttran *verttran);
 // The transform loop over a grid with the value at (longitude, latitude) in
 // degrees from interpolate.
 using interpolate_fn = int (*)(const qv_vtm_hdr *h, double lon, double lat, double *value);
-int transform(const qv_vtm_hdr *h, interpolate_fn interpolate, double angular_factor, double factor_a,
-              double factor_b, int direction, int n, const double (*xy)[2], double *heights);
+int transform(const qv_vtm_hdr *h, interpolate_fn interpolate, double angular_factor,
+              double factor_a, double factor_b, int direction, int n, const double (*xy)[2],
+              double *heights);
 
 // A method's forward (direction 0) and inverse (1) slots over one transform
 // routine taking the direction before the count.

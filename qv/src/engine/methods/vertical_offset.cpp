@@ -9,8 +9,8 @@ constexpr int32_t kParameters[] = {kVerticalOffset};
 }  // namespace
 
 // The positions are not read: the method needs no horizontal system.
-extern "C" int qv_vtm_vertical_offset_transform(const qv_verttran *, const qv_spheroid_pair *, double,
-                                                double, double factor_a, double factor_b,
+extern "C" int qv_vtm_vertical_offset_transform(const qv_verttran *, const qv_spheroid_pair *,
+                                                double, double, double factor_a, double factor_b,
                                                 const double *parms, int direction, int n,
                                                 const double (*)[2], double *heights) {
   if (!heights || !parms || n < 1 || (direction != 0 && direction != 1)) return 0;

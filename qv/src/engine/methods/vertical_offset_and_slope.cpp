@@ -17,11 +17,14 @@ enum slot { kOffset = 0, kLon0 = 2, kLat0 = 6, kXi = 13, kEta = 14 };
 }  // namespace
 
 // Without a spheroid there are no radii: nothing is transformed.
-extern "C" int qv_vtm_vertical_offset_and_slope_transform(
-    const qv_verttran *, const qv_spheroid_pair *spheroid, double angular_factor, double,
-    double factor_a, double factor_b, const double *parms, int direction, int n, const double (*xy)[2],
-    double *heights) {
-  if (!spheroid || !xy || !heights || !parms || n < 1 || (direction != 0 && direction != 1)) return 0;
+extern "C" int qv_vtm_vertical_offset_and_slope_transform(const qv_verttran *,
+                                                          const qv_spheroid_pair *spheroid,
+                                                          double angular_factor, double,
+                                                          double factor_a, double factor_b,
+                                                          const double *parms, int direction, int n,
+                                                          const double (*xy)[2], double *heights) {
+  if (!spheroid || !xy || !heights || !parms || n < 1 || (direction != 0 && direction != 1))
+    return 0;
   const double o = parms[kOffset], lon0 = parms[kLon0], lat0 = parms[kLat0];
   const double xi_m = parms[kXi] * qv_m(spheroid->a, spheroid->e2, lat0);
   const double eta_n = parms[kEta] * qv_n(spheroid->a, spheroid->e2, lat0);

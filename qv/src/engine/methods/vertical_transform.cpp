@@ -107,7 +107,8 @@ bool heights_from_fp(const qv_vtm_hdr *h, int k, int col_start, int row_start, f
                          h->left_pad + 4 * col;
       float *to = w + j * k;
       ok = fseeko(h->file, static_cast<off_t>(at), SEEK_SET) == 0 &&
-           std::fread(to, sizeof(float), static_cast<size_t>(got), h->file) == static_cast<size_t>(got);
+           std::fread(to, sizeof(float), static_cast<size_t>(got), h->file) ==
+               static_cast<size_t>(got);
       if (ok && h->flip) qv_swap4_flt(to, static_cast<int>(got));
       for (int64_t i = got; ok && i < k; ++i) to[i] = to[got - 1];
     }
@@ -124,7 +125,8 @@ void heights_from_data(const qv_vtm_hdr *h, int k, int col_start, int row_start,
   for (int j = 0; j < k; ++j) {
     const int64_t row = std::min<int64_t>(int64_t{row_start} + j, h->nrows - 1);
     const float *from = h->values + row * h->ncols;
-    for (int i = 0; i < k; ++i) w[j * k + i] = from[std::min<int64_t>(int64_t{col_start} + i, h->ncols - 1)];
+    for (int i = 0; i < k; ++i)
+      w[j * k + i] = from[std::min<int64_t>(int64_t{col_start} + i, h->ncols - 1)];
   }
 }
 
@@ -149,23 +151,26 @@ const qv_vtm_hdr *grid_of(const qv_verttran *verttran) {
   return constants ? static_cast<const qv_vtm_hdr *>(qv_constants_data(constants)) : nullptr;
 }
 
-int transform(const qv_vtm_hdr *h, interpolate_fn interpolate, double angular_factor, double factor_a,
-              double factor_b, int direction, int n, const double (*xy)[2], double *heights) {
+int transform(const qv_vtm_hdr *h, interpolate_fn interpolate, double angular_factor,
+              double factor_a, double factor_b, int direction, int n, const double (*xy)[2],
+              double *heights) {
   if (!h || !xy || !heights || n < 1 || (direction != 0 && direction != 1)) return 0;
   const double m = h->mode == 1 ? -1.0 : h->mode == 2 ? 1.0 : 0.0;
   if (m == 0) return 0;
   const double centre = h->central_meridian * kRadians;
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    const double lon =
-        snapped(qv_delta_center(xy[i][0] * angular_factor, centre) * kDegrees, h->lon_min, h->lon_max);
+    const double lon = snapped(qv_delta_center(xy[i][0] * angular_factor, centre) * kDegrees,
+                               h->lon_min, h->lon_max);
     const double lat = snapped(xy[i][1] * angular_factor * kDegrees, h->lat_min, h->lat_max);
     // Written so that a NaN position is outside.
-    if (!(lon >= h->lon_min && lon <= h->lon_max && lat >= h->lat_min && lat <= h->lat_max)) continue;
+    if (!(lon >= h->lon_min && lon <= h->lon_max && lat >= h->lat_min && lat <= h->lat_max))
+      continue;
     double value;
     if (interpolate(h, lon, lat, &value) != 0) continue;
     double &z = heights[i];
-    z = direction == 0 ? (z * factor_a + m * value) * factor_b : (z * factor_b - m * value) * factor_a;
+    z = direction == 0 ? (z * factor_a + m * value) * factor_b
+                       : (z * factor_b - m * value) * factor_a;
     ++count;
   }
   return count;
@@ -175,9 +180,10 @@ int transform(const qv_vtm_hdr *h, interpolate_fn interpolate, double angular_fa
 
 extern "C" {
 
-int qv_vtm_std_transform(const qv_verttran *verttran, const qv_spheroid_pair *, double angular_factor,
-                         double primem, double factor_a, double factor_b, const double *, int direction,
-                         int n, const double (*xy)[2], double *heights) {
+int qv_vtm_std_transform(const qv_verttran *verttran, const qv_spheroid_pair *,
+                         double angular_factor, double primem, double factor_a, double factor_b,
+                         const double *, int direction, int n, const double (*xy)[2],
+                         double *heights) {
   return qv_vtm_transform(qv::vtm::grid_of(verttran), angular_factor, primem, factor_a, factor_b,
                           direction, n, xy, heights);
 }
@@ -186,9 +192,10 @@ int qv_vtm_std_transform(const qv_verttran *verttran, const qv_spheroid_pair *, 
 // meridian's centring undoes modulo 360 degrees: positions are taken as
 // they come.
 int qv_vtm_transform(const qv_vtm_hdr *h, double angular_factor, double, double factor_a,
-                     double factor_b, int direction, int n, const double (*xy)[2], double *heights) {
-  return qv::vtm::transform(h, qv_vtm_std_interpolate, angular_factor, factor_a, factor_b, direction, n,
-                            xy, heights);
+                     double factor_b, int direction, int n, const double (*xy)[2],
+                     double *heights) {
+  return qv::vtm::transform(h, qv_vtm_std_interpolate, angular_factor, factor_a, factor_b,
+                            direction, n, xy, heights);
 }
 
 int qv_vtm_std_interpolate(const qv_vtm_hdr *h, double lon, double lat, double *value) {

@@ -40,17 +40,21 @@ TEST(VerticalOffset, AddsForwardAndRemovesInverseWithoutPositions) {
   EXPECT_EQ(offset.fwd(nullptr, nullptr, kRad, 0, 1, 1, nullptr, 1, nullptr, &y), 0);
   EXPECT_EQ(offset.fwd(nullptr, nullptr, kRad, 0, 1, 1, parms, 0, nullptr, &y), 0);
   EXPECT_EQ(offset.fwd(nullptr, nullptr, kRad, 0, 1, 1, parms, 1, nullptr, nullptr), 0);
-  EXPECT_EQ(qv_vtm_vertical_offset_transform(nullptr, nullptr, kRad, 0, 1, 1, parms, 2, 1, nullptr, &y), 0);
+  EXPECT_EQ(
+      qv_vtm_vertical_offset_transform(nullptr, nullptr, kRad, 0, 1, 1, parms, 2, 1, nullptr, &y),
+      0);
 }
 
 struct SlopeParms {
   double v[16] = {};
   SlopeParms(double o, double lon0, double lat0, double xi, double eta) {
-    v[0] = o, v[2] = lon0 * kRad, v[6] = lat0 * kRad, v[13] = xi * kArcSecond, v[14] = eta * kArcSecond;
+    v[0] = o, v[2] = lon0 * kRad, v[6] = lat0 * kRad, v[13] = xi * kArcSecond,
+    v[14] = eta * kArcSecond;
   }
 };
 
-double slope_fwd(const SlopeParms &p, double lon, double lat, double h, double a = 1, double b = 1) {
+double slope_fwd(const SlopeParms &p, double lon, double lat, double h, double a = 1,
+                 double b = 1) {
   const qv_spheroid_pair s = bessel();
   const double xy[1][2] = {{lon, lat}};
   EXPECT_EQ(slope.fwd(nullptr, &s, kRad, 0, a, b, p.v, 1, xy, &h), 1);
@@ -85,11 +89,13 @@ TEST(VerticalOffsetAndSlope, MissingArgumentsTransformNothing) {
   const qv_spheroid_pair s = bessel();
   const double xy[1][2] = {{8, 47}};
   double z = 1;
-  EXPECT_EQ(slope.fwd(nullptr, nullptr, kRad, 0, 1, 1, p.v, 1, xy, &z), 0);  // no spheroid, no radii
+  EXPECT_EQ(slope.fwd(nullptr, nullptr, kRad, 0, 1, 1, p.v, 1, xy, &z),
+            0);  // no spheroid, no radii
   EXPECT_EQ(slope.fwd(nullptr, &s, kRad, 0, 1, 1, p.v, 1, nullptr, &z), 0);
   EXPECT_EQ(slope.fwd(nullptr, &s, kRad, 0, 1, 1, nullptr, 1, xy, &z), 0);
   EXPECT_EQ(slope.fwd(nullptr, &s, kRad, 0, 1, 1, p.v, 0, xy, &z), 0);
-  EXPECT_EQ(qv_vtm_vertical_offset_and_slope_transform(nullptr, &s, kRad, 0, 1, 1, p.v, 3, 1, xy, &z), 0);
+  EXPECT_EQ(
+      qv_vtm_vertical_offset_and_slope_transform(nullptr, &s, kRad, 0, 1, 1, p.v, 3, 1, xy, &z), 0);
   EXPECT_EQ(z, 1);
 }
 

@@ -25,44 +25,49 @@ namespace {
 
 namespace fs = std::filesystem;
 using hxtest::VerticalGrid;
-using hxtest::VtmHandle;
 using hxtest::vtm_one;
+using hxtest::VtmHandle;
 
 constexpr double kRad = 0.017453292519943295;
 
 class VerticalTransform : public ::testing::Test {
  protected:
   // A grid file under the temporary data home, loaded by its format.
-  VtmHandle load(const std::vector<unsigned char> &bytes, const hxtest::VtmFormat &f, int interpolation,
-                 bool in_memory, const std::string &name = "grid") {
+  VtmHandle load(const std::vector<unsigned char> &bytes, const hxtest::VtmFormat &f,
+                 int interpolation, bool in_memory, const std::string &name = "grid") {
     const std::string path = home_.put(name, bytes);
     EXPECT_FALSE(path.empty());
     return hxtest::load_vtm(path, f, interpolation, in_memory);
   }
-  VtmHandle vtd(const VerticalGrid &g, int interpolation, bool in_memory, const hxtest::VtdLayout &l = {}) {
+  VtmHandle vtd(const VerticalGrid &g, int interpolation, bool in_memory,
+                const hxtest::VtdLayout &l = {}) {
     return load(hxtest::vtd_bytes(g, l), hxtest::kVtmVtd, interpolation, in_memory);
   }
-  hxtest::TempDataHome home_{"vertical_transform", {"vertical/vtgridfiles", "vertical/egm", "vertical/vertcon"}};
+  hxtest::TempDataHome home_{
+      "vertical_transform",
+      {"vertical/vtgridfiles", "vertical/egm", "vertical/geoid", "vertical/vertcon"}};
 };
 
 // Window values of no simple pattern.
 std::vector<float> window_values(int k) {
   std::vector<float> w(static_cast<size_t>(k * k));
-  for (int i = 0; i < k * k; ++i) w[i] = static_cast<float>(std::sin(1.7 * i + 0.3) * 40 + i * i * 0.5);
+  for (int i = 0; i < k * k; ++i)
+    w[i] = static_cast<float>(std::sin(1.7 * i + 0.3) * 40 + i * i * 0.5);
   return w;
 }
 
 TEST(VerticalSurfaces, PassThroughTheirNodes) {
   const struct {
     int type, k;
-  } cases[] = {{QV_VTM_BILINEAR, 2}, {QV_VTM_SMOOTH_STEP, 2}, {QV_VTM_BIQUADRATIC, 3}, {QV_VTM_BICUBIC, 4}};
+  } cases[] = {
+      {QV_VTM_BILINEAR, 2}, {QV_VTM_SMOOTH_STEP, 2}, {QV_VTM_BIQUADRATIC, 3}, {QV_VTM_BICUBIC, 4}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.type);
     const std::vector<float> w = window_values(c.k);
     for (int j = 0; j < c.k; ++j)
       for (int i = 0; i < c.k; ++i)
-        EXPECT_NEAR(qv_vtm_interpolate(c.type, i / (c.k - 1.0), j / (c.k - 1.0), w.data()), w[j * c.k + i],
-                    1e-5)
+        EXPECT_NEAR(qv_vtm_interpolate(c.type, i / (c.k - 1.0), j / (c.k - 1.0), w.data()),
+                    w[j * c.k + i], 1e-5)
             << i << ", " << j;
   }
   const std::vector<float> w = window_values(2);
@@ -81,8 +86,10 @@ TEST(VerticalSurfaces, PassThroughTheirNodes) {
 // Polynomials of degree k - 1 in each coordinate, on a 9 x 7 grid from
 // (10, 40) by 0.5 degrees, in u = column / 8 and v = row / 6.
 double polynomial(int k, double u, double v) {
-  static const double c[4][4] = {
-      {3.5, -7.25, 4.0, 2.5}, {6.0, 1.5, -3.0, 5.25}, {-4.5, 2.0, 8.0, -1.75}, {1.25, -6.5, 3.75, 2.0}};
+  static const double c[4][4] = {{3.5, -7.25, 4.0, 2.5},
+                                 {6.0, 1.5, -3.0, 5.25},
+                                 {-4.5, 2.0, 8.0, -1.75},
+                                 {1.25, -6.5, 3.75, 2.0}};
   double p = 0;
   for (int i = 0; i < k; ++i)
     for (int j = 0; j < k; ++j) p += c[i][j] * std::pow(u, i) * std::pow(v, j);
@@ -95,7 +102,8 @@ TEST_F(VerticalTransform, BiquadraticAndBicubicReproduceTheirPolynomials) {
     VerticalGrid g;
     g.ncols = 9, g.nrows = 7, g.lon_min = 10, g.lat_min = 40, g.lon_inc = g.lat_inc = 0.5;
     for (int r = 0; r < g.nrows; ++r)
-      for (int col = 0; col < g.ncols; ++col) g.heights.push_back(static_cast<float>(polynomial(k, col / 8.0, r / 6.0)));
+      for (int col = 0; col < g.ncols; ++col)
+        g.heights.push_back(static_cast<float>(polynomial(k, col / 8.0, r / 6.0)));
     for (bool in_memory : {true, false}) {
       VtmHandle h = vtd(g, k, in_memory);
       ASSERT_TRUE(h);
@@ -104,13 +112,15 @@ TEST_F(VerticalTransform, BiquadraticAndBicubicReproduceTheirPolynomials) {
       double worst_bilinear = 0;
       for (int i = 0; i < 200; ++i) {
         // Corners and edges too: the window is clamped into the grid there.
-        const double x = i < 4 ? (i & 1 ? 14 : 10) : lon(rng), y = i < 4 ? (i & 2 ? 43 : 40) : lat(rng);
+        const double x = i < 4 ? (i & 1 ? 14 : 10) : lon(rng),
+                     y = i < 4 ? (i & 2 ? 43 : 40) : lat(rng);
         const double p = polynomial(k, (x - 10) / 4, (y - 40) / 3);
         const auto got = vtm_one(h.get(), x, y, 100);
         ASSERT_EQ(got.count, 1) << x << ", " << y;
         EXPECT_NEAR(got.height, 100 - p, 1e-4) << x << ", " << y;
         h->interpolation = QV_VTM_BILINEAR;
-        worst_bilinear = std::fmax(worst_bilinear, std::fabs(vtm_one(h.get(), x, y, 100).height - (100 - p)));
+        worst_bilinear =
+            std::fmax(worst_bilinear, std::fabs(vtm_one(h.get(), x, y, 100).height - (100 - p)));
         h->interpolation = k;
       }
       // The points lie between the nodes, where the cell alone misses.
@@ -197,7 +207,8 @@ TEST_F(VerticalTransform, EmptyValuesAndNarrowGridsFallBackOrGiveNoValue) {
   VerticalGrid g;
   g.ncols = 6, g.nrows = 6;
   g.heights.resize(36);
-  for (int i = 0; i < 36; ++i) g.heights[i] = static_cast<float>((i / 6) * 3 + (i % 6) * 2 + 1);  // linear
+  for (int i = 0; i < 36; ++i)
+    g.heights[i] = static_cast<float>((i / 6) * 3 + (i % 6) * 2 + 1);  // linear
   g.heights[0] = 9999;  // the empty value at node (0, 0)
   VtmHandle h = vtd(g, QV_VTM_BICUBIC, true);
   ASSERT_TRUE(h);
@@ -244,7 +255,8 @@ TEST_F(VerticalTransform, WindowsPastTheGridRepeatItsLastColumnAndRow) {
     float w[16];
     ASSERT_EQ(qv_vtm_std_heights(h.get(), 4, 2, 1, w), 0);
     for (int j = 0; j < 4; ++j)
-      for (int i = 0; i < 4; ++i) EXPECT_EQ(w[j * 4 + i], g.at(std::min(1 + j, 2), std::min(2 + i, 3))) << i << j;
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w[j * 4 + i], g.at(std::min(1 + j, 2), std::min(2 + i, 3))) << i << j;
     for (int k : {1, 5}) EXPECT_EQ(qv_vtm_std_heights(h.get(), k, 0, 0, w), -1);
     EXPECT_EQ(qv_vtm_std_heights(h.get(), 2, -1, 0, w), -1);
     // A header whose east bound passes its columns reads the last one.
@@ -278,7 +290,8 @@ TEST_F(VerticalTransform, OnDemandMatchesMemoryAcrossLayoutsAndThreads) {
   g.ncols = 41, g.nrows = 31, g.lon_min = -5, g.lat_min = 40, g.lon_inc = g.lat_inc = 0.2;
   for (int r = 0; r < g.nrows; ++r)
     for (int c = 0; c < g.ncols; ++c)
-      g.heights.push_back(static_cast<float>(40 + 8 * std::sin(r * 0.3) * std::cos(c * 0.21) + r * 0.01));
+      g.heights.push_back(
+          static_cast<float>(40 + 8 * std::sin(r * 0.3) * std::cos(c * 0.21) + r * 0.01));
   const std::vector<hxtest::VtdLayout> layouts = {{false, 1, 1}, {true, 2, 1}, {false, 2, 1000}};
   std::vector<double> positions;
   std::mt19937_64 rng(7);
@@ -289,13 +302,15 @@ TEST_F(VerticalTransform, OnDemandMatchesMemoryAcrossLayoutsAndThreads) {
   const auto *pairs = reinterpret_cast<const double(*)[2]>(xy.data());
   for (const auto &l : layouts)
     for (int type : {QV_VTM_BILINEAR, QV_VTM_SMOOTH_STEP, QV_VTM_BIQUADRATIC, QV_VTM_BICUBIC}) {
-      SCOPED_TRACE(testing::Message() << "big " << l.big_endian << " lat_direction " << l.lat_direction
-                                      << " scale " << l.scale << " type " << type);
+      SCOPED_TRACE(testing::Message()
+                   << "big " << l.big_endian << " lat_direction " << l.lat_direction << " scale "
+                   << l.scale << " type " << type);
       VtmHandle mem = vtd(g, type, true, l), disk = vtd(g, type, false, l);
       ASSERT_TRUE(mem && disk);
       ASSERT_NE(disk->file, nullptr);
       std::vector<double> expected(kPoints, 0.0);
-      ASSERT_EQ(qv_vtm_transform(mem.get(), kRad, 0, 1, 1, 0, kPoints, pairs, expected.data()), kPoints);
+      ASSERT_EQ(qv_vtm_transform(mem.get(), kRad, 0, 1, 1, 0, kPoints, pairs, expected.data()),
+                kPoints);
       std::vector<std::vector<double>> got(4, std::vector<double>(kPoints, 0.0));
       std::vector<int> counts(4);
       std::vector<std::thread> threads;
@@ -346,7 +361,8 @@ qv_vtm_hdr standard_grid() {
   qv_vtm_hdr h{};
   h.ncols = 1441, h.nrows = 721;
   h.lon_min = 0, h.lon_max = 360, h.lat_min = -90, h.lat_max = 90, h.lon_inc = h.lat_inc = 0.25;
-  h.central_meridian = 180, h.mode = 1, h.interpolation = QV_VTM_SMOOTH_STEP, h.scale = 1, h.empty = 9999;
+  h.central_meridian = 180, h.mode = 1, h.interpolation = QV_VTM_SMOOTH_STEP, h.scale = 1,
+  h.empty = 9999;
   return h;
 }
 
@@ -363,9 +379,9 @@ TEST(VerticalEgm96Spline, StepsFollowTheBoxesTheLatitudeAndTheGrid) {
     double lat, lon;
     int steps;
   } cases[] = {
-      {&h, 30, 10, 4},   {&h, 70, 10, 8},       {&h, 75, 275, 2},   {&h, 66.6, 294, 2},
-      {&h, 63, 135, 2},  {&h, 61, 209, 2},      {&h, -72.5, 25, 2}, {&h, 75.5, 275, 8},
-      {&h, 74.5, 280, 8}, {&h, -60, 10, 4},     {&h, 60, 10, 8},    {&h, -60.25, 10, 8},
+      {&h, 30, 10, 4},     {&h, 70, 10, 8},      {&h, 75, 275, 2},   {&h, 66.6, 294, 2},
+      {&h, 63, 135, 2},    {&h, 61, 209, 2},     {&h, -72.5, 25, 2}, {&h, 75.5, 275, 8},
+      {&h, 74.5, 280, 8},  {&h, -60, 10, 4},     {&h, 60, 10, 8},    {&h, -60.25, 10, 8},
       {&other, 30, 10, 1}, {&other, 75, 275, 1}, {&fine, 30, 10, 3}, {&coarse, 30, 10, 1},
   };
   for (const auto &c : cases) {
@@ -387,7 +403,8 @@ TEST(VerticalEgm96Spline, CornersWrapColumnsAndClampRows) {
   qv_vtm_hdr h = standard_grid();
   std::vector<float> values(static_cast<size_t>(h.ncols) * h.nrows);
   for (int r = 0; r < h.nrows; ++r)
-    for (int c = 0; c < h.ncols; ++c) values[static_cast<size_t>(r) * h.ncols + c] = static_cast<float>(c * c + r / 1024.0);
+    for (int c = 0; c < h.ncols; ++c)
+      values[static_cast<size_t>(r) * h.ncols + c] = static_cast<float>(c * c + r / 1024.0);
   h.values = values.data();
   auto node = [&](int r, int c) { return values[static_cast<size_t>(r) * h.ncols + c]; };
   float w[4];
@@ -408,7 +425,8 @@ TEST(VerticalEgm96Spline, CornersWrapColumnsAndClampRows) {
   const auto bilinear_at = [&](double lon, double lat) {
     return -vtm_one(&h, lon, lat, 0, 0, qv_vtm_egm96_transform_data).height;
   };
-  EXPECT_NEAR(bilinear_at(10.1, 30.3), node(481, 40) + (node(481, 41) - node(481, 40)) * 0.4 + 0.2 / 1024, 1e-3);
+  EXPECT_NEAR(bilinear_at(10.1, 30.3),
+              node(481, 40) + (node(481, 41) - node(481, 40)) * 0.4 + 0.2 / 1024, 1e-3);
   h.interpolation = QV_VTM_SMOOTH_STEP;
   const double s = 0.95 * 0.95 * (3 - 2 * 0.95);  // S(fx), fx = (1439.6 - 1432) / 8
   const double at_359_9 = bilinear_at(359.9, 70);
@@ -436,20 +454,30 @@ const char kGridTransformation[] =
 TEST_F(VerticalTransform, GridMethodsRunThroughTheirSlots) {
   VerticalGrid g;
   g.ncols = 5, g.nrows = 5;  // node (r, c) = 100 r + c + 0.25
+  VerticalGrid wide = g;     // a VERTCON header row needs 22 columns
+  wide.ncols = 22;
+  VerticalGrid e84;  // 0 to 360 and -90 to 90 by 10 degrees
+  e84.ncols = 37, e84.nrows = 19, e84.lat_min = -90, e84.lon_inc = e84.lat_inc = 10;
   home_.put("vertical/vtgridfiles/t.vtd", hxtest::vtd_bytes(g));
   home_.put("vertical/egm/e.grd", hxtest::egm96_bytes(g, true));
-  VerticalGrid wide = g;  // a VERTCON header row needs 22 columns
-  wide.ncols = 22;
+  home_.put("vertical/egm/e84.grd", hxtest::egm84_bytes(e84));
+  home_.put("vertical/geoid/g.bin", hxtest::geoid_bytes(g, false));
   home_.put("vertical/vertcon/v", hxtest::vertcon_bytes(wide, false));
+  // Every position lies in the middle of the cell of nodes (2, 1) to (3, 2):
+  // the bilinear and the smooth-step values agree there.
   const struct {
     const qv_vtm_vector *m;
     const char *dataset;
-    double forward;  // of 0 at (1.5, 2.5)
+    double lon, lat;
+    double forward;  // of 0
   } rows[] = {
-      {&qv_vtm_vtgridfile_vector, "t", -251.75},
-      {&qv_vtm_egm96_vector, "e", -251.75},
-      {&qv_vtm_egm96_ns_vector, "e", -251.75},  // smooth step, one-cell steps: the middle
-      {&qv_vtm_vertcon_vector, "v", 251.75},
+      {&qv_vtm_vtgridfile_vector, "t", 1.5, 2.5, -251.75},
+      {&qv_vtm_egm96_vector, "e", 1.5, 2.5, -251.75},
+      {&qv_vtm_egm96_ns_vector, "e", 1.5, 2.5, -251.75},  // one-cell steps off the standard grid
+      {&qv_vtm_egm84_vector, "e84", 15, -65, -251.75},
+      {&qv_vtm_egm84_ns_vector, "e84", 15, -65, -251.75},
+      {&qv_vtm_geoid_vector, "g", 1.5, 2.5, -251.75},
+      {&qv_vtm_vertcon_vector, "v", 1.5, 2.5, 251.75},  // ADD
   };
   for (const auto &r : rows)
     for (int in_memory : {1, 0}) {
@@ -460,7 +488,7 @@ TEST_F(VerticalTransform, GridMethodsRunThroughTheirSlots) {
                     typed ? "PARAMETER[\"Interpolation_Type\",0.0]," : "", r.dataset);
       qv_verttran *vt = qv_verttran_from_string(text);
       ASSERT_NE(vt, nullptr);
-      const double xy[1][2] = {{1.5, 2.5}};  // degrees, the angular factor 1 degree
+      const double xy[1][2] = {{r.lon, r.lat}};  // degrees, the angular factor 1 degree
       double z = 0;
       EXPECT_EQ(r.m->fwd(vt, nullptr, kRad, 0, 1, 1, nullptr, 1, xy, &z), 0);  // not loaded yet
       ASSERT_EQ(qv_verttran_load_constants(vt, in_memory), 1);
@@ -468,6 +496,8 @@ TEST_F(VerticalTransform, GridMethodsRunThroughTheirSlots) {
       EXPECT_NEAR(z, r.forward, 1e-5);
       EXPECT_EQ(r.m->inv(vt, nullptr, kRad, 0, 1, 1, nullptr, 1, xy, &z), 1);
       EXPECT_NEAR(z, 0, 1e-5);
+      EXPECT_EQ(r.m->fwd(vt, nullptr, kRad, 0, 1, 1, nullptr, 1, nullptr, &z), 0);
+      EXPECT_EQ(r.m->fwd(vt, nullptr, kRad, 0, 1, 1, nullptr, 0, xy, &z), 0);
       qv_verttran_del(vt);
     }
 }
