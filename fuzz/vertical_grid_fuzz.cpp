@@ -1,7 +1,8 @@
 // Vertical grid files from outside: the first byte picks the format, the
 // rest is the file on a memory stream. The header reader, the values read
 // whole and cropped to an extent taken from the input's last 16 bytes,
-// the method's load in memory and on demand, and the values written back.
+// the values written back, and the grid loaded in memory and on demand with
+// the transform loops run over it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,12 +71,36 @@ void read(const format_row &f, std::vector<unsigned char> &bytes, const qv_gcs_e
   qv_vtm_hdr_close(h);
 }
 
+// Both transform loops over a loaded grid with every interpolation type, at
+// its corners, its centre, between nodes and beyond its edges.
+void transform(qv_vtm_hdr *h) {
+  constexpr double kRad = 0.017453292519943295;
+  const double xs[] = {h->lon_min, h->lon_max, (h->lon_min + h->lon_max) / 2,
+                       h->lon_min + 0.3 * h->lon_inc, h->lon_max + h->lon_inc};
+  const double ys[] = {h->lat_min, h->lat_max, (h->lat_min + h->lat_max) / 2,
+                       h->lat_max - 0.7 * h->lat_inc, h->lat_min - h->lat_inc};
+  constexpr int n = 25;
+  double xy[n][2], z[n];
+  for (int i = 0; i < n; ++i) xy[i][0] = xs[i % 5] * kRad, xy[i][1] = ys[i / 5] * kRad, z[i] = 0;
+  const int kept = h->interpolation;
+  for (int type : {2, 3, 4, 12, 7}) {
+    h->interpolation = type;
+    for (int direction : {0, 1}) {
+      check(qv_vtm_transform(h, 1, 0, 1, 1, direction, n, xy, z) <= n);
+      check(qv_vtm_egm96_transform_data(h, 1, 0, 1, 1, direction, n, xy, z) <= n);
+    }
+  }
+  h->interpolation = kept;
+}
+
 void load(const format_row &f, std::vector<unsigned char> &bytes, int in_memory,
           const qv_gcs_extent *box) {
   qv_vtm_hdr *h = open_header(f, bytes);
   if (!h) return;
   // Without constants the handle stays ours; a failed load closed it.
-  if (qv_vtm_std_load_constants(nullptr, h, in_memory, box) == 1) qv_vtm_hdr_close(h);
+  if (qv_vtm_std_load_constants(nullptr, h, in_memory, box) != 1) return;
+  transform(h);
+  qv_vtm_hdr_close(h);
 }
 
 }  // namespace
@@ -95,5 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   read(f, bytes, nullptr);
   read(f, bytes, box);
   load(f, bytes, 0, nullptr);
+  load(f, bytes, 1, box);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "hx_export.h"
 #include "qv_gcs_extent.h"
 #include "qv_mutex.h"
+#include "qv_vectors.h"
 
 HX_EXTERN_C_BEGIN
 
@@ -108,6 +109,83 @@ HX_EXPORT void qv_vtm_hdr_close(qv_vtm_hdr *h);
 HX_EXPORT void qv_vtm_dump_hdr(FILE *stream, const qv_vtm_hdr *h, int long_form, int with_heading);
 HX_EXPORT void qv_vtm_dump_data(FILE *stream, const qv_vtm_hdr *h, int with_headings,
                                 int with_positions, int order, int max_rows);
+
+/* ---- Transformation through a grid ------------------------------------
+
+   The grid methods' forward and inverse: positions are (longitude,
+   latitude) in the angular unit (angular_factor radians each), read only;
+   heights are transformed in place and the points transformed are
+   counted. A point outside the grid or without a value keeps its height
+   and is not counted. direction 0 forward: h = (h A + m N) B, 1 inverse:
+   h = (h B - m N) A, with m = -1 for an ABOVE grid and +1 for an ADD grid.
+   The prime meridian does not move the positions: longitudes are only
+   brought round the grid's central meridian. */
+
+#define QV_VTM_BILINEAR 2
+#define QV_VTM_BIQUADRATIC 3
+#define QV_VTM_BICUBIC 4
+#define QV_VTM_SMOOTH_STEP 12
+
+/* The grid of the transformation's constants; spheroid and parameters are
+   not read. */
+HX_EXPORT int qv_vtm_std_transform(const qv_verttran *verttran, const qv_spheroid_pair *spheroid,
+                                   double angular_factor, double primem, double factor_a,
+                                   double factor_b, const double *parms, int direction, int n,
+                                   const double (*xy)[2], double *heights);
+HX_EXPORT int qv_vtm_transform(const qv_vtm_hdr *h, double angular_factor, double primem,
+                               double factor_a, double factor_b, int direction, int n,
+                               const double (*xy)[2], double *heights);
+/* The grid value at (longitude, latitude) in degrees inside the grid: 0,
+   or -1 when none can be given (a window holding the empty value, a failed
+   read, an unknown interpolation type). */
+HX_EXPORT int qv_vtm_std_interpolate(const qv_vtm_hdr *h, double lon, double lat, double *value);
+/* A k x k window (k 2, 3 or 4) from column col_start and row row_start
+   (rows from the south), row by row, from the file under the grid's lock or
+   from memory; rows and columns past the grid repeat its last ones. 0 or
+   -1. */
+HX_EXPORT int qv_vtm_std_heights(const qv_vtm_hdr *h, int k, int col_start, int row_start,
+                                 float *window);
+/* The surface of an interpolation type over a window at fractions fx, fy
+   (0 at the window's first column or row, 1 at its last); 0 for another
+   type or a NULL window. */
+HX_EXPORT double qv_vtm_interpolate(int type, double fx, double fy, const float *window);
+
+/* ---- EGM96_Natural_Spline: corners 0.5, 1 or 2 degrees apart on the
+   standard quarter-degree grid, from steep-geoid boxes and the latitude. */
+HX_EXPORT int qv_vtm_egm96_transform(const qv_verttran *verttran, const qv_spheroid_pair *spheroid,
+                                     double angular_factor, double primem, double factor_a,
+                                     double factor_b, const double *parms, int direction, int n,
+                                     const double (*xy)[2], double *heights);
+HX_EXPORT int qv_vtm_egm96_transform_data(const qv_vtm_hdr *h, double angular_factor, double primem,
+                                          double factor_a, double factor_b, int direction, int n,
+                                          const double (*xy)[2], double *heights);
+HX_EXPORT int qv_vtm_egm96_interpolate(const qv_vtm_hdr *h, double lon, double lat, double *value);
+/* The column and row steps in cells at (lon, lat) for an interpolation
+   type: 1 with the steps, 0 for a type without them. */
+HX_EXPORT int qv_vtm_egm96_delta(const qv_vtm_hdr *h, int type, double lon, double lat,
+                                 int *col_step, int *row_step);
+/* The corners (row, col), (row, col2), (row2, col), (row2, col2) with col2
+   = (col + col_step) mod ncols and row2 = row + row_step, or row past the
+   last row. 0 or -1. */
+HX_EXPORT int qv_vtm_egm96_heights(const qv_vtm_hdr *h, int col, int row, int col_step, int row_step,
+                                   float corners[4]);
+
+/* ---- Vertical_Offset and Vertical_Offset_and_Slope: the parameters by
+   slot (0 offset o; 2, 6 evaluation longitude and latitude in radians; 13,
+   14 inclinations north and east in radians). Offset: forward (h A + o) B,
+   inverse (h B - o) A; the positions are not read. Offset and slope:
+   forward ((h A + xi M dphi) + eta N dlam cos phi) B + o, inverse
+   (h B - o) A - xi M dphi - eta N dlam cos phi, with the radii M and N at
+   the evaluation latitude. */
+HX_EXPORT int qv_vtm_vertical_offset_transform(const qv_verttran *verttran,
+                                               const qv_spheroid_pair *spheroid, double angular_factor,
+                                               double primem, double factor_a, double factor_b,
+                                               const double *parms, int direction, int n,
+                                               const double (*xy)[2], double *heights);
+HX_EXPORT int qv_vtm_vertical_offset_and_slope_transform(
+    const qv_verttran *verttran, const qv_spheroid_pair *spheroid, double angular_factor,
+    double primem, double factor_a, double factor_b, const double *parms, int direction, int n,
+    const double (*xy)[2], double *heights);
 
 HX_EXTERN_C_END
 

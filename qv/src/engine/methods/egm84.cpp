@@ -8,12 +8,11 @@ using namespace qv::parm;
 constexpr int32_t kParameters[] = {kDataset};
 }  // namespace
 
-// fwd and inv come with the interpolation.
 extern "C" const qv_vtm_vector qv_vtm_egm84_vector = {.code = 129861,
                                                       .coordsys_type = 1,
                                                       QV_MAKER_IDENTITY("EGM84"),
-                                                      .fwd = nullptr,
-                                                      .inv = nullptr,
+                                                      .fwd = qv::vtm::fwd<qv_vtm_std_transform>,
+                                                      .inv = qv::vtm::inv<qv_vtm_std_transform>,
                                                       .load = qv::vtm::load<qv::vtm::kEgm84, 2>,
                                                       .unload = qv::vtm::unload,
                                                       .dflts = qv::mth::dflts<kParameters>,

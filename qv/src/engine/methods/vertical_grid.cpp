@@ -336,7 +336,7 @@ int qv_vtm_std_read_data(qv_vtm_hdr *h, const qv_gcs_extent *extent) {
     if (!ok) break;
     if (h->flip) qv_swap4_flt(to, static_cast<int>(ncols));
     if (h->scale != 1.0)
-      for (int64_t j = 0; j < ncols; ++j) to[j] = static_cast<float>(to[j] / h->scale);
+      for (int64_t j = 0; j < ncols; ++j) to[j] = qv::vtm::unscaled(to[j], h->scale);
   }
   if (!ok) {
     close_file(h);

@@ -1,6 +1,7 @@
 // What the vertical grid layer, its formats and the grid methods share: a
 // format's fixed header values, the bounded byte writer of the header
-// writers, and the methods' load, unload and usable by format.
+// writers, the methods' load, unload and usable by format, and the
+// transform loop with the methods' forward and inverse slots over it.
 #ifndef HX_QV_METHODS_VERTICAL_INTERNAL_H
 #define HX_QV_METHODS_VERTICAL_INTERNAL_H
 
@@ -84,6 +85,49 @@ template <const format &F>
 int usable(qv_parameter_slots parameters) {
   return usable_grid(F, parameters);
 }
+
+// A value as stored divided by the grid's scale, rounded as the values held
+// in memory are.
+inline float unscaled(float stored, double scale) { return static_cast<float>(stored / scale); }
+
+// The grid's recursive lock held for a scope; a grid without one is read
+// unlocked.
+struct held {
+  qv_mutex *m;
+  explicit held(qv_mutex *mutex) : m(qv_mutex_enter(mutex)) {}
+  ~held() { qv_mutex_leave(m); }
+  held(const held &) = delete;
+  held &operator=(const held &) = delete;
+};
+
+// The cell index of grid coordinate g on n nodes, 0 .. n - 1 (0 for NaN).
+int64_t node_index(double g, int32_t n);
+
+// The grid of a transformation's constants, or NULL.
+const qv_vtm_hdr *grid_of(const qv_verttran *verttran);
+
+// The transform loop over a grid with the value at (longitude, latitude) in
+// degrees from interpolate.
+using interpolate_fn = int (*)(const qv_vtm_hdr *h, double lon, double lat, double *value);
+int transform(const qv_vtm_hdr *h, interpolate_fn interpolate, double angular_factor,
+              double factor_a, double factor_b, int direction, int n, const double (*xy)[2],
+              double *heights);
+
+// A method's forward (direction 0) and inverse (1) slots over one transform
+// routine taking the direction before the count.
+using transform_fn = int (*)(const qv_verttran *, const qv_spheroid_pair *, double, double, double,
+                             double, const double *, int, int, const double (*)[2], double *);
+template <transform_fn T, int Direction>
+int run(const qv_verttran *verttran, const qv_spheroid_pair *spheroid, double angular_factor,
+        double primem, double factor_a, double factor_b, const double *parms, int n,
+        const double (*xy)[2], double *heights) {
+  return T(verttran, spheroid, angular_factor, primem, factor_a, factor_b, parms, Direction, n, xy,
+           heights);
+}
+template <transform_fn T>
+inline constexpr qv_vtm_point_fn fwd = run<T, 0>;
+template <transform_fn T>
+inline constexpr qv_vtm_point_fn inv = run<T, 1>;
 
 }  // namespace qv::vtm
 

@@ -7,12 +7,11 @@ using namespace qv::parm;
 constexpr int32_t kParameters[] = {kInterpolationType, kDataset};
 }  // namespace
 
-// fwd and inv come with the interpolation.
 extern "C" const qv_vtm_vector qv_vtm_vtgridfile_vector = {.code = 129600,
                                                            .coordsys_type = 1,
                                                            QV_MAKER_IDENTITY("VTGridFile"),
-                                                           .fwd = nullptr,
-                                                           .inv = nullptr,
+                                                           .fwd = qv::vtm::fwd<qv_vtm_std_transform>,
+                                                           .inv = qv::vtm::inv<qv_vtm_std_transform>,
                                                            .load = qv::vtm::load<qv::vtm::kVtgridfile, 2>,
                                                            .unload = qv::vtm::unload,
                                                            .dflts = qv::mth::dflts<kParameters>,

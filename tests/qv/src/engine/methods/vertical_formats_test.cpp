@@ -17,6 +17,7 @@
 #include "qv_datahome.h"
 #include "qv_vectors.h"
 #include "qv_vtm.h"
+#include "vertical_grids.hpp"
 
 namespace {
 
@@ -25,10 +26,7 @@ using hxtest::VerticalGrid;
 
 constexpr bool kHostBig = std::endian::native == std::endian::big;
 
-struct Closer {
-  void operator()(qv_vtm_hdr *h) const { qv_vtm_hdr_close(h); }
-};
-using Handle = std::unique_ptr<qv_vtm_hdr, Closer>;
+using Handle = hxtest::VtmHandle;
 
 struct Format {
   const char *name;

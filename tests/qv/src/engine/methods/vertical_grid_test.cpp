@@ -20,6 +20,7 @@
 #include "qv_parameter.h"
 #include "qv_vectors.h"
 #include "qv_vtm.h"
+#include "vertical_grids.hpp"
 
 namespace {
 
@@ -30,10 +31,7 @@ using hxtest::VtdLayout;
 constexpr double kRad = 0.017453292519943295;
 constexpr bool kHostBig = std::endian::native == std::endian::big;
 
-struct Closer {
-  void operator()(qv_vtm_hdr *h) const { qv_vtm_hdr_close(h); }
-};
-using Handle = std::unique_ptr<qv_vtm_hdr, Closer>;
+using Handle = hxtest::VtmHandle;
 
 class VerticalGridTest : public ::testing::Test {
  protected:

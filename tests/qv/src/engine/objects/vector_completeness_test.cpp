@@ -64,7 +64,8 @@ const std::set<int> kCompleteHorizons = {
 const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,
                                         9605,   9636,  9606, 109600, 109601,
                                         9613,   109613, 9615};
-const std::set<int> kCompleteVerticalMethods = {};
+const std::set<int> kCompleteVerticalMethods = {129861, 129961, 129661, 129761, 129665,
+                                                 129658, 129600, 129616, 129657};
 const std::set<int> kCompletePlanarMethods = {119624, 119625};
 
 // A slot that must be filled (when the vector is complete) or empty.
