@@ -3,10 +3,7 @@
 // terminator. An accepted shape keeps its count within capacity, is
 // written as text (never past its buffer) and reads back with the same
 // kind, count and places.
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -15,22 +12,10 @@
 #include "hx_shape.h"
 #include "hx_shape_text.h"
 #include "hx_status.h"
+#include "shape_checks.hpp"
 
-namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::vector<std::array<int64_t, 2>> pointSet(const HxShape *s) {
-  std::vector<std::array<int64_t, 2>> out;
-  for (int i = 0; i < s->numPoints; ++i) out.push_back({s->points[i].x, s->points[i].y});
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
-}
-
-}  // namespace
+using fuzzcheck::check;
+using fuzzcheck::checkSameShape;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   hxtest::standinSession();
@@ -58,9 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (HxShapeCreate(&ref, &back) == 0) {
       int code2 = 0;
       check(HxShapeFromText(0, out.data(), &code2, back) == 0);
-      check(back->entity == shape->entity && back->numPoints == shape->numPoints);
-      check((back->z == nullptr) == (shape->z == nullptr) && (back->m == nullptr) == (shape->m == nullptr));
-      check(pointSet(back) == pointSet(shape));
+      checkSameShape(back, shape);
       HxShapeFree(back);
     }
   }

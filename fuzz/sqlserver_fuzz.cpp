@@ -3,33 +3,17 @@
 // rest is the serialisation. An accepted shape keeps its count within
 // capacity, is written in exactly the bytes its size gives, and reads back
 // with the same kind, count and places.
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "../tests/shape/src/formats/unit_ref.hpp"
 #include "../tests/support/standin_session.hpp"
 #include "hx_shape.h"
 #include "hx_sqlserver.h"
+#include "shape_checks.hpp"
 
-namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-// Sorted unique places: the generators may order rings and parts anew.
-std::vector<std::array<int64_t, 2>> pointSet(const HxShape *s) {
-  std::vector<std::array<int64_t, 2>> out;
-  for (int i = 0; i < s->numPoints; ++i) out.push_back({s->points[i].x, s->points[i].y});
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
-}
-
-}  // namespace
+using fuzzcheck::check;
+using fuzzcheck::checkSameShape;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   hxtest::standinSession();
@@ -53,9 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     HxShape *back = nullptr;
     if (HxShapeCreate(&ref, &back) == 0) {
       check(HxShapeFromSqlServerLen(out.data(), out.size(), order, back) == 0);
-      check(back->entity == shape->entity && back->numPoints == shape->numPoints);
-      check((back->z == nullptr) == (shape->z == nullptr) && (back->m == nullptr) == (shape->m == nullptr));
-      check(pointSet(back) == pointSet(shape));
+      checkSameShape(back, shape);
       HxShapeFree(back);
     }
   }

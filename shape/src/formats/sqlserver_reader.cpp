@@ -10,7 +10,7 @@
 #include "hx_status.h"
 #include "hxs_coordref.h"
 #include "hxs_shape.h"
-#include "shape/src/formats/byte_order.hpp"
+#include "shape/src/formats/byte_input.hpp"
 #include "shape/src/formats/sqlserver_layout.hpp"
 #include "shape/src/formats/world_points.hpp"
 
@@ -21,44 +21,12 @@ using hx::formats::WorldInput;
 
 constexpr int kLittleEndian = 1;
 
-// A read position and the bytes behind it; a read that does not fit is
-// refused with HX_E_BINARY_TOO_SMALL.
-class Input {
+// Every field is little-endian.
+class Input : public hx::formats::ByteInput {
  public:
-  Input(const unsigned char *at, size_t left) : at_(at), left_(left) {}
-
-  int need(uint64_t bytes) const { return bytes > left_ ? HX_E_BINARY_TOO_SMALL : 0; }
-  int byte(unsigned char *out) {
-    if (int rc = need(1)) return rc;
-    *out = *at_;
-    advance(1);
-    return 0;
-  }
-  int i32(int32_t *out) { return values(1, out); }
-  int doubles(int count, double *out) { return values(count, out); }
-  int skip(uint64_t bytes) {
-    if (int rc = need(bytes)) return rc;
-    advance(static_cast<size_t>(bytes));
-    return 0;
-  }
-
- private:
-  template <class T>
-  int values(int count, T *out) {
-    const uint64_t bytes = sizeof(T) * static_cast<uint64_t>(count);
-    if (int rc = need(bytes)) return rc;
-    unsigned char *c = const_cast<unsigned char *>(at_);
-    hx::formats::getValues(&c, kLittleEndian, count, out);
-    advance(static_cast<size_t>(bytes));
-    return 0;
-  }
-  void advance(size_t bytes) {
-    at_ += bytes;
-    left_ -= bytes;
-  }
-
-  const unsigned char *at_;
-  size_t left_;
+  using ByteInput::ByteInput;
+  int i32(int32_t *out) { return values(kLittleEndian, 1, out); }
+  int doubles(int count, double *out) { return values(kLittleEndian, count, out); }
 };
 
 // A count of the body that must not be negative and whose entries, of the
