@@ -108,7 +108,9 @@ int HxShapeGetSqlServerSize(HxShape *shape, int *size) {
   if (size == nullptr) return HX_E_NULL_ARGUMENT;
   hx::formats::wkb::Layout l;
   if (int rc = hx::formats::wkb::layoutOf(shape, &l)) return rc;
-  const int64_t bytes = extentOf(l).size();
+  const Extent e = extentOf(l);
+  if (!e.nil() && singleTypeOf(e.entity) == 0) return HX_E_INVALID_ENTITY_TYPE;
+  const int64_t bytes = e.size();
   if (bytes > INT32_MAX) return HX_E_BINARY_TOO_SMALL;
   *size = static_cast<int>(bytes);
   return 0;
