@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "../shape/src/formats/format_fixture.hpp"
 #include "../shape/src/formats/random_shapes.hpp"
-#include "../shape/src/formats/unit_ref.hpp"
 #include "geos_shapes.hpp"
 #include "hx_shape_text.h"
-#include "memory_session.hpp"
 
 namespace {
 
@@ -66,12 +65,10 @@ int geosTypeOf(int entity) {
   }
 }
 
-class ShapeTextGeos : public hxtest::MemorySession {
+class ShapeTextGeos : public hxtest::FormatFixture {
  protected:
   void SetUp() override {
-    MemorySession::SetUp();
-    hxtest::makeUnitRef(&ref);
-    ASSERT_EQ(HxShapeCreate(&ref, &shape), 0);
+    FormatFixture::SetUp();
     reader = GEOSWKTReader_create_r(geos.get());
     writer = GEOSWKTWriter_create_r(geos.get());
     GEOSWKTWriter_setTrim_r(geos.get(), writer, 1);
@@ -79,8 +76,7 @@ class ShapeTextGeos : public hxtest::MemorySession {
   void TearDown() override {
     GEOSWKTWriter_destroy_r(geos.get(), writer);
     GEOSWKTReader_destroy_r(geos.get(), reader);
-    HxShapeFree(shape);
-    MemorySession::TearDown();
+    FormatFixture::TearDown();
   }
   hxtest::GeosGeometry read(const std::string &text) {
     return hxtest::GeosGeometry(GEOSWKTReader_read_r(geos.get(), reader, text.c_str()), hxtest::GeosDeleter{geos.get()});
@@ -95,8 +91,6 @@ class ShapeTextGeos : public hxtest::MemorySession {
   hxtest::GeosContext geos;
   GEOSWKTReader *reader = nullptr;
   GEOSWKTWriter *writer = nullptr;
-  HxCoordRef ref;
-  HxShape *shape = nullptr;
 };
 
 TEST_F(ShapeTextGeos, GeosReadsEveryWrittenText280Exact) {

@@ -19,11 +19,9 @@
 #include "hxp_standin.h"
 #include "hxs_constructive.h"
 #include "hxs_shape.h"
-#include "live_shape.hpp"
-#include "memory_session.hpp"
+#include "format_fixture.hpp"
 #include "random_shapes.hpp"
 #include "shape/src/formats/shape_text_codes.hpp"
-#include "unit_ref.hpp"
 
 namespace {
 
@@ -32,27 +30,10 @@ using hxtest::ccw;
 using hxtest::cw;
 using P = HxSimpleIntPoint;
 
-constexpr P kSep{-1, 0};
+constexpr P kSep = hxtest::kSeparatorPoint;
 
-class ShapeText : public hxtest::MemorySession {
+class ShapeText : public hxtest::FormatFixture {
  protected:
-  void SetUp() override {
-    MemorySession::SetUp();
-    hxtest::makeUnitRef(&ref);
-    ASSERT_EQ(HxShapeCreate(&ref, &shape), 0);
-  }
-  void TearDown() override {
-    HxShapeFree(shape);
-    made.clear();
-    MemorySession::TearDown();
-  }
-  HxShape *make(int entity, const std::vector<P> &pts, const std::vector<int64_t> &z = {},
-                const std::vector<int64_t> &m = {}) {
-    made.push_back(std::make_unique<hxtest::LiveShape>(entity, pts, z, m));
-    EXPECT_EQ(made.back()->rc, 0);
-    HxShapeSetCoordRef(made.back()->get(), &ref);
-    return made.back()->get();
-  }
   std::string write(HxShape *s, int code = 0, int *rc = nullptr) {
     std::vector<char> out(8192, '\x7f');
     const int r = HxShapeToText(s, code, static_cast<int>(out.size()), out.data());
@@ -65,11 +46,6 @@ class ShapeText : public hxtest::MemorySession {
   int read(const std::string &t, int *code, int kind = 0) {
     return HxShapeFromTextLen(kind, t.data(), t.size(), code, shape);
   }
-  std::vector<P> points() const { return {shape->points, shape->points + shape->numPoints}; }
-
-  HxCoordRef ref;
-  HxShape *shape = nullptr;
-  std::vector<std::unique_ptr<hxtest::LiveShape>> made;
 };
 
 TEST_F(ShapeText, WrittenTexts) {

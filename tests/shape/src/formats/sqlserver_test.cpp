@@ -17,10 +17,8 @@
 #include "hxp_standin.h"
 #include "hxs_constructive.h"
 #include "hxs_shape.h"
-#include "live_shape.hpp"
-#include "memory_session.hpp"
+#include "format_fixture.hpp"
 #include "random_shapes.hpp"
-#include "unit_ref.hpp"
 
 namespace {
 
@@ -31,7 +29,7 @@ using P = HxSimpleIntPoint;
 using Bytes = std::vector<unsigned char>;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr P kSep{-1, 0};
+constexpr P kSep = hxtest::kSeparatorPoint;
 
 // Fields written little-endian, independently of the library.
 struct Ser {
@@ -75,38 +73,10 @@ struct Ser {
   }
 };
 
-Bytes hex(const char *s) {
-  Bytes out;
-  for (; *s;) {
-    if (*s == ' ') {
-      ++s;
-      continue;
-    }
-    out.push_back(static_cast<unsigned char>(std::stoi(std::string(s, 2), nullptr, 16)));
-    s += 2;
-  }
-  return out;
-}
+Bytes hex(const char *s) { return hxtest::hexBytes(s); }
 
-class SqlServer : public hxtest::MemorySession {
+class SqlServer : public hxtest::FormatFixture {
  protected:
-  void SetUp() override {
-    MemorySession::SetUp();
-    hxtest::makeUnitRef(&ref);
-    ASSERT_EQ(HxShapeCreate(&ref, &shape), 0);
-  }
-  void TearDown() override {
-    HxShapeFree(shape);
-    made.clear();
-    MemorySession::TearDown();
-  }
-  HxShape *make(int entity, const std::vector<P> &pts, const std::vector<int64_t> &z = {},
-                const std::vector<int64_t> &m = {}) {
-    made.push_back(std::make_unique<hxtest::LiveShape>(entity, pts, z, m));
-    EXPECT_EQ(made.back()->rc, 0);
-    HxShapeSetCoordRef(made.back()->get(), &ref);
-    return made.back()->get();
-  }
   Bytes write(HxShape *s, int order = 1, int *rc = nullptr) {
     Bytes out(4096, 0xEE);
     int size = -1;
@@ -119,10 +89,6 @@ class SqlServer : public hxtest::MemorySession {
     return out;
   }
   int read(const Bytes &b, int order = 1) { return HxShapeFromSqlServerLen(b.data(), b.size(), order, shape); }
-
-  HxCoordRef ref;
-  HxShape *shape = nullptr;
-  std::vector<std::unique_ptr<hxtest::LiveShape>> made;
 };
 
 TEST_F(SqlServer, WrittenBytesOfTheExamples) {
