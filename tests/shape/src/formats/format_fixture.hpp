@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "hx_shape.h"
+#include "hx_status.h"
+#include "hxp_standin.h"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
 #include "unit_ref.hpp"
@@ -54,6 +57,52 @@ class FormatFixture : public MemorySession {
     return made.back()->get();
   }
   std::vector<HxSimpleIntPoint> points() const { return {shape->points, shape->points + shape->numPoints}; }
+
+  // One call of a sweep: what it runs on a fresh target, whether it writes
+  // the target (a writer must leave no block; a reader's target is freed
+  // after it), and the number of points of its whole result.
+  struct SweepCall {
+    const char *what;
+    std::function<int(HxShape *target)> run;
+    bool readsIntoTarget;
+    int wholePoints;
+  };
+  // Every allocation and resize failing in turn: HX_E_NO_MEMORY and no
+  // block left behind. The polygon generator answers a failed first
+  // verification with its rebuild, which may then succeed: a reader may
+  // give its whole result instead.
+  void sweepAllocations(const std::vector<SweepCall> &calls) {
+    for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
+      for (const SweepCall &c : calls) {
+        int nth = 1;
+        for (;; ++nth) {
+          HxShape *target = nullptr;
+          ASSERT_EQ(HxShapeCreate(&ref, &target), 0);
+          const long long before = liveBlocks();
+          failNth(service, nth);
+          const int rc = c.run(target);
+          const bool fired = hxp_fault_fired() != 0;
+          hxp_fault_clear();
+          if (!c.readsIntoTarget) {
+            EXPECT_EQ(liveBlocks(), before) << c.what << " " << nth;
+          }
+          const bool whole = rc == 0 && c.readsIntoTarget && target->numPoints == c.wholePoints;
+          HxShapeFree(target);
+          if (!fired) {
+            EXPECT_EQ(rc, 0) << c.what;
+            break;
+          }
+          if (!whole) {
+            EXPECT_EQ(rc, HX_E_NO_MEMORY) << service << " " << c.what << " " << nth;
+          }
+          ASSERT_LT(nth, 80);
+        }
+        if (service == HXP_SVC_MEMORY_ALLOC) {
+          EXPECT_GT(nth, 1) << c.what << " never allocated";
+        }
+      }
+    }
+  }
 
   HxCoordRef ref;
   HxShape *shape = nullptr;

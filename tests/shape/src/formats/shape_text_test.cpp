@@ -384,43 +384,14 @@ TEST_F(ShapeText, EveryAllocationFailureIsReportedAndReleased) {
   int code = 0;
   ASSERT_EQ(read(text, &code), 0);
   const int areaPoints = shape->numPoints;
-  for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
-    for (int which = 0; which < 4; ++which) {
-      int nth = 1;
-      for (;; ++nth) {
-        HxShape *target = nullptr;
-        ASSERT_EQ(HxShapeCreate(&ref, &target), 0);
-        const long long before = liveBlocks();
-        std::vector<char> out(4096);
-        int n = 0;
-        failNth(service, nth);
-        const int rc = which == 0   ? HxShapeToText(s, 0, 4096, out.data())
-                       : which == 1 ? HxShapeGetTextSize(s, &n)
-                       : which == 2 ? HxShapeFromText(0, text.c_str(), &code, target)
-                                    : HxShapeFromText(0, lines.c_str(), &code, target);
-        const bool fired = hxp_fault_fired() != 0;
-        hxp_fault_clear();
-        if (which < 2) {
-          EXPECT_EQ(liveBlocks(), before) << which << " " << nth;
-        }
-        // The polygon generator answers a failed first verification with
-        // its rebuild, which may then succeed: the whole area or nothing.
-        const bool whole = rc == 0 && which == 2 && target->numPoints == areaPoints;
-        HxShapeFree(target);
-        if (!fired) {
-          EXPECT_EQ(rc, 0) << which;
-          break;
-        }
-        if (!whole) {
-          EXPECT_EQ(rc, HX_E_NO_MEMORY) << service << " " << which << " " << nth;
-        }
-        ASSERT_LT(nth, 80);
-      }
-      if (service == HXP_SVC_MEMORY_ALLOC) {
-        EXPECT_GT(nth, 1) << which << " never allocated";
-      }
-    }
-  }
+  std::vector<char> out(4096);
+  int n = 0;
+  sweepAllocations({
+      {"writer", [&](HxShape *) { return HxShapeToText(s, 0, 4096, out.data()); }, false, 0},
+      {"size", [&](HxShape *) { return HxShapeGetTextSize(s, &n); }, false, 0},
+      {"area reader", [&](HxShape *t) { return HxShapeFromText(0, text.c_str(), &code, t); }, true, areaPoints},
+      {"line reader", [&](HxShape *t) { return HxShapeFromText(0, lines.c_str(), &code, t); }, true, 5},
+  });
 }
 
 }  // namespace

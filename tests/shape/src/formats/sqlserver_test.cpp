@@ -317,43 +317,14 @@ TEST_F(SqlServer, EveryAllocationFailureIsReportedAndReleased) {
                          .shapes({{-1, 0, 5}, {0, 0, 2}, {0, 1, 2}}).b;
   ASSERT_EQ(read(data), 0);
   const int areaPoints = shape->numPoints;
-  for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
-    for (int which = 0; which < 4; ++which) {
-      int nth = 1;
-      for (;; ++nth) {
-        HxShape *target = nullptr;
-        ASSERT_EQ(HxShapeCreate(&ref, &target), 0);
-        const long long before = liveBlocks();
-        Bytes out(4096);
-        int n = 0;
-        failNth(service, nth);
-        const int rc = which == 0   ? HxShapeToSqlServer(s, 0, 1, 4096, &n, out.data())
-                       : which == 1 ? HxShapeGetSqlServerSize(s, &n)
-                       : which == 2 ? HxShapeFromSqlServerLen(data.data(), data.size(), 1, target)
-                                    : HxShapeFromSqlServerLen(line.data(), line.size(), 1, target);
-        const bool fired = hxp_fault_fired() != 0;
-        hxp_fault_clear();
-        if (which < 2) {
-          EXPECT_EQ(liveBlocks(), before) << which << " " << nth;
-        }
-        // The polygon generator answers a failed first verification with
-        // its rebuild, which may then succeed: the whole area or nothing.
-        const bool whole = rc == 0 && which >= 2 && target->numPoints == (which == 2 ? areaPoints : 5);
-        HxShapeFree(target);
-        if (!fired) {
-          EXPECT_EQ(rc, 0) << which;
-          break;
-        }
-        if (!whole) {
-          EXPECT_EQ(rc, HX_E_NO_MEMORY) << service << " " << which << " " << nth;
-        }
-        ASSERT_LT(nth, 80);
-      }
-      if (service == HXP_SVC_MEMORY_ALLOC) {
-        EXPECT_GT(nth, 1) << which << " never allocated";
-      }
-    }
-  }
+  Bytes out(4096);
+  int n = 0;
+  sweepAllocations({
+      {"writer", [&](HxShape *) { return HxShapeToSqlServer(s, 0, 1, 4096, &n, out.data()); }, false, 0},
+      {"size", [&](HxShape *) { return HxShapeGetSqlServerSize(s, &n); }, false, 0},
+      {"area reader", [&](HxShape *t) { return HxShapeFromSqlServerLen(data.data(), data.size(), 1, t); }, true, areaPoints},
+      {"line reader", [&](HxShape *t) { return HxShapeFromSqlServerLen(line.data(), line.size(), 1, t); }, true, 5},
+  });
 }
 
 }  // namespace
