@@ -16,24 +16,12 @@
 #include "hx_status.h"
 #include "hx_wkb.h"
 #include "hxs_constructive.h"
+#include "shape_checks.hpp"
+
+using fuzzcheck::check;
+using fuzzcheck::checkSameShape;
 
 namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-// The places of the shape's points, sorted and unique: parts of equal
-// area may come back in another order, a ring touching another may start
-// elsewhere, and the rings that meet at a vertex may take its Z and M from
-// one another, but no place may be lost or changed.
-std::vector<std::array<int64_t, 2>> pointSet(const HxShape *s) {
-  std::vector<std::array<int64_t, 2>> out;
-  for (int i = 0; i < s->numPoints; ++i) out.push_back({s->points[i].x, s->points[i].y});
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
-}
 
 // The flag-bit code of the shape's kind and flavour.
 int flagCodeOf(const HxShape *s) {
@@ -111,9 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (HxShapeCreate(&ref, &back) == 0) {
       int code2 = 0;
       check(HxShapeFromWkbLen(out.data(), static_cast<size_t>(written), &code2, back) == 0);
-      check(back->entity == shape->entity && back->numPoints == shape->numPoints);
-      check((back->z == nullptr) == (shape->z == nullptr) && (back->m == nullptr) == (shape->m == nullptr));
-      check(pointSet(back) == pointSet(shape));
+      checkSameShape(back, shape);
       HxShapeFree(back);
     }
   }

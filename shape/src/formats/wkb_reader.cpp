@@ -13,31 +13,27 @@
 #include "hxs_kernel.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
-#include "shape/src/formats/byte_order.hpp"
+#include "shape/src/formats/byte_input.hpp"
 #include "shape/src/formats/wkb_codes.hpp"
 
 namespace {
 
 using namespace hx::formats::wkb;
 
-// A read position and the bytes behind it; a read that does not fit is
-// refused with HX_E_BINARY_TOO_SMALL and moves nothing.
-class Input {
+// A read position and the bytes behind it, with the header of a geometry.
+class Input : public hx::formats::ByteInput {
  public:
-  Input(const unsigned char *at, size_t left) : at_(at), left_(left) {}
-
-  int need(uint64_t bytes) const { return bytes > left_ ? HX_E_BINARY_TOO_SMALL : 0; }
+  using ByteInput::ByteInput;
 
   int u32(int order, uint32_t *out) { return values(order, 1, out); }
   int doubles(int order, int count, double *out) { return values(order, count, out); }
 
   // The byte order byte and the type code it governs.
   int header(int *order, uint32_t *code) {
-    if (int rc = need(1)) return rc;
-    *order = byteOrderOf(*at_);
+    unsigned char b;
+    if (int rc = byte(&b)) return rc;
+    *order = byteOrderOf(b);
     if (*order < 0) return HX_E_INVALID_BYTE_ORDER;
-    if (int rc = need(5)) return rc;
-    advance(1);
     return u32(*order, code);
   }
 
@@ -46,24 +42,6 @@ class Input {
     Input copy = *this;
     return copy.u32(order, out);
   }
-
- private:
-  template <class T>
-  int values(int order, int count, T *out) {
-    const uint64_t bytes = sizeof(T) * static_cast<uint64_t>(count);
-    if (int rc = need(bytes)) return rc;
-    unsigned char *c = const_cast<unsigned char *>(at_);
-    hx::formats::getValues(&c, order, count, out);
-    advance(static_cast<size_t>(bytes));
-    return 0;
-  }
-  void advance(size_t bytes) {
-    at_ += bytes;
-    left_ -= bytes;
-  }
-
-  const unsigned char *at_;
-  size_t left_;
 };
 
 int ordinates(const TypeCode &t) { return 2 + (t.hasZ ? 1 : 0) + (t.hasM ? 1 : 0); }
