@@ -27,8 +27,7 @@ constexpr double kIgacSmallestRadius = 0.1 * kDegree;
 // ---- Local: the orthographic radii about the longitude and latitude of centre.
 
 qv_horizon *qv_hzn_local_horizon_gcs(const qv_spheroid_pair *pair, double *parms) {
-  const centre c = centre_of_center(parms);
-  return geographic_cap(pair->a, c, orthographic_radius(c.lat), kFineStep);
+  return qv_hzn_orthographic_vector.horizon_gcs(pair, parms);
 }
 
 qv_horizon *qv_hzn_local_horizon_pcs(const qv_spheroid_pair *pair, double *parms) {
@@ -107,7 +106,7 @@ qv_horizon *qv_hzn_igac_plano_cartesiano_horizon_pcs(const qv_spheroid_pair *pai
   if (std::isnan(r)) return nullptr;
   horizon_ptr h(qv_horizon_pcs_circle_setup(pair->a, 0.0, c.lon, c.lat, r, kStep));
   if (!h) return nullptr;
-  if (qv_prj_igac_plano_cartesiano_vector.fwd(pair, parms, h->npts, h->points, nullptr, nullptr) == 0)
+  if (qv_prj_igac_plano_cartesiano_vector.fwd(pair, parms, h->npts, h->points, nullptr, nullptr) <= 0)
     return nullptr;
   return h.release();
 }

@@ -339,6 +339,13 @@ TEST(AzimuthalHorizon, ExtentsOnAClone) {
     EXPECT_NEAR(max[0], 1000 + c.half_width, 1e-3) << c.projection;
     EXPECT_NEAR(min[1], -500 - c.half_height, 1e-3) << c.projection;
     EXPECT_NEAR(max[1], -500 + c.half_height, 1e-3) << c.projection;
+    // The information record takes the extent as the routine gives it.
+    qv_pcsinfo *info = qv_pcsinfo_generate_extended(pcs, QV_PCSINFO_EXACT_EXTENT);
+    ASSERT_NE(info, nullptr) << c.projection;
+    EXPECT_EQ(info->flags1 & QV_PCSINFO_EXTENT_VALID, QV_PCSINFO_EXTENT_VALID);
+    EXPECT_EQ(info->xmax, max[0]) << c.projection;
+    EXPECT_EQ(info->ymin, min[1]) << c.projection;
+    qv_pcsinfo_del(info);
   }
   // The Lambert points on the ellipsoid come back to geodetic latitudes:
   // the north and south points of the cap lie beyond the poles.
