@@ -48,20 +48,20 @@ constexpr uint8_t kSouthOnOutline =
     QV_PCSINFO_POLE_BYTE(0, 0, QV_PCSINFO_POLE_ON_BOUNDARY, QV_PCSINFO_POLE_POINT);
 
 // The pole on the centre's side inside, the other one as placed.
-uint8_t near_pole_inside(double lat0, uint8_t north_far, uint8_t south_far) {
+uint8_t inside_with(double lat0, uint8_t north_far, uint8_t south_far) {
   return lat0 > 0.0 ? static_cast<uint8_t>(kNorthInside | south_far)
                     : static_cast<uint8_t>(kSouthInside | north_far);
 }
 
 }  // namespace
 
-uint8_t near_pole_inside(double lat) { return near_pole_inside(lat, 0, 0); }
+uint8_t near_pole_inside(double lat) { return inside_with(lat, 0, 0); }
 
 uint8_t pole_byte_within(double d, double lat0) {
   const double l = std::fabs(lat0);
   if (l < d) return 0;
   if (lib_eq(l, d)) return lat0 > 0.0 ? kNorthOnOutline : kSouthOnOutline;
-  return near_pole_inside(lat0, 0, 0);
+  return inside_with(lat0, 0, 0);
 }
 
 uint8_t pole_byte(double r, double lat0) {
@@ -70,12 +70,12 @@ uint8_t pole_byte(double r, double lat0) {
     // outline at |lat0| = r - pi/2.
     const double d = r - kHalfPi, l = std::fabs(lat0);
     if (l < d) return kNorthInside | kSouthInside;
-    if (lib_eq(l, d)) return near_pole_inside(lat0, kNorthOnOutline, kSouthOnOutline);
-    return near_pole_inside(lat0, 0, 0);
+    if (lib_eq(l, d)) return inside_with(lat0, kNorthOnOutline, kSouthOnOutline);
+    return inside_with(lat0, 0, 0);
   }
   if (lib_eq(r, kHalfPi)) {
     if (qv::math::negligible(lat0)) return kNorthOnOutline | kSouthOnOutline;
-    return near_pole_inside(lat0, 0, 0);
+    return inside_with(lat0, 0, 0);
   }
   return pole_byte_within(kHalfPi - r, lat0);
 }
