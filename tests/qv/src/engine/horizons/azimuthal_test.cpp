@@ -17,6 +17,7 @@
 #include "qv_pcsinfo.h"
 #include "qv_projcs.h"
 #include "qv_spheroid_math.h"
+#include "qv_spheroid_measures.h"
 #include "tests/qv/src/engine/projections/projection_test_support.h"
 
 namespace {
@@ -389,6 +390,50 @@ TEST(AzimuthalHorizon, RoundTripsJustInsideTheCaps) {
           EXPECT_NEAR(std::remainder(xy[0][0] - lon, 2 * M_PI), 0, c.tolerance) << c.m.name;
           EXPECT_NEAR(xy[0][1], lat, c.tolerance) << c.m.name << " az " << az;
         }
+      }
+    }
+  }
+}
+
+// Through the drivers in degrees: at the outline's azimuths a point 1e-7
+// rad beyond the cap is outside the valid area and one 1e-7 rad short of
+// it inside, for a cap drawn about a pole it encloses, a small one and one
+// past a quarter turn (the world less the circle about the antipode).
+TEST(AzimuthalHorizon, PointsJustOutsideAreOutside) {
+  struct Case {
+    const char *projection;
+    std::initializer_list<std::pair<const char *, double>> parameters;
+    double lon0, lat0, radius, step;
+  };
+  const Case cases[] = {
+      {"Orthographic",
+       {{"False_Easting", 0}, {"False_Northing", 0}, {"Longitude_Of_Center", 20},
+        {"Latitude_Of_Center", 40}},
+       20, 40, M_PI / 2 - 6e-5, 0.1},
+      {"Gnomonic",
+       {{"False_Easting", 0}, {"False_Northing", 0}, {"Longitude_Of_Center", 20},
+        {"Latitude_Of_Center", 10}},
+       20, 10, 75 * kDegree, 0.25},
+      {"Stereographic",
+       {{"False_Easting", 0}, {"False_Northing", 0}, {"Central_Meridian", -30},
+        {"Scale_Factor", 1}, {"Latitude_Of_Origin", -20}},
+       -30, -20, 0.75 * M_PI, 0.25},
+  };
+  for (const Case &c : cases) {
+    const auto cs = hxtest::read_cs(hxtest::pcs_text(c.projection, kA, 0, c.parameters));
+    ASSERT_NE(cs, nullptr) << c.projection;
+    horizon_ptr h(qv_horizon_gcs_generate(cs.get()));
+    ASSERT_NE(h, nullptr) << c.projection;
+    EXPECT_EQ(qv_point_to_horizon_relation(cs.get(), h.get(), QV_COORD_GEOGRAPHIC, c.lon0, c.lat0), 4);
+    const int n = static_cast<int>(360 / c.step + 0.5);
+    for (int j = 0; j < n; j += 7) {
+      for (const double offset : {-1e-7, 1e-7}) {
+        double lon, lat;
+        qv_geodesic_coordinate(1.0, 0, c.lon0 * kDegree, c.lat0 * kDegree, c.radius + offset,
+                               j * c.step * kDegree, &lon, &lat);
+        const int relation = qv_point_to_horizon_relation(cs.get(), h.get(), QV_COORD_GEOGRAPHIC,
+                                                          lon / kDegree, lat / kDegree);
+        EXPECT_EQ(relation, offset < 0 ? 4 : 0) << c.projection << " azimuth " << j * c.step;
       }
     }
   }
