@@ -7,8 +7,10 @@
 #include <geos_c.h>
 #include <proj.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "qv_coordsys.h"
@@ -107,5 +109,66 @@ void BM_GenerateMercatorProj(benchmark::State &state) {
   proj_context_destroy(ctx);
 }
 BENCHMARK(BM_GenerateMercatorProj);
+
+}  // namespace
+
+// Azimuthal projected horizons through the driver (outline built and
+// projected), against PROJ projecting the same outline's points.
+namespace {
+
+struct AzimuthalRow {
+  const char *projection, *parameters, *peer;
+  double lat0, radius, step;
+};
+const AzimuthalRow kAzimuthalRows[] = {
+    {"Orthographic", "PARAMETER[\"Longitude_Of_Center\",10.0],PARAMETER[\"Latitude_Of_Center\",40.0]",
+     "+proj=ortho +lon_0=10 +lat_0=40 +ellps=WGS84", 40, M_PI / 2 - 2e-5, 0.1},
+    {"Stereographic",
+     "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Scale_Factor\",1.0],PARAMETER[\"Latitude_Of_Origin\",40.0]",
+     "+proj=stere +lon_0=10 +lat_0=40 +k=1 +ellps=WGS84", 40, 3 * M_PI / 4, 0.25},
+    {"Lambert_Azimuthal_Equal_Area", "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Latitude_Of_Origin\",40.0]",
+     "+proj=laea +lon_0=10 +lat_0=40 +ellps=WGS84", 40, 179.75 * kDeg, 0.25},
+    {"Azimuthal_Equidistant", "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Latitude_Of_Origin\",40.0]",
+     "+proj=aeqd +lon_0=10 +lat_0=40 +ellps=WGS84", 40,
+     (1 - std::cos(40 * kDeg) / 298.257223563) * M_PI - 0.25 * kDeg, 0.25},
+};
+
+std::string azimuthal_text(const AzimuthalRow &row) {
+  return std::string(
+             "PROJCS[\"A\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137.0,298.257223563]],PRIMEM["
+             "\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"") +
+         row.projection + "\"],PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0]," +
+         row.parameters + ",UNIT[\"Meter\",1.0]]";
+}
+
+void BM_GenerateAzimuthalOurs(benchmark::State &state) {
+  const AzimuthalRow &row = kAzimuthalRows[state.range(0)];
+  qv_coordsys *cs = qv_coordsys_from_string(azimuthal_text(row).c_str());
+  if (!cs) state.SkipWithError("projected CS not read");
+  for (auto _ : state) qv_horizon_del(qv_horizon_pcs_generate(cs));
+  state.SetLabel(row.projection);
+  qv_coordsys_del(cs);
+}
+BENCHMARK(BM_GenerateAzimuthalOurs)->DenseRange(0, 3);
+
+void BM_GenerateAzimuthalProj(benchmark::State &state) {
+  const AzimuthalRow &row = kAzimuthalRows[state.range(0)];
+  qv_horizon *outline =
+      qv_horizon_pcs_circle_setup(6378137.0, 0, 10 * kDeg, row.lat0 * kDeg, row.radius, row.step);
+  PJ_CONTEXT *ctx = proj_context_create();
+  PJ *pj = proj_create(ctx, row.peer);
+  std::vector<double> xy(2 * static_cast<size_t>(outline->npts));
+  for (auto _ : state) {
+    std::copy(&outline->points[0][0], &outline->points[0][0] + xy.size(), xy.begin());
+    proj_trans_generic(pj, PJ_FWD, xy.data(), 2 * sizeof(double), outline->npts, xy.data() + 1,
+                       2 * sizeof(double), outline->npts, nullptr, 0, 0, nullptr, 0, 0);
+    benchmark::DoNotOptimize(xy.data());
+  }
+  state.SetLabel(row.projection);
+  proj_destroy(pj);
+  proj_context_destroy(ctx);
+  qv_horizon_del(outline);
+}
+BENCHMARK(BM_GenerateAzimuthalProj)->DenseRange(0, 3);
 
 }  // namespace

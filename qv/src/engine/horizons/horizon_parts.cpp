@@ -102,15 +102,21 @@ void projcs_deleter::operator()(qv_projcs *pcs) const { qv_projcs_del(pcs); }
 
 projcs_ptr clone_at_meridian_zero(const qv_projcs *pcs) {
   constexpr int kCentralMeridianSlot = 2;
+  return clone_with_zero_slots(pcs, {kCentralMeridianSlot});
+}
+
+projcs_ptr clone_with_zero_slots(const qv_projcs *pcs, std::initializer_list<int> zeroed) {
   projcs_ptr clone(qv_projcs_clone(pcs));
   if (!clone) return nullptr;
   qv_parameter **slots = qv_projcs_parameters_ptr(clone.get());
   if (!slots) return nullptr;
-  if (slots[kCentralMeridianSlot]) {
-    qv_parameter_value_set(slots[kCentralMeridianSlot], 0.0);
-  } else {
-    slots[kCentralMeridianSlot] = qv_parameter_new("", 0.0);
-    if (!slots[kCentralMeridianSlot]) return nullptr;
+  for (const int k : zeroed) {
+    if (slots[k]) {
+      qv_parameter_value_set(slots[k], 0.0);
+    } else {
+      slots[k] = qv_parameter_new("", 0.0);
+      if (!slots[k]) return nullptr;
+    }
   }
   return clone;
 }

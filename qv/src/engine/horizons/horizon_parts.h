@@ -124,6 +124,8 @@ struct projcs_deleter {
 };
 using projcs_ptr = std::unique_ptr<qv_projcs, projcs_deleter>;
 projcs_ptr clone_at_meridian_zero(const qv_projcs *pcs);
+// The same with each of the given slots set to 0.
+projcs_ptr clone_with_zero_slots(const qv_projcs *pcs, std::initializer_list<int> slots);
 
 // Radians per unit of the CS's geographic angular unit.
 double angular_factor(const qv_projcs *pcs);

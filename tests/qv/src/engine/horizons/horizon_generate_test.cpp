@@ -132,6 +132,29 @@ TEST(HorizonDrivers, ProjectedHorizonInTheCSUnitsWithTheFalseOrigin) {
   }
 }
 
+using parameter_set = std::vector<std::pair<int, double>>;
+
+// The centres of an azimuthal member by its longitude and latitude slots,
+// each with every variant (one slot value) and the fixed slots added.
+std::vector<parameter_set> azimuthal_rows(double d, int lon, int lat,
+                                          std::vector<std::pair<int, double>> variants,
+                                          parameter_set fixed) {
+  const std::pair<double, double> centres[] = {
+      {0, 0}, {10 * d, 0.25 * d}, {30 * d, 45 * d}, {-60 * d, -60 * d}, {0, 90 * d}, {0, -90 * d}};
+  if (variants.empty()) variants.push_back({lon, 0});
+  std::vector<parameter_set> rows;
+  for (const auto &[x, y] : centres) {
+    for (const auto &variant : variants) {
+      parameter_set row = fixed;
+      row.push_back({lon, x});
+      row.push_back({lat, y});
+      if (variant.first != lon) row.push_back(variant);
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
 // Parameter sets per projection code (radians, metres); a code without a
 // row is run with the zero set. Families add their rows.
 std::map<int, std::vector<std::vector<std::pair<int, double>>>> parameter_sets() {
@@ -139,6 +162,25 @@ std::map<int, std::vector<std::vector<std::pair<int, double>>>> parameter_sets()
   return {
       {43004, {{}, {{2, 180 * d}, {3, 60 * d}}, {{2, -75 * d}, {3, -30 * d}}}},
       {43104, {{}, {{12, 1}}, {{12, 2}, {3, 45 * d}}, {{12, 3}, {2, 100 * d}}, {{12, 7.5}}}},
+      // Azimuthal and small-circle caps: centres (0, 0), (10, 0.25), (30, 45), (-60, -60) and
+      // both poles; scale factors, auxiliary types and heights as each member reads them.
+      {43041, azimuthal_rows(d, 10, 11, {}, {})},
+      {43047, azimuthal_rows(d, 10, 11, {}, {})},
+      {43026, azimuthal_rows(d, 2, 6, {{5, 0.5}, {5, 1}, {5, 2}, {5, 3}, {5, 4}}, {})},
+      {43038, azimuthal_rows(d, 2, 6, {{5, 0.5}, {5, 1}, {5, 2}, {5, 3}, {5, 4}}, {})},
+      {43032, azimuthal_rows(d, 2, 6, {}, {})},
+      {43033, azimuthal_rows(d, 2, 6, {}, {})},
+      {43141, azimuthal_rows(d, 10, 11, {{12, 0}, {12, 1}, {12, 2}, {12, 3}}, {})},
+      {43147, azimuthal_rows(d, 10, 11, {{12, 0}, {12, 1}, {12, 2}, {12, 3}}, {})},
+      {43126, azimuthal_rows(d, 2, 6, {{12, 0}, {12, 1}, {12, 2}, {12, 3}}, {{5, 2}})},
+      {43132, azimuthal_rows(d, 2, 6, {{12, 0}, {12, 1}, {12, 2}, {12, 3}}, {})},
+      {43133, azimuthal_rows(d, 2, 6, {{12, 0}, {12, 1}, {12, 2}, {12, 3}}, {})},
+      {43049, azimuthal_rows(d, 10, 11, {{15, 6378137}, {15, 35786000}}, {})},
+      {43050, {{{3, 90 * d}}, {{3, 0}, {2, 30 * d}}, {{3, -90 * d}}, {{3, 70 * d}}}},
+      {43051, {{{3, -90 * d}}, {{3, 0}, {2, 30 * d}}, {{3, 90 * d}}, {{3, -71 * d}}}},
+      {43058, azimuthal_rows(d, 10, 11, {{7, 0}, {7, 30 * d}}, {})},
+      {43040, azimuthal_rows(d, 2, 6, {}, {})},
+      {43064, azimuthal_rows(d, 10, 11, {{15, 2600}}, {})},
   };
 }
 

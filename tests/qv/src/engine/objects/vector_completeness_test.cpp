@@ -60,6 +60,8 @@ const std::set<int> kCompleteProjections = {
 };
 const std::set<int> kCompleteHorizons = {
     43004, 43104,
+    43026, 43038, 43032, 43033, 43041, 43047, 43049, 43050, 43051, 43126, 43132, 43133, 43141, 43147,
+    43058, 43040, 43064,
 };
 const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,
                                         9605,   9636,  9606, 109600, 109601,
