@@ -60,6 +60,8 @@ const std::set<int> kCompleteProjections = {
 };
 const std::set<int> kCompleteHorizons = {
     43004, 43104,
+    43007, 43027, 43020, 43062, 43039,
+    43017, 43034, 43002, 43102, 43061, 43016, 43003, 43103, 43001,
 };
 const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,
                                         9605,   9636,  9606, 109600, 109601,
