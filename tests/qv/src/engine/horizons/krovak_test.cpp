@@ -249,3 +249,34 @@ TEST(KrovakHorizon, Defaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parameters across their whole range, on a sphere and on Bessel: every
+// horizon made is well formed (closed finite rings, one inclusive flag,
+// latitudes within the poles), and nothing reads outside a ring.
+TEST(KrovakHorizon, SweepOfParametersGivesWellFormedHorizons) {
+  int made = 0, calls = 0;
+  for (const qv_spheroid_pair &pair : {hxtest::kSpherePair, kBessel}) {
+    for (double phip = -90; phip <= 90; phip += 15) {
+      for (double az = -180; az <= 180; az += 45) {
+        for (double latc : {-90.0, -45.0, 0.0, 49.5, 90.0}) {
+          for (double lonc : {-170.0, 100.0}) {
+            parms_of p(phip, az, lonc, latc);
+            horizon_ptr g(kKrovak.horizon_gcs(&pair, p.v));
+            horizon_ptr h(kKrovak.horizon_pcs(&pair, p.v));
+            calls += 2;
+            const std::string what = "phi_p " + std::to_string(phip) + " azimuth " +
+                                     std::to_string(az) + " lat_c " + std::to_string(latc);
+            if (g) hxtest::check_horizon(g.get(), true, 1, what.c_str()), ++made;
+            if (h) hxtest::check_horizon(h.get(), false, 1, what.c_str()), ++made;
+          }
+        }
+      }
+    }
+  }
+  std::printf("%d of %d horizons made\n", made, calls);
+  EXPECT_GT(made, calls * 3 / 4);
+}
+
+}  // namespace
