@@ -344,28 +344,24 @@ void ten_points(double (*pts)[2], double l, double lat1, double lat2, double f) 
 }
 
 int qv_hzn_equidistant_conic_pcsminmax(const qv_projcs *pcs, double min[2], double max[2]) {
-  const projcs_ptr clone = clone_at_meridian_zero(pcs);
-  if (!clone) return 0;
-  const double f = angular_factor(clone.get());
-  qv_parm_array parms;
-  qv_projcs_parm_array(clone.get(), parms);
+  const clone_at_zero clone(pcs);
+  if (!clone.cs) return 0;
   double l = kPi;
-  if (parallels(parms).f != form::opposite) {
+  if (parallels(clone.parms).f != form::opposite) {
     double n;
-    if (!loaded_cone_constant(clone.get(), n)) return 0;
+    if (!loaded_cone_constant(clone.cs.get(), n)) return 0;
     if (n > 0.5) l = kHalfPi / n;
   }
   double pts[10][2];
-  ten_points(pts, l, kHalfPi, -kHalfPi, f);
-  return projected_extent(clone.get(), pts, 10, min, max) ? 1 : 0;
+  ten_points(pts, l, kHalfPi, -kHalfPi, clone.factor);
+  return projected_extent(clone.cs.get(), pts, 10, min, max) ? 1 : 0;
 }
 
 int qv_hzn_lambert_conformal_conic_pcsminmax(const qv_projcs *pcs, double min[2], double max[2]) {
-  const projcs_ptr clone = clone_at_meridian_zero(pcs);
-  if (!clone) return 0;
-  const double f = angular_factor(clone.get());
-  qv_parm_array parms;
-  qv_projcs_parm_array(clone.get(), parms);
+  const clone_at_zero clone(pcs);
+  if (!clone.cs) return 0;
+  const double f = clone.factor;
+  const double *parms = clone.parms;
   const parallels p(parms);
   double pts[10][2];
   int count = 0;
@@ -386,7 +382,7 @@ int qv_hzn_lambert_conformal_conic_pcsminmax(const qv_projcs *pcs, double min[2]
     case form::half_polar: return 0;
     case form::general: {
       double n;
-      if (!loaded_cone_constant(clone.get(), n)) return 0;
+      if (!loaded_cone_constant(clone.cs.get(), n)) return 0;
       const double u = apex_sign(p.sp1, p.sp2, true);
       const double near = n < 0.5 ? u * (1.0 - 0x1p-48) * kHalfPi : u * kHalfPi;
       const double far = far_latitude(p.sp1, p.sp2, u);
@@ -400,7 +396,7 @@ int qv_hzn_lambert_conformal_conic_pcsminmax(const qv_projcs *pcs, double min[2]
       break;
     }
   }
-  return projected_extent(clone.get(), pts, count, min, max) ? 1 : 0;
+  return projected_extent(clone.cs.get(), pts, count, min, max) ? 1 : 0;
 }
 
 }  // namespace

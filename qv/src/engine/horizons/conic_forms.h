@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "qv/src/engine/horizons/horizon_parts.h"
+#include "qv_projcs.h"
 
 namespace qv::hzn::conic {
 
@@ -75,6 +76,20 @@ inline qv_horizon *project_outline(qv_horizon *h, const qv_prj_vector &prj,
   if (h) prj.fwd(pair, parms, h->npts, h->points, nullptr, nullptr);
   return h;
 }
+
+// A clone of a projected CS about meridian 0 for an extent, with radians per
+// unit of its angular unit and its parameter values; cs is NULL when it
+// cannot be made.
+struct clone_at_zero {
+  projcs_ptr cs;
+  double factor = 1.0;
+  qv_parm_array parms = {};
+  explicit clone_at_zero(const qv_projcs *pcs) : cs(clone_at_meridian_zero(pcs)) {
+    if (!cs) return;
+    factor = angular_factor(cs.get());
+    qv_projcs_parm_array(cs.get(), parms);
+  }
+};
 
 }  // namespace qv::hzn::conic
 

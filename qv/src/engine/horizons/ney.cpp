@@ -103,17 +103,13 @@ int qv_hzn_neys_dflts(qv_parameter *parameters[QV_PARM_SLOTS]) {
 
 // The far latitude at four meridians a quarter turn apart, about meridian 0.
 int qv_hzn_neys_pcsminmax(const qv_projcs *pcs, double min[2], double max[2]) {
-  const projcs_ptr clone = clone_at_meridian_zero(pcs);
-  if (!clone) return 0;
-  const double f = angular_factor(clone.get());
-  const double q = kHalfPi / f;
-  qv_parm_array parms;
-  qv_projcs_parm_array(clone.get(), parms);
-  const cone c = cone_of(parms);
+  const clone_at_zero clone(pcs);
+  if (!clone.cs) return 0;
+  const cone c = cone_of(clone.parms);
   if (c.f == ney_form::rejected) return 0;
-  const double b = c.far / f;
+  const double q = kHalfPi / clone.factor, b = c.far / clone.factor;
   double pts[4][2] = {{0.0, b}, {q, b}, {-q, b}, {2.0 * q, b}};
-  return projected_extent(clone.get(), pts, 4, min, max) ? 1 : 0;
+  return projected_extent(clone.cs.get(), pts, 4, min, max) ? 1 : 0;
 }
 
 }  // namespace
