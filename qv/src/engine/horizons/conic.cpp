@@ -390,8 +390,10 @@ int qv_hzn_lambert_conformal_conic_pcsminmax(const qv_projcs *pcs, double min[2]
       // 90 degrees over n, taken on the quarter-degree grid.
       const double l = n > 0.5 ? std::floor(90.0 / n * 4.0 + 0.5) * 0.25 * kDegree : kPi;
       ten_points(pts, l, near, far, f);
-      // Short of the pole the near parallel's ends lie on the meridian.
-      if (n < 0.5) pts[0][0] = pts[4][0] = 0.0;
+      // Short of the pole the near parallel's points at the antimeridian
+      // (l is 180 degrees here, so all but the middle one) move to the
+      // central meridian.
+      if (n < 0.5) pts[0][0] = pts[1][0] = pts[3][0] = pts[4][0] = 0.0;
       count = 10;
       break;
     }

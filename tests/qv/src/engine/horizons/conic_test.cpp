@@ -18,6 +18,7 @@
 #include "qv_horizon.h"
 #include "qv_parameter.h"
 #include "qv_pcsinfo.h"
+#include "qv_point_drivers.h"
 #include "qv_projcs.h"
 #include "tests/qv/src/engine/projections/projection_test_support.h"
 
@@ -318,6 +319,25 @@ TEST(ConicHorizon, ExtentsOnAClone) {
           << c.projection << " " << c.sp1 << "/" << c.sp2 << " axis " << k;
     }
   }
+}
+
+// A cone under half a turn (n 0.26) reaches its near side at the central
+// meridian just short of the pole; its far side at the antimeridian.
+TEST(ConicHorizon, LambertExtentOfANarrowCone) {
+  const auto cs = hxtest::read_cs(conic_text("Lambert_Conformal_Conic", 10, 20, 40, 0));
+  ASSERT_NE(cs, nullptr);
+  qv_projcs *pcs = hxtest::as_projcs(cs);
+  double min[2], max[2];
+  ASSERT_EQ(kLcc.pcsminmax(pcs, min, max), 1);
+  // The same points through the CS itself, about meridian 0 (in degrees).
+  parms_of p(10, 20);
+  horizon_ptr g(kLcc.horizon_gcs(&hxtest::kWgs84Pair, p.v));
+  const double near = (1 - std::ldexp(1.0, -48)) * 90, far = g->points[0][1] / kDegree;
+  double pts[3][2] = {{40, near}, {40 - 180, far}, {40 + 180, far}};
+  ASSERT_EQ(qv_geog_to_proj(pcs, 3, pts), 3);
+  EXPECT_NEAR(max[1], pts[0][1], 1e-6);
+  EXPECT_NEAR(min[0], std::fmin(pts[1][0], pts[2][0]), 1e-6);
+  EXPECT_NEAR(max[0], std::fmax(pts[1][0], pts[2][0]), 1e-6);
 }
 
 // Inside each geographic horizon a point goes forward and back to 1e-9
