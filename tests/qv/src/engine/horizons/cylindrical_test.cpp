@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "horizon_checks.h"
@@ -201,6 +204,44 @@ TEST(CylindricalHorizon, Extents) {
     EXPECT_NEAR(info->xmin, -x + 500 + (box ? 0 : 1e-6), 1e-6) << name;
     EXPECT_NEAR(info->ymax, box ? 6378137.0 * std::log(std::tan(M_PI / 4 + 0.2 * M_PI)) / 0.8 : 6378137.0, 1e-6) << name;
     qv_pcsinfo_del(info);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Inside every projected envelope a point goes back and forward to 1 mm,
+// and the world's geographic points forward and back to 1e-9 rad.
+TEST(CylindricalHorizon, RoundTripsInsideTheHorizons) {
+  const unsigned seed = 20261228;
+  std::printf("seed %u, 1000 points per set\n", seed);
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const qv_spheroid_pair &pair : {hxtest::kSpherePair, hxtest::kWgs84Pair}) {
+    for (const member &m : kMembers) {
+      parms_of p(0, 35 * kDegree, 2);
+      horizon_ptr h(m.v->horizon_pcs(&pair, p.v));
+      horizon_ptr g(m.v->horizon_gcs(&pair, p.v));
+      ASSERT_TRUE(h && g) << m.name;
+      const double(*e)[2] = h->points;
+      for (int i = 0; i < 1000; ++i) {
+        double xy[1][2] = {{e[0][0] + unit(rng) * (e[1][0] - e[0][0]),
+                            e[0][1] + unit(rng) * (e[1][1] - e[0][1])}};
+        const double x = xy[0][0], y = xy[0][1];
+        ASSERT_EQ(m.prj->inv(&pair, p.v, 1, xy, nullptr, nullptr), 1) << m.name;
+        ASSERT_EQ(m.prj->fwd(&pair, p.v, 1, xy, nullptr, nullptr), 1) << m.name;
+        EXPECT_NEAR(xy[0][0], x, 1e-3) << m.name;
+        EXPECT_NEAR(xy[0][1], y, 1e-3) << m.name;
+        double ll[1][2] = {{g->points[0][0] + unit(rng) * (g->points[1][0] - g->points[0][0]),
+                            (unit(rng) - 0.5) * M_PI * 0.998}};
+        const double lon = ll[0][0], lat = ll[0][1];
+        ASSERT_EQ(m.prj->fwd(&pair, p.v, 1, ll, nullptr, nullptr), 1) << m.name;
+        ASSERT_EQ(m.prj->inv(&pair, p.v, 1, ll, nullptr, nullptr), 1) << m.name;
+        EXPECT_NEAR(std::remainder(ll[0][0] - lon, 2 * M_PI), 0, 1e-9) << m.name;
+        EXPECT_NEAR(ll[0][1], lat, 1e-9) << m.name;
+      }
+    }
   }
 }
 
