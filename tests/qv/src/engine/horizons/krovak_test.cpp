@@ -280,3 +280,27 @@ TEST(KrovakHorizon, SweepOfParametersGivesWellFormedHorizons) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cap edge within rounding of a pole: the circle builder draws it through
+// the pole, not about it, so the antimeridian cut finds no crossing and the
+// horizon is refused rather than read past the ring; a hair either side it
+// is drawn through or about the pole.
+TEST(KrovakHorizon, CapThroughAPoleWithinRoundingIsRefused) {
+  const double phip = M_PI / 4;
+  const double x = 3.12413936106985 - phip + 0.8028514559173916 * phip / (M_PI / 2);
+  struct Case {
+    double eps;
+    bool made;
+  };
+  for (const Case c : {Case{0, true}, Case{2e-15, false}, Case{4e-15, false}, Case{1e-13, true}}) {
+    parms_of p(45, 0, 0, 0.8 / kDegree);
+    p.v[7] = M_PI - x - c.eps;
+    horizon_ptr h(kKrovak.horizon_gcs(&kBessel, p.v));
+    EXPECT_EQ(h != nullptr, c.made) << c.eps;
+    if (h) hxtest::check_horizon(h.get(), true, 1, "krovak near the pole");
+  }
+}
+
+}  // namespace
