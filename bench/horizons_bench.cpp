@@ -2,13 +2,18 @@
 // against a 1441-point circle horizon (radian GCS, so no unit step) through
 // qv_point_to_horizon_relation, against GEOSContains on the same ring and
 // its prepared form. Generation: the Mercator projected horizon through the
-// driver, against PROJ's merc projecting as many points (2).
+// driver, against PROJ's merc projecting as many points (2); the Lambert
+// (1443 points) and Albers (2883) outlines and Krovak's (1443) through the
+// driver against PROJ's lcc, aea and krovak projecting as many points; the
+// cylindrical envelopes, which project nothing, on their own.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 #include <proj.h>
 
 #include <algorithm>
 #include <cmath>
+#include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,6 +114,97 @@ void BM_GenerateMercatorProj(benchmark::State &state) {
   proj_context_destroy(ctx);
 }
 BENCHMARK(BM_GenerateMercatorProj);
+
+std::string conic_text(const char *projection, const char *parameters) {
+  return std::string("PROJCS[\"C\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137.0,298.257223563]],"
+                     "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"") +
+         projection + "\"]," + parameters + "UNIT[\"Meter\",1.0]]";
+}
+const char kConicParameters[] =
+    "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_"
+    "Meridian\",10.0],PARAMETER[\"Standard_Parallel_1\",%s],PARAMETER[\"Standard_Parallel_2\",%s],"
+    "PARAMETER[\"Scale_Factor\",1.0],PARAMETER[\"Latitude_Of_Origin\",0.0],";
+
+std::string conic(const char *projection, const char *sp1, const char *sp2) {
+  char parameters[512];
+  std::snprintf(parameters, sizeof parameters, kConicParameters, sp1, sp2);
+  return conic_text(projection, parameters);
+}
+
+// One projected horizon through the driver per iteration.
+void generate_ours(benchmark::State &state, const std::string &text) {
+  qv_coordsys *cs = qv_coordsys_from_string(text.c_str());
+  if (!cs) state.SkipWithError("no CS");
+  int npts = 0;
+  for (auto _ : state) {
+    qv_horizon *h = qv_horizon_pcs_generate(cs);
+    npts = h ? h->npts : 0;
+    qv_horizon_del(h);
+  }
+  state.counters["points"] = npts;
+  qv_coordsys_del(cs);
+}
+
+// PROJ projecting npts points of the far parallel per iteration.
+void generate_proj(benchmark::State &state, const char *definition, int npts, double lat) {
+  PJ_CONTEXT *ctx = proj_context_create();
+  PJ *pj = proj_create(ctx, definition);
+  if (!pj) state.SkipWithError("no PROJ operation");
+  std::vector<double> in, xy(2 * static_cast<size_t>(npts));
+  for (int i = 0; i < npts; ++i) in.insert(in.end(), {M_PI - i * (2 * M_PI / npts), lat});
+  for (auto _ : state) {
+    std::copy(in.begin(), in.end(), xy.begin());
+    proj_trans_generic(pj, PJ_FWD, xy.data(), 2 * sizeof(double), npts, xy.data() + 1,
+                       2 * sizeof(double), npts, nullptr, 0, 0, nullptr, 0, 0);
+    benchmark::DoNotOptimize(xy.data());
+  }
+  state.counters["points"] = npts;
+  proj_destroy(pj);
+  proj_context_destroy(ctx);
+}
+
+void BM_GenerateLambertOurs(benchmark::State &state) {
+  generate_ours(state, conic("Lambert_Conformal_Conic", "33.0", "45.0"));
+}
+BENCHMARK(BM_GenerateLambertOurs);
+void BM_GenerateLambertProj(benchmark::State &state) {
+  generate_proj(state, "+proj=lcc +lat_1=33 +lat_2=45 +lat_0=0 +ellps=WGS84", 1443, -69.93 * kDeg);
+}
+BENCHMARK(BM_GenerateLambertProj);
+
+void BM_GenerateAlbersOurs(benchmark::State &state) {
+  generate_ours(state, conic("Albers", "20.0", "60.0"));
+}
+BENCHMARK(BM_GenerateAlbersOurs);
+void BM_GenerateAlbersProj(benchmark::State &state) {
+  generate_proj(state, "+proj=aea +lat_1=20 +lat_2=60 +lat_0=0 +ellps=WGS84", 2883, 10 * kDeg);
+}
+BENCHMARK(BM_GenerateAlbersProj);
+
+void BM_GenerateKrovakOurs(benchmark::State &state) {
+  generate_ours(state, conic_text("Krovak",
+                                  "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+                                  "PARAMETER[\"Pseudo_Standard_Parallel_1\",78.5],PARAMETER[\"Scale_"
+                                  "Factor\",0.9999],PARAMETER[\"Azimuth\",30.28813975277778],PARAMETER["
+                                  "\"Longitude_Of_Center\",24.83333333333333],PARAMETER[\"Latitude_Of_"
+                                  "Center\",49.5],PARAMETER[\"X_Scale\",1.0],PARAMETER[\"Y_Scale\",1.0],"
+                                  "PARAMETER[\"XY_Plane_Rotation\",0.0],"));
+}
+BENCHMARK(BM_GenerateKrovakOurs);
+void BM_GenerateKrovakProj(benchmark::State &state) {
+  generate_proj(state, "+proj=krovak +lat_0=49.5 +lon_0=24.8333333 +k_0=0.9999 +ellps=bessel", 1443,
+                40 * kDeg);
+}
+BENCHMARK(BM_GenerateKrovakProj);
+
+// The cylindrical envelopes come straight from their formulas.
+void BM_GenerateCylindricalEnvelopeOurs(benchmark::State &state) {
+  generate_ours(state, conic_text("Cylindrical_Equal_Area",
+                                  "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+                                  "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Standard_Parallel_1\","
+                                  "30.0],"));
+}
+BENCHMARK(BM_GenerateCylindricalEnvelopeOurs);
 
 }  // namespace
 

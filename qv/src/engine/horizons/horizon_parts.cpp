@@ -30,6 +30,10 @@ bool all_finite(const double (*points)[2], int64_t n) {
 void horizon_deleter::operator()(qv_horizon *h) const { qv_horizon_del(h); }
 
 horizon_ptr new_horizon(std::initializer_list<part_shape> parts) {
+  return new_horizon(std::span<const part_shape>(parts.begin(), parts.size()));
+}
+
+horizon_ptr new_horizon(std::span<const part_shape> parts) {
   const size_t count = parts.size();
   for (const part_shape &s : parts)
     if (s.npts <= 0 || s.npts > kMaxPoints) return nullptr;
@@ -67,18 +71,18 @@ qv_horizon *envelope(int replicate, double xmin, double ymin, double xmax, doubl
 }
 
 world_range world_longitudes(double central_meridian) {
+  return world_longitudes(central_meridian, kAntimeridianInset);
+}
+
+world_range world_longitudes(double central_meridian, double inset) {
   const double d = qv_delta(central_meridian);
   const double anti = d > 0.0 ? d - kPi : d + kPi;
   // An antimeridian at 0 (central meridian 180): the range starts just east
   // of 0 and only its western copy is needed to reach -180.
-  if (std::fabs(anti) <= kAntimeridianInset)
-    return {anti + kAntimeridianInset, (anti + kTwoPi) - kAntimeridianInset,
-            QV_HORIZON_REPLICATE_WEST};
-  if (anti < 0.0)
-    return {anti + kAntimeridianInset, (anti + kTwoPi) - kAntimeridianInset,
-            QV_HORIZON_REPLICATE_BOTH};
-  return {(anti - kTwoPi) + kAntimeridianInset, anti - kAntimeridianInset,
-          QV_HORIZON_REPLICATE_BOTH};
+  if (std::fabs(anti) <= inset)
+    return {anti + inset, (anti + kTwoPi) - inset, QV_HORIZON_REPLICATE_WEST};
+  if (anti < 0.0) return {anti + inset, (anti + kTwoPi) - inset, QV_HORIZON_REPLICATE_BOTH};
+  return {(anti - kTwoPi) + inset, anti - inset, QV_HORIZON_REPLICATE_BOTH};
 }
 
 int slot_int(double value) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "qv/src/engine/math/math_internal.h"
 #include "qv_horizon.h"
@@ -49,6 +50,8 @@ struct part_shape {
 // A horizon of the given parts, every point array allocated (zero-filled)
 // at its count; NULL when a count is out of range or memory runs out.
 horizon_ptr new_horizon(std::initializer_list<part_shape> parts);
+// The same for a count of parts known only at run time.
+horizon_ptr new_horizon(std::span<const part_shape> parts);
 inline horizon_ptr new_part(int kind, int inclusive, int replicate, int64_t npts) {
   return new_horizon({{kind, inclusive, replicate, npts}});
 }
@@ -66,6 +69,8 @@ struct world_range {
   int replicate;
 };
 world_range world_longitudes(double central_meridian);
+// The same with another inset from the antimeridian.
+world_range world_longitudes(double central_meridian, double inset);
 
 // Appends points to a fixed array and refuses to write past its end; a ring
 // is complete only when exactly its capacity has been written.

@@ -155,9 +155,47 @@ std::vector<parameter_set> azimuthal_rows(double d, int lon, int lat,
   return rows;
 }
 
+// The conic rows: every form of standard parallels (degrees), about two
+// central meridians.
+std::vector<parameter_set> conic_sets() {
+  const double d = hxtest::kDegree;
+  const double pairs[][2] = {{33, 45}, {20, 60},  {90, 90}, {-90, -90}, {30, -30},
+                             {60, -60}, {90, 45}, {0, 0},   {71, 89},   {-20, -60}};
+  std::vector<parameter_set> sets;
+  for (const auto &p : pairs)
+    for (double cm : {0.0, 170.0}) sets.push_back({{2, cm * d}, {3, p[0] * d}, {4, p[1] * d}});
+  return sets;
+}
+
+// The cylindrical rows: standard parallel by auxiliary sphere type.
+std::vector<parameter_set> cylindrical_sets() {
+  const double d = hxtest::kDegree;
+  std::vector<parameter_set> sets;
+  for (double sp : {0.0, 60.0, 90.0})
+    for (double type : {0, 1, 2, 3, 7}) sets.push_back({{2, -30 * d}, {3, sp * d}, {12, type}});
+  return sets;
+}
+
+// The Czech and Slovak grid, and spheres' worth of oblique poles.
+std::vector<parameter_set> krovak_sets() {
+  const double d = hxtest::kDegree;
+  const parameter_set czech = {{3, 78.5 * d},  {5, 0.9999},     {7, 30.2881397527778 * d},
+                               {10, 24.8333333 * d}, {11, 49.5 * d}, {12, 1}, {13, 1}};
+  parameter_set east_north = czech;
+  east_north.insert(east_north.end(), {{12, -1}, {13, 1}, {14, 90 * d}});
+  return {czech,
+          east_north,
+          {{3, 45 * d}, {12, 1}, {13, 1}},
+          {{3, 45 * d}, {7, -30 * d}, {10, 20 * d}, {11, 40 * d}, {12, 1}, {13, 1}},
+          {{3, -45 * d}, {7, 20 * d}, {10, -100 * d}, {11, -30 * d}, {12, 1}, {13, 1}},
+          {{3, 90 * d}, {7, 10 * d}, {11, 49.5 * d}, {12, 1}, {13, 1}},
+          {{3, 60 * d}, {7, 180 * d}, {11, 90 * d}, {12, 1}, {13, 1}},
+          {{3, 0}, {7, 10 * d}, {12, 1}, {13, 1}}};
+}
+
 // Parameter sets per projection code (radians, metres); a code without a
 // row is run with the zero set. Families add their rows.
-std::map<int, std::vector<std::vector<std::pair<int, double>>>> parameter_sets() {
+std::map<int, std::vector<parameter_set>> parameter_sets() {
   const double d = hxtest::kDegree;
   return {
       {43004, {{}, {{2, 180 * d}, {3, 60 * d}}, {{2, -75 * d}, {3, -30 * d}}}},
@@ -181,6 +219,11 @@ std::map<int, std::vector<std::vector<std::pair<int, double>>>> parameter_sets()
       {43058, azimuthal_rows(d, 10, 11, {{7, 0}, {7, 30 * d}}, {})},
       {43040, azimuthal_rows(d, 2, 6, {}, {})},
       {43064, azimuthal_rows(d, 10, 11, {{15, 2600}}, {})},
+      {43007, conic_sets()}, {43027, conic_sets()}, {43020, conic_sets()},
+      {43062, conic_sets()}, {43039, krovak_sets()},
+      {43017, cylindrical_sets()}, {43034, cylindrical_sets()}, {43002, cylindrical_sets()},
+      {43102, cylindrical_sets()}, {43061, cylindrical_sets()}, {43016, cylindrical_sets()},
+      {43003, cylindrical_sets()}, {43103, cylindrical_sets()}, {43001, cylindrical_sets()},
   };
 }
 
@@ -191,7 +234,7 @@ TEST(HorizonConformance, EveryRegisteredRoutine) {
   for (int i = 0; i < qv_horzlist_tbl_cnt; ++i) {
     const qv_hzn_vector &v = *qv_horzlist_tbl[i];
     const auto row = sets.find(v.code);
-    const std::vector<std::vector<std::pair<int, double>>> none = {{}};
+    const std::vector<parameter_set> none = {{}};
     for (const auto &set : row == sets.end() ? none : row->second) {
       for (const qv_spheroid_pair &pair : figures) {
         const std::string what = std::to_string(v.code);
