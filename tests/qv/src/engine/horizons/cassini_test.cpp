@@ -1,0 +1,203 @@
+// Cassini horizons: the strip cut from the sphere and the band on the
+// ellipsoid, the rectangle and the projected band outline, the information
+// record, the defaults and the four-point extent on a clone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "horizon_checks.h"
+#include "qv_generic.h"
+#include "qv_parameter.h"
+#include "qv_pcsinfo.h"
+#include "qv_projcs.h"
+#include "transverse_support.h"
+
+namespace {
+
+using hxtest::horizon_ptr;
+using hxtest::kDegree;
+using hxtest::transverse_parms;
+const qv_hzn_vector &kCassini = qv_hzn_cassini_vector;
+constexpr double kA = 6378137.0;
+constexpr double kStrip = 2e-7;
+
+TEST(CassiniHorizon, SphereCutsTheFarHalfOfTheEquator) {
+  struct Case {
+    double cm, west, east;
+    int replicate;
+  };
+  // The strip from one singular point to the other, 2e-7 past each.
+  const Case cases[] = {
+      {0, -1.5 * M_PI - kStrip, -0.5 * M_PI + kStrip, 2},
+      {-30 * kDegree, 60 * kDegree - kStrip, 240 * kDegree + kStrip, 1},
+      {120 * kDegree, -150 * kDegree - kStrip, 30 * kDegree + kStrip, 3},
+      {-120 * kDegree, -30 * kDegree - kStrip, 150 * kDegree + kStrip, 3},
+      {400 * kDegree, -230 * kDegree - kStrip, -50 * kDegree + kStrip, 2},  // 40 degrees
+  };
+  for (const Case &c : cases) {
+    transverse_parms p(c.cm);
+    horizon_ptr h(kCassini.horizon_gcs(&hxtest::kSpherePair, p.v));
+    hxtest::check_horizon(h.get(), true, 1, "cassini sphere");
+    EXPECT_EQ(h->kind, QV_HORIZON_POLYGON);
+    EXPECT_EQ(h->inclusive, 0);
+    EXPECT_EQ(h->replicate, c.replicate) << c.cm;
+    ASSERT_EQ(h->npts, 5);
+    const double expected[5][2] = {{c.west, -kStrip}, {c.west, kStrip}, {c.east, kStrip},
+                                   {c.east, -kStrip}, {c.west, -kStrip}};
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NEAR(h->points[i][0], expected[i][0], 1e-15) << c.cm << " point " << i;
+      EXPECT_EQ(h->points[i][1], expected[i][1]) << c.cm << " point " << i;
+    }
+    EXPECT_LT(hxtest::signed_area2(*h), 0) << "clockwise";
+  }
+}
+
+TEST(CassiniHorizon, EllipsoidBandOf45Degrees) {
+  struct Case {
+    double cm, xmin, xmax;
+    int replicate;
+  };
+  const Case cases[] = {
+      {10 * kDegree, -35 * kDegree, 55 * kDegree, 3},
+      {45 * kDegree, 0, 90 * kDegree, 3},
+      {60 * kDegree, 15 * kDegree, 105 * kDegree, 1},
+      {-60 * kDegree, -105 * kDegree, -15 * kDegree, 2},
+      {180 * kDegree, 135 * kDegree, 225 * kDegree, 1},
+  };
+  for (const qv_spheroid_pair &pair : {hxtest::kWgs84Pair, hxtest::kClarke1866Pair}) {
+    for (const Case &c : cases) {
+      transverse_parms p(c.cm);
+      horizon_ptr h(kCassini.horizon_gcs(&pair, p.v));
+      hxtest::check_horizon(h.get(), true, 1, "cassini ellipsoid");
+      EXPECT_EQ(h->kind, QV_HORIZON_ENVELOPE);
+      EXPECT_EQ(h->inclusive, 1);
+      EXPECT_EQ(h->replicate, c.replicate) << c.cm;
+      EXPECT_NEAR(h->points[0][0], c.xmin, 1e-15) << c.cm;
+      EXPECT_NEAR(h->points[1][0], c.xmax, 1e-15) << c.cm;
+      EXPECT_EQ(h->points[0][1], -M_PI / 2);
+      EXPECT_EQ(h->points[1][1], M_PI / 2);
+    }
+  }
+}
+
+// The sphere's map is the rectangle of the formulas (no inset, nothing
+// projected, the parameters kept); the ellipsoid's the band's outline
+// through the forward about meridian 0.
+TEST(CassiniHorizon, ProjectedRectangleAndBandOutline) {
+  struct Case {
+    double k0, phi0;
+  };
+  for (const Case c : {Case{1, 0}, Case{0.5, 30 * kDegree}}) {
+    transverse_parms p(0.7, c.k0, c.phi0);
+    horizon_ptr h(kCassini.horizon_pcs(&hxtest::kSpherePair, p.v));
+    hxtest::check_horizon(h.get(), false, 1, "cassini sphere pcs");
+    EXPECT_EQ(h->kind, QV_HORIZON_ENVELOPE);
+    EXPECT_EQ(h->replicate, 0);
+    EXPECT_NEAR(h->points[0][0], -kA * M_PI / 2 * c.k0, 1e-8);
+    EXPECT_NEAR(h->points[1][0], kA * M_PI / 2 * c.k0, 1e-8);
+    EXPECT_NEAR(h->points[0][1], -kA * (M_PI + c.phi0) * c.k0, 1e-8);
+    EXPECT_NEAR(h->points[1][1], kA * (M_PI - c.phi0) * c.k0, 1e-8);
+    EXPECT_EQ(p.v[2], 0.7);
+  }
+
+  transverse_parms p(0.7, 0.9996, 10 * kDegree);
+  horizon_ptr h(kCassini.horizon_pcs(&hxtest::kWgs84Pair, p.v));
+  hxtest::check_horizon(h.get(), false, 1, "cassini ellipsoid pcs");
+  EXPECT_EQ(p.v[2], 0.0) << "drawn about meridian 0";
+  EXPECT_EQ(h->kind, QV_HORIZON_POLYGON);
+  EXPECT_EQ(h->inclusive, 1);
+  ASSERT_EQ(h->npts, 3601);
+  // The outline as described: down the eastern edge at 45 degrees from the
+  // north pole, the south pole at point 1800, up the western edge.
+  static double outline[3601][2];
+  const double s = 0.1 * kDegree;
+  outline[0][0] = 0, outline[0][1] = M_PI / 2;
+  for (int i = 1; i < 1800; ++i) outline[i][0] = M_PI / 4, outline[i][1] = M_PI / 2 - i * s;
+  outline[1800][0] = 0, outline[1800][1] = -M_PI / 2;
+  for (int j = 1; j < 1800; ++j)
+    outline[1800 + j][0] = -M_PI / 4, outline[1800 + j][1] = -M_PI / 2 + j * s;
+  outline[3600][0] = 0, outline[3600][1] = M_PI / 2;
+  transverse_parms zero(0, 0.9996, 10 * kDegree);
+  ASSERT_EQ(qv_prj_cassini_vector.fwd(&hxtest::kWgs84Pair, zero.v, 3601, outline, nullptr, nullptr),
+            3601);
+  for (int i = 0; i < 3601; ++i) {
+    EXPECT_NEAR(h->points[i][0], outline[i][0], 1e-9) << i;
+    EXPECT_NEAR(h->points[i][1], outline[i][1], 1e-9) << i;
+  }
+  EXPECT_NEAR(h->points[0][0], 0, 1e-9);
+  EXPECT_NEAR(h->points[1800][0], 0, 1e-9);
+  EXPECT_LT(hxtest::signed_area2(*h), 0) << "clockwise";
+}
+
+TEST(CassiniHorizon, InformationRecordAndDefaults) {
+  struct Case {
+    qv_spheroid_pair pair;
+    int poles, flags;
+  };
+  for (const Case &c : {Case{hxtest::kSpherePair, 0x99, 0x68}, Case{hxtest::kWgs84Pair, 0x55, 0x48}}) {
+    qv_pcsinfo info{};
+    transverse_parms p(-3 * kDegree);
+    EXPECT_EQ(kCassini.info(&info, nullptr, &c.pair, kDegree, p.v), 0);
+    EXPECT_NEAR(info.central_meridian, -3, 1e-13);
+    EXPECT_EQ(info.pole_byte, c.poles);
+    EXPECT_EQ(info.flags1, c.flags);
+    EXPECT_EQ(info.flags2, 0);
+  }
+  qv_parameter *slots[16] = {};
+  EXPECT_EQ(kCassini.dflts(slots), 5);
+  const char *names[16] = {"False_Easting", "False_Northing", "Central_Meridian"};
+  names[5] = "Scale_Factor";
+  names[6] = "Latitude_Of_Origin";
+  for (int k = 0; k < 16; ++k) {
+    EXPECT_EQ(slots[k] != nullptr, names[k] != nullptr) << k;
+    if (slots[k]) {
+      char name[80];
+      EXPECT_STREQ(qv_object_name(slots[k], name), names[k]);
+      qv_parameter_del(slots[k]);
+    }
+  }
+}
+
+// The extent is the projection of the extreme points on the CS with its
+// central meridian at 0: on the sphere both ends of the near half of the
+// equator and both sides of its far end, on the ellipsoid the band's
+// corners on the equator and the poles.
+TEST(CassiniHorizon, FourPointExtentOnAClone) {
+  struct Case {
+    double rf;
+    double points[4][2];  // degrees
+  };
+  const Case cases[] = {
+      {0, {{90, 0}, {180, 0}, {-90, 0}, {180, -2e-10 / kDegree}}},
+      {298.257223563, {{45, 0}, {0, 90}, {-45, 0}, {0, -90}}},
+  };
+  for (const Case &c : cases) {
+    const auto cs = hxtest::read_cs(hxtest::transverse_text("Cassini", kA, c.rf, 33, 500000, 0.9996, 10));
+    const auto zero = hxtest::read_cs(hxtest::transverse_text("Cassini", kA, c.rf, 0, 500000, 0.9996, 10));
+    ASSERT_TRUE(cs && zero);
+    double min[2], max[2];
+    ASSERT_EQ(kCassini.pcsminmax(hxtest::as_projcs(cs), min, max), 1);
+    double xy[4][2];
+    std::memcpy(xy, c.points, sizeof xy);
+    ASSERT_EQ(qv_geog_to_proj(zero.get(), 4, xy), 4);
+    double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    for (auto &q : xy)
+      for (int k = 0; k < 2; ++k) lo[k] = std::fmin(lo[k], q[k]), hi[k] = std::fmax(hi[k], q[k]);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(min[k], lo[k]) << c.rf;
+      EXPECT_EQ(max[k], hi[k]) << c.rf;
+    }
+    double after[16];
+    qv_projcs_parm_array(hxtest::as_projcs(cs), after);
+    EXPECT_NEAR(after[2], 33 * kDegree, 1e-15) << "the caller's CS keeps its meridian";
+  }
+  // On the sphere the far end of the equator lies on both edges.
+  const auto sphere = hxtest::read_cs(hxtest::transverse_text("Cassini", kA, 0, 0));
+  double min[2], max[2];
+  ASSERT_EQ(kCassini.pcsminmax(hxtest::as_projcs(sphere), min, max), 1);
+  EXPECT_NEAR(max[0], kA * M_PI / 2, 1e-6);
+  EXPECT_NEAR(min[1], -kA * (M_PI - 2e-10), 1e-6);
+  EXPECT_NEAR(max[1], kA * M_PI, 1e-6);
+}
+
+}  // namespace

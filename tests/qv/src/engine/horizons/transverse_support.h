@@ -1,0 +1,56 @@
+// What the transverse cylindrical horizon tests share: the figures, the
+// parameter array of a transverse projection, a ring's signed area and
+// projected CS texts of these projections.
+#ifndef HX_TESTS_HORIZONS_TRANSVERSE_SUPPORT_H
+#define HX_TESTS_HORIZONS_TRANSVERSE_SUPPORT_H
+
+#include <cstdio>
+#include <string>
+
+#include "qv_horizon.h"
+#include "qv_vectors.h"
+#include "tests/qv/src/engine/projections/projection_test_support.h"
+
+namespace hxtest {
+
+// Clarke 1866: a = 6378206.4 m, 1/f = 294.9786982.
+inline const qv_spheroid_pair kClarke1866Pair{6378206.4,
+                                              (2.0 - 1.0 / 294.9786982) / 294.9786982};
+
+// Central meridian, scale factor and latitude of origin in radians.
+struct transverse_parms {
+  double v[QV_PARM_SLOTS] = {};
+  explicit transverse_parms(double cm, double k0 = 1.0, double phi0 = 0.0) {
+    v[2] = cm;
+    v[5] = k0;
+    v[6] = phi0;
+  }
+};
+
+// Twice the signed area of a closed ring (shoelace): negative clockwise.
+inline double signed_area2(const qv_horizon_part &p) {
+  double s = 0.0;
+  for (int i = 0; i + 1 < p.npts; ++i)
+    s += p.points[i][0] * p.points[i + 1][1] - p.points[i + 1][0] * p.points[i][1];
+  return s;
+}
+
+// A projected CS of the projection on a figure (1/f = 0 for a sphere), in
+// degrees and metres.
+inline std::string transverse_text(const char *projection, double a, double rf, double cm,
+                                   double false_easting = 0.0, double k0 = 1.0,
+                                   double phi0 = 0.0) {
+  char text[1024];
+  std::snprintf(text, sizeof text,
+                "PROJCS[\"T\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",%.17g,%.17g]],PRIMEM["
+                "\"Greenwich\",0.0],UNIT[\"Degree\",0.017453292519943295]],PROJECTION[\"%s\"],"
+                "PARAMETER[\"False_Easting\",%.17g],PARAMETER[\"False_Northing\",0.0],PARAMETER["
+                "\"Central_Meridian\",%.17g],PARAMETER[\"Scale_Factor\",%.17g],PARAMETER["
+                "\"Latitude_Of_Origin\",%.17g],UNIT[\"Meter\",1.0]]",
+                a, rf, projection, false_easting, cm, k0, phi0);
+  return text;
+}
+
+}  // namespace hxtest
+
+#endif
