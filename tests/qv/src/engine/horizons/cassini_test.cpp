@@ -163,34 +163,10 @@ TEST(CassiniHorizon, InformationRecordAndDefaults) {
 // equator and both sides of its far end, on the ellipsoid the band's
 // corners on the equator and the poles.
 TEST(CassiniHorizon, FourPointExtentOnAClone) {
-  struct Case {
-    double rf;
-    double points[4][2];  // degrees
-  };
-  const Case cases[] = {
-      {0, {{90, 0}, {180, 0}, {-90, 0}, {180, -2e-10 / kDegree}}},
-      {298.257223563, {{45, 0}, {0, 90}, {-45, 0}, {0, -90}}},
-  };
-  for (const Case &c : cases) {
-    const auto cs = hxtest::read_cs(hxtest::transverse_text("Cassini", kA, c.rf, 33, 500000, 0.9996, 10));
-    const auto zero = hxtest::read_cs(hxtest::transverse_text("Cassini", kA, c.rf, 0, 500000, 0.9996, 10));
-    ASSERT_TRUE(cs && zero);
-    double min[2], max[2];
-    ASSERT_EQ(kCassini.pcsminmax(hxtest::as_projcs(cs), min, max), 1);
-    double xy[4][2];
-    std::memcpy(xy, c.points, sizeof xy);
-    ASSERT_EQ(qv_geog_to_proj(zero.get(), 4, xy), 4);
-    double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
-    for (auto &q : xy)
-      for (int k = 0; k < 2; ++k) lo[k] = std::fmin(lo[k], q[k]), hi[k] = std::fmax(hi[k], q[k]);
-    for (int k = 0; k < 2; ++k) {
-      EXPECT_EQ(min[k], lo[k]) << c.rf;
-      EXPECT_EQ(max[k], hi[k]) << c.rf;
-    }
-    double after[16];
-    qv_projcs_parm_array(hxtest::as_projcs(cs), after);
-    EXPECT_NEAR(after[2], 33 * kDegree, 1e-15) << "the caller's CS keeps its meridian";
-  }
+  hxtest::expect_extent_of(kCassini.pcsminmax, "Cassini", 0,
+                           {{90, 0}, {180, 0}, {-90, 0}, {180, -2e-10 / kDegree}});
+  hxtest::expect_extent_of(kCassini.pcsminmax, "Cassini", 298.257223563,
+                           {{45, 0}, {0, 90}, {-45, 0}, {0, -90}});
   // On the sphere the far end of the equator lies on both edges.
   const auto sphere = hxtest::read_cs(hxtest::transverse_text("Cassini", kA, 0, 0));
   double min[2], max[2];

@@ -132,6 +132,16 @@ TEST(HorizonDrivers, ProjectedHorizonInTheCSUnitsWithTheFalseOrigin) {
   }
 }
 
+// The transverse cylindrical projections' central meridians, with a
+// scale factor and latitude of origin beside the plain ones.
+std::vector<std::vector<std::pair<int, double>>> transverse_sets() {
+  const double d = hxtest::kDegree;
+  std::vector<std::vector<std::pair<int, double>>> sets;
+  for (double cm : {0.0, 9.0, -10.0, 89.5, 100.0, -100.0, 180.0}) sets.push_back({{2, cm * d}});
+  sets.push_back({{2, 3 * d}, {5, 0.9996}, {6, 40 * d}});
+  return sets;
+}
+
 // Parameter sets per projection code (radians, metres); a code without a
 // row is run with the zero set. Families add their rows.
 std::map<int, std::vector<std::vector<std::pair<int, double>>>> parameter_sets() {
@@ -139,6 +149,10 @@ std::map<int, std::vector<std::vector<std::pair<int, double>>>> parameter_sets()
   return {
       {43004, {{}, {{2, 180 * d}, {3, 60 * d}}, {{2, -75 * d}, {3, -30 * d}}}},
       {43104, {{}, {{12, 1}}, {{12, 2}, {3, 45 * d}}, {{12, 3}, {2, 100 * d}}, {{12, 7.5}}}},
+      {43005, transverse_sets()},
+      {43006, transverse_sets()},
+      {43028, transverse_sets()},
+      {43056, transverse_sets()},
   };
 }
 

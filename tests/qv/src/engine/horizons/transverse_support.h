@@ -4,10 +4,15 @@
 #ifndef HX_TESTS_HORIZONS_TRANSVERSE_SUPPORT_H
 #define HX_TESTS_HORIZONS_TRANSVERSE_SUPPORT_H
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "qv_horizon.h"
+#include "qv_projcs.h"
 #include "qv_vectors.h"
 #include "tests/qv/src/engine/projections/projection_test_support.h"
 
@@ -49,6 +54,31 @@ inline std::string transverse_text(const char *projection, double a, double rf, 
                 "\"Latitude_Of_Origin\",%.17g],UNIT[\"Meter\",1.0]]",
                 a, rf, projection, false_easting, cm, k0, phi0);
   return text;
+}
+
+// The extent routine of a CS with central meridian 33 degrees equals
+// qv_geog_to_proj of the given points (degrees) on the same CS with its
+// central meridian at 0, and leaves the caller's CS as it was.
+inline void expect_extent_of(qv_hzn_pcsminmax_fn extent, const char *projection, double rf,
+                             const double (&points)[4][2]) {
+  const double a = 6378137.0;
+  const auto cs = read_cs(transverse_text(projection, a, rf, 33, 500000, 0.9996, 10));
+  const auto zero = read_cs(transverse_text(projection, a, rf, 0, 500000, 0.9996, 10));
+  ASSERT_TRUE(cs && zero) << projection;
+  double min[2], max[2];
+  ASSERT_EQ(extent(as_projcs(cs), min, max), 1) << projection;
+  double xy[4][2];
+  std::memcpy(xy, points, sizeof xy);
+  ASSERT_EQ(qv_geog_to_proj(zero.get(), 4, xy), 4) << projection;
+  for (int k = 0; k < 2; ++k) {
+    const double lo = std::fmin(std::fmin(xy[0][k], xy[1][k]), std::fmin(xy[2][k], xy[3][k]));
+    const double hi = std::fmax(std::fmax(xy[0][k], xy[1][k]), std::fmax(xy[2][k], xy[3][k]));
+    EXPECT_EQ(min[k], lo) << projection << " " << rf;
+    EXPECT_EQ(max[k], hi) << projection << " " << rf;
+  }
+  double after[QV_PARM_SLOTS];
+  qv_projcs_parm_array(as_projcs(cs), after);
+  EXPECT_NEAR(after[2], 33 * kDegree, 1e-15) << "the caller's CS keeps its meridian";
 }
 
 }  // namespace hxtest

@@ -60,6 +60,7 @@ const std::set<int> kCompleteProjections = {
 };
 const std::set<int> kCompleteHorizons = {
     43004, 43104,
+    43005, 43006, 43028, 43056,
 };
 const std::set<int> kCompleteMethods = {109607, 9607,  9603, 9619,  9601,  9604,
                                         9605,   9636,  9606, 109600, 109601,
