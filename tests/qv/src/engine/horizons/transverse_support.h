@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "qv_horizon.h"
 #include "qv_projcs.h"
@@ -55,6 +57,60 @@ inline std::string transverse_text(const char *projection, double a, double rf, 
                 a, rf, projection, false_easting, cm, k0, phi0);
   return text;
 }
+
+// The geographic outlines (radians, about meridian 0) the ellipsoidal
+// projected horizons are drawn from, built here from their descriptions.
+using outline = std::vector<std::array<double, 2>>;
+
+// Cassini: down the band's eastern edge at 45 degrees from the north pole
+// in 0.1-degree steps, the south pole, up the western edge.
+inline outline cassini_outline() {
+  outline o;
+  o.push_back({0, M_PI / 2});
+  for (int i = 1; i < 1800; ++i) o.push_back({M_PI / 4, M_PI / 2 - i * 0.1 * kDegree});
+  o.push_back({0, -M_PI / 2});
+  for (int j = 1; j < 1800; ++j) o.push_back({-M_PI / 4, -M_PI / 2 + j * 0.1 * kDegree});
+  o.push_back(o[0]);
+  return o;
+}
+
+// Gauss-Kruger: the stepped band in quarter degrees (30 degrees wide above
+// 80, 35 to 70, 45 below), one quarter and its three mirror images.
+inline outline gauss_kruger_outline() {
+  outline o;
+  auto put = [&o](double lon, double lat) { o.push_back({lon * kDegree, lat * kDegree}); };
+  put(0, 90);
+  for (int i = 1; i <= 39; ++i) put(30, 90 - i * 0.25);
+  for (int i = 0; i <= 19; ++i) put(30 + i * 0.25, 80);
+  for (int i = 0; i <= 39; ++i) put(35, 80 - i * 0.25);
+  for (int i = 0; i <= 39; ++i) put(35 + i * 0.25, 70);
+  for (int i = 0; i <= 279; ++i) put(45, 70 - i * 0.25);
+  put(45, 0);
+  const outline q = o;  // points 0 to 420
+  for (int i = 419; i >= 1; --i) o.push_back({q[i][0], -q[i][1]});
+  for (int i = 0; i <= 420; ++i) o.push_back({-q[i][0], -q[i][1]});
+  for (int i = 419; i >= 0; --i) o.push_back({-q[i][0], q[i][1]});
+  return o;
+}
+
+// The complex form: the rectangle of +-80 by +-89 degrees in 0.1-degree
+// steps, clockwise from its north-eastern corner.
+inline outline complex_outline() {
+  outline o;
+  auto put = [&o](double lon, double lat) { o.push_back({lon * kDegree, lat * kDegree}); };
+  put(80, 89);
+  for (int j = 1; j <= 1779; ++j) put(80, 89 - j * 0.1);
+  put(80, -89);
+  for (int l = 1; l <= 1599; ++l) put(80 - l * 0.1, -89);
+  put(-80, -89);
+  for (int m = 1; m <= 1779; ++m) put(-80, -89 + m * 0.1);
+  put(-80, 89);
+  for (int g = 1; g <= 1599; ++g) put(-80 + g * 0.1, 89);
+  put(80, 89);
+  return o;
+}
+
+inline double (*points_of(outline &o))[2] { return reinterpret_cast<double(*)[2]>(o.data()); }
 
 // The extent routine of a CS with central meridian 33 degrees equals
 // qv_geog_to_proj of the given points (degrees) on the same CS with its
