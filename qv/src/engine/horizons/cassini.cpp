@@ -12,7 +12,6 @@
 #include "qv/src/engine/horizons/transverse_parts.h"
 #include "qv_spheroid_math.h"
 
-extern "C" const qv_prj_vector qv_prj_cassini_vector;
 
 namespace {
 

@@ -17,8 +17,6 @@
 #include "qv_geodesic.h"
 #include "qv_memory.h"
 
-extern "C" const qv_prj_vector qv_prj_gauss_kruger_vector;
-extern "C" const qv_hzn_vector qv_hzn_gauss_kruger_vector;
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include "qv/src/engine/horizons/horizon_vector.h"
 #include "qv/src/engine/horizons/transverse_parts.h"
 
-extern "C" const qv_prj_vector qv_prj_transverse_mercator_complex_vector;
-extern "C" const qv_hzn_vector qv_hzn_gauss_kruger_vector;
 
 namespace {
 
