@@ -3,6 +3,7 @@
 // qv_point_to_horizon_relation, against GEOSContains on the same ring and
 // its prepared form. Generation: the Mercator projected horizon through the
 // driver, against PROJ's merc projecting as many points (2).
+#include <GeographicLib/TransverseMercatorExact.hpp>
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 #include <proj.h>
@@ -113,8 +114,9 @@ BENCHMARK(BM_GenerateMercatorProj);
 // Generation of the transverse cylindrical outlines, through the slot
 // routine, against PROJ's tmerc projecting the same geographic points:
 // Gauss-Kruger's ellipsoidal band (1681 points), the complex form's
-// rectangle (6761), and Gauss-Kruger's spherical outline about the
-// singular points (two 1440-point circles, their geodesics included).
+// rectangle (6761; GeographicLib's exact transverse Mercator beside it,
+// PROJ's tmerc being a series), and Gauss-Kruger's spherical outline about
+// the singular points (two 1440-point circles, their geodesics included).
 namespace {
 
 // The geographic points of a projected outline, by the projection's inverse.
@@ -170,6 +172,21 @@ BENCHMARK_CAPTURE(horizon_pcs_proj, complex_ellipsoid_6761_proj,
                   &qv_hzn_transverse_mercator_complex_vector,
                   &qv_prj_transverse_mercator_complex_vector, kWgs84,
                   "+proj=tmerc +k_0=0.9996 +ellps=WGS84");
+// The complex form is exact far from the meridian, as PROJ's tmerc series
+// is not: the exact peer projecting the same points beside it.
+void complex_geographiclib(benchmark::State &state) {
+  const std::vector<double> points = outline_points(qv_hzn_transverse_mercator_complex_vector,
+                                                    qv_prj_transverse_mercator_complex_vector,
+                                                    kWgs84);
+  const GeographicLib::TransverseMercatorExact exact(6378137.0, 1 / 298.257223563, 0.9996);
+  std::vector<double> xy(points.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < points.size(); i += 2)
+      exact.Forward(0, points[i + 1] / kDeg, points[i] / kDeg, xy[i], xy[i + 1]);
+    benchmark::DoNotOptimize(xy.data());
+  }
+}
+BENCHMARK(complex_geographiclib)->Name("horizon_pcs_geographiclib/complex_ellipsoid_6761_exact");
 BENCHMARK_CAPTURE(horizon_pcs_proj, gauss_kruger_sphere_2883_proj, &qv_hzn_gauss_kruger_vector,
                   &qv_prj_gauss_kruger_vector, kSphere, "+proj=tmerc +k_0=0.9996 +R=6378137");
 
