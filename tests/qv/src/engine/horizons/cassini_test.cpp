@@ -1,6 +1,7 @@
 // Cassini horizons: the strip cut from the sphere and the band on the
 // ellipsoid, the rectangle and the projected band outline, the information
-// record, the defaults and the four-point extent on a clone.
+// record and defaults (with the family's, in its properties test) and the
+// four-point extent on a clone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -146,35 +147,6 @@ TEST(CassiniHorizon, EllipsoidalBandIsWiderThanTheSeriesInvert) {
     }
     EXPECT_GE(worst, c.below) << c.dlon;
     EXPECT_LE(worst, c.above) << c.dlon;
-  }
-}
-
-TEST(CassiniHorizon, InformationRecordAndDefaults) {
-  struct Case {
-    qv_spheroid_pair pair;
-    int poles, flags;
-  };
-  for (const Case &c : {Case{hxtest::kSpherePair, 0x99, 0x68}, Case{hxtest::kWgs84Pair, 0x55, 0x48}}) {
-    qv_pcsinfo info{};
-    transverse_parms p(-3 * kDegree);
-    EXPECT_EQ(kCassini.info(&info, nullptr, &c.pair, kDegree, p.v), 0);
-    EXPECT_NEAR(info.central_meridian, -3, 1e-13);
-    EXPECT_EQ(info.pole_byte, c.poles);
-    EXPECT_EQ(info.flags1, c.flags);
-    EXPECT_EQ(info.flags2, 0);
-  }
-  qv_parameter *slots[16] = {};
-  EXPECT_EQ(kCassini.dflts(slots), 5);
-  const char *names[16] = {"False_Easting", "False_Northing", "Central_Meridian"};
-  names[5] = "Scale_Factor";
-  names[6] = "Latitude_Of_Origin";
-  for (int k = 0; k < 16; ++k) {
-    EXPECT_EQ(slots[k] != nullptr, names[k] != nullptr) << k;
-    if (slots[k]) {
-      char name[80];
-      EXPECT_STREQ(qv_object_name(slots[k], name), names[k]);
-      qv_parameter_del(slots[k]);
-    }
   }
 }
 

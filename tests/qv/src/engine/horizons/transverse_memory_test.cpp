@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_sweep.h"
 #include "qv_horizon.h"
 #include "qv_memory_count.hpp"
 #include "qv_parameter.h"
@@ -86,17 +87,7 @@ TEST(TransverseHorizonMemory, EveryFailedAllocationLeavesNothing) {
                          return n == 5;
                        }});
     }
-    for (const Call &c : calls) {
-      bool done = false;
-      for (long long n = 1; n < 1000 && !done; ++n) {
-        const long long live = QvMemoryCount::live();
-        QvMemoryCount::failNth(n);
-        done = c.run();
-        QvMemoryCount::failNth(0);
-        EXPECT_EQ(QvMemoryCount::live(), live) << c.what << ", allocation " << n << " failed";
-      }
-      EXPECT_TRUE(done) << c.what;
-    }
+    for (const Call &c : calls) hxtest::sweep_allocations(c.what, c.run);
   }
   EXPECT_EQ(QvMemoryCount::live(), 0);
 }

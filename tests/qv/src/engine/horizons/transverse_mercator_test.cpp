@@ -1,7 +1,7 @@
 // Gauss-Kruger, Transverse Mercator and complex Transverse Mercator
 // horizons: the sphere less the singular points' circles and the strip
 // between them, the ellipsoidal bands and their projected outlines, the
-// information records, defaults and extents, and Transverse Mercator as
+// extents, and Transverse Mercator as
 // Gauss-Kruger under another code.
 #include <gtest/gtest.h>
 
@@ -193,43 +193,6 @@ TEST(GaussKrugerHorizon, ProjectedOutlines) {
     EXPECT_NEAR(h->points[i][1], outline[i][1], 1e-6) << i;
   }
   EXPECT_LT(hxtest::signed_area2(*h), 0) << "clockwise";
-}
-
-TEST(GaussKrugerHorizon, InformationRecordsAndDefaults) {
-  struct Case {
-    const qv_hzn_vector *v;
-    qv_spheroid_pair pair;
-    int poles, flags;
-  };
-  const Case cases[] = {
-      {&kGauss, hxtest::kSpherePair, 0x99, 0x68},   {&kGauss, hxtest::kWgs84Pair, 0x55, 0x18},
-      {&kTm, hxtest::kSpherePair, 0x99, 0x68},      {&kTm, hxtest::kClarke1866Pair, 0x55, 0x18},
-      {&kComplex, hxtest::kSpherePair, 0x99, 0x68}, {&kComplex, hxtest::kWgs84Pair, 0, 0x08},
-  };
-  for (const Case &c : cases) {
-    qv_pcsinfo info{};
-    transverse_parms p(-3 * kDegree);
-    EXPECT_EQ(c.v->info(&info, nullptr, &c.pair, kDegree, p.v), 0);
-    EXPECT_NEAR(info.central_meridian, -3, 1e-13);
-    EXPECT_EQ(info.pole_byte, c.poles) << c.v->code;
-    EXPECT_EQ(info.flags1, c.flags) << c.v->code;
-    EXPECT_EQ(info.flags2, 0);
-  }
-  const char *names[16] = {"False_Easting", "False_Northing", "Central_Meridian"};
-  names[5] = "Scale_Factor";
-  names[6] = "Latitude_Of_Origin";
-  for (const qv_hzn_vector *v : {&kGauss, &kTm, &kComplex}) {
-    qv_parameter *slots[16] = {};
-    EXPECT_EQ(v->dflts(slots), 5);
-    for (int k = 0; k < 16; ++k) {
-      EXPECT_EQ(slots[k] != nullptr, names[k] != nullptr) << k;
-      if (slots[k]) {
-        char name[80];
-        EXPECT_STREQ(qv_object_name(slots[k], name), names[k]);
-        qv_parameter_del(slots[k]);
-      }
-    }
-  }
 }
 
 TEST(GaussKrugerHorizon, FourPointExtentOnAClone) {

@@ -2,8 +2,9 @@
 // and its complex form; Transverse Mercator is Gauss-Kruger's routines and
 // is checked bit for bit beside it): every routine over the central
 // meridians on three figures, with its kind, flag and ring orientation
-// pinned; points just inside and outside the edges through the point
-// relation; and forward-inverse round trips inside the horizons.
+// pinned; the information records and defaults; points just inside and
+// outside the edges through the point relation; and forward-inverse round
+// trips inside the horizons.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,9 @@
 #include <string>
 
 #include "horizon_checks.h"
+#include "qv_generic.h"
+#include "qv_parameter.h"
+#include "qv_pcsinfo.h"
 #include "qv_spheroid_measures.h"
 #include "transverse_support.h"
 
@@ -110,6 +114,47 @@ TEST(TransverseHorizons, PointsBesideTheEdgesThroughTheRelation) {
       double xy[1][2] = {{c.lon, c.lat}};
       EXPECT_EQ(qv_geog_to_proj(cs.get(), 1, xy), 1) << c.projection;
       EXPECT_TRUE(std::isfinite(xy[0][0]) && std::isfinite(xy[0][1])) << c.projection;
+    }
+  }
+}
+
+TEST(TransverseHorizons, InformationRecordsAndDefaults) {
+  struct Case {
+    const qv_hzn_vector *v;
+    qv_spheroid_pair pair;
+    int poles, flags;
+  };
+  const qv_hzn_vector &kCassini = qv_hzn_cassini_vector, &kGauss = qv_hzn_gauss_kruger_vector;
+  const qv_hzn_vector &kTm = qv_hzn_transverse_mercator_vector;
+  const qv_hzn_vector &kComplex = qv_hzn_transverse_mercator_complex_vector;
+  const Case cases[] = {
+      {&kCassini, hxtest::kSpherePair, 0x99, 0x68}, {&kCassini, hxtest::kWgs84Pair, 0x55, 0x48},
+      {&kGauss, hxtest::kSpherePair, 0x99, 0x68},   {&kGauss, hxtest::kWgs84Pair, 0x55, 0x18},
+      {&kTm, hxtest::kSpherePair, 0x99, 0x68},      {&kTm, hxtest::kClarke1866Pair, 0x55, 0x18},
+      {&kComplex, hxtest::kSpherePair, 0x99, 0x68}, {&kComplex, hxtest::kWgs84Pair, 0, 0x08},
+  };
+  for (const Case &c : cases) {
+    qv_pcsinfo info{};
+    transverse_parms p(-3 * kDegree);
+    EXPECT_EQ(c.v->info(&info, nullptr, &c.pair, kDegree, p.v), 0);
+    EXPECT_NEAR(info.central_meridian, -3, 1e-13);
+    EXPECT_EQ(info.pole_byte, c.poles) << c.v->code;
+    EXPECT_EQ(info.flags1, c.flags) << c.v->code;
+    EXPECT_EQ(info.flags2, 0);
+  }
+  const char *names[16] = {"False_Easting", "False_Northing", "Central_Meridian"};
+  names[5] = "Scale_Factor";
+  names[6] = "Latitude_Of_Origin";
+  for (const qv_hzn_vector *v : {&kCassini, &kGauss, &kTm, &kComplex}) {
+    qv_parameter *slots[16] = {};
+    EXPECT_EQ(v->dflts(slots), 5);
+    for (int k = 0; k < 16; ++k) {
+      EXPECT_EQ(slots[k] != nullptr, names[k] != nullptr) << k;
+      if (slots[k]) {
+        char name[80];
+        EXPECT_STREQ(qv_object_name(slots[k], name), names[k]);
+        qv_parameter_del(slots[k]);
+      }
     }
   }
 }
