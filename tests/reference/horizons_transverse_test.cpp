@@ -30,8 +30,8 @@ using hxtest::kDegree;
 double worst_against(const qv_horizon &h, const std::vector<double> &image) {
   double worst = 0;
   for (int i = 0; i < h.npts; ++i)
-    worst = std::fmax(worst, std::hypot(h.points[i][0] - image[2 * i],
-                                        h.points[i][1] - image[2 * i + 1]));
+    worst = std::fmax(worst,
+                      std::hypot(h.points[i][0] - image[2 * i], h.points[i][1] - image[2 * i + 1]));
   return worst;
 }
 
@@ -56,9 +56,9 @@ void run(const Case &c, const qv_spheroid_pair &pair, const char *figure) {
   ASSERT_NE(h, nullptr) << c.what;
   std::vector<double> xy = flat(c.outline());
   ASSERT_EQ(static_cast<size_t>(h->npts) * 2, xy.size()) << c.what;
-  hxref::peer_projection peer(std::string(c.peer) + " +lon_0=0 +lat_0=" +
-                              hxref::peer_angle(12 * kDegree) + " +k_0=" + hxref::peer_number(c.k0) +
-                              hxref::peer_figure(pair));
+  hxref::peer_projection peer(std::string(c.peer) +
+                              " +lon_0=0 +lat_0=" + hxref::peer_angle(12 * kDegree) +
+                              " +k_0=" + hxref::peer_number(c.k0) + hxref::peer_figure(pair));
   ASSERT_TRUE(peer.ok()) << c.peer;
   peer.forward(xy);
   const double worst = worst_against(*h, xy);
@@ -76,8 +76,9 @@ TEST(HorizonsTransverseReference, CassiniOutlineAgainstCassWithin1e5m) {
 // they drift from the exact projection by 4.27 km (measured, at the
 // equator; the projection's own tests bound it below 1 m to 15 degrees).
 TEST(HorizonsTransverseReference, GaussKrugerOutlineAgainstTmercWithin4300m) {
-  const Case c{"gauss-kruger", &qv_hzn_gauss_kruger_vector, "+proj=tmerc",
-               hxtest::gauss_kruger_outline, 4300.0, 0.9996};
+  const Case c{"gauss-kruger", &qv_hzn_gauss_kruger_vector,
+               "+proj=tmerc",  hxtest::gauss_kruger_outline,
+               4300.0,         0.9996};
   run(c, hxtest::kWgs84Pair, "WGS 84");
   run(c, hxtest::kClarke1866Pair, "Clarke 1866");
 }
@@ -95,7 +96,8 @@ TEST(HorizonsTransverseReference, SphericalOutlineAgainstTmercWithin01mAndGeogra
     horizon_ptr cut(qv_hzn_gauss_kruger_vector.horizon_gcs(&hxtest::kSpherePair, g.v));
     ASSERT_TRUE(h && cut);
     std::vector<double> xy;
-    for (int i = cut->npts - 1; i >= 0; --i) xy.insert(xy.end(), {cut->points[i][0], cut->points[i][1]});
+    for (int i = cut->npts - 1; i >= 0; --i)
+      xy.insert(xy.end(), {cut->points[i][0], cut->points[i][1]});
     hxref::peer_projection peer("+proj=tmerc +lon_0=" + hxref::peer_angle(cm * kDegree) +
                                 " +k_0=0.9996" + hxref::peer_figure(hxtest::kSpherePair));
     ASSERT_TRUE(peer.ok());
@@ -108,8 +110,10 @@ TEST(HorizonsTransverseReference, SphericalOutlineAgainstTmercWithin01mAndGeogra
     }
     peer.forward(xy);
     const double worst = worst_against(*h, xy), worst_exact = worst_against(*h, exact);
-    std::printf("spherical gauss-kruger cm %g, %d points: worst %.3g m (PROJ), %.3g m "
-                "(GeographicLib)\n", cm, h->npts, worst, worst_exact);
+    std::printf(
+        "spherical gauss-kruger cm %g, %d points: worst %.3g m (PROJ), %.3g m "
+        "(GeographicLib)\n",
+        cm, h->npts, worst, worst_exact);
     EXPECT_LE(worst, 0.1) << cm;
     EXPECT_LE(worst_exact, 5e-6) << cm;
   }
@@ -200,7 +204,8 @@ TEST(HorizonsTransverseGeosReference, EveryRingIsSimple) {
           for (int j = 0; j < h->npts; ++j)
             GEOSCoordSeq_setXY_r(ctx, seq, j, h->points[j][0], h->points[j][1]);
           GEOSGeometry *ring = GEOSGeom_createLinearRing_r(ctx, seq);
-          EXPECT_TRUE(ring && GEOSisSimple_r(ctx, ring) == 1) << v->code << " " << pair.e2 << " " << cm;
+          EXPECT_TRUE(ring && GEOSisSimple_r(ctx, ring) == 1)
+              << v->code << " " << pair.e2 << " " << cm;
           GEOSGeom_destroy_r(ctx, ring);
           ++rings;
         }

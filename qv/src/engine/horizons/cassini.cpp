@@ -5,13 +5,11 @@
 // formulas give. On an ellipsoid the formulas hold only near the central
 // meridian: a band of 45 degrees to either side, its outline projected.
 #include <cmath>
-
 #include <utility>
 
 #include "qv/src/engine/horizons/horizon_vector.h"
 #include "qv/src/engine/horizons/transverse_parts.h"
 #include "qv_spheroid_math.h"
-
 
 namespace {
 
@@ -66,8 +64,7 @@ qv_horizon *qv_hzn_cassini_horizon_pcs(const qv_spheroid_pair *pair, double *par
 
 int qv_hzn_cassini_info(qv_pcsinfo *info, const qv_projcs *, const qv_spheroid_pair *pair,
                         double angular_factor, double *parms) {
-  return fill_info(info, *pair, angular_factor, parms,
-                   {kSpherePoles, 0x68, kEllipsoidPoles, 0x48});
+  return fill_info(info, *pair, angular_factor, parms, {kSpherePoles, 0x68, kEllipsoidPoles, 0x48});
 }
 
 int qv_hzn_cassini_dflts(qv_parameter *parameters[QV_PARM_SLOTS]) { return defaults(parameters); }

@@ -13,10 +13,9 @@
 
 #include "qv/src/engine/horizons/horizon_vector.h"
 #include "qv/src/engine/horizons/transverse_parts.h"
-#include "qv_spheroid_math.h"
 #include "qv_geodesic.h"
 #include "qv_memory.h"
-
+#include "qv_spheroid_math.h"
 
 namespace {
 
@@ -92,9 +91,11 @@ qv_horizon *sphere_cut(const qv_spheroid_pair &pair, double central_meridian) {
                         : east                           ? QV_HORIZON_REPLICATE_EAST
                                                          : QV_HORIZON_REPLICATE_WEST;
   const double dist = pair.a * kPi / 180.0;
-  const scratch_ptr west(static_cast<double(*)[2]>(qv_allocate_rtn(sizeof(double[kCircleSteps][2]))));
+  const scratch_ptr west(
+      static_cast<double(*)[2]>(qv_allocate_rtn(sizeof(double[kCircleSteps][2]))));
   if (!west) return nullptr;
-  const scratch_ptr eastern(static_cast<double(*)[2]>(qv_allocate_rtn(sizeof(double[kCircleSteps][2]))));
+  const scratch_ptr eastern(
+      static_cast<double(*)[2]>(qv_allocate_rtn(sizeof(double[kCircleSteps][2]))));
   if (!eastern) return nullptr;
   // About W from due east, about E from due west: each circle starts at
   // the strip and goes round clockwise.
@@ -154,15 +155,14 @@ qv_horizon *qv_hzn_gauss_kruger_horizon_gcs(const qv_spheroid_pair *pair, double
 qv_horizon *qv_hzn_gauss_kruger_horizon_pcs(const qv_spheroid_pair *pair, double *parms) {
   // The spherical outline already lies about the true central meridian.
   if (sphere(*pair))
-    return project(reversed_cut(*pair, parms[kSlotCentralMeridian]),
-                   qv_prj_gauss_kruger_vector.fwd, *pair, parms);
+    return project(reversed_cut(*pair, parms[kSlotCentralMeridian]), qv_prj_gauss_kruger_vector.fwd,
+                   *pair, parms);
   return project_about_zero(band_outline(), qv_prj_gauss_kruger_vector.fwd, *pair, parms);
 }
 
 int qv_hzn_gauss_kruger_info(qv_pcsinfo *info, const qv_projcs *, const qv_spheroid_pair *pair,
                              double angular_factor, double *parms) {
-  return fill_info(info, *pair, angular_factor, parms,
-                   {kSpherePoles, 0x68, kEllipsoidPoles, 0x18});
+  return fill_info(info, *pair, angular_factor, parms, {kSpherePoles, 0x68, kEllipsoidPoles, 0x18});
 }
 
 int qv_hzn_gauss_kruger_dflts(qv_parameter *parameters[QV_PARM_SLOTS]) {

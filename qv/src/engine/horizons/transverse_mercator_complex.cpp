@@ -9,7 +9,6 @@
 #include "qv/src/engine/horizons/horizon_vector.h"
 #include "qv/src/engine/horizons/transverse_parts.h"
 
-
 namespace {
 
 using namespace qv::hzn;
@@ -58,8 +57,7 @@ qv_horizon *qv_hzn_tm_complex_horizon_pcs(const qv_spheroid_pair *pair, double *
 
 int qv_hzn_tm_complex_info(qv_pcsinfo *info, const qv_projcs *, const qv_spheroid_pair *pair,
                            double angular_factor, double *parms) {
-  return fill_info(info, *pair, angular_factor, parms,
-                   {kSpherePoles, 0x68, kEllipsoidPoles, 0x08});
+  return fill_info(info, *pair, angular_factor, parms, {kSpherePoles, 0x68, kEllipsoidPoles, 0x08});
 }
 
 int qv_hzn_tm_complex_dflts(qv_parameter *parameters[QV_PARM_SLOTS]) {

@@ -54,8 +54,8 @@ int four_point_extent(const qv_projcs *pcs, double min[2], double max[2]) {
   const double h = kHalfPi / f;
   double points[4][2];
   if (math::is_sphere(g * (2.0 - g))) {
-    const double sphere_points[4][2] = {{h, 0.0}, {2.0 * h, 0.0}, {-h, 0.0},
-                                        {2.0 * h, -kBelowFarEnd / f}};
+    const double sphere_points[4][2] = {
+        {h, 0.0}, {2.0 * h, 0.0}, {-h, 0.0}, {2.0 * h, -kBelowFarEnd / f}};
     std::copy(&sphere_points[0][0], &sphere_points[0][0] + 8, &points[0][0]);
   } else {
     const double ellipsoid_points[4][2] = {{h / 2.0, 0.0}, {0.0, h}, {-h / 2.0, 0.0}, {0.0, -h}};

@@ -43,8 +43,11 @@ TEST(CassiniHorizon, SphereCutsTheFarHalfOfTheEquator) {
     EXPECT_EQ(h->inclusive, 0);
     EXPECT_EQ(h->replicate, c.replicate) << c.cm;
     ASSERT_EQ(h->npts, 5);
-    const double expected[5][2] = {{c.west, -kStrip}, {c.west, kStrip}, {c.east, kStrip},
-                                   {c.east, -kStrip}, {c.west, -kStrip}};
+    const double expected[5][2] = {{c.west, -kStrip},
+                                   {c.west, kStrip},
+                                   {c.east, kStrip},
+                                   {c.east, -kStrip},
+                                   {c.west, -kStrip}};
     for (int i = 0; i < 5; ++i) {
       EXPECT_NEAR(h->points[i][0], expected[i][0], 1e-15) << c.cm << " point " << i;
       EXPECT_EQ(h->points[i][1], expected[i][1]) << c.cm << " point " << i;
@@ -113,8 +116,8 @@ TEST(CassiniHorizon, ProjectedRectangleAndBandOutline) {
   hxtest::outline outline = hxtest::cassini_outline();
   ASSERT_EQ(outline.size(), 3601u);
   transverse_parms zero(0, 0.9996, 10 * kDegree);
-  ASSERT_EQ(qv_prj_cassini_vector.fwd(&hxtest::kWgs84Pair, zero.v, 3601, hxtest::points_of(outline), nullptr,
-                                        nullptr),
+  ASSERT_EQ(qv_prj_cassini_vector.fwd(&hxtest::kWgs84Pair, zero.v, 3601, hxtest::points_of(outline),
+                                      nullptr, nullptr),
             3601);
   for (int i = 0; i < 3601; ++i) {
     EXPECT_NEAR(h->points[i][0], outline[i][0], 1e-6) << i;
@@ -133,8 +136,8 @@ TEST(CassiniHorizon, EllipsoidalBandIsWiderThanTheSeriesInvert) {
   struct Case {
     double dlon, below, above;  // degrees; radians on the ground
   };
-  const Case cases[] = {{1.5, 0, 2e-10},     {5, 1e-8, 3e-8},     {10, 5e-7, 1e-6},
-                        {20, 4e-5, 7e-5},    {45, 0.02, 0.03}};
+  const Case cases[] = {
+      {1.5, 0, 2e-10}, {5, 1e-8, 3e-8}, {10, 5e-7, 1e-6}, {20, 4e-5, 7e-5}, {45, 0.02, 0.03}};
   for (const Case &c : cases) {
     transverse_parms p(0);
     double worst = 0;

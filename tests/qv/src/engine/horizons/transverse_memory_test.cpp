@@ -57,8 +57,8 @@ TEST(TransverseHorizonMemory, EveryFailedAllocationLeavesNothing) {
                              return h != nullptr;
                            }});
         }
-        systems.push_back(hxtest::read_cs(
-            hxtest::transverse_text(names[i], 6378137.0, pair.e2 == 0 ? 0 : 298.257223563, 20, 500000)));
+        systems.push_back(hxtest::read_cs(hxtest::transverse_text(
+            names[i], 6378137.0, pair.e2 == 0 ? 0 : 298.257223563, 20, 500000)));
         ASSERT_NE(systems.back(), nullptr);
         const qv_projcs *pcs = hxtest::as_projcs(systems.back());
         const qv_hzn_pcsminmax_fn extent = v.pcsminmax ? v.pcsminmax : qv_horizon_default_pcsminmax;

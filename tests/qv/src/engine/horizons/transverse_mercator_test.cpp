@@ -132,21 +132,26 @@ TEST(GaussKrugerHorizon, PointsAboutTheSingularPointsThroughTheRelation) {
   ASSERT_NE(cs, nullptr);
   for (double singular : {cm + 90, cm - 90, cm + 270}) {
     for (double az = 10; az < 360; az += 20) {
-      if (std::fabs(std::remainder(az - (singular == cm + 90 ? 90 : 270), 360)) < 15) continue;  // strip
+      if (std::fabs(std::remainder(az - (singular == cm + 90 ? 90 : 270), 360)) < 15)
+        continue;  // strip
       for (const auto &[radius, expected] : {std::pair{kDegree - 1e-7, 0}, {kDegree + 1e-7, 4}}) {
         double lon = 0, lat = 0;
         at_arc(singular * kDegree, radius, az * kDegree, &lon, &lat);
-        EXPECT_EQ(qv_point_to_horizon_relation(cs.get(), nullptr, QV_COORD_GEOGRAPHIC, lon / kDegree,
-                                               lat / kDegree),
+        EXPECT_EQ(qv_point_to_horizon_relation(cs.get(), nullptr, QV_COORD_GEOGRAPHIC,
+                                               lon / kDegree, lat / kDegree),
                   expected)
             << singular << " az " << az << " r " << radius;
       }
     }
   }
-  for (const auto &[lon, lat, expected] : {std::tuple{170.0, 0.0, 0}, {-145.0, 1e-7 / kDegree, 0},
-                                         {170.0, 3e-7 / kDegree, 4}, {-145.0, -3e-7 / kDegree, 4},
-                                         {10.0, 0.0, 4}, {0.0, 90.0, 4}}) {
-    EXPECT_EQ(qv_point_to_horizon_relation(cs.get(), nullptr, QV_COORD_GEOGRAPHIC, lon, lat), expected)
+  for (const auto &[lon, lat, expected] : {std::tuple{170.0, 0.0, 0},
+                                           {-145.0, 1e-7 / kDegree, 0},
+                                           {170.0, 3e-7 / kDegree, 4},
+                                           {-145.0, -3e-7 / kDegree, 4},
+                                           {10.0, 0.0, 4},
+                                           {0.0, 90.0, 4}}) {
+    EXPECT_EQ(qv_point_to_horizon_relation(cs.get(), nullptr, QV_COORD_GEOGRAPHIC, lon, lat),
+              expected)
         << lon << ", " << lat;
   }
 }
@@ -164,9 +169,9 @@ TEST(GaussKrugerHorizon, ProjectedOutlines) {
     ASSERT_EQ(h->npts, g->npts);
     const int n = g->npts;
     for (int i = 0; i < n / 2; ++i) std::swap(g->points[i], g->points[n - 1 - i]);
-    ASSERT_EQ(qv_prj_gauss_kruger_vector.fwd(&hxtest::kSpherePair, p.v, n, g->points, nullptr,
-                                             nullptr),
-              n);
+    ASSERT_EQ(
+        qv_prj_gauss_kruger_vector.fwd(&hxtest::kSpherePair, p.v, n, g->points, nullptr, nullptr),
+        n);
     EXPECT_TRUE(hxtest::same_bits(h->points, g->points, n));
     EXPECT_LT(hxtest::signed_area2(*h), 0) << "clockwise";
     // The map's width: ln cot(0.5 degree) a k0 on either side.
@@ -180,8 +185,8 @@ TEST(GaussKrugerHorizon, ProjectedOutlines) {
   ASSERT_EQ(outline.size(), 1681u);
   EXPECT_EQ(outline[420][0], M_PI / 4);
   transverse_parms zero(0, 0.9996, 20 * kDegree);
-  ASSERT_EQ(qv_prj_gauss_kruger_vector.fwd(&hxtest::kWgs84Pair, zero.v, 1681, hxtest::points_of(outline), nullptr,
-                                           nullptr),
+  ASSERT_EQ(qv_prj_gauss_kruger_vector.fwd(&hxtest::kWgs84Pair, zero.v, 1681,
+                                           hxtest::points_of(outline), nullptr, nullptr),
             1681);
   transverse_parms p(9 * kDegree, 0.9996, 20 * kDegree);
   horizon_ptr h(kGauss.horizon_pcs(&hxtest::kWgs84Pair, p.v));
@@ -232,8 +237,10 @@ TEST(GaussKrugerHorizon, TransverseMercatorIsGaussKruger) {
       EXPECT_EQ(std::memcmp(&i1, &i2, sizeof i1), 0);
     }
   }
-  const auto gk = hxtest::read_cs(hxtest::transverse_text("Gauss_Kruger", kA, 298.257223563, 9, 500000, 0.9996));
-  const auto tm = hxtest::read_cs(hxtest::transverse_text("Transverse_Mercator", kA, 298.257223563, 9, 500000, 0.9996));
+  const auto gk = hxtest::read_cs(
+      hxtest::transverse_text("Gauss_Kruger", kA, 298.257223563, 9, 500000, 0.9996));
+  const auto tm = hxtest::read_cs(
+      hxtest::transverse_text("Transverse_Mercator", kA, 298.257223563, 9, 500000, 0.9996));
   double min1[2], max1[2], min2[2], max2[2];
   ASSERT_EQ(kGauss.pcsminmax(hxtest::as_projcs(gk), min1, max1), 1);
   ASSERT_EQ(kTm.pcsminmax(hxtest::as_projcs(tm), min2, max2), 1);
@@ -298,13 +305,14 @@ TEST(ComplexTransverseMercatorHorizon, ProjectedOutlineAndDefaultExtent) {
   // No extent routine: the information record takes the projected
   // horizon's, false easting included.
   EXPECT_EQ(kComplex.pcsminmax, nullptr);
-  const auto cs = hxtest::read_cs(
-      hxtest::transverse_text("Transverse_Mercator_Complex", kA, 298.257223563, 100, 500000, 0.9996));
+  const auto cs = hxtest::read_cs(hxtest::transverse_text("Transverse_Mercator_Complex", kA,
+                                                          298.257223563, 100, 500000, 0.9996));
   ASSERT_NE(cs, nullptr);
   horizon_ptr h(qv_horizon_pcs_generate(cs.get()));
   ASSERT_NE(h, nullptr);
   double xmax = -INFINITY, ymin = INFINITY;
-  for (int i = 0; i < h->npts; ++i) xmax = std::fmax(xmax, h->points[i][0]), ymin = std::fmin(ymin, h->points[i][1]);
+  for (int i = 0; i < h->npts; ++i)
+    xmax = std::fmax(xmax, h->points[i][0]), ymin = std::fmin(ymin, h->points[i][1]);
   qv_pcsinfo *info = qv_pcsinfo_generate_extended(hxtest::as_projcs(cs), QV_PCSINFO_EXACT_EXTENT);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->flags1, 0x08 | QV_PCSINFO_EXTENT_VALID);

@@ -37,14 +37,30 @@ struct row {
   regime gcs_sphere, gcs_ellipsoid, pcs_sphere, pcs_ellipsoid;
 };
 const row kRows[] = {
-    {"cassini", &qv_hzn_cassini_vector, {true, 1, 0, -1}, {false, 0, 1, 0}, {true, 0, 1, 0},
+    {"cassini",
+     &qv_hzn_cassini_vector,
+     {true, 1, 0, -1},
+     {false, 0, 1, 0},
+     {true, 0, 1, 0},
      {false, 1, 1, -1}},
-    {"gauss-kruger", &qv_hzn_gauss_kruger_vector, {true, 1, 0, -1}, {false, 0, 1, 0},
-     {true, 1, 1, -1}, {false, 1, 1, -1}},
-    {"transverse mercator", &qv_hzn_transverse_mercator_vector, {true, 1, 0, -1},
-     {false, 0, 1, 0}, {true, 1, 1, -1}, {false, 1, 1, -1}},
-    {"complex", &qv_hzn_transverse_mercator_complex_vector, {true, 1, 0, -1}, {false, 0, 1, 0},
-     {true, 1, 1, -1}, {false, 1, 1, -1}},
+    {"gauss-kruger",
+     &qv_hzn_gauss_kruger_vector,
+     {true, 1, 0, -1},
+     {false, 0, 1, 0},
+     {true, 1, 1, -1},
+     {false, 1, 1, -1}},
+    {"transverse mercator",
+     &qv_hzn_transverse_mercator_vector,
+     {true, 1, 0, -1},
+     {false, 0, 1, 0},
+     {true, 1, 1, -1},
+     {false, 1, 1, -1}},
+    {"complex",
+     &qv_hzn_transverse_mercator_complex_vector,
+     {true, 1, 0, -1},
+     {false, 0, 1, 0},
+     {true, 1, 1, -1},
+     {false, 1, 1, -1}},
 };
 const qv_spheroid_pair kFigures[] = {hxtest::kSpherePair, hxtest::kWgs84Pair,
                                      hxtest::kClarke1866Pair};
@@ -61,8 +77,8 @@ TEST(TransverseHorizons, ConformanceOverMeridiansAndFigures) {
                                           : (sphere ? r.pcs_sphere : r.pcs_ellipsoid);
           transverse_parms p(cm * kDegree, 0.9996, 5 * kDegree);
           horizon_ptr h((geographic ? r.v->horizon_gcs : r.v->horizon_pcs)(&pair, p.v));
-          const std::string what = std::string(r.what) + (geographic ? " gcs" : " pcs") +
-                                   " e2 " + std::to_string(pair.e2) + " cm " + std::to_string(cm);
+          const std::string what = std::string(r.what) + (geographic ? " gcs" : " pcs") + " e2 " +
+                                   std::to_string(pair.e2) + " cm " + std::to_string(cm);
           hxtest::check_horizon(h.get(), geographic, 1, what.c_str());
           ASSERT_EQ(h->nparts, 1) << what;
           EXPECT_EQ(h->kind, want.kind) << what;
@@ -89,12 +105,18 @@ TEST(TransverseHorizons, PointsBesideTheEdgesThroughTheRelation) {
   };
   const double wgs = 298.257223563, clarke = 294.9786982;
   const Case cases[] = {
-      {"Cassini", wgs, 10, 55 - in, 0, 4},         {"Cassini", wgs, 10, 55 + in, 0, 0},
-      {"Cassini", wgs, 10, -35 + in, 45, 4},        {"Cassini", wgs, 10, -35 - in, 45, 0},
-      {"Cassini", 0, -10, 170, 1e-7 / kDegree, 0},  {"Cassini", 0, -10, 170, 3e-7 / kDegree, 4},
-      {"Cassini", 0, -10, -100 + 3 * in, 0, 4},     {"Cassini", 0, -10, 80 - 3 * in, 0, 4},
-      {"Cassini", 0, -10, -100 + in, 0, 0},         {"Cassini", 0, -10, 80 - in, 0, 0},
-      {"Gauss_Kruger", clarke, 9, 54 - in, -60, 4}, {"Gauss_Kruger", clarke, 9, 54 + in, -60, 0},
+      {"Cassini", wgs, 10, 55 - in, 0, 4},
+      {"Cassini", wgs, 10, 55 + in, 0, 0},
+      {"Cassini", wgs, 10, -35 + in, 45, 4},
+      {"Cassini", wgs, 10, -35 - in, 45, 0},
+      {"Cassini", 0, -10, 170, 1e-7 / kDegree, 0},
+      {"Cassini", 0, -10, 170, 3e-7 / kDegree, 4},
+      {"Cassini", 0, -10, -100 + 3 * in, 0, 4},
+      {"Cassini", 0, -10, 80 - 3 * in, 0, 4},
+      {"Cassini", 0, -10, -100 + in, 0, 0},
+      {"Cassini", 0, -10, 80 - in, 0, 0},
+      {"Gauss_Kruger", clarke, 9, 54 - in, -60, 4},
+      {"Gauss_Kruger", clarke, 9, 54 + in, -60, 0},
       {"Transverse_Mercator", wgs, -100, -145 + in, 10, 4},
       {"Transverse_Mercator", wgs, -100, -145 - in, 10, 0},
       {"Transverse_Mercator_Complex", wgs, 0, 80 - in, 0, 4},
@@ -164,8 +186,7 @@ bool in_ring(const qv_horizon_part &p, double x, double y) {
   bool in = false;
   for (int i = 0, j = p.npts - 2; i < p.npts - 1; j = i++) {
     const double *a = p.points[i], *b = p.points[j];
-    if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0])
-      in = !in;
+    if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
   }
   return in;
 }
@@ -176,7 +197,8 @@ bool in_valid_area(const qv_horizon_part &h, double x, double y) {
   if (h.kind == QV_HORIZON_ENVELOPE) {
     for (double shift : {0.0, -2 * M_PI, 2 * M_PI}) {
       const double xs = x + shift;
-      if (xs >= h.points[0][0] && xs <= h.points[1][0] && y >= h.points[0][1] && y <= h.points[1][1])
+      if (xs >= h.points[0][0] && xs <= h.points[1][0] && y >= h.points[0][1] &&
+          y <= h.points[1][1])
         return true;
     }
     return false;
@@ -202,10 +224,10 @@ TEST(TransverseHorizons, RoundTripsInsideTheHorizons) {
     const qv_prj_vector *prj;
     double ellipsoid_rad = 1e-9, ellipsoid_m = 1e-3;
   };
-  const pair_row rows[] = {{&qv_hzn_cassini_vector, &qv_prj_cassini_vector, 0.03, 2e5},
-                           {&qv_hzn_gauss_kruger_vector, &qv_prj_gauss_kruger_vector},
-                           {&qv_hzn_transverse_mercator_complex_vector,
-                            &qv_prj_transverse_mercator_complex_vector}};
+  const pair_row rows[] = {
+      {&qv_hzn_cassini_vector, &qv_prj_cassini_vector, 0.03, 2e5},
+      {&qv_hzn_gauss_kruger_vector, &qv_prj_gauss_kruger_vector},
+      {&qv_hzn_transverse_mercator_complex_vector, &qv_prj_transverse_mercator_complex_vector}};
   for (const pair_row &r : rows) {
     for (const qv_spheroid_pair &pair : {hxtest::kSpherePair, hxtest::kWgs84Pair}) {
       for (double cm : {0.0, 2.0, M_PI}) {
@@ -226,8 +248,8 @@ TEST(TransverseHorizons, RoundTripsInsideTheHorizons) {
           double xy[1][2] = {{lon, lat}};
           ASSERT_EQ(r.prj->fwd(&pair, prj.v, 1, xy, nullptr, nullptr), 1);
           ASSERT_EQ(r.prj->inv(&pair, prj.v, 1, xy, nullptr, nullptr), 1);
-          const double e = std::hypot(std::remainder(xy[0][0] - lon, 2 * M_PI) * std::cos(lat),
-                                      xy[0][1] - lat);
+          const double e =
+              std::hypot(std::remainder(xy[0][0] - lon, 2 * M_PI) * std::cos(lat), xy[0][1] - lat);
           worst_geographic = std::fmax(worst_geographic, e);
           EXPECT_LT(e, tol_rad) << r.v->code << " " << pair.e2 << " " << lon << ", " << lat;
         }
@@ -237,7 +259,8 @@ TEST(TransverseHorizons, RoundTripsInsideTheHorizons) {
             lo[k] = std::fmin(lo[k], h->points[i][k]), hi[k] = std::fmax(hi[k], h->points[i][k]);
         drawn = 0;
         while (drawn < 10000) {
-          const double x = lo[0] + unit(rng) * (hi[0] - lo[0]), y = lo[1] + unit(rng) * (hi[1] - lo[1]);
+          const double x = lo[0] + unit(rng) * (hi[0] - lo[0]),
+                       y = lo[1] + unit(rng) * (hi[1] - lo[1]);
           if (h->kind == QV_HORIZON_POLYGON && !in_ring(*h, x, y)) continue;
           ++drawn;
           double en[1][2] = {{x, y}};

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -21,8 +21,7 @@
 namespace hxtest {
 
 // Clarke 1866: a = 6378206.4 m, 1/f = 294.9786982.
-inline const qv_spheroid_pair kClarke1866Pair{6378206.4,
-                                              (2.0 - 1.0 / 294.9786982) / 294.9786982};
+inline const qv_spheroid_pair kClarke1866Pair{6378206.4, (2.0 - 1.0 / 294.9786982) / 294.9786982};
 
 // Central meridian, scale factor and latitude of origin in radians.
 struct transverse_parms {
@@ -45,8 +44,7 @@ inline double signed_area2(const qv_horizon_part &p) {
 // A projected CS of the projection on a figure (1/f = 0 for a sphere), in
 // degrees and metres.
 inline std::string transverse_text(const char *projection, double a, double rf, double cm,
-                                   double false_easting = 0.0, double k0 = 1.0,
-                                   double phi0 = 0.0) {
+                                   double false_easting = 0.0, double k0 = 1.0, double phi0 = 0.0) {
   char text[1024];
   std::snprintf(text, sizeof text,
                 "PROJCS[\"T\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",%.17g,%.17g]],PRIMEM["
