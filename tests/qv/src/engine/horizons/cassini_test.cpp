@@ -56,34 +56,6 @@ TEST(CassiniHorizon, SphereCutsTheFarHalfOfTheEquator) {
   }
 }
 
-TEST(CassiniHorizon, EllipsoidBandOf45Degrees) {
-  struct Case {
-    double cm, xmin, xmax;
-    int replicate;
-  };
-  const Case cases[] = {
-      {10 * kDegree, -35 * kDegree, 55 * kDegree, 3},
-      {45 * kDegree, 0, 90 * kDegree, 3},
-      {60 * kDegree, 15 * kDegree, 105 * kDegree, 1},
-      {-60 * kDegree, -105 * kDegree, -15 * kDegree, 2},
-      {180 * kDegree, 135 * kDegree, 225 * kDegree, 1},
-  };
-  for (const qv_spheroid_pair &pair : {hxtest::kWgs84Pair, hxtest::kClarke1866Pair}) {
-    for (const Case &c : cases) {
-      transverse_parms p(c.cm);
-      horizon_ptr h(kCassini.horizon_gcs(&pair, p.v));
-      hxtest::check_horizon(h.get(), true, 1, "cassini ellipsoid");
-      EXPECT_EQ(h->kind, QV_HORIZON_ENVELOPE);
-      EXPECT_EQ(h->inclusive, 1);
-      EXPECT_EQ(h->replicate, c.replicate) << c.cm;
-      EXPECT_NEAR(h->points[0][0], c.xmin, 1e-15) << c.cm;
-      EXPECT_NEAR(h->points[1][0], c.xmax, 1e-15) << c.cm;
-      EXPECT_EQ(h->points[0][1], -M_PI / 2);
-      EXPECT_EQ(h->points[1][1], M_PI / 2);
-    }
-  }
-}
-
 // The sphere's map is the rectangle of the formulas (no inset, nothing
 // projected, the parameters kept); the ellipsoid's the band's outline
 // through the forward about meridian 0.

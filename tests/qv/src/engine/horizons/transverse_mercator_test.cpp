@@ -42,32 +42,6 @@ void at_arc(double lon1, double d, double az, double *lon, double *lat) {
   *lon = lon1 + std::atan2(std::sin(az) * std::sin(d), std::cos(d));
 }
 
-TEST(GaussKrugerHorizon, EllipsoidBandOf45Degrees) {
-  struct Case {
-    double cm, xmin, xmax;
-    int replicate;
-  };
-  const Case cases[] = {
-      {9 * kDegree, -36 * kDegree, 54 * kDegree, 3},
-      {-45 * kDegree, -90 * kDegree, 0, 3},
-      {50 * kDegree, 5 * kDegree, 95 * kDegree, 1},
-      {-50 * kDegree, -95 * kDegree, -5 * kDegree, 2},
-  };
-  for (const qv_spheroid_pair &pair : {hxtest::kWgs84Pair, hxtest::kClarke1866Pair}) {
-    for (const Case &c : cases) {
-      transverse_parms p(c.cm);
-      horizon_ptr h(kGauss.horizon_gcs(&pair, p.v));
-      hxtest::check_horizon(h.get(), true, 1, "gauss-kruger ellipsoid");
-      EXPECT_EQ(h->kind, QV_HORIZON_ENVELOPE);
-      EXPECT_EQ(h->replicate, c.replicate) << c.cm;
-      EXPECT_NEAR(h->points[0][0], c.xmin, 1e-15);
-      EXPECT_NEAR(h->points[1][0], c.xmax, 1e-15);
-      EXPECT_EQ(h->points[0][1], -M_PI / 2);
-      EXPECT_EQ(h->points[1][1], M_PI / 2);
-    }
-  }
-}
-
 // The cut: 1439 points of each 1-degree circle (the one inside the strip
 // dropped), joined along the strip at +-2e-7 from 1 degree past the one
 // singular point to 1 degree short of the other, clockwise.
@@ -247,28 +221,7 @@ TEST(GaussKrugerHorizon, TransverseMercatorIsGaussKruger) {
   EXPECT_TRUE(min1[0] == min2[0] && min1[1] == min2[1] && max1[0] == max2[0] && max1[1] == max2[1]);
 }
 
-TEST(ComplexTransverseMercatorHorizon, EllipsoidBandOf80Degrees) {
-  struct Case {
-    double cm, xmin, xmax;
-    int replicate;
-  };
-  const Case cases[] = {
-      {0, -80 * kDegree, 80 * kDegree, 3},
-      {100 * kDegree, 20 * kDegree, 180 * kDegree, 1},
-      {-100 * kDegree, -180 * kDegree, -20 * kDegree, 2},
-      {80 * kDegree, 0, 160 * kDegree, 3},
-  };
-  for (const Case &c : cases) {
-    transverse_parms p(c.cm);
-    horizon_ptr h(kComplex.horizon_gcs(&hxtest::kWgs84Pair, p.v));
-    hxtest::check_horizon(h.get(), true, 1, "complex ellipsoid");
-    EXPECT_EQ(h->kind, QV_HORIZON_ENVELOPE);
-    EXPECT_EQ(h->replicate, c.replicate) << c.cm;
-    EXPECT_NEAR(h->points[0][0], c.xmin, 1e-15);
-    EXPECT_NEAR(h->points[1][0], c.xmax, 1e-15);
-    EXPECT_NEAR(h->points[0][1], -89 * kDegree, 1e-16);
-    EXPECT_NEAR(h->points[1][1], 89 * kDegree, 1e-16);
-  }
+TEST(ComplexTransverseMercatorHorizon, SphereIsGaussKrugers) {
   // The sphere's horizons are Gauss-Kruger's, bit by bit.
   for (auto slot : {&qv_hzn_vector::horizon_gcs, &qv_hzn_vector::horizon_pcs}) {
     transverse_parms p1(0.3), p2(0.3);

@@ -2,9 +2,9 @@
 // and its complex form; Transverse Mercator is Gauss-Kruger's routines and
 // is checked bit for bit beside it): every routine over the central
 // meridians on three figures, with its kind, flag and ring orientation
-// pinned; the information records and defaults; points just inside and
-// outside the edges through the point relation; and forward-inverse round
-// trips inside the horizons.
+// pinned; the ellipsoidal bands; the information records and defaults;
+// points just inside and outside the edges through the point relation; and
+// forward-inverse round trips inside the horizons.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,6 +65,42 @@ const row kRows[] = {
 const qv_spheroid_pair kFigures[] = {hxtest::kSpherePair, hxtest::kWgs84Pair,
                                      hxtest::kClarke1866Pair};
 const double kMeridians[] = {0, 9, -10, 89.5, 100, -100, 180};
+
+// The ellipsoidal geographic horizons: the band about the central
+// meridian, with the copy that reaches across the antimeridian.
+TEST(TransverseHorizons, EllipsoidalBands) {
+  struct Case {
+    const qv_hzn_vector *v;
+    double cm, xmin, xmax, limit;  // degrees
+    int replicate;
+  };
+  const qv_hzn_vector *cassini = &qv_hzn_cassini_vector, *gauss = &qv_hzn_gauss_kruger_vector;
+  const qv_hzn_vector *tm = &qv_hzn_transverse_mercator_vector;
+  const qv_hzn_vector *complex = &qv_hzn_transverse_mercator_complex_vector;
+  const Case cases[] = {
+      {cassini, 10, -35, 55, 90, 3},   {cassini, 45, 0, 90, 90, 3},
+      {cassini, 60, 15, 105, 90, 1},   {cassini, -60, -105, -15, 90, 2},
+      {cassini, 180, 135, 225, 90, 1}, {gauss, 9, -36, 54, 90, 3},
+      {gauss, -45, -90, 0, 90, 3},     {gauss, 50, 5, 95, 90, 1},
+      {tm, -50, -95, -5, 90, 2},       {complex, 0, -80, 80, 89, 3},
+      {complex, 100, 20, 180, 89, 1},  {complex, -100, -180, -20, 89, 2},
+      {complex, 80, 0, 160, 89, 3},    {complex, 460, 20, 180, 89, 1},
+  };
+  for (const qv_spheroid_pair &pair : {hxtest::kWgs84Pair, hxtest::kClarke1866Pair}) {
+    for (const Case &c : cases) {
+      transverse_parms p(c.cm * kDegree);
+      horizon_ptr h(c.v->horizon_gcs(&pair, p.v));
+      hxtest::check_horizon(h.get(), true, 1, "band");
+      EXPECT_EQ(h->kind, QV_HORIZON_ENVELOPE);
+      EXPECT_EQ(h->inclusive, 1);
+      EXPECT_EQ(h->replicate, c.replicate) << c.v->code << " " << c.cm;
+      EXPECT_NEAR(h->points[0][0], c.xmin * kDegree, 1e-15) << c.v->code << " " << c.cm;
+      EXPECT_NEAR(h->points[1][0], c.xmax * kDegree, 1e-15) << c.v->code << " " << c.cm;
+      EXPECT_NEAR(h->points[0][1], -c.limit * kDegree, 1e-16);
+      EXPECT_NEAR(h->points[1][1], c.limit * kDegree, 1e-16);
+    }
+  }
+}
 
 TEST(TransverseHorizons, ConformanceOverMeridiansAndFigures) {
   int ran = 0;
