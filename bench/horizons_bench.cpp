@@ -5,7 +5,9 @@
 // driver, against PROJ's merc projecting as many points (2); the Lambert
 // (1443 points) and Albers (2883) outlines and Krovak's (1443) through the
 // driver against PROJ's lcc, aea and krovak projecting as many points; the
-// cylindrical envelopes, which project nothing, on their own.
+// cylindrical envelopes, which project nothing, on their own; the transverse
+// outlines against PROJ tmerc and GeographicLib's exact form.
+#include <GeographicLib/TransverseMercatorExact.hpp>
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 #include <proj.h>
@@ -266,5 +268,86 @@ void BM_GenerateAzimuthalProj(benchmark::State &state) {
   qv_horizon_del(outline);
 }
 BENCHMARK(BM_GenerateAzimuthalProj)->DenseRange(0, 3);
+
+}  // namespace
+
+// Generation of the transverse cylindrical outlines, through the slot
+// routine, against PROJ's tmerc projecting the same geographic points:
+// Gauss-Kruger's ellipsoidal band (1681 points), the complex form's
+// rectangle (6761; GeographicLib's exact transverse Mercator beside it,
+// PROJ's tmerc being a series), and Gauss-Kruger's spherical outline about
+// the singular points (two 1440-point circles, their geodesics included).
+namespace {
+
+// The geographic points of a projected outline, by the projection's inverse.
+std::vector<double> outline_points(const qv_hzn_vector &v, const qv_prj_vector &prj,
+                                   const qv_spheroid_pair &pair) {
+  double parms[16] = {};
+  parms[5] = 0.9996;
+  qv_horizon *h = v.horizon_pcs(&pair, parms);
+  std::vector<double> xy(h->points[0], h->points[0] + 2 * h->npts);
+  prj.inv(&pair, parms, h->npts, reinterpret_cast<double(*)[2]>(xy.data()), nullptr, nullptr);
+  qv_horizon_del(h);
+  return xy;
+}
+
+constexpr qv_spheroid_pair kWgs84{6378137.0, 0.0066943799901413165};
+constexpr qv_spheroid_pair kSphere{6378137.0, 0.0};
+
+void horizon_pcs_ours(benchmark::State &state, const qv_hzn_vector *v, qv_spheroid_pair pair) {
+  for (auto _ : state) {
+    double parms[16] = {};
+    parms[5] = 0.9996;
+    qv_horizon *h = v->horizon_pcs(&pair, parms);
+    benchmark::DoNotOptimize(h);
+    qv_horizon_del(h);
+  }
+}
+BENCHMARK_CAPTURE(horizon_pcs_ours, gauss_kruger_ellipsoid_1681_ours, &qv_hzn_gauss_kruger_vector,
+                  kWgs84);
+BENCHMARK_CAPTURE(horizon_pcs_ours, complex_ellipsoid_6761_ours,
+                  &qv_hzn_transverse_mercator_complex_vector, kWgs84);
+BENCHMARK_CAPTURE(horizon_pcs_ours, gauss_kruger_sphere_2883_ours, &qv_hzn_gauss_kruger_vector,
+                  kSphere);
+
+void horizon_pcs_proj(benchmark::State &state, const qv_hzn_vector *v, const qv_prj_vector *prj,
+                      qv_spheroid_pair pair, const char *definition) {
+  const std::vector<double> points = outline_points(*v, *prj, pair);
+  PJ_CONTEXT *ctx = proj_context_create();
+  PJ *pj = proj_create(ctx, definition);
+  const size_t n = points.size() / 2;
+  std::vector<double> xy(points.size());
+  for (auto _ : state) {
+    xy = points;
+    proj_trans_generic(pj, PJ_FWD, xy.data(), 2 * sizeof(double), n, xy.data() + 1,
+                       2 * sizeof(double), n, nullptr, 0, 0, nullptr, 0, 0);
+    benchmark::DoNotOptimize(xy.data());
+  }
+  proj_destroy(pj);
+  proj_context_destroy(ctx);
+}
+BENCHMARK_CAPTURE(horizon_pcs_proj, gauss_kruger_ellipsoid_1681_proj, &qv_hzn_gauss_kruger_vector,
+                  &qv_prj_gauss_kruger_vector, kWgs84, "+proj=tmerc +k_0=0.9996 +ellps=WGS84");
+BENCHMARK_CAPTURE(horizon_pcs_proj, complex_ellipsoid_6761_proj,
+                  &qv_hzn_transverse_mercator_complex_vector,
+                  &qv_prj_transverse_mercator_complex_vector, kWgs84,
+                  "+proj=tmerc +k_0=0.9996 +ellps=WGS84");
+// The complex form is exact far from the meridian, as PROJ's tmerc series
+// is not: the exact peer projecting the same points beside it.
+void complex_geographiclib(benchmark::State &state) {
+  const std::vector<double> points = outline_points(qv_hzn_transverse_mercator_complex_vector,
+                                                    qv_prj_transverse_mercator_complex_vector,
+                                                    kWgs84);
+  const GeographicLib::TransverseMercatorExact exact(6378137.0, 1 / 298.257223563, 0.9996);
+  std::vector<double> xy(points.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < points.size(); i += 2)
+      exact.Forward(0, points[i + 1] / kDeg, points[i] / kDeg, xy[i], xy[i + 1]);
+    benchmark::DoNotOptimize(xy.data());
+  }
+}
+BENCHMARK(complex_geographiclib)->Name("horizon_pcs_geographiclib/complex_ellipsoid_6761_exact");
+BENCHMARK_CAPTURE(horizon_pcs_proj, gauss_kruger_sphere_2883_proj, &qv_hzn_gauss_kruger_vector,
+                  &qv_prj_gauss_kruger_vector, kSphere, "+proj=tmerc +k_0=0.9996 +R=6378137");
 
 }  // namespace

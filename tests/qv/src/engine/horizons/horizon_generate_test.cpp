@@ -193,6 +193,16 @@ std::vector<parameter_set> krovak_sets() {
           {{3, 0}, {7, 10 * d}, {12, 1}, {13, 1}}};
 }
 
+// The transverse cylindrical projections' central meridians, with a
+// scale factor and latitude of origin beside the plain ones.
+std::vector<std::vector<std::pair<int, double>>> transverse_sets() {
+  const double d = hxtest::kDegree;
+  std::vector<std::vector<std::pair<int, double>>> sets;
+  for (double cm : {0.0, 9.0, -10.0, 89.5, 100.0, -100.0, 180.0}) sets.push_back({{2, cm * d}});
+  sets.push_back({{2, 3 * d}, {5, 0.9996}, {6, 40 * d}});
+  return sets;
+}
+
 // Parameter sets per projection code (radians, metres); a code without a
 // row is run with the zero set. Families add their rows.
 std::map<int, std::vector<parameter_set>> parameter_sets() {
@@ -224,6 +234,10 @@ std::map<int, std::vector<parameter_set>> parameter_sets() {
       {43017, cylindrical_sets()}, {43034, cylindrical_sets()}, {43002, cylindrical_sets()},
       {43102, cylindrical_sets()}, {43061, cylindrical_sets()}, {43016, cylindrical_sets()},
       {43003, cylindrical_sets()}, {43103, cylindrical_sets()}, {43001, cylindrical_sets()},
+      {43005, transverse_sets()},
+      {43006, transverse_sets()},
+      {43028, transverse_sets()},
+      {43056, transverse_sets()},
   };
 }
 

@@ -46,7 +46,8 @@ TEST(Projection, RegistryProjectionByNameWithoutRoutines) {
   p = qv_projection_new("transverse mercator", own_forward, nullptr, own_horizon);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(qv_projection_code(p), 43006);
-  EXPECT_EQ(qv_projection_horizon_gcs(p), nullptr);
+  // Its own horizon dropped, the registry's is found by its code.
+  EXPECT_EQ(qv_projection_horizon_gcs(p), qv_hzn_transverse_mercator_vector.horizon_gcs);
   EXPECT_EQ(name_of(p), "Transverse_Mercator");
   qv_projection_del(p);
 }
