@@ -23,12 +23,15 @@ using hxs::proximity::Spheroid;
 // The best distance at the start of a search: farther than any shape.
 constexpr double kFar = 1e107;
 
-double squared(__int128 d) {
-  const double v = static_cast<double>(d);
-  return v * v;
+// a - b as a double; exact below 2^53, and without overflow beyond.
+double delta(int64_t a, int64_t b) {
+  int64_t d;
+  if (!__builtin_sub_overflow(a, b, &d)) return static_cast<double>(d);
+  return static_cast<double>(static_cast<__int128>(a) - b);
 }
 
-__int128 gap(int64_t lo, int64_t hi) { return std::max<__int128>(0, static_cast<__int128>(lo) - hi); }
+// How far the range ending at hi lies below the value lo; 0 when they meet.
+double gap(int64_t lo, int64_t hi) { return lo > hi ? delta(lo, hi) : 0.0; }
 
 HxIntEnvelope pointBox(const HxSimpleIntPoint &p) { return {p.x, p.y, p.x, p.y}; }
 
@@ -51,9 +54,9 @@ class Search {
 
   double windist(const HxIntEnvelope &e, const HxIntEnvelope &f) const {
     if (lu_) return hxs::proximity::windistLU(sph_, e, f);
-    const __int128 dx = std::max(gap(e.xmin, f.xmax), gap(f.xmin, e.xmax));
-    const __int128 dy = std::max(gap(e.ymin, f.ymax), gap(f.ymin, e.ymax));
-    return squared(dx) + squared(dy);
+    const double dx = std::max(gap(e.xmin, f.xmax), gap(f.xmin, e.xmax));
+    const double dy = std::max(gap(e.ymin, f.ymax), gap(f.ymin, e.ymax));
+    return dx * dx + dy * dy;
   }
   bool within(const HxIntEnvelope &e, const HxIntEnvelope &f) const { return windist(e, f) < st_->best; }
 
@@ -68,7 +71,8 @@ class Search {
   }
   double ppdist(const HxSimpleIntPoint &v, const HxSimpleIntPoint &w) const {
     if (lu_) return hxs::proximity::ppdistLU(sph_, v, w);
-    return squared(static_cast<__int128>(v.x) - w.x) + squared(static_cast<__int128>(v.y) - w.y);
+    const double dx = delta(v.x, w.x), dy = delta(v.y, w.y);
+    return dx * dx + dy * dy;
   }
 
   // Point v against the segments first .. last - 1.
@@ -150,11 +154,49 @@ void pathPair(Search &s, const HxsMonotonePath &p, const HxsMonotonePath &q) {
     return;
   }
   if (!s.within(bp, bq)) return;
+  // A vertex farther from the other path's box than the best cannot
+  // improve it.
   for (const HxSimpleIntPoint *v = p.first; v <= p.last && !s.done(); ++v) {
+    if (!s.within(pointBox(*v), bq)) continue;
     s.pointsToPoints(v, v, q.first, q.last + 1);
     s.pointToSegments(*v, q.first, q.last);
   }
-  for (const HxSimpleIntPoint *v = q.first; v <= q.last && !s.done(); ++v) s.pointToSegments(*v, p.first, p.last);
+  for (const HxSimpleIntPoint *v = q.first; v <= q.last && !s.done(); ++v)
+    if (s.within(pointBox(*v), bp)) s.pointToSegments(*v, p.first, p.last);
+}
+
+// The item of [first, end) whose box is nearest to `to`, by its bound.
+template <class T, class Box>
+const T *nearest(const Search &s, const T *first, const T *end, const HxIntEnvelope &to, Box &&box) {
+  const T *best = nullptr;
+  double bound = 0;
+  for (const T *t = first; t != end; ++t) {
+    const double b = s.windist(box(*t), to);
+    if (best == nullptr || b < bound) best = t, bound = b;
+  }
+  return best;
+}
+
+// A first best from paths that face each other, so that the pruned walk
+// starts from a near distance rather than from far away: the group of
+// each shape nearest the other shape, its path nearest the other shape,
+// and the path of the other shape nearest to that one. The minimum does
+// not depend on the order in which path pairs are visited.
+void seed(Search &s, const HxsStagedShape &a, const HxsStagedShape &b) {
+  const auto groupBox = [](const HxsPathGroup &g) { return g.box; };
+  for (int side = 0; side < 2 && !s.done(); ++side) {
+    const HxsStagedShape &x = side == 0 ? a : b, &y = side == 0 ? b : a;
+    const HxsPathGroup *g = nearest(s, x.groupsBegin, x.groupsEnd, y.shape->envelope, groupBox);
+    if (g == nullptr) return;
+    const HxsMonotonePath *p = nearest(s, g->first, g->end, y.shape->envelope, pathBox);
+    const HxsPathGroup *h = nearest(s, y.groupsBegin, y.groupsEnd, pathBox(*p), groupBox);
+    if (h == nullptr) return;
+    const HxsMonotonePath *q = nearest(s, h->first, h->end, pathBox(*p), pathBox);
+    if (side == 0)
+      pathPair(s, *p, *q);
+    else
+      pathPair(s, *q, *p);
+  }
 }
 
 bool strictlyInside(const HxIntEnvelope &in, const HxIntEnvelope &out) {
@@ -173,6 +215,7 @@ bool ringInside(const HxsStagedShape &inner, const HxsStagedShape &outer) {
 
 void prox1(Search &s, const HxsStagedShape &a, const HxsStagedShape &b, bool containment) {
   const HxIntEnvelope &envB = b.shape->envelope;
+  seed(s, a, b);
   for (const HxsStagedShell *ra = a.shellsBegin; ra != a.shellsEnd && !s.done(); ++ra) {
     if (!s.within(ra->envelope, envB)) continue;
     for (const HxsStagedShell *rb = b.shellsBegin; rb != b.shellsEnd && !s.done(); ++rb) {
