@@ -78,60 +78,39 @@ Workload &workload() {
   return w;
 }
 
-void BM_HxsProximity_Separated(benchmark::State &state) {
-  Pair &p = *workload().separated;
-  double d = 0;
-  for (auto _ : state) {
-    HxsProximity(p.a, p.b, &d, 0);
-    benchmark::DoNotOptimize(d);
-  }
-  state.counters["distance"] = d;
-}
+enum Case { kSeparated, kNested, kDegrees };
 
-void BM_GEOSDistance_Separated(benchmark::State &state) {
+Pair &pairOf(Case c) {
   Workload &w = workload();
+  return c == kSeparated ? *w.separated : c == kNested ? *w.nested : *w.degrees;
+}
+
+void BM_HxsProximity(benchmark::State &state, Case c, int containment) {
+  Pair &p = pairOf(c);
   double d = 0;
   for (auto _ : state) {
-    GEOSDistance_r(w.geos.get(), w.separated->ga.get(), w.separated->gb.get(), &d);
+    (c == kDegrees ? HxsProximityLU : HxsProximity)(p.a, p.b, &d, containment);
     benchmark::DoNotOptimize(d);
   }
   state.counters["distance"] = d;
 }
 
-void BM_HxsProximity_NestedWithContainment(benchmark::State &state) {
-  Pair &p = *workload().nested;
+void BM_GEOSDistance(benchmark::State &state, Case c) {
+  Pair &p = pairOf(c);
+  GEOSContextHandle_t ctx = workload().geos.get();
   double d = 0;
   for (auto _ : state) {
-    HxsProximity(p.a, p.b, &d, 1);
+    GEOSDistance_r(ctx, p.ga.get(), p.gb.get(), &d);
     benchmark::DoNotOptimize(d);
   }
   state.counters["distance"] = d;
 }
 
-void BM_GEOSDistance_Nested(benchmark::State &state) {
-  Workload &w = workload();
-  double d = 0;
-  for (auto _ : state) {
-    GEOSDistance_r(w.geos.get(), w.nested->ga.get(), w.nested->gb.get(), &d);
-    benchmark::DoNotOptimize(d);
-  }
-  state.counters["distance"] = d;
-}
-
-void BM_HxsProximityLU_Separated(benchmark::State &state) {
-  Pair &p = *workload().degrees;
-  double d = 0;
-  for (auto _ : state) {
-    HxsProximityLU(p.a, p.b, &d, 0);
-    benchmark::DoNotOptimize(d);
-  }
-  state.counters["metres"] = d;
-}
-
-BENCHMARK(BM_HxsProximity_Separated)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GEOSDistance_Separated)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HxsProximity_NestedWithContainment)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GEOSDistance_Nested)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HxsProximityLU_Separated)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HxsProximity, Separated, kSeparated, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GEOSDistance, Separated, kSeparated)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HxsProximity, NestedWithContainment, kNested, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GEOSDistance, Nested, kNested)->Unit(benchmark::kMicrosecond);
+// Metres on WGS 84; no peer.
+BENCHMARK_CAPTURE(BM_HxsProximity, LUSeparated, kDegrees, 0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

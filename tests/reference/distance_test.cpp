@@ -19,11 +19,10 @@
 #include "geos_shapes.hpp"
 #include "hx_status.h"
 #include "hxs_proximity.h"
+#include "geographic_shapes.hpp"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
-#include "server/sql3/oracle/mox_globals.h"
 #include "shape_generators.hpp"
-#include "tests/qv/src/engine/kinds/crs_texts.h"
 
 namespace {
 
@@ -117,23 +116,19 @@ TEST_F(DistanceReference, PlanarAgainstGeosDistanceWithin071_600Pairs) {
   EXPECT_GT(positive, 300);
 }
 
-// Geographic shapes on WGS 84: degrees at 1e9 units each from -400.
-constexpr double kUnits = 1e9, kOrigin = -400;
-int64_t sys(double deg) { return std::llround((deg - kOrigin) * kUnits); }
-double deg(int64_t s) { return static_cast<double>(s) / kUnits + kOrigin; }
+int64_t sys(double deg) { return hxtest::degreesToSystem(deg); }
+double deg(int64_t s) { return hxtest::systemToDegrees(s); }
+using hxtest::geographicShape;
 
-HxShape *geographic(int entity, const std::vector<HxSimpleIntPoint> &pts) {
-  HxCoordRef ref;
-  MoxActivateCoordRef(&ref);
-  HxCoordRefSetXY(&ref, kOrigin, kOrigin, kUnits);
-  HxShape *shape = nullptr;
-  EXPECT_EQ(HxShapeCreate(&ref, &shape), 0);
-  EXPECT_EQ(HxCoordRefSetByDescription(shape->coordRef, HX_GCS_WGS84), 0);
-  EXPECT_EQ(HxShapeAllocate(shape, static_cast<int>(pts.size()), 0, 0), 0);
-  std::copy(pts.begin(), pts.end(), shape->points);
-  shape->numPoints = static_cast<int>(pts.size());
-  shape->entity = static_cast<int16_t>(entity);
-  return shape;
+// The spheroid distance between two geographic shapes of these points.
+double distanceLU(int ea, const std::vector<HxSimpleIntPoint> &a, int eb, const std::vector<HxSimpleIntPoint> &b,
+                  int containment) {
+  HxShape *sa = geographicShape(ea, a), *sb = geographicShape(eb, b);
+  double got = -1;
+  EXPECT_EQ(HxsProximityLU(sa, sb, &got, containment), 0);
+  HxShapeFree(sa);
+  HxShapeFree(sb);
+  return got;
 }
 
 // The distance from p to the segment a-b, which follows its parallel when
@@ -194,12 +189,8 @@ TEST_F(DistanceReference, PointToSegmentOnTheSpheroidAgainstGeographicLib_1e5Sam
     const HxSimpleIntPoint b{sys(lon0 + span(rng)), i % 4 == 0 ? a.y : sys(lat0 + span(rng))};
     const HxSimpleIntPoint p{sys(lon0 + near(rng)), sys(lat0 + near(rng))};
     const double want = referenceToSegment(p, a, b, 100000);
-    HxShape *point = geographic(HX_ENTITY_POINT, {p}), *line = geographic(HX_ENTITY_LINE, {a, b});
-    double got = -1;
-    ASSERT_EQ(HxsProximityLU(point, line, &got, 0), 0);
+    const double got = distanceLU(HX_ENTITY_POINT, {p}, HX_ENTITY_LINE, {a, b}, 0);
     EXPECT_NEAR(got, want, spheroidTolerance(want)) << "seed " << seed << " case " << i;
-    HxShapeFree(point);
-    HxShapeFree(line);
   }
 }
 
@@ -229,12 +220,8 @@ TEST_F(DistanceReference, ShapesOnTheSpheroidAgainstGeographicLib_30Pairs) {
       for (const HxSimpleIntPoint &v : from)
         for (size_t k = 0; k + 1 < to.size(); ++k) want = std::min(want, referenceToSegment(v, to[k], to[k + 1], 2000));
     }
-    HxShape *sa = geographic(HX_ENTITY_LINE, a), *sb = geographic(HX_ENTITY_LINE, b);
-    double got = -1;
-    ASSERT_EQ(HxsProximityLU(sa, sb, &got, 0), 0);
+    const double got = distanceLU(HX_ENTITY_LINE, a, HX_ENTITY_LINE, b, 0);
     EXPECT_NEAR(got, want, spheroidTolerance(want)) << "seed " << seed << " pair " << i;
-    HxShapeFree(sa);
-    HxShapeFree(sb);
   }
 }
 
@@ -242,16 +229,10 @@ TEST_F(DistanceReference, ContainmentOnTheSpheroid) {
   const std::vector<HxSimpleIntPoint> square{{sys(10), sys(40)}, {sys(12), sys(40)}, {sys(12), sys(42)},
                                              {sys(10), sys(42)}, {sys(10), sys(40)}};
   const HxSimpleIntPoint p{sys(11), sys(41.5)};
-  HxShape *area = geographic(HX_ENTITY_AREA, square), *point = geographic(HX_ENTITY_POINT, {p});
-  double got = -1;
-  ASSERT_EQ(HxsProximityLU(area, point, &got, 1), 0);
-  EXPECT_EQ(got, 0);
-  ASSERT_EQ(HxsProximityLU(area, point, &got, 0), 0);
+  EXPECT_EQ(distanceLU(HX_ENTITY_AREA, square, HX_ENTITY_POINT, {p}, 1), 0);
   // The nearest edge is the top one, a parallel at 42N.
   const double want = referenceToSegment(p, square[2], square[3], 100000);
-  EXPECT_NEAR(got, want, spheroidTolerance(want));
-  HxShapeFree(area);
-  HxShapeFree(point);
+  EXPECT_NEAR(distanceLU(HX_ENTITY_AREA, square, HX_ENTITY_POINT, {p}, 0), want, spheroidTolerance(want));
 }
 
 TEST_F(DistanceReference, LabelPointsAreCoveredByTheirAreas_300Polygons) {

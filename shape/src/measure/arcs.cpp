@@ -9,6 +9,7 @@
 #include "hx_status.h"
 #include "hxs_arcs.h"
 #include "hxs_kernel.h"
+#include "quadrant.hpp"
 #include "shape/src/kernel/boxes.hpp"
 
 namespace {
@@ -28,15 +29,7 @@ int arcCenter(const P &p0, const P &p1, double r, HxSimplePoint *centre) {
   return HX_OK;
 }
 
-// Quadrant of p about c: 0 to 3 counter-clockwise from +x, 4 at c.
-int quadrant(const HxSimpleIntPoint &p, const HxSimpleIntPoint &c) {
-  const __int128 dx = static_cast<__int128>(p.x) - c.x, dy = static_cast<__int128>(p.y) - c.y;
-  if (dx > 0 && dy >= 0) return 0;
-  if (dx <= 0 && dy > 0) return 1;
-  if (dx < 0 && dy <= 0) return 2;
-  if (dx >= 0 && dy < 0) return 3;
-  return 4;
-}
+using hxs::measure::quadrant;
 
 // Whether, within one quadrant, e comes after s counter-clockwise.
 bool laterInQuadrant(int q, const HxSimpleIntPoint &s, const HxSimpleIntPoint &e) {

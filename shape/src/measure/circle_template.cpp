@@ -9,6 +9,7 @@
 
 #include "hx_status.h"
 #include "hxs_arcs.h"
+#include "quadrant.hpp"
 
 namespace {
 
@@ -26,16 +27,8 @@ HxSimpleIntPoint onCircle(const HxSimpleIntPoint &c, double r, double cosine, do
 
 int32_t keyOf(double angle) { return static_cast<int32_t>(std::trunc(angle * HXS_TEMPLATE_KEY_SCALE)); }
 
-// Direction class of from to to: 0 to 3 counter-clockwise from +x, 4 for
-// no move.
-int directionClass(const HxSimpleIntPoint &from, const HxSimpleIntPoint &to) {
-  const __int128 dx = static_cast<__int128>(to.x) - from.x, dy = static_cast<__int128>(to.y) - from.y;
-  if (dx > 0 && dy >= 0) return 0;
-  if (dx <= 0 && dy > 0) return 1;
-  if (dx < 0 && dy <= 0) return 2;
-  if (dx >= 0 && dy < 0) return 3;
-  return 4;
-}
+// Direction class of a move: the quadrant of its end about its start.
+int directionClass(const HxSimpleIntPoint &from, const HxSimpleIntPoint &to) { return hxs::measure::quadrant(to, from); }
 
 // Last index whose key is at most `key`, searched from the top.
 int lastAtOrBelow(const HxsCircleTemplate *t, int32_t key) {

@@ -12,6 +12,7 @@
 #include "hxs_parts.h"
 #include "hxs_proximity.h"
 #include "hxs_shape.h"
+#include "quadrant.hpp"
 
 namespace {
 
@@ -239,18 +240,9 @@ int HxsCalcAreaLabelPoint(HxShape *shape, HxSimpleIntPoint *out) {
 
 int HxsPseudoVector(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b) {
   if (a == nullptr || b == nullptr) return -1;
-  const __int128 ix = static_cast<__int128>(b->x) - a->x, iy = static_cast<__int128>(b->y) - a->y;
-  if (ix == 0 && iy == 0) return 0;
+  const int q = hxs::measure::quadrant(*b, *a);
+  if (q == 4) return 0;
   const double dx = diff(b->x, a->x), dy = diff(b->y, a->y);
-  int q;
-  if (ix > 0 && iy >= 0)
-    q = 0;
-  else if (ix <= 0 && iy > 0)
-    q = 1;
-  else if (ix < 0 && iy <= 0)
-    q = 2;
-  else
-    q = 3;
   const double v = q % 2 == 0 ? q + dy / dx : q - dx / dy;
   // Steep directions of an even class (and flat ones of an odd class) give
   // values beyond 32 bits: they saturate rather than wrap.

@@ -9,10 +9,9 @@
 #include "hx_status.h"
 #include "hxs_alloc.h"
 #include "hxs_proximity.h"
+#include "geographic_shapes.hpp"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
-#include "server/sql3/oracle/mox_globals.h"
-#include "tests/qv/src/engine/kinds/crs_texts.h"
 
 namespace {
 
@@ -146,23 +145,13 @@ TEST_F(Proximity, AllocationFailuresGiveNoMemoryAndLeaveNoBlock) {
   EXPECT_GE(failures, 1);
 }
 
-// Geographic shapes in WGS 84: degrees at 1e9 units each from -400.
 class ProximityLU : public Proximity {
  protected:
-  static constexpr double kUnits = 1e9, kOrigin = -400;
-  static int64_t sys(double deg) { return std::llround((deg - kOrigin) * kUnits); }
+  static int64_t sys(double deg) { return hxtest::degreesToSystem(deg); }
   static HxShape *make(int entity, const std::vector<HxSimplePoint> &deg, const char *cs = HX_GCS_WGS84) {
-    HxCoordRef ref;
-    MoxActivateCoordRef(&ref);
-    HxCoordRefSetXY(&ref, kOrigin, kOrigin, kUnits);
-    HxShape *shape = nullptr;
-    EXPECT_EQ(HxShapeCreate(&ref, &shape), 0);
-    EXPECT_EQ(HxCoordRefSetByDescription(shape->coordRef, cs), 0);
-    EXPECT_EQ(HxShapeAllocate(shape, static_cast<int>(deg.size()), 0, 0), 0);
-    for (size_t i = 0; i < deg.size(); ++i) shape->points[i] = {sys(deg[i].x), sys(deg[i].y)};
-    shape->numPoints = static_cast<int>(deg.size());
-    shape->entity = static_cast<int16_t>(entity);
-    return shape;
+    std::vector<HxSimpleIntPoint> pts;
+    for (const HxSimplePoint &d : deg) pts.push_back({sys(d.x), sys(d.y)});
+    return hxtest::geographicShape(entity, pts, cs);
   }
 };
 
