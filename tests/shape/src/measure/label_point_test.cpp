@@ -40,9 +40,23 @@ TEST_F(LabelPoint, SquareAndUShape) {
     HxSimpleIntPoint p{-7, -7};
     ASSERT_EQ(HxsCalcOuterCenterOfGravity(area.get(), &p), 0) << c.what;
     EXPECT_EQ(p, c.centroid) << c.what;
+    const long long before = calls(HXP_SVC_MEMORY_ALLOC);
     ASSERT_EQ(HxsCalcAreaLabelPoint(area.get(), &p), 0) << c.what;
     EXPECT_EQ(p, c.label) << c.what << " " << p.x << "," << p.y;
+    EXPECT_EQ(calls(HXP_SVC_MEMORY_ALLOC) - before, 1) << c.what << ": the area is staged once";
   }
+}
+
+// The U-shape at 2^31 units a unit: the probes lie some 2^34 from c0,
+// whose squares pass 64 bits; the ranking still puts c2 (15, 5) first.
+TEST_F(LabelPoint, FarCandidatesRankWithoutOverflow) {
+  constexpr int64_t kScale = int64_t{1} << 31;
+  P ring = kUShape;
+  for (HxSimpleIntPoint &v : ring) v = {v.x * kScale, v.y * kScale};
+  LiveShape area(HX_ENTITY_AREA, ring);
+  HxSimpleIntPoint p;
+  ASSERT_EQ(HxsCalcAreaLabelPoint(area.get(), &p), 0);
+  EXPECT_EQ(p, (HxSimpleIntPoint{15 * kScale, 5 * kScale}));
 }
 
 TEST_F(LabelPoint, InteriorPointsOnAVerticalLine) {
