@@ -128,8 +128,9 @@ double windistLU(const Spheroid &s, const HxIntEnvelope &e, const HxIntEnvelope 
     const int64_t yE = fBelow ? e.ymin : e.ymax, yF = fBelow ? f.ymax : f.ymin;
     if (e.xmin == e.xmax) return psdistLU(s, {f.xmin, yF}, {f.xmax, yF}, {e.xmin, yE}, false, 0);
     if (f.xmin == f.xmax) return psdistLU(s, {e.xmin, yE}, {e.xmax, yE}, {f.xmin, yF}, false, 0);
+    // Any longitude the boxes share gives the meridian arc between their
+    // facing parallels, including a single shared one.
     const int64_t lo = std::max(e.xmin, f.xmin), hi = std::min(e.xmax, f.xmax);
-    if (lo == hi) return ppdistLU(s, {e.xmin, yE}, {f.xmax, yF});
     const int64_t x = lo + (hi - lo) / 2;
     return ppdistLU(s, {x, yE}, {x, yF});
   }

@@ -183,6 +183,23 @@ TEST_F(ProximityLU, WorkedCasesAgainstGeodSolveAndRhumbSolve) {
   }
 }
 
+// Envelopes whose longitude ranges share one value, the east edge of one
+// and the west edge of the other: their bound is the meridian arc between
+// them at that longitude. A diagonal from the far corners would exceed the
+// distance the second part of A gives first, and prune the nearer part.
+TEST_F(ProximityLU, BoxesThatShareOneLongitude) {
+  const std::vector<HxSimpleIntPoint> a{{sys(0), sys(0)}, {sys(1), sys(0.1)}, kSep, {sys(1.2), sys(-0.6)},
+                                        {sys(1.3), sys(-0.5)}};
+  HxShape *sa = hxtest::geographicShape(HX_ENTITY_LINE, a), *sb = make(HX_ENTITY_LINE, {{1, 1}, {2, 1.1}});
+  double d = -1;
+  ASSERT_EQ(HxsProximityLU(sa, sb, &d, 0), 0);
+  EXPECT_NEAR(d, 99516.961, 1e-3);  // GeodSolve -i 0.1 1 1 1
+  ASSERT_EQ(HxsProximityLU(sb, sa, &d, 0), 0);
+  EXPECT_NEAR(d, 99516.961, 1e-3);
+  HxShapeFree(sa);
+  HxShapeFree(sb);
+}
+
 TEST_F(ProximityLU, AProjectedSystemIsRefused) {
   HxShape *a = make(HX_ENTITY_POINT, {{1, 1}}, kUtm31), *b = make(HX_ENTITY_POINT, {{2, 2}}, kUtm31);
   double d = 42;
