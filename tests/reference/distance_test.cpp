@@ -194,6 +194,26 @@ TEST_F(DistanceReference, PointToSegmentOnTheSpheroidAgainstGeographicLib_1e5Sam
   }
 }
 
+// Points a millimetre to a metre off a long geodesic: the angles at the
+// ends are nearly 0 and the foot search has to close in on the foot.
+TEST_F(DistanceReference, PointsNearlyOnASegmentAgainstGeographicLib) {
+  const GeographicLib::Geodesic &g = GeographicLib::Geodesic::WGS84();
+  const struct {
+    double lat1, lon1, lat2, lon2, along, off;
+  } cases[] = {{10, 20, 11, 21.5, 0.3, 1.0}, {-40, 100, -41, 99, 0.7, 0.01}, {60, -5, 60.5, -3, 0.5, 0.1},
+               {0.5, 0.5, 0.7, 1.9, 0.9, 0.002}};
+  for (const auto &c : cases) {
+    const GeographicLib::GeodesicLine line = g.InverseLine(c.lat1, c.lon1, c.lat2, c.lon2);
+    double lat, lon, azi, plat, plon;
+    line.Position(line.Distance() * c.along, lat, lon, azi);
+    g.Direct(lat, lon, azi + 90, c.off, plat, plon);
+    const HxSimpleIntPoint a{sys(c.lon1), sys(c.lat1)}, b{sys(c.lon2), sys(c.lat2)}, p{sys(plon), sys(plat)};
+    const double want = referenceToSegment(p, a, b, 100000);
+    const double got = distanceLU(HX_ENTITY_POINT, {p}, HX_ENTITY_LINE, {a, b}, 0);
+    EXPECT_NEAR(got, want, spheroidTolerance(want)) << c.lat1 << " " << c.off;
+  }
+}
+
 // Lines and areas of several segments: every vertex against every segment
 // of the other shape, each segment densified and refined as above.
 TEST_F(DistanceReference, ShapesOnTheSpheroidAgainstGeographicLib_30Pairs) {
