@@ -43,7 +43,6 @@ class Search {
         lu_(state->onSpheroid != 0),
         sph_{ref, state->semiMajorAxis, state->e2, state->angularUnit} {}
 
-  double best() const { return st_->best; }
   bool done() const { return st_->best == 0; }
   void offer(double d) {
     if (d < st_->best) st_->best = d;
