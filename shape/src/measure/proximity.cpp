@@ -301,6 +301,8 @@ int HxsProximityMem(HxShape *a, HxShape *b, double *out, int containment, HxsPro
   if (a == nullptr || b == nullptr || a->points == nullptr || b->points == nullptr || state == nullptr ||
       out == nullptr)
     return HX_E_NULL_ARGUMENT;
+  // Spheroid points are read through A's coordinate reference.
+  if (state->onSpheroid && a->coordRef == nullptr) return HX_E_INVALID_COORDREF;
   if (int rc = ensureEnvelope(a)) return rc;
   if (int rc = ensureEnvelope(b)) return rc;
   const int lowA = a->entity & HX_ENTITY_CLASS_MASK, lowB = b->entity & HX_ENTITY_CLASS_MASK;

@@ -86,6 +86,12 @@ TEST_F(Proximity, ErrorsLeaveTheOutputAlone) {
   EXPECT_EQ(d, 42);
   // Planar shapes have no geographic system.
   EXPECT_EQ(HxsProximityLU(point.get(), line.get(), &d, 0), HX_E_INVALID_COORDREF);
+  HxsProximityState spheroid{};
+  spheroid.onSpheroid = 1;
+  HxCoordRef *ref = point.get()->coordRef;
+  point.get()->coordRef = nullptr;
+  EXPECT_EQ(HxsProximityMem(point.get(), line.get(), &d, 0, &spheroid), HX_E_INVALID_COORDREF);
+  point.get()->coordRef = ref;
   EXPECT_EQ(d, 42);
 }
 
