@@ -1,0 +1,140 @@
+// Arcs as points: at free multiples of an angle step, or from a circle
+// template whose sines and cosines are computed once, so that a buffer's
+// corners cost table look-ups rather than trigonometry.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <numbers>
+
+#include "hx_status.h"
+#include "hxs_arcs.h"
+#include "quadrant.hpp"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+bool samePlace(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x == b.x && a.y == b.y; }
+
+double angleOf(const HxSimpleIntPoint &p, const HxSimpleIntPoint &c) {
+  return std::atan2(static_cast<double>(p.y - c.y), static_cast<double>(p.x - c.x));
+}
+
+HxSimpleIntPoint onCircle(const HxSimpleIntPoint &c, double r, double cosine, double sine) {
+  return {c.x + static_cast<int64_t>(std::trunc(r * cosine + 0.5)), c.y + static_cast<int64_t>(std::trunc(r * sine + 0.5))};
+}
+
+int32_t keyOf(double angle) { return static_cast<int32_t>(std::trunc(angle * HXS_TEMPLATE_KEY_SCALE)); }
+
+// Direction class of a move: the quadrant of its end about its start.
+int directionClass(const HxSimpleIntPoint &from, const HxSimpleIntPoint &to) { return hxs::measure::quadrant(to, from); }
+
+// Last index whose key is at most `key`, searched from the top.
+int lastAtOrBelow(const HxsCircleTemplate *t, int32_t key) {
+  int i = t->n - 1;
+  while (i > 0 && t->entries[i].key > key) --i;
+  return i;
+}
+
+bool near(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, int64_t m) {
+  return std::llabs(a.x - b.x) < m && std::llabs(a.y - b.y) < m;
+}
+
+}  // namespace
+
+int HxsArcSegment(const HxSimpleIntPoint *start, const HxSimpleIntPoint *end, const HxSimpleIntPoint *centre,
+                  double r, int n, HxSimpleIntPoint *out) {
+  int count = 0;
+  out[count++] = *start;
+  if (r < 2 || std::abs(n) < 2) {
+    out[count++] = *end;
+    return count;
+  }
+  const double a0 = angleOf(*start, *centre);
+  double a1 = samePlace(*start, *end) ? a0 : angleOf(*end, *centre);
+  const double step = 2 * kPi / std::abs(n);
+  const auto put = [&](const HxSimpleIntPoint &p) {
+    if (!samePlace(p, out[count - 1])) out[count++] = p;
+  };
+  // The angles are multiples of the step from the x axis, not from the
+  // start, so neighbouring arcs of one circle share their points.
+  if (n > 0) {
+    if (a0 >= a1) a1 += 2 * kPi;
+    for (double k = std::floor(a0 / step) + 1; k * step < a1; ++k)
+      put(onCircle(*centre, r, std::cos(k * step), std::sin(k * step)));
+  } else {
+    if (a0 <= a1) a1 -= 2 * kPi;
+    for (double k = std::ceil(a0 / step) - 1; k * step > a1; --k)
+      put(onCircle(*centre, r, std::cos(k * step), std::sin(k * step)));
+  }
+  put(*end);
+  return count;
+}
+
+int HxsGenerateCircleTemplate(HxsCircleTemplate *circle) {
+  const int n = circle->n;
+  if (n < HXS_TEMPLATE_MIN_POINTS || n > HXS_TEMPLATE_MAX_POINTS || n % 4 != 0) return HX_E_FALSE;
+  HxsTemplateEntry *e = circle->entries;
+  const int q = n / 4;
+  for (int k = 0; k < n; ++k) e[k].key = keyOf(-kPi + k * (2 * kPi / n));
+  // The first quadrant [0, pi/2) from the library's sine and cosine, the
+  // others from it by exact identities, so the template is symmetric.
+  for (int k = 2 * q; k < 3 * q; ++k) {
+    const double a = -kPi + k * (2 * kPi / n);
+    e[k].sine = std::sin(a);
+    e[k].cosine = std::cos(a);
+  }
+  for (int k = 2 * q; k < 3 * q; ++k) {
+    e[k - 2 * q].sine = -e[k].sine;  // a - pi
+    e[k - 2 * q].cosine = -e[k].cosine;
+    e[k - q].sine = -e[k].cosine;  // a - pi/2
+    e[k - q].cosine = e[k].sine;
+    e[k + q].sine = e[k].cosine;  // a + pi/2
+    e[k + q].cosine = -e[k].sine;
+  }
+  return HX_OK;
+}
+
+int HxsTemplateArcSegment(const HxSimpleIntPoint *start, const HxSimpleIntPoint *end, const HxSimpleIntPoint *centre,
+                          double r, const HxsCircleTemplate *circle, HxSimpleIntPoint *out,
+                          const HxSimpleIntPoint *limit) {
+  const auto full = [&](int at) { return limit != nullptr && out + at >= limit; };
+  // Template points closer than this to the last one kept are skipped.
+  const int64_t m = std::clamp<int64_t>(static_cast<int64_t>(r / 2), 1, 8);
+  if (full(0)) return HX_E_TOO_MANY_POINTS;
+  out[0] = *start;
+  if (full(1)) return HX_E_TOO_MANY_POINTS;
+  out[1] = *end;
+
+  const HxsTemplateEntry *e = circle->entries;
+  const int n = circle->n;
+  // +pi and -pi are one angle: the template has only -pi.
+  const auto key = [&](const HxSimpleIntPoint &p) {
+    const int32_t k = keyOf(angleOf(p, *centre));
+    return k == -e[0].key ? e[0].key : k;
+  };
+  const int32_t ks = key(*start), ke = samePlace(*start, *end) ? ks : key(*end);
+  const int i = lastAtOrBelow(circle, ks);
+  int j = lastAtOrBelow(circle, ke);
+  if (i == j && ks < ke) return 2;
+  if (j <= i) j += n;
+
+  int count = 1;
+  for (int k = i + 1; k <= j; ++k) {
+    if (full(count)) return HX_E_TOO_MANY_POINTS;
+    const HxsTemplateEntry &t = e[k % n];
+    out[count] = onCircle(*centre, r, t.cosine, t.sine);
+    const HxSimpleIntPoint &last = out[count - 1];
+    if (std::llabs(out[count].x - last.x) >= m || std::llabs(out[count].y - last.y) >= m) ++count;
+  }
+  // A last template point crowding the end, or turning away from it, goes.
+  if (count >= 2) {
+    const HxSimpleIntPoint &last = out[count - 1];
+    if (near(last, *end, m) || (count >= 3 && directionClass(last, *end) != directionClass(out[count - 2], *end)))
+      --count;
+  }
+  if (full(count)) return HX_E_TOO_MANY_POINTS;
+  out[count++] = *end;
+  return count;
+}
