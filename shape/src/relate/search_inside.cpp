@@ -146,6 +146,19 @@ Location locateInArea(const P &p, const HxsStagedShape &area) {
   return HxsPointInArea(&p, &area) ? kInsideArea : kOutside;
 }
 
+void locate_line_ends(SearchState &s) {
+  const int line = s.dim1 == 1 ? 1 : 2;
+  const HxsStagedShape &lines = *s.staged(line), &area = *s.staged(3 - line);
+  for (const HxsStagedShell *shell = lines.shellsBegin; shell != lines.shellsEnd; ++shell) {
+    if (!shellOpen(*shell)) continue;
+    for (const P *end : {shell->first, shell->closing}) {
+      if (s.flagOf(line, end) & kPointContact) continue;  // on the boundary: its pairs filled BB
+      const bool in = HxsPointInArea(end, &area) != 0;
+      s.atLeastFor(line, kBoundary, in ? kInterior : kExterior, 0);
+    }
+  }
+}
+
 int string_inside(SearchState &s) {
   const int line = s.dim1 == 1 ? 1 : 2, areaShape = 3 - line;
   const HxsStagedShape &lines = *s.staged(line), &area = *s.staged(areaShape);

@@ -21,24 +21,56 @@ struct Seg {
   bool end[2];  // each end a boundary point of its shape
 };
 
-int rowOf(bool boundary) { return boundary ? kBoundary : kInterior; }
-
 double segmentLength(const P &a, const P &b) {
   return std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y));
+}
+
+// The part of a segment's shape at one of its vertices, and at a point
+// inside it: a line's end holds its boundary wherever the line passes.
+int partAtVertex(const SearchState &s, const Seg &g, int i) { return s.partAt(g.shape, g.p[i], g.end[i]); }
+int partInside(const SearchState &s, const Seg &g, const P &x) {
+  return s.dim(g.shape) == 2 ? kBoundary : s.partAt(g.shape, x, false);
 }
 
 // A contact at vertex i of a and vertex j of b.
 void vertexContact(SearchState &s, const Seg &a, int i, const Seg &b, int j) {
   s.flagOf(1, a.p + i) |= kPointContact;
   s.flagOf(2, b.p + j) |= kPointContact;
-  s.atLeast(rowOf(a.end[i]), rowOf(b.end[j]), 0);
+  s.atLeast(partAtVertex(s, a, i), partAtVertex(s, b, j), 0);
 }
 
-// The previous and next vertex of a ring round its closing point.
-const P *ringPrevious(const HxsStagedShell &shell, const P *p) { return p == shell.first ? shell.closing - 1 : p - 1; }
-const P *ringNext(const HxsStagedShell &shell, const P *p) { return p + 1 == shell.closing ? shell.first + 1 : p + 2; }
+// The ring's neighbours of vertex v.
+const P *ringPrevious(const HxsStagedShell &shell, const P *v) { return v == shell.first ? shell.closing - 1 : v - 1; }
+const P *ringNext(const HxsStagedShell &shell, const P *v) { return v == shell.closing ? shell.first + 1 : v + 1; }
 
-bool strictlyBetween(int64_t v, int64_t a, int64_t b) { return (a < v && v < b) || (b < v && v < a); }
+__int128 cross(const P &u, const P &v) { return static_cast<__int128>(u.x) * v.y - static_cast<__int128>(u.y) * v.x; }
+__int128 dot(const P &u, const P &v) { return static_cast<__int128>(u.x) * v.x + static_cast<__int128>(u.y) * v.y; }
+
+// Where the direction d from a ring vertex goes: 1 into the area, -1 out
+// of it, 0 along one of the ring's two segments there. The area lies to
+// the left of the ring, so at the vertex it is the sweep counter-clockwise
+// from the outgoing segment u to the incoming one reversed, w.
+int wedge(const P &u, const P &w, const P &d) {
+  if ((cross(u, d) == 0 && dot(u, d) > 0) || (cross(w, d) == 0 && dot(w, d) > 0)) return 0;
+  if (cross(u, w) > 0) return cross(u, d) > 0 && cross(d, w) > 0 ? 1 : -1;
+  return cross(w, d) >= 0 && cross(d, u) >= 0 ? -1 : 1;
+}
+
+// A vertex v of the area shape `area` lies inside the segment t of the
+// other shape: each way t runs from it goes into the area or out of it.
+void passVertex(SearchState &s, int area, const HxsStagedShell &ring, const P *v, const Seg &t) {
+  const P u{ringNext(ring, v)->x - v->x, ringNext(ring, v)->y - v->y};
+  const P w{ringPrevious(ring, v)->x - v->x, ringPrevious(ring, v)->y - v->y};
+  const int own = s.dim(t.shape) == 2 ? kBoundary : kInterior;
+  for (const P &end : {t.p[0], t.p[1]}) {
+    const int side = wedge(u, w, P{end.x - v->x, end.y - v->y});
+    if (side == 0) continue;
+    s.sides(t.shape) |= side > 0 ? kSideInside : kSideOutside;
+    s.atLeastFor(t.shape, own, side > 0 ? kInterior : kExterior, 1);
+    if (own == kBoundary) s.atLeastFor(t.shape, kInterior, side > 0 ? kInterior : kExterior, 2);
+  }
+  (void)area;
+}
 
 void resolve_parallel(SearchState &s, const Seg &a, const Seg &b, int sharedA, int sharedB) {
   const bool shared = sharedA >= 0;
@@ -87,9 +119,9 @@ void resolve_parallel(SearchState &s, const Seg &a, const Seg &b, int sharedA, i
     const bool isShared = shared && ((e.shape == 1 && i == sharedA) || (e.shape == 2 && i == sharedB));
     if (isShared) continue;
     s.flagOf(e.shape, e.p + i) |= kPointContact;
-    if (e.end[i]) {
-      const int otherShape = e.shape == 1 ? 2 : 1;
-      s.atLeastFor(e.shape, kBoundary, s.dim(otherShape) == 2 ? kBoundary : kInterior, 0);
+    if (partAtVertex(s, e, i) == kBoundary) {
+      const Seg &on = e.shape == 1 ? b : a;
+      s.atLeastFor(e.shape, kBoundary, partInside(s, on, e.p[i]), 0);
     }
   }
   s.overlapLength += segmentLength(*first, *second);
@@ -110,23 +142,16 @@ void resolve_parallel(SearchState &s, const Seg &a, const Seg &b, int sharedA, i
       s.atLeast(kExterior, kInterior, 2);
     }
   } else {
-    const Seg &area = s.dim1 == 2 ? a : b;
-    const int line = area.shape == 1 ? 2 : 1;
-    s.atLeastFor(area.shape, kBoundary, kInterior, 1);
-    // Where the line runs on past a ring vertex, the ring's turn there
-    // tells whether it runs into the area or out of it.
-    for (int i = 0; i < 2; ++i) {
-      const P &v = area.p[i];
-      if (!strictlyBetween(v.x, first->x, second->x) && !strictlyBetween(v.y, first->y, second->y)) continue;
-      const P *beyond = i == 0 ? ringPrevious(*area.shell, area.p) : ringNext(*area.shell, area.p);
-      const double side = HxsSideTest(beyond, &area.p[0], &area.p[1]);
-      if (side < 0) {
-        s.atLeast(kInterior, kInterior, 1);
-        s.sides(line) |= kSideInside;
-      } else if (side > 0) {
-        s.sides(line) |= kSideOutside;
-      }
-    }
+    s.atLeastFor(s.dim1 == 2 ? 1 : 2, kBoundary, kInterior, 1);
+  }
+  // Where a segment runs on past a ring vertex of the other shape, the
+  // ring's turn there tells whether it runs into the area or out of it.
+  for (const Seg *v : {&a, &b}) {
+    if (s.dim(v->shape) != 2) continue;
+    const Seg &t = v == &a ? b : a;
+    for (int i = 0; i < 2; ++i)
+      if (within(v->p[i], t) && !samePoint(v->p[i], t.p[0]) && !samePoint(v->p[i], t.p[1]))
+        passVertex(s, v->shape, *v->shell, v->p + i, t);
   }
 }
 
@@ -134,6 +159,7 @@ void resolve_parallel(SearchState &s, const Seg &a, const Seg &b, int sharedA, i
 // touching segment's far end tells on which side it goes on.
 void touch(SearchState &s, const Seg &touched, const Seg &touching, int vertex) {
   s.flagOf(touched.shape, touched.p) |= kSegmentTouched;
+  if (s.dim(touching.shape) == 2) passVertex(s, touching.shape, *touching.shell, touching.p + vertex, touched);
   if (s.dim(touched.shape) != 2) return;
   const P *far = &touching.p[1 - vertex];
   const int dTouching = s.dim(touching.shape);
@@ -152,16 +178,6 @@ void touch(SearchState &s, const Seg &touched, const Seg &touching, int vertex) 
   }
 }
 
-// A line's ends at a crossing: inside the area or outside it.
-void crossingEnds(SearchState &s, const Seg &line, const HxsStagedShape &area) {
-  for (int i = 0; i < 2; ++i) {
-    if (!line.end[i]) continue;
-    const Location where = locateInArea(line.p[i], area);
-    if (where == kOnBoundary) continue;  // its own pairs fill the boundary cell
-    s.atLeastFor(line.shape, kBoundary, where == kInsideArea ? kInterior : kExterior, 0);
-  }
-}
-
 void resolve_ip(SearchState &s, const Seg &a, const Seg &b, const P &x) {
   const bool onA = samePoint(x, a.p[0]) || samePoint(x, a.p[1]);
   const bool onB = samePoint(x, b.p[0]) || samePoint(x, b.p[1]);
@@ -170,14 +186,14 @@ void resolve_ip(SearchState &s, const Seg &a, const Seg &b, const P &x) {
     const Seg &vertexSeg = onB ? b : a, &segment = onB ? a : b;
     const int vertex = samePoint(x, vertexSeg.p[0]) ? 0 : 1;
     s.flagOf(vertexSeg.shape, vertexSeg.p + vertex) |= kPointContact;
-    s.atLeastFor(vertexSeg.shape, rowOf(vertexSeg.end[vertex]), s.dim(segment.shape) == 2 ? kBoundary : kInterior, 0);
+    s.atLeastFor(vertexSeg.shape, partAtVertex(s, vertexSeg, vertex), partInside(s, segment, x), 0);
     *s.mask |= HX_REL_VERTEX_ON_SEGMENT;
     if (s.numAreas > 0) touch(s, segment, vertexSeg, vertex);
     return;
   }
   *s.mask |= HX_REL_CROSS;
   if (s.numAreas == 0) {
-    s.atLeast(kInterior, kInterior, 0);
+    s.atLeast(partInside(s, a, x), partInside(s, b, x), 0);
   } else if (s.numAreas == 2) {
     for (int c : {HX_CELL_BI, HX_CELL_BE, HX_CELL_IB, HX_CELL_EB}) s.matrix->cell[c] = std::max(s.matrix->cell[c], 1);
     for (int c : {HX_CELL_II, HX_CELL_IE, HX_CELL_EI}) s.matrix->cell[c] = 2;
@@ -185,12 +201,10 @@ void resolve_ip(SearchState &s, const Seg &a, const Seg &b, const P &x) {
     s.sides1 = s.sides2 = kSideBoth;
   } else {
     const Seg &line = s.dim1 == 1 ? a : b;
-    const int area = line.shape == 1 ? 2 : 1;
     s.sides(line.shape) = kSideBoth;
     s.atLeast(kInterior, kInterior, 1);
-    s.atLeastFor(line.shape, kInterior, kBoundary, 0);
+    s.atLeastFor(line.shape, partInside(s, line, x), kBoundary, 0);
     s.atLeastFor(line.shape, kInterior, kExterior, 1);
-    crossingEnds(s, line, *s.staged(area));
   }
 }
 

@@ -49,6 +49,10 @@ struct SearchState {
   int sides1, sides2;           // SideBit
   HxRelationMatrix *matrix;
   const HxsAllocator *allocator;  // never null
+  // The ends of the open parts of a line shape, sorted by x then y: its
+  // boundary, which holds wherever else the line passes.
+  const HxSimpleIntPoint *ends1 = nullptr, *ends2 = nullptr;
+  size_t numEnds1 = 0, numEnds2 = 0;
 
   // The shape's own fields by its number, 1 or 2.
   HxsStagedShape *staged(int s) const { return s == 1 ? staged1 : staged2; }
@@ -64,12 +68,38 @@ struct SearchState {
   }
   // The same for a cell named by shape s's part and the other's part.
   void atLeastFor(int s, int own, int other, int v) { s == 1 ? atLeast(own, other, v) : atLeast(other, own, v); }
+  bool isEnd(int s, const HxSimpleIntPoint &p) const;
+  // The part of shape s that its point p belongs to, found at a vertex
+  // flagged as a boundary point or not.
+  int partAt(int s, const HxSimpleIntPoint &p, bool boundary) const {
+    return boundary || isEnd(s, p) ? kBoundary : kInterior;
+  }
   int cellFor(int s, int own, int other) const {
     return matrix->cell[s == 1 ? cellOf(own, other) : cellOf(other, own)];
   }
 };
 
 inline bool samePoint(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x == b.x && a.y == b.y; }
+
+// By x, then y: -1, 0, 1.
+inline int pointOrder(const HxSimpleIntPoint &p, const HxSimpleIntPoint &q) {
+  if (p.x != q.x) return p.x < q.x ? -1 : 1;
+  if (p.y != q.y) return p.y < q.y ? -1 : 1;
+  return 0;
+}
+
+inline bool SearchState::isEnd(int s, const HxSimpleIntPoint &p) const {
+  const HxSimpleIntPoint *ends = s == 1 ? ends1 : ends2;
+  size_t lo = 0, hi = s == 1 ? numEnds1 : numEnds2;
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    const int c = pointOrder(ends[mid], p);
+    if (c == 0) return true;
+    if (c < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return false;
+}
 
 // A line shell closes when its first and last points are equal; its end
 // points are then interior points and the part has no boundary.
@@ -93,6 +123,8 @@ int linetest(HxsSegmentPair *pair);
 Location ptonaline(const HxSimpleIntPoint &p, const HxsStagedShape &staged, int dim, bool *atVertex);
 // On the boundary, inside, or outside a staged area.
 Location locateInArea(const HxSimpleIntPoint &p, const HxsStagedShape &area);
+// The open line parts' ends that are no contact, inside or outside the area.
+void locate_line_ends(SearchState &s);
 int string_inside(SearchState &s);  // 0 or HX_E_NO_MEMORY
 void poly_inside(SearchState &s);
 void onepoint(SearchState &s);

@@ -1,6 +1,7 @@
 // The search test: the relation mask and matrix of two shapes, from the
 // envelopes, the point comparison, or the classified segment pairs with
 // the inside tests and the finishing rules of each pair of kinds.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -157,6 +158,19 @@ void cacheLength(HxShape *shape, int dim) {
   shape->flags = static_cast<int16_t>(shape->flags | HX_SHAPE_LENGTH_VALID);
 }
 
+// The ends of a line's open parts, sorted; their number.
+size_t collectEnds(const HxsStagedShape &st, int dim, P *out) {
+  if (dim != 1) return 0;
+  size_t n = 0;
+  for (const HxsStagedShell *shell = st.shellsBegin; shell != st.shellsEnd; ++shell) {
+    if (!shellOpen(*shell)) continue;
+    out[n++] = *shell->first;
+    out[n++] = *shell->closing;
+  }
+  std::sort(out, out + n, [](const P &p, const P &q) { return pointOrder(p, q) < 0; });
+  return n;
+}
+
 void clearShellFlags(HxsStagedShape &st) {
   for (HxsStagedShell *shell = st.shellsBegin; shell != st.shellsEnd; ++shell) shell->flags = 0;
 }
@@ -226,12 +240,23 @@ int HxsSrchTest2With(HxsStagedShape *staged1, HxsStagedShape *staged2, int32_t *
     return HX_OK;
   }
 
+  // One block: the point flags of both shapes, then the ends of each
+  // line's open parts.
   PointFlags flags(source);
   const size_t n1 = static_cast<size_t>(a->numPoints), n2 = static_cast<size_t>(b->numPoints);
-  s.pointFlags1 = flags.allocate(n1 + n2);
-  if (s.pointFlags1 == nullptr) return HX_E_NO_MEMORY;
-  std::memset(s.pointFlags1, 0, n1 + n2);
-  s.pointFlags2 = s.pointFlags1 + n1;
+  const size_t flagBytes = (n1 + n2 + 15) & ~size_t{15};
+  const size_t ends1 = dim1 == 1 ? 2 * static_cast<size_t>(staged1->numShells) : 0;
+  const size_t ends2 = dim2 == 1 ? 2 * static_cast<size_t>(staged2->numShells) : 0;
+  uint8_t *block = flags.allocate(flagBytes + (ends1 + ends2) * sizeof(P));
+  if (block == nullptr) return HX_E_NO_MEMORY;
+  std::memset(block, 0, n1 + n2);
+  s.pointFlags1 = block;
+  s.pointFlags2 = block + n1;
+  P *ends = reinterpret_cast<P *>(block + flagBytes);
+  s.ends1 = ends;
+  s.numEnds1 = collectEnds(*staged1, dim1, ends);
+  s.ends2 = ends + s.numEnds1;
+  s.numEnds2 = collectEnds(*staged2, dim2, ends + s.numEnds1);
   HxsCompareShapes(staged1, staged2, linetest, 1, &s);
 
   if (cell[HX_CELL_BB] >= 0) *mask |= HX_REL_BOUNDARIES_MEET;
@@ -251,6 +276,9 @@ int HxsSrchTest2With(HxsStagedShape *staged1, HxsStagedShape *staged2, int32_t *
   } else if (all2 && dim2 != 2) {
     *mask |= HX_REL_CONTAINS;
   }
+  // Ends of open line parts away from the area's boundary lie on one side
+  // of it, whether or not the inside test below runs.
+  if (s.numAreas == 1) locate_line_ends(s);
   if (!(*mask & (HX_REL_CROSS | HX_REL_IDENTICAL | HX_REL_WITHIN | HX_REL_CONTAINS))) {
     if (s.numAreas == 2) poly_inside(s);
     else if (s.numAreas == 1)
