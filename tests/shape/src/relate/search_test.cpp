@@ -10,6 +10,7 @@
 #include "hx_relation.h"
 #include "hx_status.h"
 #include "hxs_relate.h"
+#include "hxs_verify.h"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
 #include "relate_programs.hpp"
@@ -116,6 +117,23 @@ TEST_F(SearchTest, MatricesAndBits) {
     for (int cell = 0; cell < HX_CELL_COUNT; ++cell)
       EXPECT_EQ(t.matrix.cell[cell], r.matrix.cell[3 * (cell % 3) + cell / 3]) << c.name << " cell " << cell;
   }
+}
+
+// Z plays no part: a line with a vertical step (a zero-length segment in
+// plan) relates as its plan line does, and keeps its Z array.
+TEST_F(SearchTest, ZIsIgnored) {
+  const Pts plan = lifted({{-5, 5}, {5, 5}, {5, 5}, {15, 5}});
+  hxtest::LiveShape withZ(kLine, plan, {0, 0, 10, 10});
+  hxtest::VerifiedShape without(kLine, lifted({{-5, 5}, {5, 5}, {15, 5}}));
+  Shape square(kArea, kSquare);
+  ASSERT_EQ(HxsShapeVerify(withZ.get()), 0);
+  ASSERT_EQ(without.verify, 0);
+  int64_t *z = withZ.get()->z;
+  const hxtest::Relation r = hxtest::relateShapes(square.get(), withZ.get());
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_EQ(r.text(), hxtest::relateShapes(square.get(), without.get()).text());
+  EXPECT_EQ(r.text(), "1F20F1102");
+  EXPECT_EQ(withZ.get()->z, z);
 }
 
 TEST_F(SearchTest, PredicatesThroughTheMachine) {
