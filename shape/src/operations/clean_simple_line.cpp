@@ -11,6 +11,7 @@
 #include "hxs_shape.h"
 #include "hxs_verify.h"
 #include "operations.hpp"
+#include "shape/src/core/generate_common.hpp"
 
 namespace {
 
@@ -65,14 +66,7 @@ int cutAtRepeats(const HxShape *line, HxShape *cut) {
   if (twice == nullptr) return HX_E_NO_MEMORY;
   if (int rc = markRepeats(line, twice.get())) return rc;
   HxsShapeMakeEmpty(cut);
-  if (line->z == nullptr) {
-    HxsFree(cut->z);
-    cut->z = nullptr;
-  }
-  if (line->m == nullptr) {
-    HxsFree(cut->m);
-    cut->m = nullptr;
-  }
+  hxs::generate::dropArrays(cut, line->z != nullptr, line->m != nullptr);
   // Each cut adds the vertex again and a separator.
   if (int64_t{3} * n > INT32_MAX) return HX_E_NO_MEMORY;
   if (int rc = HxsShapeAllocate(cut, 3 * n, line->z != nullptr ? 1 : 0, line->m != nullptr ? 1 : 0)) return rc;

@@ -21,13 +21,8 @@ int difference(HxShape *a, HxShape *b, HxShape *out) {
   if (int rc = resetTo(out, a->coordRef)) return rc;
   // Nothing of a lower dimension takes anything away.
   if (dimension(a) > dimension(b)) return copyInto(a, out);
-  Temp onlyB;
-  if (int rc = onlyB.create(a->coordRef)) return rc;
-  int count = 0;
-  HxShape **common = nullptr;
-  const int rc = S_ShapeOverlay(a, b, &count, out, &common, onlyB.get(), HXS_VERIFY_ONLY_A);
-  HxShapeFreeArray(count, common);
-  return rc;
+  OverlayRun r;
+  return r.run(a, b, HXS_VERIFY_ONLY_A, out);
 }
 
 int symmetricalDifference(HxShape *a, HxShape *b, HxShape *out) {
@@ -36,18 +31,13 @@ int symmetricalDifference(HxShape *a, HxShape *b, HxShape *out) {
   if (isNil(a)) return copyInto(b, out);
   if (MixedLinePair::incompatible(a, b)) return HX_E_INCOMPATIBLE_SHAPES;
   const MixedLinePair relabel(a, b);
-  Temp onlyA, onlyB;
-  if (int rc = onlyA.create(a->coordRef)) return rc;
-  if (int rc = onlyB.create(a->coordRef)) return rc;
-  int count = 0;
-  HxShape **common = nullptr;
-  const int rc = S_ShapeOverlay(a, b, &count, onlyA.get(), &common, onlyB.get(), HXS_VERIFY_COMMON);
-  HxShapeFreeArray(count, common);
-  if (rc != HX_OK) return rc;
-  if (onlyA.get()->numPoints == 0) return onlyB.get()->numPoints == 0 ? HX_OK : copyInto(onlyB.get(), out);
-  if (int c = copyInto(onlyA.get(), out)) return c;
-  if (onlyB.get()->numPoints == 0) return HX_OK;
-  int v = HxsShapeAddPart(onlyB.get(), out);
+  OverlayRun r;
+  if (int rc = r.run(a, b, HXS_VERIFY_COMMON)) return rc;
+  HxShape *onlyA = r.onlyA(), *onlyB = r.onlyB();
+  if (onlyA->numPoints == 0) return onlyB->numPoints == 0 ? HX_OK : copyInto(onlyB, out);
+  if (int c = copyInto(onlyA, out)) return c;
+  if (onlyB->numPoints == 0) return HX_OK;
+  int v = HxsShapeAddPart(onlyB, out);
   if (v == HX_OK) v = asInvalidShape(HxsShapeVerify(out));
   if (v != HX_OK) HxsShapeMakeEmpty(out);
   return v;

@@ -86,6 +86,25 @@ class Output {
   Temp temp_;
 };
 
+// One run of the overlay driver into temporaries of a's reference (or the
+// given single outputs); the common array is freed with the run.
+class OverlayRun {
+ public:
+  OverlayRun() = default;
+  ~OverlayRun() { HxShapeFreeArray(count, common); }
+  OverlayRun(const OverlayRun &) = delete;
+  OverlayRun &operator=(const OverlayRun &) = delete;
+  int run(HxShape *a, HxShape *b, int mask, HxShape *onlyA = nullptr, HxShape *onlyB = nullptr);
+  HxShape *onlyA() const { return onlyA_; }
+  HxShape *onlyB() const { return onlyB_; }
+  int count = 0;
+  HxShape **common = nullptr;
+
+ private:
+  Temp tempA_, tempB_;
+  HxShape *onlyA_ = nullptr, *onlyB_ = nullptr;
+};
+
 // The simple line of a line and simple-line pair relabelled as a line
 // while the two are overlaid, and given its entity back on every exit.
 class MixedLinePair {

@@ -2,6 +2,8 @@
 // difference: checks the operands, picks the handler for the pair of
 // dimensions and, when HXMAXRESOVERLAY asks for it, runs the handler on the
 // operands scaled up to the full 2^53 grid and scales everything back.
+#include <tuple>
+
 #include "hx_coordref.h"
 #include "hx_operations.h"
 #include "hxs_alloc.h"
@@ -99,6 +101,22 @@ int runOverlay(HxShape *a, HxShape *b, int *count, HxShape *onlyA, HxShape ***ar
 
 }  // namespace
 
+namespace hxs::ops {
+
+int OverlayRun::run(HxShape *a, HxShape *b, int mask, HxShape *onlyA, HxShape *onlyB) {
+  if (!HxsShapeIsActive(a)) return HX_E_INVALID_SHAPE_OBJECT;
+  for (auto [given, temp, slot] : {std::tuple{onlyA, &tempA_, &onlyA_}, std::tuple{onlyB, &tempB_, &onlyB_}}) {
+    if (given == nullptr) {
+      if (int rc = temp->create(a->coordRef)) return rc;
+      given = temp->get();
+    }
+    *slot = given;
+  }
+  return S_ShapeOverlay(a, b, &count, onlyA_, &common, onlyB_, mask);
+}
+
+}  // namespace hxs::ops
+
 int HxsFindComparisonType(int kindA, int kindB, int *type) {
   const int ca = classOf(kindA), cb = classOf(kindB);
   if (type == nullptr || ca < 0 || cb < 0) return HX_E_FALSE;
@@ -131,9 +149,14 @@ int HxShapeOverlay(HxShape *a, HxShape *b, int *count, HxShape *onlyA, HxShape *
 }
 
 int HxShapeIntersect(HxShape *a, HxShape *b, int *count, HxShape ***array) {
-  if (!HxsShapeIsActive(a)) return HX_E_INVALID_SHAPE_OBJECT;
-  Temp onlyA, onlyB;
-  if (int rc = onlyA.create(a->coordRef)) return rc;
-  if (int rc = onlyB.create(a->coordRef)) return rc;
-  return S_ShapeOverlay(a, b, count, onlyA.get(), array, onlyB.get(), HXS_VERIFY_COMMON);
+  if (!HxsShapeIsActive(a) || !HxsShapeIsActive(b)) return HX_E_INVALID_SHAPE_OBJECT;
+  if (count == nullptr || array == nullptr) return HX_E_NULL_ARGUMENT;
+  OverlayRun r;
+  const int rc = r.run(a, b, HXS_VERIFY_COMMON);
+  // The common shapes pass to the caller.
+  *count = r.count;
+  *array = r.common;
+  r.count = 0;
+  r.common = nullptr;
+  return rc;
 }

@@ -11,6 +11,7 @@
 #include "hxs_verify.h"
 #include "handlers.hpp"
 #include "point_overlay.hpp"
+#include "shape/src/core/generate_common.hpp"
 #include "operations.hpp"
 
 namespace hxs::ops {
@@ -18,13 +19,6 @@ namespace hxs::ops {
 namespace {
 
 bool lessPoint(const HxSimpleIntPoint &p, const HxSimpleIntPoint &q) { return p.x != q.x ? p.x < q.x : p.y < q.y; }
-
-int dropZM(HxShape *s) {
-  HxsFree(s->z);
-  HxsFree(s->m);
-  s->z = s->m = nullptr;
-  return HX_OK;
-}
 
 // The points of a shape sorted, for exact lookups; empty when the block
 // could not be had.
@@ -53,7 +47,7 @@ int S_InitPointOverlay(HxShape *first, HxShape *second, int *count, HxShape *onl
   const int n = std::max(first->numPoints, second->numPoints);
   for (HxShape *s : {onlyFirst, onlySecond}) {
     HxsShapeMakeEmpty(s);
-    dropZM(s);
+    hxs::generate::dropArrays(s, false, false);
     if (int rc = HxsShapeAllocate(s, n, 0, 0)) return rc;
   }
   if (int rc = makeCommon(first->coordRef, 1, array)) return rc;

@@ -12,6 +12,7 @@
 #include "hxs_parts.h"
 #include "hxs_verify.h"
 #include "operations.hpp"
+#include "shape/src/core/generate_common.hpp"
 
 namespace {
 
@@ -25,14 +26,7 @@ constexpr int64_t kRetryDivisor = 10;
 
 // Gives the output the Z (M) array exactly when keepZ (keepM) says so.
 int arraysFor(HxShape *out, bool keepZ, bool keepM, int64_t points) {
-  if (!keepZ) {
-    HxsFree(out->z);
-    out->z = nullptr;
-  }
-  if (!keepM) {
-    HxsFree(out->m);
-    out->m = nullptr;
-  }
+  hxs::generate::dropArrays(out, keepZ, keepM);
   if (points > INT32_MAX) return HX_E_NO_MEMORY;
   return HxsShapeAllocate(out, static_cast<int>(std::max<int64_t>(points, 1)), keepZ ? 1 : 0, keepM ? 1 : 0);
 }
@@ -54,17 +48,12 @@ int addPiece(HxShape *piece, HxShape *out) {
 // not part of it.
 int unionLines(HxShape *a, HxShape *b, HxShape *out) {
   const MixedLinePair relabel(a, b);
-  Temp onlyA, onlyB;
-  if (int rc = onlyA.create(a->coordRef)) return rc;
-  if (int rc = onlyB.create(a->coordRef)) return rc;
-  int count = 0;
-  HxShape **common = nullptr;
-  int rc = HxShapeOverlay(a, b, &count, onlyA.get(), &common, onlyB.get());
-  if (rc == HX_OK) rc = copyInto(onlyA.get(), out);
-  for (int i = 0; rc == HX_OK && i < count; ++i)
-    if (isLine(common[i])) rc = addPiece(common[i], out);
-  if (rc == HX_OK) rc = addPiece(onlyB.get(), out);
-  HxShapeFreeArray(count, common);
+  OverlayRun r;
+  int rc = r.run(a, b, HXS_VERIFY_ONLY_A | HXS_VERIFY_COMMON | HXS_VERIFY_ONLY_B);
+  if (rc == HX_OK) rc = copyInto(r.onlyA(), out);
+  for (int i = 0; rc == HX_OK && i < r.count; ++i)
+    if (isLine(r.common[i])) rc = addPiece(r.common[i], out);
+  if (rc == HX_OK) rc = addPiece(r.onlyB(), out);
   return rc;
 }
 
