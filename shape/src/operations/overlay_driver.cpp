@@ -34,7 +34,7 @@ struct HandlerRow {
 };
 constexpr HandlerRow kHandlers[] = {
     {S_OverlayPointPoint, false},   {S_OverlayPointLine, false},   {S_OverlayPointLine, true},
-    {nullptr, false},               {nullptr, true},               {S_OverlayLineLine, false},
+    {S_OverlayPointPolygon, false}, {S_OverlayPointPolygon, true}, {S_OverlayLineLine, false},
     {S_OverlayLinePolygon, false},  {S_OverlayLinePolygon, true},  {S_OverlayPolygonPolygon, false},
 };
 
@@ -73,8 +73,6 @@ int runOverlay(HxShape *a, HxShape *b, int *count, HxShape *onlyA, HxShape ***ar
   int type = 0;
   if (HxsFindComparisonType(a->entity, b->entity, &type) != HX_OK) return HX_E_INVALID_SHAPE;
   const HandlerRow &row = kHandlers[type];
-  // Points against areas need the relation search, not available yet.
-  if (row.handler == nullptr) return HX_E_INVALID_SHAPE;
   const auto call = [&] {
     return row.swapped ? row.handler(b, a, count, onlyB, array, onlyA) : row.handler(a, b, count, onlyA, array, onlyB);
   };
