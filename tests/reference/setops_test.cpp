@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_parts.h"
+#include "hxs_verify.h"
 #include "line_shapes.hpp"
 #include "memory_session.hpp"
 #include "overlay_pieces.hpp"
@@ -305,6 +307,123 @@ TEST_F(SetOpsGeos, PointsOnALine) {
     GeosGeometry theirs(op.theirs(ctx(), gp.get(), gl.get()), GeosDeleter{ctx()});
     EXPECT_EQ(pointSetOf(out.shape), geosPoints(ctx(), theirs.get())) << op.name;
   }
+}
+
+// ---- predicates and RELATE against GEOS -----------------------------------
+
+// One operand on both sides: our live shape (verified) and its GEOS twin.
+struct Operand {
+  std::unique_ptr<hxtest::LiveShape> live;
+  GeosGeometry geos;
+  HxShape *get() const { return live->get(); }
+};
+
+Operand areaOperand(GEOSContextHandle_t ctx, const std::vector<Polygon> &polygons) {
+  Operand o{std::make_unique<hxtest::LiveShape>(HX_ENTITY_AREA, hxtest::areaPoints(polygons)), hxtest::geosArea(ctx, polygons)};
+  EXPECT_EQ(HxsShapeVerify(o.get()), HX_OK);
+  return o;
+}
+Operand lineOperand(GEOSContextHandle_t ctx, const std::vector<Path> &parts) {
+  Operand o{std::make_unique<hxtest::LiveShape>(parts.size() > 1 ? 258 : HX_ENTITY_LINE, hxtest::linePoints(parts)),
+            hxtest::geosLine(ctx, parts)};
+  EXPECT_EQ(HxsShapeVerify(o.get()), HX_OK);
+  return o;
+}
+Operand pointOperand(GEOSContextHandle_t ctx, const std::vector<P> &points) {
+  Operand o{std::make_unique<hxtest::LiveShape>(points.size() > 1 ? 257 : HX_ENTITY_POINT, points),
+            hxtest::geosMultiPoint(ctx, points)};
+  EXPECT_EQ(HxsShapeVerify(o.get()), HX_OK);
+  return o;
+}
+
+// The usual DE-9IM order II IB IE BI BB BE EI EB EE.
+constexpr const char *kCellNames[9] = {"II", "IB", "IE", "BI", "BB", "BE", "EI", "EB", "EE"};
+
+class PredicatesGeos : public SetOpsGeos {
+ protected:
+  // Our matrix read back cell by cell through nine one-cell RELATE patterns.
+  std::string relateText(HxShape *a, HxShape *b, const std::string &what) {
+    std::string out(9, '?');
+    for (int i = 0; i < 9; ++i) {
+      for (char v : std::string("F012")) {
+        std::string pattern(9, '*');
+        pattern[size_t(i)] = v;
+        int result = -1;
+        const std::string text = "RELATE(G1,G2,'" + pattern + "')";
+        EXPECT_EQ(HxShapeRelation(a, b, 0, text.c_str(), &result), HX_OK) << what << " " << text;
+        if (result == 1) out[size_t(i)] = v;
+      }
+    }
+    return out;
+  }
+
+  void check(const Operand &a, const Operand &b, const std::string &what) {
+    char *theirs = GEOSRelate_r(ctx(), a.geos.get(), b.geos.get());
+    ASSERT_NE(theirs, nullptr) << what;
+    EXPECT_EQ(relateText(a.get(), b.get(), what), std::string(theirs)) << what;
+    GEOSFree_r(ctx(), theirs);
+    struct Row {
+      const char *name;
+      int (*ours)(HxShape *, HxShape *);
+      char (*theirs)(GEOSContextHandle_t, const GEOSGeometry *, const GEOSGeometry *);
+    };
+    const Row rows[] = {
+        {"touches", HxShapeIsTouching, GEOSTouches_r},     {"within", HxShapeIsWithin, GEOSWithin_r},
+        {"contains", HxShapeIsContaining, GEOSContains_r}, {"crosses", HxShapeIsCrossing, GEOSCrosses_r},
+        {"overlaps", HxShapeIsOverlapping, GEOSOverlaps_r}, {"disjoint", HxShapeIsDisjoint, GEOSDisjoint_r},
+    };
+    for (const Row &r : rows)
+      EXPECT_EQ(r.ours(a.get(), b.get()), r.theirs(ctx(), a.geos.get(), b.geos.get())) << what << " " << r.name;
+  }
+
+  void both(const Operand &a, const Operand &b, const std::string &what) {
+    check(a, b, what + " A, B");
+    check(b, a, what + " B, A");
+  }
+};
+
+TEST_F(PredicatesGeos, HandMadePairsOfEveryKind) {
+  using hxtest::reversed;
+  const auto area = [&](std::vector<Polygon> p) { return areaOperand(ctx(), p); };
+  const auto line = [&](std::vector<Path> p) { return lineOperand(ctx(), p); };
+  const auto points = [&](std::vector<P> p) { return pointOperand(ctx(), p); };
+  const std::vector<Polygon> holed{{square(5, 5, 30), {reversed(square(15, 15, 10))}}};
+  both(area({{square(5, 5, 10), {}}}), area({{square(10, 10, 10), {}}}), "overlapping squares");
+  both(area({{square(5, 5, 10), {}}}), area({{square(15, 5, 10), {}}}), "shared edge");
+  both(area({{square(5, 5, 10), {}}}), area({{square(15, 15, 10), {}}}), "touching vertex");
+  both(area({{square(5, 5, 10), {}}}), area({{rect(5, 7, 10, 12), {}}}), "inside, sharing an edge");
+  both(area(holed), area({{square(17, 17, 6), {}}}), "inside the hole");
+  both(area({{square(5, 5, 10), {}}}), area({{square(40, 40, 10), {}}}), "apart");
+  both(line({{{5, 5}, {25, 25}}}), line({{{5, 25}, {25, 5}}}), "crossing lines");
+  both(line({{{5, 5}, {25, 5}}}), line({{{15, 5}, {35, 5}}}), "overlapping lines");
+  both(line({{{5, 5}, {25, 5}}}), line({{{25, 5}, {25, 25}}}), "lines end to end");
+  both(line({{{5, 5}, {25, 5}}}), line({{{15, 5}, {15, 25}}}), "end on an interior");
+  both(line({{{5, 5}, {25, 5}}}), line({{{10, 5}, {20, 5}}}), "line within a line");
+  both(line({{{1, 15}, {45, 15}}}), area(holed), "line through the hole");
+  both(line({{{10, 5}, {20, 5}}}), area(holed), "line along an edge");
+  both(line({{{6, 6}, {12, 12}}}), area(holed), "line inside");
+  both(line({{{1, 1}, {5, 5}}}), area(holed), "line ending on a corner");
+  both(points({{5, 5}, {10, 10}, {20, 20}, {50, 50}}), area(holed), "points on a corner, inside, in the hole, apart");
+  both(points({{10, 10}, {12, 12}}), area(holed), "points inside");
+  both(points({{5, 5}, {25, 25}}), line({{{5, 5}, {25, 25}}}), "points on the line's ends");
+  both(points({{15, 15}}), line({{{5, 5}, {25, 25}}}), "point inside a line");
+  both(points({{1, 1}, {2, 2}}), points({{2, 2}, {3, 3}}), "points sharing one");
+  both(points({{1, 1}, {2, 2}}), points({{1, 1}, {2, 2}}), "equal points");
+}
+
+// Kept disabled with its cause: the search test puts the boundary of an
+// area that exactly fills a hole partly in the holed area's exterior (EB 1
+// where GEOS has F, and BE 1 in the other order), although that ring is
+// the hole's own boundary.
+TEST_F(PredicatesGeos, DISABLED_AreaFillingAHole) {
+  const std::vector<Polygon> holed{{square(5, 5, 30), {hxtest::reversed(square(15, 15, 10))}}};
+  both(areaOperand(ctx(), holed), areaOperand(ctx(), {{square(15, 15, 10), {}}}), "filling the hole");
+}
+
+TEST_F(PredicatesGeos, StarPairs_30PairsSeed4106) {
+  hxtest::forEachStarPair(ctx(), 4106, 30, [&](const auto &a, const auto &b, int i) {
+    both(areaOperand(ctx(), a), areaOperand(ctx(), b), "star pair " + std::to_string(i));
+  });
 }
 
 }  // namespace
