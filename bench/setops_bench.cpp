@@ -1,7 +1,8 @@
 // The public set operations beside GEOS on the same integer shapes: two
 // 1000-vertex star polygons round nearby centres (their boundaries cross
 // about 160 times) intersected, united and differenced through the shape
-// interface, each against its GEOS operation on the prepared GEOS twins.
+// interface, each against its GEOS operation on the GEOS twins, and three
+// predicates on the same pair.
 // The shapes are live and verified once; each iteration writes into one
 // output shape, as a caller would.
 #include <benchmark/benchmark.h>
@@ -101,5 +102,37 @@ BENCHMARK(BM_DifferenceOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GeosDifferenceOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SymmetricalDifferenceOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GeosSymDifferenceOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
+
+// The predicates: each compiles its relation text and computes the full
+// relation of the two stars, as GEOS computes its answer from scratch.
+using OurPredicate = int (*)(HxShape *, HxShape *);
+using GeosPredicate = char (*)(GEOSContextHandle_t, const GEOSGeometry *, const GEOSGeometry *);
+
+void runOurPredicate(benchmark::State &state, OurPredicate p) {
+  hxtest::standinSession();
+  Ours s;
+  for (auto _ : state) benchmark::DoNotOptimize(p(s.a.shape, s.b.shape));
+}
+
+void runGeosPredicate(benchmark::State &state, GeosPredicate p) {
+  hxtest::GeosContext geos;
+  const StarPair pair;
+  hxtest::GeosGeometry a = hxtest::geosArea(geos.get(), {pair.a}), b = hxtest::geosArea(geos.get(), {pair.b});
+  for (auto _ : state) benchmark::DoNotOptimize(p(geos.get(), a.get(), b.get()));
+}
+
+void BM_IsOverlapping(benchmark::State &state) { runOurPredicate(state, HxShapeIsOverlapping); }
+void BM_GeosOverlaps(benchmark::State &state) { runGeosPredicate(state, GEOSOverlaps_r); }
+void BM_IsTouching(benchmark::State &state) { runOurPredicate(state, HxShapeIsTouching); }
+void BM_GeosTouches(benchmark::State &state) { runGeosPredicate(state, GEOSTouches_r); }
+void BM_IsDisjoint(benchmark::State &state) { runOurPredicate(state, HxShapeIsDisjoint); }
+void BM_GeosDisjoint(benchmark::State &state) { runGeosPredicate(state, GEOSDisjoint_r); }
+
+BENCHMARK(BM_IsOverlapping)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeosOverlaps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IsTouching)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeosTouches)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IsDisjoint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeosDisjoint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
