@@ -150,6 +150,12 @@ class SetOpsGeos : public hxtest::MemorySession {
     GeosGeometry gl = hxtest::geosLine(ctx(), line), garea = hxtest::geosArea(ctx(), area);
     const std::vector<SetOp> all = opsFor(HX_ENTITY_LINE);
     checkLengths(l.get(), va.get(), gl.get(), garea.get(), exact, {all[0], all[1]}, what);
+    // The area first: the handler takes the pair swapped.
+    checkLengths(l.get(), va.get(), gl.get(), garea.get(), exact,
+                 {{"intersection, area first",
+                   [](HxShape *line, HxShape *a, HxShape *o) { return intersectInto(a, line, o, HX_ENTITY_LINE); },
+                   GEOSIntersection_r}},
+                 what);
   }
 
  private:

@@ -189,6 +189,16 @@ TEST_F(SetOperations, DifferenceIntoItsOwnOperandReadsItFirst) {
   EXPECT_DOUBLE_EQ(areaOf(d.get()), 175);
   ASSERT_EQ(HxShapeSymmetricalDifference(c.get(), d.get(), c.get()), HX_OK);
   EXPECT_DOUBLE_EQ(areaOf(c.get()), 75);
+  // Both single outputs are the operands themselves.
+  Shape e(HX_ENTITY_AREA, ccw(0, 0, 10)), f(HX_ENTITY_AREA, ccw(5, 5, 10));
+  int count = 0;
+  HxShape **array = nullptr;
+  ASSERT_EQ(HxShapeOverlay(e.get(), f.get(), &count, e.get(), &array, f.get()), HX_OK);
+  ASSERT_EQ(count, 1);
+  EXPECT_DOUBLE_EQ(areaOf(array[0]), 25);
+  EXPECT_DOUBLE_EQ(areaOf(e.get()), 75);
+  EXPECT_DOUBLE_EQ(areaOf(f.get()), 75);
+  HxShapeFreeArray(count, array);
 }
 
 TEST_F(SetOperations, SymmetricalDifferenceOfDifferentKindsIsRefused) {
