@@ -37,7 +37,11 @@ HX_EXPORT int HxShapeDifference(HxShape *a, HxShape *b, HxShape *out);
 /* (a minus b) and (b minus a) as one shape; operands of one kind, or a
    line and a simple line (HX_E_INCOMPATIBLE_SHAPES otherwise). */
 HX_EXPORT int HxShapeSymmetricalDifference(HxShape *a, HxShape *b, HxShape *out);
-/* The union, always verified; operands of one kind, or a line and a simple
+/* The union, always verified (HXEXTRAVERIFY turns no verification off);
+   an area union that finds nothing is tried again at twice the resolution
+   and one that crosses itself at a tenth of the factor down to 2, each
+   about the combined envelope's minimum and only while the coordinates stay
+   on the 2^53 grid. Operands of one kind, or a line and a simple
    line. Points keep Z (M) when both operands have it, areas when either
    has it. */
 HX_EXPORT int HxShapeUnion(HxShape *a, HxShape *b, HxShape *out);
