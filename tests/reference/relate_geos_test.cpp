@@ -380,7 +380,11 @@ class RelateGeos : public hxtest::MemorySession {
     return p;
   }
 
-  void run(Kind k1, Kind k2, const Grid &grid, uint64_t seed, int pairs = kPairs) {
+  // Draws the two shapes' points of one pair.
+  using Drawer = std::function<void(Draw &, std::mt19937_64 &, Pts &, Pts &)>;
+
+  void run(Kind k1, Kind k2, const Grid &grid, uint64_t seed, int pairs = kPairs, const Drawer &draw = nullptr) {
+    std::mt19937_64 rng(seed);
     Draw d(grid, seed);
     std::mt19937_64 patterns(seed ^ 0x5eed);
     Programs programs;
@@ -392,8 +396,13 @@ class RelateGeos : public hxtest::MemorySession {
     Counts c;
     int printed = 0;
     for (int n = 0; c.pairs < pairs && n < 4 * pairs; ++n) {
-      const Pts pa = drawShape(d, k1, {});
-      const Pts pb = drawShape(d, k2, pa);
+      Pts pa, pb;
+      if (draw) {
+        draw(d, rng, pa, pb);
+      } else {
+        pa = drawShape(d, k1, {});
+        pb = drawShape(d, k2, pa);
+      }
       hxtest::VerifiedShape a(entityOf(k1), pa), b(entityOf(k2), pb);
       if (a.verify != 0 || b.verify != 0) {
         ++c.skipped;
@@ -480,6 +489,21 @@ class RelateGeos : public hxtest::MemorySession {
     run(k1, k2, kFine, seed + 1);
   }
 };
+
+// Stars of 1000 vertices with holes (the staging's sorted closure search)
+// and their boundaries opened into lines, round nearby centres.
+TEST_F(RelateGeos, LargeStars_100Pairs) {
+  const auto stars = [](bool lineB) {
+    return [lineB](Draw &, std::mt19937_64 &rng, Pts &a, Pts &b) {
+      const int64_t c = 2'000'000, shift = std::uniform_int_distribution<int64_t>(0, 900'000)(rng);
+      a = hxtest::areaPoints({hxtest::starPolygon(rng, 1000, 3, c, c, 500'000)});
+      const hxtest::Polygon other = hxtest::starPolygon(rng, 1000, 2, c + shift, c + shift / 3, 300'000);
+      b = lineB ? Pts(other.outer.begin(), other.outer.end() - 1) : hxtest::areaPoints({other});
+    };
+  };
+  run(kAreaKind, kAreaKind, kFine, 801, 50, stars(false));
+  run(kAreaKind, kLineKind, kFine, 802, 50, stars(true));
+}
 
 TEST_F(RelateGeos, AreaArea_20000PairsEachGrid) { both(kAreaKind, kAreaKind, 101); }
 TEST_F(RelateGeos, AreaLine_20000PairsEachGrid) { both(kAreaKind, kLineKind, 202); }

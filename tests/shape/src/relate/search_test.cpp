@@ -10,6 +10,7 @@
 #include "hx_relation.h"
 #include "hx_status.h"
 #include "hxs_relate.h"
+#include "hxs_verify.h"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
 #include "relate_programs.hpp"
@@ -116,6 +117,23 @@ TEST_F(SearchTest, MatricesAndBits) {
     for (int cell = 0; cell < HX_CELL_COUNT; ++cell)
       EXPECT_EQ(t.matrix.cell[cell], r.matrix.cell[3 * (cell % 3) + cell / 3]) << c.name << " cell " << cell;
   }
+}
+
+// Z plays no part: a line with a vertical step (a zero-length segment in
+// plan) relates as its plan line does, and keeps its Z array.
+TEST_F(SearchTest, ZIsIgnored) {
+  const Pts plan = lifted({{-5, 5}, {5, 5}, {5, 5}, {15, 5}});
+  hxtest::LiveShape withZ(kLine, plan, {0, 0, 10, 10});
+  hxtest::VerifiedShape without(kLine, lifted({{-5, 5}, {5, 5}, {15, 5}}));
+  Shape square(kArea, kSquare);
+  ASSERT_EQ(HxsShapeVerify(withZ.get()), 0);
+  ASSERT_EQ(without.verify, 0);
+  int64_t *z = withZ.get()->z;
+  const hxtest::Relation r = hxtest::relateShapes(square.get(), withZ.get());
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_EQ(r.text(), hxtest::relateShapes(square.get(), without.get()).text());
+  EXPECT_EQ(r.text(), "1F20F1102");
+  EXPECT_EQ(withZ.get()->z, z);
 }
 
 TEST_F(SearchTest, PredicatesThroughTheMachine) {
@@ -226,8 +244,10 @@ TEST_F(SearchTest, EnvelopeTest) {
   }
 }
 
-// Every allocation of a search failing in turn: the search reports no
-// memory and leaves no block behind (the session fixture checks).
+// Every allocation (and resize) of a search failing in turn: the search
+// reports no memory and leaves no block behind (the session fixture
+// checks), and the first run that succeeds gives the matrix of a run
+// without faults.
 TEST_F(SearchTest, AllocationFailures) {
   struct Pair {
     int e1;
@@ -236,26 +256,58 @@ TEST_F(SearchTest, AllocationFailures) {
     Pts b;
   } const pairs[] = {
       {kLine, {{-5, 5}, {5, 5}, {5, 20}}, kArea, kSquare},
+      {kLine, {{2, 0}, {8, 0}, {8, -5}}, kArea, kSquare},  // runs the overlays
       {kArea, hxtest::ccw(5, 5, 10), kArea, kSquare},
       {kMultiPoint, {{0, 0}, {5, 5}}, kMultiPoint, {{5, 5}, {9, 1}}},
       {kLine, {{0, 0}, {10, 0}, {10, 10}}, kLine, {{0, 0}, {10, 0}, {10, 5}}},
   };
-  for (const Pair &p : pairs) {
-    Shape a(p.e1, p.a), b(p.e2, p.b);
-    ASSERT_EQ(a.verify | b.verify, 0);
-    const std::string expected = hxtest::relateShapes(a.get(), b.get()).text();
-    for (long long nth = 1;; ++nth) {
-      failNth(HXP_SVC_MEMORY_ALLOC, nth);
-      const hxtest::Relation r = hxtest::relateShapes(a.get(), b.get());
-      hxp_fault_clear();
-      if (r.rc == 0) {
-        EXPECT_EQ(r.text(), expected);
-        break;
+  for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
+    for (const Pair &p : pairs) {
+      Shape a(p.e1, p.a), b(p.e2, p.b);
+      ASSERT_EQ(a.verify | b.verify, 0);
+      const std::string expected = hxtest::relateShapes(a.get(), b.get()).text();
+      for (long long nth = 1;; ++nth) {
+        const long long before = liveBlocks();
+        failNth(service, nth);
+        const hxtest::Relation r = hxtest::relateShapes(a.get(), b.get());
+        hxp_fault_clear();
+        EXPECT_EQ(liveBlocks(), before) << "allocation " << nth;
+        if (r.rc == 0) {
+          EXPECT_EQ(r.text(), expected);
+          break;
+        }
+        EXPECT_EQ(r.rc, HX_E_NO_MEMORY) << "allocation " << nth;
+        ASSERT_LT(nth, 50);
       }
-      EXPECT_EQ(r.rc, HX_E_NO_MEMORY) << "allocation " << nth;
-      ASSERT_LT(nth, 50);
     }
   }
+}
+
+// The work blocks come from the allocator the caller names, and all go
+// back to it.
+TEST_F(SearchTest, CallersAllocator) {
+  struct Counting {
+    long long taken = 0, given = 0;
+    static void *allocate(void *c, size_t bytes) {
+      ++static_cast<Counting *>(c)->taken;
+      return HxsMalloc(bytes);
+    }
+    static void release(void *c, void *block) {
+      if (block != nullptr) ++static_cast<Counting *>(c)->given;
+      HxsFree(block);
+    }
+  } counting;
+  const HxsAllocator allocator{Counting::allocate, Counting::release, &counting};
+  Shape line(kLine, {{-5, 5}, {5, 5}, {5, 20}}), square(kArea, kSquare);
+  Shape points(kMultiPoint, {{0, 0}, {5, 5}}), others(kMultiPoint, {{5, 5}, {9, 1}});
+  const hxtest::Relation r = hxtest::relateShapes(line.get(), square.get(), &allocator);
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_EQ(r.text(), hxtest::relateShapes(line.get(), square.get()).text());
+  EXPECT_EQ(counting.taken, 3);  // both stagings and the point flags
+  const hxtest::Relation m = hxtest::relateShapes(points.get(), others.get(), &allocator);
+  ASSERT_EQ(m.rc, 0);
+  EXPECT_EQ(counting.taken, 4);  // the point copy
+  EXPECT_EQ(counting.given, counting.taken);
 }
 
 }  // namespace
