@@ -16,27 +16,20 @@
 #include "hxs_verify.h"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
+#include "operation_shapes.hpp"
 
 namespace {
 
 using hxtest::cat;
 using hxtest::ccw;
 using hxtest::LiveShape;
-using P = HxSimpleIntPoint;
-
-constexpr P kSep{-1, 0};
+using optest::kSep;
+using optest::Out;
+using optest::P;
+using optest::pointsOf;
+using optest::Shape;
 
 class Relations : public hxtest::MemorySession {};
-
-struct Shape {
-  LiveShape live;
-  int verify;
-  Shape(int entity, const std::vector<P> &pts, const std::vector<int64_t> &z = {})
-      : live(entity, pts, z), verify(live.rc == 0 ? HxsShapeVerify(live.get()) : live.rc) {}
-  HxShape *get() const { return live.get(); }
-};
-
-std::vector<P> pointsOf(const HxShape *s) { return {s->points, s->points + s->numPoints}; }
 
 using Predicate = int (*)(HxShape *, HxShape *);
 const Predicate kPredicates[] = {HxShapeIsTouching,   HxShapeIsWithin,      HxShapeIsContaining,

@@ -20,6 +20,7 @@
 #include "hxs_verify.h"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
+#include "operation_shapes.hpp"
 #include "shape/src/operations/operations.hpp"
 
 namespace {
@@ -27,33 +28,18 @@ namespace {
 using hxtest::cat;
 using hxtest::ccw;
 using hxtest::LiveShape;
-using P = HxSimpleIntPoint;
-
-constexpr P kSep{-1, 0};
+using optest::kSep;
+using optest::Out;
+using optest::P;
+using optest::pointsOf;
+using optest::Shape;
 
 class SetOperations : public hxtest::MemorySession {};
-
-// A live shape verified as its kind.
-struct Shape {
-  LiveShape live;
-  int verify;
-  Shape(int entity, const std::vector<P> &pts, const std::vector<int64_t> &z = {}, const std::vector<int64_t> &m = {})
-      : live(entity, pts, z, m), verify(live.rc == 0 ? HxsShapeVerify(live.get()) : live.rc) {}
-  HxShape *get() const { return live.get(); }
-};
-
-struct Out {
-  HxShape *shape = nullptr;
-  Out() { HxShapeCreate(nullptr, &shape); }
-  ~Out() { HxShapeFree(shape); }
-  HxShape *get() const { return shape; }
-};
 
 double areaOf(HxShape *s) { return HxsShapeArea(s); }
 int partsOf(const HxShape *s) {
   return s->numPoints == 0 ? 0 : 1 + static_cast<int>(std::count(s->points, s->points + s->numPoints, kSep));
 }
-std::vector<P> pointsOf(const HxShape *s) { return {s->points, s->points + s->numPoints}; }
 
 TEST_F(SetOperations, OverlayWithANilOperandLeavesTheSingleOutputsAlone) {
   Shape a(HX_ENTITY_AREA, ccw(0, 0, 10));
