@@ -15,9 +15,10 @@
 //   (c) IDENTICAL means equal segments, not GEOSEquals;
 //   (d) GEOS: where a crossing that does not fall on the grid lies inside
 //       a stretch two lines (or a line and a ring) share, or where parts
-//       of a line cross off the grid, GEOSRelate can give a line's
-//       interior with the other line or ring a dimension that its own
-//       GEOSIntersection of the two denies; ours gives that dimension.
+//       of a line cross off the grid, GEOSRelate can give a cell of a
+//       line's interior a dimension that its own overlay of the two
+//       (GEOSIntersection, GEOSDifference) denies; ours gives the
+//       overlay's.
 // Lines that run over themselves are left out: GEOS dissolves the repeat.
 // Any other disagreement fails the test.
 #include <geos_c.h>
@@ -167,7 +168,34 @@ int entityOf(Kind k) {
   }
 }
 
+// A run of consecutive vertices of the other shape (a ring's or a line's),
+// reversed at times and carried on by a step: a line along its boundary.
+Pts alongOther(Draw &d, const Pts &other) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i + 1 < other.size(); ++i)
+    if (!(other[i].x == -1 && other[i].y == 0) && !(other[i + 1].x == -1 && other[i + 1].y == 0)) starts.push_back(i);
+  if (starts.empty()) return d.line(1);
+  size_t i = starts[static_cast<size_t>(d.uniform(0, static_cast<int64_t>(starts.size()) - 1))];
+  Pts run{other[i]};
+  for (int64_t n = d.uniform(1, 3); n > 0 && i + 1 < other.size() && !(other[i + 1].x == -1 && other[i + 1].y == 0);
+       --n, ++i)
+    if (!(other[i + 1].x == run.front().x && other[i + 1].y == run.front().y)) run.push_back(other[i + 1]);
+  if (run.size() < 2) return d.line(1);
+  if (d.uniform(0, 1)) std::reverse(run.begin(), run.end());
+  if (d.uniform(0, 1)) {
+    const Run step = d.walk(2);
+    const P next{run.back().x + step[1].x - step[0].x, run.back().y + step[1].y - step[0].y};
+    if (next.x > 0 && next.y > 0 && !(next.x == run.back().x && next.y == run.back().y)) run.push_back(next);
+  }
+  return run;
+}
+
 Pts drawShape(Draw &d, Kind k, const Pts &other) {
+  // Now and then the other shape again, or a line along it.
+  if (!other.empty() && d.uniform(0, 11) == 0) {
+    if (k == kLineKind) return alongOther(d, other);
+    return other;
+  }
   switch (k) {
     case kPointKind: return other.empty() || d.uniform(0, 2) == 0 ? d.points(1) : d.pointsNear(other, 1);
     case kMultiPointKind:
@@ -314,43 +342,43 @@ class RelateGeos : public hxtest::MemorySession {
     GEOSLength_r(ctx(), g, &lg);
     return u == nullptr || lu < lg - 1e-6;
   }
-  // The dimension of the intersection of two closures, by GEOS's overlay.
-  int overlayDimension(const GEOSGeometry *a, const GEOSGeometry *b) {
-    GeosGeometry i(GEOSIntersection_r(ctx(), a, b), hxtest::GeosDeleter{ctx()});
-    if (i == nullptr || GEOSisEmpty_r(ctx(), i.get())) return -1;
+  // The dimension of a GEOS result, -1 when empty.
+  int dimensionOf(GEOSGeometry *raw) {
+    GeosGeometry g(raw, hxtest::GeosDeleter{ctx()});
+    if (g == nullptr || GEOSisEmpty_r(ctx(), g.get())) return -1;
     int d = -1;
-    for (int k = 0; k < GEOSGetNumGeometries_r(ctx(), i.get()); ++k) {
-      const GEOSGeometry *g = GEOSGetGeometryN_r(ctx(), i.get(), k);
-      if (!GEOSisEmpty_r(ctx(), g)) d = std::max(d, GEOSGeom_getDimensions_r(ctx(), g));
+    for (int k = 0; k < GEOSGetNumGeometries_r(ctx(), g.get()); ++k) {
+      const GEOSGeometry *part = GEOSGetGeometryN_r(ctx(), g.get(), k);
+      if (!GEOSisEmpty_r(ctx(), part)) d = std::max(d, GEOSGeom_getDimensions_r(ctx(), part));
     }
     return d;
   }
-  // Class (d): every cell where the matrices differ is a line's interior
-  // with the other line or an area's boundary (II of two lines, IB or BI
-  // of a line and an area), where ours, 0 or 1, is the dimension of
-  // GEOSIntersection of the two closures.
+  // Class (d): every cell where the matrices differ is one that GEOS's own
+  // overlay of the two decides for a line, and it decides as ours: a
+  // line's interior with the other line or an area's boundary (II of two
+  // lines, IB or BI of a line and an area) by GEOSIntersection of the two
+  // closures, where ours is 0 or 1; a line's interior with the other's
+  // exterior (IE or EI) by GEOSDifference.
   bool stretchesMissed(const GEOSGeometry *a, const GEOSGeometry *b, const std::string &ours,
                        const std::string &theirs) {
     for (int k = 0; k < 9; ++k) {
       if (ours[k] == theirs[k]) continue;
-      if ((ours[k] != '0' && ours[k] != '1') || theirs[k] == '2') return false;
-      GeosGeometry boundary;
-      const GEOSGeometry *x = nullptr, *y = nullptr;
-      if (k == 0 && isLine(a) && isLine(b)) {
-        x = a;
-        y = b;
-      } else if (k == 1 && isLine(a) && isArea(b)) {
-        boundary = GeosGeometry(GEOSBoundary_r(ctx(), b), hxtest::GeosDeleter{ctx()});
-        x = a;
-        y = boundary.get();
-      } else if (k == 3 && isArea(a) && isLine(b)) {
-        boundary = GeosGeometry(GEOSBoundary_r(ctx(), a), hxtest::GeosDeleter{ctx()});
-        x = boundary.get();
-        y = b;
-      } else {
-        return false;
+      const int want = ours[k] == 'F' ? -1 : ours[k] - '0';
+      int got = -2;
+      if (k == 0 && isLine(a) && isLine(b) && want >= 0) {
+        got = dimensionOf(GEOSIntersection_r(ctx(), a, b));
+      } else if (k == 1 && isLine(a) && isArea(b) && want >= 0) {
+        GeosGeometry boundary(GEOSBoundary_r(ctx(), b), hxtest::GeosDeleter{ctx()});
+        got = dimensionOf(GEOSIntersection_r(ctx(), a, boundary.get()));
+      } else if (k == 3 && isArea(a) && isLine(b) && want >= 0) {
+        GeosGeometry boundary(GEOSBoundary_r(ctx(), a), hxtest::GeosDeleter{ctx()});
+        got = dimensionOf(GEOSIntersection_r(ctx(), boundary.get(), b));
+      } else if (k == 2 && isLine(a) && want != 0) {
+        got = dimensionOf(GEOSDifference_r(ctx(), a, b));
+      } else if (k == 6 && isLine(b) && want != 0) {
+        got = dimensionOf(GEOSDifference_r(ctx(), b, a));
       }
-      if (overlayDimension(x, y) != ours[k] - '0') return false;
+      if (got != want) return false;
     }
     return true;
   }

@@ -56,9 +56,9 @@ int wedge(const P &u, const P &w, const P &d) {
   return cross(w, d) >= 0 && cross(d, u) >= 0 ? -1 : 1;
 }
 
-// A vertex v of the area shape `area` lies inside the segment t of the
-// other shape: each way t runs from it goes into the area or out of it.
-void passVertex(SearchState &s, int area, const HxsStagedShell &ring, const P *v, const Seg &t) {
+// A ring vertex v of an area lies inside the segment t of the other
+// shape: each way t runs from it goes into the area or out of it.
+void passVertex(SearchState &s, const HxsStagedShell &ring, const P *v, const Seg &t) {
   const P u{ringNext(ring, v)->x - v->x, ringNext(ring, v)->y - v->y};
   const P w{ringPrevious(ring, v)->x - v->x, ringPrevious(ring, v)->y - v->y};
   const int own = s.dim(t.shape) == 2 ? kBoundary : kInterior;
@@ -69,7 +69,6 @@ void passVertex(SearchState &s, int area, const HxsStagedShell &ring, const P *v
     s.atLeastFor(t.shape, own, side > 0 ? kInterior : kExterior, 1);
     if (own == kBoundary) s.atLeastFor(t.shape, kInterior, side > 0 ? kInterior : kExterior, 2);
   }
-  (void)area;
 }
 
 void resolve_parallel(SearchState &s, const Seg &a, const Seg &b, int sharedA, int sharedB) {
@@ -151,7 +150,7 @@ void resolve_parallel(SearchState &s, const Seg &a, const Seg &b, int sharedA, i
     const Seg &t = v == &a ? b : a;
     for (int i = 0; i < 2; ++i)
       if (within(v->p[i], t) && !samePoint(v->p[i], t.p[0]) && !samePoint(v->p[i], t.p[1]))
-        passVertex(s, v->shape, *v->shell, v->p + i, t);
+        passVertex(s, *v->shell, v->p + i, t);
   }
 }
 
@@ -159,7 +158,7 @@ void resolve_parallel(SearchState &s, const Seg &a, const Seg &b, int sharedA, i
 // touching segment's far end tells on which side it goes on.
 void touch(SearchState &s, const Seg &touched, const Seg &touching, int vertex) {
   s.flagOf(touched.shape, touched.p) |= kSegmentTouched;
-  if (s.dim(touching.shape) == 2) passVertex(s, touching.shape, *touching.shell, touching.p + vertex, touched);
+  if (s.dim(touching.shape) == 2) passVertex(s, *touching.shell, touching.p + vertex, touched);
   if (s.dim(touched.shape) != 2) return;
   const P *far = &touching.p[1 - vertex];
   const int dTouching = s.dim(touching.shape);

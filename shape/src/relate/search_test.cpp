@@ -267,10 +267,12 @@ int HxsSrchTest2With(HxsStagedShape *staged1, HxsStagedShape *staged2, int32_t *
   }
   const bool all1 = allcommon(s, 1), all2 = allcommon(s, 2);
   if (all1 && all2) {
-    if (dim1 != 2) *mask |= HX_REL_WITHIN;
-    if (dim2 != 2) *mask |= HX_REL_CONTAINS;
-    if ((dim1 == 2) == (dim2 == 2)) *mask |= HX_REL_IDENTICAL;
-    *mask |= HX_REL_WITHIN | HX_REL_CONTAINS | HX_REL_COMMON_VERTEX;
+    // Each lies on the other: a shape lies within the other unless it is
+    // the area of a line on its boundary.
+    if (dim1 <= dim2) *mask |= HX_REL_WITHIN;
+    if (dim2 <= dim1) *mask |= HX_REL_CONTAINS;
+    if (dim1 == dim2) *mask |= HX_REL_IDENTICAL;
+    *mask |= HX_REL_COMMON_VERTEX;
   } else if (all1 && dim1 != 2) {
     *mask |= HX_REL_WITHIN;
   } else if (all2 && dim2 != 2) {

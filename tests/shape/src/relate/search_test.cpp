@@ -79,7 +79,9 @@ TEST_F(SearchTest, MatricesAndBits) {
       {"line inside an area", kLine, {{2, 2}, {8, 8}}, kArea, kSquare, "1FF0FF212", 0x80 | 0x800, 0},
       {"line through two vertices", kLine, {{-5, -5}, {15, 15}}, kArea, kSquare, "101FF0212", 0x80, 0x800},
       {"line end on an edge, inside", kLine, {{5, 0}, {5, 5}}, kArea, kSquare, "1FF00F212", 0x80 | 0x800, 0},
-      {"line on the whole boundary", kLine, kSquare, kArea, kSquare, "F1FFFF2F2", 0x800, 0x80},
+      // Each lies on the other, but an area never lies within a line.
+      {"line on the whole boundary", kLine, kSquare, kArea, kSquare, "F1FFFF2F2", 0x800, 0x80 | 0x1000 | 0x40},
+      {"equal areas", kArea, kSquare, kArea, kSquare, "2FFF1FFF2", 0x40 | 0x800 | 0x1000 | 0x8, 0x10},
       {"area within area", kArea, hxtest::ccw(2, 2, 3), kArea, kSquare, "2FF1FF212", 0x80 | 0x800, 0x1000},
       {"area within, touching a side", kArea, hxtest::ccw(0, 2, 3), kArea, kSquare, "2FF11F212", 0x80 | 0x800, 0},
       {"overlapping squares", kArea, hxtest::ccw(5, 5, 10), kArea, kSquare, "212101212", 0x1 | 0x80, 0x800},
