@@ -191,9 +191,15 @@ int S_FlushShells(HxBuildShellList *list, HxShape *out) {
   return HX_OK;
 }
 
-// Appends a traced ring or path of the Z/M build to out, growing it.
-int S_ConnectShape(void *context, const HxIntPoint *points, int count) {
-  auto *out = static_cast<HxShape *>(context);
+// The Z and M of a traced point, where it has them.
+inline int64_t zOf(const HxIntPoint &p) { return p.z; }
+inline int64_t mOf(const HxIntPoint &p) { return p.m; }
+inline int64_t zOf(const HxSimpleIntPoint &) { return hxs::kMissingZ; }
+inline int64_t mOf(const HxSimpleIntPoint &) { return hxs::kMissingM; }
+
+// Appends a traced ring or path to out as a part of its own, growing out.
+template <class Point>
+int S_ConnectShape(HxShape *out, const Point *points, int count) {
   const int had = out->numPoints;
   const int64_t needed = int64_t{had} + 1 + count;
   if (needed > INT32_MAX) return HX_E_NO_MEMORY;
@@ -208,15 +214,16 @@ int S_ConnectShape(void *context, const HxIntPoint *points, int count) {
   }
   for (int i = 0; i < count; ++i, ++at) {
     out->points[at] = {points[i].x, points[i].y};
-    if (out->z) out->z[at] = points[i].z;
-    if (out->m) out->m[at] = points[i].m;
+    if (out->z) out->z[at] = zOf(points[i]);
+    if (out->m) out->m[at] = mOf(points[i]);
   }
   out->numPoints = at;
   return HX_OK;
 }
 
-int connectShape(void *context, const HxIntPoint *points, int count, double) {
-  return S_ConnectShape(context, points, count);
+template <class Point>
+int connectShape(void *context, const Point *points, int count, double) {
+  return S_ConnectShape(static_cast<HxShape *>(context), points, count);
 }
 
 // The segments of the line, consecutive points of one part, in a block that
@@ -280,19 +287,23 @@ int build(HxShape *line, int mode, int dissolve, int option, HxShape *out) {
     if (indexed < 0) return indexed;
     if (indexed < 1) return HX_E_INVALID_SHAPE;
     if (int rc = traced(HxsMConnect3M(static_cast<HxsIndexRecord3M *>(block.get()), indexed, mode, option,
-                                      connectShape, out)))
+                                      connectShape<HxIntPoint>, out)))
       return rc;
   } else {
     if (int rc = segmentsOf<Segment2, HxsIndexRecord>(line, block, &count)) return rc;
     const int indexed = HxsMLIndex(block.get(), count, lineMode, unique);
     if (indexed < 0) return indexed;
     if (indexed < 1) return HX_E_INVALID_SHAPE;
-    ShellListGuard shells;
-    shells.list.ref = out->coordRef;
-    if (int rc = traced(HxsMConnect(static_cast<HxsIndexRecord *>(block.get()), indexed, mode, S_SaveShell,
-                                    &shells.list)))
-      return rc;
-    if (int rc = S_FlushShells(&shells.list, out)) return rc;
+    auto *index = static_cast<HxsIndexRecord *>(block.get());
+    // Open paths have no area to group them by: each is a part of its own.
+    if (lineMode) {
+      if (int rc = traced(HxsMConnect(index, indexed, mode, connectShape<HxSimpleIntPoint>, out))) return rc;
+    } else {
+      ShellListGuard shells;
+      shells.list.ref = out->coordRef;
+      if (int rc = traced(HxsMConnect(index, indexed, mode, S_SaveShell, &shells.list))) return rc;
+      if (int rc = S_FlushShells(&shells.list, out)) return rc;
+    }
   }
   HxsShapeSetCalcFlags(out, 0);
   return asInvalidShape(HxsShapeVerify(out));

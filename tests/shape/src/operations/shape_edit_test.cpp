@@ -386,4 +386,41 @@ TEST_F(ShapeEdit, ClipAndBuildReportEveryAllocationFailure) {
   sweep("build with z", [&](HxShape *o) { return HxShapeBuild(ringsZ.get(), 2, 0, 0, o); });
 }
 
+
+TEST_F(ShapeEdit, BuildPathsAndClipAParametricShape) {
+  // Mode 1: the paths between end points and junctions, each a part of a
+  // simple line, with or without Z.
+  for (const bool withZ : {false, true}) {
+    const std::vector<P> pts = cat({{{0, 0}, {10, 0}}, {kSep}, {{10, 0}, {10, 10}}, {kSep}, {{30, 0}, {40, 0}}});
+    std::vector<int64_t> z;
+    if (withZ) z.assign(pts.size(), 1);
+    Shape line(HX_ENTITY_LINE, pts, z);
+    Out out;
+    ASSERT_EQ(HxShapeBuild(line.get(), 1, 0, 0, out.get()), 0) << withZ;
+    EXPECT_EQ(out.get()->entity, HX_ENTITY_SIMPLE_LINE | HX_ENTITY_MULTIPART) << withZ;
+    EXPECT_EQ(partsOf(out.get()), 2) << withZ;
+    EXPECT_DOUBLE_EQ(HxsShapeLength(out.get()), 30.0) << withZ;
+  }
+  // A circle is clipped through its generated points.
+  Out circle, out;
+  ASSERT_EQ(HxShapeGenerateCircle(15, 15, 8, 40, circle.get()), 0);
+  ASSERT_EQ(HxShapeClip(circle.get(), &kBox, out.get()), 0);
+  EXPECT_EQ(out.get()->entity, HX_ENTITY_AREA);
+  EXPECT_DOUBLE_EQ(HxsShapeArea(out.get()), 100.0);
+}
+
+// Sizes are computed in 64 bits and refused before anything is read: the
+// record claims far more points than its arrays hold.
+TEST_F(ShapeEdit, HugePointCountsAreRefused) {
+  for (const int32_t claimed : {1'200'000'000, INT32_MAX}) {
+    Shape line(HX_ENTITY_LINE, ccw(0, 0, 10));
+    const int32_t real = line.get()->numPoints;
+    line.get()->numPoints = claimed;
+    Out out;
+    EXPECT_EQ(HxShapeBuild(line.get(), 2, 0, 0, out.get()), HX_E_NO_MEMORY) << claimed;
+    EXPECT_EQ(out.get()->numPoints, 0);
+    line.get()->numPoints = real;
+  }
+}
+
 }  // namespace
