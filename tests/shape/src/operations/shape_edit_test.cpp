@@ -423,4 +423,24 @@ TEST_F(ShapeEdit, HugePointCountsAreRefused) {
   }
 }
 
+// Shapes that only touch the rectangle reach their handler: a line through
+// a corner leaves nothing, one running along an edge keeps that run.
+TEST_F(ShapeEdit, ClipOfLinesTouchingTheRectangle) {
+  struct Case {
+    const char *what;
+    std::vector<P> line, want;
+  } cases[] = {
+      {"through the corner", {{0, 0}, {10, 10}}, {}},
+      {"along the bottom edge", {{0, 10}, {30, 10}}, {{10, 10}, {20, 10}}},
+      {"along the right edge", {{20, 0}, {20, 30}}, {{20, 10}, {20, 20}}},
+  };
+  for (const Case &c : cases) {
+    Shape line(HX_ENTITY_LINE, c.line);
+    Out out;
+    EXPECT_EQ(HxShapeClip(line.get(), &kBox, out.get()), 0) << c.what;
+    EXPECT_EQ(pointsOf(out.get()), c.want) << c.what;
+    EXPECT_EQ(out.get()->entity, c.want.empty() ? HX_ENTITY_NIL : HX_ENTITY_LINE) << c.what;
+  }
+}
+
 }  // namespace
