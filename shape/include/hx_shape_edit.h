@@ -29,10 +29,10 @@ HX_EXPORT int HxShapeClip(HxShape *shape, const HxEnvelope *envelope, HxShape *o
    or the other, 4 and 5 follow the segments' direction. dissolve 1 drops
    every segment that occurs more than once; option says which of Z (bit 1)
    and M (bit 2) tell nodes apart when the line has Z or M. Without Z and M,
-   holes go with the smallest outer ring that holds them. HX_E_INVALID_SHAPE
-   when nothing is traced or no outer ring is, HX_E_INVALID_CLOSURE when no
-   ring closes. out takes the line's coordinate reference; on failure it is
-   nil. */
+   holes go with the smallest outer ring that holds them; with Z or M, and
+   for the paths of mode 1, every traced ring or path is a part of its own.
+   HX_E_INVALID_SHAPE when nothing is traced or no outer ring is. out takes
+   the line's coordinate reference; on failure it is nil. */
 HX_EXPORT int HxShapeBuild(HxShape *line, int32_t mode, int32_t dissolve, int32_t option, HxShape *out);
 
 /* The part edits work on a copy of the target and write it back only once
