@@ -1,0 +1,127 @@
+// Clipping a shape to an axis-parallel rectangle: the rectangle is built as
+// an area in the shape's own reference, then points are box-tested, lines
+// cut by the line-to-area clip and areas intersected by the area overlay.
+#include <cstdint>
+
+#include "hx_generate.h"
+#include "hx_shape_edit.h"
+#include "hxs_overlay.h"
+#include "hxs_parts.h"
+#include "hxs_verify.h"
+#include "operations.hpp"
+#include "shape/src/core/generate_common.hpp"
+
+namespace {
+
+using namespace hxs::ops;
+using hxs::generate::dropArrays;
+
+// The area overlay's sliver thresholds: the smallest ring area kept, and the
+// largest squared envelope side over area, tighter for generated points,
+// whose chords make thin rings.
+constexpr double kMinRingArea = 0.5;
+constexpr double kMaxSliverRatio = 1e12;
+constexpr double kMaxSliverRatioGenerated = 1e8;
+
+bool envelopesMeet(const HxIntEnvelope &a, const HxIntEnvelope &b) {
+  return !(a.xmax < b.xmin || a.ymax < b.ymin || b.xmax < a.xmin || b.ymax < a.ymin);
+}
+
+int S_point_clip(HxShape *shape, HxShape *rect, HxShape *out) {
+  const HxIntEnvelope &r = rect->envelope;
+  dropArrays(out, shape->z != nullptr, shape->m != nullptr);
+  if (int rc = HxsShapeAllocate(out, shape->numPoints, shape->z ? 1 : 0, shape->m ? 1 : 0)) return rc;
+  int kept = 0;
+  for (int i = 0; i < shape->numPoints; ++i) {
+    const HxSimpleIntPoint &p = shape->points[i];
+    if (p.x < r.xmin || p.x > r.xmax || p.y < r.ymin || p.y > r.ymax) continue;
+    out->points[kept] = p;
+    if (out->z) out->z[kept] = shape->z[i];
+    if (out->m) out->m[kept] = shape->m[i];
+    ++kept;
+  }
+  out->numPoints = kept;
+  out->entity = static_cast<int16_t>(kept == 0   ? HX_ENTITY_NIL
+                                     : kept == 1 ? HX_ENTITY_POINT
+                                                 : HX_ENTITY_POINT | HX_ENTITY_MULTIPART);
+  HxsShapeSetCalcFlags(out, 0);
+  return HX_OK;
+}
+
+// Each kept piece of the line clip, appended to out; a failed append stops
+// the clip with its status.
+int S_LinearClipFunc(void *out, HxShape *piece) { return HxsShapeAddPart(piece, static_cast<HxShape *>(out)); }
+
+int S_line_clip(HxShape *line, HxShape *rect, HxShape *out) {
+  const int64_t room = 2 * int64_t{line->numPoints};
+  if (room > INT32_MAX) return HX_E_NO_MEMORY;
+  const int wantZ = line->z ? 1 : 0, wantM = line->m ? 1 : 0;
+  dropArrays(out, wantZ, wantM);
+  if (int rc = HxsShapeAllocate(out, static_cast<int>(room), wantZ, wantM)) return rc;
+  Temp work;
+  if (int rc = work.create(line->coordRef)) return rc;
+  if (int rc = HxsShapeAllocate(work.get(), static_cast<int>(room), wantZ, wantM)) return rc;
+  const int rc = HxsLinearFClipToArea(rect, line, work.get(), S_LinearClipFunc, out);
+  if (rc < 0) {
+    HxsShapeMakeEmpty(out);
+    return rc;
+  }
+  return HX_OK;
+}
+
+class OverlayPieces {
+ public:
+  ~OverlayPieces() { HxsFreeOverlay(&result); }
+  HxsOverlayResult result{};
+};
+
+int S_area_clip(HxShape *area, HxShape *rect, HxShape *out) {
+  const int wantZ = area->z ? 1 : 0, wantM = area->m ? 1 : 0;
+  dropArrays(out, wantZ, wantM);
+  const double ratio = (area->flags & HX_SHAPE_POINTS_GENERATED) ? kMaxSliverRatioGenerated : kMaxSliverRatio;
+  OverlayPieces pieces;
+  if (int rc = HxsOverlay(area, rect, &pieces.result, kMinRingArea, ratio)) return rc;
+  HxShape *both = pieces.result.both;
+  if (both == nullptr) return HX_OK;
+  if (int rc = HxsShapeAllocate(out, both->numPoints, wantZ, wantM)) return rc;
+  return HxsShapeMemcpy(out, both);
+}
+
+int clip(HxShape *shape, const HxEnvelope *envelope, HxShape *out) {
+  if (int rc = resetTo(out, shape->coordRef)) return rc;
+  if (int rc = generatedPoints(shape)) return rc;
+  if (!isNil(shape)) {
+    const int rc = validEnvelope(shape);
+    if (rc != HX_OK) return rc == HX_E_FALSE ? HX_E_SHAPE_INTEGRITY : rc;
+  }
+  Temp rect;
+  if (int rc = rect.create(shape->coordRef)) return rc;
+  if (int rc = HxShapeGenerateRectangle(envelope, rect.get())) return rc;
+  if (int rc = validEnvelope(rect.get())) return rc;
+  if (isNil(shape) || !envelopesMeet(shape->envelope, rect.get()->envelope)) return HX_OK;
+
+  int rc;
+  switch (lowByte(shape)) {
+    case HX_ENTITY_POINT: rc = S_point_clip(shape, rect.get(), out); break;
+    case HX_ENTITY_LINE:
+    case HX_ENTITY_SIMPLE_LINE: rc = S_line_clip(shape, rect.get(), out); break;
+    case HX_ENTITY_AREA: rc = S_area_clip(shape, rect.get(), out); break;
+    default: return HX_E_INVALID_ENTITY_TYPE;
+  }
+  if (rc == HX_OK && !isNil(out)) rc = asInvalidShape(HxsShapeVerify(out));
+  return rc;
+}
+
+}  // namespace
+
+int HxShapeClip(HxShape *shape, const HxEnvelope *envelope, HxShape *out) {
+  if (!HxsShapeIsActive(shape) || !HxsShapeIsActive(out)) return HX_E_INVALID_SHAPE_OBJECT;
+  if (envelope == nullptr) return HX_E_NULL_ARGUMENT;
+  if (envelope->xmin > envelope->xmax || envelope->ymin > envelope->ymax) return HX_E_INVALID_ENVELOPE;
+  if (S_ShapeIsReadOnly(out)) return HX_E_READ_ONLY;
+  Output o(out, shape, shape);
+  int rc = o.open(shape->coordRef);
+  if (rc == HX_OK) rc = clip(shape, envelope, o.get());
+  if (rc != HX_OK) HxsShapeMakeEmpty(o.get());
+  return o.commit(rc);
+}
