@@ -16,13 +16,6 @@ namespace {
 using namespace hxs::ops;
 using hxs::generate::dropArrays;
 
-// The area overlay's sliver thresholds: the smallest ring area kept, and the
-// largest squared envelope side over area, tighter for generated points,
-// whose chords make thin rings.
-constexpr double kMinRingArea = 0.5;
-constexpr double kMaxSliverRatio = 1e12;
-constexpr double kMaxSliverRatioGenerated = 1e8;
-
 bool envelopesMeet(const HxIntEnvelope &a, const HxIntEnvelope &b) {
   return !(a.xmax < b.xmin || a.ymax < b.ymin || b.xmax < a.xmin || b.ymax < a.ymin);
 }
@@ -78,7 +71,7 @@ class OverlayPieces {
 int S_area_clip(HxShape *area, HxShape *rect, HxShape *out) {
   const int wantZ = area->z ? 1 : 0, wantM = area->m ? 1 : 0;
   dropArrays(out, wantZ, wantM);
-  const double ratio = (area->flags & HX_SHAPE_POINTS_GENERATED) ? kMaxSliverRatioGenerated : kMaxSliverRatio;
+  const double ratio = maxSliverRatio(area);
   OverlayPieces pieces;
   if (int rc = HxsOverlay(area, rect, &pieces.result, kMinRingArea, ratio)) return rc;
   HxShape *both = pieces.result.both;

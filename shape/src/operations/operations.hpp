@@ -21,6 +21,12 @@ inline bool isLine(const HxShape *s) { return (s->entity & (HX_ENTITY_LINE | HX_
 inline bool isArea(const HxShape *s) { return (s->entity & HX_ENTITY_AREA) != 0; }
 inline bool isSeparator(const HxSimpleIntPoint &p) { return p.x == kSeparator.x && p.y == kSeparator.y; }
 
+// Sliver thresholds of the area overlay: the smallest ring area kept, and
+// the largest squared envelope side over area, tighter for the generated
+// points of a parametric shape, whose chords make thin rings.
+constexpr double kMinRingArea = 0.5;
+inline double maxSliverRatio(const HxShape *s) { return (s->flags & HX_SHAPE_POINTS_GENERATED) ? 1e8 : 1e12; }
+
 // The dimension of a kind: nil -1, point 0, lines 1, area 2; -1 as well for
 // a kind of no class.
 int dimension(const HxShape *s);

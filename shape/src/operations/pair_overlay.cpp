@@ -9,13 +9,6 @@ namespace hxs::ops {
 
 namespace {
 
-// Sliver thresholds of the area overlay: the smallest ring area kept, and
-// the largest squared envelope side over area, tighter for the generated
-// points of a parametric shape, whose chords make thin rings.
-constexpr double kMinRingArea = 0.5;
-constexpr double kMaxSliverRatio = 1e12;
-constexpr double kMaxSliverRatioGenerated = 1e8;
-
 class EngineResult {
  public:
   ~EngineResult() { HxsFreeOverlay(&result); }
@@ -77,7 +70,7 @@ int S_OverlayLinePolygon(HxShape *line, HxShape *area, int *count, HxShape *only
 
 int S_OverlayPolygonPolygon(HxShape *first, HxShape *second, int *count, HxShape *onlyFirst, HxShape ***array,
                             HxShape *onlySecond) {
-  const double ratio = (first->flags & HX_SHAPE_POINTS_GENERATED) ? kMaxSliverRatioGenerated : kMaxSliverRatio;
+  const double ratio = maxSliverRatio(first);
   return engineOverlay(first, count, onlyFirst, array, onlySecond, false, [&](EngineResult &r) {
     return HxsOverlay(first, second, &r.result, kMinRingArea, ratio);
   });
