@@ -202,7 +202,7 @@ TEST_F(RelationSearchTest, AllocationFailures) {
   VerifiedShape a(kLine, {{100, 100}, {110, 110}, {100, 120}}), b(kArea, hxtest::ccw(103, 103, 10));
   HxRelationProgram *program = nullptr;
   ASSERT_EQ(HxCompareCompile("G1 CROSS G2", &program), 0);
-  int failures = 0;
+  int failures = 0, answer = 0;
   for (long long nth = 1; nth < 64; ++nth) {
     failNth(HXP_SVC_MEMORY_ALLOC, nth);
     HxsStagedShape staged{};
@@ -210,10 +210,12 @@ TEST_F(RelationSearchTest, AllocationFailures) {
     const int rc = Hx_ShapeFindRelation(nullptr, &staged, b.get(), program);
     hxp_fault_clear();
     HxsFree(staged.workBlock);
+    answer = rc;
     if (rc == 1) break;
     EXPECT_EQ(rc, HX_E_NO_MEMORY) << nth;
     ++failures;
   }
+  EXPECT_EQ(answer, 1) << "the line crosses the square once memory suffices";
   EXPECT_GT(failures, 1);
   HxCodeFree(program);
 }
