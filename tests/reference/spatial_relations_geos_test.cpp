@@ -10,6 +10,7 @@
 #include <string>
 
 #include "agent.h"
+#include "stored_geometry.hpp"
 
 namespace {
 
@@ -17,14 +18,6 @@ using hxagent::Call;
 using hxagent::GeometryIn;
 using hxagent::Session;
 using hxagent::SpatialRef;
-
-SpatialRef plain() {
-  SpatialRef r;
-  r.srid = 4;
-  r.false_x = r.false_y = r.false_z = r.false_m = -1000;
-  r.xy_units = r.z_units = r.m_units = 1000;
-  return r;
-}
 
 struct Geos {
   GEOSContextHandle_t h = GEOS_init_r();
@@ -53,20 +46,11 @@ std::string randomWkt(std::mt19937 &rng, int kind) {
 class SpatialRelationsGeos : public ::testing::Test {
  protected:
   std::optional<GeometryIn> stored(Session &s, const std::string &text) {
-    Call call(s, "GeometryFromText");
-    call.lob("text", text).indicator("text_ind", 0).spatial_ref("sr", plain()).number("out.entity", 0)
-        .indicator("out.points_ind", 0);
-    EXPECT_TRUE(call.invoke(library));
-    if (!call.raised().empty()) return std::nullopt;
-    GeometryIn g;
-    g.numpts = call.out_integer("out.numpts").value_or(0);
-    g.entity = call.out_integer("out.entity").value_or(-1);
-    g.points = call.out_lob("out.points");
-    return g;
+    return hxtest::storedFromText(s, library, text);
   }
   int relate(Session &s, int code, const GeometryIn &g1, const GeometryIn &g2, const char *matrix = nullptr) {
     Call call(s, "SpatialRelations2");
-    call.number("relation", code).spatial_ref("sr", plain()).geometry("g1", g1).geometry("g2", g2);
+    call.number("relation", code).spatial_ref("sr", hxtest::plainRef()).geometry("g1", g1).geometry("g2", g2);
     if (matrix)
       call.text("matrix", matrix).indicator("matrix_ind", 0);
     else

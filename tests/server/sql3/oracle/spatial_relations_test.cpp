@@ -8,6 +8,7 @@
 #include <string>
 
 #include "agent.h"
+#include "stored_geometry.hpp"
 
 namespace {
 
@@ -16,14 +17,6 @@ using hxagent::Fault;
 using hxagent::GeometryIn;
 using hxagent::Session;
 using hxagent::SpatialRef;
-
-SpatialRef plain() {
-  SpatialRef r;
-  r.srid = 4;
-  r.false_x = r.false_y = r.false_z = r.false_m = -1000;
-  r.xy_units = r.z_units = r.m_units = 1000;
-  return r;
-}
 
 class SpatialRelationsTest : public ::testing::Test {
  protected:
@@ -34,16 +27,7 @@ class SpatialRelationsTest : public ::testing::Test {
   void TearDown() override { hxp_fault_clear(); }
 
   std::optional<GeometryIn> stored(Session &s, const std::string &text) {
-    Call call(s, "GeometryFromText");
-    call.lob("text", text).indicator("text_ind", 0).spatial_ref("sr", plain()).number("out.entity", 0)
-        .indicator("out.points_ind", 0);
-    EXPECT_TRUE(call.invoke(library));
-    if (!call.raised().empty()) return std::nullopt;
-    GeometryIn g;
-    g.numpts = call.out_integer("out.numpts").value_or(0);
-    g.entity = call.out_integer("out.entity").value_or(-1);
-    g.points = call.out_lob("out.points");
-    return g;
+    return hxtest::storedFromText(s, library, text);
   }
 
   // The answer, "NULL" for an answer left out, or "raised <number>: <text>"
@@ -51,7 +35,7 @@ class SpatialRelationsTest : public ::testing::Test {
   std::string relate(Session &s, int code, const GeometryIn &g1, const GeometryIn &g2,
                      const std::optional<std::string> &matrix = std::nullopt, size_t *raisedCount = nullptr) {
     Call call(s, "SpatialRelations2");
-    call.number("relation", code).spatial_ref("sr", plain()).geometry("g1", g1).geometry("g2", g2);
+    call.number("relation", code).spatial_ref("sr", hxtest::plainRef()).geometry("g1", g1).geometry("g2", g2);
     if (matrix)
       call.text("matrix", *matrix).indicator("matrix_ind", 0);
     else
@@ -151,7 +135,7 @@ TEST_F(SpatialRelationsTest, ErrorsInTheirOrder) {
 
   Call call(s, "SpatialRelations2");
   call.number("relation", 1).spatial_ref("sr", [] {
-    SpatialRef r = plain();
+    SpatialRef r = hxtest::plainRef();
     r.srid.reset();
     return r;
   }()).geometry("g1", *square).geometry("g2", *square).indicator("matrix_ind", -1);
