@@ -262,6 +262,54 @@ void show_geometry_binary(const hxagent::Library &library) {
 
 }  // namespace
 
+// Two polygons stored from text, then related by SpatialRelations2: the
+// intersects test and ST_Relate with their dimension matrix.
+void show_relations(const hxagent::Library &library) {
+  if (library.symbol("SpatialRelations2") == nullptr || library.symbol("GeometryFromText") == nullptr) return;
+  hxagent::SpatialRef sr;
+  sr.srid = 4;
+  sr.false_x = sr.false_y = sr.false_z = sr.false_m = -1000;
+  sr.xy_units = sr.z_units = sr.m_units = 1000;
+  const char *const texts[2] = {"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))",
+                                "POLYGON ((5 5, 15 5, 15 15, 5 15, 5 5))"};
+  hxagent::Session session;
+  hxagent::GeometryIn g[2];
+  for (int k = 0; k < 2; ++k) {
+    hxagent::Call in(session, "GeometryFromText");
+    in.lob("text", texts[k]).indicator("text_ind", 0).spatial_ref("sr", sr).number("out.entity", 0)
+        .indicator("out.points_ind", 0);
+    in.invoke(library);
+    if (!in.raised().empty()) {
+      std::printf("relations: raised %d: %s\n", in.raised()[0].number, in.raised()[0].text.c_str());
+      return;
+    }
+    g[k].numpts = in.out_integer("out.numpts").value_or(0);
+    g[k].entity = in.out_integer("out.entity").value_or(0);
+    g[k].points = in.out_lob("out.points");
+  }
+  std::printf("Relations of %s and %s:\n", texts[0], texts[1]);
+  struct Question {
+    const char *name;
+    int code;
+    const char *matrix;
+  };
+  const Question questions[] = {{"ST_Intersects", 1, nullptr}, {"ST_Relate '212101212'", 11, "212101212"},
+                                {"ST_Relate 'FF*FF****'", 11, "FF*FF****"}};
+  for (const Question &q : questions) {
+    hxagent::Call call(session, "SpatialRelations2");
+    call.number("relation", q.code).spatial_ref("sr", sr).geometry("g1", g[0]).geometry("g2", g[1]);
+    if (q.matrix)
+      call.text("matrix", q.matrix).indicator("matrix_ind", 0);
+    else
+      call.indicator("matrix_ind", -1);
+    call.invoke(library);
+    if (!call.raised().empty())
+      std::printf("  %s: raised %d: %s\n", q.name, call.raised()[0].number, call.raised()[0].text.c_str());
+    else
+      std::printf("  %s: %lld\n", q.name, static_cast<long long>(call.out_integer("result").value_or(-1)));
+  }
+}
+
 int main(int argc, char **argv) {
   const char *path = argc > 1 ? argv[1] : "libhxspatial.so";
   hxagent::Library library(path);
@@ -298,5 +346,6 @@ int main(int argc, char **argv) {
   show_projections(library);
   show_geometry_text(library);
   show_geometry_binary(library);
+  show_relations(library);
   return 0;
 }

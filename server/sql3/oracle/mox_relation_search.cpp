@@ -1,0 +1,76 @@
+// The relation test of the SQL functions, on the geometry library's own
+// search test: the library stages B into a record of the call's and
+// releases it on every return, and takes its work memory from HxsMalloc.
+#include "mox_relation_search.h"
+
+#include "hx_coordref.h"
+#include "hx_shape_flags.h"
+#include "hx_status.h"
+#include "hxs_relate.h"
+#include "hxs_shape.h"
+
+namespace {
+
+bool searchableEntity(const HxShape *shape) {
+  switch (shape->entity & HX_ENTITY_CLASS_MASK) {
+    case HX_ENTITY_POINT: case HX_ENTITY_LINE: case HX_ENTITY_SIMPLE_LINE: case HX_ENTITY_AREA: return true;
+    default: return false;
+  }
+}
+
+// The envelope and (for lines and areas) the length, computed once.
+int cacheMeasures(HxShape *shape) {
+  if (!HxsShapeIsExtentFlagSet(shape)) {
+    if (int rc = HxsNvelop(shape)) return rc;
+    HxsShapeSetExtentFlag(shape, 1);
+  }
+  if ((shape->entity & HX_ENTITY_CLASS_MASK) != HX_ENTITY_POINT && !HxsShapeIsLengthFlagSet(shape)) {
+    shape->length = HxsShapeLength(shape);
+    HxsShapeSetLengthFlag(shape, 1);
+  }
+  return HX_OK;
+}
+
+bool knownMethod(int method) {
+  return method >= HXS_SEARCH_ENVELOPES && method <= HXS_SEARCH_INTERSECT_ALSO && method != HXS_SEARCH_NONE;
+}
+
+}  // namespace
+
+int Hx_SrchTest(ZuvContext *, HxsStagedShape *stagedA, HxShape *b, int32_t *bits, HxRelationMatrix *matrix) {
+  return HxsSrchTestWith(stagedA, b, bits, matrix, nullptr);
+}
+
+int Hx_SrchComp(ZuvContext *context, HxsStagedShape *stagedA, HxShape *b, int method, int32_t *bits,
+                HxRelationMatrix *matrix, int run) {
+  if (knownMethod(method)) return HxsSrchCompWith(stagedA, b, method, bits, matrix, run, nullptr);
+  // A method that is never true still runs the test, so that its bits and
+  // its failures reach the caller.
+  if (bits == nullptr) return HX_E_NULL_ARGUMENT;
+  *bits = 0;
+  int32_t found = 0;
+  HxRelationMatrix scratch;
+  const int rc = Hx_SrchTest(context, stagedA, b, &found, matrix != nullptr ? matrix : &scratch);
+  if (rc != 0) return rc == HX_E_FALSE ? HX_E_INVALID_SHAPE : rc;
+  *bits = found;
+  return HX_E_FALSE;
+}
+
+int Hx_ShapeFindRelation(ZuvContext *context, HxsStagedShape *stagedA, HxShape *b,
+                         const HxRelationProgram *program) {
+  if (stagedA == nullptr || stagedA->shape == nullptr || b == nullptr) return HX_E_NULL_ARGUMENT;
+  HxShape *a = stagedA->shape;
+  // Unequal references and nil operands answer "no relation": the SQL
+  // layer never computes across two unit systems.
+  if (!HxCoordRefIsEqual(a->coordRef, b->coordRef)) return 0;
+  if (a->entity == HX_ENTITY_NIL || b->entity == HX_ENTITY_NIL) return 0;
+  if (!searchableEntity(a) || !searchableEntity(b)) return HX_E_INVALID_ENTITY_TYPE;
+  if (a->points == nullptr || b->points == nullptr) return HX_E_NULL_ARGUMENT;
+  if (int rc = cacheMeasures(a)) return rc;
+  if (int rc = cacheMeasures(b)) return rc;
+  int32_t bits = 0;
+  HxRelationMatrix matrix;
+  const int rc = Hx_SrchComp(context, stagedA, b, HXS_SEARCH_INTERSECT, &bits, &matrix, 1);
+  if (rc != 0 && rc != HX_E_FALSE) return rc;
+  return HxEvaluateRelation(a->entity, b->entity, bits, &matrix, program) == 1 ? 1 : 0;
+}

@@ -1,0 +1,114 @@
+// SpatialRelations2 through the agent against GEOS on seeded random pairs
+// of integer-grid points, lines and rectangles: the predicates of codes
+// 1-9 and ST_Relate (code 11) with fixed patterns. Seed and count printed.
+#include <geos_c.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "agent.h"
+#include "stored_geometry.hpp"
+
+namespace {
+
+using hxagent::Call;
+using hxagent::GeometryIn;
+using hxagent::Session;
+using hxagent::SpatialRef;
+
+struct Geos {
+  GEOSContextHandle_t h = GEOS_init_r();
+  GEOSWKTReader *reader = GEOSWKTReader_create_r(h);
+  ~Geos() {
+    GEOSWKTReader_destroy_r(h, reader);
+    GEOS_finish_r(h);
+  }
+};
+
+std::string randomWkt(std::mt19937 &rng, int kind) {
+  std::uniform_int_distribution<int> c(0, 12), size(1, 6);
+  auto pt = [&] { return std::to_string(c(rng)) + " " + std::to_string(c(rng)); };
+  if (kind == 0) return "POINT (" + pt() + ")";
+  if (kind == 1) {
+    std::string a = pt(), b = pt();
+    while (b == a) b = pt();
+    return "LINESTRING (" + a + ", " + b + ")";
+  }
+  const int x = c(rng), y = c(rng), w = size(rng), h = size(rng);
+  auto p = [](int u, int v) { return std::to_string(u) + " " + std::to_string(v); };
+  return "POLYGON ((" + p(x, y) + ", " + p(x + w, y) + ", " + p(x + w, y + h) + ", " + p(x, y + h) + ", " +
+         p(x, y) + "))";
+}
+
+class SpatialRelationsGeos : public ::testing::Test {
+ protected:
+  std::optional<GeometryIn> stored(Session &s, const std::string &text) {
+    return hxtest::storedFromText(s, library, text);
+  }
+  int relate(Session &s, int code, const GeometryIn &g1, const GeometryIn &g2, const char *matrix = nullptr) {
+    Call call(s, "SpatialRelations2");
+    call.number("relation", code).spatial_ref("sr", hxtest::plainRef()).geometry("g1", g1).geometry("g2", g2);
+    if (matrix)
+      call.text("matrix", matrix).indicator("matrix_ind", 0);
+    else
+      call.indicator("matrix_ind", -1);
+    EXPECT_TRUE(call.invoke(library));
+    EXPECT_TRUE(call.raised().empty()) << call.raised()[0].text;
+    EXPECT_EQ(call.out_indicator("result_ind"), 0);
+    return static_cast<int>(call.out_integer("result").value_or(-99));
+  }
+  hxagent::Library library{HX_LIBRARY_PATH};
+};
+
+TEST_F(SpatialRelationsGeos, PredicatesOnRandomGridPairs) {
+  ASSERT_TRUE(library.loaded()) << library.error();
+  constexpr unsigned kSeed = 20261227;
+  constexpr int kPairs = 2000;
+  std::printf("seed %u, %d pairs\n", kSeed, kPairs);
+  std::mt19937 rng(kSeed);
+  Geos geos;
+  Session s;
+  using Pred = char (*)(GEOSContextHandle_t, const GEOSGeometry *, const GEOSGeometry *);
+  struct Code {
+    int code;
+    Pred pred;
+  };
+  const Code codes[] = {{1, GEOSIntersects_r}, {2, GEOSWithin_r},   {3, GEOSOverlaps_r},
+                        {4, GEOSTouches_r},    {5, GEOSContains_r}, {6, GEOSCrosses_r},
+                        {7, GEOSEquals_r},     {8, GEOSEquals_r},   {9, GEOSDisjoint_r}};
+  const char *const patterns[] = {"T*F**F***", "FF*FF****", "T********", "*T*******", "F**T*****", "212101212"};
+  int mismatches = 0, truths = 0, asked = 0;
+  for (int i = 0; i < kPairs; ++i) {
+    const std::string t1 = randomWkt(rng, i % 3), t2 = randomWkt(rng, (i / 3) % 3);
+    const auto g1 = stored(s, t1), g2 = stored(s, t2);
+    ASSERT_TRUE(g1 && g2) << t1 << " / " << t2;
+    GEOSGeometry *a = GEOSWKTReader_read_r(geos.h, geos.reader, t1.c_str());
+    GEOSGeometry *b = GEOSWKTReader_read_r(geos.h, geos.reader, t2.c_str());
+    for (const Code &c : codes) {
+      const int expected = c.pred(geos.h, a, b);
+      const int got = relate(s, c.code, *g1, *g2);
+      truths += expected == 1;
+      ++asked;
+      if (got != expected && ++mismatches <= 20)
+        ADD_FAILURE() << "code " << c.code << ": " << t1 << " / " << t2 << " gave " << got << ", GEOS " << expected;
+    }
+    for (const char *p : patterns) {
+      const int expected = GEOSRelatePattern_r(geos.h, a, b, p);
+      const int got = relate(s, 11, *g1, *g2, p);
+      truths += expected == 1;
+      ++asked;
+      if (got != expected && ++mismatches <= 20)
+        ADD_FAILURE() << "pattern " << p << ": " << t1 << " / " << t2 << " gave " << got << ", GEOS " << expected;
+    }
+    GEOSGeom_destroy_r(geos.h, a);
+    GEOSGeom_destroy_r(geos.h, b);
+  }
+  std::printf("%d answers compared, %d of them true\n", asked, truths);
+  EXPECT_GT(truths, asked / 10);
+  EXPECT_EQ(mismatches, 0);
+}
+
+}  // namespace

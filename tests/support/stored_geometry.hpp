@@ -1,0 +1,40 @@
+// Stored geometries for entry-point tests: a plain spatial reference of
+// integer-friendly units, and a geometry stored from well-known text by
+// GeometryFromText through the agent.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "agent.h"
+
+namespace hxtest {
+
+// Origin -1000 and 1000 units a world unit on every axis, srid 4.
+inline hxagent::SpatialRef plainRef() {
+  hxagent::SpatialRef r;
+  r.srid = 4;
+  r.false_x = r.false_y = r.false_z = r.false_m = -1000;
+  r.xy_units = r.z_units = r.m_units = 1000;
+  return r;
+}
+
+// The stored form of the text, or nothing when GeometryFromText raised.
+inline std::optional<hxagent::GeometryIn> storedFromText(hxagent::Session &s, const hxagent::Library &library,
+                                                          const std::string &text,
+                                                          const hxagent::SpatialRef &sr = plainRef()) {
+  hxagent::Call call(s, "GeometryFromText");
+  call.lob("text", text).indicator("text_ind", 0).spatial_ref("sr", sr).number("out.entity", 0)
+      .indicator("out.points_ind", 0);
+  EXPECT_TRUE(call.invoke(library));
+  if (!call.raised().empty()) return std::nullopt;
+  hxagent::GeometryIn g;
+  g.numpts = call.out_integer("out.numpts").value_or(0);
+  g.entity = call.out_integer("out.entity").value_or(-1);
+  g.points = call.out_lob("out.points");
+  return g;
+}
+
+}  // namespace hxtest
