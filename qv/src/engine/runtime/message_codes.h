@@ -111,10 +111,13 @@
   X(kDuplicateMetadata, 472)            \
                                         \
   X(kDatabaseReadOnly, 502)             \
+  X(kInvalidNameSyntax, 503)            \
   X(kNullObjectPointer, 504)            \
   X(kInvalidCodeValue, 505)             \
   X(kInvalidDatabaseId, 506)            \
   X(kDatabaseDisabled, 507)             \
+  X(kEntryPointNotFound, 508)           \
+  X(kCannotLoadLibrary, 510)            \
   X(kNullRoutineVector, 511)            \
   /* end */
 
