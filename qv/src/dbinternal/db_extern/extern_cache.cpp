@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "qv/src/dbinternal/db_extern/extern_internal.h"
+#include "qv/src/factory/database_internal.h"
 #include "qv_memory.h"
 #include "qv_string.h"
 
@@ -60,14 +61,20 @@ int compare_authority(const char *key, const char *row) {
 
 using syn_row = decltype(qv_db_rec_data::synonym);
 
-int find_compare_actual(const void *key, const void *row) {
+// A {name, authority} key against a synonym row: its synonym, or its
+// actual name, then its authority.
+int compare_synonym_key(const void *key, const void *row, bool by_actual_name) {
   const auto *k = static_cast<const qv_db_synonym_key *>(key);
   const auto *r = static_cast<const syn_row *>(row);
   char name[sizeof k->name], authority[sizeof k->authority];
   key_text(name, k->name);
   key_text(authority, k->authority);
-  const int c = qv_strcmp_ci(name, r->name);
+  const int c = qv_strcmp_ci(name, by_actual_name ? r->name : r->synonym);
   return c != 0 ? c : compare_authority(authority, r->authority);
+}
+
+int find_compare_actual(const void *key, const void *row) {
+  return compare_synonym_key(key, row, true);
 }
 
 int find_compare_new_code(const void *key, const void *row) {
@@ -110,15 +117,6 @@ lookup lookup_for(uint32_t type, int32_t table, int32_t search_kind) {
   }
 }
 
-template <size_t N>
-void end_text(char (&text)[N]) {
-  text[N - 1] = 0;
-}
-template <size_t N>
-void end_text(qv_char16 (&text)[N]) {
-  text[N - 1] = 0;
-}
-
 // One cached row as raw storage of its element size.
 struct row_buffer {
   unsigned char bytes[kRowHeader + sizeof(qv_db_rec_data)];
@@ -157,43 +155,7 @@ int32_t qv_db_extern_cache_size(uint32_t type, int32_t table) {
 }
 
 void qv_db_extern_terminate(uint32_t type, int32_t table, qv_database_rec *rec) {
-  end_text(rec->name);
-  end_text(rec->uname);
-  end_text(rec->authority);
-  end_text(rec->version);
-  end_text(rec->definition);
-  qv_db_rec_data &d = rec->data;
-  if (table == QV_DB_TABLE_SYNONYM) {
-    end_text(d.synonym.synonym);
-    end_text(d.synonym.name);
-    end_text(d.synonym.authority);
-    return;
-  }
-  if (table != QV_DB_TABLE_DATA) return;
-  switch (type) {
-    case QV_TYPE_GEOGTRAN:
-      end_text(d.geogtran.dataset);
-      break;
-    case QV_TYPE_VERTTRAN:
-      end_text(d.verttran.dataset);
-      break;
-    case QV_TYPE_ANGUNIT:
-    case QV_TYPE_LINUNIT:
-    case QV_TYPE_AREAUNIT:
-      end_text(d.unit.display);
-      end_text(d.unit.plural);
-      end_text(d.unit.abbreviation);
-      break;
-    case QV_TYPE_DESCRIPTION:
-      end_text(d.description.text);
-      break;
-    case QV_TYPE_AREAINFO:
-      end_text(d.areainfo.name);
-      end_text(d.areainfo.folder);
-      break;
-    default:
-      break;
-  }
+  qv::database::terminate_texts(*rec, type, table);
 }
 
 void qv_db_extern_obj_to_cache(uint32_t type, int32_t table, void *row,
@@ -413,13 +375,7 @@ int qv_db_extern_find_compare_deps(const void *key, const void *row) {
 }
 
 int qv_db_extern_find_compare_syns(const void *key, const void *row) {
-  const auto *k = static_cast<const qv_db_synonym_key *>(key);
-  const auto *r = static_cast<const syn_row *>(row);
-  char name[sizeof k->name], authority[sizeof k->authority];
-  key_text(name, k->name);
-  key_text(authority, k->authority);
-  const int c = qv_strcmp_ci(name, r->synonym);
-  return c != 0 ? c : compare_authority(authority, r->authority);
+  return compare_synonym_key(key, row, false);
 }
 
 }  // extern "C"
