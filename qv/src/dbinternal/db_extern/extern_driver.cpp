@@ -156,7 +156,7 @@ int qv_db_extern_open(qv_db *db, qv_err *err) {
   qv_err_clear(err);
   if (!db) return -1;
   if (!db->kind[0]) {
-    report(err, db, QV_CAT_DATABASE, qv::msg::kInvalidNameSyntax);
+    report(err, db, QV_CAT_DATABASE, QV_ERR_INVALID_NAME_SYNTAX);
     return -1;
   }
   auto *s = static_cast<qv_db_extern_state *>(qv_allocate_rtn(sizeof(qv_db_extern_state)));

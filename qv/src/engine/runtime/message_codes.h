@@ -111,7 +111,6 @@
   X(kDuplicateMetadata, 472)            \
                                         \
   X(kDatabaseReadOnly, 502)             \
-  X(kInvalidNameSyntax, 503)            \
   X(kNullObjectPointer, 504)            \
   X(kInvalidCodeValue, 505)             \
   X(kInvalidDatabaseId, 506)            \
