@@ -1,8 +1,8 @@
 // The drivers the registry knows by name and their automatic-open
-// routines. The built-in driver lives with its tables; the object-edit
-// files and the plug-in loader come with their own drivers; until then
-// their getters give no routine table, so opening them reports 511 and
-// initialisation passes over them.
+// routines. The built-in driver lives with its tables, the plug-in driver
+// with its caches; the object-edit files come with their own driver; until
+// then its getter gives no routine table, so opening it reports 511 and
+// initialisation passes over it.
 #include <cstring>
 
 #include "qv/src/factory/database_internal.h"
@@ -24,7 +24,6 @@ void open_automatic(const char *kind, const char *location, uint32_t tables, uin
 extern "C" {
 
 const qv_db_vector *qv_db_objedit_vector(void) { return nullptr; }
-const qv_db_vector *qv_db_extern_vector(void) { return nullptr; }
 
 void qv_db_builtin_check(uint32_t tables) { open_automatic("qv_db_builtin", "builtin", tables, 0); }
 

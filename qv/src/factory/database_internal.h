@@ -53,6 +53,10 @@ void mark_initialised();
 int search_unclear(int32_t id, const char *language, uint32_t type, int32_t table,
                    const void *key, int32_t search_kind, qv_database_rec *rec);
 
+// A driver's record is outside bytes: ends every text field of the
+// record's kind within its field.
+void terminate_texts(qv_database_rec &rec, uint32_t type, int32_t table);
+
 // The language list: its tokens in order (each at most 7 characters).
 struct language_list {
   int count;

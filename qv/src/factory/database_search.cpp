@@ -32,6 +32,10 @@ constexpr data_size_row kDataSizes[] = {
     {QV_TYPE_VTMETHOD, 4},  {QV_TYPE_PROJECTION, 4},    {QV_TYPE_PARAMETER, 4},
 };
 
+}  // namespace
+
+namespace qv::database {
+
 template <size_t N>
 void terminate(char (&text)[N]) {
   text[N - 1] = 0;
@@ -82,6 +86,12 @@ void terminate_texts(qv_database_rec &rec, uint32_t type, int32_t table) {
       break;
   }
 }
+
+}  // namespace qv::database
+
+namespace {
+
+using qv::database::terminate_texts;
 
 bool serves(const qv_db *db, uint32_t type) { return (db->tables & type) != 0; }
 bool restricts(const qv_db *db) { return (db->flags & QV_DB_FLAG_RESTRICT) != 0; }

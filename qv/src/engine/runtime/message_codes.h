@@ -115,6 +115,8 @@
   X(kInvalidCodeValue, 505)             \
   X(kInvalidDatabaseId, 506)            \
   X(kDatabaseDisabled, 507)             \
+  X(kEntryPointNotFound, 508)           \
+  X(kCannotLoadLibrary, 510)            \
   X(kNullRoutineVector, 511)            \
   /* end */
 

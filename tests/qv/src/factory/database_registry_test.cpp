@@ -127,13 +127,13 @@ TEST(DatabaseRegistry, OpeningTheSameDatabaseAgainGivesItsId) {
   ASSERT_EQ(qv_database_name_parse(&desc, "builtin@elsewhere", 0, 0), 0);
   EXPECT_EQ(qv_database_open(&desc, &err), qv_database_id(0));
   EXPECT_EQ(qv_database_num_loaded(), 2);
-  // Unknown kinds have no routine table until plug-ins can be loaded.
+  // Unknown kinds go to the plug-in driver, which finds no such library.
   ASSERT_EQ(qv_database_name_parse(&desc, "dbf@/data", 0, 0), 0);
   EXPECT_STREQ(desc.kind, "qv_db_dbf");
   EXPECT_EQ(qv_database_open(&desc, &err), -1);
-  EXPECT_EQ(err.code, 511);
+  EXPECT_EQ(err.code, 510);
   EXPECT_EQ(err.category, QV_CAT_DATABASE);
-  EXPECT_STREQ(err.message, "DLL returned NULL routine vector");
+  EXPECT_STREQ(err.message, "Cannot load library: qv_db_dbf");
   // A driver that refuses to open leaves nothing behind.
   ASSERT_EQ(qv_database_name_parse(&desc, "drv@refuse", 0, 0), 0);
   EXPECT_EQ(qv_database_open(&desc, &err), -1);
