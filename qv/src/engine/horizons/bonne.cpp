@@ -28,13 +28,18 @@ constexpr double kPoleOffsetScale = 2e-7 * 2000;
 // inset scale w, the growth divisor u and the latitude v above which the
 // inset grows with tan |phi| too. At a zero or polar parallel the map
 // degenerates to the sinusoidal or the Werner one, and the inset stays
-// minimal everywhere.
+// minimal everywhere. south and north are how far the outline's pole
+// points stay off the poles.
 struct shape {
   double b, a, w, u, v;
+  double south = 0.0, north = 0.0;
 
   explicit shape(double phi1) {
     if (qv::math::negligible(phi1) || qv::math::at_pole(phi1)) {
       b = 1.0, a = kPastPole, w = 0.0, u = 1.0, v = kPastPole;
+      // The Werner map's apex is the pole on the parallel's side, where the
+      // forward divides 0 by 0: that pole point stays the minimal inset off.
+      if (qv::math::at_pole(phi1)) (phi1 > 0.0 ? north : south) = kMinimalInset;
       return;
     }
     b = phi1 >= 0.0 ? 1.0 : -1.0;
@@ -43,6 +48,7 @@ struct shape {
     u = kHalfPi - a;
     const double s = std::sin(a);
     v = kHalfPi - (1.0 - s) * kHalfPi * 0.25 * s - kDegree * s;
+    (b > 0.0 ? north : south) = w;
   }
 
   double inset(double phi) const {
@@ -56,12 +62,12 @@ struct shape {
 qv_horizon *outline(double phi1) {
   const shape s(phi1);
   return polygon(1, QV_HORIZON_REPLICATE_NONE, 2 * kSteps + 1, [&](ring_writer &w) {
-    w.put(0.0, s.b < 0.0 ? -kHalfPi + s.w : -kHalfPi);
+    w.put(0.0, -kHalfPi + s.south);
     for (int64_t e = 1; e < kSteps; ++e) {
       const double phi = -kHalfPi + static_cast<double>(e) * kStep;
       w.put(-kPi + s.inset(phi), phi);
     }
-    w.put(0.0, s.b > 0.0 ? kHalfPi - s.w : kHalfPi);
+    w.put(0.0, kHalfPi - s.north);
     for (int64_t i = 1; i < kSteps; ++i) {
       const double phi = kHalfPi - static_cast<double>(i) * kStep;
       w.put(kPi - s.inset(phi), phi);
