@@ -73,7 +73,7 @@ constexpr member hexagon(const qv_prj_vector &prj, double inset) {
           extent::oval, false};
 }
 
-enum index {
+enum member_index {
   kAitoff, kCrasterParabolic, kEckertI, kEckertII, kEckertIII, kEckertIV, kEckertIVAuxs,
   kEckertV, kEckertVI, kEckertVIAuxs, kFlatPolarQuartic, kHammerAitoff, kLoximuthal,
   kMollweide, kMollweideAuxs, kPolyconic, kQuarticAuthalic, kRobinson, kRobinsonOrbex,
