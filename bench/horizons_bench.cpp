@@ -6,7 +6,9 @@
 // (1443 points) and Albers (2883) outlines and Krovak's (1443) through the
 // driver against PROJ's lcc, aea and krovak projecting as many points; the
 // cylindrical envelopes, which project nothing, on their own; the transverse
-// outlines against PROJ tmerc and GeographicLib's exact form.
+// outlines against PROJ tmerc and GeographicLib's exact form; the world maps
+// against PROJ projecting as many points, the Berghaus oblique geographic
+// horizon alone.
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
@@ -349,5 +351,99 @@ void complex_geographiclib(benchmark::State &state) {
 BENCHMARK(complex_geographiclib)->Name("horizon_pcs_geographiclib/complex_ellipsoid_6761_exact");
 BENCHMARK_CAPTURE(horizon_pcs_proj, gauss_kruger_sphere_2883_proj, &qv_hzn_gauss_kruger_vector,
                   &qv_prj_gauss_kruger_vector, kSphere, "+proj=tmerc +k_0=0.9996 +R=6378137");
+
+}  // namespace
+
+// World map projected horizons (the member's slot routine: outline built
+// and projected), against PROJ projecting as many points of the world
+// outline; the Berghaus oblique star reported alone.
+namespace {
+
+struct WorldRow {
+  const char *label;
+  const qv_hzn_vector &v;
+  const char *peer;
+  double sp1, option;  // degrees; Goode option
+};
+const WorldRow kWorldRows[] = {
+    {"Robinson", qv_hzn_robinson_vector, "+proj=robin +R=6378137", 0, 0},
+    {"Mollweide", qv_hzn_mollweide_vector, "+proj=moll +R=6378137", 0, 0},
+    {"Sinusoidal", qv_hzn_sinusoidal_vector, "+proj=sinu +R=6378137", 0, 0},
+    {"Eckert_IV", qv_hzn_eckert_iv_vector, "+proj=eck4 +R=6378137", 0, 0},
+    {"Eckert_VI", qv_hzn_eckert_vi_vector, "+proj=eck6 +R=6378137", 0, 0},
+    {"Winkel_Tripel", qv_hzn_winkel_tripel_vector, "+proj=wintri +lat_1=40 +R=6378137", 40, 0},
+    {"Aitoff", qv_hzn_aitoff_vector, "+proj=aitoff +R=6378137", 0, 0},
+    {"Hammer_Aitoff", qv_hzn_hammer_aitoff_vector, "+proj=hammer +R=6378137", 0, 0},
+    {"Van_der_Grinten_I", qv_hzn_van_der_grinten_i_vector, "+proj=vandg +R=6378137", 0, 0},
+    {"Polyconic", qv_hzn_polyconic_vector, "+proj=poly +R=6378137", 0, 0},
+    {"Loximuthal", qv_hzn_loximuthal_vector, "+proj=loxim +lat_1=40 +R=6378137", 40, 0},
+    {"Craster_Parabolic", qv_hzn_craster_parabolic_vector, "+proj=crast +R=6378137", 0, 0},
+    {"Quartic_Authalic", qv_hzn_quartic_authalic_vector, "+proj=qua_aut +R=6378137", 0, 0},
+    {"Flat_Polar_Quartic", qv_hzn_flat_polar_quartic_vector, "+proj=mbtfpq +R=6378137", 0, 0},
+    {"Goode_Homolosine option 1", qv_hzn_goode_homolosine_vector, "+proj=igh +R=6378137", 0, 1},
+    {"Bonne", qv_hzn_bonne_vector, "+proj=bonne +lat_1=45 +R=6378137", 45, 0},
+};
+constexpr int kWorldRowCount = sizeof kWorldRows / sizeof kWorldRows[0];
+
+void world_slots(const WorldRow &row, double parms[16]) {
+  std::fill(parms, parms + 16, 0.0);
+  parms[3] = row.sp1 * kDeg;
+  parms[5] = 1;
+  parms[6] = parms[3];
+  parms[15] = row.option;
+}
+
+void BM_WorldHorizonOurs(benchmark::State &state) {
+  const WorldRow &row = kWorldRows[state.range(0)];
+  double parms[16];
+  int npts = 0;
+  for (auto _ : state) {
+    world_slots(row, parms);
+    qv_horizon *h = row.v.horizon_pcs(&kSphere, parms);
+    npts = h ? h->npts : 0;
+    qv_horizon_del(h);
+  }
+  state.SetLabel(std::string(row.label) + ", " + std::to_string(npts) + " points");
+}
+BENCHMARK(BM_WorldHorizonOurs)->DenseRange(0, kWorldRowCount - 1);
+
+void BM_WorldHorizonProj(benchmark::State &state) {
+  const WorldRow &row = kWorldRows[state.range(0)];
+  double parms[16];
+  world_slots(row, parms);
+  qv_horizon *ours = row.v.horizon_pcs(&kSphere, parms);
+  const int n = ours ? ours->npts : 0;
+  qv_horizon_del(ours);
+  qv_horizon *outline = qv_horizon_pcs_world_point_poles_setup(0.25, 2e-7);
+  std::vector<double> source(2 * static_cast<size_t>(n)), xy(source.size());
+  for (int j = 0; j < n; ++j) {
+    source[2 * j] = outline->points[j % outline->npts][0];
+    source[2 * j + 1] = outline->points[j % outline->npts][1];
+  }
+  PJ_CONTEXT *ctx = proj_context_create();
+  PJ *pj = proj_create(ctx, row.peer);
+  for (auto _ : state) {
+    std::copy(source.begin(), source.end(), xy.begin());
+    proj_trans_generic(pj, PJ_FWD, xy.data(), 2 * sizeof(double), n, xy.data() + 1,
+                       2 * sizeof(double), n, nullptr, 0, 0, nullptr, 0, 0);
+    benchmark::DoNotOptimize(xy.data());
+  }
+  state.SetLabel(std::string(row.label) + ", " + std::to_string(n) + " points");
+  proj_destroy(pj);
+  proj_context_destroy(ctx);
+  qv_horizon_del(outline);
+}
+BENCHMARK(BM_WorldHorizonProj)->DenseRange(0, kWorldRowCount - 1);
+
+void BM_BerghausObliqueOurs(benchmark::State &state) {
+  for (auto _ : state) {
+    double parms[16] = {};
+    parms[5] = 1;
+    parms[6] = 40 * kDeg;
+    qv_horizon_del(qv_hzn_berghaus_star_vector.horizon_gcs(&kSphere, parms));
+  }
+  state.SetLabel("geographic, 6 parts, about 9000 geodesic points");
+}
+BENCHMARK(BM_BerghausObliqueOurs);
 
 }  // namespace

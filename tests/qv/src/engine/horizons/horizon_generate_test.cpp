@@ -205,9 +205,26 @@ std::vector<std::vector<std::pair<int, double>>> transverse_sets() {
 
 // Parameter sets per projection code (radians, metres); a code without a
 // row is run with the zero set. Families add their rows.
-std::map<int, std::vector<parameter_set>> parameter_sets() {
+// The central meridians every world map is run with, each with the
+// standard or central parallel and auxiliary type its member may read.
+std::vector<parameter_set> world_rows(double d) {
+  std::vector<parameter_set> rows;
+  for (const double cm : {0.0, 10.0, 180.0, -179.9999})
+    rows.push_back({{2, cm * d}, {3, 40 * d}, {6, 40 * d}, {12, cm == 10.0 ? 3.0 : 0.0}});
+  rows.push_back({{3, 90 * d}, {6, 0}});
+  return rows;
+}
+
+std::vector<parameter_set> goode_rows(double d) {
+  std::vector<parameter_set> rows;
+  for (const double option : {0.0, 1.0, 2.0, 3.0, 1.9995, 0.9985})
+    for (const double cm : {0.0, 10.0, 180.0, -179.9999}) rows.push_back({{15, option}, {2, cm * d}});
+  return rows;
+}
+
+std::map<int, std::vector<std::vector<std::pair<int, double>>>> parameter_sets() {
   const double d = hxtest::kDegree;
-  return {
+  std::map<int, std::vector<std::vector<std::pair<int, double>>>> sets = {
       {43004, {{}, {{2, 180 * d}, {3, 60 * d}}, {{2, -75 * d}, {3, -30 * d}}}},
       {43104, {{}, {{12, 1}}, {{12, 2}, {3, 45 * d}}, {{12, 3}, {2, 100 * d}}, {{12, 7.5}}}},
       // Azimuthal and small-circle caps: centres (0, 0), (10, 0.25), (30, 45), (-60, -60) and
@@ -238,7 +255,17 @@ std::map<int, std::vector<parameter_set>> parameter_sets() {
       {43006, transverse_sets()},
       {43028, transverse_sets()},
       {43056, transverse_sets()},
+      // World maps: central meridians, and what each member reads besides.
+      {43059, goode_rows(d)},
+      {43024, {{{3, 0}}, {{3, 45 * d}, {2, 10 * d}}, {{3, -45 * d}}, {{3, 90 * d}}, {{3, -90 * d}}}},
+      {43060, {{{6, 90 * d}, {2, 10 * d}}, {{6, -90 * d}}, {{6, 40 * d}, {2, 10 * d}},
+               {{6, -40 * d}, {2, 180 * d}}, {{6, 86 * d}}, {{6, 0}}, {{6, 10 * d}, {2, -179.9999 * d}}}},
   };
+  for (const int code : {43043, 43046, 43015, 43014, 43013, 43012, 43112, 43011, 43010, 43110,
+                         43045, 43044, 43023, 43009, 43109, 43021, 43022, 43030, 43057, 43008,
+                         43048, 43029, 43129, 43018, 43019, 43042})
+    sets[code] = world_rows(d);
+  return sets;
 }
 
 TEST(HorizonConformance, EveryRegisteredRoutine) {

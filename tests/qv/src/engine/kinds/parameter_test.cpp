@@ -277,10 +277,12 @@ TEST(Parameter, DefaultsThroughObjects) {
   EXPECT_EQ(qv_method_defaults(mb, nullptr), 0);
   EXPECT_EQ(qv_method_defaults(nullptr, slots), 0);
   qv_method_del(mb);
-  // The horizons' default routines come with the horizons.
+  // The horizons' default routines: Aitoff's makes the false origin and
+  // the central meridian.
   qv_projection *aitoff = qv_projlist_projection_from_code(43043, nullptr);
-  EXPECT_EQ(qv_projection_defaults(aitoff, slots), 0);
-  for (qv_parameter *s : slots) EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(qv_projection_defaults(aitoff, slots), 3);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(slots[i] != nullptr, i < 3) << i;
+  for (auto &s : slots) qv_parameter_del(s);
   qv_projection_del(aitoff);
 }
 
