@@ -220,4 +220,66 @@ TEST_F(Edits, PublicLayerAndFaultSweep) {
   EXPECT_EQ(HxShapeDeleteIsland(area.get(), &nowhere), HX_E_POINT_NOT_FOUND);
 }
 
+// Every engine edit, with each allocation failing in turn: the geometry
+// stays byte-identical until the edit succeeds.
+TEST_F(Edits, EveryEditSurvivesEachAllocationFailure) {
+  const P square = ccw(0, 0, 100);
+  const std::vector<int64_t> z{1, 2, 3, 4, 1}, m{0, 1, 2, 3, 4};
+  std::vector<HxIntPoint> hole;
+  for (const auto &v : cw(40, 40, 10)) hole.push_back(ip(v.x, v.y, 1));
+  const struct {
+    const char *what;
+    int (*edit)(HxShape *, const void *);
+  } edits[] = {
+      {"move", [](HxShape *s, const void *) {
+         const HxIntPoint a = ip(100, 0, 2), b = ip(100, 5, 2);
+         return HxsShapeMovePoint(s, &a, &b);
+       }},
+      {"delete", [](HxShape *s, const void *) {
+         const HxIntPoint a = ip(0, 0, 1);
+         return HxsShapeDeletePoint(s, &a);
+       }},
+      {"add a hole", [](HxShape *s, const void *h) {
+         return HxsShapeAddDonut(s, static_cast<const HxIntPoint *>(h), 5);
+       }},
+      {"depolygonize", [](HxShape *s, const void *) {
+         const HxIntPoint a = ip(100, 0, 2), b = ip(100, 100, 3);
+         return HxsShapeDepolygonize(s, &a, &b);
+       }},
+  };
+  for (const auto &e : edits) {
+    LiveShape area(HX_ENTITY_AREA, square, z, m);
+    const Snapshot before(area);
+    int rc = -1;
+    for (long long nth = 1; nth <= 30 && rc != 0; ++nth) {
+      failNth(HXP_SVC_MEMORY_ALLOC, nth);
+      rc = e.edit(area.get(), hole.data());
+      hxp_fault_clear();
+      if (rc != 0) {
+        EXPECT_EQ(rc, HX_E_NO_MEMORY) << e.what << " " << nth;
+        EXPECT_TRUE(Snapshot(area) == before) << e.what << " " << nth;
+      }
+    }
+    EXPECT_EQ(rc, 0) << e.what;
+  }
+  // The hole added with Z and M comes out again whole.
+  LiveShape area(HX_ENTITY_AREA, square, z, m);
+  const Snapshot before(area);
+  ASSERT_EQ(HxsShapeAddDonut(area.get(), hole.data(), 5), 0);
+  const HxSimpleIntPoint c{50, 50};
+  const Snapshot withHole(area);
+  int rc = -1;
+  for (long long nth = 1; nth <= 30 && rc != 0; ++nth) {
+    failNth(HXP_SVC_MEMORY_ALLOC, nth);
+    rc = HxsShapeDeleteDonut(area.get(), &c);
+    hxp_fault_clear();
+    if (rc != 0) {
+      EXPECT_EQ(rc, HX_E_NO_MEMORY) << nth;
+      EXPECT_TRUE(Snapshot(area) == withHole) << nth;
+    }
+  }
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(area.points(), before.points);
+}
+
 }  // namespace
