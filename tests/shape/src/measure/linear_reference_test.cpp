@@ -3,6 +3,7 @@
 // measure), plus a seeded property check against a dense walk.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -187,6 +188,36 @@ TEST_F(LinearReference, RandomLinesAgreeWithDenseWalk) {
     if (m[n - 1] == target && m[n - 2] != target) ++expected;
     EXPECT_EQ(pts(f.kind(HX_ENTITY_POINT)).size(), expected) << "seed " << seed << " trial " << trial;
     for (const auto &v : ms(f.kind(HX_ENTITY_POINT))) EXPECT_EQ(v, target);
+
+    // Between: every vertex found carries a measure inside the range, and
+    // the pieces' lengths add up to the dense walk's length inside it.
+    const int64_t lo = meas(rng) / 2, hi = lo + 1 + meas(rng) / 2;
+    Found b;
+    ASSERT_EQ(HxShapeFindBetween(s.get(), static_cast<double>(lo), static_cast<double>(hi), &b.count, &b.shapes), 0);
+    for (int i = 0; i < b.count; ++i)
+      for (int j = 0; j < b.shapes[i]->numPoints; ++j) {
+        if (b.shapes[i]->points[j].x == -1) continue;
+        EXPECT_GE(b.shapes[i]->m[j], lo) << "trial " << trial;
+        EXPECT_LE(b.shapes[i]->m[j], hi) << "trial " << trial;
+      }
+    double inside = 0, found = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+      const double dx = double(line[i + 1].x - line[i].x), dy = double(line[i + 1].y - line[i].y);
+      const double len = std::hypot(dx, dy);
+      const int steps = 4000;
+      int hits = 0;
+      for (int k = 0; k < steps; ++k) {
+        const double mm = m[i] + (m[i + 1] - m[i]) * (k + 0.5) / steps;
+        hits += lo <= mm && mm <= hi;
+      }
+      inside += len * hits / steps;
+    }
+    if (const HxShape *l = b.kind(HX_ENTITY_LINE))
+      for (int j = 0; j + 1 < l->numPoints; ++j) {
+        if (l->points[j].x == -1 || l->points[j + 1].x == -1) continue;
+        found += std::hypot(double(l->points[j + 1].x - l->points[j].x), double(l->points[j + 1].y - l->points[j].y));
+      }
+    EXPECT_NEAR(found, inside, 2.0 * n + inside * 1e-3) << "trial " << trial;
 
     LiveShape out(HX_ENTITY_NIL, {});
     ASSERT_EQ(HxShapeInterpolateByMeasures(s.get(), 7, out.get()), 0);
