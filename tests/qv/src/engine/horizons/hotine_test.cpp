@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "horizon_checks.h"
@@ -210,6 +212,55 @@ TEST(HotineHorizon, ProjectedOutline) {
   horizon_ptr t(qv_hzn_hotine_two_point_natorigin_vector.horizon_pcs(&kWgs84Pair, tp.v));
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(tp.v[15], 1);
+}
+
+std::string hotine_text(const char *projection, double lonc, double latc, double az) {
+  char text[1024];
+  std::snprintf(text, sizeof text,
+                "PROJCS[\"H\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137.0,298.257223563]],"
+                "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"%s\"],"
+                "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+                "PARAMETER[\"Scale_Factor\",1.0],PARAMETER[\"Azimuth\",%.17g],"
+                "PARAMETER[\"Longitude_Of_Center\",%.17g],PARAMETER[\"Latitude_Of_Center\",%.17g],"
+                "UNIT[\"Meter\",1.0]]",
+                projection, az, lonc, latc);
+  return text;
+}
+
+TEST(HotineHorizon, Information) {
+  struct Case {
+    double lonc, latc, az;
+    int pole, bit08;
+  } cases[] = {{0, 0, 90, 0, 0x08}, {10, 45, 30, 0x99, 0}, {10, 45, 0, -1, 0x08},
+               {10, 45, 180, -1, 0x08}};
+  for (const Case &c : cases) {
+    const auto cs = hxtest::read_cs(
+        hotine_text("Hotine_Oblique_Mercator_Azimuth_Center", c.lonc, c.latc, c.az));
+    ASSERT_NE(cs, nullptr);
+    azimuth_parms p(c.lonc, c.latc, c.az);
+    qv_pcsinfo info = {};
+    info.flags1 = 0x41;
+    ASSERT_EQ(kCenter.info(&info, hxtest::as_projcs(cs), &kWgs84Pair, kDegree, p.v), 0);
+    if (c.pole >= 0) {
+      EXPECT_EQ(info.pole_byte, c.pole) << c.latc << " " << c.az;
+    }
+    EXPECT_EQ(info.flags1, 0x41 | c.bit08) << c.az;
+    qv_constants *k = qv_constants_new();
+    ASSERT_EQ(qv_prj_hotine_azimuth_constants(k, &kWgs84Pair, p.v), 29);
+    EXPECT_NEAR(info.central_meridian, qv_constants_dvals(k)[2] / kDegree, 1e-9);
+    qv_constants_del(k);
+  }
+  // The rectified skew form needs the rotation on a meridian too.
+  azimuth_parms rso(10, 45, 0, 30);
+  const auto cs = hxtest::read_cs(hotine_text("Hotine_Oblique_Mercator_Azimuth_Center", 10, 45, 0));
+  qv_pcsinfo info = {};
+  ASSERT_EQ(qv_hzn_rso_center_vector.info(&info, hxtest::as_projcs(cs), &kWgs84Pair, kDegree, rso.v), 0);
+  EXPECT_EQ(info.flags1 & 0x08, 0);
+  // Two points on one meridian.
+  two_point_parms tp(10, 20, 10, 60, 40);
+  ASSERT_EQ(qv_hzn_hotine_two_point_center_vector.info(&info, hxtest::as_projcs(cs), &kWgs84Pair,
+                                                       kDegree, tp.v), 0);
+  EXPECT_EQ(info.flags1 & 0x08, 0x08);
 }
 
 TEST(HotineHorizon, ExportedConstantsAreTheProjections) {
