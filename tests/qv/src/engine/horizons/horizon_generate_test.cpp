@@ -225,6 +225,15 @@ std::vector<parameter_set> hotine_two_point_sets() {
     sets.push_back({{8, p[0] * d}, {3, p[1] * d}, {9, p[2] * d}, {4, p[3] * d}, {11, p[4] * d}});
   return sets;
 }
+std::vector<parameter_set> tpeqd_sets() {
+  const double d = hxtest::kDegree;
+  const double pts[][4] = {{0, 0, 90, 0},     {10, 20, 60, 50},  {0, 90, 30, 10},  {0, 10, 180, 20},
+                           {20, 30, 20, 30},  {0, 0, 180, 0},    {-170, 30, 160, -40},
+                           {0, 10, 170, 5},   {30, 80, 120, 75}, {40, -20, -140, -30}};
+  std::vector<parameter_set> sets;
+  for (const auto &p : pts) sets.push_back({{8, p[0] * d}, {3, p[1] * d}, {9, p[2] * d}, {4, p[3] * d}});
+  return sets;
+}
 std::vector<parameter_set> laborde_sets() {
   const double d = hxtest::kDegree;
   return {{{10, 46.4372291 * d}, {11, -18.9 * d}, {7, 18.9 * d}, {5, 0.9995}},
@@ -272,7 +281,7 @@ std::map<int, std::vector<parameter_set>> parameter_sets() {
       {43037, hotine_azimuth_sets()}, {43036, hotine_azimuth_sets()},
       {43054, hotine_azimuth_sets()}, {43053, hotine_azimuth_sets()},
       {43035, hotine_two_point_sets()}, {43025, hotine_two_point_sets()},
-      {43063, laborde_sets()},
+      {43063, laborde_sets()}, {43031, tpeqd_sets()},
   };
 }
 

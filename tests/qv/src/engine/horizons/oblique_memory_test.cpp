@@ -56,6 +56,21 @@ TEST(ObliqueHorizonMemory, EveryFailedAllocationLeavesNothing) {
       p[3] = 30 * kDeg, p[4] = 50 * kDeg, p[8] = -10 * kDeg, p[9] = 20 * kDeg, p[11] = 40 * kDeg;
       return made(qv_hzn_hotine_two_point_center_vector.horizon_pcs(&wgs, p));
     });
+    struct Pair {
+      const char *name;
+      double lon1, lat1, lon2, lat2;
+    };
+    for (const Pair &t : {Pair{"tpeqd band", 10, 20, 60, 50}, Pair{"tpeqd pole", 0, 90, 30, 10},
+                          Pair{"tpeqd opposite", 0, 10, 180, 20}, Pair{"tpeqd pass", 0, 10, 170, 5}}) {
+      for (bool geographic : {true, false}) {
+        hxtest::sweep_allocations(std::string(t.name) + (geographic ? " gcs" : " pcs"), [&] {
+          double p[16] = {};
+          p[8] = t.lon1 * kDeg, p[3] = t.lat1 * kDeg, p[9] = t.lon2 * kDeg, p[4] = t.lat2 * kDeg;
+          const qv_hzn_vector &v = qv_hzn_two_point_equidistant_vector;
+          return made(geographic ? v.horizon_gcs(&wgs, p) : v.horizon_pcs(&wgs, p));
+        });
+      }
+    }
     const auto cs = hxtest::read_cs(
         "PROJCS[\"H\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137.0,298.257223563]],"
         "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
