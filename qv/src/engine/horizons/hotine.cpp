@@ -409,16 +409,8 @@ bool meridian_or_equator(int code, const double *parms) {
 // be made (a record without its meridian would be read wrongly).
 int hotine_info(int code, qv_pcsinfo *info, const qv_projcs *pcs, const qv_spheroid_pair *pair,
                 double factor, double *parms) {
-  const horizon_ptr h(qv_horizon_gcs_generate(pcs));
-  if (!h) return -1;
-  bool north = false, south = false;
-  for (int32_t i = 0; i < h->npts && !(north && south); ++i) {
-    const double lat = h->points[i][1] * factor;
-    north |= lib_eq(lat, kHalfPi);
-    south |= lib_eq(lat, -kHalfPi);
-  }
-  const bool incl = h->inclusive != 0;
-  const uint8_t pole = static_cast<uint8_t>((north == incl ? 0x90 : 0) | (south == incl ? 0x09 : 0));
+  uint8_t pole = 0;
+  if (!pole_byte_of_horizon(pcs, factor, &pole)) return -1;
 
   qv_constants *k = qv_constants_new();
   if (!k) return -1;

@@ -29,4 +29,18 @@ qv_horizon *projected_with(const qv_prj_vector &prj, const qv_spheroid_pair *pai
   return all_finite(owned->points, owned->npts) ? owned.release() : nullptr;
 }
 
+bool pole_byte_of_horizon(const qv_projcs *pcs, double factor, uint8_t *pole) {
+  const horizon_ptr h(qv_horizon_gcs_generate(pcs));
+  if (!h) return false;
+  bool north = false, south = false;
+  for (int32_t i = 0; i < h->npts && !(north && south); ++i) {
+    const double lat = h->points[i][1] * factor;
+    north |= math::lib_eq(lat, kHalfPi);
+    south |= math::lib_eq(lat, -kHalfPi);
+  }
+  const bool incl = h->inclusive != 0;
+  *pole = static_cast<uint8_t>((north == incl ? 0x90 : 0) | (south == incl ? 0x09 : 0));
+  return true;
+}
+
 }  // namespace qv::hzn

@@ -79,6 +79,12 @@ qv_horizon *reversed_outline(const qv_horizon_part &g);
 qv_horizon *projected_with(const qv_prj_vector &prj, const qv_spheroid_pair *pair,
                            double *parms, qv_horizon *h);
 
+// The pole byte from the CS's geographic horizon (angular unit of factor
+// radians): each half 0x9 (a point inside) when the horizon's first part
+// reaches that pole exactly when it is inclusive, else 0. False when the
+// horizon cannot be made.
+bool pole_byte_of_horizon(const qv_projcs *pcs, double factor, uint8_t *pole);
+
 }  // namespace qv::hzn
 
 #endif

@@ -242,19 +242,12 @@ qv_horizon *qv_hzn_two_point_equidistant_horizon_pcs(const qv_spheroid_pair *pai
 
 int qv_hzn_two_point_equidistant_info(qv_pcsinfo *info, const qv_projcs *pcs,
                                       const qv_spheroid_pair *pair, double factor, double *parms) {
-  const horizon_ptr h(qv_horizon_gcs_generate(pcs));
-  if (!h) return -1;
-  bool north = false, south = false;
-  for (int32_t i = 0; i < h->npts && !(north && south); ++i) {
-    const double lat = h->points[i][1] * factor;
-    north |= lib_eq(lat, kHalfPi);
-    south |= lib_eq(lat, -kHalfPi);
-  }
-  const bool incl = h->inclusive != 0;
+  uint8_t pole = 0;
+  if (!pole_byte_of_horizon(pcs, factor, &pole)) return -1;
   const sphere s{pair->a};
   const controls c = controls_of(s, parms);
   if (!std::isfinite(c.ang) || lib_eq(c.ang, kPi)) return -1;
-  info->pole_byte = static_cast<uint8_t>((north == incl ? 0x90 : 0) | (south == incl ? 0x09 : 0));
+  info->pole_byte = pole;
   double cm = c.m.lon;
   if (negligible(c.ang * s.a)) {
     cm = c.p1.lon;
