@@ -352,6 +352,37 @@ BENCHMARK(complex_geographiclib)->Name("horizon_pcs_geographiclib/complex_ellips
 BENCHMARK_CAPTURE(horizon_pcs_proj, gauss_kruger_sphere_2883_proj, &qv_hzn_gauss_kruger_vector,
                   &qv_prj_gauss_kruger_vector, kSphere, "+proj=tmerc +k_0=0.9996 +R=6378137");
 
+// The oblique Mercator capsule (geodesic offsets, pole detours and the spike
+// filter on a projected copy) and the two-point band, beside PROJ
+// projecting as many points.
+void BM_GenerateHotineOurs(benchmark::State &state) {
+  generate_ours(state, conic_text("Hotine_Oblique_Mercator_Azimuth_Center",
+                                  "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+                                  "PARAMETER[\"Scale_Factor\",1.0],PARAMETER[\"Azimuth\",30.0],"
+                                  "PARAMETER[\"Longitude_Of_Center\",10.0],"
+                                  "PARAMETER[\"Latitude_Of_Center\",45.0],"));
+}
+BENCHMARK(BM_GenerateHotineOurs);
+void BM_GenerateHotineProj(benchmark::State &state) {
+  generate_proj(state, "+proj=omerc +lat_0=45 +lonc=10 +alpha=30 +gamma=30 +k=1 +ellps=WGS84",
+                2881, 10 * kDeg);
+}
+BENCHMARK(BM_GenerateHotineProj);
+void BM_GenerateTwoPointEquidistantOurs(benchmark::State &state) {
+  generate_ours(state, conic_text("Two_Point_Equidistant",
+                                  "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+                                  "PARAMETER[\"Latitude_Of_1st_Point\",20.0],"
+                                  "PARAMETER[\"Latitude_Of_2nd_Point\",50.0],"
+                                  "PARAMETER[\"Longitude_Of_1st_Point\",10.0],"
+                                  "PARAMETER[\"Longitude_Of_2nd_Point\",60.0],"));
+}
+BENCHMARK(BM_GenerateTwoPointEquidistantOurs);
+void BM_GenerateTwoPointEquidistantProj(benchmark::State &state) {
+  generate_proj(state, "+proj=tpeqd +lat_1=20 +lon_1=10 +lat_2=50 +lon_2=60 +ellps=WGS84", 1476,
+                10 * kDeg);
+}
+BENCHMARK(BM_GenerateTwoPointEquidistantProj);
+
 }  // namespace
 
 // World map projected horizons (the member's slot routine: outline built

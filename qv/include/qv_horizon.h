@@ -78,6 +78,12 @@ HX_EXPORT int qv_horizon_default_pcsminmax(const qv_projcs *pcs, double min[2], 
 HX_EXPORT int qv_horizon_world_box_pcsminmax(const qv_projcs *pcs, double min[2], double max[2]);
 HX_EXPORT int qv_horizon_world_oval_pcsminmax(const qv_projcs *pcs, double min[2], double max[2]);
 
+
+/* The Hotine azimuth constants exactly as the projection makes them (the
+   container's {2, 29} integers and 29 doubles); 29, or -1. */
+HX_EXPORT int qv_hzn_hotine_azimuth_constants(qv_constants *constants,
+                                              const qv_spheroid_pair *pair, const double *parms);
+
 HX_EXTERN_C_END
 
 #endif

@@ -203,6 +203,46 @@ std::vector<std::vector<std::pair<int, double>>> transverse_sets() {
   return sets;
 }
 
+// Hotine centres by azimuths, a Borneo-style rectified skew set, and
+// two-point sets (slots 3, 4 latitudes; 8, 9 longitudes; 11 centre latitude).
+std::vector<parameter_set> hotine_azimuth_sets() {
+  const double d = hxtest::kDegree;
+  const double centres[][2] = {{0, 0}, {179.5, 0}, {10, 45}, {45, 45}, {-45, 120}, {0, 90}};
+  std::vector<parameter_set> sets;
+  for (const auto &c : centres)
+    for (double az : {0.0, 30.0, 90.0, 120.0, -90.0, 180.0})
+      sets.push_back({{10, c[0] * d}, {11, c[1] * d}, {7, az * d}, {14, az * d}});
+  sets.push_back({{10, 115 * d}, {11, 4 * d}, {7, 53.3158 * d}, {14, 53.1301 * d}, {5, 0.99984}});
+  return sets;
+}
+std::vector<parameter_set> hotine_two_point_sets() {
+  const double d = hxtest::kDegree;
+  const double pts[][5] = {{-10, 30, 20, 50, 40}, {0, 0, 60, 0, 0},   {10, 20, 10, 60, 40},
+                           {10, 90, 50, 90, 60},  {5, 5, 5, 5, 5},    {-170, -20, 170, 30, 0},
+                           {0, -90, 30, 10, -30}};
+  std::vector<parameter_set> sets;
+  for (const auto &p : pts)
+    sets.push_back({{8, p[0] * d}, {3, p[1] * d}, {9, p[2] * d}, {4, p[3] * d}, {11, p[4] * d}});
+  return sets;
+}
+std::vector<parameter_set> tpeqd_sets() {
+  const double d = hxtest::kDegree;
+  const double pts[][4] = {{0, 0, 90, 0},     {10, 20, 60, 50},  {0, 90, 30, 10},  {0, 10, 180, 20},
+                           {20, 30, 20, 30},  {0, 0, 180, 0},    {-170, 30, 160, -40},
+                           {0, 10, 170, 5},   {30, 80, 120, 75}, {40, -20, -140, -30}};
+  std::vector<parameter_set> sets;
+  for (const auto &p : pts) sets.push_back({{8, p[0] * d}, {3, p[1] * d}, {9, p[2] * d}, {4, p[3] * d}});
+  return sets;
+}
+std::vector<parameter_set> laborde_sets() {
+  const double d = hxtest::kDegree;
+  return {{{10, 46.4372291 * d}, {11, -18.9 * d}, {7, 18.9 * d}, {5, 0.9995}},
+          {{10, 170 * d}, {11, 50 * d}},
+          {{10, -100 * d}, {11, -45 * d}},
+          {{11, 90 * d}},
+          {{10, 30 * d}, {11, -90 * d}}};
+}
+
 // Parameter sets per projection code (radians, metres); a code without a
 // row is run with the zero set. Families add their rows.
 // The central meridians every world map is run with, each with the
@@ -260,6 +300,10 @@ std::map<int, std::vector<std::vector<std::pair<int, double>>>> parameter_sets()
       {43024, {{{3, 0}}, {{3, 45 * d}, {2, 10 * d}}, {{3, -45 * d}}, {{3, 90 * d}}, {{3, -90 * d}}}},
       {43060, {{{6, 90 * d}, {2, 10 * d}}, {{6, -90 * d}}, {{6, 40 * d}, {2, 10 * d}},
                {{6, -40 * d}, {2, 180 * d}}, {{6, 86 * d}}, {{6, 0}}, {{6, 10 * d}, {2, -179.9999 * d}}}},
+      {43037, hotine_azimuth_sets()}, {43036, hotine_azimuth_sets()},
+      {43054, hotine_azimuth_sets()}, {43053, hotine_azimuth_sets()},
+      {43035, hotine_two_point_sets()}, {43025, hotine_two_point_sets()},
+      {43063, laborde_sets()}, {43031, tpeqd_sets()},
   };
   for (const int code : {43043, 43046, 43015, 43014, 43013, 43012, 43112, 43011, 43010, 43110,
                          43045, 43044, 43023, 43009, 43109, 43021, 43022, 43030, 43057, 43008,
