@@ -350,4 +350,17 @@ BENCHMARK(complex_geographiclib)->Name("horizon_pcs_geographiclib/complex_ellips
 BENCHMARK_CAPTURE(horizon_pcs_proj, gauss_kruger_sphere_2883_proj, &qv_hzn_gauss_kruger_vector,
                   &qv_prj_gauss_kruger_vector, kSphere, "+proj=tmerc +k_0=0.9996 +R=6378137");
 
+// The Fuller net's 13 cut strips (about 10^4 great-circle evaluations) and
+// the 29 geographic raster pieces: reported alone, no peer has these nets.
+void fuller_horizon(benchmark::State &state, qv_hzn_horizon_fn fn) {
+  double parms[16] = {};
+  for (auto _ : state) {
+    qv_horizon *h = fn(&kSphere, parms);
+    benchmark::DoNotOptimize(h);
+    qv_horizon_del(h);
+  }
+}
+BENCHMARK_CAPTURE(fuller_horizon, net_13_strips, qv_hzn_fuller_vector.horizon_gcs);
+BENCHMARK_CAPTURE(fuller_horizon, raster_29_pieces, qv_hzn_fuller_vector.horizon_gcs_raster);
+
 }  // namespace

@@ -55,6 +55,16 @@ int decode(double option) {
   return 0;
 }
 
+int sign_replicate(const qv_horizon_part &p) {
+  bool pos = false, neg = false;
+  for (int i = 0; i < p.npts; ++i) {
+    pos = pos || p.points[i][0] > 0.0;
+    neg = neg || p.points[i][0] < 0.0;
+  }
+  if (pos && neg) return QV_HORIZON_REPLICATE_BOTH;
+  return pos ? QV_HORIZON_REPLICATE_WEST : QV_HORIZON_REPLICATE_EAST;
+}
+
 }  // namespace qv::hzn::fuller
 
 namespace {
@@ -163,16 +173,6 @@ qv_horizon *whole_net_gcs(double a) {
   for (int k = 0; k < kCuts; ++k)
     if (!cut_strip(h.get()[k], a, k)) return nullptr;
   return h.release();
-}
-
-int sign_replicate(const qv_horizon_part &p) {
-  bool pos = false, neg = false;
-  for (int i = 0; i < p.npts; ++i) {
-    pos = pos || p.points[i][0] > 0.0;
-    neg = neg || p.points[i][0] < 0.0;
-  }
-  if (pos && neg) return QV_HORIZON_REPLICATE_BOTH;
-  return pos ? QV_HORIZON_REPLICATE_WEST : QV_HORIZON_REPLICATE_EAST;
 }
 
 // The closed ring through the given vertices, each edge densified: all

@@ -20,6 +20,10 @@ extern const double kVertex[kVertices][2];
 // 217 of face 17; every other Option value is the whole net, 0.
 int decode(double option);
 
+// The replicate code from the signs of a part's longitudes: both signs,
+// only positive, or none positive (0 counts as neither).
+int sign_replicate(const qv_horizon_part &p);
+
 qv_horizon *horizon_gcs_raster(const qv_spheroid_pair *pair, double *parms);
 // The geographic pieces through the forward restricted to each piece's face
 // (Option = the face code); correct only with a forward that keeps a point

@@ -144,16 +144,6 @@ bool build_ring(double a, const raster_ring &r, bool polar, qv_horizon_part &par
   return w.full() && all_finite(part.points, part.npts);
 }
 
-int sign_replicate(const qv_horizon_part &p) {
-  bool pos = false, neg = false;
-  for (int i = 0; i < p.npts; ++i) {
-    pos = pos || p.points[i][0] > 0.0;
-    neg = neg || p.points[i][0] < 0.0;
-  }
-  if (pos && neg) return QV_HORIZON_REPLICATE_BOTH;
-  return pos ? QV_HORIZON_REPLICATE_WEST : QV_HORIZON_REPLICATE_EAST;
-}
-
 constexpr int kMaxPieces = 29;
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "qv_parameter.h"
 #include "qv_pcsinfo.h"
 #include "qv_projcs.h"
+#include "qv_spheroid_measures.h"
 #include "tests/qv/src/engine/projections/projection_test_support.h"
 
 namespace {
@@ -292,6 +293,29 @@ TEST(CubeHorizon, InformationDefaultsAndExtent) {
       EXPECT_NEAR(max[1] / u, c.ymax, 1e-6) << c.option;
     }
   }
+}
+
+TEST(CubeHorizon, SeamLinesArePassedOverByPointTests) {
+  const auto cs = hxtest::read_cs(
+      "PROJCS[\"Cube\",GEOGCS[\"GCS_Sphere\",DATUM[\"D_Sphere\",SPHEROID[\"Sphere\",6378137.0,"
+      "0.0]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Cube\"],"
+      "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],PARAMETER["
+      "\"Central_Meridian\",0.0],PARAMETER[\"Option\",0.0],UNIT[\"Meter\",1.0]]");
+  ASSERT_NE(cs, nullptr);
+  horizon_ptr h(qv_horizon_gcs_generate(cs.get()));
+  ASSERT_NE(h, nullptr);
+  struct Case {
+    double lon, lat;
+    int relation;
+  };
+  // On the seam meridians and the attached edge the surrounding parts
+  // decide: inside; on the cuts (north of column 1, at the seam): outside.
+  const Case cases[] = {{0, 60, 4}, {90, -70, 4}, {-135, 45, 4}, {-135, -45, 4},
+                        {100, 45, 0}, {-20, -45, 0}, {180, 10, 0}, {30, 10, 4}};
+  for (const Case &c : cases)
+    EXPECT_EQ(qv_point_to_horizon_relation(cs.get(), h.get(), QV_COORD_GEOGRAPHIC, c.lon, c.lat),
+              c.relation)
+        << c.lon << ", " << c.lat;
 }
 
 }  // namespace
