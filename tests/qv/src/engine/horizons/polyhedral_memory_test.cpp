@@ -37,6 +37,7 @@ TEST(PolyhedralHorizonMemory, EveryFailedAllocationLeavesNothing) {
         {qv_hzn_fuller_vector, "Fuller", {0, 1, 6, 10, 15, 117}},
     };
     std::vector<hxtest::coordsys_ptr> systems;
+    int swept = 0;
     for (const Member &m : members) {
       const qv_hzn_vector *v = &m.v;
       for (const double option : m.options) {
@@ -47,6 +48,7 @@ TEST(PolyhedralHorizonMemory, EveryFailedAllocationLeavesNothing) {
           double p[16] = {};
           p[15] = option;
           if (!made(fn(&hxtest::kSpherePair, p))) continue;  // no raster for this option
+          ++swept;
           hxtest::sweep_allocations(what, [fn, option] {
             double q[16] = {};
             q[15] = option;
@@ -75,6 +77,8 @@ TEST(PolyhedralHorizonMemory, EveryFailedAllocationLeavesNothing) {
         return n > 0;
       });
     }
+    // Cube: 4 options x 2, raster for option 1 x 2; Fuller: 6 x 2 and 6 raster.
+    EXPECT_EQ(swept, 10 + 18);
   }
   EXPECT_EQ(QvMemoryCount::live(), 0);
 }
