@@ -476,5 +476,17 @@ void BM_BerghausObliqueOurs(benchmark::State &state) {
   state.SetLabel("geographic, 6 parts, about 9000 geodesic points");
 }
 BENCHMARK(BM_BerghausObliqueOurs);
+// The Fuller net's 13 cut strips (about 10^4 great-circle evaluations) and
+// the 29 geographic raster pieces: reported alone, no peer has these nets.
+void fuller_horizon(benchmark::State &state, qv_hzn_horizon_fn fn) {
+  double parms[16] = {};
+  for (auto _ : state) {
+    qv_horizon *h = fn(&kSphere, parms);
+    benchmark::DoNotOptimize(h);
+    qv_horizon_del(h);
+  }
+}
+BENCHMARK_CAPTURE(fuller_horizon, net_13_strips, qv_hzn_fuller_vector.horizon_gcs);
+BENCHMARK_CAPTURE(fuller_horizon, raster_29_pieces, qv_hzn_fuller_vector.horizon_gcs_raster);
 
 }  // namespace

@@ -242,6 +242,23 @@ std::vector<parameter_set> laborde_sets() {
           {{11, 90 * d}},
           {{10, 30 * d}, {11, -90 * d}}};
 }
+// Cube: every Option class about four central meridians; Fuller: every
+// face and piece code and values that decode to the whole net.
+std::vector<parameter_set> cube_sets() {
+  std::vector<parameter_set> sets;
+  std::vector<double> options = {40, 900, 901, 902, 0.9995};
+  for (int m = -3; m <= 15; ++m) options.push_back(m);
+  for (double cm : {0.0, 30.0, -100.0, 180.0})
+    for (double m : options) sets.push_back({{2, cm * hxtest::kDegree}, {15, m}});
+  return sets;
+}
+
+std::vector<parameter_set> fuller_sets() {
+  std::vector<parameter_set> sets;
+  for (double m : {0.0, -3.0, 21.0, 106.0, 206.0, 117.0, 217.0}) sets.push_back({{15, m}});
+  for (int m = 1; m <= 20; ++m) sets.push_back({{15, static_cast<double>(m)}});
+  return sets;
+}
 
 // Parameter sets per projection code (radians, metres); a code without a
 // row is run with the zero set. Families add their rows.
@@ -304,6 +321,8 @@ std::map<int, std::vector<std::vector<std::pair<int, double>>>> parameter_sets()
       {43054, hotine_azimuth_sets()}, {43053, hotine_azimuth_sets()},
       {43035, hotine_two_point_sets()}, {43025, hotine_two_point_sets()},
       {43063, laborde_sets()}, {43031, tpeqd_sets()},
+      {43055, cube_sets()},
+      {43052, fuller_sets()},
   };
   for (const int code : {43043, 43046, 43015, 43014, 43013, 43012, 43112, 43011, 43010, 43110,
                          43045, 43044, 43023, 43009, 43109, 43021, 43022, 43030, 43057, 43008,
