@@ -533,6 +533,51 @@ TEST_F(RelateGeos, LargeStars_100Pairs) {
   run(kAreaKind, kLineKind, kFine, 802, 50, stars(true));
 }
 
+// Areas whose rings lie wholly on the other's rings: a hole filled exactly
+// (by equal segments, split ones, from another start, by an area with its
+// own hole) and equal outlines with different vertices. Each pair is run
+// in both orders through the checks above.
+TEST_F(RelateGeos, RingsOnTheOthersRings) {
+  using hxtest::Polygon;
+  using Ring = hxtest::Run;
+  const auto square = [](int64_t x, int64_t y, int64_t size) {
+    return Ring{{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}, {x, y}};
+  };
+  const auto rotated = [](Ring ring, int by) {  // the same ring from another vertex
+    ring.pop_back();
+    std::rotate(ring.begin(), ring.begin() + by, ring.end());
+    ring.push_back(ring.front());
+    return ring;
+  };
+  const auto split = [](Ring ring, P at) {  // a vertex added inside the first segment
+    ring.insert(ring.begin() + 1, at);
+    return ring;
+  };
+  const Ring outer = square(1000, 1000, 300), hole = square(1100, 1100, 100);
+  const Polygon holed{outer, {hxtest::reversed(hole)}};
+  const Polygon holedSplit{outer, {hxtest::reversed(split(hole, {1150, 1100}))}};
+  const std::vector<std::pair<std::vector<Polygon>, std::vector<Polygon>>> figures = {
+      {{holed}, {{hole, {}}}},
+      {{holed}, {{rotated(hole, 2), {}}}},
+      {{holed}, {{split(hole, {1130, 1100}), {}}}},
+      {{holedSplit}, {{hole, {}}}},
+      {{holed}, {{hole, {hxtest::reversed(square(1130, 1130, 40))}}}},
+      {{holed}, {{hole, {}}, {square(1500, 1000, 50), {}}}},
+      {{holed}, {{square(1100, 1100, 50), {}}}},
+      {{{outer, {}}}, {{split(outer, {1200, 1000}), {}}}},
+      {{{outer, {}}}, {{rotated(split(outer, {1200, 1000}), 3), {}}}},
+  };
+  for (int order = 0; order < 2; ++order) {
+    size_t next = 0;
+    run(kAreaKind, kAreaKind, kLattice, 900 + order, static_cast<int>(figures.size()),
+        [&](Draw &, std::mt19937_64 &, Pts &a, Pts &b) {
+          const auto &f = figures[next++ % figures.size()];
+          a = hxtest::areaPoints(order == 0 ? f.first : f.second);
+          b = hxtest::areaPoints(order == 0 ? f.second : f.first);
+        });
+  }
+}
+
 TEST_F(RelateGeos, AreaArea_20000PairsEachGrid) { both(kAreaKind, kAreaKind, 101); }
 TEST_F(RelateGeos, AreaLine_20000PairsEachGrid) { both(kAreaKind, kLineKind, 202); }
 TEST_F(RelateGeos, LineArea_20000PairsEachGrid) { both(kLineKind, kAreaKind, 203); }

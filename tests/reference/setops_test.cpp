@@ -421,7 +421,7 @@ TEST_F(PredicatesGeos, HandMadePairsOfEveryKind) {
 // area that exactly fills a hole partly in the holed area's exterior (EB 1
 // where GEOS has F, and BE 1 in the other order), although that ring is
 // the hole's own boundary.
-TEST_F(PredicatesGeos, DISABLED_AreaFillingAHole) {
+TEST_F(PredicatesGeos, AreaFillingAHole) {
   const std::vector<Polygon> holed{{square(5, 5, 30), {hxtest::reversed(square(15, 15, 10))}}};
   both(areaOperand(ctx(), holed), areaOperand(ctx(), {{square(15, 15, 10), {}}}), "filling the hole");
 }

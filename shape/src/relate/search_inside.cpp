@@ -196,7 +196,10 @@ int string_inside(SearchState &s) {
 namespace {
 
 // The rings of shape `rings` against the other, an area: 1 inside, 2
-// outside, 3 both.
+// outside, 3 both, 0 when every sample lies on the other's rings. A
+// sample off those rings fills the boundary's cell itself: the side bits
+// and this answer also count the interior beside a shared stretch, which
+// leaves the boundary on the other's rings.
 int shellinside(SearchState &s, int rings) {
   const int other = 3 - rings;
   const HxsStagedShape &own = *s.staged(rings), &area = *s.staged(other);
@@ -205,12 +208,8 @@ int shellinside(SearchState &s, int rings) {
   const auto probe = [&](const P &q, bool) {
     const Location where = locateInArea(q, area);
     if (where == kOnBoundary) return;
-    if (where == kInsideArea) {
-      s.atLeastFor(rings, kBoundary, kInterior, 1);
-      f |= 1;
-    } else {
-      f |= 2;
-    }
+    s.atLeastFor(rings, kBoundary, where == kInsideArea ? kInterior : kExterior, 1);
+    f |= where == kInsideArea ? 1 : 2;
   };
   for (const HxsStagedShell *ring = own.shellsBegin; ring != own.shellsEnd && (f & 3) != 3; ++ring) {
     if (ring->flags == 0) {
@@ -220,12 +219,16 @@ int shellinside(SearchState &s, int rings) {
         if (ring->area < 0) s.sides(other) = kSideBoth;
       } else {
         f |= 2;
+        s.atLeastFor(rings, kBoundary, kExterior, 1);
       }
       continue;
     }
     sampleShell(s, rings, *ring, probe, [&](uint8_t flag) { f |= (flag & kSegmentSame) ? 4 : 8; }, &touches);
   }
+  // Equal segments (4 same, 8 reverse) tell only where the interior lies
+  // beside them; no sample off the other's rings (0) tells nothing.
   switch (f) {
+    case 0: return 0;
     case 1: case 4: case 5: return 1;
     case 2: case 6: case 8: case 10: return 2;
     default: return 3;
@@ -242,14 +245,8 @@ void poly_inside(SearchState &s) {
   }
   if ((s.sides2 | r2) == 1) *s.mask |= HX_REL_CONTAINS;
   if ((s.sides1 | r1) == 1) *s.mask |= HX_REL_WITHIN;
-  if ((s.sides1 | r1) & 2) {
-    s.atLeast(kBoundary, kExterior, 1);
-    s.atLeast(kInterior, kExterior, 2);
-  }
-  if ((s.sides2 | r2) & 2) {
-    s.atLeast(kExterior, kBoundary, 1);
-    s.atLeast(kExterior, kInterior, 2);
-  }
+  if ((s.sides1 | r1) & 2) s.atLeast(kInterior, kExterior, 2);
+  if ((s.sides2 | r2) & 2) s.atLeast(kExterior, kInterior, 2);
 }
 
 void onepoint(SearchState &s) {

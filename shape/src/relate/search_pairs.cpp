@@ -174,6 +174,7 @@ void touch(SearchState &s, const Seg &touched, const Seg &touching, int vertex) 
   } else if (side < 0) {
     s.sides(touching.shape) |= kSideOutside;
     s.atLeastFor(touched.shape, kExterior, kInterior, dTouching);
+    if (dTouching == 2) s.atLeastFor(touching.shape, kBoundary, kExterior, 1);
   }
 }
 
