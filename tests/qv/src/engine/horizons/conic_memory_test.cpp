@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_sweep.h"
 #include "qv_horizon.h"
 #include "qv_memory_count.hpp"
 #include "qv_parameter.h"
@@ -21,15 +22,9 @@ namespace {
 using hxtest::QvMemoryCount;
 constexpr double kDeg = M_PI / 180;
 
-struct Call {
-  std::string what;
-  std::function<bool()> run;
-};
+using Call = hxtest::SweepCall;
 
-bool made(qv_horizon *h) {
-  qv_horizon_del(h);
-  return h != nullptr;
-}
+using hxtest::made;
 
 std::string conic_text(const char *projection, double sp1, double sp2) {
   char text[1024];
@@ -117,16 +112,7 @@ TEST(ConicHorizonMemory, EveryFailedAllocationLeavesNothing) {
     }
     size_t failed_calls = 0;
     for (const Call &c : calls) {
-      bool done = false;
-      for (long long n = 1; n < 1000 && !done; ++n) {
-        const long long live = QvMemoryCount::live();
-        QvMemoryCount::failNth(n);
-        done = c.run();
-        failed_calls += !done;
-        QvMemoryCount::failNth(0);
-        EXPECT_EQ(QvMemoryCount::live(), live) << c.what << ", allocation " << n << " failed";
-      }
-      EXPECT_TRUE(done) << c.what;
+      failed_calls += hxtest::sweep_allocations(c.what, c.run);
     }
     // Every call allocates, so each failed at least once before it succeeded.
     EXPECT_GE(failed_calls, calls.size());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_sweep.h"
 #include "qv_horizon.h"
 #include "qv_memory_count.hpp"
 #include "qv_parameter.h"
@@ -24,10 +25,7 @@ struct Call {
   std::function<bool()> run;
 };
 
-bool made(qv_horizon *h) {
-  qv_horizon_del(h);
-  return h != nullptr;
-}
+using hxtest::made;
 
 TEST(HorizonMemory, EveryFailedAllocationLeavesNothing) {
   ASSERT_TRUE(QvMemoryCount::install()) << "run one test per process";
@@ -91,15 +89,7 @@ TEST(HorizonMemory, EveryFailedAllocationLeavesNothing) {
          }},
     };
     for (const Call &c : calls) {
-      bool done = false;
-      for (long long n = 1; n < 1000 && !done; ++n) {
-        const long long live = QvMemoryCount::live();
-        QvMemoryCount::failNth(n);
-        done = c.run();
-        QvMemoryCount::failNth(0);
-        EXPECT_EQ(QvMemoryCount::live(), live) << c.what << ", allocation " << n << " failed";
-      }
-      EXPECT_TRUE(done) << c.what;
+      hxtest::sweep_allocations(c.what, c.run);
     }
   }
   EXPECT_EQ(QvMemoryCount::live(), 0);

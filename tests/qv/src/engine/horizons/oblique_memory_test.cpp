@@ -18,10 +18,7 @@ namespace {
 using hxtest::QvMemoryCount;
 constexpr double kDeg = M_PI / 180;
 
-bool made(qv_horizon *h) {
-  qv_horizon_del(h);
-  return h != nullptr;
-}
+using hxtest::made;
 
 TEST(ObliqueHorizonMemory, EveryFailedAllocationLeavesNothing) {
   ASSERT_TRUE(QvMemoryCount::install()) << "run one test per process";

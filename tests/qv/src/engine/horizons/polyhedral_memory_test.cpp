@@ -19,10 +19,7 @@ namespace {
 
 using hxtest::QvMemoryCount;
 
-bool made(qv_horizon *h) {
-  qv_horizon_del(h);
-  return h != nullptr;
-}
+using hxtest::made;
 
 TEST(PolyhedralHorizonMemory, EveryFailedAllocationLeavesNothing) {
   ASSERT_TRUE(QvMemoryCount::install()) << "run one test per process";

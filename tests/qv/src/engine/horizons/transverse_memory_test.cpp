@@ -20,10 +20,7 @@ namespace {
 
 using hxtest::QvMemoryCount;
 
-struct Call {
-  std::string what;
-  std::function<bool()> run;
-};
+using Call = hxtest::SweepCall;
 
 TEST(TransverseHorizonMemory, EveryFailedAllocationLeavesNothing) {
   ASSERT_TRUE(QvMemoryCount::install()) << "run one test per process";

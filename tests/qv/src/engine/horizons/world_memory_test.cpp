@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_sweep.h"
 #include "cap_checks.h"
 #include "qv_horizon.h"
 #include "qv_memory_count.hpp"
@@ -21,15 +22,9 @@ namespace {
 using hxtest::QvMemoryCount;
 constexpr double kDeg = M_PI / 180;
 
-struct Call {
-  std::string what;
-  std::function<bool()> run;
-};
+using Call = hxtest::SweepCall;
 
-bool made(qv_horizon *h) {
-  qv_horizon_del(h);
-  return h != nullptr;
-}
+using hxtest::made;
 
 TEST(WorldHorizonMemory, EveryFailedAllocationLeavesNothing) {
   ASSERT_TRUE(QvMemoryCount::install()) << "run one test per process";
@@ -101,15 +96,7 @@ TEST(WorldHorizonMemory, EveryFailedAllocationLeavesNothing) {
       EXPECT_EQ(QvMemoryCount::live(), before) << c.what;
       ASSERT_TRUE(possible) << c.what;
       ++swept;
-      bool done = false;
-      for (long long n = 1; n < 1000 && !done; ++n) {
-        const long long live = QvMemoryCount::live();
-        QvMemoryCount::failNth(n);
-        done = c.run();
-        QvMemoryCount::failNth(0);
-        EXPECT_EQ(QvMemoryCount::live(), live) << c.what << ", allocation " << n << " failed";
-      }
-      EXPECT_TRUE(done) << c.what;
+      hxtest::sweep_allocations(c.what, c.run);
     }
     EXPECT_GT(swept, 240);
   }
