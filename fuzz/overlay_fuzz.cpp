@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../tests/support/standin_session.hpp"
+#include "shape_checks.hpp"
 #include "hx_shape.h"
 #include "hx_status.h"
 #include "hxp_standin.h"
@@ -24,32 +25,13 @@
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzzcheck::check;
 
 constexpr size_t kMaxPoints = 2048;
 
-// A verified shape of the entity, or nullptr.
-HxShape *shapeOf(const std::vector<HxSimpleIntPoint> &pts, int entity) {
-  HxShape *shape = nullptr;
-  if (HxShapeCreate(nullptr, &shape) != 0) return nullptr;
-  const int n = static_cast<int>(pts.size());
-  if (n == 0 || HxsShapeAllocate(shape, n, 0, 0) != 0) {
-    HxShapeFree(shape);
-    return nullptr;
-  }
-  for (int i = 0; i < n; ++i) shape->points[i] = pts[static_cast<size_t>(i)];
-  shape->numPoints = n;
-  shape->entity = static_cast<int16_t>(entity);
-  if (HxsShapeVerify(shape) != 0 || shape->numPoints == 0) {
-    HxShapeFree(shape);
-    return nullptr;
-  }
-  return shape;
-}
+using fuzzcheck::verifiedShape;
 
-HxShape *areaOf(const std::vector<HxSimpleIntPoint> &pts) { return shapeOf(pts, HX_ENTITY_AREA); }
+HxShape *areaOf(const std::vector<HxSimpleIntPoint> &pts) { return verifiedShape(pts, HX_ENTITY_AREA); }
 
 double pieceArea(const HxShape *piece) { return piece != nullptr ? piece->area : 0; }
 
@@ -68,7 +50,7 @@ double pieceLength(const HxShape *piece, double *slack) {
 // The line overlay of the two inputs as lines, and the clip of the second to
 // the first as an area: the pieces of a line add up to its length.
 void checkLines(const std::vector<HxSimpleIntPoint> pts[2], HxShape *area) {
-  HxShape *a = shapeOf(pts[0], HX_ENTITY_LINE), *b = shapeOf(pts[1], HX_ENTITY_LINE);
+  HxShape *a = verifiedShape(pts[0], HX_ENTITY_LINE), *b = verifiedShape(pts[1], HX_ENTITY_LINE);
   if (a != nullptr && b != nullptr) {
     HxsOverlayResult result{};
     HxShape *points = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../tests/support/standin_session.hpp"
+#include "shape_checks.hpp"
 #include "hx_relation.h"
 #include "hx_shape.h"
 #include "hx_status.h"
@@ -24,9 +25,7 @@
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzzcheck::check;
 
 constexpr size_t kMaxPoints = 2048;
 constexpr int kEntities[4] = {HX_ENTITY_POINT, HX_ENTITY_POINT | HX_ENTITY_MULTIPART, HX_ENTITY_LINE, HX_ENTITY_AREA};
@@ -37,21 +36,7 @@ HxShape *shapeOf(std::vector<HxSimpleIntPoint> pts, int entity) {
     std::erase_if(pts, [](const HxSimpleIntPoint &p) { return p.x == -1 && p.y == 0; });
     if (entity == HX_ENTITY_POINT && pts.size() > 1) pts.resize(1);
   }
-  HxShape *shape = nullptr;
-  if (HxShapeCreate(nullptr, &shape) != 0) return nullptr;
-  const int n = static_cast<int>(pts.size());
-  if (n == 0 || HxsShapeAllocate(shape, n, 0, 0) != 0) {
-    HxShapeFree(shape);
-    return nullptr;
-  }
-  for (int i = 0; i < n; ++i) shape->points[i] = pts[static_cast<size_t>(i)];
-  shape->numPoints = n;
-  shape->entity = static_cast<int16_t>(entity);
-  if (HxsShapeVerify(shape) != 0 || shape->numPoints == 0) {
-    HxShapeFree(shape);
-    return nullptr;
-  }
-  return shape;
+  return fuzzcheck::verifiedShape(pts, entity);
 }
 
 struct Result {

@@ -8,11 +8,32 @@
 #include <vector>
 
 #include "hx_shape.h"
+#include "hxs_shape.h"
+#include "hxs_verify.h"
 
 namespace fuzzcheck {
 
 inline void check(bool condition) {
   if (!condition) std::abort();
+}
+
+// A verified shape of the entity made from the points, or nullptr.
+inline HxShape *verifiedShape(const std::vector<HxSimpleIntPoint> &pts, int entity) {
+  HxShape *shape = nullptr;
+  if (HxShapeCreate(nullptr, &shape) != 0) return nullptr;
+  const int n = static_cast<int>(pts.size());
+  if (n == 0 || HxsShapeAllocate(shape, n, 0, 0) != 0) {
+    HxShapeFree(shape);
+    return nullptr;
+  }
+  for (int i = 0; i < n; ++i) shape->points[i] = pts[static_cast<size_t>(i)];
+  shape->numPoints = n;
+  shape->entity = static_cast<int16_t>(entity);
+  if (HxsShapeVerify(shape) != 0 || shape->numPoints == 0) {
+    HxShapeFree(shape);
+    return nullptr;
+  }
+  return shape;
 }
 
 // The places of the shape's points, sorted and unique: parts of equal
