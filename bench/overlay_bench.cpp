@@ -15,33 +15,15 @@
 #include "../tests/support/geos_shapes.hpp"
 #include "../tests/support/shape_generators.hpp"
 #include "../tests/support/standin_session.hpp"
+#include "star_areas.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
 #include "hxs_parts.h"
 
 namespace {
 
-struct StarPair {
-  hxtest::Polygon a, b;
-  StarPair() {
-    std::mt19937_64 rng(36);
-    a = {hxtest::starRing(rng, 1000, 1'000'000, 1'000'000, 450'000, 500'000), {}};
-    b = {hxtest::starRing(rng, 1000, 1'050'000, 1'030'000, 450'000, 500'000), {}};
-  }
-};
-
-struct Area {
-  std::vector<HxSimpleIntPoint> points;
-  HxShape shape{};
-  explicit Area(const hxtest::Polygon &p) : points(hxtest::areaPoints({p})) {
-    shape.entity = HX_ENTITY_AREA;
-    shape.points = points.data();
-    shape.numPoints = static_cast<int32_t>(points.size());
-    shape.capacity = shape.numPoints;
-    HxsNvelop(&shape);
-  }
-  ~Area() { HxsShapeSortStoreFree(&shape); }
-};
+using hxbench::StarPair;
+using hxbench::Area;
 
 void BM_OverlayOfTwo1000VertexStars(benchmark::State &state) {
   hxtest::standinSession();

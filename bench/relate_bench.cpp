@@ -14,6 +14,7 @@
 #include "../tests/support/geos_shapes.hpp"
 #include "../tests/support/shape_generators.hpp"
 #include "../tests/support/standin_session.hpp"
+#include "star_areas.h"
 #include "hx_relation.h"
 #include "hx_status.h"
 #include "hxs_alloc.h"
@@ -22,6 +23,8 @@
 #include "hxs_relate.h"
 
 namespace {
+
+using hxbench::Area;
 
 enum Layout { kCrossing, kInside, kApart };
 
@@ -36,19 +39,6 @@ struct Stars {
       case kApart: b = {hxtest::starRing(rng, 1000, 1'450'000, 1'450'000, 30'000, 50'000), {}}; break;
     }
   }
-};
-
-struct Area {
-  std::vector<HxSimpleIntPoint> points;
-  HxShape shape{};
-  explicit Area(const hxtest::Polygon &p) : points(hxtest::areaPoints({p})) {
-    shape.entity = HX_ENTITY_AREA;
-    shape.points = points.data();
-    shape.numPoints = static_cast<int32_t>(points.size());
-    shape.capacity = shape.numPoints;
-    HxsNvelop(&shape);
-  }
-  ~Area() { HxsShapeSortStoreFree(&shape); }
 };
 
 void ours(benchmark::State &state, Layout layout, const char *text) {

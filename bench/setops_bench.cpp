@@ -14,20 +14,14 @@
 #include "../tests/support/geos_shapes.hpp"
 #include "../tests/support/shape_generators.hpp"
 #include "../tests/support/standin_session.hpp"
+#include "star_areas.h"
 #include "hx_operations.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
 
 namespace {
 
-struct StarPair {
-  hxtest::Polygon a, b;
-  StarPair() {
-    std::mt19937_64 rng(36);
-    a = {hxtest::starRing(rng, 1000, 1'000'000, 1'000'000, 450'000, 500'000), {}};
-    b = {hxtest::starRing(rng, 1000, 1'050'000, 1'030'000, 450'000, 500'000), {}};
-  }
-};
+using hxbench::StarPair;
 
 // A live, verified area of the library.
 struct LiveArea {

@@ -1,0 +1,39 @@
+// The shapes of the area benchmarks: two crossing 1000-vertex stars, and an
+// area that borrows a polygon's points without verification.
+#pragma once
+
+#include <random>
+#include <vector>
+
+#include "../tests/support/shape_generators.hpp"
+#include "hxs_kernel.h"
+#include "hxs_parts.h"
+#include "hxs_shape.h"
+
+namespace hxbench {
+
+// Two 1000-vertex stars crossing about 160 times.
+struct StarPair {
+  hxtest::Polygon a, b;
+  StarPair() {
+    std::mt19937_64 rng(36);
+    a = {hxtest::starRing(rng, 1000, 1'000'000, 1'000'000, 450'000, 500'000), {}};
+    b = {hxtest::starRing(rng, 1000, 1'050'000, 1'030'000, 450'000, 500'000), {}};
+  }
+};
+
+// An area over the polygon's own point array, envelope computed.
+struct Area {
+  std::vector<HxSimpleIntPoint> points;
+  HxShape shape{};
+  explicit Area(const hxtest::Polygon &p) : points(hxtest::areaPoints({p})) {
+    shape.entity = HX_ENTITY_AREA;
+    shape.points = points.data();
+    shape.numPoints = static_cast<int32_t>(points.size());
+    shape.capacity = shape.numPoints;
+    HxsNvelop(&shape);
+  }
+  ~Area() { HxsShapeSortStoreFree(&shape); }
+};
+
+}  // namespace hxbench
