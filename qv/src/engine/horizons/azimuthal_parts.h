@@ -105,8 +105,9 @@ qv_horizon *projected_cap(const qv_prj_vector &prj, const qv_spheroid_pair &pair
 int cardinal_extent(const qv_projcs *pcs, double qx, double (*qy_of)(double e2, const qv_projcs *),
                     double min[2], double max[2]);
 
-// The first part of h projected in place by prj's forward (its result not
-// examined) on the given figure; h comes back.
+// The first part of h projected in place by prj's forward (its count not
+// examined) on the given figure; h comes back, or NULL (h released) when a
+// point came out not finite.
 qv_horizon *project_outline(qv_horizon *h, const qv_prj_vector &prj, const qv_spheroid_pair &pair,
                             double *parms);
 

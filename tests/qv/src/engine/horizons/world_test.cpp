@@ -140,6 +140,18 @@ TEST(WorldHorizons, ProjectedOutlineIsTheMembersBuilderThroughItsForward) {
   }
 }
 
+// A figure the forwards cannot use (found by fuzzing: NaN axis and
+// eccentricity) gives no outline rather than one of NaN points.
+TEST(WorldHorizons, AFigureTheForwardCannotUseGivesNoOutline) {
+  const double nan = std::nan("");
+  for (const member &m : kMembers) {
+    for (const qv_spheroid_pair pair : {qv_spheroid_pair{nan, nan}, qv_spheroid_pair{nan, 0.0}}) {
+      slots p(10 * kDegree, 40 * kDegree);
+      EXPECT_EQ(horizon_ptr(m.hzn.horizon_pcs(&pair, p.v)), nullptr) << m.name;
+    }
+  }
+}
+
 TEST(WorldHorizons, EckertHexagonsBeforeProjection) {
   // The hexagon's first point before projection, read back through the inverse.
   for (const member *m : {&kMembers[2], &kMembers[3]}) {
