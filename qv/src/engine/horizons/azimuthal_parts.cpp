@@ -150,6 +150,11 @@ qv_horizon *authalic::geodetic(qv_horizon *h) const {
     qv_horizon_part &part = h[i];
     if (!part.points) continue;
     for (int j = 0; j < part.npts; ++j) part.points[j][1] = to_phi(part.points[j][1]);
+    // An eccentricity the conversion cannot use gives no cap.
+    if (!all_finite(part.points, part.npts)) {
+      qv_horizon_del(h);
+      return nullptr;
+    }
   }
   return h;
 }

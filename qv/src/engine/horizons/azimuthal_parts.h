@@ -124,7 +124,8 @@ class authalic {
   explicit authalic(double e2);
   double to_beta(double phi) const;
   double to_phi(double beta) const;
-  // Every latitude of every part, authalic to geodetic; h comes back.
+  // Every latitude of every part, authalic to geodetic; h comes back, or
+  // NULL (h released) when a latitude came out not finite.
   qv_horizon *geodetic(qv_horizon *h) const;
 
  private:

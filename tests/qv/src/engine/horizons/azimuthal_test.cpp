@@ -94,6 +94,19 @@ TEST(AzimuthalHorizon, RadiusAndStepOfEachCap) {
 
 // The double stereographic cap is the stereographic one; its outline
 // reaches the forward with longitudes within a half turn.
+// An eccentricity the authalic conversion cannot use (found by fuzzing:
+// e2 = 3e117) gives no Lambert cap rather than one of NaN latitudes.
+TEST(AzimuthalHorizon, LambertCapOfAnUnusableEccentricityIsNone) {
+  const qv_spheroid_pair pair{6378137.0, 3e117};
+  for (const auto fn : {qv_hzn_lambert_azimuthal_eqarea_vector.horizon_gcs,
+                        qv_hzn_lambert_azimuthal_eqarea_vector.horizon_pcs}) {
+    slot_array p{{2, 0.3}, {6, 0.5}};
+    qv_horizon *h = fn(&pair, p.values);
+    EXPECT_EQ(h, nullptr);
+    qv_horizon_del(h);
+  }
+}
+
 TEST(AzimuthalHorizon, DoubleStereographicWrapsItsOutline) {
   const qv_hzn_vector &v = qv_hzn_double_stereographic_vector;
   for (const qv_spheroid_pair &pair : {kSphere, kWgs}) {
