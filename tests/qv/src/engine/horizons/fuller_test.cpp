@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -266,6 +267,19 @@ TEST(FullerHorizon, InformationDefaultsAndExtent) {
   }
 }
 
+// Codes whose raster horizon has two pieces, with their point counts.
+struct two_pieces {
+  int option, first, second;
+};
+void expect_two_pieces(qv_hzn_horizon_fn fn, std::initializer_list<two_pieces> rows) {
+  for (const two_pieces &c : rows) {
+    horizon_ptr a = run(fn, c.option);
+    ASSERT_EQ(a->nparts, 2) << c.option;
+    EXPECT_EQ(a.get()[0].npts, c.first) << c.option;
+    EXPECT_EQ(a.get()[1].npts, c.second) << c.option;
+  }
+}
+
 TEST(FullerHorizon, RasterPiecesTileTheGlobe) {
   const int counts[29][2] = {{763, 3}, {763, 3}, {763, 3}, {763, 2}, {763, 3}, {596, 1},
                              {94, 2},  {763, 1}, {763, 1}, {763, 1}, {763, 3}, {763, 2},
@@ -291,15 +305,7 @@ TEST(FullerHorizon, RasterPiecesTileTheGlobe) {
   EXPECT_EQ(one->npts, 763);
   EXPECT_EQ(one->replicate, 3);
   expect_deg(one->points[0], kV[2][0], kV[2][1], "raster 1");
-  struct Pieces {
-    int option, g0, g1;
-  };
-  for (const Pieces c : {Pieces{10, 656, 582}, Pieces{15, 444, 774}, Pieces{6, 744, 94}}) {
-    horizon_ptr a = run(kFuller.horizon_gcs_raster, c.option);
-    ASSERT_EQ(a->nparts, 2);
-    EXPECT_EQ(a.get()[0].npts, c.g0);
-    EXPECT_EQ(a.get()[1].npts, c.g1);
-  }
+  expect_two_pieces(kFuller.horizon_gcs_raster, {{10, 656, 582}, {15, 444, 774}, {6, 744, 94}});
   // Face 19's eastern piece: 42 + 21 + 44 points along its three pairs, closed.
   horizon_ptr nineteen = run(kFuller.horizon_gcs_raster, 19);
   EXPECT_EQ(nineteen->npts, 108);
@@ -339,20 +345,13 @@ TEST(FullerHorizon, ProjectedRasterPiecesTileTheNet) {
   EXPECT_NEAR(std::fabs(signed_sum) / net, 1, 1e-9);
   EXPECT_NEAR(unsigned_sum / net, 1, 1e-9);
 
-  struct Pieces {
-    int option, p0, p1;
-  };
-  for (const Pieces c : {Pieces{10, 655, 581}, Pieces{15, 443, 773}, Pieces{6, 743, 93}}) {
-    horizon_ptr a = run(kFuller.horizon_pcs_raster, c.option);
-    ASSERT_EQ(a->nparts, 2);
-    EXPECT_EQ(a.get()[0].npts, c.p0);
-    EXPECT_EQ(a.get()[1].npts, c.p1);
-  }
+  expect_two_pieces(kFuller.horizon_pcs_raster, {{10, 655, 581}, {15, 443, 773}, {6, 743, 93}});
   // Face 1 alone: its edge V1-V2 is drawn on face 1's triangle, (-7 .. -3,
   // 9) in the grid, not on face 5's.
   horizon_ptr one = run(kFuller.horizon_pcs_raster, 1);
   ASSERT_EQ(one->nparts, 1);
-  const double gx = 1.1071487177940904 / 4 * kA, top = 9 * 1.1071487177940904 * std::sqrt(3.0) / 12 * kA;
+  const double gx = 1.1071487177940904 / 4 * kA;
+  const double top = 9 * 1.1071487177940904 * std::sqrt(3.0) / 12 * kA;
   for (int i = 0; i < one->npts; ++i) {
     EXPECT_GE(one->points[i][0], -7 * gx - 1e-6) << i;
     EXPECT_LE(one->points[i][0], -3 * gx + 1e-6) << i;
