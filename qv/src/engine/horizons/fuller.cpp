@@ -433,13 +433,10 @@ int qv_hzn_fuller_pcsminmax(const qv_projcs *pcs, double min[2], double max[2]) 
 
 }  // namespace
 
-// horizon_pcs_raster stays empty until the Fuller forward keeps a point on
-// the face its Option names: it now takes the nearest face, and points on a
-// face's edges land on the neighbouring face.
 // Code, reserved word, then the slots horizon_gcs, horizon_pcs, horizon_gcs_raster,
 // horizon_pcs_raster, info, dflts and pcsminmax: filled by the horizons of these projections.
 // clang-format off
 extern "C" {
-const qv_hzn_vector qv_hzn_fuller_vector = {43052, 0, qv_hzn_fuller_horizon_gcs, qv_hzn_fuller_horizon_pcs, qv::hzn::fuller::horizon_gcs_raster, nullptr, qv_hzn_fuller_info, qv_hzn_fuller_dflts, qv_hzn_fuller_pcsminmax};  // Fuller
+const qv_hzn_vector qv_hzn_fuller_vector = {43052, 0, qv_hzn_fuller_horizon_gcs, qv_hzn_fuller_horizon_pcs, qv::hzn::fuller::horizon_gcs_raster, qv::hzn::fuller::horizon_pcs_raster, qv_hzn_fuller_info, qv_hzn_fuller_dflts, qv_hzn_fuller_pcsminmax};  // Fuller
 }
 // clang-format on

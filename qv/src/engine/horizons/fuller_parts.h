@@ -26,8 +26,7 @@ int sign_replicate(const qv_horizon_part &p);
 
 qv_horizon *horizon_gcs_raster(const qv_spheroid_pair *pair, double *parms);
 // The geographic pieces through the forward restricted to each piece's face
-// (Option = the face code); correct only with a forward that keeps a point
-// on the named face.
+// (Option = the face code), which keeps the points of that face on it.
 qv_horizon *horizon_pcs_raster(const qv_spheroid_pair *pair, double *parms);
 
 }  // namespace qv::hzn::fuller

@@ -106,24 +106,32 @@ int option_of(const double *parms) {
   return k == 106 || k == 117 || k == 206 || k == 217 ? k : 0;
 }
 
+// The face an option draws points of (0 for none): a face number, or face
+// 6 or 17 for the options that only move one of its pieces.
+int named_face(int k) { return k % 100; }
+
 // The face of a point: the first whose inscribed circle strictly holds it,
-// else the nearest (the first on equal distances). The nearest face is the
-// rule for every option: it is also the face the option names whenever
-// the point is on that face.
-int face_of(double a, double lambda, double phi) {
+// else the nearest (the first on equal distances). A point of the named
+// face stays on it: on an edge or a corner the nearest face is any of the
+// faces that meet there, and a face drawn alone must keep its own edges.
+// Every other point keeps its nearest face.
+int face_of(double a, double lambda, double phi, int named) {
   const double inside = a * kInscribed - 1e-6;
+  // Rounding slack on the distances of a point on the named face's edges.
+  const double on_edge = 1e-6 * a / 6378137.0;
   int nearest = 1;
-  double best = 0.0;
+  double best = 0.0, to_named = 0.0;
   for (int f = 1; f <= kFaces; ++f) {
     double dist, az12, az21;
     qv_great_circle_distance(a, kFace[f].lambda, kFace[f].phi, lambda, phi, &dist, &az12, &az21);
-    if (dist < inside) return f;
+    if (dist < inside && (named == 0 || f == named)) return f;
+    if (f == named) to_named = dist;
     if (f == 1 || dist < best) {
       best = dist;
       nearest = f;
     }
   }
-  return nearest;
+  return named != 0 && to_named <= best + on_edge ? named : nearest;
 }
 
 // The piece of face 6 or 17 that face coordinates (units of a) lie in.
@@ -172,7 +180,7 @@ void place(int piece, double a, double xf, double yf, double *p) {
 
 void fuller_fwd(double a, int k, double *p) {
   const double lambda = qv_delta(p[0]), phi = p[1];
-  const int face = face_of(a, lambda, phi);
+  const int face = face_of(a, lambda, phi, named_face(k));
   const face_row &f = kFace[face];
   double lam = qv_delta(lambda + f.rho0), ph = phi;
   turn_x(a, f.rho1, 1, &lam, &ph);

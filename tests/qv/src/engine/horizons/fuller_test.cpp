@@ -1,12 +1,15 @@
 // Fuller horizons: the 13 cut strips of the whole net, faces, pieces and
 // polar faces on the sphere, the inset projected net and face triangles,
-// the information record, defaults and extent, and the geographic raster
-// pieces that tile the globe. Distances and great-circle points come from
-// vector formulas written here, not from the library's geodesics.
+// the information record, defaults and extent, the geographic raster
+// pieces that tile the globe and their projections that tile the net.
+// Distances and great-circle points come from vector formulas written here,
+// not from the library's geodesics.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <set>
 #include <string>
 
 #include "horizon_checks.h"
@@ -264,6 +267,19 @@ TEST(FullerHorizon, InformationDefaultsAndExtent) {
   }
 }
 
+// Codes whose raster horizon has two pieces, with their point counts.
+struct two_pieces {
+  int option, first, second;
+};
+void expect_two_pieces(qv_hzn_horizon_fn fn, std::initializer_list<two_pieces> rows) {
+  for (const two_pieces &c : rows) {
+    horizon_ptr a = run(fn, c.option);
+    ASSERT_EQ(a->nparts, 2) << c.option;
+    EXPECT_EQ(a.get()[0].npts, c.first) << c.option;
+    EXPECT_EQ(a.get()[1].npts, c.second) << c.option;
+  }
+}
+
 TEST(FullerHorizon, RasterPiecesTileTheGlobe) {
   const int counts[29][2] = {{763, 3}, {763, 3}, {763, 3}, {763, 2}, {763, 3}, {596, 1},
                              {94, 2},  {763, 1}, {763, 1}, {763, 1}, {763, 3}, {763, 2},
@@ -289,15 +305,7 @@ TEST(FullerHorizon, RasterPiecesTileTheGlobe) {
   EXPECT_EQ(one->npts, 763);
   EXPECT_EQ(one->replicate, 3);
   expect_deg(one->points[0], kV[2][0], kV[2][1], "raster 1");
-  struct Pieces {
-    int option, g0, g1;
-  };
-  for (const Pieces c : {Pieces{10, 656, 582}, Pieces{15, 444, 774}, Pieces{6, 744, 94}}) {
-    horizon_ptr a = run(kFuller.horizon_gcs_raster, c.option);
-    ASSERT_EQ(a->nparts, 2);
-    EXPECT_EQ(a.get()[0].npts, c.g0);
-    EXPECT_EQ(a.get()[1].npts, c.g1);
-  }
+  expect_two_pieces(kFuller.horizon_gcs_raster, {{10, 656, 582}, {15, 444, 774}, {6, 744, 94}});
   // Face 19's eastern piece: 42 + 21 + 44 points along its three pairs, closed.
   horizon_ptr nineteen = run(kFuller.horizon_gcs_raster, 19);
   EXPECT_EQ(nineteen->npts, 108);
@@ -307,6 +315,48 @@ TEST(FullerHorizon, RasterPiecesTileTheGlobe) {
   expect_deg(ten.get()[1].points[0], 10.536199, 89.749505, "face 10 raster");
   EXPECT_EQ(run(kFuller.horizon_gcs_raster, 17)->npts, 763);
   EXPECT_EQ(run(kFuller.horizon_gcs_raster, 206)->npts, 615);
+}
+
+// Each projected raster piece is its geographic piece drawn on the face its
+// code names, so the 29 pieces of the whole net tile the net: their areas
+// add up to 20 triangles of side s a, each piece with the same turn.
+TEST(FullerHorizon, ProjectedRasterPiecesTileTheNet) {
+  horizon_ptr g = run(kFuller.horizon_gcs_raster, 0);
+  horizon_ptr h = run(kFuller.horizon_pcs_raster, 0);
+  ASSERT_TRUE(g && h);
+  hxtest::check_horizon(h.get(), false, 1, "projected raster");
+  ASSERT_EQ(h->nparts, 29);
+  // Pieces of codes 6, 10 and 15 (the 6th and 7th of the list are 106,
+  // which keeps its points) leave one point out.
+  const std::set<int> shorter = {25, 26, 27, 28};
+  double signed_sum = 0, unsigned_sum = 0;
+  for (int k = 0; k < 29; ++k) {
+    const qv_horizon_part &p = h.get()[k];
+    EXPECT_EQ(p.npts, g.get()[k].npts - (shorter.count(k) ? 1 : 0)) << k;
+    EXPECT_EQ(p.replicate, 0) << k;
+    double twice = 0;
+    for (int i = 0; i + 1 < p.npts; ++i)
+      twice += p.points[i][0] * p.points[i + 1][1] - p.points[i + 1][0] * p.points[i][1];
+    signed_sum += twice / 2;
+    unsigned_sum += std::fabs(twice / 2);
+  }
+  const double side = 1.1071487177940904 * kA;
+  const double net = 20 * std::sqrt(3.0) / 4 * side * side;
+  EXPECT_NEAR(std::fabs(signed_sum) / net, 1, 1e-9);
+  EXPECT_NEAR(unsigned_sum / net, 1, 1e-9);
+
+  expect_two_pieces(kFuller.horizon_pcs_raster, {{10, 655, 581}, {15, 443, 773}, {6, 743, 93}});
+  // Face 1 alone: its edge V1-V2 is drawn on face 1's triangle, (-7 .. -3,
+  // 9) in the grid, not on face 5's.
+  horizon_ptr one = run(kFuller.horizon_pcs_raster, 1);
+  ASSERT_EQ(one->nparts, 1);
+  const double gx = 1.1071487177940904 / 4 * kA;
+  const double top = 9 * 1.1071487177940904 * std::sqrt(3.0) / 12 * kA;
+  for (int i = 0; i < one->npts; ++i) {
+    EXPECT_GE(one->points[i][0], -7 * gx - 1e-6) << i;
+    EXPECT_LE(one->points[i][0], -3 * gx + 1e-6) << i;
+    EXPECT_LE(one->points[i][1], top + 1e-6) << i;
+  }
 }
 
 }  // namespace

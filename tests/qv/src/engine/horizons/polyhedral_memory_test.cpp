@@ -74,8 +74,8 @@ TEST(PolyhedralHorizonMemory, EveryFailedAllocationLeavesNothing) {
         return n > 0;
       });
     }
-    // Cube: 4 options x 2, raster for option 1 x 2; Fuller: 6 x 2 and 6 raster.
-    EXPECT_EQ(swept, 10 + 18);
+    // Cube: 4 options x 2, raster for option 1 x 2; Fuller: 6 x 2 and 6 x 2 raster.
+    EXPECT_EQ(swept, 10 + 24);
   }
   EXPECT_EQ(QvMemoryCount::live(), 0);
 }

@@ -1,5 +1,5 @@
 // Fuller: face centres onto their pieces' centres (the net's own grid), the
-// cut face 6 and face 17, points off the net or on a part the option leaves
+// cut face 6 and face 17, edges kept on the face an option names, points off the net or on a part the option leaves
 // empty (T24 and T25 under every face option, under ASan too), and the
 // round trip over the globe in the layouts.
 #include <gtest/gtest.h>
@@ -46,6 +46,53 @@ TEST(Fuller, FaceCentresOntoTheirPieces) {
     EXPECT_NEAR(xy[0], want[0], 1e-6) << r.option << " " << r.lon;
     EXPECT_NEAR(xy[1], want[1], 1e-6) << r.option << " " << r.lon;
   }
+}
+
+// Along a face edge Fuller's method keeps arc length: the point a fraction
+// t of the way from one vertex to the other lands the same fraction along
+// the edge of the face's triangle. The edges V1-V2 (faces 1 and 5) and
+// V2-V3 (faces 1 and 7) are cut in the net, so each face draws them apart;
+// a face option must keep the edge on its own face.
+TEST(Fuller, FaceOptionKeepsItsEdges) {
+  // The globe's vertices V1, V2, V3 and the net corners (grid units) each
+  // face draws them at.
+  constexpr double v1[2] = {-0.09154933611831, 0.04015796681551356};
+  constexpr double v2[2] = {0.6374205915920295, -0.8744658343327059};
+  constexpr double v3[2] = {1.015043447221943, 0.1823405689792388};
+  struct row {
+    double option;
+    const double *from, *to;
+    double t;
+    std::array<double, 2> corner_from, corner_to;
+  } rows[] = {
+      {1, v1, v2, 0.5, {-3, 9}, {-7, 9}},  {5, v1, v2, 0.5, {9, 9}, {11, 3}},
+      {1, v1, v2, 0.2, {-3, 9}, {-7, 9}},  {5, v1, v2, 0.2, {9, 9}, {11, 3}},
+      {1, v1, v2, 0.85, {-3, 9}, {-7, 9}}, {5, v1, v2, 0.85, {9, 9}, {11, 3}},
+      {1, v2, v3, 0.3, {-7, 9}, {-5, 3}},  {7, v2, v3, 0.3, {-9, 3}, {-5, 3}},
+      {1, v2, v3, 0.6, {-7, 9}, {-5, 3}},  {7, v2, v3, 0.6, {-9, 3}, {-5, 3}},
+  };
+  auto unit = [](const double *p) {
+    return std::array<double, 3>{std::cos(p[1]) * std::cos(p[0]),
+                                 std::cos(p[1]) * std::sin(p[0]), std::sin(p[1])};
+  };
+  for (const row &r : rows) {
+    const auto a = unit(r.from), b = unit(r.to);
+    const double w = std::acos(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+    const double ka = std::sin((1 - r.t) * w) / std::sin(w), kb = std::sin(r.t * w) / std::sin(w);
+    const double x = ka * a[0] + kb * b[0], y = ka * a[1] + kb * b[1], z = ka * a[2] + kb * b[2];
+    const auto xy = fwd(r.option, std::atan2(y, x), std::atan2(z, std::hypot(x, y)));
+    const auto p = grid(r.corner_from[0], r.corner_from[1]), q = grid(r.corner_to[0], r.corner_to[1]);
+    EXPECT_NEAR(xy[0], p[0] + r.t * (q[0] - p[0]), 1e-6) << r.option << " " << r.t;
+    EXPECT_NEAR(xy[1], p[1] + r.t * (q[1] - p[1]), 1e-6) << r.option << " " << r.t;
+  }
+  // Points off the named face keep their nearest face: face 3's centre
+  // under option 1, face 1's under option 5.
+  const auto c3 = fwd(1, -0.4506039126914772, 0.6001915946468012), p3 = grid(-1, 7);
+  EXPECT_NEAR(c3[0], p3[0], 1e-6);
+  EXPECT_NEAR(c3[1], p3[1], 1e-6);
+  const auto c1 = fwd(5, 0.5064955821866585, -0.2309616470581348), p1 = grid(-5, 7);
+  EXPECT_NEAR(c1[0], p1[0], 1e-6);
+  EXPECT_NEAR(c1[1], p1[1], 1e-6);
 }
 
 TEST(Fuller, PointsOffTheNetOrOnAnEmptyPart) {
