@@ -90,6 +90,16 @@ TEST(ConicHorizon, GeographicEnvelopeOfEachForm) {
 // The equidistant cone's near limit: on the sphere with parallels 20 and
 // 60, n = 0.6298, the apex at G = 105.486 degrees and the limit 1.46e-5
 // degrees short of the pole; on the ellipsoid also just short of it.
+// A standard parallel the forward cannot use (found by fuzzing: -2.3e77)
+// gives no projected outline rather than one of NaN points.
+TEST(ConicHorizon, ProjectedOutlineOfAnUnusableParallelIsNone) {
+  double p[16] = {};
+  p[3] = -2.3158417847463244e+77;
+  p[5] = 1;
+  horizon_ptr h(qv_hzn_lambert_conformal_conic_vector.horizon_pcs(&hxtest::kWgs84Pair, p));
+  EXPECT_EQ(h, nullptr);
+}
+
 TEST(ConicHorizon, EquidistantNearLimitJustShortOfThePole) {
   parms_of p(20, 60);
   horizon_ptr s(kEqdc.horizon_gcs(&hxtest::kSpherePair, p.v));
