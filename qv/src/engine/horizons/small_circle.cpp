@@ -99,7 +99,8 @@ qv_horizon *qv_hzn_igac_plano_cartesiano_horizon_gcs(const qv_spheroid_pair *pai
   return geographic_cap(pair->a, c, r, kStep);
 }
 
-// A forward that projects nothing leaves no horizon.
+// A forward that projects nothing, or a point it cannot make finite, leaves
+// no horizon.
 qv_horizon *qv_hzn_igac_plano_cartesiano_horizon_pcs(const qv_spheroid_pair *pair, double *parms) {
   const centre c = centre_of_center(parms);
   const double r = igac_radius(c.lat);
@@ -108,7 +109,7 @@ qv_horizon *qv_hzn_igac_plano_cartesiano_horizon_pcs(const qv_spheroid_pair *pai
   if (!h) return nullptr;
   if (qv_prj_igac_plano_cartesiano_vector.fwd(pair, parms, h->npts, h->points, nullptr, nullptr) <= 0)
     return nullptr;
-  return h.release();
+  return all_finite(h->points, h->npts) ? h.release() : nullptr;
 }
 
 int qv_hzn_igac_plano_cartesiano_info(qv_pcsinfo *info, const qv_projcs *, const qv_spheroid_pair *,

@@ -84,6 +84,16 @@ TEST(SmallCircleHorizon, IgacCapVanishesNearThePoles) {
   }
 }
 
+// Parameters the IGAC forward cannot use (found by fuzzing: NaN slots)
+// give no projected cap rather than one of NaN points.
+TEST(SmallCircleHorizon, IgacCapOfUnusableParametersIsNone) {
+  const double nan = std::nan("");
+  double p[16] = {0, 0, 0, nan, nan, nan, nan, nan, nan, nan, 0, 0.0872665, 0, 0, 0, 0};
+  qv_horizon *h = qv_hzn_igac_plano_cartesiano_vector.horizon_pcs(&hxtest::kWgs84Pair, p);
+  EXPECT_EQ(h, nullptr);
+  qv_horizon_del(h);
+}
+
 TEST(SmallCircleHorizon, Records) {
   struct Case {
     const qv_hzn_vector &v;
