@@ -84,6 +84,20 @@ constexpr double kVrad[14][2] = {
     {-2.504172061997763, 0.8744658343327061},  {-2.126549206367851, -0.1823405689792385},
     {3.050043317471483, -0.04015796681551367}, {2.363005911721598, -0.8754529085432856}};
 
+// A figure without a positive finite axis (found by fuzzing: a = 0) has no
+// raster pieces: their point counts come from arc lengths over a.
+TEST(FullerHorizon, RasterOfAFigureWithoutAnAxisIsNone) {
+  for (const double a : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
+    const qv_spheroid_pair pair{a, 0.0};
+    for (const auto fn : {qv_hzn_fuller_vector.horizon_gcs_raster, qv_hzn_fuller_vector.horizon_pcs_raster}) {
+      double p[16] = {};
+      qv_horizon *h = fn(&pair, p);
+      EXPECT_EQ(h, nullptr) << a;
+      qv_horizon_del(h);
+    }
+  }
+}
+
 TEST(FullerHorizon, WholeNetCutStrips) {
   const int reps[13] = {3, 2, 1, 1, 1, 1, 2, 1, 1, 3, 1, 1, 1};
   const int cuts[13][2] = {{1, 2}, {1, 5},  {2, 13}, {12, 0}, {7, 12}, {7, 13}, {1, 6},
