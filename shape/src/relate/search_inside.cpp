@@ -39,10 +39,11 @@ uint8_t vertexFlag(const SearchState &s, int shape, const HxsStagedShell &shell,
 }
 
 // Walks the vertices of a shell with contacts and hands the points to test
-// to probe(point, isOpenEnd, isVertex): one per run of unflagged vertices,
+// to probe(point, isOpenEnd, freeVertex): one per run of unflagged vertices,
 // the vertex after each contact (or the midpoint of a segment between two
 // contacts), and every vertex whose segment is only touched. Vertices of
 // segments equal to one of the other shape go to equal(flag) instead.
+// freeVertex tells a vertex without contact from a segment's midpoint.
 template <class Probe, class Equal>
 void sampleShell(const SearchState &s, int shape, const HxsStagedShell &shell, Probe probe, Equal equal,
                  bool *touches) {
@@ -177,8 +178,8 @@ int string_inside(SearchState &s) {
   const HxsStagedShape &lines = *s.staged(line), &area = *s.staged(areaShape);
   bool inside = (s.sides(line) & kSideInside) != 0, outside = (s.sides(line) & kSideOutside) != 0;
   bool touches = false;
-  const auto probe = [&](const P &q, bool isEnd, bool isVertex) {
-    const Location where = locateSample(q, area, isVertex);
+  const auto probe = [&](const P &q, bool isEnd, bool freeVertex) {
+    const Location where = locateSample(q, area, freeVertex);
     if (where == kOnBoundary) return;  // says nothing of either side
     const bool in = where == kInsideArea;
     (in ? inside : outside) = true;
@@ -218,8 +219,8 @@ int shellinside(SearchState &s, int rings) {
   const HxsStagedShape &own = *s.staged(rings), &area = *s.staged(other);
   int f = 0;
   bool touches = false;
-  const auto probe = [&](const P &q, bool, bool isVertex) {
-    const Location where = locateSample(q, area, isVertex);
+  const auto probe = [&](const P &q, bool, bool freeVertex) {
+    const Location where = locateSample(q, area, freeVertex);
     if (where == kOnBoundary) return;
     s.atLeastFor(rings, kBoundary, where == kInsideArea ? kInterior : kExterior, 1);
     f |= where == kInsideArea ? 1 : 2;
