@@ -592,3 +592,48 @@ TEST_F(RelateGeos, MultipartLines_20000PairsEachGrid) { both(kMultiLineKind, kMu
 TEST_F(RelateGeos, AreaMultipoint_20000PairsEachGrid) { both(kMultiAreaKind, kMultiPointKind, 710); }
 
 }  // namespace
+
+// A part (a line part, or an area's ring) with no contact while another
+// part of its shape has one: the contact-free part still tells on which
+// side of the other shape it lies. The first pair is a fuzz finding: the
+// second line part passes within a unit of the area's vertex (33,129).
+TEST_F(RelateGeos, ContactFreePartBesideAContact) {
+  using hxtest::Polygon;
+  using Ring = hxtest::Run;
+  const P sep{-1, 0};
+  const auto square = [](int64_t x, int64_t y, int64_t size) {
+    return Ring{{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}, {x, y}};
+  };
+  const std::vector<std::pair<Pts, Pts>> areaLine = {
+      {hxtest::areaPoints({{{{3, 3}, {33, 3}, {33, 129}, {30, 33}, {3, 3}}, {}}}),
+       {{9, 9}, {15, 15}, sep, {3, 159}, {162, 3}, {39, 192}}},
+      // One part inside, one through a vertex of the area.
+      {hxtest::areaPoints({{square(1000, 1000, 300), {}}}),
+       {{1100, 1100}, {1150, 1150}, sep, {1300, 1300}, {1400, 1500}}},
+      // Two areas, one far away that a line part touches, one holding the
+      // other line part.
+      {hxtest::areaPoints({{square(1000, 1000, 100), {}}, {square(2000, 2000, 100), {}}}),
+       {{1020, 1020}, {1050, 1060}, sep, {2100, 2050}, {2200, 2050}}},
+  };
+  const std::vector<std::pair<Pts, Pts>> areaArea = {
+      // B's first ring inside A's first part with no contact, its second
+      // beside A's second part along an edge.
+      {hxtest::areaPoints({{square(1000, 1000, 100), {}}, {square(2000, 2000, 100), {}}}),
+       hxtest::areaPoints({{square(1020, 1020, 30), {}}, {square(2100, 2000, 50), {}}})},
+      // The same with a crossing beside the contact-free ring.
+      {hxtest::areaPoints({{square(1000, 1000, 100), {}}, {square(2000, 2000, 100), {}}}),
+       hxtest::areaPoints({{square(1020, 1020, 30), {}}, {square(2050, 2050, 100), {}}})},
+  };
+  for (const auto *figures : {&areaLine, &areaArea}) {
+    const Kind k2 = figures == &areaLine ? kMultiLineKind : kMultiAreaKind;
+    for (int order = 0; order < 2; ++order) {
+      size_t next = 0;
+      run(order == 0 ? kMultiAreaKind : k2, order == 0 ? k2 : kMultiAreaKind, kLattice, 910 + order,
+          static_cast<int>(figures->size()), [&](Draw &, std::mt19937_64 &, Pts &a, Pts &b) {
+            const auto &f = (*figures)[next++ % figures->size()];
+            a = order == 0 ? f.first : f.second;
+            b = order == 0 ? f.second : f.first;
+          });
+    }
+  }
+}

@@ -39,10 +39,11 @@ uint8_t vertexFlag(const SearchState &s, int shape, const HxsStagedShell &shell,
 }
 
 // Walks the vertices of a shell with contacts and hands the points to test
-// to probe(point, isOpenEnd): one per run of unflagged vertices, the vertex
-// after each contact (or the midpoint of a segment between two contacts),
-// and every vertex whose segment is only touched. Vertices of segments
-// equal to one of the other shape go to equal(flag) instead.
+// to probe(point, isOpenEnd, freeVertex): one per run of unflagged vertices,
+// the vertex after each contact (or the midpoint of a segment between two
+// contacts), and every vertex whose segment is only touched. Vertices of
+// segments equal to one of the other shape go to equal(flag) instead.
+// freeVertex tells a vertex without contact from a segment's midpoint.
 template <class Probe, class Equal>
 void sampleShell(const SearchState &s, int shape, const HxsStagedShell &shell, Probe probe, Equal equal,
                  bool *touches) {
@@ -60,13 +61,13 @@ void sampleShell(const SearchState &s, int shape, const HxsStagedShell &shell, P
     if (f & kSegmentTouched) *touches = true;
     if (f == 0) {
       // An open part's end stands for itself: its boundary cell needs it.
-      if (!hasNext || isEnd(q) || vertexFlag(s, shape, shell, next(q)) != 0) probe(*q, isEnd(q));
+      if (!hasNext || isEnd(q) || vertexFlag(s, shape, shell, next(q)) != 0) probe(*q, isEnd(q), true);
     } else if (f == kSegmentTouched) {
-      probe(*q, isEnd(q));
+      probe(*q, isEnd(q), true);
     } else if (hasNext) {
       const P *n = next(q);
-      if (vertexFlag(s, shape, shell, n) != 0) probe(midpoint(*q, *n), false);
-      else probe(*n, isEnd(n));
+      if (vertexFlag(s, shape, shell, n) != 0) probe(midpoint(*q, *n), false, false);
+      else probe(*n, isEnd(n), true);
     }
   }
 }
@@ -146,6 +147,19 @@ Location locateInArea(const P &p, const HxsStagedShape &area) {
   return HxsPointInArea(&p, &area) ? kInsideArea : kOutside;
 }
 
+namespace {
+
+// Where a sample of a shape lies against the area. A vertex at which the
+// pairs found no contact is off the area's rings, though it may lie within
+// a unit of one (which the point-on-segment test would count as on it):
+// the side test alone places it.
+Location locateSample(const P &p, const HxsStagedShape &area, bool noContact) {
+  if (noContact) return HxsPointInArea(&p, &area) ? kInsideArea : kOutside;
+  return locateInArea(p, area);
+}
+
+}  // namespace
+
 void locate_line_ends(SearchState &s) {
   const int line = s.dim1 == 1 ? 1 : 2;
   const HxsStagedShape &lines = *s.staged(line), &area = *s.staged(3 - line);
@@ -164,8 +178,8 @@ int string_inside(SearchState &s) {
   const HxsStagedShape &lines = *s.staged(line), &area = *s.staged(areaShape);
   bool inside = (s.sides(line) & kSideInside) != 0, outside = (s.sides(line) & kSideOutside) != 0;
   bool touches = false;
-  const auto probe = [&](const P &q, bool isEnd) {
-    const Location where = locateInArea(q, area);
+  const auto probe = [&](const P &q, bool isEnd, bool freeVertex) {
+    const Location where = locateSample(q, area, freeVertex);
     if (where == kOnBoundary) return;  // says nothing of either side
     const bool in = where == kInsideArea;
     (in ? inside : outside) = true;
@@ -173,7 +187,7 @@ int string_inside(SearchState &s) {
   };
   for (const HxsStagedShell *shell = lines.shellsBegin; shell != lines.shellsEnd; ++shell) {
     if (shell->flags == 0) {
-      probe(*shell->first, shellOpen(*shell));
+      probe(*shell->first, shellOpen(*shell), true);
       continue;
     }
     if (samePoint(*shell->first, *shell->closing) && shell->closing - shell->first <= 1 &&
@@ -205,8 +219,8 @@ int shellinside(SearchState &s, int rings) {
   const HxsStagedShape &own = *s.staged(rings), &area = *s.staged(other);
   int f = 0;
   bool touches = false;
-  const auto probe = [&](const P &q, bool) {
-    const Location where = locateInArea(q, area);
+  const auto probe = [&](const P &q, bool, bool freeVertex) {
+    const Location where = locateSample(q, area, freeVertex);
     if (where == kOnBoundary) return;
     s.atLeastFor(rings, kBoundary, where == kInsideArea ? kInterior : kExterior, 1);
     f |= where == kInsideArea ? 1 : 2;
