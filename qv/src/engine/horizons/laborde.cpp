@@ -71,7 +71,7 @@ int replicate_within(double lonc, double half_width) {
   return lonc < 0.0 ? QV_HORIZON_REPLICATE_EAST : QV_HORIZON_REPLICATE_WEST;
 }
 
-qv_horizon *qv_hzn_laborde_horizon_gcs(const qv_spheroid_pair *pair, double *parms) {
+qv_horizon *laborde_gcs(const qv_spheroid_pair *pair, double *parms) {
   const double lonc = parms[kSlotLongitude], latc = parms[kSlotLatitude];
   if (qv::math::is_sphere(pair->e2))
     return qv_horizon_gcs_circle_setup(pair->a, 0.0, lonc, latc, kRadius, kStep);
@@ -110,6 +110,18 @@ qv_horizon *qv_hzn_laborde_horizon_gcs(const qv_spheroid_pair *pair, double *par
   gs.carry_back(*h);
   h->replicate = replicate_within(lonc, kPi / gs.b);
   return h.release();
+}
+
+// A figure or centre the Gauss-sphere maps cannot use gives no horizon
+// rather than one of NaN points.
+qv_horizon *qv_hzn_laborde_horizon_gcs(const qv_spheroid_pair *pair, double *parms) {
+  qv_horizon *h = laborde_gcs(pair, parms);
+  for (int i = 0; h && i < h->nparts; ++i)
+    if (!all_finite(h[i].points, h[i].npts)) {
+      qv_horizon_del(h);
+      h = nullptr;
+    }
+  return h;
 }
 
 qv_horizon *qv_hzn_laborde_horizon_pcs(const qv_spheroid_pair *pair, double *parms) {

@@ -31,6 +31,17 @@ struct parms_of {
   }
 };
 
+// A centre the Gauss-sphere maps cannot use (found by fuzzing: NaN and
+// huge slots) gives no horizon rather than one of NaN points.
+TEST(LabordeHorizon, ACentreTheMapsCannotUseGivesNoHorizon) {
+  const double nan = std::nan("");
+  double p[16] = {0, 0, 0, 0, 0, 0, 0, -9.286067754678456e-05, -2.8581172783767214e+189,
+                  3.5525934217119525e+59, nan, 1.386260500666802e-50, 3.552593421376493e+59, nan, 0, 0};
+  qv_horizon *h = qv_hzn_laborde_vector.horizon_gcs(&hxtest::kWgs84Pair, p);
+  EXPECT_EQ(h, nullptr);
+  qv_horizon_del(h);
+}
+
 TEST(LabordeHorizon, SphereIsTheBuildersCircle) {
   parms_of p(46.44, -18.9);
   horizon_ptr h(kLaborde.horizon_gcs(&hxtest::kSpherePair, p.v));
