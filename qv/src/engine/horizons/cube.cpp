@@ -249,6 +249,8 @@ qv_horizon *faces_gcs(int m, double cm) {
 }
 
 qv_horizon *qv_hzn_cube_horizon_gcs(const qv_spheroid_pair *, double *parms) {
+  // The strips and seams are drawn about the central meridian: none without one.
+  if (!std::isfinite(parms[kSlotCentralMeridian])) return nullptr;
   const int m = decode(parms[kSlotOption]);
   return hemisphere(m) ? hemisphere_gcs(m, parms[kSlotCentralMeridian])
                        : faces_gcs(m, parms[kSlotCentralMeridian]);

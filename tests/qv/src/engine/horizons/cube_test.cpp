@@ -54,6 +54,19 @@ bool same_horizon(const qv_horizon *a, const qv_horizon *b) {
   return true;
 }
 
+// A central meridian that is not a number (found by fuzzing) gives no
+// geographic horizon rather than strips and seams of NaN longitudes.
+TEST(CubeHorizon, NoCentralMeridianGivesNoHorizon) {
+  for (const double option : {0.0, 1.0, 901.0}) {
+    double p[16] = {};
+    p[2] = std::nan("");
+    p[15] = option;
+    qv_horizon *h = qv_hzn_cube_vector.horizon_gcs(&hxtest::kWgs84Pair, p);
+    EXPECT_EQ(h, nullptr) << option;
+    qv_horizon_del(h);
+  }
+}
+
 TEST(CubeHorizon, OnePolygonStripAndSeamLines) {
   horizon_ptr h = gcs(0, 0);
   hxtest::check_horizon(h.get(), true, 1, "cube 0");
