@@ -258,6 +258,7 @@ qv_horizon *qv_hzn_cube_horizon_gcs(const qv_spheroid_pair *, double *parms) {
 
 qv_horizon *qv_hzn_cube_horizon_pcs(const qv_spheroid_pair *pair, double *parms) {
   const int m = decode(parms[kSlotOption]);
+  if (!usable_axis(pair->a)) return nullptr;
   const double u = kPi * pair->a / 4.0;  // a quarter face column
   if (hemisphere(m)) {
     const double x0 = (m == kNorthHemisphere ? -5.0 : -3.0) * u, x1 = x0 + 4.0 * u;
@@ -369,7 +370,7 @@ constexpr raster_ring kProjectedPieces[kRasterPieces] = {
 };
 
 qv_horizon *qv_hzn_cube_horizon_pcs_raster(const qv_spheroid_pair *pair, double *parms) {
-  if (!has_raster(parms)) return nullptr;
+  if (!has_raster(parms) || !usable_axis(pair->a)) return nullptr;
   int counts[kRasterPieces];
   for (int k = 0; k < kRasterPieces; ++k) counts[k] = kProjectedPieces[k].count;
   horizon_ptr h(raster_parts(counts));
@@ -381,6 +382,8 @@ qv_horizon *qv_hzn_cube_horizon_pcs_raster(const qv_spheroid_pair *pair, double 
       h.get()[k].points[i][0] = kProjectedPieces[k].xy[i][0] * u + fe;
       h.get()[k].points[i][1] = kProjectedPieces[k].xy[i][1] * u + fn;
     }
+  for (int k = 0; k < kRasterPieces; ++k)
+    if (!all_finite(h.get()[k].points, counts[k])) return nullptr;  // a false origin not a number
   return h.release();
 }
 

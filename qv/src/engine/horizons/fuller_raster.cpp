@@ -151,7 +151,7 @@ constexpr int kMaxPieces = 29;
 qv_horizon *horizon_gcs_raster(const qv_spheroid_pair *pair, double *parms) {
   const double a = pair->a;
   // The point counts come from arc lengths over a: no figure, no pieces.
-  if (!(a > 0.0) || !std::isfinite(a)) return nullptr;
+  if (!usable_axis(a)) return nullptr;
   int single = 0;
   const std::span<const int> list = face_list(decode(parms[kSlotOption]), single);
   part_shape shapes[kMaxPieces];

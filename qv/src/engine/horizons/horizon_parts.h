@@ -7,6 +7,7 @@
 #ifndef QV_HORIZONS_HORIZON_PARTS_H
 #define QV_HORIZONS_HORIZON_PARTS_H
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -58,6 +59,9 @@ inline horizon_ptr new_part(int kind, int inclusive, int replicate, int64_t npts
 
 // True when every coordinate of the n points is finite.
 bool all_finite(const double (*points)[2], int64_t n);
+
+// A semi-major axis that can scale an outline: positive and finite.
+inline bool usable_axis(double a) { return a > 0.0 && std::isfinite(a); }
 
 // One inclusive envelope part; NULL when a corner is not finite.
 qv_horizon *envelope(int replicate, double xmin, double ymin, double xmax, double ymax);

@@ -295,6 +295,11 @@ qv_horizon *qv_hzn_krovak_horizon_pcs(const qv_spheroid_pair *pair, double *parm
   }
   // The axis swap turned the ring round; scales of one sign keep it so.
   if (sx * sy > 0.0) reverse_points(h->points, h->npts);
+  // Scales or a rotation that are not numbers leave no outline.
+  if (!all_finite(h->points, h->npts)) {
+    qv_horizon_del(h);
+    return nullptr;
+  }
   return h;
 }
 
