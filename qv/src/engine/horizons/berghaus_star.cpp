@@ -272,10 +272,11 @@ qv_horizon *oblique_horizon_gcs(const qv_spheroid_pair &pair, double *parms) {
 
 qv_horizon *qv_hzn_berghaus_star_horizon_gcs(const qv_spheroid_pair *pair, double *parms) {
   const double lat0 = parms[kSlotLatitudeOfOrigin];
+  // Slots that are not numbers leave no outline.
   if (polar(lat0))
-    return lat0 > 0.0 ? qv_hzn_berghaus_star_np_horizon_gcs(pair, parms)
-                      : qv_hzn_berghaus_star_sp_horizon_gcs(pair, parms);
-  return oblique_horizon_gcs(*pair, parms);
+    return finite_or_null(lat0 > 0.0 ? qv_hzn_berghaus_star_np_horizon_gcs(pair, parms)
+                                     : qv_hzn_berghaus_star_sp_horizon_gcs(pair, parms));
+  return finite_or_null(oblique_horizon_gcs(*pair, parms));
 }
 
 // ---- Projected outlines -------------------------------------------------

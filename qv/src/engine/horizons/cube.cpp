@@ -382,9 +382,7 @@ qv_horizon *qv_hzn_cube_horizon_pcs_raster(const qv_spheroid_pair *pair, double 
       h.get()[k].points[i][0] = kProjectedPieces[k].xy[i][0] * u + fe;
       h.get()[k].points[i][1] = kProjectedPieces[k].xy[i][1] * u + fn;
     }
-  for (int k = 0; k < kRasterPieces; ++k)
-    if (!all_finite(h.get()[k].points, counts[k])) return nullptr;  // a false origin not a number
-  return h.release();
+  return finite_or_null(h.release());  // a false origin that is not a number
 }
 
 int qv_hzn_cube_info(qv_pcsinfo *info, const qv_projcs *, const qv_spheroid_pair *,

@@ -217,7 +217,7 @@ qv_horizon *horizon_pcs_raster(const qv_spheroid_pair *pair, double *parms) {
       qv_prj_fuller_vector.fwd(pair, face_parms, to.npts, to.points, nullptr, nullptr);
     }
   }
-  return h.release();
+  return finite_or_null(h.release());  // an axis too large to scale by
 }
 
 }  // namespace qv::hzn::fuller

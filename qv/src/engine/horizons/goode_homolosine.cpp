@@ -69,7 +69,7 @@ qv_horizon *qv_hzn_goode_homolosine_horizon_gcs(const qv_spheroid_pair *pair, do
     part.replicate = sliver_replicate(l);
     draw_sliver(part, l, cuts[k].extent);
   }
-  return h.release();
+  return finite_or_null(h.release());  // a central meridian that is not a number
 }
 
 // The walk around every lobe of the interrupted map about meridian 0.

@@ -27,6 +27,16 @@ bool all_finite(const double (*points)[2], int64_t n) {
   return true;
 }
 
+qv_horizon *finite_or_null(qv_horizon *h) {
+  if (!h) return nullptr;
+  for (int i = 0; i < h->nparts; ++i)
+    if (!all_finite(h[i].points, h[i].npts)) {
+      qv_horizon_del(h);
+      return nullptr;
+    }
+  return h;
+}
+
 void horizon_deleter::operator()(qv_horizon *h) const { qv_horizon_del(h); }
 
 horizon_ptr new_horizon(std::initializer_list<part_shape> parts) {

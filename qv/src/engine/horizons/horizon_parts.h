@@ -60,6 +60,10 @@ inline horizon_ptr new_part(int kind, int inclusive, int replicate, int64_t npts
 // True when every coordinate of the n points is finite.
 bool all_finite(const double (*points)[2], int64_t n);
 
+// The horizon when every point of every part is finite; otherwise it is
+// deleted and NULL returned (figures or slots that are not numbers).
+qv_horizon *finite_or_null(qv_horizon *h);
+
 // A semi-major axis that can scale an outline: positive and finite.
 inline bool usable_axis(double a) { return a > 0.0 && std::isfinite(a); }
 

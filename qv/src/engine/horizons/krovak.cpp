@@ -254,9 +254,7 @@ qv_horizon *qv_hzn_krovak_horizon_gcs(const qv_spheroid_pair *pair, double *parm
   if (has.s) antimeridian_strip(f, h.get()[next++]);
   if (has.c) central_strip(f, h.get()[next++]);
   if (has.p) polar_band(has.pole_sign, h.get()[next++]);
-  for (int i = 0; i < next; ++i)
-    if (!all_finite(h.get()[i].points, h.get()[i].npts)) return nullptr;
-  return h.release();
+  return finite_or_null(h.release());
 }
 
 // Reverses n points in place.
@@ -295,12 +293,7 @@ qv_horizon *qv_hzn_krovak_horizon_pcs(const qv_spheroid_pair *pair, double *parm
   }
   // The axis swap turned the ring round; scales of one sign keep it so.
   if (sx * sy > 0.0) reverse_points(h->points, h->npts);
-  // Scales or a rotation that are not numbers leave no outline.
-  if (!all_finite(h->points, h->npts)) {
-    qv_horizon_del(h);
-    return nullptr;
-  }
-  return h;
+  return finite_or_null(h);  // scales or a rotation that are not numbers
 }
 
 int qv_hzn_krovak_info(qv_pcsinfo *info, const qv_projcs *, const qv_spheroid_pair *pair,
