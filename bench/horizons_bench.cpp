@@ -8,7 +8,7 @@
 // cylindrical envelopes, which project nothing, on their own; the transverse
 // outlines against PROJ tmerc and GeographicLib's exact form; the world maps
 // against PROJ projecting as many points, the Berghaus oblique geographic
-// horizon alone.
+// horizon alone. Every driver row reports its allocations per horizon.
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
@@ -16,19 +16,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "qv_coordsys.h"
+#include "qv_memory_count.hpp"
 #include "qv_horizon.h"
 #include "qv_spheroid_measures.h"
 
 namespace {
 
 constexpr double kDeg = M_PI / 180;
+
+// The library's allocations are counted from the first one on, so that each
+// driver row can report its allocations per horizon.
+const bool kCounting = hxtest::QvMemoryCount::install();
 
 const char kRadianGcs[] =
     "GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
@@ -140,12 +144,17 @@ void generate_ours(benchmark::State &state, const std::string &text) {
   qv_coordsys *cs = qv_coordsys_from_string(text.c_str());
   if (!cs) state.SkipWithError("no CS");
   int npts = 0;
+  const long long before = hxtest::QvMemoryCount::allocations();
   for (auto _ : state) {
     qv_horizon *h = qv_horizon_pcs_generate(cs);
     npts = h ? h->npts : 0;
     qv_horizon_del(h);
   }
   state.counters["points"] = npts;
+  if (kCounting && state.iterations() > 0)
+    state.counters["allocations"] =
+        static_cast<double>(hxtest::QvMemoryCount::allocations() - before) /
+        static_cast<double>(state.iterations());
   qv_coordsys_del(cs);
 }
 
