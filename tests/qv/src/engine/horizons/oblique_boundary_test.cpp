@@ -1,0 +1,89 @@
+// The oblique Mercator capsule and the two-point band cut singular regions
+// out of the valid area: a point 1e-7 rad inside the cut, next to every edge
+// of the ring, is reported outside the horizon, and the point as far on the
+// other side of the edge is reported inside (the point relation of the
+// horizon, on the generated geographic horizon).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "horizon_checks.h"
+#include "qv_horizon.h"
+#include "qv_spheroid_measures.h"
+#include "qv_vectors.h"
+#include "tests/qv/src/engine/projections/projection_test_support.h"
+
+namespace {
+
+using hxtest::kDegree;
+
+constexpr double kNudge = 1e-7;
+
+// Counts of edges checked on each side; fails on every edge whose nudged
+// points are reported the wrong way.
+int check_edges(const qv_horizon *h, const char *what) {
+  const qv_horizon_part &ring = h[0];
+  double twice_area = 0;
+  for (int i = 0; i + 1 < ring.npts; ++i)
+    twice_area +=
+        ring.points[i][0] * ring.points[i + 1][1] - ring.points[i + 1][0] * ring.points[i][1];
+  const double left = twice_area > 0 ? 1 : -1;  // the cut lies left of a counter-clockwise walk
+  int checked = 0;
+  for (int i = 0; i + 1 < ring.npts; ++i) {
+    const double *a = ring.points[i], *b = ring.points[i + 1];
+    const double dx = b[0] - a[0], dy = b[1] - a[1], length = std::hypot(dx, dy);
+    // Edges far shorter than the nudge, and the passes over a pole.
+    if (length < 100 * kNudge || std::fabs(a[1]) > 89 * kDegree || std::fabs(b[1]) > 89 * kDegree)
+      continue;
+    const double mx = (a[0] + b[0]) / 2, my = (a[1] + b[1]) / 2;
+    const double nx = -dy / length * kNudge * left, ny = dx / length * kNudge * left;
+    EXPECT_EQ(qv_point_to_horizon_relation(nullptr, h, QV_COORD_GEOGRAPHIC, mx + nx, my + ny),
+              QV_POINT_OUTSIDE)
+        << what << " edge " << i << " (" << a[0] << ", " << a[1] << ") (" << b[0] << ", " << b[1]
+        << ") area " << twice_area;
+    EXPECT_EQ(qv_point_to_horizon_relation(nullptr, h, QV_COORD_GEOGRAPHIC, mx - nx, my - ny),
+              QV_POINT_INSIDE)
+        << what << " edge " << i << " (" << a[0] << ", " << a[1] << ") (" << b[0] << ", " << b[1]
+        << ") area " << twice_area;
+    ++checked;
+  }
+  return checked;
+}
+
+TEST(ObliqueHorizonBoundary, PointsJustInsideTheCutAreOutside) {
+  struct Hotine {
+    const char *what;
+    qv_spheroid_pair pair;
+    double lonc, latc, alpha;
+  } hotines[] = {{"sphere (10, 45)", hxtest::kSpherePair, 10, 45, 30},
+                 {"sphere (115, 4)", hxtest::kSpherePair, 115, 4, 53.3158204722222},
+                 {"sphere (-60, -35)", hxtest::kSpherePair, -60, -35, -50},
+                 {"sphere (179.5, 0)", hxtest::kSpherePair, 179.5, 0, 20},
+                 {"WGS 84 (10, 45)", hxtest::kWgs84Pair, 10, 45, 30},
+                 {"WGS 84 (-60, -35)", hxtest::kWgs84Pair, -60, -35, -50}};
+  for (const Hotine &c : hotines) {
+    double p[16] = {};
+    p[5] = 1;
+    p[7] = c.alpha * kDegree;
+    p[10] = c.lonc * kDegree;
+    p[11] = c.latc * kDegree;
+    hxtest::horizon_ptr h(qv_hzn_hotine_azimuth_center_vector.horizon_gcs(&c.pair, p));
+    ASSERT_NE(h, nullptr) << c.what;
+    ASSERT_EQ(h->inclusive, 0);
+    EXPECT_GT(check_edges(h.get(), c.what), 1000) << c.what;
+  }
+  struct TwoPoint {
+    double lon1, lat1, lon2, lat2;
+  } pairs[] = {{-10, 20, 10, 40}, {10, 20, 60, 50}, {-170, 30, 160, -40}};
+  for (const TwoPoint &c : pairs) {
+    double p[16] = {};
+    p[3] = c.lat1 * kDegree, p[4] = c.lat2 * kDegree;
+    p[8] = c.lon1 * kDegree, p[9] = c.lon2 * kDegree;
+    hxtest::horizon_ptr h(qv_hzn_two_point_equidistant_vector.horizon_gcs(&hxtest::kWgs84Pair, p));
+    ASSERT_NE(h, nullptr) << c.lon1;
+    ASSERT_EQ(h->inclusive, 0);
+    EXPECT_GT(check_edges(h.get(), "band"), 500) << c.lon1;
+  }
+}
+
+}  // namespace
