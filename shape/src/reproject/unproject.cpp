@@ -159,43 +159,34 @@ namespace {
 // b; a projected source comes with its information record.
 int buildParts(HxShape *t, HxShape *b, qv_geogtran *gt, int direction, const qv_pcsinfo *info,
                bool geographicTarget, double f) {
-  const bool projectedSource = info != nullptr;
-  const int parts = HxsShapeGetPartCount(t);
-  if (parts < 1) return HX_E_SHAPE_INTEGRITY;
-  PartBuffers buf;
-  if (int rc = buf.allocate(t, t->numPoints)) return rc;
   OwnedShape p;
   if (int rc = newShape(b->coordRef, &p)) return rc;
+  PartBuffers buf;
   const int entity = t->entity;
-  for (int part = 0, start = 0; part < parts; ++part) {
-    const int size = HxsShapeGetPartSize(t, start);
-    if (size < 1) return HX_E_SHAPE_INTEGRITY;
-    if (int rc = partToWorld(t, t->coordRef, start, size, &buf)) return rc;
-    double(*work)[2] = buf.work.get();
+  // Generates one part from the world points and appends it to b.
+  auto append = [&](int size) {
+    if (int rc = generatePart(entity, size, buf.xy.get(), buf.z.get(), buf.m.get(), p.get())) return rc;
+    return HxsShapeAddPart(p.get(), b);
+  };
+  return forEachPart(t, t->coordRef, &buf, [&](int, int size) {
     int straddle = kStraddleNone;
-    if (projectedSource) {
-      if (int rc = S_GeoProjectAndGeoNormalize(t->coordRef, gt, direction, info, entity, size, buf.xy.get(), work,
-                                               &straddle))
+    if (info != nullptr) {
+      if (int rc = S_GeoProjectAndGeoNormalize(t->coordRef, gt, direction, info, entity, size, buf.xy.get(),
+                                               buf.work.get(), &straddle))
         return rc;
     } else {
-      for (int i = 0; i < size; ++i) work[i][0] = buf.xy.get()[i].x, work[i][1] = buf.xy.get()[i].y;
-      if (!datumCountAccepted(shiftDatum(gt, direction, size, work), size)) return HX_E_PROJECTION;
+      buf.toWork(size);
+      if (!datumCountAccepted(shiftDatum(gt, direction, size, buf.work.get()), size)) return int{HX_E_PROJECTION};
     }
-    HxSimplePoint *xy = buf.xy.get();
-    for (int i = 0; i < size; ++i) xy[i] = HxSimplePoint{work[i][0], work[i][1]};
-    if (int rc = generatePart(entity, size, xy, buf.z.get(), buf.m.get(), p.get())) return rc;
-    if (int rc = HxsShapeAddPart(p.get(), b)) return rc;
-    if (geographicTarget && straddle != kStraddleNone) {
-      // The copy a full turn back towards the world, so that the target's
-      // clip keeps the piece beyond the antimeridian.
-      const double shift = (straddle == kStraddleWest ? 2 : -2) * M_PI / f;
-      for (int i = 0; i < size; ++i) xy[i].x += shift;
-      if (int rc = generatePart(entity, size, xy, buf.z.get(), buf.m.get(), p.get())) return rc;
-      if (int rc = HxsShapeAddPart(p.get(), b)) return rc;
-    }
-    start = nextPartStart(t, start, size);
-  }
-  return HX_OK;
+    buf.fromWork(size);
+    if (int rc = append(size)) return rc;
+    if (!geographicTarget || straddle == kStraddleNone) return int{HX_OK};
+    // The copy a full turn back towards the world, so that the target's
+    // clip keeps the piece beyond the antimeridian.
+    const double shift = (straddle == kStraddleWest ? 2 : -2) * M_PI / f;
+    for (int i = 0; i < size; ++i) buf.xy.get()[i].x += shift;
+    return append(size);
+  });
 }
 
 }  // namespace
