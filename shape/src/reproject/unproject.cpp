@@ -63,7 +63,7 @@ int makeWorkingReference(const HxCoordRef *a, const HxCoordRef *target, double f
 // A geographic source bound for a projected target: HX_WHOLE_HORIZON for an
 // area past the globe on every side; a shape past it on some side is
 // clipped to the world into t. The bounds are in the unit of A's points.
-int boundGeographicSource(HxShape *a, HxShape *t, HxShape *b) {
+int boundGeographicSource(HxShape *a, HxShape *t) {
   const double g = radiansPerUnit(geogcsOf(a->coordRef->coordsys));
   HxEnvelope ext;
   if (int rc = HxShapeGetExtent(a, 0, &ext)) return rc;
@@ -73,7 +73,6 @@ int boundGeographicSource(HxShape *a, HxShape *t, HxShape *b) {
   const bool west = ext.xmin < -lon, east = ext.xmax > lon, south = ext.ymin < -lat, north = ext.ymax > lat;
   if (west && east && south && north && (type & HX_ENTITY_CLASS_MASK) == HX_ENTITY_AREA) return HX_WHOLE_HORIZON;
   if (!(west || east || south || north)) return HX_OK;
-  HxsShapeMakeEmpty(b);
   const double wlon = degreesIn(kWorldLongitude, g), wlat = degreesIn(kWorldLatitude, g);
   const HxEnvelope world{-wlon, -wlat, wlon, wlat};
   return HxShapeClip(a, &world, t);
@@ -198,18 +197,16 @@ int S_ShapeProjectToGCS(HxShape *a, HxCoordRef *target, qv_geogtran *gt, int dir
   const double f = radiansPerUnit(tgcs);
   const bool projectedTarget = qv_projcs_p(tcs) != 0;
   const bool projectedSource = qv_projcs_p(a->coordRef->coordsys) != 0;
+  HxsShapeMakeEmpty(b);
 
   OwnedShape t;
   if (int rc = newShape(a->coordRef, &t)) return rc;
   if (int rc = HxShapeDuplicate(a, t.get())) return rc;
   if (projectedTarget && !projectedSource) {
-    if (int rc = boundGeographicSource(a, t.get(), b)) return rc;
-    if (t->entity == HX_ENTITY_NIL) {
-      // Nothing of the source lies on the globe: an empty answer, as for
-      // any shape wholly outside the target's valid area.
-      HxsShapeMakeEmpty(b);
-      return HX_OK;
-    }
+    if (int rc = boundGeographicSource(a, t.get())) return rc;
+    // Nothing of the source lies on the globe: an empty answer, as for any
+    // shape wholly outside the target's valid area.
+    if (t->entity == HX_ENTITY_NIL) return HX_OK;
   }
 
   if (projectedTarget) {
@@ -224,13 +221,9 @@ int S_ShapeProjectToGCS(HxShape *a, HxCoordRef *target, qv_geogtran *gt, int dir
   if (projectedSource) {
     info.reset(qv_pcsinfo_generate(a->coordRef->coordsys));
     // A source projection without a known extent is not reprojected.
-    if (!info || (info->flags1 & QV_PCSINFO_EXTENT_VALID) == 0) {
-      HxsShapeMakeEmpty(b);
-      return HX_E_FALSE;
-    }
+    if (!info || (info->flags1 & QV_PCSINFO_EXTENT_VALID) == 0) return HX_E_FALSE;
   }
 
-  HxsShapeMakeEmpty(b);
   if (int rc = buildParts(t.get(), b, gt, direction, info.get(), !projectedTarget, f)) {
     HxsShapeMakeEmpty(b);
     return rc;
