@@ -72,6 +72,13 @@ int S_ClipProjectedToHorizon(HxShape *shape, HxShape *output);
 // an area before intersecting it. Results as S_ClipProjectedToHorizon.
 int S_ClipGeographicToHorizon(HxShape *shape, HxShape *output);
 
+// The steps both clips share, on a horizon the caller made and keeps:
+// geographic nonzero for the geographic clip's way (360-degree copies, areas
+// cut by densified envelopes with flag 0x1, factor its radians per unit),
+// zero for the projected clip's (false-origin lowering, rectangles; factor
+// not read). Results as S_ClipProjectedToHorizon.
+int S_ClipShapeToHorizon(HxShape *shape, HxShape *output, qv_horizon *horizon, double factor, int geographic);
+
 namespace hxs::reproject {
 
 // Overlay operations (clip, intersection, difference, union) the two clips
