@@ -43,8 +43,8 @@ std::vector<HxSimplePoint> walk() {
   double x = 0, y = 0;
   for (int i = 0; i < 1000; ++i) {
     pts.push_back({std::round(x * 1e6) / 1e6, std::round(y * 1e6) / 1e6});
-    x = std::fmin(350, std::fmax(-350, x + step(rng) + 0.3));
-    y = std::fmin(150, std::fmax(-150, y + step(rng)));
+    x = std::fmin(170, std::fmax(-170, x + step(rng)));
+    y = std::fmin(150, std::fmax(-150, y + step(rng) + (i < 500 ? 0.3 : -0.3)));
   }
   return pts;
 }
