@@ -11,6 +11,7 @@
 #include "hxs_verify.h"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
+#include "shape/src/reproject/reproject_steps.hpp"
 #include "qv_coordsys.h"
 #include "qv_horizon.h"
 #include "tests/qv/src/engine/kinds/crs_texts.h"
@@ -53,6 +54,20 @@ TEST_F(ProjectStep, AboutEqual) {
     ASSERT_EQ(HxsShapeVerify(b.get()), 0);
     EXPECT_EQ(S_ShapeIsAboutEqual(a.get(), b.get()), c.want);
   }
+}
+
+// Parts that overlap once projected are repaired by the union of the shape
+// with itself rather than refused; a shape beyond repair is nil.
+TEST_F(ProjectStep, OverlappingPartsAreRepairedBySelfUnion) {
+  using hxtest::cat;
+  using hxtest::ccw;
+  LiveShape overlapping(HX_ENTITY_AREA | HX_ENTITY_MULTIPART, cat({ccw(0, 0, 10), {{-1, 0}}, ccw(5, 5, 10)}));
+  ASSERT_NE(HxsShapeVerify(overlapping.get()), 0);
+  ASSERT_EQ(hxs::reprojection::verifyOrRepair(overlapping.get()), 0);
+  EXPECT_DOUBLE_EQ(overlapping.get()->area, 175);  // 100 + 100 - 25
+  LiveShape open(HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 10}});
+  EXPECT_NE(hxs::reprojection::verifyOrRepair(open.get()), 0);
+  EXPECT_EQ(open.get()->entity, HX_ENTITY_NIL);
 }
 
 struct HorizonDeleter {
