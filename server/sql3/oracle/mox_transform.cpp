@@ -7,6 +7,7 @@
 
 #include "hx_reproject.h"
 #include "hx_shape.h"
+#include "hxs_coordref.h"
 #include "hx_status.h"
 #include "hxs_parametric.h"
 #include "hxs_reproject.h"
@@ -14,6 +15,7 @@
 #include "qv_factory.h"
 #include "qv_geogtran.h"
 #include "qv_projcs.h"
+#include "zuv_feature.h"
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
 #include "server/sql3/oracle/mox_call_args.hpp"
@@ -51,14 +53,14 @@ bool same_grid(const HxCoordRef &a, const HxCoordRef &b) {
 int copy_unconverted(HxShape *source, HxCoordRef *target, HxShape *out) {
   if (const int rc = HxShapeDuplicate(source, out); rc != 0) return rc;
   if (const int rc = HxsShapeMakeNonParametric(out); rc != 0) return rc;
-  return HxCoordRefDuplicate(target, out->coordRef);
+  return HxsCoordRefMemcpy(out->coordRef, target);
 }
 
 // The road of one attempt; -2035 comes back for the simple-line retry.
 int change(HxShape *source, HxCoordRef *target, qv_geogtran *gt, HxShape *out) {
   if (same_system(*source->coordRef, *target)) {
     if (same_grid(*source->coordRef, *target)) return copy_unconverted(source, target, out);
-    return HxsShapeChangeGrid(source, target, out);
+    return S_ShapeChangeUnits(source, target, out);
   }
   return HxShapeChangeCoordRef(source, target, gt, out);
 }

@@ -180,7 +180,7 @@ TEST_F(TransformTest, PointsMoveAsCs2csMovesThem) {
   // And back: UTM to the geographic system.
   const std::vector<double> lonlat =
       numbers(moved_text("POINT (452314.8912 5410984.8876)", projected(kUtm31), geographic(kWgs84)));
-  ASSERT_EQ(lonlat.size(), 2u);
+  ASSERT_EQ(lonlat.size(), 2u) << moved_text("POINT (452314.8912 5410984.8876)", projected(kUtm31), geographic(kWgs84));
   EXPECT_NEAR(lonlat[0], 2.35, 1e-8);
   EXPECT_NEAR(lonlat[1], 48.85, 1e-8);
 }
