@@ -193,6 +193,19 @@ std::vector<EntryPoint> build_table() {
                         arg("grid2_out_ind", K::IndicatorOut),
                         arg("grid3_out", K::NumberOut),
                         arg("grid3_out_ind", K::IndicatorOut)}),
+      make_entry_point("Transform", Returns::Nothing,
+                       {arg("code", K::Number),         block("sr1", SR),
+                        arg("numpts", K::Number),       arg("entity", K::Number),
+                        arg("unread16", K::Unread),     arg("unread17", K::Unread),
+                        arg("unread18", K::Unread),     arg("unread19", K::Unread),
+                        arg("unread20", K::Unread),     arg("unread21", K::Unread),
+                        arg("unread22", K::Unread),     arg("unread23", K::Unread),
+                        arg("unread24", K::Unread),     arg("unread25", K::Unread),
+                        arg("unread26", K::Unread),     arg("unread27", K::Unread),
+                        arg("unread28", K::Unread),     arg("unread29", K::Unread),
+                        arg("unread30", K::Unread),     arg("unread31", K::Unread),
+                        arg("points", K::Blob),         arg("points_ind", K::Indicator),
+                        block("sr2", SR),               block("out", GOUT)}),
   };
 }
 

@@ -310,6 +310,75 @@ void show_relations(const hxagent::Library &library) {
   }
 }
 
+// Points stored from text in the geographic system, moved by Transform into
+// the web Mercator and UTM zone 31N systems, and written back as text.
+void show_transform(const hxagent::Library &library) {
+  for (const char *name : {"GeometryFromText", "Transform", "AsText"})
+    if (library.symbol(name) == nullptr) return;
+  hxagent::SpatialRef wgs;
+  wgs.srid = 4326;
+  wgs.false_x = wgs.false_y = -400;
+  wgs.xy_units = 1e9;
+  wgs.description =
+      "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+      "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+  hxagent::SpatialRef mercator;
+  mercator.srid = 3857;
+  mercator.false_x = mercator.false_y = -20037700;
+  mercator.xy_units = 10000;
+  mercator.description =
+      "PROJCS[\"WGS_1984_Web_Mercator_Auxiliary_Sphere\",GEOGCS[\"GCS_WGS_1984\",DATUM["
+      "\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+      "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Mercator_Auxiliary_Sphere\"],"
+      "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+      "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Standard_Parallel_1\",0.0],"
+      "PARAMETER[\"Auxiliary_Sphere_Type\",0.0],UNIT[\"Meter\",1.0]]";
+  hxagent::SpatialRef utm;
+  utm.srid = 32631;
+  utm.false_x = utm.false_y = -5123200;
+  utm.xy_units = 10000;
+  utm.description = kUtm31;
+  struct Move {
+    const char *text;
+    const char *target_name;
+    const hxagent::SpatialRef *target;
+  };
+  const Move moves[] = {{"POINT (10 50)", "web Mercator", &mercator},
+                        {"POINT (2.35 48.85)", "UTM zone 31N", &utm},
+                        {"LINESTRING (2.29 48.85, 2.35 48.86, 2.40 48.84)", "UTM zone 31N", &utm}};
+  hxagent::Session session;
+  std::printf("Geometries moved by Transform from GCS_WGS_1984:\n");
+  for (const Move &m : moves) {
+    hxagent::Call in(session, "GeometryFromText");
+    in.lob("text", m.text).indicator("text_ind", 0).spatial_ref("sr", wgs).number("out.entity", 0)
+        .indicator("out.points_ind", 0);
+    in.invoke(library);
+    if (!in.raised().empty()) {
+      std::printf("  %s: raised %d: %s\n", m.text, in.raised()[0].number, in.raised()[0].text.c_str());
+      continue;
+    }
+    hxagent::Call move(session, "Transform");
+    move.number("code", 0).spatial_ref("sr1", wgs).spatial_ref("sr2", *m.target)
+        .number("numpts", in.out_integer("out.numpts").value_or(0))
+        .number("entity", in.out_integer("out.entity").value_or(0))
+        .lob("points", in.out_lob("out.points")).indicator("points_ind", 0)
+        .indicator("out.points_ind", 0);
+    move.invoke(library);
+    if (!move.raised().empty()) {
+      std::printf("  %s: raised %d: %s\n", m.text, move.raised()[0].number,
+                  move.raised()[0].text.c_str());
+      continue;
+    }
+    hxagent::GeometryIn g{move.out_integer("out.numpts").value_or(0),
+                          move.out_integer("out.entity").value_or(0), move.out_lob("out.points")};
+    hxagent::Call out(session, "AsText");
+    out.spatial_ref("sr", *m.target).geometry("g", g).indicator("text_ind", 0);
+    out.invoke(library);
+    std::printf("  %s\n    in %s: %s\n", m.text, m.target_name,
+                out.raised().empty() ? out.out_lob("text").c_str() : "(raised)");
+  }
+}
+
 int main(int argc, char **argv) {
   const char *path = argc > 1 ? argv[1] : "libhxspatial.so";
   hxagent::Library library(path);
@@ -347,5 +416,6 @@ int main(int argc, char **argv) {
   show_geometry_text(library);
   show_geometry_binary(library);
   show_relations(library);
+  show_transform(library);
   return 0;
 }

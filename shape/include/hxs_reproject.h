@@ -31,6 +31,11 @@ HX_EXTERN_C_BEGIN
    unprojection, datum step and projection. gt may be NULL. 0 or a status. */
 HX_EXPORT int HxsShapeChangeCoordRef(HxShape *source, HxCoordRef *target, struct qv_geogtran *gt, HxShape *out);
 
+/* The unit change on one coordinate system: source copied into out with
+   every part carried from the source's origin and units to the target's,
+   then verified. 0 or a status (out emptied). */
+int S_ShapeChangeUnits(HxShape *source, HxCoordRef *target, HxShape *out);
+
 /* The datum step between two geographic systems: shape holds the source's
    points in source system units under a copy of the target reference and
    ends in target system units (or nil). */

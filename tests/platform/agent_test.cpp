@@ -194,7 +194,7 @@ TEST(AgentTable, ArgumentCountsAreThoseTheWrapperPasses) {
       {"AsBinary", 18},       {"SpatialRelations2", 26},   {"SpatialRelations1", 37},
       {"Geom_Operation", 39}, {"Spatial_Operations2", 40}, {"Spatial_Operations1", 51},
       {"Test_Features", 37},  {"Test_Features2", 48},      {"GetFeature", 34},
-      {"Gen_Cell_Array", 39},
+      {"Gen_Cell_Array", 39}, {"Transform", 63},
   };
   ASSERT_EQ(hxagent::entry_points().size(), std::size(cases));
   for (const Case &c : cases) {

@@ -123,6 +123,10 @@ int generalRoad(HxShape *source, HxCoordRef *target, const qv_geogcs *src, const
 
 }  // namespace
 
+int S_ShapeChangeUnits(HxShape *source, HxCoordRef *target, HxShape *out) {
+  return sameSystemRoad(source, target, out);
+}
+
 int HxsShapeChangeCoordRef(HxShape *source, HxCoordRef *target, qv_geogtran *gt, HxShape *out) {
   const qv_coordsys *scs = source->coordRef->coordsys, *tcs = target->coordsys;
   if ((scs == nullptr) != (tcs == nullptr)) return HX_E_INCOMPATIBLE_COORDREFS;
