@@ -287,11 +287,17 @@ int clipToHorizon(HxShape *shape, HxShape *output, qv_horizon *horizon, double f
   const Cutter cut(road, factor);
   if (road.sliverFlag)
     if (int rc = cut.prepare(work)) return rc;
+  int rc;
   if (entries.remaining() == 1) {
-    for (int i = 0; i < entries.count(); ++i)
-      if (entries[i].part) return cutBySingle(cut, work, entries[i], output);
+    int k = 0;
+    while (entries[k].part == nullptr) ++k;
+    rc = cutBySingle(cut, work, entries[k], output);
+  } else {
+    rc = cutByUnion(cut, work, entries, output);
   }
-  return cutByUnion(cut, work, entries, output);
+  // Whatever road cut it, the output's points are on the lowered grid.
+  if (rc == HX_OK && lowered) rc = HxsCoordRefMemcpy(output->coordRef, work->coordRef);
+  return rc;
 }
 
 // The world box of a geographic system, in its unit, with its lower corner

@@ -203,6 +203,18 @@ TEST_F(HorizonClip, ProjectedClipWorksOnALoweredCopyOfTheShape) {
   ASSERT_EQ(S_ClipShapeToHorizon(area.s, out, h.get(), 0, 0), HX_OK);
   EXPECT_EQ(out->coordRef->falseX, -11);
   EXPECT_NEAR(areaOf(out), 49.0 * 39.0, 1e-6);
+  // A UTM point and line under an origin above the zone's southern edge:
+  // whichever road cuts them, they come out on the lowered grid with their
+  // world values.
+  const Grid utm{kUtm31, -5123200, -5123200, 10000};
+  for (const auto &pts : {std::vector<HxSimplePoint>{{452314.8912, 5410984.8876}},
+                          std::vector<HxSimplePoint>{{452314.8912, 5410984.8876}, {452400, 5411000}}}) {
+    Owned s(worldShape(utm, pts.size() == 1 ? 1 : 2, pts));
+    ASSERT_EQ(S_ClipProjectedToHorizon(s.s, out), HX_OK);
+    e = extentOf(out);
+    EXPECT_NEAR(e.xmin, 452314.8912, 1e-4) << pts.size();
+    EXPECT_NEAR(e.ymin, 5410984.8876, 1e-4) << pts.size();
+  }
   // The geographic way never lowers: the horizon's corner is off the grid.
   EXPECT_EQ(S_ClipShapeToHorizon(line.s, out, h.get(), kDeg, 1), HX_E_COORD_OUT_OF_BOUNDS);
   EXPECT_EQ(HxShapeIsNil(out), 1);
