@@ -40,7 +40,10 @@ struct ClipRoad {
 constexpr ClipRoad kProjected{false, true, false, false};
 constexpr ClipRoad kGeographic{true, false, true, true};
 
-using hxs::reproject::OwnedShape;
+struct ShapeDeleter {
+  void operator()(HxShape *s) const { HxShapeFree(s); }
+};
+using OwnedShape = std::unique_ptr<HxShape, ShapeDeleter>;
 
 struct HorizonDeleter {
   void operator()(qv_horizon *h) const { qv_horizon_del(h); }

@@ -41,7 +41,10 @@ int64_t innerVertices(double length, double step, int64_t limit) {
   return std::max<int64_t>(0, k - 1 + (extra ? 1 : 0));
 }
 
-using hxs::reproject::OwnedShape;
+struct ShapeDeleter {
+  void operator()(HxShape *s) const { HxShapeFree(s); }
+};
+using OwnedShape = std::unique_ptr<HxShape, ShapeDeleter>;
 
 // Re-expresses n points from the grid of one reference in that of another.
 int regrid(const HxCoordRef *from, const HxCoordRef *to, HxSimpleIntPoint *points, int n, HxSimplePoint *buffer) {

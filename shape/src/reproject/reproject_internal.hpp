@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "hx_points.h"
 #include "hx_shape.h"
@@ -81,12 +80,6 @@ int S_ClipGeographicToHorizon(HxShape *shape, HxShape *output);
 int S_ClipShapeToHorizon(HxShape *shape, HxShape *output, qv_horizon *horizon, double factor, int geographic);
 
 namespace hxs::reproject {
-
-// A working shape released on every path.
-struct ShapeDeleter {
-  void operator()(HxShape *s) const { HxShapeFree(s); }
-};
-using OwnedShape = std::unique_ptr<HxShape, ShapeDeleter>;
 
 // Overlay operations (clip, intersection, difference, union) the two clips
 // have run in this process: what pruning and containment removal save.
