@@ -318,6 +318,5 @@ int HxShapeBuild(HxShape *line, int32_t mode, int32_t dissolve, int32_t option, 
   Output o(out, line, line);
   int rc = o.open(line->coordRef);
   if (rc == HX_OK) rc = build(line, mode, dissolve, option, o.get());
-  if (rc != HX_OK) HxsShapeMakeEmpty(o.get());
   return o.commit(rc);
 }

@@ -115,6 +115,5 @@ int HxShapeClip(HxShape *shape, const HxEnvelope *envelope, HxShape *out) {
   Output o(out, shape, shape);
   int rc = o.open(shape->coordRef);
   if (rc == HX_OK) rc = clip(shape, envelope, o.get());
-  if (rc != HX_OK) HxsShapeMakeEmpty(o.get());
   return o.commit(rc);
 }

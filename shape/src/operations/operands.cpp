@@ -48,8 +48,7 @@ int resetTo(HxShape *target, HxCoordRef *ref) {
 }
 
 int Output::commit(int rc) {
-  if (!aliased_) return rc;
-  if (rc == HX_OK) rc = copyInto(temp_.get(), out_);
+  if (aliased_ && rc == HX_OK) rc = copyInto(temp_.get(), out_);
   if (rc != HX_OK) HxsShapeMakeEmpty(out_);
   return rc;
 }

@@ -134,6 +134,5 @@ int HxShapeUnion(HxShape *a, HxShape *b, HxShape *out) {
   Output o(out, a, b);
   int rc = o.open(a->coordRef);
   if (rc == HX_OK) rc = unionOf(a, b, o.get());
-  if (rc != HX_OK) HxsShapeMakeEmpty(o.get());
   return o.commit(rc);
 }

@@ -358,6 +358,14 @@ TEST_F(SetOperations, EveryAllocationFailureIsReported) {
       {"line difference", HxShapeDifference, HX_ENTITY_LINE},
       {"point union", HxShapeUnion, 257},
       {"point difference", HxShapeDifference, 257},
+      // Into an operand: the temporary the result is built in can fail too.
+      {"area union into its operand",
+       [](HxShape *a, HxShape *b, HxShape *out) {
+         const int rc = HxShapeUnion(a, b, a);
+         HxsShapeDuplicate(a, out);  // the operand's state is what is checked
+         return rc;
+       },
+       HX_ENTITY_AREA},
   };
   for (const Op &op : ops) {
     int nth = 1;
