@@ -1,0 +1,57 @@
+// The union of two buffer areas, retried on finer grids about the
+// envelopes' corner when the union cannot order the boundaries at a node.
+#include <cstdint>
+#include <memory>
+
+#include "hx_status.h"
+#include "hxs_buffer.h"
+#include "hxs_overlay.h"
+#include "hxs_shape.h"
+#include "hxs_verify.h"
+#include "shape/src/operations/operations.hpp"
+
+namespace {
+
+struct ShapeDeleter {
+  void operator()(HxShape *s) const { HxShapeFree(s); }
+};
+
+bool orderingFailed(int rc) { return rc == HX_E_NODE_DEGREE || rc == HX_E_NODE_ANGLE; }
+
+// One attempt at resolution r: the operands scaled up and handed back
+// exactly, the union scaled back and verified.
+int unionAt(HxShape *a, HxShape *b, HxShape *temp, const hxs::ops::Resolution &r) {
+  int rc;
+  {
+    hxs::ops::ScaledOperands scaled;
+    scaled.scale(a, b, r);
+    rc = HxsUnionAreas(a, b, temp);
+  }
+  if (rc != HX_OK) return rc;
+  hxs::ops::scaleBack(temp, r);
+  return HxsShapeVerify(temp);
+}
+
+}  // namespace
+
+int HxsUnionBufferAreas(HxShape *a, HxShape *b, HxShape *out) {
+  int rc = HxsUnionAreas(a, b, out);
+  if (!orderingFailed(rc)) return rc;
+  // The origin is the envelopes' lower left corner.
+  hxs::ops::Resolution r = hxs::ops::resolutionOf(a, b, true);
+  if (r.span <= 0 || r.factor <= 1) return rc;
+
+  HxShape *created = nullptr;
+  if (int c = HxShapeCreate(out->coordRef, &created)) return c;
+  std::unique_ptr<HxShape, ShapeDeleter> temp(created);
+  // A union has at most twice the points of its inputs.
+  const int64_t room = 2 * (int64_t{a->numPoints} + b->numPoints);
+  if (room > INT32_MAX) return HX_E_NO_MEMORY;
+  if (int c = HxsShapeAllocate(temp.get(), static_cast<int>(room), 0, 0)) return c;
+  for (; r.factor > 1; r.factor /= 2) {
+    rc = unionAt(a, b, temp.get(), r);
+    if (rc == HX_OK) return HxsShapeMemcpy(out, temp.get());
+    if (rc == HX_E_NO_MEMORY) return rc;
+  }
+  return rc;
+}
