@@ -26,27 +26,45 @@ class SpatialRelationsTest : public ::testing::Test {
   }
   void TearDown() override { hxp_fault_clear(); }
 
-  std::optional<GeometryIn> stored(Session &s, const std::string &text) {
-    return hxtest::storedFromText(s, library, text);
+  std::optional<GeometryIn> stored(Session &s, const std::string &text, const SpatialRef &sr = hxtest::plainRef()) {
+    return hxtest::storedFromText(s, library, text, sr);
   }
 
   // The answer, "NULL" for an answer left out, or "raised <number>: <text>"
   // of the last error raised.
-  std::string relate(Session &s, int code, const GeometryIn &g1, const GeometryIn &g2,
-                     const std::optional<std::string> &matrix = std::nullopt, size_t *raisedCount = nullptr) {
-    Call call(s, "SpatialRelations2");
-    call.number("relation", code).spatial_ref("sr", hxtest::plainRef()).geometry("g1", g1).geometry("g2", g2);
-    if (matrix)
-      call.text("matrix", *matrix).indicator("matrix_ind", 0);
-    else
-      call.indicator("matrix_ind", -1);
+  std::string outcome(Call &call, size_t *raisedCount) {
     EXPECT_TRUE(call.invoke(library));
     if (raisedCount) *raisedCount = call.raised().size();
     if (!call.raised().empty())
       return "raised " + std::to_string(call.raised().back().number) + ": " + call.raised().back().text;
     if (call.out_indicator("result_ind") == -1) return "NULL";
     EXPECT_EQ(call.out_indicator("result_ind"), 0);
-    return std::to_string(call.out_integer("result").value_or(-99));
+    if (auto value = call.out_integer("result")) return std::to_string(*value);
+    return "real " + std::to_string(call.out_real("result").value_or(-99));
+  }
+  static void matrix_arg(Call &call, const std::optional<std::string> &matrix) {
+    if (matrix)
+      call.text("matrix", *matrix).indicator("matrix_ind", 0);
+    else
+      call.indicator("matrix_ind", -1);
+  }
+
+  std::string relate(Session &s, int code, const GeometryIn &g1, const GeometryIn &g2,
+                     const std::optional<std::string> &matrix = std::nullopt, size_t *raisedCount = nullptr) {
+    Call call(s, "SpatialRelations2");
+    call.number("relation", code).spatial_ref("sr", hxtest::plainRef()).geometry("g1", g1).geometry("g2", g2);
+    matrix_arg(call, matrix);
+    return outcome(call, raisedCount);
+  }
+
+  // SpatialRelations1: each geometry in its own reference.
+  std::string relate1(Session &s, int code, const SpatialRef &sr1, const GeometryIn &g1, const SpatialRef &sr2,
+                      const GeometryIn &g2, const std::optional<std::string> &matrix = std::nullopt,
+                      size_t *raisedCount = nullptr) {
+    Call call(s, "SpatialRelations1");
+    call.number("relation", code).spatial_ref("sr1", sr1).geometry("g1", g1).spatial_ref("sr2", sr2).geometry("g2", g2);
+    matrix_arg(call, matrix);
+    return outcome(call, raisedCount);
   }
 
   static long long process_blocks() { return hxp_memory_live(OCI_DURATION_PROCESS).blocks; }
@@ -54,38 +72,45 @@ class SpatialRelationsTest : public ::testing::Test {
   hxagent::Library library{HX_LIBRARY_PATH};
 };
 
+constexpr const char *kSquare = "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))";
+constexpr const char *kShifted = "POLYGON ((5 5, 15 5, 15 15, 5 15, 5 5))";
+constexpr const char *kInner = "POLYGON ((2 2, 4 2, 4 4, 2 4, 2 2))";
+constexpr const char *kBeside = "POLYGON ((10 0, 20 0, 20 10, 10 10, 10 0))";
+constexpr const char *kFar = "POLYGON ((30 30, 40 30, 40 40, 30 40, 30 30))";
+constexpr const char *kLine = "LINESTRING (-5 5, 15 5)";
+
 // Answers of simple pairs, as GEOS gives them for the same geometries.
+struct PairCase {
+  const char *name;
+  const char *g1, *g2;
+  int code;
+  const char *answer;
+};
+const PairCase kPairs[] = {
+    {"overlapping intersect", kSquare, kShifted, 1, "1"},
+    {"apart do not intersect", kSquare, kFar, 1, "0"},
+    {"inner within", kInner, kSquare, 2, "1"},
+    {"square not within inner", kSquare, kInner, 2, "0"},
+    {"overlapping overlap", kSquare, kShifted, 3, "1"},
+    {"adjacent touch", kSquare, kBeside, 4, "1"},
+    {"overlapping do not touch", kSquare, kShifted, 4, "0"},
+    {"square contains inner", kSquare, kInner, 5, "1"},
+    {"line crosses square", kLine, kSquare, 6, "1"},
+    {"equal", kSquare, kSquare, 7, "1"},
+    {"equal, second code", kSquare, kShifted, 8, "0"},
+    {"apart disjoint", kSquare, kFar, 9, "1"},
+    {"adjacent not disjoint", kSquare, kBeside, 9, "0"},
+};
+
 TEST_F(SpatialRelationsTest, PredicatesOfStoredGeometries) {
   Session s;
-  const auto square = stored(s, "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))");
-  const auto shifted = stored(s, "POLYGON ((5 5, 15 5, 15 15, 5 15, 5 5))");
-  const auto inner = stored(s, "POLYGON ((2 2, 4 2, 4 4, 2 4, 2 2))");
-  const auto beside = stored(s, "POLYGON ((10 0, 20 0, 20 10, 10 10, 10 0))");
-  const auto far = stored(s, "POLYGON ((30 30, 40 30, 40 40, 30 40, 30 30))");
-  const auto line = stored(s, "LINESTRING (-5 5, 15 5)");
-  ASSERT_TRUE(square && shifted && inner && beside && far && line);
-  struct Case {
-    const char *name;
-    const GeometryIn &g1, &g2;
-    int code;
-    const char *answer;
-  };
-  const Case cases[] = {
-      {"overlapping intersect", *square, *shifted, 1, "1"},
-      {"apart do not intersect", *square, *far, 1, "0"},
-      {"inner within", *inner, *square, 2, "1"},
-      {"square not within inner", *square, *inner, 2, "0"},
-      {"overlapping overlap", *square, *shifted, 3, "1"},
-      {"adjacent touch", *square, *beside, 4, "1"},
-      {"overlapping do not touch", *square, *shifted, 4, "0"},
-      {"square contains inner", *square, *inner, 5, "1"},
-      {"line crosses square", *line, *square, 6, "1"},
-      {"equal", *square, *square, 7, "1"},
-      {"equal, second code", *square, *shifted, 8, "0"},
-      {"apart disjoint", *square, *far, 9, "1"},
-      {"adjacent not disjoint", *square, *beside, 9, "0"},
-  };
-  for (const Case &c : cases) EXPECT_EQ(relate(s, c.code, c.g1, c.g2), c.answer) << c.name;
+  for (const PairCase &c : kPairs) {
+    const auto g1 = stored(s, c.g1), g2 = stored(s, c.g2);
+    ASSERT_TRUE(g1 && g2) << c.name;
+    EXPECT_EQ(relate(s, c.code, *g1, *g2), c.answer) << c.name;
+  }
+  const auto square = stored(s, kSquare), shifted = stored(s, kShifted), far = stored(s, kFar);
+  ASSERT_TRUE(square && shifted && far);
 
   // ST_Relate: GEOS gives "212101212" for the overlapping squares.
   EXPECT_EQ(relate(s, 11, *square, *shifted, "212101212"), "1");
@@ -107,6 +132,90 @@ TEST_F(SpatialRelationsTest, PatternsOtherThanAMatrixAnswerNothing) {
     EXPECT_EQ(relate(s, 11, *square, *square, std::string(pattern)), "NULL") << pattern;
 }
 
+const char *const kUtm31 =
+    "PROJCS[\"WGS_1984_UTM_Zone_31N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+    "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
+    "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
+    "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",0.9996],"
+    "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
+
+SpatialRef grid(std::int64_t srid, double origin, double units, const char *description = "") {
+  SpatialRef r = hxtest::plainRef();
+  r.srid = srid;
+  r.false_x = r.false_y = origin;
+  r.xy_units = units;
+  r.description = description;
+  return r;
+}
+
+// SpatialRelations1 answers as SpatialRelations2 on the same world
+// geometries, whatever grid each is stored on, as long as both lie in one
+// coordinate system: the same block twice, another srid and grid, the same
+// srid with another grid (which once skipped the move and read the refused
+// test as "intersects"), and a projected system differing only in its name.
+TEST_F(SpatialRelationsTest, SecondGeometryInItsOwnReference) {
+  Session s;
+  std::string renamed = kUtm31;
+  renamed.replace(renamed.find("WGS_1984_UTM_Zone_31N"), 21, "Another_name");
+  struct Refs {
+    const char *name;
+    SpatialRef sr1, sr2;
+  };
+  const Refs refs[] = {
+      {"one block twice", hxtest::plainRef(), hxtest::plainRef()},
+      {"other srid and grid", hxtest::plainRef(), grid(7, -500, 100)},
+      {"same srid, other grid", hxtest::plainRef(), grid(4, -2000, 10)},
+      {"renamed projected system", grid(9, -1000, 1000, kUtm31), grid(10, -3000, 100, renamed.c_str())},
+  };
+  for (const Refs &r : refs) {
+    for (const PairCase &c : kPairs) {
+      const auto g1 = stored(s, c.g1, r.sr1), g2 = stored(s, c.g2, r.sr2);
+      ASSERT_TRUE(g1 && g2) << r.name << ": " << c.name;
+      EXPECT_EQ(relate1(s, c.code, r.sr1, *g1, r.sr2, *g2), c.answer) << r.name << ": " << c.name;
+    }
+    const auto square = stored(s, kSquare, r.sr1), shifted = stored(s, kShifted, r.sr2);
+    ASSERT_TRUE(square && shifted);
+    EXPECT_EQ(relate1(s, 11, r.sr1, *square, r.sr2, *shifted, "212101212"), "1") << r.name;
+    EXPECT_EQ(relate1(s, 11, r.sr1, *square, r.sr2, *shifted, "FF*FF****"), "0") << r.name;
+  }
+}
+
+// A second geometry of another coordinate system needs the reprojection;
+// a point the target grid cannot hold ends the call without an answer.
+TEST_F(SpatialRelationsTest, MovesThatFail) {
+  Session s;
+  const SpatialRef utm = grid(9, -1000, 1000, kUtm31);
+  const SpatialRef geographic = grid(11, -400, 1000000,
+                                     "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+                                     "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+                                     "UNIT[\"Degree\",0.0174532925199433]]");
+  const auto square = stored(s, kSquare, utm), point = stored(s, "POINT (3 5)", geographic);
+  ASSERT_TRUE(square && point);
+  EXPECT_EQ(relate1(s, 1, utm, *square, geographic, *point), "raised 20012: Error changing coordref (SHAPE2)");
+
+  // Below the false origin of G1's grid: not a stored value.
+  const SpatialRef wide = grid(12, -100000, 1);
+  const auto below = stored(s, "POLYGON ((-50000 0, -40000 0, -40000 10, -50000 0))", wide);
+  const auto plainSquare = stored(s, kSquare);
+  ASSERT_TRUE(below && plainSquare);
+  EXPECT_EQ(relate1(s, 1, hxtest::plainRef(), *plainSquare, wide, *below), "NULL");
+}
+
+// Distance and within distance wait for the distance and buffer services:
+// until they are linked both are refused, never answered.
+TEST_F(SpatialRelationsTest, DistanceCodesAreRefusedWhileTheirServicesAreMissing) {
+  Session s;
+  const auto square = stored(s, kSquare), point = stored(s, "POINT (15 5)");
+  ASSERT_TRUE(square && point);
+  for (int code : {10, 12}) {
+    Call call(s, "SpatialRelations2");
+    call.number("relation", code).spatial_ref("sr", hxtest::plainRef()).geometry("g1", *square)
+        .geometry("g2", *point).indicator("matrix_ind", -1).real("result", 6);
+    EXPECT_EQ(outcome(call, nullptr), "raised 20010: Invalid Spatial Relation function") << code;
+  }
+}
+
 TEST_F(SpatialRelationsTest, ErrorsInTheirOrder) {
   Session s;
   const auto square = stored(s, "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))");
@@ -115,6 +224,8 @@ TEST_F(SpatialRelationsTest, ErrorsInTheirOrder) {
   nullPoints.points_null = true;
   GeometryIn cut = *square;
   cut.points.resize(cut.points.size() / 2);
+  GeometryIn unjudged = *square;
+  unjudged.entity = 16;
   struct Case {
     const char *name;
     int code;
@@ -130,6 +241,9 @@ TEST_F(SpatialRelationsTest, ErrorsInTheirOrder) {
       {"code 13", 13, *square, *square, std::nullopt, "raised 20010: Invalid Spatial Relation function"},
       {"code -1", -1, *square, *square, std::nullopt, "raised 20010: Invalid Spatial Relation function"},
       {"cut G2", 1, *square, cut, std::nullopt, "raised 20011: Error generating shape. (SHAPE2)"},
+      // Once written as the answer (or read as "does not intersect").
+      {"G2 of no known kind", 2, *square, unjudged, std::nullopt, "raised 20824: Invalid entity type"},
+      {"G2 of no known kind, intersects", 1, *square, unjudged, std::nullopt, "raised 20824: Invalid entity type"},
   };
   for (const Case &c : cases) EXPECT_EQ(relate(s, c.code, c.g1, c.g2, c.matrix), c.raised) << c.name;
 
@@ -150,36 +264,43 @@ TEST_F(SpatialRelationsTest, ErrorsInTheirOrder) {
 // process blocks than the clean run keeps.
 TEST_F(SpatialRelationsTest, FaultSweep) {
   Session made;
-  const auto square = stored(made, "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))");
-  const auto line = stored(made, "LINESTRING (-5 5, 15 5)");
-  ASSERT_TRUE(square && line);
-  long long clean_left = -1;
-  const long long runs = hxagent::sweep_faults([&](const std::optional<Fault> &fault) {
-    SCOPED_TRACE(fault ? std::string(hxp_service_name(fault->service)) + " #" + std::to_string(fault->nth)
-                       : "no fault");
-    const bool refused_free = fault && fault->service == HXP_SVC_MEMORY_FREE;
-    const bool exempt = refused_free || (fault && fault->service == HXP_SVC_EXTPROC_RAISE);
-    const long long blocks = process_blocks();
-    Session s;
-    size_t raised = 0;
-    const std::string answer = relate(s, 6, *line, *square, std::nullopt, &raised);
-    if (raised == 0) {
-      EXPECT_TRUE(answer == "1" || answer == "NULL") << answer;
-      if (!fault) {
-        EXPECT_EQ(answer, "1");
+  const SpatialRef other = grid(7, -500, 100);
+  const auto square = stored(made, kSquare);
+  const auto line = stored(made, kLine), movedLine = stored(made, kLine, other);
+  ASSERT_TRUE(square && line && movedLine);
+  // SpatialRelations2, then SpatialRelations1 with G2 on another grid.
+  for (const bool second : {false, true}) {
+    long long clean_left = -1;
+    const long long runs = hxagent::sweep_faults([&](const std::optional<Fault> &fault) {
+      SCOPED_TRACE(std::string(second ? "SpatialRelations1 " : "SpatialRelations2 ") +
+                   (fault ? std::string(hxp_service_name(fault->service)) + " #" + std::to_string(fault->nth)
+                          : "no fault"));
+      const bool refused_free = fault && fault->service == HXP_SVC_MEMORY_FREE;
+      const bool exempt = refused_free || (fault && fault->service == HXP_SVC_EXTPROC_RAISE);
+      const long long blocks = process_blocks();
+      Session s;
+      size_t raised = 0;
+      const std::string answer =
+          second ? relate1(s, 6, other, *movedLine, hxtest::plainRef(), *square, std::nullopt, &raised)
+                 : relate(s, 6, *line, *square, std::nullopt, &raised);
+      if (raised == 0) {
+        EXPECT_TRUE(answer == "1" || answer == "NULL") << answer;
+        if (!fault) {
+          EXPECT_EQ(answer, "1");
+        }
       }
-    }
-    if (!exempt) {
-      EXPECT_LE(raised, 2u);  // a service's own error, then the entry point's
-    }
-    const long long left = process_blocks() - blocks;
-    if (!fault) clean_left = left;
-    if (!refused_free) {
-      EXPECT_LE(left, clean_left);
-    }
-    EXPECT_EQ(hxp_memory_live(OCI_DURATION_CALL).blocks, 0);
-  });
-  EXPECT_GT(runs, 5);
+      if (!exempt) {
+        EXPECT_LE(raised, 2u);  // a service's own error, then the entry point's
+      }
+      const long long left = process_blocks() - blocks;
+      if (!fault) clean_left = left;
+      if (!refused_free) {
+        EXPECT_LE(left, clean_left);
+      }
+      EXPECT_EQ(hxp_memory_live(OCI_DURATION_CALL).blocks, 0);
+    });
+    EXPECT_GT(runs, 5);
+  }
 }
 
 }  // namespace
