@@ -1,10 +1,11 @@
-// The services the relation and feature-set entry points need from areas
-// not linked into the library yet: the distance of two shapes, the buffer
-// of a shape and the reprojection of a shape into another reference. Each
-// answers kNotLinked until its area lands; the callers refuse the road it
-// serves with their own error, so that no answer is ever made up.
+// The services the relation and feature-set entry points need from other
+// areas: the distance of two shapes, the buffer of a shape and the
+// reprojection of a shape into another reference. One not linked into the
+// library yet answers kNotLinked; the callers refuse the road it serves
+// with their own error, so that no answer is ever made up.
 #pragma once
 
+#include "hx_reproject.h"
 #include "hx_shape.h"
 #include "server/sql3/oracle/mox_call.h"
 
@@ -23,6 +24,8 @@ inline int st_buffer(ZuvContext *, HxShape *, double, HxShape *) { return kNotLi
 
 // shape reprojected into target without a geographic transformation,
 // written into out: a geometry status.
-inline int change_coord_ref(HxShape *, HxCoordRef *, HxShape *) { return kNotLinked; }
+inline int change_coord_ref(HxShape *shape, HxCoordRef *target, HxShape *out) {
+  return HxShapeChangeCoordRef(shape, target, nullptr, out);
+}
 
 }  // namespace mox::awaited

@@ -181,25 +181,25 @@ TEST_F(SpatialRelationsTest, SecondGeometryInItsOwnReference) {
   }
 }
 
-// A second geometry of another coordinate system needs the reprojection;
-// a point the target grid cannot hold ends the call without an answer.
+// A second geometry of another coordinate system goes through the
+// reprojection, which refuses a system on one side only; a point the
+// target grid cannot hold ends the call without an answer.
 TEST_F(SpatialRelationsTest, MovesThatFail) {
   Session s;
-  const SpatialRef utm = grid(9, -1000, 1000, kUtm31);
   const SpatialRef geographic = grid(11, -400, 1000000,
                                      "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
                                      "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
                                      "UNIT[\"Degree\",0.0174532925199433]]");
-  const auto square = stored(s, kSquare, utm), point = stored(s, "POINT (3 5)", geographic);
+  const auto square = stored(s, kSquare), point = stored(s, "POINT (3 5)", geographic);
   ASSERT_TRUE(square && point);
-  EXPECT_EQ(relate1(s, 1, utm, *square, geographic, *point), "raised 20012: Error changing coordref (SHAPE2)");
+  EXPECT_EQ(relate1(s, 1, hxtest::plainRef(), *square, geographic, *point),
+            "raised 20012: Error changing coordref (SHAPE2)");
 
   // Below the false origin of G1's grid: not a stored value.
   const SpatialRef wide = grid(12, -100000, 1);
   const auto below = stored(s, "POLYGON ((-50000 0, -40000 0, -40000 10, -50000 0))", wide);
-  const auto plainSquare = stored(s, kSquare);
-  ASSERT_TRUE(below && plainSquare);
-  EXPECT_EQ(relate1(s, 1, hxtest::plainRef(), *plainSquare, wide, *below), "NULL");
+  ASSERT_TRUE(below);
+  EXPECT_EQ(relate1(s, 1, hxtest::plainRef(), *square, wide, *below), "NULL");
 }
 
 // Distance and within distance wait for the distance and buffer services:

@@ -230,8 +230,8 @@ TEST_F(TestFeaturesTest, ErrorsInTheirOrder) {
 }
 
 // Test_Features2 brings the query into the candidates' reference: another
-// grid of the same system converts it, another system needs the
-// reprojection.
+// grid of the same system converts it; another system goes through the
+// reprojection, which refuses a system on one side only.
 TEST_F(TestFeaturesTest, QueryMovedIntoTheCandidatesReference) {
   Session s;
   SpatialRef other = hxtest::plainRef();
