@@ -146,6 +146,8 @@ void BM_TestFeaturesIntersects(benchmark::State &state) {
   long long calls = 0, allocations = 0;
   std::int64_t kept = 0;
   for (auto _ : state) {
+    // The collections are the database's to build; the call is timed.
+    state.PauseTiming();
     Call call(s, "Test_Features");
     call.number("relation", 1).spatial_ref("sr", plain_ref()).number("q.numpts", query.numpts)
         .number("q.entity", query.entity).real("q.minx", 0).real("q.miny", 0).real("q.maxx", 0).real("q.maxy", 0)
@@ -153,11 +155,14 @@ void BM_TestFeaturesIntersects(benchmark::State &state) {
         .number("candidates", 1000).numbers("entities", entities).numbers("numpts", counts).blobs("points", points)
         .numbers("rids", rids);
     const long long before = hxp_service_calls(HXP_SVC_MEMORY_ALLOC);
+    state.ResumeTiming();
     call.invoke(library());
+    state.PauseTiming();
     allocations += hxp_service_calls(HXP_SVC_MEMORY_ALLOC) - before;
     ++calls;
     kept = call.out_integer("count").value_or(0);
     if (kept == 0) state.SkipWithError("nothing kept");
+    state.ResumeTiming();
   }
   state.counters["kept"] = static_cast<double>(kept);
   state.counters["allocations_per_call"] = calls ? static_cast<double>(allocations) / calls : 0;
