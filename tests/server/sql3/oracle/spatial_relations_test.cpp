@@ -259,6 +259,48 @@ TEST_F(SpatialRelationsTest, ErrorsInTheirOrder) {
   EXPECT_EQ(call.raised()[0].text, "Invalid SRID for primary shape.");
 }
 
+// A number that cannot be converted raises the entry point's own 20003 for
+// it, in argument order; a block that cannot be converted 20002, and one
+// that builds no reference the lower-case 20002.
+TEST_F(SpatialRelationsTest, ConversionErrors) {
+  Session s;
+  const auto square = stored(s, kSquare);
+  ASSERT_TRUE(square);
+  struct Case {
+    const char *entry;
+    const char *nulled;  // the argument passed as a NULL number
+    const char *raised;
+  };
+  const Case cases[] = {
+      {"SpatialRelations2", "g1.numpts", "raised 20003: Error converting OCI datatype (numpts1)"},
+      {"SpatialRelations2", "g2.numpts", "raised 20003: Error converting OCI datatype (numpts2)"},
+      {"SpatialRelations2", "relation", "raised 20003: Error converting OCI datatype (relation)"},
+      {"SpatialRelations2", "g1.entity", "raised 20003: Error converting OCI datatype (entity1)"},
+      {"SpatialRelations2", "g2.entity", "raised 20003: Error converting OCI datatype (entity2)"},
+      {"SpatialRelations2", "sr.xy_units", "raised 20002: Error converting Spatial Reference (SHAPE1)"},
+      {"SpatialRelations1", "sr1.false_x", "raised 20002: Error converting Spatial Reference (SHAPE1)"},
+      {"SpatialRelations1", "sr2.false_x", "raised 20002: Error converting Spatial Reference (SHAPE2)"},
+      {"SpatialRelations1", "g2.entity", "raised 20003: Error converting OCI datatype (entity2)"},
+  };
+  for (const Case &c : cases) {
+    Call call(s, c.entry);
+    call.number("relation", 1).indicator("matrix_ind", -1).geometry("g1", *square).geometry("g2", *square);
+    if (std::string(c.entry) == "SpatialRelations1")
+      call.spatial_ref("sr1", hxtest::plainRef()).spatial_ref("sr2", hxtest::plainRef());
+    else
+      call.spatial_ref("sr", hxtest::plainRef());
+    call.null_pointer(c.nulled);
+    EXPECT_EQ(outcome(call, nullptr), c.raised) << c.entry << " " << c.nulled;
+  }
+  // Units below 1 build no reference.
+  SpatialRef coarse = hxtest::plainRef();
+  coarse.xy_units = 0.5;
+  EXPECT_EQ(relate1(s, 1, hxtest::plainRef(), *square, coarse, *square),
+            "raised 20002: Error converting spatial reference (SHAPE2)");
+  EXPECT_EQ(relate1(s, 1, coarse, *square, hxtest::plainRef(), *square),
+            "raised 20002: Error converting spatial reference (SHAPE1)");
+}
+
 // Every service call of a run fails in turn: the answer, or at most one
 // error of the entry point's own, no call memory left, and never more
 // process blocks than the clean run keeps.

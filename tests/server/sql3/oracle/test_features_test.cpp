@@ -227,6 +227,34 @@ TEST_F(TestFeaturesTest, ErrorsInTheirOrder) {
   r.query = *query;
   r.queryRef.srid.reset();
   EXPECT_EQ(features(s, r).raised, "20009: Invalid SRID for primary shape.");
+
+  // Numbers that cannot be converted, in argument order.
+  struct Nulled {
+    const char *name;
+    const char *raised;
+  };
+  const Nulled nulled[] = {
+      {"relation", "20003: Error converting OCI datatype (s1_numpts)"},
+      {"q.numpts", "20003: Error converting OCI datatype (s1_numpts)"},
+      {"q.entity", "20003: Error converting OCI datatype (s1_entity)"},
+      {"q.minx", "20003: Error converting OCI datatype (s1_minx)"},
+      {"q.miny", "20003: Error converting OCI datatype (s1_miny)"},
+      {"q.maxx", "20003: Error converting OCI datatype (s1_maxx)"},
+      {"q.maxy", "20003: Error converting OCI datatype (s1_maxy)"},
+      {"candidates", "20003: Error converting OCI datatype (boundary_rids_cnt)"},
+      {"distance", "20003: Error converting OCI datatype (dist)"},
+      {"sr.false_y", "20002: Error converting Spatial Reference (SHAPE1)"},
+  };
+  for (const Nulled &c : nulled) {
+    Call call(s, "Test_Features");
+    call.number("relation", 1).spatial_ref("sr", hxtest::plainRef()).number("q.numpts", query->numpts)
+        .number("q.entity", query->entity).real("q.minx", 0).real("q.miny", 0).real("q.maxx", 0).real("q.maxy", 0)
+        .lob("q.points", query->points).indicator("q.points_ind", 0).real("distance", 1)
+        .indicator("distance_ind", 0).number("candidates", 0).null_pointer(c.name);
+    ASSERT_TRUE(call.invoke(library));
+    ASSERT_EQ(call.raised().size(), 1u) << c.name;
+    EXPECT_EQ(std::to_string(call.raised()[0].number) + ": " + call.raised()[0].text, c.raised) << c.name;
+  }
 }
 
 // Test_Features2 brings the query into the candidates' reference: another
