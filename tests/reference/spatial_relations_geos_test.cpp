@@ -1,11 +1,13 @@
 // The relation entry points through the agent against GEOS on seeded
 // random integer-grid points, lines and rectangles: SpatialRelations2's
-// predicates of codes 1-9 and ST_Relate (code 11) with fixed patterns,
+// predicates of codes 1-9, the distance (code 10, within one grid unit) and
+// ST_Relate (code 11) with fixed patterns,
 // SpatialRelations1 with the second geometry stored on another grid, and
 // the RIDs Test_Features keeps. Seeds and counts printed.
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -97,6 +99,21 @@ TEST_F(SpatialRelationsGeos, PredicatesOnRandomGridPairs) {
       ++asked;
       if (got != expected && ++mismatches <= 20)
         ADD_FAILURE() << "code " << c.code << ": " << t1 << " / " << t2 << " gave " << got << ", GEOS " << expected;
+    }
+    {
+      // Code 10: the distance as a real, within one system unit of the
+      // grid (1e-3 at 1000 units a world unit) of GEOS's: the distance
+      // service measures to the foot point placed on the grid.
+      double expected = -1;
+      GEOSDistance_r(geos.h, a, b, &expected);
+      Call call(s, "SpatialRelations2");
+      call.number("relation", 10).spatial_ref("sr", hxtest::plainRef()).geometry("g1", *g1).geometry("g2", *g2)
+          .indicator("matrix_ind", -1);
+      EXPECT_TRUE(call.invoke(library));
+      const double got = call.out_real("result").value_or(-99);
+      ++asked;
+      if (std::fabs(got - expected) > 1e-3 && ++mismatches <= 20)
+        ADD_FAILURE() << "distance: " << t1 << " / " << t2 << " gave " << got << ", GEOS " << expected;
     }
     for (const char *p : patterns) {
       const int expected = GEOSRelatePattern_r(geos.h, a, b, p);

@@ -5,6 +5,7 @@
 // with their own error, so that no answer is ever made up.
 #pragma once
 
+#include "hx_derive.h"
 #include "hx_reproject.h"
 #include "hx_shape.h"
 #include "server/sql3/oracle/mox_call.h"
@@ -16,7 +17,9 @@ inline constexpr int kNotLinked = -99999;
 
 // The minimum planar distance of a and b in world units, containment
 // counting as distance 0: a geometry status.
-inline int shape_distance(HxShape *, HxShape *, double *) { return kNotLinked; }
+inline int shape_distance(HxShape *a, HxShape *b, double *distance) {
+  return HxShapeCalculateDistance(a, b, distance, 1);
+}
 
 // The buffer of shape by distance (world units) into out, at most 125000
 // points: a database error number.

@@ -96,8 +96,8 @@ void raise_status(ZuvContext *ctx, int status) {
   ZUV_raise_application_error(ctx, number, "%s", table);
 }
 
-// A code whose service is not in the library yet is refused as an unknown
-// code rather than answered.
+// An unknown code, or one whose service is not in the library yet, is
+// refused rather than answered.
 void refuse_code(ZuvContext *ctx) {
   mox::raise_fixed(ctx->callCtx, MOX_E_RELATION_FUNCTION, MOX_MSG_RELATION_FUNCTION);
 }
@@ -105,7 +105,6 @@ void refuse_code(ZuvContext *ctx) {
 // 0, or the database number of the distance's geometry status.
 int S_st_distance(ZuvContext *, HxShape *g1, HxShape *g2, double *distance) {
   const int rc = mox::awaited::shape_distance(g1, g2, distance);
-  if (rc == mox::awaited::kNotLinked) return rc;
   return rc == 0 ? 0 : MoxHxToOracleError(rc);
 }
 
@@ -165,9 +164,7 @@ void answer(ZuvContext *ctx, int code, const char *matrix, short matrixInd, cons
     g2 = &op.buffer->shape;
   }
   if (code == kDistance) {
-    const int rc = S_st_distance(ctx, g1, g2, &distance);
-    if (rc == mox::awaited::kNotLinked) return refuse_code(ctx);
-    if (rc != 0) return;
+    if (S_st_distance(ctx, g1, g2, &distance) != 0) return;
     if (ZUV_set_real(ctx, &result, sizeof(double), distance) != 0) {
       mox::raise_fixed(ctx->callCtx, MOX_E_DATATYPE, MOX_MSG_HAS_RELATION_ARG);
       return;

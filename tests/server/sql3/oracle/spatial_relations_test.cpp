@@ -4,6 +4,7 @@
 // of a run made to fail in turn.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -202,18 +203,50 @@ TEST_F(SpatialRelationsTest, MovesThatFail) {
   EXPECT_EQ(relate1(s, 1, hxtest::plainRef(), *square, wide, *below), "NULL");
 }
 
-// Distance and within distance wait for the distance and buffer services:
-// until they are linked both are refused, never answered.
-TEST_F(SpatialRelationsTest, DistanceCodesAreRefusedWhileTheirServicesAreMissing) {
+// The distance is a real in world units (GEOS gives 5 for the square and
+// the point, 2 for the square and the far square's corner distance
+// sqrt(800), 0 for a point inside); with a nil operand it is 0.
+TEST_F(SpatialRelationsTest, DistanceIsAReal) {
+  Session s;
+  const auto square = stored(s, kSquare), point = stored(s, "POINT (15 5)"), inner = stored(s, "POINT (3 3)");
+  const auto far = stored(s, kFar), line = stored(s, "LINESTRING (12 -4, 12 20)");
+  ASSERT_TRUE(square && point && inner && far && line);
+  struct Case {
+    const char *name;
+    const GeometryIn &g1, &g2;
+    double distance;
+  };
+  const GeometryIn nil{0, 0, ""};
+  const Case cases[] = {
+      {"square to point", *square, *point, 5},  {"point to square", *point, *square, 5},
+      {"point inside", *inner, *square, 0},     {"square to far square", *square, *far, std::sqrt(800.0)},
+      {"square to line", *square, *line, 2},    {"nil", nil, *square, 0},
+  };
+  for (const Case &c : cases) {
+    Call call(s, "SpatialRelations2");
+    call.number("relation", 10).spatial_ref("sr", hxtest::plainRef()).geometry("g1", c.g1).geometry("g2", c.g2)
+        .indicator("matrix_ind", -1);
+    const long long reals = hxp_service_calls(HXP_SVC_NUMBER_FROM_REAL);
+    const long long integers = hxp_service_calls(HXP_SVC_NUMBER_FROM_INT);
+    ASSERT_TRUE(call.invoke(library));
+    ASSERT_TRUE(call.raised().empty()) << c.name;
+    EXPECT_EQ(call.out_indicator("result_ind"), 0) << c.name;
+    EXPECT_EQ(hxp_service_calls(HXP_SVC_NUMBER_FROM_REAL) - reals, 1) << c.name;
+    EXPECT_EQ(hxp_service_calls(HXP_SVC_NUMBER_FROM_INT) - integers, 0) << c.name;
+    EXPECT_NEAR(call.out_real("result").value_or(-1), c.distance, 1e-9) << c.name;
+  }
+}
+
+// Within distance waits for the buffer service: until it is linked the
+// code is refused, never answered.
+TEST_F(SpatialRelationsTest, WithinDistanceIsRefusedWhileTheBufferIsMissing) {
   Session s;
   const auto square = stored(s, kSquare), point = stored(s, "POINT (15 5)");
   ASSERT_TRUE(square && point);
-  for (int code : {10, 12}) {
-    Call call(s, "SpatialRelations2");
-    call.number("relation", code).spatial_ref("sr", hxtest::plainRef()).geometry("g1", *square)
-        .geometry("g2", *point).indicator("matrix_ind", -1).real("result", 6);
-    EXPECT_EQ(outcome(call, nullptr), "raised 20010: Invalid Spatial Relation function") << code;
-  }
+  Call call(s, "SpatialRelations2");
+  call.number("relation", 12).spatial_ref("sr", hxtest::plainRef()).geometry("g1", *square)
+      .geometry("g2", *point).indicator("matrix_ind", -1).real("result", 6);
+  EXPECT_EQ(outcome(call, nullptr), "raised 20010: Invalid Spatial Relation function");
 }
 
 TEST_F(SpatialRelationsTest, ErrorsInTheirOrder) {
