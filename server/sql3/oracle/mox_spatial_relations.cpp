@@ -16,6 +16,7 @@
 #include "server/sql3/oracle/mox_call.h"
 #include "server/sql3/oracle/mox_awaited_services.hpp"
 #include "server/sql3/oracle/mox_call_args.hpp"
+#include "server/sql3/oracle/mox_relation_call.hpp"
 #include "server/sql3/oracle/mox_relation_move.hpp"
 #include "server/sql3/oracle/mox_relation_search.h"
 #include "server/sql3/oracle/mox_spatial_relations.h"
@@ -62,16 +63,6 @@ bool validPattern(const char *pattern) {
   return true;
 }
 
-struct Program {
-  HxRelationProgram *code = nullptr;
-  ~Program() { HxCodeFree(code); }
-};
-
-struct StagedRelease {
-  HxsStagedShape staged{};
-  ~StagedRelease() { HxsFree(staged.workBlock); }
-};
-
 // Reads one stored geometry into its slot, pointed at the given reference.
 bool build_shape(ZuvContext *ctx, HxCoordRef *ref, OCILobLocator *points, int32_t n, int32_t kind,
                  int slot, const char *failure) {
@@ -87,13 +78,6 @@ bool build_shape(ZuvContext *ctx, HxCoordRef *ref, OCILobLocator *points, int32_
     return false;
   }
   return true;
-}
-
-void raise_status(ZuvContext *ctx, int status) {
-  const int number = MoxHxToOracleError(status);
-  char table[MOX_ERR_MSG_SIZE];
-  MoxHxToSqlErrMsg(number, table);
-  ZUV_raise_application_error(ctx, number, "%s", table);
 }
 
 // An unknown code, or one whose service is not in the library yet, is
@@ -133,9 +117,9 @@ struct Operands {
 void answer(ZuvContext *ctx, int code, const char *matrix, short matrixInd, const Operands &op,
             OCINumber *result, short *resultInd) {
   HxShape *g1 = &op.g1->shape, *g2 = &op.g2->shape;
-  StagedRelease a;
+  mox::StagedShape a;
   a.staged.shape = g1;
-  Program program;
+  mox::RelationProgram program;
   double distance = 0;
   if (code == kRelate) {
     if (matrixInd == OCI_IND_NULL) {
@@ -182,7 +166,7 @@ void answer(ZuvContext *ctx, int code, const char *matrix, short matrixInd, cons
   } else {
     const int rc = Hx_ShapeFindRelation(ctx, &a.staged, g2, program.code);
     if (rc < 0) {
-      raise_status(ctx, rc);
+      mox::raise_status(ctx, rc);
       return;
     }
     value = negated ? (rc == 0 ? 1 : 0) : rc;
@@ -194,21 +178,19 @@ void answer(ZuvContext *ctx, int code, const char *matrix, short matrixInd, cons
   *resultInd = OCI_IND_NOTNULL;
 }
 
-// A buffer shape of the entry point's frame, released on every way out.
-struct BufferFeature {
-  ZuvContext *ctx;
-  ZuvFeature feature{};
-  BufferFeature(ZuvContext *c, HxCoordRef *ref) : ctx(c) {
-    MoxActivateShape(&feature.shape);
-    feature.shape.coordRef = ref;
+// The checks before any conversion: both points present, the first srid
+// given.
+bool inputs_present(OCIExtProcContext *callCtx, short points1Ind, short points2Ind, OCINumber *srid) {
+  if (points1Ind == OCI_IND_NULL || points2Ind == OCI_IND_NULL) {
+    mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_POINTS_LOB);
+    return false;
   }
-  ~BufferFeature() {
-    HxsShapeSortStoreFree(&feature.shape);
-    MoxFeatureFree(ctx, &feature);
+  if (srid == nullptr) {
+    mox::raise_fixed(callCtx, MOX_E_NULL_SRID, MOX_MSG_NULL_SRID_SHAPE1);
+    return false;
   }
-  BufferFeature(const BufferFeature &) = delete;
-  BufferFeature &operator=(const BufferFeature &) = delete;
-};
+  return true;
+}
 
 }  // namespace
 
@@ -226,14 +208,7 @@ void SpatialRelations2(OCIExtProcContext *callCtx, OCINumber *relation, char *ma
   if (resultInd != nullptr) *resultInd = OCI_IND_NULL;
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
-  if (points1Ind == OCI_IND_NULL || points2Ind == OCI_IND_NULL) {
-    mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_POINTS_LOB);
-    return;
-  }
-  if (srid == nullptr) {
-    mox::raise_fixed(callCtx, MOX_E_NULL_SRID, MOX_MSG_NULL_SRID_SHAPE1);
-    return;
-  }
+  if (!inputs_present(callCtx, points1Ind, points2Ind, srid)) return;
   ZuvSpatialRefArgs sr{};
   if (ZUV_try_get_pls_spref(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits, description,
                             descriptionInd, srUnread, &sr) != 0) {
@@ -252,7 +227,7 @@ void SpatialRelations2(OCIExtProcContext *callCtx, OCINumber *relation, char *ma
   mox::SortCacheRelease release1{g1}, release2{g2};
   if (!build_shape(ctx, &cref.ref, points1, v.n1, v.kind1, 1, MOX_MSG_GENERATE_SHAPE1)) return;
   if (!build_shape(ctx, &cref.ref, points2, v.n2, v.kind2, 2, MOX_MSG_GENERATE_SHAPE2)) return;
-  BufferFeature buffer(ctx, &cref.ref);
+  mox::BufferFeature buffer(ctx, &cref.ref);
   answer(ctx, v.code, matrix, matrixInd, {&ctx->slots[0].feature, &ctx->slots[1].feature, &buffer.feature},
          result, resultInd);
   ZUV_OciTerminate(ctx);
@@ -271,14 +246,7 @@ void SpatialRelations1(OCIExtProcContext *callCtx, OCINumber *relation, char *ma
   if (resultInd != nullptr) *resultInd = OCI_IND_NULL;
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
-  if (points1Ind == OCI_IND_NULL || points2Ind == OCI_IND_NULL) {
-    mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_POINTS_LOB);
-    return;
-  }
-  if (srid1 == nullptr) {
-    mox::raise_fixed(callCtx, MOX_E_NULL_SRID, MOX_MSG_NULL_SRID_SHAPE1);
-    return;
-  }
+  if (!inputs_present(callCtx, points1Ind, points2Ind, srid1)) return;
   ZuvSpatialRefArgs sr1{}, sr2{};
   if (ZUV_try_get_pls_spref(ctx, srid1, falseX1, falseY1, xyUnits1, falseZ1, zUnits1, falseM1, mUnits1,
                             description1, description1Ind, srUnread1, &sr1) != 0) {

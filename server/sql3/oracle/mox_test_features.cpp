@@ -16,6 +16,7 @@
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
 #include "server/sql3/oracle/mox_call_args.hpp"
+#include "server/sql3/oracle/mox_relation_call.hpp"
 #include "server/sql3/oracle/mox_relation_move.hpp"
 #include "server/sql3/oracle/mox_relation_search.h"
 #include "server/sql3/oracle/mox_spatial_relations.h"
@@ -78,15 +79,6 @@ bool real_arg(ZuvContext *ctx, const OCINumber *number, double *out, const char 
   return false;
 }
 
-// A database number raised with its table text.
-int raise_number(ZuvContext *ctx, int number) {
-  char table[MOX_ERR_MSG_SIZE];
-  MoxHxToSqlErrMsg(number, table);
-  return ZUV_raise_application_error(ctx, number, "%s", table);
-}
-
-int raise_status(ZuvContext *ctx, int status) { return raise_number(ctx, MoxHxToOracleError(status)); }
-
 // Decodes the stored points into the slot's shape and gives a parametric
 // shape its points; the failure's own 20011 raised.
 bool decode(ZuvContext *ctx, int slot, int32_t n, int32_t kind, const unsigned char *bytes,
@@ -126,14 +118,6 @@ bool collections_hold(ZuvContext *ctx, const Arguments &a, int32_t n) {
   return true;
 }
 
-struct Program {
-  HxRelationProgram *code = nullptr;
-  ~Program() { HxCodeFree(code); }
-};
-struct StagedRelease {
-  HxsStagedShape staged{};
-  ~StagedRelease() { HxsFree(staged.workBlock); }
-};
 struct Iterator {
   ZuvContext *ctx;
   OCIIter *it = nullptr;
@@ -141,15 +125,6 @@ struct Iterator {
     if (it != nullptr) OCIIterDelete(ctx->envhp, ctx->errhp, &it);
   }
 };
-struct BufferFeature {
-  ZuvContext *ctx;
-  ZuvFeature feature{};
-  ~BufferFeature() {
-    HxsShapeSortStoreFree(&feature.shape);
-    MoxFeatureFree(ctx, &feature);
-  }
-};
-
 void test_features(const Arguments &a) {
   // Every way out without an answer leaves the result NULL and the count
   // unwritten.
@@ -225,27 +200,25 @@ void test_features(const Arguments &a) {
     mox::raise_fixed(a.callCtx, MOX_E_CONTEXT, MOX_MSG_NO_RIDS);
     return;
   }
-  StagedRelease staged;
+  mox::StagedShape staged;
   staged.staged.shape = &queryFeature->shape;
-  BufferFeature buffer{ctx};
+  mox::BufferFeature buffer(ctx, ref);
   if (buffered) {
-    MoxActivateShape(&buffer.feature.shape);
-    buffer.feature.shape.coordRef = ref;
     const int rc = mox::awaited::st_buffer(ctx, &queryFeature->shape, distance, &buffer.feature.shape);
     if (rc == mox::awaited::kNotLinked) {
       mox::raise_fixed(a.callCtx, MOX_E_RELATION_FUNCTION, MOX_MSG_RELATION_FUNCTION);
       return;
     }
     if (rc != 0) {
-      raise_number(ctx, rc);
+      mox::raise_number(ctx, rc);
       return;
     }
     queryFeature = &buffer.feature;
     staged.staged.shape = &buffer.feature.shape;
   }
-  Program program;
+  mox::RelationProgram program;
   if (const int rc = HxCompareCompile(relationText(code), &program.code); rc != 0) {
-    raise_status(ctx, rc);
+    mox::raise_status(ctx, rc);
     return;
   }
 
@@ -286,7 +259,7 @@ void test_features(const Arguments &a) {
     if (tested && !(code == kIntersects && (queryEmpty || ZUV_IsEmptyNil(&slot2)))) {
       const int rc = Hx_ShapeFindRelation(ctx, &staged.staged, candidate, program.code);
       if (rc < 0) {
-        raise_status(ctx, rc);
+        mox::raise_status(ctx, rc);
         return;
       }
       match = code == kIntersects ? rc == 0 : rc != 0;
