@@ -71,15 +71,15 @@ std::set<Key> turningVertices(const std::vector<P> &closed) {
   return out;
 }
 
+// The distinct vertices of a GEOS geometry.
 std::set<Key> geosVertices(GEOSContextHandle_t ctx, const GEOSGeometry *g) {
-  const GEOSGeometry *line = GEOSGeomTypeId_r(ctx, g) == GEOS_POLYGON ? GEOSGetExteriorRing_r(ctx, g) : g;
-  const GEOSCoordSequence *seq = GEOSGeom_getCoordSeq_r(ctx, line);
-  unsigned size = 0;
-  GEOSCoordSeq_getSize_r(ctx, seq, &size);
+  GeosGeometry unique(GEOSGeom_extractUniquePoints_r(ctx, g), hxtest::GeosDeleter{ctx});
   std::set<Key> out;
-  for (unsigned i = 0; i < size; ++i) {
-    double x, y;
-    GEOSCoordSeq_getXY_r(ctx, seq, i, &x, &y);
+  for (int i = 0, n = GEOSGetNumGeometries_r(ctx, unique.get()); i < n; ++i) {
+    double x = 0, y = 0;
+    const GEOSGeometry *p = GEOSGetGeometryN_r(ctx, unique.get(), i);
+    GEOSGeomGetX_r(ctx, p, &x);
+    GEOSGeomGetY_r(ctx, p, &y);
     out.insert({static_cast<int64_t>(x), static_cast<int64_t>(y)});
   }
   return out;

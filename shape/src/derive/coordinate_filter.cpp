@@ -33,6 +33,5 @@ int filtered(HxShape *shape, double tolerance, HxShape *out) {
 int HxShapeFilterCoordinates(HxShape *shape, double tolerance, HxShape *out) {
   if (!HxsShapeIsActive(shape) || !HxsShapeIsActive(out)) return HX_E_INVALID_SHAPE_OBJECT;
   if (S_ShapeIsReadOnly(out)) return HX_E_READ_ONLY;
-  if (hxs::derive::kPlanarFilter == nullptr) return hxs::derive::HX_E_BUFFER_NOT_AVAILABLE;
   return hxs::derive::intoOutput(shape, out, [&](HxShape *target) { return filtered(shape, tolerance, target); });
 }
