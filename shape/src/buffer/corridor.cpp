@@ -1,0 +1,404 @@
+// The corridor buffer: the single closed outline at distance d of one point,
+// simple line or ring, walked along the offset segments and corner arcs
+// with a windowed look-ahead that cuts off the loops where offsets cross.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "buffer_common.hpp"
+#include "hx_status.h"
+#include "hxs_alloc.h"
+#include "hxs_buffer.h"
+#include "hxs_kernel.h"
+
+namespace {
+
+using hxs::buffer::kMaxCoordinate;
+using hxs::buffer::sameXY;
+
+enum RecordKind : int16_t {
+  kConcave = 0,  // end of an offset segment at a concave corner: no arc
+  kStart = 1,    // start of an offset segment
+  kCorner = 2    // end at a convex corner or a line end: an arc round the vertex
+};
+
+struct HxsOffsetRecord {
+  double radius;  // kCorner: exact distance from the vertex to the point
+  int64_t x, y;
+  int32_t vertex;
+  int16_t kind;
+  int16_t extreme;  // kCorner whose vertex lies on the run's envelope
+};
+
+HxSimpleIntPoint pointOf(const HxsOffsetRecord &r) { return {r.x, r.y}; }
+
+// Filtering tolerance of the run: d / 100000, at least 4, at most a tenth of
+// the source's larger side, and never below one unit.
+double filterTolerance(double d, const HxIntEnvelope &e) {
+  const double side = static_cast<double>(std::max(e.xmax - e.xmin, e.ymax - e.ymin));
+  return std::max(1.0, std::min(std::max(d / 100000.0, 4.0), side / 10.0));
+}
+
+// Rounding of the distance to whole units, where outlines start.
+int64_t roundedDistance(double d) { return static_cast<int64_t>(d + 0.5); }
+
+// An arc of this many template points or more turns the wrong way round.
+int longArc(const HxsCircleTemplate *circle) { return circle->n / 2 + 3; }
+
+void S_reverse_shell(HxSimpleIntPoint *first, HxSimpleIntPoint *closing) {
+  if (closing - first > 2) std::reverse(first + 1, closing);
+}
+
+void S_rotate_offsets(HxsOffsetRecord *begin, HxsOffsetRecord *end) {
+  HxsOffsetRecord *extreme = std::find_if(begin, end, [](const HxsOffsetRecord &r) { return r.extreme != 0; });
+  if (extreme != end) std::rotate(begin, extreme, end);
+}
+
+struct Run {
+  HxSimpleIntPoint *p;
+  int k;      // points, a ring's closure included
+  bool ring;
+  HxIntEnvelope box;
+};
+
+bool onEnvelope(const HxSimpleIntPoint &v, const HxIntEnvelope &b) {
+  return v.x == b.xmin || v.x == b.xmax || v.y == b.ymin || v.y == b.ymax;
+}
+
+// Appends the records of one pass along the run's segments from..to (step
+// +1 or -1). lastIsEnd marks the pass's last end record as a corner.
+int appendPass(const Run &run, double d, int from, int to, int step, HxsOffsetRecord *out) {
+  int m = 0;
+  const HxSimpleIntPoint *p = run.p;
+  for (int i = from; i != to; i += step) {
+    const int j = i + step;
+    HxSimpleIntPoint off[2] = {p[i], p[j]};
+    HxsGenParallelLine(&p[i], &p[j], d, off);
+    int16_t kind = kCorner;
+    if (j != to) {
+      kind = HxsSideTest(&p[i], &p[j], &p[j + step]) > 0 ? kCorner : kConcave;
+    } else if (run.ring) {
+      kind = HxsSideTest(&p[i], &p[j], &p[1]) > 0 ? kCorner : kConcave;
+    }
+    out[m++] = {0.0, off[0].x, off[0].y, i, kStart, 0};
+    const int16_t extreme = kind == kCorner && onEnvelope(p[j], run.box) ? 1 : 0;
+    out[m++] = {0.0, off[1].x, off[1].y, j, kind, extreme};
+  }
+  return m;
+}
+
+// The offset records of the run, the sentinel copy of the first after
+// them; the number of records.
+int S_setup_offsets(const Run &run, double d, HxsOffsetRecord *records) {
+  int m = appendPass(run, d, 0, run.k - 1, 1, records);
+  if (!run.ring) m += appendPass(run, d, run.k - 1, 0, -1, records + m);
+  if (m <= 4) return m;
+  S_rotate_offsets(records, records + m);
+  records[m] = records[0];
+  if (records[0].kind == kCorner) {
+    // Start on the axis point of the extreme vertex, certainly on the
+    // buffer's boundary; the arc round it is split there.
+    const HxSimpleIntPoint &v = run.p[records[0].vertex];
+    const int64_t dd = roundedDistance(d);
+    HxSimpleIntPoint axis = v;
+    if (v.x == run.box.xmin)
+      axis.x -= dd;
+    else if (v.x == run.box.xmax)
+      axis.x += dd;
+    else if (v.y == run.box.ymin)
+      axis.y -= dd;
+    else
+      axis.y += dd;
+    if (!sameXY(axis, pointOf(records[0]))) {
+      records[0].x = axis.x;
+      records[0].y = axis.y;
+      ++m;  // the unchanged copy is the last record now
+      records[m] = records[0];
+    }
+  }
+  for (int i = 0; i <= m; ++i) {
+    HxsOffsetRecord &r = records[i];
+    if (r.kind == kCorner) {
+      const HxSimpleIntPoint q = pointOf(r);
+      r.radius = HxsLineDistance(&run.p[r.vertex], &q);
+    }
+  }
+  return m;
+}
+
+HxIntEnvelope segmentBox(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// The outline walk over records R[0..m-1] (R[m] the sentinel).
+class ShellWalk {
+ public:
+  ShellWalk(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
+            const HxsOffsetRecord *r, int m, const HxSimpleIntPoint *p, int joinMode)
+      : out_(out), capacity_(capacity), circle_(circle), d_(d), r_(r), m_(m), p_(p), join_(joinMode),
+        slack_(static_cast<int64_t>(d * 1.01 + 2.0)) {}
+
+  int run() {
+    const int limit = capacity_ - 1;
+    if (limit < 1) return HX_E_TOO_MANY_POINTS;
+    int c = 0;  // index of the cursor point
+    out_[0] = pointOf(r_[0]);
+    int windowEnd = -1;
+    for (int j = 0; j < m_;) {
+      if (j >= windowEnd) windowEnd = window(j);
+      const HxsOffsetRecord &cur = r_[j];
+      if (cur.kind == kConcave) {
+        if (c > 0) --c;
+        ++j;
+        continue;
+      }
+      HxSimpleIntPoint t = pointOf(r_[j + 1]);
+      if (sameXY(out_[c], t)) {
+        ++j;
+        continue;
+      }
+      const HxSimpleIntPoint origin = out_[c], end = t;
+      HxsArc arc{};
+      HxIntEnvelope box;
+      if (cur.kind == kStart) {
+        box = segmentBox(origin, end);
+      } else {
+        arc = {origin, end, p_[cur.vertex], cur.radius};
+        HxsCalcPosarcEnvelope(&arc, &box);
+      }
+      const int first = cur.kind == kCorner && r_[j + 1].kind == kStart ? j + 2 : j + 1;
+      int target = -1;
+      for (int ci = first; ci <= windowEnd && ci < m_;) {
+        const HxsOffsetRecord &cand = r_[ci];
+        if (cand.kind == kConcave || sameXY(out_[c], t)) {
+          ++ci;
+          continue;
+        }
+        const HxSimpleIntPoint cs[2] = {pointOf(cand), pointOf(r_[ci + 1])};
+        HxsArc carc{};
+        HxIntEnvelope cbox;
+        if (cand.kind == kStart) {
+          cbox = segmentBox(cs[0], cs[1]);
+        } else {
+          carc = {cs[0], cs[1], p_[cand.vertex], cand.radius};
+          HxsCalcPosarcEnvelope(&carc, &cbox);
+        }
+        if (const int next = skipAway(box, cbox, ci, windowEnd); next > 0) {
+          ci = next;
+          continue;
+        }
+        HxSimpleIntPoint hit[2];
+        int n;
+        const HxSimpleIntPoint seg[2] = {origin, end};
+        if (cur.kind == kStart)
+          n = cand.kind == kStart ? HxsGetSect(seg, cs, hit) : HxsSectAL(seg, &carc, hit);
+        else
+          n = cand.kind == kStart ? HxsSectAL(cs, &arc, hit) : HxsSectAA(&arc, &carc, hit);
+        if (n > 0) {
+          t = hit[0];
+          if (cur.kind == kStart && n == 2 && squared(hit[1], origin) <= squared(hit[0], origin)) t = hit[1];
+          target = ci;
+        } else if (join_ == HXS_JOIN_GAPS && cur.kind == kStart && cand.kind == kStart && ci == j + 2) {
+          const HxSimpleIntPoint &e = end, &q = cs[0];
+          const double gap = HxsLineDistance(&e, &q);
+          if (gap < HxsLineDistance(&origin, &e) && gap < HxsLineDistance(&cs[0], &cs[1]) && gap < d_) {
+            t = {(e.x + q.x + 1) / 2, (e.y + q.y + 1) / 2};
+            target = ci;
+          }
+        }
+        ++ci;
+      }
+      if (!sameXY(out_[c], t)) {
+        if (cur.kind == kStart) {
+          if (c >= limit) return HX_E_TOO_MANY_POINTS;
+          out_[++c] = t;
+        } else {
+          if (c > limit - longArc(circle_)) return HX_E_TOO_MANY_POINTS;
+          const HxSimpleIntPoint from = out_[c];
+          const int a = HxsTemplateArcSegment(&from, &t, &p_[cur.vertex], cur.radius, circle_, out_ + c,
+                                              out_ + capacity_);
+          if (a < 0) return a;
+          if (a < longArc(circle_))
+            c += a - 1;
+          else
+            target = -1;  // turns the long way round: not drawn
+        }
+        if (c > limit) return HX_E_TOO_MANY_POINTS;
+      }
+      j = target >= 0 ? target : j + 1;
+    }
+    const int count = c + 1;
+    if (!sameXY(out_[c], out_[0])) out_[c] = out_[0];
+    return count;
+  }
+
+ private:
+  static double squared(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+    const double dx = static_cast<double>(a.x - b.x), dy = static_cast<double>(a.y - b.y);
+    return dx * dx + dy * dy;
+  }
+
+  // The end of the look-ahead window of record j: the next extreme record
+  // (or the last), pulled back to every corner right of the chord to it.
+  int window(int j) const {
+    int end = j + 1;
+    while (end < m_ - 1 && r_[end].extreme == 0) ++end;
+    for (int i = end - 1; i > j; --i) {
+      if (r_[i].kind != kCorner) continue;
+      if (HxsSideTest(&p_[r_[i].vertex], &p_[r_[j].vertex], &p_[r_[end].vertex]) < 0) end = i;
+    }
+    return end;
+  }
+
+  // A candidate wholly on one side of the current element: the first later
+  // record that can come back within reach (or one past the window), else 0.
+  int skipAway(const HxIntEnvelope &b, const HxIntEnvelope &c, int ci, int windowEnd) const {
+    enum Side { kLeft, kBelow, kRight, kAbove };
+    Side side;
+    if (c.xmax < b.xmin)
+      side = kLeft;
+    else if (c.ymax < b.ymin)
+      side = kBelow;
+    else if (c.xmin > b.xmax)
+      side = kRight;
+    else if (c.ymin > b.ymax)
+      side = kAbove;
+    else
+      return 0;
+    const auto comesBack = [&](int i) {
+      const HxsOffsetRecord &r = r_[i];
+      if (r.kind == kStart) {
+        const HxSimpleIntPoint a = pointOf(r), e = pointOf(r_[i + 1]);
+        switch (side) {
+          case kLeft: return a.x >= b.xmin || e.x >= b.xmin;
+          case kBelow: return a.y >= b.ymin || e.y >= b.ymin;
+          case kRight: return a.x <= b.xmax || e.x <= b.xmax;
+          case kAbove: return a.y <= b.ymax || e.y <= b.ymax;
+        }
+      }
+      if (r.kind == kCorner) {
+        const HxSimpleIntPoint &v = p_[r.vertex];
+        switch (side) {
+          case kLeft: return v.x >= b.xmin - slack_;
+          case kBelow: return v.y >= b.ymin - slack_;
+          case kRight: return v.x <= b.xmax + slack_;
+          case kAbove: return v.y <= b.ymax + slack_;
+        }
+      }
+      return false;
+    };
+    int i = ci + 1;
+    while (i <= windowEnd && i < m_ && !comesBack(i)) ++i;
+    return i;
+  }
+
+  HxSimpleIntPoint *out_;
+  int capacity_;
+  const HxsCircleTemplate *circle_;
+  double d_;
+  const HxsOffsetRecord *r_;
+  int m_;
+  const HxSimpleIntPoint *p_;
+  int join_;
+  int64_t slack_;
+};
+
+int S_generate_shell(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
+                     const HxsOffsetRecord *records, int m, const HxSimpleIntPoint *p, int joinMode) {
+  return ShellWalk(out, capacity, circle, d, records, m, p, joinMode).run();
+}
+
+// One full template circle round the centre, starting due east.
+int circleOutline(const HxSimpleIntPoint &centre, double d, HxSimpleIntPoint *out, int capacity,
+                  const HxsCircleTemplate *circle) {
+  if (capacity < circle->n + 1) return HX_E_TOO_MANY_POINTS;
+  const HxSimpleIntPoint start{centre.x + roundedDistance(d), centre.y};
+  return HxsTemplateArcSegment(&start, &start, &centre, d, circle, out, out + capacity);
+}
+
+// A 2-point line: two half circles joined by the two offset sides.
+int bandOutline(const HxsOffsetRecord *r, const HxSimpleIntPoint *p, HxSimpleIntPoint *out, int capacity,
+                const HxsCircleTemplate *circle) {
+  const HxSimpleIntPoint *limit = out + capacity;
+  if (capacity < 1) return HX_E_TOO_MANY_POINTS;
+  out[0] = pointOf(r[0]);
+  const HxSimpleIntPoint q1 = pointOf(r[1]), q2 = pointOf(r[2]), q3 = pointOf(r[3]), q0 = pointOf(r[0]);
+  const int a = HxsTemplateArcSegment(&q1, &q2, &p[1], HxsLineDistance(&p[1], &q1), circle, out + 1, limit);
+  if (a < 0) return a;
+  const int b = HxsTemplateArcSegment(&q3, &q0, &p[0], HxsLineDistance(&p[0], &q3), circle, out + 1 + a, limit);
+  if (b < 0) return b;
+  return a + b + 1;
+}
+
+}  // namespace
+
+int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle,
+              int joinMode) {
+  if (source == nullptr || out == nullptr || circle == nullptr || source->points == nullptr)
+    return HX_E_NULL_ARGUMENT;
+  const int entity = source->entity;
+  if (entity != HX_ENTITY_POINT && entity != HX_ENTITY_SIMPLE_LINE && entity != HX_ENTITY_AREA)
+    return HX_E_INVALID_ENTITY_TYPE;
+  if (!(d >= 1.0) || !(d < static_cast<double>(kMaxCoordinate))) return HX_E_BUFFER_OUT_OF_BOUNDS;
+  // The outline reaches the rounded distance from the source, and template
+  // points one unit more: it must stay inside the system-unit range.
+  const int64_t reach = roundedDistance(d) + 1;
+  const HxIntEnvelope &e = source->envelope;
+  if (e.xmin < reach || e.ymin < reach || e.xmax > kMaxCoordinate - reach || e.ymax > kMaxCoordinate - reach)
+    return HX_E_BUFFER_OUT_OF_BOUNDS;
+
+  if (entity == HX_ENTITY_POINT) return circleOutline(source->points[0], d, out, capacity, circle);
+
+  int n = source->numPoints;
+  if (entity == HX_ENTITY_AREA) {
+    while (n > 1 && !sameXY(source->points[n - 1], source->points[0])) --n;
+    if (n < 4) return HX_E_INVALID_SHAPE;
+  } else if (n < 2) {
+    return HX_E_INVALID_SHAPE;
+  }
+
+  hxs::Block<HxSimpleIntPoint> filtered(static_cast<HxSimpleIntPoint *>(HxsCalloc(static_cast<size_t>(n), sizeof(HxSimpleIntPoint))));
+  if (!filtered) return HX_E_NO_MEMORY;
+  Run run{filtered.get(), HxsFilter(source->points, n, filtered.get(), filterTolerance(d, e)), false, {}};
+  const bool closed = run.k >= 2 && sameXY(run.p[0], run.p[run.k - 1]);
+  bool diagonal = run.k < 2;
+  if (entity == HX_ENTITY_SIMPLE_LINE && closed) {
+    if (run.k > 3)
+      run.ring = true;
+    else
+      diagonal = true;
+  } else if (entity == HX_ENTITY_AREA) {
+    if (run.k < 4)
+      diagonal = true;
+    else
+      run.ring = true;
+  }
+  if (diagonal) {
+    run.p[0] = {e.xmin, e.ymin};
+    run.p[1] = {e.xmax, e.ymax};
+    run.k = 2;
+    run.ring = false;
+    // A source that shrinks to one place is buffered as a point.
+    if (sameXY(run.p[0], run.p[1])) return circleOutline(run.p[0], d, out, capacity, circle);
+  }
+  if (run.ring && entity == HX_ENTITY_SIMPLE_LINE) {
+    const double area = HxsShellArea(run.p, run.p + run.k - 1);
+    if (area == 0) return HX_E_INVALID_SHAPE;
+    if (area < 0) S_reverse_shell(run.p, run.p + run.k - 1);
+  }
+  run.box = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  for (int i = 0; i < run.k; ++i) {
+    run.box.xmin = std::min(run.box.xmin, run.p[i].x);
+    run.box.ymin = std::min(run.box.ymin, run.p[i].y);
+    run.box.xmax = std::max(run.box.xmax, run.p[i].x);
+    run.box.ymax = std::max(run.box.ymax, run.p[i].y);
+  }
+
+  const size_t slots = run.ring ? 2 * static_cast<size_t>(run.k) + 2 : 4 * static_cast<size_t>(run.k) + 2;
+  hxs::Block<HxsOffsetRecord> records(static_cast<HxsOffsetRecord *>(HxsCalloc(slots, sizeof(HxsOffsetRecord))));
+  if (!records) return HX_E_NO_MEMORY;
+  const int m = S_setup_offsets(run, d, records.get());
+  if (m == 4) return bandOutline(records.get(), run.p, out, capacity, circle);
+  if (m < 4) return 0;
+  return S_generate_shell(out, capacity, circle, d, records.get(), m, run.p, joinMode);
+}

@@ -1,0 +1,186 @@
+// The corridor buffer: circles, bands, offsets of rings, loop removal,
+// joins and the refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "buffer_checks.hpp"
+#include "hx_status.h"
+#include "hxs_arcs.h"
+#include "hxs_buffer.h"
+#include "memory_session.hpp"
+
+namespace {
+
+using buffertest::Points;
+
+struct Piece {
+  HxShape shape{};
+  Points points;
+  Piece(int entity, Points p) : points(std::move(p)) {
+    shape.entity = static_cast<int16_t>(entity);
+    shape.points = points.data();
+    shape.numPoints = static_cast<int32_t>(points.size());
+    shape.capacity = shape.numPoints;
+    HxIntEnvelope &e = shape.envelope;
+    e = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (const auto &q : points) {
+      e.xmin = std::min(e.xmin, q.x);
+      e.ymin = std::min(e.ymin, q.y);
+      e.xmax = std::max(e.xmax, q.x);
+      e.ymax = std::max(e.ymax, q.y);
+    }
+  }
+};
+
+class Corridor : public hxtest::MemorySession {
+ protected:
+  void SetUp() override {
+    MemorySession::SetUp();
+    circle.n = 96;
+    circle.entries = entries;
+    ASSERT_EQ(HxsGenerateCircleTemplate(&circle), 0);
+  }
+  // The outline, or the status as the only point's x.
+  Points outline(int entity, const Points &p, double d, int join = HXS_JOIN_GAPS, int capacity = 4096) {
+    Piece piece(entity, p);
+    Points out(static_cast<size_t>(capacity));
+    rc = HxsCorBuf(&piece.shape, d, out.data(), capacity, &circle, join);
+    out.resize(static_cast<size_t>(std::max(rc, 0)));
+    return out;
+  }
+  HxsTemplateEntry entries[96];
+  HxsCircleTemplate circle{};
+  int rc = 0;
+};
+
+TEST_F(Corridor, PointIsOneTemplateCircle) {
+  const Points c = outline(HX_ENTITY_POINT, {{5000, 7000}}, 1000.4);
+  ASSERT_GT(rc, 90);
+  EXPECT_TRUE(c.front() == (HxSimpleIntPoint{6000, 7000})) << "due east at (int64)(d + 0.5)";
+  EXPECT_TRUE(c.front() == c.back());
+  for (const auto &p : c) EXPECT_NEAR(buffertest::distance(p, {5000, 7000}), 1000.4, 2.0);
+  const double area = buffertest::ringArea(c);
+  // Between the n-gons, up to the grid rounding of a unit in the radius.
+  EXPECT_GE(area, buffertest::inscribedArea(1000.4 - 1, 96));
+  EXPECT_LE(area, buffertest::circumscribedArea(1000.4 + 1, 96));
+}
+
+TEST_F(Corridor, TwoPointLineIsABand) {
+  const double d = 1000;
+  const Points c = outline(HX_ENTITY_SIMPLE_LINE, {{10000, 10000}, {20000, 10000}}, d);
+  ASSERT_GT(rc, 0);
+  EXPECT_TRUE(c.front() == c.back());
+  EXPECT_TRUE(c.front() == (HxSimpleIntPoint{10000, 9000})) << "the right-hand side's start";
+  EXPECT_TRUE(std::find(c.begin(), c.end(), HxSimpleIntPoint{20000, 9000}) != c.end());
+  EXPECT_TRUE(std::find(c.begin(), c.end(), HxSimpleIntPoint{20000, 11000}) != c.end());
+  EXPECT_TRUE(std::find(c.begin(), c.end(), HxSimpleIntPoint{10000, 11000}) != c.end());
+  // Two sides plus two half circles of the 96-gon.
+  const double area = buffertest::ringArea(c);
+  EXPECT_GE(area, 2 * d * 10000 + buffertest::inscribedArea(d - 1, 96));
+  EXPECT_LE(area, 2 * d * 10000 + buffertest::circumscribedArea(d + 1, 96));
+  EXPECT_EQ(buffertest::properCrossings(c), 0);
+}
+
+TEST_F(Corridor, LoopsAreCutOff) {
+  struct Case {
+    const char *name;
+    int entity;
+    Points p;
+    double d;
+  };
+  const Case cases[] = {
+      {"doubles back", HX_ENTITY_SIMPLE_LINE, {{10000, 10000}, {30000, 10000}, {10000, 10500}}, 1000},
+      {"zig-zag", HX_ENTITY_SIMPLE_LINE,
+       {{10000, 10000}, {14000, 13000}, {18000, 10000}, {22000, 13000}, {26000, 10000}}, 1500},
+      {"spiral in", HX_ENTITY_SIMPLE_LINE,
+       {{10000, 10000}, {30000, 10000}, {30000, 30000}, {12000, 30000}, {12000, 14000}, {26000, 14000},
+        {26000, 26000}},
+       1200},
+      {"square ring", HX_ENTITY_AREA, {{10000, 10000}, {20000, 10000}, {20000, 20000}, {10000, 20000}, {10000, 10000}},
+       800},
+      {"notched ring", HX_ENTITY_AREA,
+       {{10000, 10000}, {20000, 10000}, {20000, 20000}, {15500, 20000}, {15500, 12000}, {14500, 12000},
+        {14500, 20000}, {10000, 20000}, {10000, 10000}},
+       800},
+  };
+  for (const Case &c : cases) {
+    for (const int join : {HXS_JOIN_GAPS, HXS_JOIN_ARCS}) {
+      const Points o = outline(c.entity, c.p, c.d, join);
+      ASSERT_GT(rc, 0) << c.name;
+      EXPECT_TRUE(o.front() == o.back()) << c.name;
+      EXPECT_EQ(buffertest::properCrossings(o), 0) << c.name << " join " << join;
+      EXPECT_GT(buffertest::ringArea(o), 0) << c.name;
+    }
+  }
+}
+
+TEST_F(Corridor, ClosedLineOfNegativeAreaIsBufferedTheOtherWay) {
+  const Points ccw = {{10000, 10000}, {20000, 10000}, {20000, 20000}, {10000, 20000}, {10000, 10000}};
+  Points cw = ccw;
+  std::reverse(cw.begin(), cw.end());
+  const Points a = outline(HX_ENTITY_SIMPLE_LINE, ccw, 700), b = outline(HX_ENTITY_SIMPLE_LINE, cw, 700);
+  ASSERT_GT(a.size(), 0u);
+  EXPECT_EQ(a.size(), b.size());
+  EXPECT_DOUBLE_EQ(buffertest::ringArea(a), buffertest::ringArea(b));
+  // The outward offset of the square: sides plus four quarter circles.
+  EXPECT_GE(buffertest::ringArea(a), 1e8 + 4 * 700 * 1e4 + buffertest::inscribedArea(700 - 1, 96));
+  EXPECT_LE(buffertest::ringArea(a), 1e8 + 4 * 700 * 1e4 + buffertest::circumscribedArea(700 + 1, 96));
+}
+
+TEST_F(Corridor, FilteredToNothingIsTheEnvelopeDiagonal) {
+  // A sliver ring that filters to fewer than 4 points.
+  const Points ring = {{10000, 10000}, {20000, 10001}, {30000, 10000}, {20000, 10002}, {10000, 10000}};
+  const Points o = outline(HX_ENTITY_AREA, ring, 500);
+  const Points band = outline(HX_ENTITY_SIMPLE_LINE, {{10000, 10000}, {30000, 10002}}, 500);
+  ASSERT_GT(o.size(), 0u);
+  EXPECT_EQ(o, band);
+}
+
+TEST_F(Corridor, Refusals) {
+  struct Case {
+    const char *name;
+    int entity;
+    Points p;
+    double d;
+    int capacity;
+    int expected;
+  };
+  const Case cases[] = {
+      {"multipoint", HX_ENTITY_POINT | HX_ENTITY_MULTIPART, {{100, 100}, {200, 200}}, 5, 4096,
+       HX_E_INVALID_ENTITY_TYPE},
+      {"line", HX_ENTITY_LINE, {{100, 100}, {200, 200}}, 5, 4096, HX_E_INVALID_ENTITY_TYPE},
+      {"distance below 1", HX_ENTITY_POINT, {{100, 100}}, 0.99, 4096, HX_E_BUFFER_OUT_OF_BOUNDS},
+      // The outline would reach x = -1 at the rounded distance 56.
+      {"rounded reach leaves the range", HX_ENTITY_POINT, {{55, 1000}}, 55.5, 4096, HX_E_BUFFER_OUT_OF_BOUNDS},
+      {"reach near 2^53", HX_ENTITY_POINT, {{1000, (int64_t{1} << 53) - 50}}, 55.5, 4096,
+       HX_E_BUFFER_OUT_OF_BOUNDS},
+      {"ring under 4 points", HX_ENTITY_AREA, {{100, 100}, {200, 200}, {100, 100}}, 5, 4096, HX_E_INVALID_SHAPE},
+      {"line under 2 points", HX_ENTITY_SIMPLE_LINE, {{100, 100}}, 5, 4096, HX_E_INVALID_SHAPE},
+      {"closed line of zero area", HX_ENTITY_SIMPLE_LINE,
+       {{1000, 1000}, {2000, 2000}, {2000, 1000}, {1000, 2000}, {1000, 1000}}, 5, 4096, HX_E_INVALID_SHAPE},
+      {"point in too small an array", HX_ENTITY_POINT, {{1000, 1000}}, 50, 96, HX_E_TOO_MANY_POINTS},
+      {"line in too small an array", HX_ENTITY_SIMPLE_LINE, {{1000, 1000}, {2000, 1500}, {3000, 1000}}, 50, 20,
+       HX_E_TOO_MANY_POINTS},
+  };
+  for (const Case &c : cases) {
+    outline(c.entity, c.p, c.d, HXS_JOIN_GAPS, c.capacity);
+    EXPECT_EQ(rc, c.expected) << c.name;
+  }
+  // Accepted at the edge: the rounded reach 57 fits at x = 57.
+  outline(HX_ENTITY_POINT, {{57, 1000}}, 55.5);
+  EXPECT_GT(rc, 0);
+}
+
+TEST_F(Corridor, NoMemoryForTheFilteredRun) {
+  failNth(HXP_SVC_MEMORY_ALLOC, 1);
+  outline(HX_ENTITY_SIMPLE_LINE, {{1000, 1000}, {2000, 1500}, {3000, 1000}}, 50);
+  EXPECT_EQ(rc, HX_E_NO_MEMORY);
+  failNth(HXP_SVC_MEMORY_ALLOC, 2);
+  outline(HX_ENTITY_SIMPLE_LINE, {{1000, 1000}, {2000, 1500}, {3000, 1000}}, 50);
+  EXPECT_EQ(rc, HX_E_NO_MEMORY);
+}
+
+}  // namespace
