@@ -48,21 +48,13 @@ int sameSystemRoad(HxShape *source, HxCoordRef *target, HxShape *out) {
   if (int rc = HxShapeDuplicate(source, out)) return fail(out, rc);
   if (int rc = HxsShapeMakeNonParametric(out)) return fail(out, rc);
   if (int rc = HxsCoordRefMemcpy(out->coordRef, target)) return fail(out, rc);
-  const int parts = HxsShapeGetPartCount(source);
-  if (parts < 1) return fail(out, HX_E_SHAPE_INTEGRITY);
+  // out holds the source's points, Z and M: the duplicate brought them.
   PartBuffers buf;
-  if (int rc = buf.allocate(out, out->numPoints)) return fail(out, rc);
-  for (int part = 0, start = 0; part < parts; ++part) {
-    const int size = HxsShapeGetPartSize(source, start);
-    if (size < 1) return fail(out, HX_E_SHAPE_INTEGRITY);
-    // out holds the source's points, Z and M: the duplicate brought them.
-    if (int rc = partToWorld(out, source->coordRef, start, size, &buf)) return fail(out, rc);
-    if (int rc = HxsSimplePointsToSystem(out->coordRef, size, buf.xy.get(), buf.z.get(), buf.m.get(),
-                                         out->points + start, out->z ? out->z + start : nullptr,
-                                         out->m ? out->m + start : nullptr))
-      return fail(out, rc);
-    start = nextPartStart(source, start, size);
-  }
+  const int rc = forEachPart(out, source->coordRef, &buf, [&](int start, int size) {
+    return HxsSimplePointsToSystem(out->coordRef, size, buf.xy.get(), buf.z.get(), buf.m.get(), out->points + start,
+                                   out->z ? out->z + start : nullptr, out->m ? out->m + start : nullptr);
+  });
+  if (rc != HX_OK) return fail(out, rc);
   HxsShapeSetCalcFlags(out, 0);
   if (int rc = HxsShapeVerify(out)) return fail(out, verifyStatus(rc));
   return HX_OK;

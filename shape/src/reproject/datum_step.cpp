@@ -60,22 +60,15 @@ int S_GeogTranConversion(HxCoordRef *source, HxShape *t, qv_geogtran *gt, int di
   }
   if (parts < 0) return HX_E_SHAPE_INTEGRITY;
 
-  PartBuffers buffers;
-  if (int rc = buffers.allocate(t, t->numPoints)) return rc;
-  for (int part = 0, start = 0; part < parts; ++part) {
-    const int size = HxsShapeGetPartSize(t, start);
-    if (size < 1) return HX_E_SHAPE_INTEGRITY;
-    if (int rc = partToWorld(t, source, start, size, &buffers)) return rc;
-    double(*work)[2] = buffers.work.get();
-    HxSimplePoint *xy = buffers.xy.get();
-    for (int i = 0; i < size; ++i) work[i][0] = xy[i].x, work[i][1] = xy[i].y;
-    if (!datumCountAccepted(shiftDatum(gt, direction, size, work), size)) return HX_E_PROJECTION;
-    for (int i = 0; i < size; ++i) xy[i] = HxSimplePoint{work[i][0], work[i][1]};
-    if (int rc = HxsSimplePointsToSystem(t->coordRef, size, xy, buffers.z.get(), buffers.m.get(), t->points + start,
-                                         t->z ? t->z + start : nullptr, t->m ? t->m + start : nullptr))
-      return rc;
-    start = nextPartStart(t, start, size);
-  }
+  PartBuffers buf;
+  const int rc = forEachPart(t, source, &buf, [&](int start, int size) {
+    buf.toWork(size);
+    if (!datumCountAccepted(shiftDatum(gt, direction, size, buf.work.get()), size)) return int{HX_E_PROJECTION};
+    buf.fromWork(size);
+    return HxsSimplePointsToSystem(t->coordRef, size, buf.xy.get(), buf.z.get(), buf.m.get(), t->points + start,
+                                   t->z ? t->z + start : nullptr, t->m ? t->m + start : nullptr);
+  });
+  if (rc != HX_OK) return rc;
   HxsShapeSetCalcFlags(t, 0);
   return HX_OK;
 }

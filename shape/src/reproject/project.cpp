@@ -22,29 +22,18 @@ namespace {
 constexpr double kAreaRelativeTolerance = 1e-7;
 
 int projectParts(HxShape *s, int mode, HxShape *out) {
-  const int parts = HxsShapeGetPartCount(s);
-  if (parts < 1) return HX_E_SHAPE_INTEGRITY;
-  PartBuffers buf;
-  if (int rc = buf.allocate(s, s->numPoints)) return rc;
   OwnedShape p;
   if (int rc = newShape(out->coordRef, &p)) return rc;
-  const int entity = s->entity;
-  for (int part = 0, start = 0; part < parts; ++part) {
-    const int size = HxsShapeGetPartSize(s, start);
-    if (size < 1) return HX_E_SHAPE_INTEGRITY;
-    if (int rc = partToWorld(s, s->coordRef, start, size, &buf)) return rc;
-    HxSimplePoint *xy = buf.xy.get();
-    double(*work)[2] = buf.work.get();
-    for (int i = 0; i < size; ++i) work[i][0] = xy[i].x, work[i][1] = xy[i].y;
-    if (mode == HXS_PROJECT_FROM_SOURCE && qv_proj_to_geog(s->coordRef->coordsys, size, work) != size)
-      return HX_E_PROJECTION;
-    if (qv_geog_to_proj(out->coordRef->coordsys, size, work) != size) return HX_E_PROJECTION;
-    for (int i = 0; i < size; ++i) xy[i] = HxSimplePoint{work[i][0], work[i][1]};
-    if (int rc = generatePart(entity, size, xy, buf.z.get(), buf.m.get(), p.get())) return rc;
-    if (int rc = HxsShapeAddPart(p.get(), out)) return rc;
-    start = nextPartStart(s, start, size);
-  }
-  return HX_OK;
+  PartBuffers buf;
+  return forEachPart(s, s->coordRef, &buf, [&](int, int size) {
+    buf.toWork(size);
+    if (mode == HXS_PROJECT_FROM_SOURCE && qv_proj_to_geog(s->coordRef->coordsys, size, buf.work.get()) != size)
+      return int{HX_E_PROJECTION};
+    if (qv_geog_to_proj(out->coordRef->coordsys, size, buf.work.get()) != size) return int{HX_E_PROJECTION};
+    buf.fromWork(size);
+    if (int rc = generatePart(s->entity, size, buf.xy.get(), buf.z.get(), buf.m.get(), p.get())) return rc;
+    return HxsShapeAddPart(p.get(), out);
+  });
 }
 
 struct HorizonDeleter {

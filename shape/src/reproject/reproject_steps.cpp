@@ -59,6 +59,14 @@ int PartBuffers::allocate(const HxShape *shape, int n) {
   return HX_OK;
 }
 
+void PartBuffers::toWork(int n) {
+  for (int i = 0; i < n; ++i) work.get()[i][0] = xy.get()[i].x, work.get()[i][1] = xy.get()[i].y;
+}
+
+void PartBuffers::fromWork(int n) {
+  for (int i = 0; i < n; ++i) xy.get()[i] = HxSimplePoint{work.get()[i][0], work.get()[i][1]};
+}
+
 int partToWorld(const HxShape *shape, const HxCoordRef *ref, int start, int size, PartBuffers *buffers) {
   return HxsSimplePointsToPlane(ref, size, 0, shape->points + start,
                                 shape->z != nullptr ? shape->z + start : nullptr,

@@ -10,7 +10,9 @@
 #include "hx_coordref.h"
 #include "hx_points.h"
 #include "hx_shape.h"
+#include "hx_status.h"
 #include "hxs_alloc.h"
+#include "hxs_parts.h"
 #include "qv_geogcs.h"
 #include "qv_projcs.h"
 
@@ -66,10 +68,31 @@ struct PartBuffers {
   Block<double[2]> work;
   // For n points, Z and M only when the shape has them; HX_E_NO_MEMORY.
   int allocate(const HxShape *shape, int n);
+  // The first n world points into the work array, and back.
+  void toWork(int n);
+  void fromWork(int n);
 };
 
 // The part's system points, Z and M as world values of ref.
 int partToWorld(const HxShape *shape, const HxCoordRef *ref, int start, int size, PartBuffers *buffers);
+
+// Runs work(start, size) on each part of shape with the part's world values
+// (of ref) in buffers, sized for the whole shape. HX_E_SHAPE_INTEGRITY for
+// no part or an empty one; the first failure ends the walk.
+template <class Work>
+int forEachPart(const HxShape *shape, const HxCoordRef *ref, PartBuffers *buffers, Work &&work) {
+  const int parts = HxsShapeGetPartCount(shape);
+  if (parts < 1) return HX_E_SHAPE_INTEGRITY;
+  if (int rc = buffers->allocate(shape, shape->numPoints)) return rc;
+  for (int part = 0, start = 0; part < parts; ++part) {
+    const int size = HxsShapeGetPartSize(shape, start);
+    if (size < 1) return HX_E_SHAPE_INTEGRITY;
+    if (int rc = partToWorld(shape, ref, start, size, buffers)) return rc;
+    if (int rc = work(start, size)) return rc;
+    start = nextPartStart(shape, start, size);
+  }
+  return HX_OK;
+}
 
 // Builds part p of n world points by the entity (a point, a line, a simple
 // line or a polygon, cleaned when it crosses itself); other entities leave

@@ -63,7 +63,7 @@ int makeWorkingReference(const HxCoordRef *a, const HxCoordRef *target, double f
 // A geographic source bound for a projected target: HX_WHOLE_HORIZON for an
 // area past the globe on every side; a shape past it on some side is
 // clipped to the world into t. The bounds are in the unit of A's points.
-int boundGeographicSource(HxShape *a, HxShape *t, HxShape *b) {
+int boundGeographicSource(HxShape *a, HxShape *t) {
   const double g = radiansPerUnit(geogcsOf(a->coordRef->coordsys));
   HxEnvelope ext;
   if (int rc = HxShapeGetExtent(a, 0, &ext)) return rc;
@@ -73,7 +73,6 @@ int boundGeographicSource(HxShape *a, HxShape *t, HxShape *b) {
   const bool west = ext.xmin < -lon, east = ext.xmax > lon, south = ext.ymin < -lat, north = ext.ymax > lat;
   if (west && east && south && north && (type & HX_ENTITY_CLASS_MASK) == HX_ENTITY_AREA) return HX_WHOLE_HORIZON;
   if (!(west || east || south || north)) return HX_OK;
-  HxsShapeMakeEmpty(b);
   const double wlon = degreesIn(kWorldLongitude, g), wlat = degreesIn(kWorldLatitude, g);
   const HxEnvelope world{-wlon, -wlat, wlon, wlat};
   return HxShapeClip(a, &world, t);
@@ -159,43 +158,34 @@ namespace {
 // b; a projected source comes with its information record.
 int buildParts(HxShape *t, HxShape *b, qv_geogtran *gt, int direction, const qv_pcsinfo *info,
                bool geographicTarget, double f) {
-  const bool projectedSource = info != nullptr;
-  const int parts = HxsShapeGetPartCount(t);
-  if (parts < 1) return HX_E_SHAPE_INTEGRITY;
-  PartBuffers buf;
-  if (int rc = buf.allocate(t, t->numPoints)) return rc;
   OwnedShape p;
   if (int rc = newShape(b->coordRef, &p)) return rc;
+  PartBuffers buf;
   const int entity = t->entity;
-  for (int part = 0, start = 0; part < parts; ++part) {
-    const int size = HxsShapeGetPartSize(t, start);
-    if (size < 1) return HX_E_SHAPE_INTEGRITY;
-    if (int rc = partToWorld(t, t->coordRef, start, size, &buf)) return rc;
-    double(*work)[2] = buf.work.get();
+  // Generates one part from the world points and appends it to b.
+  auto append = [&](int size) {
+    if (int rc = generatePart(entity, size, buf.xy.get(), buf.z.get(), buf.m.get(), p.get())) return rc;
+    return HxsShapeAddPart(p.get(), b);
+  };
+  return forEachPart(t, t->coordRef, &buf, [&](int, int size) {
     int straddle = kStraddleNone;
-    if (projectedSource) {
-      if (int rc = S_GeoProjectAndGeoNormalize(t->coordRef, gt, direction, info, entity, size, buf.xy.get(), work,
-                                               &straddle))
+    if (info != nullptr) {
+      if (int rc = S_GeoProjectAndGeoNormalize(t->coordRef, gt, direction, info, entity, size, buf.xy.get(),
+                                               buf.work.get(), &straddle))
         return rc;
     } else {
-      for (int i = 0; i < size; ++i) work[i][0] = buf.xy.get()[i].x, work[i][1] = buf.xy.get()[i].y;
-      if (!datumCountAccepted(shiftDatum(gt, direction, size, work), size)) return HX_E_PROJECTION;
+      buf.toWork(size);
+      if (!datumCountAccepted(shiftDatum(gt, direction, size, buf.work.get()), size)) return int{HX_E_PROJECTION};
     }
-    HxSimplePoint *xy = buf.xy.get();
-    for (int i = 0; i < size; ++i) xy[i] = HxSimplePoint{work[i][0], work[i][1]};
-    if (int rc = generatePart(entity, size, xy, buf.z.get(), buf.m.get(), p.get())) return rc;
-    if (int rc = HxsShapeAddPart(p.get(), b)) return rc;
-    if (geographicTarget && straddle != kStraddleNone) {
-      // The copy a full turn back towards the world, so that the target's
-      // clip keeps the piece beyond the antimeridian.
-      const double shift = (straddle == kStraddleWest ? 2 : -2) * M_PI / f;
-      for (int i = 0; i < size; ++i) xy[i].x += shift;
-      if (int rc = generatePart(entity, size, xy, buf.z.get(), buf.m.get(), p.get())) return rc;
-      if (int rc = HxsShapeAddPart(p.get(), b)) return rc;
-    }
-    start = nextPartStart(t, start, size);
-  }
-  return HX_OK;
+    buf.fromWork(size);
+    if (int rc = append(size)) return rc;
+    if (!geographicTarget || straddle == kStraddleNone) return int{HX_OK};
+    // The copy a full turn back towards the world, so that the target's
+    // clip keeps the piece beyond the antimeridian.
+    const double shift = (straddle == kStraddleWest ? 2 : -2) * M_PI / f;
+    for (int i = 0; i < size; ++i) buf.xy.get()[i].x += shift;
+    return append(size);
+  });
 }
 
 }  // namespace
@@ -207,18 +197,16 @@ int S_ShapeProjectToGCS(HxShape *a, HxCoordRef *target, qv_geogtran *gt, int dir
   const double f = radiansPerUnit(tgcs);
   const bool projectedTarget = qv_projcs_p(tcs) != 0;
   const bool projectedSource = qv_projcs_p(a->coordRef->coordsys) != 0;
+  HxsShapeMakeEmpty(b);
 
   OwnedShape t;
   if (int rc = newShape(a->coordRef, &t)) return rc;
   if (int rc = HxShapeDuplicate(a, t.get())) return rc;
   if (projectedTarget && !projectedSource) {
-    if (int rc = boundGeographicSource(a, t.get(), b)) return rc;
-    if (t->entity == HX_ENTITY_NIL) {
-      // Nothing of the source lies on the globe: an empty answer, as for
-      // any shape wholly outside the target's valid area.
-      HxsShapeMakeEmpty(b);
-      return HX_OK;
-    }
+    if (int rc = boundGeographicSource(a, t.get())) return rc;
+    // Nothing of the source lies on the globe: an empty answer, as for any
+    // shape wholly outside the target's valid area.
+    if (t->entity == HX_ENTITY_NIL) return HX_OK;
   }
 
   if (projectedTarget) {
@@ -233,13 +221,9 @@ int S_ShapeProjectToGCS(HxShape *a, HxCoordRef *target, qv_geogtran *gt, int dir
   if (projectedSource) {
     info.reset(qv_pcsinfo_generate(a->coordRef->coordsys));
     // A source projection without a known extent is not reprojected.
-    if (!info || (info->flags1 & QV_PCSINFO_EXTENT_VALID) == 0) {
-      HxsShapeMakeEmpty(b);
-      return HX_E_FALSE;
-    }
+    if (!info || (info->flags1 & QV_PCSINFO_EXTENT_VALID) == 0) return HX_E_FALSE;
   }
 
-  HxsShapeMakeEmpty(b);
   if (int rc = buildParts(t.get(), b, gt, direction, info.get(), !projectedTarget, f)) {
     HxsShapeMakeEmpty(b);
     return rc;

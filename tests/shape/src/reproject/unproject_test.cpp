@@ -189,6 +189,8 @@ TEST_F(Unproject, GeographicSourceAgainstTheGlobe) {
       {"area to 180 kept", HX_GCS_WGS84, nullptr, HX_ENTITY_AREA, -180, -80, 180, 80, 0, -180, 180},
       {"line past the east", HX_GCS_WGS84, nullptr, HX_ENTITY_LINE, 100, 0, 185, 10, 0, 100, 180},
       {"grads within the globe kept", GCS_GRADS, kGradsToWgs84, HX_ENTITY_LINE, -195, 0, 195, 10, 0, -175.5, 175.5},
+      // Nothing of it on the globe: an empty answer, not a failure.
+      {"line wholly past the east", HX_GCS_WGS84, nullptr, HX_ENTITY_LINE, 185, 0, 190, 10, 0, NAN, NAN},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,6 +207,10 @@ TEST_F(Unproject, GeographicSourceAgainstTheGlobe) {
     ASSERT_EQ(S_ShapeProjectToGCS(a.shape, dst.ref, gt, gt ? HXS_DATUM_FORWARD : HXS_DATUM_NONE, b.shape), c.rc);
     qv_geogtran_del(gt);
     if (c.rc != 0) continue;
+    if (std::isnan(c.wantX0)) {
+      EXPECT_EQ(b.shape->entity, HX_ENTITY_NIL);
+      continue;
+    }
     auto [lo, hi] = lonRange(parts(b.shape)[0]);
     EXPECT_NEAR(lo, c.wantX0, 1e-7);
     EXPECT_NEAR(hi, c.wantX1, 1e-7);
