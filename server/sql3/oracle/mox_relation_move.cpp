@@ -5,6 +5,7 @@
 #include "server/sql3/oracle/mox_relation_move.hpp"
 
 #include "hx_coordref.h"
+#include "hx_reproject.h"
 #include "hxs_alloc.h"
 #include "hxs_convert.h"
 #include "hxs_coordref.h"
@@ -14,7 +15,6 @@
 #include "hxs_verify.h"
 #include "qv_coordsys.h"
 #include "qv_projcs.h"
-#include "server/sql3/oracle/mox_awaited_services.hpp"
 
 namespace mox {
 namespace {
@@ -76,7 +76,7 @@ Move convert_points(HxShape *shape, HxCoordRef *target, HxShape *out) {
 Move move_into_reference(HxShape *shape, HxCoordRef *target, HxShape *out) {
   if (HxCoordRefIsEqual(shape->coordRef, target)) return Move::None;
   if (same_system(shape->coordRef, target)) return convert_points(shape, target, out);
-  return awaited::change_coord_ref(shape, target, out) == 0 ? Move::Moved : Move::ChangeFailed;
+  return HxShapeChangeCoordRef(shape, target, nullptr, out) == 0 ? Move::Moved : Move::ChangeFailed;
 }
 
 }  // namespace mox

@@ -14,7 +14,7 @@ enum class Move {
   None,              // the references are equal: the shape is used as it is
   Moved,             // out holds the shape in the target reference
   ConversionFailed,  // same system, a point or the result refused; out is empty
-  ChangeFailed,      // the reprojection failed (or is not linked yet)
+  ChangeFailed,      // the reprojection failed
 };
 
 // Moves shape (in its own reference) into target, writing into out, whose

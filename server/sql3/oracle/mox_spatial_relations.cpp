@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hx_derive.h"
 #include "hx_relation.h"
 #include "hx_status.h"
 #include "hxs_alloc.h"
@@ -14,8 +15,8 @@
 #include "hxs_shape.h"
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
-#include "server/sql3/oracle/mox_awaited_services.hpp"
 #include "server/sql3/oracle/mox_call_args.hpp"
+#include "server/sql3/oracle/mox_operation_routines.h"
 #include "server/sql3/oracle/mox_relation_call.hpp"
 #include "server/sql3/oracle/mox_relation_move.hpp"
 #include "server/sql3/oracle/mox_relation_search.h"
@@ -80,15 +81,14 @@ bool build_shape(ZuvContext *ctx, HxCoordRef *ref, OCILobLocator *points, int32_
   return true;
 }
 
-// An unknown code, or one whose service is not in the library yet, is
-// refused rather than answered.
+// A code outside 1 to 12.
 void refuse_code(ZuvContext *ctx) {
   mox::raise_fixed(ctx->callCtx, MOX_E_RELATION_FUNCTION, MOX_MSG_RELATION_FUNCTION);
 }
 
 // 0, or the database number of the distance's geometry status.
 int S_st_distance(ZuvContext *, HxShape *g1, HxShape *g2, double *distance) {
-  const int rc = mox::awaited::shape_distance(g1, g2, distance);
+  const int rc = HxShapeCalculateDistance(g1, g2, distance, 1);
   return rc == 0 ? 0 : MoxHxToOracleError(rc);
 }
 
@@ -142,9 +142,7 @@ void answer(ZuvContext *ctx, int code, const char *matrix, short matrixInd, cons
   if (code == kWithinDistance) {
     // The distance comes in through the result.
     if (ZUV_get_real(ctx, result, sizeof(double), &distance) != 0) return;
-    const int rc = mox::awaited::st_buffer(ctx, g2, distance, &op.buffer->shape);
-    if (rc == mox::awaited::kNotLinked) return refuse_code(ctx);
-    if (rc != 0) return;
+    if (YqST_Buffer(ctx, g2, distance, &op.buffer->shape) != 0) return;
     g2 = &op.buffer->shape;
   }
   if (code == kDistance) {

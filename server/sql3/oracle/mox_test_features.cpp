@@ -12,10 +12,10 @@
 #include "hxs_parametric.h"
 #include "hxs_shape.h"
 #include "oci.h"
-#include "server/sql3/oracle/mox_awaited_services.hpp"
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
 #include "server/sql3/oracle/mox_call_args.hpp"
+#include "server/sql3/oracle/mox_operation_routines.h"
 #include "server/sql3/oracle/mox_relation_call.hpp"
 #include "server/sql3/oracle/mox_relation_move.hpp"
 #include "server/sql3/oracle/mox_relation_search.h"
@@ -204,12 +204,8 @@ void test_features(const Arguments &a) {
   staged.staged.shape = &queryFeature->shape;
   mox::BufferFeature buffer(ctx, ref);
   if (buffered) {
-    const int rc = mox::awaited::st_buffer(ctx, &queryFeature->shape, distance, &buffer.feature.shape);
-    if (rc == mox::awaited::kNotLinked) {
-      mox::raise_fixed(a.callCtx, MOX_E_RELATION_FUNCTION, MOX_MSG_RELATION_FUNCTION);
-      return;
-    }
-    if (rc != 0) {
+    // The buffer's failure is raised, not answered as "nothing near".
+    if (const int rc = YqST_Buffer(ctx, &queryFeature->shape, distance, &buffer.feature.shape); rc != 0) {
       mox::raise_number(ctx, rc);
       return;
     }

@@ -237,16 +237,48 @@ TEST_F(SpatialRelationsTest, DistanceIsAReal) {
   }
 }
 
-// Within distance waits for the buffer service: until it is linked the
-// code is refused, never answered.
-TEST_F(SpatialRelationsTest, WithinDistanceIsRefusedWhileTheBufferIsMissing) {
+// Within distance reads d from the result and tests G1 against the buffer
+// of G2: GEOS gives 5 from the square to the point (15, 5), so a buffer of
+// 6 meets the square and one of 4 does not. A buffer that removes G2 is
+// met by nothing, and nothing is within any distance of a nil G2.
+TEST_F(SpatialRelationsTest, WithinDistance) {
   Session s;
-  const auto square = stored(s, kSquare), point = stored(s, "POINT (15 5)");
-  ASSERT_TRUE(square && point);
-  Call call(s, "SpatialRelations2");
-  call.number("relation", 12).spatial_ref("sr", hxtest::plainRef()).geometry("g1", *square)
-      .geometry("g2", *point).indicator("matrix_ind", -1).real("result", 6);
-  EXPECT_EQ(outcome(call, nullptr), "raised 20010: Invalid Spatial Relation function");
+  const auto square = stored(s, kSquare), point = stored(s, "POINT (15 5)"), inner = stored(s, kInner);
+  const auto far = stored(s, kFar);
+  ASSERT_TRUE(square && point && inner && far);
+  const GeometryIn nil{0, 0, ""};
+  struct Case {
+    const char *name;
+    const GeometryIn &g1, &g2;
+    double d;
+    const char *answer;
+  };
+  const Case cases[] = {
+      {"point 5 away, d 6", *square, *point, 6, "1"},
+      {"point 5 away, d 4", *square, *point, 4, "0"},
+      {"square to point, d 6", *point, *square, 6, "1"},
+      {"far square, d 25", *square, *far, 25, "0"},   // sqrt(800) = 28.3 apart
+      {"far square, d 30", *square, *far, 30, "1"},
+      {"inner square shrunk away", *square, *inner, -2, "0"},
+      {"inner square shrunk, still there", *square, *inner, -0.5, "1"},
+      {"nil G2", *square, nil, 100, "0"},
+  };
+  for (const Case &c : cases) {
+    Call call(s, "SpatialRelations2");
+    call.number("relation", 12).spatial_ref("sr", hxtest::plainRef()).geometry("g1", c.g1).geometry("g2", c.g2)
+        .indicator("matrix_ind", -1).real("result", c.d);
+    EXPECT_EQ(outcome(call, nullptr), c.answer) << c.name;
+  }
+  // SpatialRelations1 buffers G2 after its move, in G1's units.
+  const SpatialRef other = grid(7, -500, 100);
+  const auto movedPoint = stored(s, "POINT (15 5)", other);
+  ASSERT_TRUE(movedPoint);
+  for (const auto &[d, answer] : {std::pair{6.0, "1"}, std::pair{4.0, "0"}}) {
+    Call call(s, "SpatialRelations1");
+    call.number("relation", 12).spatial_ref("sr1", hxtest::plainRef()).geometry("g1", *square)
+        .spatial_ref("sr2", other).geometry("g2", *movedPoint).indicator("matrix_ind", -1).real("result", d);
+    EXPECT_EQ(outcome(call, nullptr), answer) << d;
+  }
 }
 
 TEST_F(SpatialRelationsTest, ErrorsInTheirOrder) {

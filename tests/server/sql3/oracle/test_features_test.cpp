@@ -210,7 +210,6 @@ TEST_F(TestFeaturesTest, ErrorsInTheirOrder) {
       {"cut candidate", *query, {candidates[0], cut}, {}, {}, "20011: Error generating shape. (SHAPE2)"},
       // Counted as a match once; now the status is raised.
       {"candidate of no known kind", *query, {candidates[0], unjudged}, {}, {}, "20824: Invalid entity type"},
-      {"distance while the buffer is missing", *query, candidates, {}, 2.5, "20010: Invalid Spatial Relation function"},
   };
   for (const Case &c : cases) {
     Request r;
@@ -255,6 +254,34 @@ TEST_F(TestFeaturesTest, ErrorsInTheirOrder) {
     ASSERT_EQ(call.raised().size(), 1u) << c.name;
     EXPECT_EQ(std::to_string(call.raised()[0].number) + ": " + call.raised()[0].text, c.raised) << c.name;
   }
+}
+
+// With a distance the query's buffer is tested: the point 2 away is kept
+// for code 1 from d = 3 on, not at d = 1; a distance that removes the query
+// keeps nothing.
+TEST_F(TestFeaturesTest, BufferedQuery) {
+  Session s;
+  Request r;
+  r.query = *stored(s, kQuery);
+  r.candidates = shapes(s, kCandidates);
+  r.code = 1;
+  r.distance = 3;
+  EXPECT_EQ(features(s, r).rids, (std::vector<std::int64_t>{100, 101, 102, 104, 105, 106, 107}));
+  r.distance = 1;
+  EXPECT_EQ(features(s, r).rids, (std::vector<std::int64_t>{100, 101, 102, 104, 105, 106}));
+  r.distance = -6;
+  const Outcome removed = features(s, r);
+  EXPECT_EQ(removed.raised, "");
+  EXPECT_TRUE(removed.rids.empty());
+  EXPECT_EQ(removed.indicator, -1);
+  // In Test_Features2 the distance is in the candidates' units.
+  SpatialRef other = hxtest::plainRef();
+  other.false_x = other.false_y = -300;
+  other.xy_units = 10;
+  r.candidates = shapes(s, kCandidates, other);
+  r.candidateRef = &other;
+  r.distance = 3;
+  EXPECT_EQ(features(s, r).rids, (std::vector<std::int64_t>{100, 101, 102, 104, 105, 106, 107}));
 }
 
 // Test_Features2 brings the query into the candidates' reference: another
