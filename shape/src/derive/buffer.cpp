@@ -9,17 +9,17 @@
 #include "hx_derive.h"
 #include "output.hpp"
 #include "hx_status.h"
+#include "hxs_buffer.h"
 #include "hxs_convert.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
-#include "planar_buffer.hpp"
 #include "shape/src/core/generate_common.hpp"
 #include "shape/src/operations/operations.hpp"
 
 namespace hxs::derive {
 namespace {
 
-const BufferServices kLibraryServices{kPlanarBuffer, HxsShapeVerify};
+const BufferServices kLibraryServices{HxsShapeBuffer, HxsShapeVerify};
 const BufferServices *gServices = &kLibraryServices;
 
 }  // namespace
@@ -93,7 +93,6 @@ int buffered(const Request &r, HxShape *shape, double distance, HxShape *out) {
   int64_t units = 0;
   if (int rc = HxsValueToSystem(0, shape->coordRef->xyUnits, std::fabs(distance), &units)) return rc;
   const double m = distance < 0 ? -static_cast<double>(units) : static_cast<double>(units);
-  if (r.services.buffer == nullptr) return hxs::derive::HX_E_BUFFER_NOT_AVAILABLE;
 
   Attempt last;
   for (int i = 0; i < kAttempts; ++i) {

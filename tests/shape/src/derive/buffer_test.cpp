@@ -218,30 +218,54 @@ TEST_F(Buffer, TheOutputMayBeTheShape) {
   EXPECT_EQ(script.calls.at(0).shape, kLine);
 }
 
+// With the scripted services (through the envelope fallback) and with the
+// library's own.
 TEST_F(Buffer, EveryAllocationFailureLeavesTheOutputNil) {
-  int nth = 1;
-  for (;; ++nth) {
-    const long long before = liveBlocks();
-    int rc;
-    {
-      Shape line(HX_ENTITY_LINE, kLine, 1000);
-      Out out;
-      ASSERT_EQ(HxShapeGenerateCircle(5, 5, 1, 16, out.get()), HX_OK);
-      script = {};
-      script.failVerifications = 5;
-      failNth(HXP_SVC_MEMORY_ALLOC, nth);
-      rc = HxShapeGenerateBuffer(line.get(), 1, 100, out.get());
-      hxp_fault_clear();
-      if (rc != HX_OK) {
-        EXPECT_EQ(out.get()->entity, HX_ENTITY_NIL) << nth;
+  for (const hxs::derive::BufferServices *services : {&kScripted, static_cast<const hxs::derive::BufferServices *>(nullptr)}) {
+    hxs::derive::setBufferServices(services);
+    int nth = 1;
+    for (;; ++nth) {
+      const long long before = liveBlocks();
+      int rc;
+      {
+        Shape line(HX_ENTITY_LINE, kLine, 1000);
+        Out out;
+        ASSERT_EQ(HxShapeGenerateCircle(5, 5, 1, 16, out.get()), HX_OK);
+        script = {};
+        script.failVerifications = 5;
+        failNth(HXP_SVC_MEMORY_ALLOC, nth);
+        rc = HxShapeGenerateBuffer(line.get(), 1, 1000, out.get());
+        hxp_fault_clear();
+        if (rc != HX_OK) {
+          EXPECT_EQ(out.get()->entity, HX_ENTITY_NIL) << nth;
+        }
       }
+      EXPECT_EQ(liveBlocks(), before) << nth;
+      if (rc == HX_OK) break;
+      EXPECT_EQ(rc, HX_E_NO_MEMORY) << nth;
+      ASSERT_LT(nth, 200);
     }
-    EXPECT_EQ(liveBlocks(), before) << nth;
-    if (rc == HX_OK) break;
-    EXPECT_EQ(rc, HX_E_NO_MEMORY) << nth;
-    ASSERT_LT(nth, 40);
+    EXPECT_GT(nth, 1);
   }
-  EXPECT_GT(nth, 1);
+}
+
+// The library's own buffer behind the public rules.
+TEST_F(Buffer, WithTheLibraryBuffer) {
+  hxs::derive::setBufferServices(nullptr);
+  Shape square(HX_ENTITY_AREA, ccw(10000, 10000, 10000), 1000, true, {1, 2, 3, 4, 1});
+  Out out;
+  ASSERT_EQ(HxShapeGenerateBuffer(square.get(), -8, 1000, out.get()), HX_OK) << "consumed";
+  EXPECT_EQ(out.get()->entity, HX_ENTITY_NIL);
+  ASSERT_EQ(HxShapeGenerateBufferEx(square.get(), -2, 8, 1000, out.get()), HX_OK);
+  EXPECT_DOUBLE_EQ(HxsShapeArea(out.get()), 6000.0 * 6000.0);
+  ASSERT_EQ(HxShapeGenerateBufferEx(square.get(), 1, 96, 1000, out.get()), HX_OK);
+  EXPECT_EQ(out.get()->z, nullptr);
+  // The square, its sides pushed out by 1000 and corners rounded: within the
+  // chords of 96 points per circle of the exact 1.4e8 + pi 1e6.
+  const double exact = 1e8 + 4e7 + M_PI * 1e6;
+  EXPECT_NEAR(HxsShapeArea(out.get()), exact, 0.001 * exact);
+  EXPECT_EQ(HxShapeGenerateBufferEx(square.get(), 1, 96, 5, out.get()), HX_E_TOO_MANY_POINTS);
+  EXPECT_EQ(out.get()->entity, HX_ENTITY_NIL);
 }
 
 }  // namespace
