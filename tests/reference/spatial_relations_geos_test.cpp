@@ -1,6 +1,7 @@
 // The relation entry points through the agent against GEOS on seeded
 // random integer-grid points, lines and rectangles: SpatialRelations2's
-// predicates of codes 1-9, the distance (code 10, within one grid unit) and
+// predicates of codes 1-9, the distance (code 10, within one grid unit),
+// within distance (code 12, away from the buffer's tolerance band) and
 // ST_Relate (code 11) with fixed patterns,
 // SpatialRelations1 with the second geometry stored on another grid, and
 // the RIDs Test_Features keeps. Seeds and counts printed.
@@ -114,6 +115,27 @@ TEST_F(SpatialRelationsGeos, PredicatesOnRandomGridPairs) {
       ++asked;
       if (std::fabs(got - expected) > 1e-3 && ++mismatches <= 20)
         ADD_FAILURE() << "distance: " << t1 << " / " << t2 << " gave " << got << ", GEOS " << expected;
+    }
+    {
+      // Code 12 with d away from the band where the buffer's chords (96 to
+      // a circle) and the grid decide: within when GEOS's distance is below d.
+      std::uniform_real_distribution<double> within(0.5, 6);
+      double distance = 0;
+      GEOSDistance_r(geos.h, a, b, &distance);
+      const double d = within(rng);
+      if (std::fabs(distance - d) > 0.01 * d + 0.01) {
+        Call call(s, "SpatialRelations2");
+        call.number("relation", 12).spatial_ref("sr", hxtest::plainRef()).geometry("g1", *g1).geometry("g2", *g2)
+            .indicator("matrix_ind", -1).real("result", d);
+        EXPECT_TRUE(call.invoke(library));
+        const int got = call.out_indicator("result_ind") == 0 ? int(call.out_integer("result").value_or(-99)) : -98;
+        const int expected = distance < d ? 1 : 0;
+        ++asked;
+        truths += expected;
+        if (got != expected && ++mismatches <= 20)
+          ADD_FAILURE() << "within " << d << ": " << t1 << " / " << t2 << " gave " << got << ", GEOS distance "
+                        << distance;
+      }
     }
     for (const char *p : patterns) {
       const int expected = GEOSRelatePattern_r(geos.h, a, b, p);

@@ -142,7 +142,8 @@ void answer(ZuvContext *ctx, int code, const char *matrix, short matrixInd, cons
   if (code == kWithinDistance) {
     // The distance comes in through the result.
     if (ZUV_get_real(ctx, result, sizeof(double), &distance) != 0) return;
-    if (YqST_Buffer(ctx, g2, distance, &op.buffer->shape) != 0) return;
+    // The buffer of a nil or empty G2 is empty: nothing to build.
+    if (!ZUV_IsEmptyNil(op.g2) && YqST_Buffer(ctx, g2, distance, &op.buffer->shape) != 0) return;
     g2 = &op.buffer->shape;
   }
   if (code == kDistance) {

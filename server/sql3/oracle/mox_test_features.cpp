@@ -203,12 +203,14 @@ void test_features(const Arguments &a) {
   mox::StagedShape staged;
   staged.staged.shape = &queryFeature->shape;
   mox::BufferFeature buffer(ctx, ref);
-  if (buffered) {
+  if (buffered && !ZUV_IsEmptyNil(queryFeature)) {
     // The buffer's failure is raised, not answered as "nothing near".
     if (const int rc = YqST_Buffer(ctx, &queryFeature->shape, distance, &buffer.feature.shape); rc != 0) {
       mox::raise_number(ctx, rc);
       return;
     }
+  }
+  if (buffered) {
     queryFeature = &buffer.feature;
     staged.staged.shape = &buffer.feature.shape;
   }

@@ -321,12 +321,14 @@ TEST_F(TestFeaturesTest, FaultSweep) {
   SpatialRef other = hxtest::plainRef();
   other.false_x = other.false_y = -300;
   other.xy_units = 10;
-  Request plain, moved;
+  Request plain, moved, buffered;
   plain.query = moved.query = *stored(made, kQuery);
   plain.candidates = shapes(made, {kCandidates[0], kCandidates[3], kCandidates[4]});
   moved.candidates = shapes(made, {kCandidates[0], kCandidates[3], kCandidates[4]}, other);
   moved.candidateRef = &other;
-  for (const Request *r : {&plain, &moved}) {
+  buffered = plain;
+  buffered.distance = 3;
+  for (const Request *r : {&plain, &moved, &buffered}) {
     long long clean_left = -1;
     const long long runs = hxagent::sweep_faults([&](const std::optional<Fault> &fault) {
       SCOPED_TRACE(std::string(r->candidateRef ? "Test_Features2 " : "Test_Features ") +
