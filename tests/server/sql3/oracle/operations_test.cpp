@@ -193,30 +193,31 @@ TEST_F(OperationsTest, OneGeometryOperations) {
   }
 }
 
-// The roads whose shape services are not in the library yet answer the
-// unmapped number through the report; once they are, a result.
-TEST_F(OperationsTest, RoadsOfTheShapeServices) {
+// ST_Buffer answers the unmapped number through the report while the
+// library's planar buffer is not built in (the buffer's own "not
+// available"); once it is, a buffer area, and the point limit holds.
+TEST_F(OperationsTest, BufferHullAndPointOnSurface) {
   Session s;
   const GeometryIn square = stored(s, "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))");
   const std::string buffer = geomOp(s, kBuffer, square, 1.0);
-  if (has("HxShapeGenerateBuffer")) {
+  if (has("HxsShapeBuffer")) {
     EXPECT_EQ(buffer.rfind("POLYGON", 0), 0u) << buffer;
     EXPECT_NEAR(lastArea, 100 + 40 + 3.14159, 0.05);
-    EXPECT_EQ(geomOp(s, kBuffer, stored(s, "LINESTRING (0 0, 10000 0, 10000 1, 0 1)"), 100.0),
-              "raised 20803: ST_Buffer: Too many points.\n");
+    // 96 points a circle round each of 1,400 vertices pass 125,000.
+    std::string zigzag = "LINESTRING (0 0";
+    for (int k = 1; k < 1400; ++k) zigzag += ", " + std::to_string(k) + (k % 2 ? " 50" : " 0");
+    EXPECT_EQ(geomOp(s, kBuffer, stored(s, zigzag + ")"), 0.001), "raised 20803: ST_Buffer: Too many points.\n");
   } else {
     EXPECT_EQ(buffer, "raised 38999: ST_Buffer:  .\n");
   }
+  // GEOS: POLYGON ((0 0, 0 4, 4 0, 0 0)) for the hull of these points.
   const std::string hull = geomOp(s, kConvexHull, stored(s, "MULTIPOINT (0 0, 4 0, 2 1, 0 4)"));
-  if (has("HxShapeGenerateConvexHull"))
-    EXPECT_EQ(hull, "POLYGON ((0 0,0 4,4 0,0 0))");
-  else
-    EXPECT_EQ(hull, "raised 38999: ST_ConvexHull:  .\n");
-  const std::string label = geomOp(s, kPointOnSurface, square);
-  if (has("HxShapeGenerateLabelPoint"))
-    EXPECT_EQ(label.rfind("POINT", 0), 0u) << label;
-  else
-    EXPECT_EQ(label, "raised 38999: ST_PointOnSurface:  .\n");
+  EXPECT_EQ(hull.rfind("POLYGON", 0), 0u) << hull;
+  EXPECT_DOUBLE_EQ(lastArea, 8);
+  EXPECT_EQ(geomOp(s, kPointOnSurface, stored(s, "LINESTRING (0 0, 10 0, 10 2)")), "POINT (5 0)");
+  EXPECT_EQ(geomOp(s, kPointOnSurface, stored(s, "MULTIPOINT (0 0, 4 6)")), "POINT (2 3)");
+  const std::string inside = geomOp(s, kPointOnSurface, square);
+  EXPECT_EQ(inside.rfind("POINT", 0), 0u) << inside;
 }
 
 TEST_F(OperationsTest, GeomOperationErrorsInTheirOrder) {
@@ -313,11 +314,12 @@ TEST_F(OperationsTest, SecondGeometryMovedIntoTheFirstReference) {
   other.xy_units = 100;
   const GeometryIn square = stored(s, "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))");
   const GeometryIn shifted = stored(s, "POLYGON ((5 5, 15 5, 15 15, 5 15, 5 5))", other);
-  const std::string answer = spatialOp1(s, kIntersection, square, hxtest::plainRef(), shifted, other);
-  if (has("HxShapeChangeCoordRef"))
-    EXPECT_EQ(answer, "POLYGON ((5 5,10 5,10 10,5 10,5 5))");
-  else
-    EXPECT_EQ(answer, "raised 20012: Error changing coordref (SHAPE2)");
+  EXPECT_EQ(spatialOp1(s, kIntersection, square, hxtest::plainRef(), shifted, other),
+            "POLYGON ((5 5,10 5,10 10,5 10,5 5))");
+  EXPECT_DOUBLE_EQ(lastArea, 25);
+  // The result lies in G1's reference whatever G2's was.
+  EXPECT_EQ(spatialOp1(s, kUnion, shifted, other, square, hxtest::plainRef()).rfind("POLYGON", 0), 0u);
+  EXPECT_DOUBLE_EQ(lastArea, 175);
 }
 
 TEST_F(OperationsTest, SpatialOperationsErrorsInTheirOrder) {
