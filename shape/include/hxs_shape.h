@@ -20,7 +20,9 @@ HX_EXPORT int HxsShapeInit(HxCoordRef *ref, HxShape *shape);
    drops an array. 0 or HX_E_NO_MEMORY. */
 HX_EXPORT int HxsShapeAllocate(HxShape *shape, int n, int wantZ, int wantM);
 
-/* Copies contents into a target whose arrays are already large enough. */
+/* Copies contents into a target whose arrays are already large enough:
+   HX_E_TOO_MANY_POINTS, the target unchanged, when its capacity is
+   smaller than the source's point count. */
 HX_EXPORT int HxsShapeMemcpy(HxShape *target, HxShape *source);
 
 /* Sizes the target and copies the source into it. */

@@ -158,6 +158,9 @@ HX_EXTERN_C_BEGIN
 
 /* The session's context ready for a call, or NULL after raising 20000. */
 ZuvContext *ZUV_init_ctx(OCIExtProcContext *callCtx);
+/* The planar buffer's scratch provider over the current context's scratch
+   block (HxsScratchProvider); ZUV_init_ctx installs it. */
+int ZUV_buffer_scratch(int64_t bytes, void **block);
 /* End-of-call hook; does nothing. */
 void ZUV_OciTerminate(ZuvContext *ctx);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "hxs_buffer.h"
 #include "hxs_shape.h"
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
@@ -316,6 +317,7 @@ ZuvContext *ZUV_init_ctx(OCIExtProcContext *callCtx) {
     prepare_for_call(ctx, callCtx);
   }
   pHandle = ctx;
+  HxsSetScratchProvider(ZUV_buffer_scratch);
   if (OCIFileInit(env, err) != OCI_SUCCESS) return fail_with_oci_text(ctx);
   return ctx;
 }

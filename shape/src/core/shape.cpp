@@ -152,6 +152,9 @@ void HxsShapeMakeEmpty(HxShape *shape) {
 int HxsShapeMemcpy(HxShape *target, HxShape *source) {
   if (target == nullptr || source == nullptr) return HX_E_NULL_ARGUMENT;
   if (target == source) return HX_OK;
+  // Points are copied into the target's arrays: they must hold them.
+  const bool copiesPoints = !HxShapeIsParametric(source) || HxsShapeArePointsGenerated(source);
+  if (copiesPoints && source->numPoints > target->capacity) return HX_E_TOO_MANY_POINTS;
   HxsShapeSortStoreFree(target);
   HxShape kept = *target;
   *target = *source;
@@ -166,7 +169,7 @@ int HxsShapeMemcpy(HxShape *target, HxShape *source) {
 
   const int n = source->numPoints;
   // The points of a parametric shape whose points are not generated are its block.
-  if (!HxShapeIsParametric(source) || HxsShapeArePointsGenerated(source)) {
+  if (copiesPoints) {
     if (target->points == nullptr) return HX_E_NULL_ARGUMENT;
     if (source->points != nullptr) {
       if (n > 0) std::memcpy(target->points, source->points, static_cast<size_t>(n) * sizeof(HxSimpleIntPoint));

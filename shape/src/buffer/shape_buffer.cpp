@@ -1,0 +1,465 @@
+// The buffer of a whole shape: cut into pieces whose outlines the corridor
+// buffer builds safely (a circle per point, a band per run of monotone
+// paths, an outward offset per small ring), the outlines united two at a
+// time, then the holes of the band removed or kept as the shrunk area.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "buffer_common.hpp"
+#include "hx_status.h"
+#include "hxs_alloc.h"
+#include "hxs_buffer.h"
+#include "hxs_kernel.h"
+#include "hxs_parts.h"
+#include "hxs_shape.h"
+#include "hxs_verify.h"
+
+namespace {
+
+using hxs::buffer::isSeparator;
+using hxs::buffer::kMaxCoordinate;
+using hxs::buffer::kSeparator;
+using hxs::buffer::sameXY;
+
+HxsScratchProvider scratchProvider = nullptr;
+
+// Rounds of buf_genbuffer, and the widening of the distance between them.
+constexpr int kOutlineRounds = 10;
+constexpr double kWidening = 50.0;
+constexpr int16_t kMultiArea = HX_ENTITY_AREA | HX_ENTITY_MULTIPART;
+constexpr int16_t kMultiPoint = HX_ENTITY_POINT | HX_ENTITY_MULTIPART;
+
+void buf_flush_out_feature(HxShape *s) {
+  const size_t n = static_cast<size_t>(std::max(0, s->numPoints));
+  if (s->z != nullptr) std::fill_n(s->z, n, int64_t{0});
+  if (s->m != nullptr) std::memset(s->m, 0xFF, n * sizeof *s->m);
+}
+
+void buf_make_nullfeature(HxShape *s) {
+  s->numPoints = 0;
+  s->entity = HX_ENTITY_NIL;
+  s->envelope = {HXS_EMPTY_ENVELOPE_MIN, HXS_EMPTY_ENVELOPE_MIN, HXS_EMPTY_ENVELOPE_MAX, HXS_EMPTY_ENVELOPE_MAX};
+  s->area = 0;
+  s->length = 0;
+}
+
+// The outline of one piece into result, verified; widened and retried when
+// it does not verify. A piece without outline leaves result empty.
+int buf_genbuffer(const HxShape *piece, double d, HxShape *result, int maxPoints, const HxsCircleTemplate *circle) {
+  int rc = HX_OK;
+  for (int round = 0; round < kOutlineRounds; ++round, d += kWidening) {
+    for (const int join : {HXS_JOIN_GAPS, HXS_JOIN_ARCS}) {
+      const int n = HxsCorBuf(piece, d, result->points, std::min(maxPoints, result->capacity), circle, join);
+      if (n <= 0) {
+        result->numPoints = 0;
+        return n;
+      }
+      HxsShapeSortStoreFree(result);
+      result->numPoints = n;
+      result->entity = HX_ENTITY_AREA;
+      HxsShapeSetCalcFlags(result, 0);
+      buf_flush_out_feature(result);
+      // Running out of memory is no outline to widen.
+      if ((rc = HxsShapeVerify(result)) == HX_OK || rc == HX_E_NO_MEMORY) return rc;
+    }
+  }
+  return rc;
+}
+
+void buf_calc_win(HxIntEnvelope *w, const HxsMonotonePath *first, const HxsMonotonePath *end) {
+  const HxSimpleIntPoint &a = *first->first, &b = *first->last;
+  *w = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  for (const HxsMonotonePath *p = first + 1; p != end; ++p) {
+    const HxSimpleIntPoint &s = *p->first, &e = *p->last;
+    const int64_t lx = std::min(s.x, e.x), ly = std::min(s.y, e.y);
+    if (lx < w->xmin)
+      w->xmin = lx;
+    else
+      w->xmax = std::max(w->xmax, std::max(s.x, e.x));
+    if (ly < w->ymin)
+      w->ymin = ly;
+    else
+      w->ymax = std::max(w->ymax, std::max(s.y, e.y));
+  }
+}
+
+int buf_arabscomp(const void *a, const void *b) {
+  const double x = std::fabs(static_cast<const HxsStagedShell *>(a)->area);
+  const double y = std::fabs(static_cast<const HxsStagedShell *>(b)->area);
+  return x > y ? 1 : x < y ? -1 : 0;
+}
+
+bool strictlyInside(const HxIntEnvelope &inner, const HxIntEnvelope &outer) {
+  return outer.xmin < inner.xmin && outer.ymin < inner.ymin && outer.xmax > inner.xmax && outer.ymax > inner.ymax;
+}
+
+void buf_shell_inside_tests(HxsStagedShell *shells, int count) {
+  std::qsort(shells, static_cast<size_t>(count), sizeof *shells, buf_arabscomp);
+  for (int i = 0; i < count; ++i) {
+    shells[i].ordinal = 0;
+    for (int j = i + 1; j < count; ++j) {
+      if (strictlyInside(shells[i].envelope, shells[j].envelope) && HxsPointInShell(shells[i].first, &shells[j])) {
+        shells[i].ordinal = j;
+        break;
+      }
+    }
+  }
+}
+
+// Staging blocks and sorted-point caches released on every exit.
+struct Staged {
+  HxsStagedShape s{};
+  ~Staged() { HxsFree(s.workBlock); }
+};
+
+// The scratch block: the provider's, kept for the session, or one of the
+// call's own when there is no session.
+class Scratch {
+ public:
+  int acquire(int64_t bytes) {
+    if (scratchProvider != nullptr) {
+      const int rc = scratchProvider(bytes, &block_);
+      if (rc != HX_E_FALSE) return rc == HX_OK && block_ != nullptr ? HX_OK : HX_E_NO_MEMORY;
+    }
+    if (bytes > static_cast<int64_t>(HXS_ALLOC_MAX_BYTES)) return HX_E_NO_MEMORY;
+    own_.reset(HxsMalloc(static_cast<size_t>(bytes)));
+    block_ = own_.get();
+    return block_ != nullptr ? HX_OK : HX_E_NO_MEMORY;
+  }
+  HxSimpleIntPoint *points() const { return static_cast<HxSimpleIntPoint *>(block_); }
+
+ private:
+  void *block_ = nullptr;
+  hxs::Block<void> own_;
+};
+
+class Buffer {
+ public:
+  Buffer(const HxShape *in, HxShape *result, int maxPoints, const HxsCircleTemplate *circle)
+      : in_(in), result_(result), maxPoints_(maxPoints), circle_(circle) {}
+  ~Buffer() {
+    for (HxShape *s : {&u_[0], &u_[1], &w_}) HxsShapeSortStoreFree(s);
+  }
+
+  int run(double d) {
+    const double ad = std::fabs(d);
+    const int64_t r = static_cast<int64_t>(ad + 1.0);
+    const bool isArea = (in_->entity & HX_ENTITY_AREA) != 0;
+    const int low = in_->entity & HX_ENTITY_CLASS_MASK;
+    if (in_->points == nullptr && in_->numPoints > 0) return HX_E_NULL_ARGUMENT;
+    if (in_->entity == HX_ENTITY_POINT) {
+      if (in_->numPoints != 1) return HX_E_INVALID_ENTITY_TYPE;
+      const int rc = buf_genbuffer(in_, ad, result_, maxPoints_, circle_);
+      if (rc == HX_OK) finishOutline();
+      return rc;
+    }
+    if (in_->entity == kMultiPoint) {
+      if (in_->numPoints < 2) return HX_E_INVALID_ENTITY_TYPE;
+    } else if (low != HX_ENTITY_LINE && low != HX_ENTITY_SIMPLE_LINE && low != HX_ENTITY_AREA) {
+      return HX_E_INVALID_ENTITY_TYPE;
+    }
+    if (in_->points == nullptr || in_->numPoints < 1) return HX_E_INVALID_SHAPE;
+    const bool ringFlag = low == HX_ENTITY_AREA || (low == HX_ENTITY_SIMPLE_LINE && in_->z == nullptr);
+
+    w_ = *in_;
+    w_.z = w_.m = nullptr;
+    w_.coordRef = nullptr;
+    w_.parametric = nullptr;
+    w_.sortStore = nullptr;
+    const HxIntEnvelope &e = w_.envelope;
+    const bool large = e.xmax - e.xmin > 2 * r && e.ymax - e.ymin > 2 * r;
+    if (!large && d < 0) {
+      buf_make_nullfeature(result_);
+      return HX_OK;
+    }
+    const bool small = !large;
+
+    const int64_t n = in_->numPoints;
+    if (int rc = scratch_.acquire((2 * int64_t{maxPoints_} + n) * int64_t{sizeof(HxSimpleIntPoint)})) return rc;
+    for (int i = 0; i < 2; ++i) {
+      u_[i] = HxShape{};
+      u_[i].points = scratch_.points() + int64_t{i} * maxPoints_;
+      u_[i].capacity = maxPoints_;
+    }
+    w_.points = scratch_.points() + 2 * int64_t{maxPoints_};
+    w_.capacity = static_cast<int32_t>(n);
+    w_.numPoints = 0;
+
+    if (in_->entity == kMultiPoint) {
+      for (int i = 0; i < in_->numPoints; ++i)
+        if (int rc = circleAt(in_->points[i], ad)) return rc;
+      return finish(d, isArea, nullptr);
+    }
+    if (ringFlag) {
+      std::memcpy(w_.points, in_->points, static_cast<size_t>(n) * sizeof *w_.points);
+      w_.numPoints = static_cast<int32_t>(n);
+    } else if (int rc = copyLineParts(ad)) {
+      return rc;
+    }
+    if (w_.numPoints == 0) return finish(d, isArea, nullptr);
+
+    const int filtered = HxsFilterFeat(&w_, HXS_BUFFER_FILTER_TOLERANCE);
+    if (filtered >= 0)
+      w_.numPoints = filtered;
+    else if (filtered != HX_E_SHAPE_INTEGRITY)
+      return filtered;  // HxsFilterFeat left W as it was
+    Staged staged;
+    staged.s.shape = &w_;
+    if (int rc = HxsStageShape(&staged.s, nullptr)) return rc;
+
+    if (small && ringFlag &&
+        ((w_.entity == HX_ENTITY_AREA && staged.s.numParts == 1) ||
+         (w_.entity == HX_ENTITY_SIMPLE_LINE && staged.s.numShells == 1))) {
+      const int rc = buf_genbuffer(&w_, ad, result_, maxPoints_, circle_);
+      if (rc == HX_OK) finishOutline();
+      return rc;
+    }
+    for (HxsStagedShell *sh = staged.s.shellsBegin; sh != staged.s.shellsEnd; ++sh) {
+      const HxIntEnvelope &b = sh->envelope;
+      if (ringFlag && (b.xmax - b.xmin < 2 * r || b.ymax - b.ymin < 2 * r)) {
+        if (int rc = piece(sh->first, sh->closing, b, ad)) return rc;
+        continue;
+      }
+      if (int rc = corridors(*sh, ad)) return rc;
+    }
+    return finish(d, isArea, &staged.s);
+  }
+
+ private:
+  HxShape *u(int k) { return &u_[k % 2]; }
+
+  // The running union takes the outline in result_.
+  int accumulate() {
+    if (result_->numPoints <= 0) return HX_OK;  // no outline: nothing to add
+    if (k_ == 0) {
+      HxShape &c = u_[0];
+      std::memcpy(c.points, result_->points, static_cast<size_t>(result_->numPoints) * sizeof *c.points);
+      c.numPoints = result_->numPoints;
+      c.entity = result_->entity;
+      c.envelope = result_->envelope;
+      c.area = result_->area;
+      c.length = result_->length;
+      c.flags = result_->flags;
+    } else {
+      HxShape *p = u(k_ - 1), *c = u(k_);
+      if (int64_t{result_->numPoints} + p->numPoints >= maxPoints_) return HX_E_TOO_MANY_POINTS;
+      if (int rc = HxsUnionBufferAreas(result_, p, c)) return rc;
+      HxsShapeSortStoreFree(c);
+    }
+    ++k_;
+    return HX_OK;
+  }
+
+  int outline(const HxShape &piece, double ad) {
+    if (int rc = buf_genbuffer(&piece, ad, result_, maxPoints_, circle_)) return rc;
+    return accumulate();
+  }
+
+  int circleAt(HxSimpleIntPoint p, double ad) {
+    HxShape s{};
+    s.points = &p;
+    s.numPoints = 1;
+    s.capacity = 1;
+    s.entity = HX_ENTITY_POINT;
+    s.envelope = {p.x, p.y, p.x, p.y};
+    return outline(s, ad);
+  }
+
+  int piece(HxSimpleIntPoint *first, HxSimpleIntPoint *last, const HxIntEnvelope &box, double ad) {
+    HxShape s{};
+    s.points = first;
+    s.numPoints = static_cast<int32_t>(last - first + 1);
+    s.capacity = s.numPoints;
+    s.entity = HX_ENTITY_SIMPLE_LINE;
+    s.envelope = box;
+    return outline(s, ad);
+  }
+
+  // Runs of monotone paths without two of opposite quadrants, each
+  // monotone in x or in y.
+  int corridors(const HxsStagedShell &sh, double ad) {
+    for (const HxsMonotonePath *p = sh.pathsBegin; p != sh.pathsEnd;) {
+      if (p->dirClass > HXS_CLASS_SOUTH) {
+        ++p;
+        continue;
+      }
+      bool opposite[4] = {};
+      const HxsMonotonePath *end = p;
+      while (end != sh.pathsEnd && end->dirClass <= HXS_CLASS_SOUTH && !opposite[end->dirClass]) {
+        opposite[(end->dirClass + 2) % 4] = true;
+        ++end;
+      }
+      HxIntEnvelope box;
+      buf_calc_win(&box, p, end);
+      if (int rc = piece(p->first, (end - 1)->last, box, ad)) return rc;
+      p = end;
+    }
+    return HX_OK;
+  }
+
+  // Lines into W part by part without repeated points; a part of one
+  // distinct point is buffered as a circle at once.
+  int copyLineParts(double ad) {
+    const HxSimpleIntPoint *p = in_->points;
+    const int n = in_->numPoints;
+    int w = 0;
+    for (int start = 0; start < n;) {
+      int end = start;
+      while (end < n && !isSeparator(p[end])) ++end;
+      // A separator goes before every part after the first kept one, so W
+      // never holds more entries than the input.
+      const int mark = w;
+      if (w > 0) w_.points[w++] = kSeparator;
+      const int partStart = w;
+      for (int i = start; i < end; ++i)
+        if (w == partStart || !sameXY(p[i], w_.points[w - 1])) w_.points[w++] = p[i];
+      if (w - partStart == 1) {
+        const HxSimpleIntPoint single = w_.points[partStart];
+        w = mark;
+        if (int rc = circleAt(single, ad)) return rc;
+      } else if (w == partStart) {
+        w = mark;
+      }
+      start = end + 1;
+    }
+    const bool dropped = w != n;
+    w_.numPoints = w;
+    if (w > 0 && dropped) return HxsNvelop(&w_);
+    return HX_OK;
+  }
+
+  void finishOutline() { buf_flush_out_feature(result_); }
+
+  // The running union into the result, and for areas the holes of the band.
+  int finish(double d, bool isArea, HxsStagedShape *stagedW) {
+    if (k_ == 0) {
+      buf_make_nullfeature(result_);
+      return HX_OK;
+    }
+    // Even a single outline is taken from the accumulator: a later piece
+    // without outline may have overwritten the result's points.
+    const HxShape *u = &u_[(k_ - 1) % 2];
+    if (u->numPoints > result_->capacity) return HX_E_TOO_MANY_POINTS;
+    HxsShapeSortStoreFree(result_);
+    std::memcpy(result_->points, u->points, static_cast<size_t>(u->numPoints) * sizeof *u->points);
+    result_->numPoints = u->numPoints;
+    result_->entity = u->entity;
+    result_->envelope = u->envelope;
+    result_->area = u->area;
+    result_->length = u->length;
+    HxsShapeSetCalcFlags(result_, 0);
+    HxsShapeSetExtentFlag(result_, 1);
+    if (!isArea || stagedW == nullptr) {
+      finishOutline();
+      return HX_OK;
+    }
+    if (d > 0 && result_->entity != kMultiArea && sameXY(result_->points[0], result_->points[result_->numPoints - 1])) {
+      finishOutline();
+      return HX_OK;
+    }
+    return holes(d, stagedW);
+  }
+
+  int holes(double d, HxsStagedShape *stagedW) {
+    Staged res;
+    res.s.shape = result_;
+    if (int rc = HxsStageShape(&res.s, nullptr)) return rc;
+    // Kept shells move to the front of the staged array, in order.
+    HxsStagedShell *shells = res.s.shellsBegin;
+    const int all = static_cast<int>(res.s.shellsEnd - res.s.shellsBegin);
+    int kept = 0;
+    for (int i = 0; i < all; ++i) {
+      const bool inside = HxsPointInArea(shells[i].first, stagedW) != 0;
+      if (inside == (d < 0)) shells[kept++] = shells[i];
+    }
+    if (kept == 0) {
+      buf_make_nullfeature(result_);
+      return HX_OK;
+    }
+    if (kept == all) {
+      if (d < 0)
+        for (int i = 0; i < kept; ++i) HxsReverseShell(&shells[i]);
+      HxsShapeSetCalcFlags(result_, 0);
+      HxsShapeSetExtentFlag(result_, 1);
+      finishOutline();
+      return HX_OK;
+    }
+    buf_shell_inside_tests(shells, kept);
+    if (d < 0)
+      for (int i = 0; i < kept; ++i) {
+        HxsReverseShell(&shells[i]);
+        shells[i].area = -shells[i].area;
+      }
+    // Rebuilt in the first accumulator, free now, then copied back.
+    HxSimpleIntPoint *out = u_[0].points;
+    int w = 0;
+    int16_t entity = HX_ENTITY_AREA;
+    HxIntEnvelope env = {HXS_EMPTY_ENVELOPE_MIN, HXS_EMPTY_ENVELOPE_MIN, HXS_EMPTY_ENVELOPE_MAX,
+                         HXS_EMPTY_ENVELOPE_MAX};
+    double area = 0;
+    const auto copyShell = [&](const HxsStagedShell &s) {
+      const int64_t len = s.closing - s.first + 1;
+      std::memcpy(out + w, s.first, static_cast<size_t>(len) * sizeof *out);
+      w += static_cast<int>(len);
+      area += s.area;
+    };
+    for (int i = kept - 1; i >= 0; --i) {
+      const HxsStagedShell &s = shells[i];
+      if (!(s.area > 0)) continue;
+      if (w > 0) {
+        entity = kMultiArea;
+        out[w++] = kSeparator;
+      }
+      copyShell(s);
+      env = {std::min(env.xmin, s.envelope.xmin), std::min(env.ymin, s.envelope.ymin),
+             std::max(env.xmax, s.envelope.xmax), std::max(env.ymax, s.envelope.ymax)};
+      for (int h = 0; h < i; ++h)
+        if (shells[h].area < 0 && shells[h].ordinal == i) copyShell(shells[h]);
+    }
+    std::memcpy(result_->points, out, static_cast<size_t>(w) * sizeof *out);
+    result_->numPoints = w;
+    result_->entity = w > 0 ? entity : static_cast<int16_t>(HX_ENTITY_NIL);
+    result_->envelope = env;
+    result_->area = area;
+    HxsShapeSetCalcFlags(result_, 0);
+    HxsShapeSetExtentFlag(result_, 1);
+    finishOutline();
+    return HX_OK;
+  }
+
+  const HxShape *in_;
+  HxShape *result_;
+  int maxPoints_;
+  const HxsCircleTemplate *circle_;
+  Scratch scratch_;
+  HxShape u_[2]{};
+  HxShape w_{};
+  int k_ = 0;
+};
+
+}  // namespace
+
+void HxsSetScratchProvider(HxsScratchProvider provider) { scratchProvider = provider; }
+
+int HxsShapeBuffer(const HxShape *shape, double d, HxShape *result, int pointsPerCircle, int maxPoints) {
+  if (shape == nullptr || result == nullptr || result->points == nullptr) return HX_E_NULL_ARGUMENT;
+  const double ad = std::fabs(d);
+  // No distance of 2^53 or more leaves an envelope inside the range.
+  if (!(ad >= 1.0) || !(ad < static_cast<double>(kMaxCoordinate))) return HX_E_BUFFER_OUT_OF_BOUNDS;
+  // The buffered envelope must stay inside the system-unit range.
+  const int64_t r = static_cast<int64_t>(ad + 1.0);
+  const HxIntEnvelope &e = shape->envelope;
+  if (e.xmin <= r || e.ymin <= r || e.xmax >= kMaxCoordinate - r || e.ymax >= kMaxCoordinate - r)
+    return HX_E_BUFFER_OUT_OF_BOUNDS;
+  if (pointsPerCircle < HXS_TEMPLATE_MIN_POINTS || pointsPerCircle > HXS_TEMPLATE_MAX_POINTS) return HX_E_FALSE;
+  HxsTemplateEntry entries[HXS_TEMPLATE_MAX_POINTS];
+  HxsCircleTemplate circle{pointsPerCircle, entries};
+  if (HxsGenerateCircleTemplate(&circle) != HX_OK) return HX_E_FALSE;
+  if (maxPoints < 1 || maxPoints > result->capacity) return HX_E_TOO_MANY_POINTS;
+  // Only areas have an inner buffer.
+  if (!(shape->entity & HX_ENTITY_AREA)) d = ad;
+  return Buffer(shape, result, maxPoints, &circle).run(d);
+}
