@@ -270,6 +270,7 @@ TEST_F(OperationsTest, TwoGeometryOperations) {
   const GeometryIn far = stored(s, "POLYGON ((30 30, 40 30, 40 40, 30 40, 30 30))");
   const GeometryIn inner = stored(s, "POLYGON ((2 2, 8 2, 8 8, 2 8, 2 2))");
   const GeometryIn diagonal = stored(s, "LINESTRING (0 0, 10 10)");
+  const GeometryIn touching = stored(s, "MULTILINESTRING ((0 10, 2 8), (0 0, 10 10))");
   struct Case {
     const char *name;
     int code;
@@ -281,12 +282,19 @@ TEST_F(OperationsTest, TwoGeometryOperations) {
       // GEOS: LINESTRING (2 2, 8 8) for the square 2..8 and the line.
       {"area and line meet in a line", kIntersection, inner, diagonal, "LINESTRING (2 2,8 8)", 0},
       {"line and area, the other way", kIntersection, diagonal, inner, "LINESTRING (2 2,8 8)", 0},
+      // The part touching the corner (2 8) gives a point piece too; the
+      // line piece is the answer.
+      {"touching point dropped", kIntersection, inner, touching, "LINESTRING (2 2,8 8)", 0},
       {"overlapping squares meet in a square", kIntersection, square, shifted, "POLYGON ((5 5,10 5,10 10,5 10,5 5))", 0},
       {"apart", kIntersection, square, far, "nil", 0},
       {"union", kUnion, square, shifted, nullptr, 175},
       {"difference", kDifference, square, shifted, nullptr, 75},
       {"symmetric difference", kSymmetricDiff, square, shifted, nullptr, 150},
       {"difference with itself is nil", kDifference, square, square, "nil", 0},
+      // A failed operation raises its number instead of leaving the
+      // result block as passed.
+      {"symmetric difference of an area and a line", kSymmetricDiff, square, diagonal,
+       "raised 20801: Incompatible shapes", 0},
       {"code 31", kPointN, square, shifted, "raised 20018: Invalid Spatial Operation function", 0},
       {"code 15", kBoundary, square, shifted, "raised 20018: Invalid Spatial Operation function", 0},
   };
