@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hx_derive.h"
 #include "hx_generate.h"
 #include "hx_operations.h"
 #include "hx_status.h"
 #include "hxs_convert.h"
 #include "server/sql3/oracle/mox_call.h"
-#include "server/sql3/oracle/mox_pending_services.h"
 #include "zuv_feature.h"
 
 namespace {
@@ -27,10 +27,7 @@ int pointShape(const HxSimplePoint &p, HxShape *result) {
   return mapped(HxShapeGeneratePoint(1, &p, nullptr, nullptr, result));
 }
 
-int labelPoint(HxShape *shape, HxSimplePoint *p) {
-  if (HxShapeGenerateLabelPoint == nullptr) return MOX_SERVICE_NOT_AVAILABLE;
-  return mapped(HxShapeGenerateLabelPoint(shape, p));
-}
+int labelPoint(HxShape *shape, HxSimplePoint *p) { return mapped(HxShapeGenerateLabelPoint(shape, p)); }
 
 using SetOperation = int (*)(HxShape *, HxShape *, HxShape *);
 
@@ -57,7 +54,6 @@ constexpr OperationName kOperationNames[] = {
 extern "C" {
 
 int YqST_Buffer(ZuvContext *, HxShape *shape, double distance, HxShape *result) {
-  if (HxShapeGenerateBuffer == nullptr) return MOX_SERVICE_NOT_AVAILABLE;
   return mapped(HxShapeGenerateBuffer(shape, distance, MOX_BUFFER_MAX_POINTS, result));
 }
 
@@ -76,7 +72,6 @@ int S_st_centroid(ZuvContext *, HxShape *shape, HxShape *result) {
 
 int S_st_convexhull(ZuvContext *, HxShape *shape, HxShape *result) {
   if (shape->numPoints <= 2) return 0;
-  if (HxShapeGenerateConvexHull == nullptr) return MOX_SERVICE_NOT_AVAILABLE;
   return mapped(HxShapeGenerateConvexHull(shape, result));
 }
 

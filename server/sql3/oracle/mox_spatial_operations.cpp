@@ -4,12 +4,12 @@
 // copy in the first geometry's reference, so that no result is ever
 // computed on two unit systems.
 #include "hx_coordref.h"
+#include "hx_reproject.h"
 #include "hx_status.h"
 #include "server/sql3/oracle/mox_call_args.hpp"
 #include "server/sql3/oracle/mox_operation_entry.hpp"
 #include "server/sql3/oracle/mox_operation_routines.h"
 #include "server/sql3/oracle/mox_operations.h"
-#include "server/sql3/oracle/mox_pending_services.h"
 #include "server/sql3/oracle/mox_spatial_relations.h"
 
 namespace {
@@ -59,7 +59,6 @@ bool build(ZuvContext *ctx, const ZuvSpatialRefArgs &sr, const char *failure, Hx
 // copy where the references are equal, else the geometry moved into it.
 int workingCopy(HxShape *g2, HxCoordRef *first, HxShape *work) {
   if (HxCoordRefIsEqual(first, g2->coordRef)) return HxShapeDuplicate(g2, work);
-  if (HxShapeChangeCoordRef == nullptr) return MOX_SERVICE_NOT_AVAILABLE;
   return HxShapeChangeCoordRef(g2, first, nullptr, work);
 }
 
