@@ -69,16 +69,8 @@ bool build_shape(ZuvContext *ctx, HxCoordRef *ref, OCILobLocator *points, int32_
                  int slot, const char *failure) {
   unsigned char *bytes = nullptr;
   if (ZUV_read_geometry_shape(ctx, points, &bytes, slot) != 0) return false;
-  ZuvFeature &feature = ctx->slots[slot - 1].feature;
-  feature.shape.coordRef = ref;
-  feature.shape.entity = static_cast<int16_t>(kind);
-  const bool nil = n == 0 && kind == 0;
-  if (const int rc = MoxMakeShapeFromArgs(ctx, n, bytes, nullptr, nullptr, slot, nil ? &feature : nullptr);
-      rc != 0) {
-    if (rc != -1) mox::raise_fixed(ctx->callCtx, MOX_E_GENERATE_SHAPE, failure);
-    return false;
-  }
-  return true;
+  ctx->slots[slot - 1].feature.shape.coordRef = ref;
+  return mox::decode_into_slot(ctx, slot, n, kind, bytes, failure);
 }
 
 // A code outside 1 to 12.

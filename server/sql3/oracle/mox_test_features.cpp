@@ -83,15 +83,8 @@ bool real_arg(ZuvContext *ctx, const OCINumber *number, double *out, const char 
 // shape its points; the failure's own 20011 raised.
 bool decode(ZuvContext *ctx, int slot, int32_t n, int32_t kind, const unsigned char *bytes,
             const char *failure, const char *parametricFailure) {
-  ZuvFeature &feature = ctx->slots[slot - 1].feature;
-  feature.shape.entity = static_cast<int16_t>(kind);
-  const bool nil = n == 0 && kind == 0;
-  if (const int rc = MoxMakeShapeFromArgs(ctx, n, bytes, nullptr, nullptr, slot, nil ? &feature : nullptr);
-      rc != 0) {
-    if (rc != -1) mox::raise_fixed(ctx->callCtx, MOX_E_GENERATE_SHAPE, failure);
-    return false;
-  }
-  if (HxsShapeGenerateParametricPts(&feature.shape) != 0) {
+  if (!mox::decode_into_slot(ctx, slot, n, kind, bytes, failure)) return false;
+  if (HxsShapeGenerateParametricPts(&ctx->slots[slot - 1].feature.shape) != 0) {
     mox::raise_fixed(ctx->callCtx, MOX_E_GENERATE_SHAPE, parametricFailure);
     return false;
   }
