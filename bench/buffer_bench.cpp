@@ -143,3 +143,30 @@ BENCHMARK(BM_BufferPoints1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosBufferPoints1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The public buffer of the same line on a grid of 1000 units per world
+// unit, at the same distance in world units: argument checks, the distance
+// put on the grid and the verification of the result included. Its peer is
+// BM_GeosBufferLine1000.
+#include "hx_coordref.h"
+#include "hx_derive.h"
+
+namespace {
+
+constexpr double kWorldUnits = 1000;
+
+void BM_ShapeGenerateBufferExLine1000(benchmark::State &state) {
+  hxtest::standinSession();
+  Case c(HX_ENTITY_LINE, line().points);
+  HxCoordRefSetXY(c.shape->coordRef, 0, 0, kWorldUnits);
+  const double d = line().meanSegment / kWorldUnits;
+  for (auto _ : state) {
+    if (HxShapeGenerateBufferEx(c.shape, d, 96, kMaxPoints, c.result) != 0) state.SkipWithError("buffer failed");
+    benchmark::DoNotOptimize(c.result->numPoints);
+  }
+  state.counters["points"] = c.result->numPoints;
+}
+
+BENCHMARK(BM_ShapeGenerateBufferExLine1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -379,6 +379,62 @@ void show_transform(const hxagent::Library &library) {
   }
 }
 
+// A square and a diagonal line stored from text, then ST_Intersection of
+// the two by Spatial_Operations2 and ST_Boundary of the line by
+// Geom_Operation, each result written back as text.
+void show_operations(const hxagent::Library &library) {
+  for (const char *name : {"Spatial_Operations2", "Geom_Operation", "GeometryFromText", "AsText"})
+    if (library.symbol(name) == nullptr) return;
+  hxagent::SpatialRef sr;
+  sr.srid = 4;
+  sr.false_x = sr.false_y = sr.false_z = sr.false_m = -1000;
+  sr.xy_units = sr.z_units = sr.m_units = 1000;
+  hxagent::Session session;
+  auto store = [&](const char *text, hxagent::GeometryIn *g) {
+    hxagent::Call in(session, "GeometryFromText");
+    in.lob("text", text).indicator("text_ind", 0).spatial_ref("sr", sr).number("out.entity", 0)
+        .indicator("out.points_ind", 0);
+    in.invoke(library);
+    if (!in.raised().empty()) {
+      std::printf("operations: raised %d: %s\n", in.raised()[0].number, in.raised()[0].text.c_str());
+      return false;
+    }
+    g->numpts = in.out_integer("out.numpts").value_or(0);
+    g->entity = in.out_integer("out.entity").value_or(0);
+    g->points = in.out_lob("out.points");
+    return true;
+  };
+  auto show = [&](const char *what, hxagent::Call &call) {
+    call.indicator("out.points_ind", 0).invoke(library);
+    if (!call.raised().empty()) {
+      std::printf("  %s: raised %d: %s\n", what, call.raised()[0].number, call.raised()[0].text.c_str());
+      return;
+    }
+    hxagent::GeometryIn r;
+    r.numpts = call.out_integer("out.numpts").value_or(0);
+    r.entity = call.out_integer("out.entity").value_or(0);
+    r.points = call.out_lob("out.points");
+    if (call.out_indicator("out.numpts_ind") == -1) {
+      std::printf("  %s: nil\n", what);
+      return;
+    }
+    hxagent::Call text(session, "AsText");
+    text.spatial_ref("sr", sr).geometry("g", r).invoke(library);
+    std::printf("  %s: %s\n", what, text.raised().empty() ? text.out_lob("text").c_str() : "(no text)");
+  };
+  const char *const squareText = "POLYGON ((2 2, 8 2, 8 8, 2 8, 2 2))";
+  const char *const lineText = "MULTILINESTRING ((0 0, 10 10), (10 10, 10 0))";
+  hxagent::GeometryIn square, line;
+  if (!store(squareText, &square) || !store(lineText, &line)) return;
+  std::printf("Operations on %s and %s:\n", squareText, lineText);
+  hxagent::Call intersection(session, "Spatial_Operations2");
+  intersection.number("operation", 32).spatial_ref("sr", sr).geometry("g1", square).geometry("g2", line);
+  show("ST_Intersection", intersection);
+  hxagent::Call boundary(session, "Geom_Operation");
+  boundary.number("operation", 15).spatial_ref("sr", sr).geometry("g", line);
+  show("ST_Boundary of the line", boundary);
+}
+
 int main(int argc, char **argv) {
   const char *path = argc > 1 ? argv[1] : "libhxspatial.so";
   hxagent::Library library(path);
@@ -416,6 +472,7 @@ int main(int argc, char **argv) {
   show_geometry_text(library);
   show_geometry_binary(library);
   show_relations(library);
+  show_operations(library);
   show_transform(library);
   return 0;
 }

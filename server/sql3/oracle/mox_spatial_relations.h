@@ -1,5 +1,7 @@
-/* The relation entry point of two stored geometries in one spatial
-   reference: the predicates and ST_Relate, by relation code. */
+/* The relation entry points of two stored geometries, in one spatial
+   reference (SpatialRelations2) or each in its own (SpatialRelations1):
+   the predicates, ST_Relate, ST_Distance and the within-distance test, by
+   relation code. */
 #ifndef MOX_SPATIAL_RELATIONS_H
 #define MOX_SPATIAL_RELATIONS_H
 
@@ -16,6 +18,13 @@
 #define MOX_MSG_GENERATE_SHAPE2 "Error generating shape. (SHAPE2)"
 #define MOX_MSG_RELATION_FUNCTION "Invalid Spatial Relation function"
 #define MOX_MSG_RELATE_MATRIX_NULL "ST_Relate matrix is NULL."
+#define MOX_MSG_SPATIAL_REF_ARGS_SHAPE2 "Error converting Spatial Reference (SHAPE2)"
+#define MOX_MSG_SPATIAL_REF_SHAPE2 "Error converting spatial reference (SHAPE2)"
+#define MOX_MSG_CHANGE_COORDREF_SHAPE2 "Error changing coordref (SHAPE2)"
+
+/* The second shape could not be brought into the first one's reference;
+   the database gives this number also to a NULL LOB locator. */
+#define MOX_E_CHANGE_COORDREF MOX_E_NULL_LOB_LOCATOR
 
 HX_EXTERN_C_BEGIN
 
@@ -27,6 +36,18 @@ HX_EXPORT void SpatialRelations2(
     OCINumber *numPoints1, OCINumber *entity1, OCILobLocator *points1, short points1Ind,
     OCINumber *numPoints2, OCINumber *entity2, OCILobLocator *points2, short points2Ind,
     OCINumber *result, short *resultInd);
+
+HX_EXPORT void SpatialRelations1(
+    OCIExtProcContext *callCtx, OCINumber *relation, char *matrix, short matrixInd,
+    OCINumber *unread, OCINumber *srid1, OCINumber *falseX1, OCINumber *falseY1,
+    OCINumber *xyUnits1, OCINumber *falseZ1, OCINumber *zUnits1, OCINumber *falseM1,
+    OCINumber *mUnits1, char *description1, short description1Ind, OCINumber *srUnread1,
+    OCINumber *numPoints1, OCINumber *entity1, OCILobLocator *points1, short points1Ind,
+    OCINumber *srid2, OCINumber *falseX2, OCINumber *falseY2, OCINumber *xyUnits2,
+    OCINumber *falseZ2, OCINumber *zUnits2, OCINumber *falseM2, OCINumber *mUnits2,
+    char *description2, short description2Ind, OCINumber *srUnread2, OCINumber *numPoints2,
+    OCINumber *entity2, OCILobLocator *points2, short points2Ind, OCINumber *result,
+    short *resultInd);
 
 HX_EXTERN_C_END
 
