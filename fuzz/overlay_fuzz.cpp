@@ -5,7 +5,8 @@
 // with one of its statuses, its pieces must split each input's area (within
 // what rounding the crossings to the grid can move: less than 0.71 units
 // times the boundary length), and no block may be left behind. The union of
-// the two and the clean of the first run on the same shapes.
+// the two and the clean of the first run on the same shapes, and the buffer
+// of the first at a distance from the input's last bytes.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "hx_shape.h"
 #include "hx_status.h"
 #include "hxp_standin.h"
+#include "hxs_buffer.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
 #include "hxs_parts.h"
@@ -70,6 +72,35 @@ void checkLines(const std::vector<HxSimpleIntPoint> pts[2], HxShape *area) {
   }
   HxShapeFree(a);
   HxShapeFree(b);
+}
+
+// The buffer of the first shape moved away from the origin, as an area and
+// as a line, at a distance from the input's last two bytes: a status of the
+// buffer, and on success a result that verifies and, for a positive
+// distance, covers at least the area's own area.
+void checkBuffer(const std::vector<HxSimpleIntPoint> &pts, const uint8_t *data, size_t size) {
+  if (size < 2) return;
+  const double d = (data[size - 2] * 256 + data[size - 1]) / 64.0 - 200.0;
+  std::vector<HxSimpleIntPoint> moved = pts;
+  for (HxSimpleIntPoint &p : moved)
+    if (!(p.x == -1 && p.y == 0)) p = {p.x + 2000, p.y + 2000};
+  HxShape *result = nullptr;
+  if (HxShapeCreate(nullptr, &result) != 0) return;
+  constexpr int kLimit = 20000;
+  if (HxsShapeAllocate(result, kLimit, 0, 0) == 0) {
+    for (const int entity : {HX_ENTITY_AREA, HX_ENTITY_LINE}) {
+      HxShape *shape = verifiedShape(moved, entity);
+      if (shape == nullptr) continue;
+      const int rc = HxsShapeBuffer(shape, d, result, 32, kLimit);
+      check(rc <= 0);
+      if (rc == 0 && result->numPoints > 0) {
+        check(HxsShapeVerify(result) == 0);
+        if (entity == HX_ENTITY_AREA && d > 0) check(result->area + HxsShapeLength(shape) + 1 >= shape->area);
+      }
+      HxShapeFree(shape);
+    }
+  }
+  HxShapeFree(result);
 }
 
 }  // namespace
@@ -126,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (crc == 0) check(std::fabs(bare.area - a->area) <= HxsShapeLength(a) + 1);
   }
   checkLines(pts, a);
+  checkBuffer(pts[0], data, size);
   HxShapeFree(a);
   HxShapeFree(b);
   check(hxp_memory_live(OCI_DURATION_PROCESS).blocks == before);
