@@ -13,26 +13,12 @@
 #include "hxs_verify.h"
 #include "qv_coordsys.h"
 #include "qv_geogtran.h"
+#include "reproject_internal.hpp"
 #include "reproject_steps.hpp"
 
 using namespace hxs::reprojection;
 
 namespace {
-
-// The horizon clips of the geographic and general roads. Until they are
-// built these roads answer HX_E_PROJECTION.
-struct HorizonClips {
-  int (*projected)(HxShape *shape, HxShape *out);   // to its own projected horizon
-  int (*geographic)(HxShape *shape, HxShape *out);  // to the geographic horizon its reference names
-};
-constexpr HorizonClips kHorizonClips{nullptr, nullptr};
-
-int clipProjected(HxShape *shape, HxShape *out) {
-  return kHorizonClips.projected ? kHorizonClips.projected(shape, out) : HX_E_PROJECTION;
-}
-int clipGeographic(HxShape *shape, HxShape *out) {
-  return kHorizonClips.geographic ? kHorizonClips.geographic(shape, out) : HX_E_PROJECTION;
-}
 
 // A failure after the output was prepared leaves it nil.
 int fail(HxShape *out, int rc) {
@@ -82,7 +68,7 @@ int geographicRoad(HxShape *source, HxCoordRef *target, const qv_geogcs *src, co
   if (int rc = S_GeogTranConversion(source->coordRef, t.get(), gt, direction)) return fail(out, rc);
   if (t->entity == HX_ENTITY_NIL) return fail(out, HX_OK);
   if (int rc = HxsShapeVerify(t.get())) return fail(out, verifyStatus(rc));
-  if (int rc = clipGeographic(t.get(), out)) return fail(out, rc);
+  if (int rc = S_ClipGeographicToHorizon(t.get(), out)) return fail(out, rc);
   return HX_OK;
 }
 
@@ -102,7 +88,7 @@ int generalRoad(HxShape *source, HxCoordRef *target, const qv_geogcs *src, const
   OwnedShape a;
   if (projectedSource) {
     if (int rc = newShape(source->coordRef, &a)) return fail(out, rc);
-    if (int rc = clipProjected(source, a.get())) return fail(out, rc);
+    if (int rc = S_ClipProjectedToHorizon(source, a.get())) return fail(out, rc);
   } else if (int rc = copyShape(source, source->coordRef, &a)) {
     return fail(out, rc);
   }
@@ -116,12 +102,12 @@ int generalRoad(HxShape *source, HxCoordRef *target, const qv_geogcs *src, const
   if (unprojected != HX_OK) return fail(out, unprojected);
 
   if (!qv_projcs_p(target->coordsys)) {
-    if (int rc = clipGeographic(b.get(), out)) return fail(out, rc);
+    if (int rc = S_ClipGeographicToHorizon(b.get(), out)) return fail(out, rc);
     return HX_OK;
   }
   OwnedShape c;
   if (int rc = newShape(b->coordRef, &c)) return fail(out, rc);
-  if (int rc = clipGeographic(b.get(), c.get())) return fail(out, rc);
+  if (int rc = S_ClipGeographicToHorizon(b.get(), c.get())) return fail(out, rc);
   int rc;
   if (projectedSource && direction == HXS_DATUM_NONE && b->entity != HX_ENTITY_NIL &&
       S_ShapeIsAboutEqual(b.get(), c.get())) {
