@@ -24,7 +24,8 @@ constexpr int kVertices = 1000;
 struct Operand {
   HxShape *shape = nullptr;
   hxtest::GeosGeometry geos;
-  Operand(hxtest::GeosContext &ctx, const hxtest::Polygon &p) : geos(hxtest::geosArea(ctx.get(), {p})) {
+  Operand(hxtest::GeosContext &ctx, const hxtest::Polygon &p)
+      : geos(hxtest::geosArea(ctx.get(), {p})) {
     HxShapeCreate(nullptr, &shape);
     HxsShapeAllocate(shape, static_cast<int>(p.outer.size()), 0, 0);
     std::memcpy(shape->points, p.outer.data(), p.outer.size() * sizeof p.outer[0]);
@@ -43,7 +44,9 @@ struct Workload {
     const int64_t c = int64_t{1} << 24;
     const double r = 1 << 22;
     left = new Operand(geos, {hxtest::starRing(rng, kVertices, c, c, 0.8 * r, r), {}});
-    right = new Operand(geos, {hxtest::starRing(rng, kVertices, c + 3 * static_cast<int64_t>(r), c, 0.8 * r, r), {}});
+    right = new Operand(
+        geos,
+        {hxtest::starRing(rng, kVertices, c + 3 * static_cast<int64_t>(r), c, 0.8 * r, r), {}});
     inner = new Operand(geos, {hxtest::starRing(rng, kVertices, c, c, 0.2 * r, 0.3 * r), {}});
   }
 };
@@ -78,7 +81,8 @@ void BM_GEOSDistance(benchmark::State &state, Case c) {
   state.counters["distance"] = d;
 }
 
-BENCHMARK_CAPTURE(BM_HxShapeCalculateDistance, Separated, kSeparated)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HxShapeCalculateDistance, Separated, kSeparated)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GEOSDistance, Separated, kSeparated)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_HxShapeCalculateDistance, Nested, kNested)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GEOSDistance, Nested, kNested)->Unit(benchmark::kMicrosecond);

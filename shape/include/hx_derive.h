@@ -29,8 +29,8 @@ HX_EXTERN_C_BEGIN
    its result fails verification it is tried again at a distance larger by
    50 system units, five times in all; a result that never verifies is
    built from the buffer of the shape's envelope rectangle instead. */
-HX_EXPORT int HxShapeGenerateBufferEx(HxShape *shape, double distance, int pointsPerCircle, int maxPoints,
-                                      HxShape *out);
+HX_EXPORT int HxShapeGenerateBufferEx(HxShape *shape, double distance, int pointsPerCircle,
+                                      int maxPoints, HxShape *out);
 /* HxShapeGenerateBufferEx with 96 points per circle. */
 HX_EXPORT int HxShapeGenerateBuffer(HxShape *shape, double distance, int maxPoints, HxShape *out);
 

@@ -126,13 +126,15 @@ TEST_F(DeriveGeos, HullAgainstGeosConvexHull_150Shapes) {
     double want = 0;
     GEOSArea_r(ctx, hull.get(), &want);
     EXPECT_EQ(HxsShapeArea(out.shape), want) << "seed " << seed << " shape " << i;
-    EXPECT_EQ(turningVertices(pointsOf(out.shape)), geosVertices(ctx, hull.get())) << "seed " << seed << " shape " << i;
+    EXPECT_EQ(turningVertices(pointsOf(out.shape)), geosVertices(ctx, hull.get()))
+        << "seed " << seed << " shape " << i;
   }
 }
 
 TEST_F(DeriveGeos, CollinearHullIsGeosLineString) {
   GEOSContextHandle_t ctx = geos.get();
-  const std::vector<P> sets[] = {{{5, 5}, {1, 1}, {9, 9}}, {{7, 2}, {3, 2}, {11, 2}, {5, 2}}, {{4, 9}, {4, 3}, {4, 6}}};
+  const std::vector<P> sets[] = {
+      {{5, 5}, {1, 1}, {9, 9}}, {{7, 2}, {3, 2}, {11, 2}, {5, 2}}, {{4, 9}, {4, 3}, {4, 6}}};
   for (const auto &pts : sets) {
     GridShape s(257, pts);
     ASSERT_EQ(s.rc, HX_OK);
@@ -144,7 +146,8 @@ TEST_F(DeriveGeos, CollinearHullIsGeosLineString) {
     EXPECT_EQ(out.shape->entity, HX_ENTITY_SIMPLE_LINE);
     const std::vector<P> got = pointsOf(out.shape);
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ((std::set<Key>{{got[0].x, got[0].y}, {got[1].x, got[1].y}}), geosVertices(ctx, hull.get()));
+    EXPECT_EQ((std::set<Key>{{got[0].x, got[0].y}, {got[1].x, got[1].y}}),
+              geosVertices(ctx, hull.get()));
   }
 }
 
@@ -167,14 +170,17 @@ TEST_F(DeriveGeos, DistanceAgainstGeosDistanceWithin071_300Pairs) {
     const int64_t cx = centre(rng), cy = centre(rng);
     const hxtest::GeosDeleter none{ctx};
     if (k == 0) {
-      const std::vector<Polygon> p{hxtest::starPolygon(rng, 8 + count(rng) * 10, count(rng) - 1, cx, cy, radius(rng))};
-      Operand o{HX_ENTITY_AREA, hxtest::areaPoints(p), hxtest::geosArea(ctx, p), GeosGeometry(nullptr, none)};
+      const std::vector<Polygon> p{
+          hxtest::starPolygon(rng, 8 + count(rng) * 10, count(rng) - 1, cx, cy, radius(rng))};
+      Operand o{HX_ENTITY_AREA, hxtest::areaPoints(p), hxtest::geosArea(ctx, p),
+                GeosGeometry(nullptr, none)};
       o.boundary.reset(GEOSBoundary_r(ctx, o.shape.get()));
       return o;
     }
     Operand o{HX_ENTITY_POINT, {}, GeosGeometry(nullptr, none), GeosGeometry(nullptr, none)};
     if (k == 1) {
-      const hxtest::Run walk = hxtest::randomWalk(rng, 5 + count(rng) * 8, 4000, cx - 15000, cx + 15000);
+      const hxtest::Run walk =
+          hxtest::randomWalk(rng, 5 + count(rng) * 8, 4000, cx - 15000, cx + 15000);
       o = Operand{HX_ENTITY_LINE, walk, hxtest::geosLine(ctx, {walk}), GeosGeometry(nullptr, none)};
     } else {
       for (int i = count(rng); i > 0; --i) o.points.push_back({cx + off(rng), cy + off(rng)});
@@ -190,11 +196,12 @@ TEST_F(DeriveGeos, DistanceAgainstGeosDistanceWithin071_300Pairs) {
     ASSERT_EQ(sb.rc, HX_OK);
     for (int inside : {1, 0}) {
       double want = 0, got = -1;
-      ASSERT_EQ(GEOSDistance_r(ctx, inside ? a.shape.get() : a.boundary.get(), inside ? b.shape.get() : b.boundary.get(),
-                               &want),
+      ASSERT_EQ(GEOSDistance_r(ctx, inside ? a.shape.get() : a.boundary.get(),
+                               inside ? b.shape.get() : b.boundary.get(), &want),
                 1);
       ASSERT_EQ(HxShapeCalculateDistance(sa.get(), sb.get(), &got, inside), HX_OK) << "pair " << i;
-      EXPECT_NEAR(got, want / kUnits, kGridTolerance / kUnits) << "seed " << seed << " pair " << i << " inside " << inside;
+      EXPECT_NEAR(got, want / kUnits, kGridTolerance / kUnits)
+          << "seed " << seed << " pair " << i << " inside " << inside;
     }
   }
 }
@@ -206,14 +213,16 @@ TEST_F(DeriveGeos, LabelPointsLieInsideTheirAreas_200Areas) {
   GEOSContextHandle_t ctx = geos.get();
   std::uniform_int_distribution<int> n(8, 80), holes(0, 4);
   for (int i = 0; i < 200; ++i) {
-    const std::vector<Polygon> p{i % 2 ? hxtest::starPolygon(rng, n(rng), holes(rng), 50000, 50000, 30000)
-                                       : hxtest::latticePolygon(rng, n(rng) / 8 + 2, 6, 1000, 1000, 4000)};
+    const std::vector<Polygon> p{
+        i % 2 ? hxtest::starPolygon(rng, n(rng), holes(rng), 50000, 50000, 30000)
+              : hxtest::latticePolygon(rng, n(rng) / 8 + 2, 6, 1000, 1000, 4000)};
     GridShape s(HX_ENTITY_AREA, hxtest::areaPoints(p));
     ASSERT_EQ(s.rc, HX_OK) << "area " << i;
     HxSimplePoint label{};
     ASSERT_EQ(HxShapeGenerateLabelPoint(s.get(), &label), HX_OK) << "area " << i;
     GeosGeometry area = hxtest::geosArea(ctx, p);
-    GeosGeometry at(GEOSGeom_createPointFromXY_r(ctx, label.x * kUnits, label.y * kUnits), hxtest::GeosDeleter{ctx});
+    GeosGeometry at(GEOSGeom_createPointFromXY_r(ctx, label.x * kUnits, label.y * kUnits),
+                    hxtest::GeosDeleter{ctx});
     EXPECT_EQ(GEOSContains_r(ctx, area.get(), at.get()), 1) << "seed " << seed << " area " << i;
   }
 }
@@ -232,7 +241,8 @@ std::vector<std::vector<Run>> partsOf(const HxShape *s) {
     }
     Run ring{start};
     int32_t j = i + 1;
-    while (j < s->numPoints && !(s->points[j].x == start.x && s->points[j].y == start.y)) ring.push_back(s->points[j++]);
+    while (j < s->numPoints && !(s->points[j].x == start.x && s->points[j].y == start.y))
+      ring.push_back(s->points[j++]);
     if (j < s->numPoints) ring.push_back(s->points[j]);
     parts.back().push_back(ring);
     i = j + 1;
@@ -263,7 +273,7 @@ struct BufferCase {
   int entity;
   std::vector<P> points;
   GeosGeometry geos;
-  double distance; // world units
+  double distance;  // world units
 };
 
 // Each buffer at 96 points per circle beside GEOS's at quadSegs 24: area
@@ -271,7 +281,8 @@ struct BufferCase {
 // (inner ones); nil where GEOS's is empty. An input that reaches the
 // envelope fallback is named: its buffer fails the area check.
 void compareBuffers(GEOSContextHandle_t ctx, const std::vector<BufferCase> &cases, unsigned seed) {
-  std::printf("seed %u, %zu shapes, 96 points per circle against quadSegs 24, area within 0.5 %%\n", seed, cases.size());
+  std::printf("seed %u, %zu shapes, 96 points per circle against quadSegs 24, area within 0.5 %%\n",
+              seed, cases.size());
   const hxtest::GeosDeleter del{ctx};
   hxs::derive::setBufferServices(&kCounted);
   GEOSBufferParams *params = GEOSBufferParams_create_r(ctx);
@@ -296,7 +307,8 @@ void compareBuffers(GEOSContextHandle_t ctx, const std::vector<BufferCase> &case
     EXPECT_EQ(GEOSisValid_r(ctx, got.get()), 1) << c.what;
     double gotArea = 0;
     GEOSArea_r(ctx, got.get(), &gotArea);
-    EXPECT_NEAR(gotArea, wantArea, 0.005 * wantArea) << "seed " << seed << " " << c.what << " at " << c.distance;
+    EXPECT_NEAR(gotArea, wantArea, 0.005 * wantArea)
+        << "seed " << seed << " " << c.what << " at " << c.distance;
     if (c.distance > 0) {
       EXPECT_EQ(GEOSCovers_r(ctx, got.get(), c.geos.get()), 1) << c.what;
     } else {
@@ -316,29 +328,33 @@ TEST_F(DeriveGeos, BufferAgainstGeosBufferWithParams_Area05Percent_60Shapes) {
   std::vector<BufferCase> cases;
   for (int i = 0; i < 30; ++i) {
     const hxtest::Run walk = hxtest::randomWalk(rng, 4 + i, 6000, 20000, 80000);
-    cases.push_back({"line " + std::to_string(i), HX_ENTITY_LINE, walk, hxtest::geosLine(ctx, {walk}), distance(rng)});
+    cases.push_back({"line " + std::to_string(i), HX_ENTITY_LINE, walk,
+                     hxtest::geosLine(ctx, {walk}), distance(rng)});
   }
   for (int i = 0; i < 10; ++i) {
     std::vector<P> pts;
     for (int k = 0; k <= i; ++k) pts.push_back({coord(rng), coord(rng)});
-    cases.push_back({"points " + std::to_string(i), i ? 257 : HX_ENTITY_POINT, pts, hxtest::geosMultiPoint(ctx, pts),
-                     distance(rng)});
+    cases.push_back({"points " + std::to_string(i), i ? 257 : HX_ENTITY_POINT, pts,
+                     hxtest::geosMultiPoint(ctx, pts), distance(rng)});
   }
   // Rectilinear areas with square holes, outer and inner buffers.
   for (int i = 0; i < 16; ++i) {
     const std::vector<Polygon> p{hxtest::latticePolygon(rng, 2 + i % 6, 6, 10000, 10000, 8000)};
     const double d = (i % 2 ? 1 : -1) * distance(rng) / 4;
-    cases.push_back({"lattice " + std::to_string(i), HX_ENTITY_AREA, hxtest::areaPoints(p), hxtest::geosArea(ctx, p), d});
+    cases.push_back({"lattice " + std::to_string(i), HX_ENTITY_AREA, hxtest::areaPoints(p),
+                     hxtest::geosArea(ctx, p), d});
   }
   // Degenerate inputs: a two-point line, a line that doubles back on itself,
   // repeated points, and an inner buffer wider than the area.
-  const hxtest::Run two{{30000, 30000}, {30000, 30001}}, back{{30000, 30000}, {60000, 30000}, {40000, 30000}};
+  const hxtest::Run two{{30000, 30000}, {30000, 30001}},
+      back{{30000, 30000}, {60000, 30000}, {40000, 30000}};
   cases.push_back({"two-point line", HX_ENTITY_LINE, two, hxtest::geosLine(ctx, {two}), 3});
   cases.push_back({"line doubling back", HX_ENTITY_LINE, back, hxtest::geosLine(ctx, {back}), 2});
   const std::vector<P> same{{40000, 40000}, {40000, 40000}, {40000, 40000}};
   cases.push_back({"repeated points", 257, same, hxtest::geosMultiPoint(ctx, same), 4});
   const std::vector<Polygon> small{{hxtest::ccw(40000, 40000, 6000), {}}};
-  cases.push_back({"consumed area", HX_ENTITY_AREA, hxtest::areaPoints(small), hxtest::geosArea(ctx, small), -3.5});
+  cases.push_back({"consumed area", HX_ENTITY_AREA, hxtest::areaPoints(small),
+                   hxtest::geosArea(ctx, small), -3.5});
   compareBuffers(ctx, cases, seed);
 }
 
@@ -355,7 +371,8 @@ TEST_F(DeriveGeos, DISABLED_BufferOfStarAreasAgainstGeosBufferWithParams_Area05P
   for (int i = 0; i < 20; ++i) {
     const std::vector<Polygon> p{hxtest::starPolygon(rng, 12 + 4 * i, i % 3, 50000, 50000, 25000)};
     const double d = (i % 2 ? 1 : -1) * distance(rng);
-    cases.push_back({"star " + std::to_string(i), HX_ENTITY_AREA, hxtest::areaPoints(p), hxtest::geosArea(ctx, p), d});
+    cases.push_back({"star " + std::to_string(i), HX_ENTITY_AREA, hxtest::areaPoints(p),
+                     hxtest::geosArea(ctx, p), d});
   }
   compareBuffers(ctx, cases, seed);
 }

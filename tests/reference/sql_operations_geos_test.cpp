@@ -1,6 +1,6 @@
 // The operation routines of the SQL functions against GEOS on seeded
 // integer-grid shapes (units 1): ST_Boundary of multilines as point sets
-// (exact), the dimension ST_Intersection answers (the highest piece GEOS
+// (exact), convex hull areas of point sets (exact), the dimension ST_Intersection answers (the highest piece GEOS
 // finds), and the areas of ST_Union and ST_Difference (within one unit
 // times the perimeters, where crossings are rounded to the grid).
 #include <gtest/gtest.h>
@@ -90,6 +90,32 @@ TEST_F(SqlOperationsGeosTest, BoundaryOfMultilinesAsPointSets_2000SeededExact) {
     EXPECT_EQ(sortedPoints(result.points()), sortedPoints(geosPoints(geos.get(), boundary.get())))
         << "sample " << sample;
     EXPECT_EQ(result.get()->entity, result.get()->numPoints > 0 ? HX_ENTITY_POINT | HX_ENTITY_MULTIPART : 0);
+  }
+}
+
+// The hull's vertices are input points, so its area is exact on the grid.
+TEST_F(SqlOperationsGeosTest, ConvexHullAreaOfPointSets_300SeededExact) {
+  constexpr unsigned kSeed = 4618;
+  constexpr int kSamples = 300;
+  std::printf("seed %u, %d point sets\n", kSeed, kSamples);
+  std::mt19937_64 rng(kSeed);
+  std::uniform_int_distribution<int64_t> coordinate(0, 1000);
+  for (int sample = 0; sample < kSamples; ++sample) {
+    std::vector<P> points(20);
+    for (P &p : points) p = {coordinate(rng), coordinate(rng)};
+    std::sort(points.begin(), points.end(), [](const P &a, const P &b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    points.erase(std::unique(points.begin(), points.end(), [](const P &a, const P &b) { return a.x == b.x && a.y == b.y; }),
+                 points.end());
+    hxtest::VerifiedShape ours(HX_ENTITY_POINT | HX_ENTITY_MULTIPART, points);
+    ASSERT_EQ(ours.verify, 0);
+    LiveShape hull(0, {});
+    ASSERT_EQ(S_st_convexhull(nullptr, ours.get(), hull.get()), 0);
+    GeosGeometry theirs(GEOSConvexHull_r(geos.get(), hxtest::geosMultiPoint(geos.get(), points).get()),
+                        hxtest::GeosDeleter{geos.get()});
+    double area = 0;
+    GEOSArea_r(geos.get(), theirs.get(), &area);
+    EXPECT_EQ(hull.get()->entity, HX_ENTITY_AREA) << "sample " << sample;
+    EXPECT_DOUBLE_EQ(std::fabs(HxsShapeArea(hull.get())), area) << "sample " << sample;
   }
 }
 

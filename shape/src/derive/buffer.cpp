@@ -7,12 +7,12 @@
 
 #include "buffer_services.hpp"
 #include "hx_derive.h"
-#include "output.hpp"
 #include "hx_status.h"
 #include "hxs_buffer.h"
 #include "hxs_convert.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
+#include "output.hpp"
 #include "shape/src/core/generate_common.hpp"
 #include "shape/src/operations/operations.hpp"
 
@@ -25,7 +25,9 @@ const BufferServices *gServices = &kLibraryServices;
 }  // namespace
 
 const BufferServices &bufferServices() { return *gServices; }
-void setBufferServices(const BufferServices *services) { gServices = services ? services : &kLibraryServices; }
+void setBufferServices(const BufferServices *services) {
+  gServices = services ? services : &kLibraryServices;
+}
 
 }  // namespace hxs::derive
 
@@ -69,7 +71,8 @@ int envelopeBuffer(const Request &r, HxShape *shape, double m, HxShape *out) {
   if (int rc = rect.create(shape->coordRef)) return rc;
   if (int rc = HxsShapeAllocate(rect.get(), 5, 0, 0)) return rc;
   const HxIntEnvelope &e = shape->envelope;
-  const HxSimpleIntPoint corners[5] = {{e.xmin, e.ymin}, {e.xmax, e.ymin}, {e.xmax, e.ymax}, {e.xmin, e.ymax}, {e.xmin, e.ymin}};
+  const HxSimpleIntPoint corners[5] = {
+      {e.xmin, e.ymin}, {e.xmax, e.ymin}, {e.xmax, e.ymax}, {e.xmin, e.ymax}, {e.xmin, e.ymin}};
   for (int i = 0; i < 5; ++i) rect.get()->points[i] = corners[i];
   rect.get()->numPoints = 5;
   rect.get()->entity = HX_ENTITY_AREA;
@@ -91,7 +94,8 @@ int buffered(const Request &r, HxShape *shape, double distance, HxShape *out) {
   // place on the grid, as for a coordinate.
   if (std::isnan(distance)) return HX_E_COORD_OUT_OF_BOUNDS;
   int64_t units = 0;
-  if (int rc = HxsValueToSystem(0, shape->coordRef->xyUnits, std::fabs(distance), &units)) return rc;
+  if (int rc = HxsValueToSystem(0, shape->coordRef->xyUnits, std::fabs(distance), &units))
+    return rc;
   const double m = distance < 0 ? -static_cast<double>(units) : static_cast<double>(units);
 
   Attempt last;
@@ -108,14 +112,17 @@ int buffered(const Request &r, HxShape *shape, double distance, HxShape *out) {
 
 }  // namespace
 
-int HxShapeGenerateBufferEx(HxShape *shape, double distance, int pointsPerCircle, int maxPoints, HxShape *out) {
+int HxShapeGenerateBufferEx(HxShape *shape, double distance, int pointsPerCircle, int maxPoints,
+                            HxShape *out) {
   if (!HxsShapeIsActive(shape) || !HxsShapeIsActive(out)) return HX_E_INVALID_SHAPE_OBJECT;
-  if (pointsPerCircle < HX_BUFFER_MIN_POINTS_PER_CIRCLE || pointsPerCircle > HX_BUFFER_MAX_POINTS_PER_CIRCLE ||
-      pointsPerCircle % 4 != 0 || maxPoints < 1)
+  if (pointsPerCircle < HX_BUFFER_MIN_POINTS_PER_CIRCLE ||
+      pointsPerCircle > HX_BUFFER_MAX_POINTS_PER_CIRCLE || pointsPerCircle % 4 != 0 ||
+      maxPoints < 1)
     return HX_E_INVALID_VALUE;
   if (S_ShapeIsReadOnly(out)) return HX_E_READ_ONLY;
   const Request r{hxs::derive::bufferServices(), pointsPerCircle, maxPoints};
-  return hxs::derive::intoOutput(shape, out, [&](HxShape *target) { return buffered(r, shape, distance, target); });
+  return hxs::derive::intoOutput(
+      shape, out, [&](HxShape *target) { return buffered(r, shape, distance, target); });
 }
 
 int HxShapeGenerateBuffer(HxShape *shape, double distance, int maxPoints, HxShape *out) {

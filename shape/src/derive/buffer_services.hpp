@@ -10,7 +10,8 @@ namespace hxs::derive {
 struct BufferServices {
   // As HxsShapeBuffer: the buffer of shape at signed system-unit distance d
   // into result, whose arrays hold maxPoints points.
-  int (*buffer)(const HxShape *shape, double d, HxShape *result, int pointsPerCircle, int maxPoints);
+  int (*buffer)(const HxShape *shape, double d, HxShape *result, int pointsPerCircle,
+                int maxPoints);
   // As HxsShapeVerify.
   int (*verify)(HxShape *shape);
 };

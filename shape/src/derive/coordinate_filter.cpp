@@ -1,12 +1,12 @@
 // The coordinate filter as a shape: a plain copy whose paths are
 // generalised in place, then verified.
 #include "hx_derive.h"
-#include "output.hpp"
 #include "hx_status.h"
 #include "hxs_buffer.h"
 #include "hxs_parametric.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
+#include "output.hpp"
 #include "shape/src/operations/operations.hpp"
 
 namespace {
@@ -33,5 +33,6 @@ int filtered(HxShape *shape, double tolerance, HxShape *out) {
 int HxShapeFilterCoordinates(HxShape *shape, double tolerance, HxShape *out) {
   if (!HxsShapeIsActive(shape) || !HxsShapeIsActive(out)) return HX_E_INVALID_SHAPE_OBJECT;
   if (S_ShapeIsReadOnly(out)) return HX_E_READ_ONLY;
-  return hxs::derive::intoOutput(shape, out, [&](HxShape *target) { return filtered(shape, tolerance, target); });
+  return hxs::derive::intoOutput(
+      shape, out, [&](HxShape *target) { return filtered(shape, tolerance, target); });
 }

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "hx_derive.h"
-#include "output.hpp"
 #include "hx_status.h"
 #include "hxs_constructive.h"
 #include "hxs_kernel.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
+#include "output.hpp"
 #include "shape/src/core/generate_common.hpp"
 #include "shape/src/operations/operations.hpp"
 
@@ -18,8 +18,12 @@ namespace {
 using namespace hxs::ops;
 using hxs::generate::dropArrays;
 
-bool lexLess(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
-bool samePoint(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x == b.x && a.y == b.y; }
+bool lexLess(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+  return a.x != b.x ? a.x < b.x : a.y < b.y;
+}
+bool samePoint(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+  return a.x == b.x && a.y == b.y;
+}
 
 // A hull ring without area holds collinear points (the hull keeps the
 // points on its sides): the segment between its two extremes, or one
@@ -47,7 +51,8 @@ HxIntEnvelope pointEnvelope(const HxShape *shape) {
   for (int32_t i = 0; i < shape->numPoints; ++i) {
     const HxSimpleIntPoint &p = shape->points[i];
     if (isSeparator(p)) continue;
-    e = {std::min(e.xmin, p.x), std::min(e.ymin, p.y), std::max(e.xmax, p.x), std::max(e.ymax, p.y)};
+    e = {std::min(e.xmin, p.x), std::min(e.ymin, p.y), std::max(e.xmax, p.x),
+         std::max(e.ymax, p.y)};
   }
   return e;
 }
@@ -63,7 +68,8 @@ int hullOf(HxShape *shape, HxShape *out) {
   if (HxShapeIsParametric(shape)) points.envelope = pointEnvelope(shape);
   if (int rc = HxsCvexHull(&points, out)) return asInvalidShape(rc);
   // One point, or a ring closing over two.
-  if (out->numPoints <= 3 || HxsShellArea(out->points, out->points + out->numPoints - 1) == 0) collapse(out);
+  if (out->numPoints <= 3 || HxsShellArea(out->points, out->points + out->numPoints - 1) == 0)
+    collapse(out);
   HxsShapeSetCalcFlags(out, 0);
   if (int rc = HxsShapeVerify(out)) return asInvalidShape(rc);
   return HxShapeSetCoordRef(out, shape->coordRef);
@@ -74,7 +80,8 @@ int hullOf(HxShape *shape, HxShape *out) {
 int copyOf(HxShape *shape, HxShape *out) {
   if (int rc = copyInto(shape, out)) return rc;
   dropArrays(out, false, false);
-  if (out->numPoints == 2 && !samePoint(out->points[0], out->points[1])) out->entity = HX_ENTITY_SIMPLE_LINE;
+  if (out->numPoints == 2 && !samePoint(out->points[0], out->points[1]))
+    out->entity = HX_ENTITY_SIMPLE_LINE;
   return HX_OK;
 }
 
@@ -94,5 +101,6 @@ int convexHull(HxShape *shape, HxShape *out) {
 int HxShapeGenerateConvexHull(HxShape *shape, HxShape *out) {
   if (!HxsShapeIsActive(shape) || !HxsShapeIsActive(out)) return HX_E_INVALID_SHAPE_OBJECT;
   if (S_ShapeIsReadOnly(out)) return HX_E_READ_ONLY;
-  return hxs::derive::intoOutput(shape, out, [&](HxShape *target) { return convexHull(shape, target); });
+  return hxs::derive::intoOutput(shape, out,
+                                 [&](HxShape *target) { return convexHull(shape, target); });
 }

@@ -45,7 +45,8 @@ int labelOnGrid(HxShape *shape, HxSimpleIntPoint *at) {
       if (rc == HX_E_INVALID_SHAPE) *at = shape->points[0];
       return rc == HX_E_INVALID_SHAPE ? HX_OK : rc;
     }
-    default: return HX_E_INVALID_ENTITY_TYPE;
+    default:
+      return HX_E_INVALID_ENTITY_TYPE;
   }
 }
 
@@ -64,5 +65,6 @@ int HxShapeGenerateLabelPoint(HxShape *shape, HxSimplePoint *point) {
   if (int rc = validEnvelope(shape)) return rc;
   HxSimpleIntPoint at{};
   if (int rc = labelOnGrid(shape, &at)) return rc;
-  return HxsSimplePointsToPlane(shape->coordRef, 1, 0, &at, nullptr, nullptr, point, nullptr, nullptr);
+  return HxsSimplePointsToPlane(shape->coordRef, 1, 0, &at, nullptr, nullptr, point, nullptr,
+                                nullptr);
 }

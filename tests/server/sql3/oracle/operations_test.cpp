@@ -208,10 +208,11 @@ TEST_F(OperationsTest, BufferHullAndPointOnSurface) {
   } else {
     EXPECT_EQ(buffer.rfind("POLYGON", 0), 0u) << buffer;
     EXPECT_NEAR(lastArea, 100 + 40 + 3.14159, 0.05);
-    // 1,400 circles of 96 points apart from each other pass 125,000 points.
-    std::string points = "MULTIPOINT (0 0";
-    for (int k = 1; k < 1400; ++k) points += ", " + std::to_string(10 * (k % 40)) + " " + std::to_string(10 * (k / 40));
-    EXPECT_EQ(geomOp(s, kBuffer, stored(s, points + ")"), 1.0), "raised 20803: ST_Buffer: Too many points.\n");
+    // A zigzag of 3,000 sharp turns: an arc of some 45 points round each
+    // turn passes 125,000 points.
+    std::string zigzag = "LINESTRING (0 0";
+    for (int k = 1; k < 3000; ++k) zigzag += ", " + std::to_string(10 * k) + (k % 2 ? " 100" : " 0");
+    EXPECT_EQ(geomOp(s, kBuffer, stored(s, zigzag + ")"), 1.0), "raised 20803: ST_Buffer: Too many points.\n");
   }
   // GEOS: POLYGON ((0 0, 0 4, 4 0, 0 0)) for the hull of these points.
   const std::string hull = geomOp(s, kConvexHull, stored(s, "MULTIPOINT (0 0, 4 0, 2 1, 0 4)"));

@@ -48,7 +48,8 @@ int scriptedBuffer(const HxShape *shape, double d, HxShape *result, int, int max
   const int answer = n < s.bufferAnswers.size() ? s.bufferAnswers[n] : HX_OK;
   if (maxPoints < 5) return HX_E_TOO_MANY_POINTS;
   const HxIntEnvelope &e = shape->envelope;
-  const int64_t cx = (e.xmin + e.xmax) / 2, cy = (e.ymin + e.ymax) / 2, r = static_cast<int64_t>(std::fabs(d));
+  const int64_t cx = (e.xmin + e.xmax) / 2, cy = (e.ymin + e.ymax) / 2,
+                r = static_cast<int64_t>(std::fabs(d));
   const std::vector<P> ring = ccw(cx - r, cy - r, 2 * r);
   for (size_t i = 0; i < ring.size(); ++i) result->points[i] = ring[i];
   result->entity = HX_ENTITY_AREA;
@@ -99,9 +100,15 @@ TEST_F(Buffer, ArgumentRules) {
   EXPECT_EQ(HxShapeGenerateBufferEx(line.get(), 1, 96, 100, &dead), HX_E_INVALID_SHAPE_OBJECT);
   const struct {
     int perCircle, limit, want;
-  } cases[] = {{100, 100, HX_E_INVALID_VALUE}, {94, 100, HX_E_INVALID_VALUE}, {4, 100, HX_E_INVALID_VALUE},
-               {0, 100, HX_E_INVALID_VALUE},   {96, 0, HX_E_INVALID_VALUE},   {8, -5, HX_E_INVALID_VALUE},
-               {8, 100, HX_OK},                 {96, 100, HX_OK},              {12, 5, HX_OK}};
+  } cases[] = {{100, 100, HX_E_INVALID_VALUE},
+               {94, 100, HX_E_INVALID_VALUE},
+               {4, 100, HX_E_INVALID_VALUE},
+               {0, 100, HX_E_INVALID_VALUE},
+               {96, 0, HX_E_INVALID_VALUE},
+               {8, -5, HX_E_INVALID_VALUE},
+               {8, 100, HX_OK},
+               {96, 100, HX_OK},
+               {12, 5, HX_OK}};
   for (const auto &c : cases)
     EXPECT_EQ(HxShapeGenerateBufferEx(line.get(), 1, c.perCircle, c.limit, out.get()), c.want)
         << c.perCircle << " per circle, limit " << c.limit;
@@ -138,7 +145,8 @@ TEST_F(Buffer, TheDistanceGoesOnTheGridWithItsSign) {
   EXPECT_EQ(out.get()->entity, HX_ENTITY_AREA);
 
   // Off the grid, or not a number.
-  for (double d : {1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+  for (double d :
+       {1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
     EXPECT_EQ(HxShapeGenerateBuffer(line.get(), d, 10, out.get()), HX_E_COORD_OUT_OF_BOUNDS) << d;
   EXPECT_EQ(script.calls.size(), 2u);
 }
@@ -151,11 +159,13 @@ TEST_F(Buffer, ResultsThatNeverVerifyFallBackToTheEnvelope) {
     script.verifyAnswer = (m > 0) ? HX_E_INVALID_SHAPE : HX_E_FALSE;
     Out out;
     ASSERT_EQ(HxShapeGenerateBuffer(line.get(), distance, 100, out.get()), HX_OK);
-    EXPECT_EQ(distances(), (std::vector<double>{m, m + 50, m + 100, m + 150, m + 200, m})) << distance;
+    EXPECT_EQ(distances(), (std::vector<double>{m, m + 50, m + 100, m + 150, m + 200, m}))
+        << distance;
     // The last is the envelope rectangle, counter-clockwise from its minimum.
     ASSERT_EQ(script.calls.size(), 6u);
     EXPECT_EQ(script.calls[5].shape,
-              (std::vector<P>{{10000, 10000}, {20000, 10000}, {20000, 16000}, {10000, 16000}, {10000, 10000}}));
+              (std::vector<P>{
+                  {10000, 10000}, {20000, 10000}, {20000, 16000}, {10000, 16000}, {10000, 10000}}));
     EXPECT_EQ(script.calls[0].shape, kLine);
     EXPECT_EQ(out.get()->entity, HX_ENTITY_AREA);
   }
@@ -181,13 +191,28 @@ TEST_F(Buffer, FailuresLeaveTheOutputNil) {
     size_t attempts;
   } cases[] = {
       {"nodes never ordered", {-666, -777, -666, -666, -777}, 0, 0, HX_E_NODE_ANGLE, 5},
-      {"nodes unordered after failed verifications", {0, 0, 0, 0, -666}, 4, HX_E_INVALID_SHAPE, HX_E_NODE_DEGREE, 5},
+      {"nodes unordered after failed verifications",
+       {0, 0, 0, 0, -666},
+       4,
+       HX_E_INVALID_SHAPE,
+       HX_E_NODE_DEGREE,
+       5},
       {"buffer out of bounds", {HX_E_BUFFER_OUT_OF_BOUNDS}, 0, 0, HX_E_BUFFER_OUT_OF_BOUNDS, 1},
-      {"over the point limit on a retry", {-777, HX_E_TOO_MANY_POINTS}, 0, 0, HX_E_TOO_MANY_POINTS, 2},
+      {"over the point limit on a retry",
+       {-777, HX_E_TOO_MANY_POINTS},
+       0,
+       0,
+       HX_E_TOO_MANY_POINTS,
+       2},
       {"self-intersecting result", {}, 1, HX_E_SELF_INTERSECTING, HX_E_SELF_INTERSECTING, 1},
       {"broken result", {}, 1, HX_E_SHAPE_INTEGRITY, HX_E_INVALID_SHAPE, 1},
       {"envelope rectangle fails too", {}, 6, HX_E_FALSE, HX_E_INVALID_SHAPE, 5},
-      {"envelope buffer fails", {0, 0, 0, 0, 0, HX_E_TOO_MANY_POINTS}, 5, HX_E_FALSE, HX_E_TOO_MANY_POINTS, 6},
+      {"envelope buffer fails",
+       {0, 0, 0, 0, 0, HX_E_TOO_MANY_POINTS},
+       5,
+       HX_E_FALSE,
+       HX_E_TOO_MANY_POINTS,
+       6},
   };
   for (const auto &c : cases) {
     script = {};
@@ -221,7 +246,8 @@ TEST_F(Buffer, TheOutputMayBeTheShape) {
 // With the scripted services (through the envelope fallback) and with the
 // library's own.
 TEST_F(Buffer, EveryAllocationFailureLeavesTheOutputNil) {
-  for (const hxs::derive::BufferServices *services : {&kScripted, static_cast<const hxs::derive::BufferServices *>(nullptr)}) {
+  for (const hxs::derive::BufferServices *services :
+       {&kScripted, static_cast<const hxs::derive::BufferServices *>(nullptr)}) {
     hxs::derive::setBufferServices(services);
     int nth = 1;
     for (;; ++nth) {

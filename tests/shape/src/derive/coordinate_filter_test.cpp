@@ -31,10 +31,20 @@ TEST_F(CoordinateFilter, PathsAreGeneralisedAndVerified) {
     std::vector<P> want;
   } cases[] = {
       {"two points are copied", HX_ENTITY_LINE, {{0, 0}, {9, 9}}, 100, {{0, 0}, {9, 9}}},
-      {"a bend within the tolerance goes", HX_ENTITY_LINE, {{10, 10}, {15, 11}, {20, 10}, {30, 30}}, 1,
+      {"a bend within the tolerance goes",
+       HX_ENTITY_LINE,
+       {{10, 10}, {15, 11}, {20, 10}, {30, 30}},
+       1,
        {{10, 10}, {20, 10}, {30, 30}}},
-      {"a bend beyond it stays", HX_ENTITY_LINE, {{10, 10}, {15, 11}, {20, 10}}, 0.5, {{10, 10}, {15, 11}, {20, 10}}},
-      {"mid-edge points of a square", HX_ENTITY_AREA, {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {0, 0}}, 0,
+      {"a bend beyond it stays",
+       HX_ENTITY_LINE,
+       {{10, 10}, {15, 11}, {20, 10}},
+       0.5,
+       {{10, 10}, {15, 11}, {20, 10}}},
+      {"mid-edge points of a square",
+       HX_ENTITY_AREA,
+       {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {0, 0}},
+       0,
        {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}},
   };
   for (const auto &c : cases) {

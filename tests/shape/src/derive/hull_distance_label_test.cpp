@@ -32,9 +32,16 @@ TEST_F(Derive, HullOfDegeneratePointSets) {
     int wantEntity;
     std::vector<P> want;
   } cases[] = {
-      {"three collinear points", 257, {{5, 0}, {0, 0}, {10, 0}}, HX_ENTITY_SIMPLE_LINE, {{0, 0}, {10, 0}}},
-      {"a diagonal run, extremes inside the list", HX_ENTITY_LINE, {{4, 4}, {1, 1}, {9, 9}, {2, 2}, {7, 7}},
-       HX_ENTITY_SIMPLE_LINE, {{1, 1}, {9, 9}}},
+      {"three collinear points",
+       257,
+       {{5, 0}, {0, 0}, {10, 0}},
+       HX_ENTITY_SIMPLE_LINE,
+       {{0, 0}, {10, 0}}},
+      {"a diagonal run, extremes inside the list",
+       HX_ENTITY_LINE,
+       {{4, 4}, {1, 1}, {9, 9}, {2, 2}, {7, 7}},
+       HX_ENTITY_SIMPLE_LINE,
+       {{1, 1}, {9, 9}}},
       {"a vertical run", 257, {{3, 8}, {3, 1}, {3, 5}}, HX_ENTITY_SIMPLE_LINE, {{3, 1}, {3, 8}}},
       {"two distinct points", 257, {{1, 2}, {6, 3}}, HX_ENTITY_SIMPLE_LINE, {{1, 2}, {6, 3}}},
       {"one point", HX_ENTITY_POINT, {{4, 4}}, HX_ENTITY_POINT, {{4, 4}}},
@@ -115,7 +122,8 @@ TEST_F(Derive, DistanceInWorldUnits) {
 
   // A point 2 inside a square of side 10: distance 0 inside, else to the
   // nearest side.
-  Shape square(HX_ENTITY_AREA, ccw(0, 0, 10000), 1000), inner(HX_ENTITY_POINT, {{2000, 5000}}, 1000);
+  Shape square(HX_ENTITY_AREA, ccw(0, 0, 10000), 1000),
+      inner(HX_ENTITY_POINT, {{2000, 5000}}, 1000);
   ASSERT_EQ(HxShapeCalculateDistance(inner.get(), square.get(), &d, 1), HX_OK);
   EXPECT_EQ(d, 0.0);
   ASSERT_EQ(HxShapeCalculateDistance(inner.get(), square.get(), &d, 0), HX_OK);
@@ -133,7 +141,11 @@ TEST_F(Derive, LabelPointByKind) {
       // Envelope (0, 0)-(9, 7): the centre truncates to (4, 3), none of the points.
       {"multipoint", 257, {{0, 0}, {9, 0}, {0, 7}, {9, 7}}, true, {4, 3}},
       {"line", HX_ENTITY_LINE, {{0, 0}, {2, 0}, {2, 9}, {3, 9}}, true, {2, 4}},
-      {"simple line of equal segments, the first wins", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {4, 0}, {4, 4}}, true, {2, 0}},
+      {"simple line of equal segments, the first wins",
+       HX_ENTITY_SIMPLE_LINE,
+       {{0, 0}, {4, 0}, {4, 4}},
+       true,
+       {2, 0}},
       // Open ring: the inner-point search finds nothing, the first point names it.
       {"area without closure", HX_ENTITY_AREA, {{6, 6}, {16, 6}, {16, 16}, {6, 16}}, false, {6, 6}},
   };
@@ -196,11 +208,17 @@ TEST_F(Derive, EveryAllocationFailureIsReported) {
     bool outputNil;
   };
   const Op ops[] = {
-      {"hull", [](HxShape *line, HxShape *out) { return HxShapeGenerateConvexHull(line, out); }, true},
-      {"hull in place", [](HxShape *line, HxShape *) { return HxShapeGenerateConvexHull(line, line); }, false},
-      {"distance", [&](HxShape *, HxShape *) { return HxShapeCalculateDistance(inner.get(), square.get(), &d, 0); },
+      {"hull", [](HxShape *line, HxShape *out) { return HxShapeGenerateConvexHull(line, out); },
+       true},
+      {"hull in place",
+       [](HxShape *line, HxShape *) { return HxShapeGenerateConvexHull(line, line); }, false},
+      {"distance",
+       [&](HxShape *, HxShape *) {
+         return HxShapeCalculateDistance(inner.get(), square.get(), &d, 0);
+       },
        false},
-      {"label", [&](HxShape *, HxShape *) { return HxShapeGenerateLabelPoint(square.get(), &p); }, false},
+      {"label", [&](HxShape *, HxShape *) { return HxShapeGenerateLabelPoint(square.get(), &p); },
+       false},
   };
   for (const Op &op : ops) {
     int nth = 1;
