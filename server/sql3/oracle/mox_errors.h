@@ -166,6 +166,16 @@ enum MoxSqlCode {
 #define MOX_MSG_SHAPE_TO_WKB "Error converting shape to WKB format"
 #define MOX_MSG_WKB_WRITE "Error writing WKB_BLOB"
 
+/* The entry points of two geometries, each with its own reference. */
+#define MOX_MSG_NULL_SRID_SHAPE1 "Invalid SRID for primary shape."
+#define MOX_MSG_SPATIAL_REF_ARGS_SHAPE1 "Error converting Spatial Reference (SHAPE1)"
+#define MOX_MSG_SPATIAL_REF_ARGS_SHAPE2 "Error converting Spatial Reference (SHAPE2)"
+#define MOX_MSG_SPATIAL_REF_SHAPE2 "Error converting spatial reference (SHAPE2)"
+#define MOX_MSG_CHANGE_COORDREF_SHAPE2 "Error changing coordref (SHAPE2)"
+/* The second shape could not be brought into the first one's reference;
+   the database gives this number also to a NULL LOB locator. */
+#define MOX_E_CHANGE_COORDREF MOX_E_NULL_LOB_LOCATOR
+
 /* Size of the buffer an application error's text is formatted into. */
 #define MOX_RAISE_BUFFER_SIZE 8192
 

@@ -9,15 +9,8 @@
 #include "hx_export.h"
 #include "ociextp.h"
 
-/* 20012: the second geometry could not be copied or moved into the
-   first's reference. */
-#define MOX_E_CHANGE_COORDREF MOX_E_NULL_LOB_LOCATOR
-
 #define MOX_MSG_OPERATION_ARG "Error converting OCI Geom_Operation (operation)"
 #define MOX_MSG_SPATIAL_OPERATION_ARG "Error converting OCI datatype (operation)"
-#define MOX_MSG_SPATIAL_REF_ARGS_SHAPE2 "Error converting Spatial Reference (SHAPE2)"
-#define MOX_MSG_SPATIAL_REF_SHAPE2 "Error converting spatial reference (SHAPE2)"
-#define MOX_MSG_CHANGE_COORDREF_SHAPE2 "Error changing coordref (SHAPE2)"
 #define MOX_MSG_GEOM_OPERATION "Invalid Geom_Operation"
 #define MOX_MSG_SPATIAL_OPERATION "Invalid Spatial Operation function"
 #define MOX_MSG_SHAPE_TO_RECTANGLE "Error coverting shape into rectangle."

@@ -8,8 +8,6 @@
 #include "hx_export.h"
 #include "ociextp.h"
 
-#define MOX_MSG_NULL_SRID_SHAPE1 "Invalid SRID for primary shape."
-#define MOX_MSG_SPATIAL_REF_ARGS_SHAPE1 "Error converting Spatial Reference (SHAPE1)"
 #define MOX_MSG_NUMPTS2_ARG "Error converting OCI datatype (numpts2)"
 #define MOX_MSG_RELATION_ARG "Error converting OCI datatype (relation)"
 #define MOX_MSG_ENTITY1_ARG "Error converting OCI datatype (entity1)"
@@ -18,13 +16,6 @@
 #define MOX_MSG_GENERATE_SHAPE2 "Error generating shape. (SHAPE2)"
 #define MOX_MSG_RELATION_FUNCTION "Invalid Spatial Relation function"
 #define MOX_MSG_RELATE_MATRIX_NULL "ST_Relate matrix is NULL."
-#define MOX_MSG_SPATIAL_REF_ARGS_SHAPE2 "Error converting Spatial Reference (SHAPE2)"
-#define MOX_MSG_SPATIAL_REF_SHAPE2 "Error converting spatial reference (SHAPE2)"
-#define MOX_MSG_CHANGE_COORDREF_SHAPE2 "Error changing coordref (SHAPE2)"
-
-/* The second shape could not be brought into the first one's reference;
-   the database gives this number also to a NULL LOB locator. */
-#define MOX_E_CHANGE_COORDREF MOX_E_NULL_LOB_LOCATOR
 
 HX_EXTERN_C_BEGIN
 

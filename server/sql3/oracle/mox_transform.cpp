@@ -19,7 +19,6 @@
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
 #include "server/sql3/oracle/mox_call_args.hpp"
-#include "server/sql3/oracle/mox_spatial_relations.h"
 
 namespace {
 
