@@ -434,6 +434,26 @@ TEST(XmlObjects, FlagsChooseAuthoritiesDisplayNamesAndNames) {
   EXPECT_EQ(count(t, "num_values=\"6\""), 1) << t;
 }
 
+// Hostile descriptions reach the XML reader through the coordinate-system
+// facade and are refused with a reason.
+TEST(XmlObjects, HostileDescriptionsAreRefused) {
+  const std::string texts[] = {
+      "<" + std::string(40, 'G') + "/>",
+      std::string(200, '<'),
+      "<GEOGCS name=\"" + std::string(5000, 'x') + "\"/>",
+      std::string(70 * 8, ' ').replace(0, 0, [] {
+        std::string s;
+        for (int i = 0; i < 70; ++i) s += "<GEOGCS>";
+        return s;
+      }()),
+  };
+  for (const std::string &t : texts) {
+    qv_err err{};
+    EXPECT_EQ(qv_coordsys_from_string_errext(t.c_str(), &err), nullptr) << t.substr(0, 40);
+    EXPECT_EQ(err.severity, QV_SEV_ERROR) << t.substr(0, 40);
+  }
+}
+
 TEST(XmlObjects, WritingRefusesWhatIsNoObject) {
   char buf[64] = "x";
   EXPECT_EQ(qv_xml_object_to_buf(nullptr, nullptr, 0, sizeof buf, buf), -1);
@@ -446,3 +466,4 @@ TEST(XmlObjects, WritingRefusesWhatIsNoObject) {
 }
 
 }  // namespace
+
