@@ -46,6 +46,38 @@ T *as(void *object) {
 
 double inverse_flattening(double v) { return v != 0 && std::abs(v) > kNegligibleFlattening ? 1 / v : v; }
 
+// ---- Kinds held in a name and one number --------------------------------
+
+template <class T>
+struct number_kind {
+  const char *element;
+  const char *attr;
+  int missing;  // code when the number is absent
+  int (*is)(const void *);
+  double (*value)(const T *);
+  T *(*construct)(const char *, double, qv_err *);
+};
+
+constexpr number_kind<qv_primem> kPrimem{"PRIMEM",    "longitude",         msg::kMissingLongitude,
+                                         qv_primem_p, qv_primem_longitude, qv_primem_new_errext};
+constexpr number_kind<qv_parameter> kParameter{"PARAMETER",    "value",             msg::kMissingParameterValue,
+                                               qv_parameter_p, qv_parameter_value, qv_parameter_new_errext};
+
+template <class T>
+qv_xd *number_element(const number_kind<T> &k, void *object, const char *authority, int flags) {
+  if (!k.is(object)) return nullptr;
+  element_out out(object, k.element, authority, flags, name_rule::synonym);
+  out.attr_number(k.attr, k.value(as<T>(object)));
+  return out.finish();
+}
+
+template <const auto &K>
+void *build_number(qv_xd *e, const char *name, gathered &, int, qv_err *err) {
+  double value;
+  if (!required_number(e, K.attr, K.missing, value, err)) return nullptr;
+  return K.construct(name, value, err);
+}
+
 // ---- Units: one record, four kinds ---------------------------------------
 
 using unit_text_fn = char *(*)(const qv_unit *, char *);
@@ -147,39 +179,17 @@ void *qv_xml_xd_to_spheroid(qv_xd *element, int flags, qv_err *err) {
 }
 
 qv_xd *qv_xml_xd_from_primem(void *object, const char *authority, int flags) {
-  if (!qv_primem_p(object)) return nullptr;
-  element_out out(object, "PRIMEM", authority, flags, name_rule::synonym);
-  out.attr_number("longitude", qv_primem_longitude(as<qv_primem>(object)));
-  return out.finish();
+  return number_element(kPrimem, object, authority, flags);
 }
-
 void *qv_xml_xd_to_primem(qv_xd *element, int flags, qv_err *err) {
-  return read_element(
-      element, flags, err, kLeafRules,
-      [](qv_xd *e, const char *name, gathered &, int, qv_err *er) -> void * {
-        double longitude;
-        if (!required_number(e, "longitude", msg::kMissingLongitude, longitude, er)) return nullptr;
-        return qv_primem_new_errext(name, longitude, er);
-      },
-      {}, true);
+  return read_element(element, flags, err, kLeafRules, build_number<kPrimem>, {}, true);
 }
 
 qv_xd *qv_xml_xd_from_parameter(void *object, const char *authority, int flags) {
-  if (!qv_parameter_p(object)) return nullptr;
-  element_out out(object, "PARAMETER", authority, flags, name_rule::synonym);
-  out.attr_number("value", qv_parameter_value(as<qv_parameter>(object)));
-  return out.finish();
+  return number_element(kParameter, object, authority, flags);
 }
-
 void *qv_xml_xd_to_parameter(qv_xd *element, int flags, qv_err *err) {
-  return read_element(
-      element, flags, err, kLeafRules,
-      [](qv_xd *e, const char *name, gathered &, int, qv_err *er) -> void * {
-        double value;
-        if (!required_number(e, "value", msg::kMissingParameterValue, value, er)) return nullptr;
-        return qv_parameter_new_errext(name, value, er);
-      },
-      {}, true);
+  return read_element(element, flags, err, kLeafRules, build_number<kParameter>, {}, true);
 }
 
 // ---- Units -----------------------------------------------------------------

@@ -12,15 +12,11 @@
 #include "qv_memory.h"
 #include "qv_xml.h"
 #include "xml_memory.h"
+#include "xml_messages.h"
 
 namespace {
 
-constexpr const char *kCannotCreateParser = "Cannot create parser struct";
-constexpr const char *kErrorInRead = "Error in read";
-constexpr const char *kEmptyInput = "Empty input stream";
-constexpr const char *kNullStream = "NULL stream pointer";
-constexpr const char *kNullBuffer = "NULL buffer pointer";
-constexpr const char *kEmptyBuffer = "Empty buffer";
+using namespace qv::xml;
 
 struct reader_state {
   XML_Parser parser;
@@ -37,11 +33,6 @@ struct reader_state {
   const char *failure;
 };
 
-// Messages hold at most 255 characters whatever a path or expat says.
-void set_message(char *message, const char *format, const char *text = nullptr) {
-  std::snprintf(message, QV_VXML_MESSAGE_SIZE, format, text);
-}
-
 void strip(char *text) {
   size_t n = std::strlen(text);
   while (n > 0 && std::isspace(static_cast<unsigned char>(text[n - 1]))) --n;
@@ -56,10 +47,10 @@ void fail(reader_state &s, const char *why) {
 void XMLCALL begin_element(void *data, const XML_Char *name, const XML_Char **attributes) {
   auto &s = *static_cast<reader_state *>(data);
   if (s.failure) return;
-  if (++s.depth > QV_XD_MAX_DEPTH) return fail(s, "elements nested deeper than 64 levels");
-  if (std::strlen(name) >= QV_XD_NAME_SIZE) return fail(s, "element name longer than 31 characters");
+  if (++s.depth > QV_XD_MAX_DEPTH) return fail(s, kNestedTooDeep);
+  if (std::strlen(name) >= QV_XD_NAME_SIZE) return fail(s, kNameTooLong);
   qv_xd *node = qv_xd_new();
-  if (!node) return fail(s, "out of memory");
+  if (!node) return fail(s, kOutOfMemory);
   if (s.pending) {
     s.pending->kind = QV_XD_GROUP;
     qv_xd_add_item(s.current, s.pending);
@@ -73,7 +64,7 @@ void XMLCALL begin_element(void *data, const XML_Char *name, const XML_Char **at
   for (const XML_Char **a = attributes; a[0] && a[1]; a += 2) {
     // Too long a name or value is left out; only a failed allocation stops.
     if (std::strlen(a[0]) >= QV_XD_NAME_SIZE || std::strlen(a[1]) >= QV_XD_VALUE_SIZE || !*a[0]) continue;
-    if (qv_xd_add_attr(node, a[0], a[1]) != 0) return fail(s, "out of memory");
+    if (qv_xd_add_attr(node, a[0], a[1]) != 0) return fail(s, kOutOfMemory);
   }
 }
 
@@ -127,7 +118,7 @@ constexpr XML_Memory_Handling_Suite kMemory = {qv::xml::xml_malloc, qv::xml::xml
 
 void parse_error(const reader_state &s, char *message) {
   const char *why = s.failure ? s.failure : XML_ErrorString(XML_GetErrorCode(s.parser));
-  std::snprintf(message, QV_VXML_MESSAGE_SIZE, "line %d: col %d: %s",
+  std::snprintf(message, QV_VXML_MESSAGE_SIZE, kParseError,
               static_cast<int>(XML_GetCurrentLineNumber(s.parser)),
               static_cast<int>(XML_GetCurrentColumnNumber(s.parser)), why ? why : "");
 }
@@ -164,7 +155,11 @@ bool process(reader_state &s, void *stream, qv_vxml_read_rtn read, char *message
   }
 }
 
-// Buffer source and file routine share the loads' argument checks.
+qv_xd *refused(char *message, const char *why, const char *text = nullptr) {
+  set_message(message, why, text);
+  return nullptr;
+}
+
 qv_xd *load_stream(FILE *fp, qv_vxml_callback callback, void *argument, char *message) {
   return qv_vxml_get_cb(fp, qv_vxml_load_fp_rtn, callback, argument, message);
 }
@@ -192,15 +187,9 @@ extern "C" {
 qv_xd *qv_vxml_get_cb(void *stream, qv_vxml_read_rtn read, qv_vxml_callback callback, void *argument,
                       char *message) {
   message[0] = 0;
-  if (!read) {
-    set_message(message, kErrorInRead);
-    return nullptr;
-  }
+  if (!read) return refused(message, kErrorInRead);
   XML_Parser parser = XML_ParserCreate_MM(nullptr, &kMemory, nullptr);
-  if (!parser) {
-    set_message(message, kCannotCreateParser);
-    return nullptr;
-  }
+  if (!parser) return refused(message, kCannotCreateParser);
   reader_state s{};
   s.parser = parser;
   s.callback = callback;
@@ -259,12 +248,8 @@ int qv_vxml_load_buf_rtn(void *stream, char *buffer, int size, char *) {
 
 qv_xd *qv_vxml_load_fp_cb(FILE *fp, qv_vxml_callback callback, void *argument, char *message) {
   char own[QV_VXML_MESSAGE_SIZE];
-  if (!message) message = own;
-  message[0] = 0;
-  if (!fp) {
-    set_message(message, kNullStream);
-    return nullptr;
-  }
+  message = message_buffer(message, own);
+  if (!fp) return refused(message, kNullStream);
   return load_stream(fp, callback, argument, message);
 }
 
@@ -272,14 +257,10 @@ qv_xd *qv_vxml_load_fp(FILE *fp, char *message) { return qv_vxml_load_fp_cb(fp, 
 
 qv_xd *qv_vxml_load_file_cb(const char *path, qv_vxml_callback callback, void *argument, char *message) {
   char own[QV_VXML_MESSAGE_SIZE];
-  if (!message) message = own;
-  message[0] = 0;
+  message = message_buffer(message, own);
   if (path && std::strcmp(path, "-") == 0) return load_stream(stdin, callback, argument, message);
   FILE *fp = path ? std::fopen(path, "r") : nullptr;
-  if (!fp) {
-    set_message(message, "Cannot open input file %s", path ? path : "");
-    return nullptr;
-  }
+  if (!fp) return refused(message, kCannotOpenInput, path ? path : "");
   qv_xd *root = load_stream(fp, callback, argument, message);
   std::fclose(fp);
   return root;
@@ -291,21 +272,11 @@ qv_xd *qv_vxml_load_file(const char *path, char *message) {
 
 qv_xd *qv_vxml_load_buf_cb(const char *text, qv_vxml_callback callback, void *argument, char *message) {
   char own[QV_VXML_MESSAGE_SIZE];
-  if (!message) message = own;
-  message[0] = 0;
-  if (!text) {
-    set_message(message, kNullBuffer);
-    return nullptr;
-  }
+  message = message_buffer(message, own);
+  if (!text) return refused(message, kNullBuffer);
   size_t length = std::strlen(text);
-  if (length == 0) {
-    set_message(message, kEmptyBuffer);
-    return nullptr;
-  }
-  if (length > static_cast<size_t>(INT32_MAX)) {
-    set_message(message, kErrorInRead);
-    return nullptr;
-  }
+  if (length == 0) return refused(message, kEmptyBuffer);
+  if (length > static_cast<size_t>(INT32_MAX)) return refused(message, kErrorInRead);
   qv_vxml_buf_source src{text, static_cast<int>(length), 0};
   return qv_vxml_get_cb(&src, qv_vxml_load_buf_rtn, callback, argument, message);
 }

@@ -7,16 +7,11 @@
 #include <cstring>
 
 #include "qv_xml.h"
+#include "xml_messages.h"
 
 namespace {
 
-constexpr const char *kNullData = "NULL data object";
-constexpr const char *kNullObject = "NULL object pointer";
-constexpr const char *kNullStream = "NULL stream pointer";
-constexpr const char *kNullBuffer = "NULL buffer pointer";
-constexpr const char *kErrorInWrite = "Error in write";
-constexpr const char *kBufferExceeded = "Buffer length exceeded";
-constexpr const char *kTooDeep = "Elements nested deeper than 64 levels";
+using namespace qv::xml;
 
 // The escaped form of one byte, or NULL when it is written as it is.
 const char *escape(unsigned char c, char (&caret)[3]) {
@@ -146,7 +141,7 @@ class writer {
 
   void list(const qv_xd *e, int depth) {
     if (depth > QV_XD_MAX_DEPTH) {
-      std::snprintf(message_, QV_VXML_MESSAGE_SIZE, "%s", kTooDeep);
+      set_message(message_, kNestedTooDeep);
       result_ = -1;
       return;
     }
@@ -187,8 +182,9 @@ class writer {
   size_t used_ = 0;
 };
 
-void set_message(char *message, const char *format, const char *text = nullptr) {
-  std::snprintf(message, QV_VXML_MESSAGE_SIZE, format, text);
+int refused(char *message, const char *why, const char *text = nullptr) {
+  set_message(message, why, text);
+  return -1;
 }
 
 }  // namespace
@@ -221,14 +217,8 @@ int qv_vxml_cvt_str(char *out, int size, const char *text) {
 
 int qv_vxml_put(void *stream, qv_vxml_write_rtn write, qv_xd *tree, int flags, char *message) {
   message[0] = 0;
-  if (!tree) {
-    set_message(message, kNullData);
-    return -1;
-  }
-  if (!write) {
-    set_message(message, kErrorInWrite);
-    return -1;
-  }
+  if (!tree) return refused(message, kNullData);
+  if (!write) return refused(message, kErrorInWrite);
   return writer(stream, write, flags, message).put(tree);
 }
 
@@ -255,33 +245,19 @@ int qv_vxml_save_buf_rtn(void *stream, const char *text, int length, char *messa
 
 int qv_vxml_save_fp(FILE *fp, qv_xd *tree, int flags, char *message) {
   char own[QV_VXML_MESSAGE_SIZE];
-  if (!message) message = own;
-  message[0] = 0;
-  if (!tree) {
-    set_message(message, kNullObject);
-    return -1;
-  }
-  if (!fp) {
-    set_message(message, kNullStream);
-    return -1;
-  }
+  message = message_buffer(message, own);
+  if (!tree) return refused(message, kNullObject);
+  if (!fp) return refused(message, kNullStream);
   return qv_vxml_put(fp, qv_vxml_save_fp_rtn, tree, flags, message);
 }
 
 int qv_vxml_save_file(const char *path, qv_xd *tree, int flags, char *message) {
   char own[QV_VXML_MESSAGE_SIZE];
-  if (!message) message = own;
-  message[0] = 0;
-  if (!tree) {
-    set_message(message, kNullObject);
-    return -1;
-  }
+  message = message_buffer(message, own);
+  if (!tree) return refused(message, kNullObject);
   if (path && std::strcmp(path, "-") == 0) return qv_vxml_put(stdout, qv_vxml_save_fp_rtn, tree, flags, message);
   FILE *fp = path ? std::fopen(path, "w") : nullptr;
-  if (!fp) {
-    set_message(message, "Cannot open output file %s", path ? path : "");
-    return -1;
-  }
+  if (!fp) return refused(message, kCannotOpenOutput, path ? path : "");
   int result = qv_vxml_put(fp, qv_vxml_save_fp_rtn, tree, flags, message);
   if (std::fclose(fp) != 0 && result == 0) {
     set_message(message, kErrorInWrite);
@@ -292,16 +268,9 @@ int qv_vxml_save_file(const char *path, qv_xd *tree, int flags, char *message) {
 
 int qv_vxml_save_buf(char *buffer, int size, qv_xd *tree, int flags, char *message) {
   char own[QV_VXML_MESSAGE_SIZE];
-  if (!message) message = own;
-  message[0] = 0;
-  if (!tree) {
-    set_message(message, kNullObject);
-    return -1;
-  }
-  if (!buffer) {
-    set_message(message, kNullBuffer);
-    return -1;
-  }
+  message = message_buffer(message, own);
+  if (!tree) return refused(message, kNullObject);
+  if (!buffer) return refused(message, kNullBuffer);
   // A size below 1 leaves no room even for the terminator: nothing is
   // stored and the whole length is counted.
   qv_vxml_buf_sink sink{buffer, size > 0 ? size - 1 : -1, 0, 0, 0};
