@@ -182,6 +182,17 @@ TEST(XmlReader, StopsAfterTheChunkWhereTheRootCloses) {
   text += std::string(1024 - text.size(), ' ') + "<R/>garbage";
   Tree t(qv_vxml_load_buf(text.c_str(), msg));
   EXPECT_TRUE(t) << msg;
+  // An inner element of the root's name closing is not the root closing:
+  // the rest of the document is still read.
+  std::string nested = "<a><a><b/></a>";
+  nested += std::string(1024 - nested.size(), ' ') + "<c/></a>";
+  Tree whole(qv_vxml_load_buf(nested.c_str(), msg));
+  ASSERT_TRUE(whole) << msg;
+  ASSERT_EQ(qv_xd_count(whole->child), 2);
+  EXPECT_STREQ(whole->child->next->name, "c");
+  std::string unclosed = "<a><a><b/></a>";
+  unclosed += std::string(1024 - unclosed.size(), ' ') + "<c/>";
+  EXPECT_EQ(load_message(unclosed.c_str()), "line 1: col 1028: no element found");
 }
 
 TEST(XmlReader, RefusesWithAMessage) {
