@@ -13,6 +13,8 @@
 #include "qv_adjhcs.h"
 #include "qv_coordsys.h"
 #include "qv_datum.h"
+#include "qv_factory.h"
+#include "qv_authority.h"
 #include "qv_generic.h"
 #include "qv_geogcs.h"
 #include "qv_hvcoordsys.h"
@@ -467,3 +469,37 @@ TEST(XmlObjects, WritingRefusesWhatIsNoObject) {
 
 }  // namespace
 
+
+namespace {
+
+// Objects of the built-in tables round trip too, and with flag 2 each keeps
+// its authority code.
+TEST(XmlObjects, BuiltInObjectsRoundTrip) {
+  struct Case {
+    uint32_t type;
+    int code;
+  };
+  const Case cases[] = {
+      {QV_TYPE_GEOGCS, 4326},   {QV_TYPE_GEOGCS, 4267},   {QV_TYPE_PROJCS, 32631},  {QV_TYPE_PROJCS, 27700},
+      {QV_TYPE_PROJCS, 2263},   {QV_TYPE_DATUM, 6326},    {QV_TYPE_SPHEROID, 7030}, {QV_TYPE_PRIMEM, 8903},
+      {QV_TYPE_LINUNIT, 9002},  {QV_TYPE_ANGUNIT, 9105},  {QV_TYPE_VERTCS, 5703},   {QV_TYPE_GEOGTRAN, 1241},
+      {QV_TYPE_GEOGTRAN, 1188},
+  };
+  int found = 0;
+  for (const Case &c : cases) {
+    qv_err err{};
+    Object o(qv_factory_by_type_errext(c.type, c.code, &err));
+    if (!o) continue;
+    ++found;
+    for (int flags : {0x02, 0x22 | 0x40 | 0x200}) {
+      std::string text = xml_of(o.get(), flags);
+      Object back(qv_xml_buf_to_object(static_cast<int>(c.type), text.c_str(), 0, &err));
+      ASSERT_TRUE(back) << c.code << ": " << err.message << "\n" << text;
+      EXPECT_EQ(qv_object_eq(o.get(), back.get()), 1) << text;
+      EXPECT_EQ(qv_authority_authcode(qv_object_authority(back.get())), c.code) << text;
+    }
+  }
+  EXPECT_GE(found, 10);
+}
+
+}  // namespace
