@@ -232,8 +232,8 @@ TEST(XmlReader, RefusesWithAMessage) {
   EXPECT_STREQ(msg, "NULL buffer pointer");
   EXPECT_EQ(qv_vxml_load_fp(nullptr, msg), nullptr);
   EXPECT_STREQ(msg, "NULL stream pointer");
-  EXPECT_EQ(qv_vxml_load_buf("<R/>", nullptr) != nullptr, true);  // a private buffer is used
-  qv_xd_free_list(qv_vxml_load_buf("<R/>", nullptr));
+  Tree quiet(qv_vxml_load_buf("<R/>", nullptr));  // a private message buffer is used
+  EXPECT_TRUE(quiet);
 }
 
 // Billion laughs: expat's amplification limit stays on.
