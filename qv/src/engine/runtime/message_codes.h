@@ -118,6 +118,14 @@
   X(kEntryPointNotFound, 508)           \
   X(kCannotLoadLibrary, 510)            \
   X(kNullRoutineVector, 511)            \
+                                        \
+  X(kMissingExtentValue, 471)           \
+  X(kMissingAuthorityCode, 473)         \
+  X(kMissingAuthorityName, 474)         \
+  X(kNullString, 601)                   \
+  X(kInvalidString, 602)                \
+  X(kInvalidType, 603)                  \
+  X(kInvalidParameter, 604)             \
   /* end */
 
 namespace qv::msg {

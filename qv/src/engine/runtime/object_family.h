@@ -334,7 +334,14 @@ struct family {
       qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, QV_ERR_NULL_WKT, function);
       return nullptr;
     }
-    if (*text == '<') return static_cast<R *>(xml_read(K::type_bit, text, auth_name, err));
+    if (*text == '<') {
+      // The kind's own special cases hold for an object read from XML too.
+      R *r = static_cast<R *>(xml_read(K::type_bit, text, auth_name, err));
+      if constexpr (requires { K::after_read(*r); }) {
+        if (r) K::after_read(*r);
+      }
+      return r;
+    }
     qv_objstring_tokens tokens;
     int result = -1;
     for (const char *keyword : K::keywords) {

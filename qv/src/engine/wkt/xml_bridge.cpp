@@ -1,15 +1,16 @@
 #include "xml_bridge.h"
 
+#include "qv_xml.h"
+
 namespace qv {
 
-void *xml_read(uint32_t, const char *, const char *, qv_err *err) {
-  qv_err_clear(err);
-  return nullptr;
+// Reading takes no converter flags; the authority plays no part in XML.
+void *xml_read(uint32_t type, const char *text, const char *, qv_err *err) {
+  return qv_xml_buf_to_object(static_cast<int>(type), text, 0, err);
 }
 
-int xml_write(const void *, const char *, int, int, char *buffer) {
-  if (buffer) buffer[0] = 0;
-  return -1;
+int xml_write(const void *object, const char *auth_name, int flags, int length, char *buffer) {
+  return qv_xml_object_to_buf(const_cast<void *>(object), auth_name, flags, length, buffer);
 }
 
 }  // namespace qv

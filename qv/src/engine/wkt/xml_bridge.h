@@ -1,8 +1,7 @@
 // The XML side of the text readers and writers: a text whose first
 // non-blank character is '<' is XML, and writer flag 0x2000 asks for XML.
-// Both go through these two calls, which answer "not available" (NULL,
-// -1) until the XML converters of the factory exist; they are the one place
-// to connect them.
+// Both go through these two calls to the object converters of the XML
+// library.
 #ifndef QV_WKT_XML_BRIDGE_H
 #define QV_WKT_XML_BRIDGE_H
 

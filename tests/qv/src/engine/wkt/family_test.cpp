@@ -393,7 +393,7 @@ TEST_F(Toys, LengthRule) {
   qv_toy_del(t);
 }
 
-TEST_F(Toys, XmlNotAvailableYet) {
+TEST_F(Toys, XmlKnowsNoConverterForAnUnknownKind) {
   qv_toy *t = toy_new_errext("T", nullptr, 1, nullptr);
   char buf[64];
   EXPECT_EQ(qv_toy_to_string_len(t, QV_WKT_XML, sizeof buf, buf), -1);
