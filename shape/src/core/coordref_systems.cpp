@@ -100,6 +100,12 @@ bool holdsHorizontalClause(const char *text) {
 }
 bool holdsVerticalClause(const char *text) { return qv::find_keyword(text, "VERTCS") != nullptr; }
 
+// An XML description: its first character that is not blank opens an element.
+bool isXml(const char *text) {
+  while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
+  return *text == '<';
+}
+
 // Reads one system of the description with the slot's reader. A clause
 // that is present and gives nothing fails the whole description: -2018
 // when the reader ran out of memory, else -2025.
@@ -151,8 +157,10 @@ int HxCoordRefSetByDescription(HxCoordRef *ref, const char *text) {
   // stands, so a compound text gives both systems. Half a description is
   // not read as a whole one: either both present clauses are read, or the
   // reference is left without systems.
-  const bool horizontal = holdsHorizontalClause(text);
-  const bool vertical = holdsVerticalClause(text);
+  // XML holds one coordinate system, read whole by the systems' reader.
+  const bool xml = isXml(text);
+  const bool horizontal = xml || holdsHorizontalClause(text);
+  const bool vertical = !xml && holdsVerticalClause(text);
   if (!horizontal && !vertical) return HX_E_INVALID_CS_DESCRIPTION;
   Owned<qv_coordsys> cs = owned<qv_coordsys>(kHorizontal, nullptr);
   Owned<qv_vertcs> vcs = owned<qv_vertcs>(kVertical, nullptr);

@@ -74,6 +74,25 @@ TEST(CoordRefDescription, ReadsHorizontalAndVerticalSystems) {
   }
 }
 
+// A description in XML is read whole as the horizontal system; XML that
+// does not read is refused like a broken clause.
+TEST(CoordRefDescription, ReadsAnXmlDescription) {
+  qv_report_log quiet;
+  qv_coordsys *utm = qv_coordsys_from_string(kUtm31);
+  ASSERT_NE(utm, nullptr);
+  char xml[8192];
+  ASSERT_EQ(qv_coordsys_to_string_len(utm, QV_WKT_XML, sizeof xml, xml), 0);
+  ASSERT_EQ(xml[0], '<');
+  LiveRef ref;
+  EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), (std::string("  \n") + xml).c_str()), 0);
+  ASSERT_NE(ref->coordsys, nullptr);
+  EXPECT_EQ(qv_coordsys_eq(ref->coordsys, utm), 1);
+  EXPECT_EQ(ref->vertcs, nullptr);
+  EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), "<PROJCS name=\"x\"><broken"), HX_E_INVALID_CS_DESCRIPTION);
+  EXPECT_EQ(ref->coordsys, nullptr);
+  qv_coordsys_del(utm);
+}
+
 // A geographic clause whose normalised text passes the clause limit of
 // 3071 characters: the spheroid's axis is written with 3100 zero decimals.
 std::string overlongGeogcs() {
