@@ -15,6 +15,7 @@
 #include "hxs_relate.h"
 #include "hxs_shape.h"
 #include "server/sql3/oracle/mox_accessors.h"
+#include "server/sql3/oracle/mox_cell_raster.hpp"
 #include "server/sql3/oracle/mox_entry_blocks.hpp"
 #include "server/sql3/oracle/mox_relation_search.h"
 #include "server/sql3/oracle/mox_shape_arrays.hpp"
@@ -142,6 +143,7 @@ class CellRun {
       if (const int rc = HxShapeGetExtent(part.get(), 0, &world); rc != 0) return fail_status(rc);
       holes_of_part(a, k);
       staged.hold(part.get());
+      raster_.build(part.get());
       if (!enlarge(part->envelope, levels, nLevels)) return false;
       bool fits = false;
       for (int l = 0; l < nLevels; ++l)
@@ -245,6 +247,7 @@ class CellRun {
       const int64_t cx0 = e.xmin / g + off, cx1 = e.xmax / g + off;
       const int64_t cy0 = e.ymin / g + off, cy1 = e.ymax / g + off;
       if (cx0 == cx1 && cy0 == cy1) *fits = true;
+      if (!*fits) raster_.level(g, cx0 - off, cy0 - off, cx1 - off, cy1 - off);
       bool rerun = false;
       for (int64_t cx = cx0; cx <= cx1 && !rerun; ++cx)
         for (int64_t cy = cy0; cy <= cy1 && !rerun; ++cy) {
@@ -252,9 +255,14 @@ class CellRun {
           const int64_t x1 = x0 + g, y1 = y0 + g;
           int32_t bits = HX_REL_BOUNDARIES_MEET;
           if (!*fits && !hole_cell(l, cx, cy)) {
-            const int met = test(part, cell_.set(x0, y0, x1, y1), &bits);
-            if (met < 0) return false;
-            if (met == 0) continue;
+            if (raster_.on() && !raster_.cell_near(cx - off, cy - off)) {
+              if (!raster_.cell_inside(cx - off, cy - off)) continue;
+              bits = HX_REL_INTERIORS_MEET;
+            } else {
+              const int met = test(part, cell_.set(x0, y0, x1, y1), &bits);
+              if (met < 0) return false;
+              if (met == 0) continue;
+            }
           }
           if ((bits & kCellListed) == 0) continue;
           if (!append(cells_, {cx, cy})) return false;
@@ -266,7 +274,7 @@ class CellRun {
           if (!append(cells_, {MOX_CELL_BOUNDARY})) return false;
           const int64_t first = subcellCount_;
           bool anyMet = false;
-          if (!refine(part, l, cx, cy, x0, y0, x1, y1, &anyMet)) return false;
+          if (!refine(part, l, cx, cy, cx - off, cy - off, x0, y0, x1, y1, &anyMet)) return false;
           if (!anyMet && *fits) {
             // The part fits one cell of an earlier level but not this one.
             if (!cells_.trim(3)) return fail_service();
@@ -286,8 +294,8 @@ class CellRun {
     }
   }
 
-  bool refine(StagedPart &part, const Level &l, int64_t cx, int64_t cy, int64_t x0, int64_t y0,
-              int64_t x1, int64_t y1, bool *anyMet) {
+  bool refine(StagedPart &part, const Level &l, int64_t cx, int64_t cy, int64_t rx, int64_t ry,
+              int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool *anyMet) {
     const double units = ref_->xyUnits;
     int64_t s = static_cast<int64_t>(l.grid * kSubcellFraction * units);
     if (s == 0) s = static_cast<int64_t>(l.grid * units);
@@ -296,9 +304,14 @@ class CellRun {
       for (int64_t sy = y0 / s; sy <= y1 / s; ++sy) {
         const int64_t a = sx * s, b = sy * s;
         int32_t bits = 0;
-        const int met = test(part, cell_.set(a, b, a + s, b + s), &bits);
-        if (met < 0) return false;
-        if (met == 0) continue;
+        if (raster_.on() && !raster_.rect_near(rx, ry, a, b, a + s, b + s)) {
+          if (!raster_.sub_inside(sx, sy, s)) continue;
+          bits = HX_REL_INTERIORS_MEET;
+        } else {
+          const int met = test(part, cell_.set(a, b, a + s, b + s), &bits);
+          if (met < 0) return false;
+          if (met == 0) continue;
+        }
         *anyMet = true;
         if ((bits & kSubcellListed) == 0) continue;
         if (!append(subcells_, {cx, cy, MOX_CELL_BOUNDARY, a, b, a + s, b + s})) return false;
@@ -311,6 +324,7 @@ class CellRun {
   HxCoordRef *ref_;
   mox::Appender cells_, subcells_;
   CellShape cell_;
+  mox::CellRaster raster_;
   std::vector<HxIntEnvelope> holes_;
   int64_t cellCount_ = 0, subcellCount_ = 0;
 };
