@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "hx_points.h"
@@ -66,7 +65,7 @@ class CellRaster {
       each_cell(segments_[i], [&](int64_t k) { bucket_[size_t(fill[size_t(k)]++)] = int32_t(i); });
     cellRows_.assign(size_t(ny_), {});
     cellRowDone_.assign(size_t(ny_), false);
-    subRows_.clear();
+    subSize_ = 0;
     return levelOn_ = true;
   }
   bool on() const { return levelOn_; }
@@ -95,9 +94,22 @@ class CellRaster {
   }
   bool sub_inside(int64_t sx, int64_t sy, int64_t s) {
     if (!area_) return false;
-    auto it = subRows_.find(sy);
-    if (it == subRows_.end()) it = subRows_.emplace(sy, crossings(double(sy * s) + double(s) / 2)).first;
-    return odd_left(it->second, double(sx * s) + double(s) / 2);
+    if (s != subSize_) {
+      // The sub-cell rows of the level's range, and one beyond each end.
+      subSize_ = s;
+      subRow0_ = cy0_ * g_ / s - 1;
+      const size_t rows = size_t((cy0_ + ny_) * g_ / s - subRow0_ + 2);
+      subRows_.assign(rows, {});
+      subRowDone_.assign(rows, false);
+    }
+    const double x = double(sx * s) + double(s) / 2, y = double(sy * s) + double(s) / 2;
+    const int64_t r = sy - subRow0_;
+    if (r < 0 || size_t(r) >= subRows_.size()) return odd_left(crossings(y), x);
+    if (!subRowDone_[size_t(r)]) {
+      subRows_[size_t(r)] = crossings(y);
+      subRowDone_[size_t(r)] = true;
+    }
+    return odd_left(subRows_[size_t(r)], x);
   }
 
  private:
@@ -169,7 +181,9 @@ class CellRaster {
   std::vector<int32_t> bucket_;
   std::vector<std::vector<double>> cellRows_;
   std::vector<bool> cellRowDone_;
-  std::unordered_map<int64_t, std::vector<double>> subRows_;  // by sub-cell row
+  int64_t subSize_ = 0, subRow0_ = 0;
+  std::vector<std::vector<double>> subRows_;  // by sub-cell row from subRow0_
+  std::vector<bool> subRowDone_;
 };
 
 }  // namespace mox
