@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "hxs_alloc.h"
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
 #include "server/sql3/oracle/mox_call_args.hpp"
@@ -212,7 +213,12 @@ struct OwnFeature {
     feature.shape.coordRef = ref;
     feature.shape.entity = entity;
   }
-  ~OwnFeature() { ZUV_feature_free(&feature); }
+  ~OwnFeature() {
+    ZUV_feature_free(&feature);
+    // A generated shape's parametric description goes with it.
+    HxsFree(feature.shape.parametric);
+    feature.shape.parametric = nullptr;
+  }
   OwnFeature(const OwnFeature &) = delete;
   OwnFeature &operator=(const OwnFeature &) = delete;
   HxShape *shape() { return &feature.shape; }

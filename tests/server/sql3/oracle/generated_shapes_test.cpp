@@ -133,6 +133,16 @@ TEST_F(GeneratedShapesTest, ResultIsAParametricArea) {
   ASSERT_GE(circle.points.size(), 8u);
   EXPECT_EQ(ZUV_comp_feature_is_parametric(&f), 1);
 
+  // A call keeps nothing: its parametric description is released with it.
+  for (const char *entry : {"generate_circle", "generate_ellipse", "generate_wedge"}) {
+    const Values &v = std::string(entry) == "generate_circle" ? kCircle
+                      : std::string(entry) == "generate_ellipse" ? kEllipse : kWedge;
+    generate(s, entry, v);
+    const long long blocks = hxp_memory_live(OCI_DURATION_PROCESS).blocks;
+    EXPECT_EQ(generate(s, entry, v).outcome, "made");
+    EXPECT_EQ(hxp_memory_live(OCI_DURATION_PROCESS).blocks, blocks) << entry;
+  }
+
   // The centre's z is taken only with its indicator; with both, Z and M.
   const Made noZ = generate(s, "generate_circle", kCircle, [](Call &c) { c.real("center_z", 7); });
   EXPECT_EQ(noZ.minzInd, -1);
