@@ -334,3 +334,34 @@ TEST_F(AccessorsTest, FaultSweeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second call of the same entry point keeps no process memory the first
+// did not: everything a call makes goes with it.
+TEST_F(AccessorsTest, NothingKeptAfterACall) {
+  Session s;
+  const GeometryIn square = stored(s, "POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0))");
+  const GeometryIn flat = stored(s, "LINESTRING (1 5, 9 5)");
+  const std::vector<std::pair<const char *, std::function<void(Call &)>>> calls = {
+      {"Envelope", [&](Call &c) { c.spatial_ref("sr", hxtest::plainRef()).geometry("g", flat).indicator("out.points_ind", 0); }},
+      {"Verify", [&](Call &c) { c.spatial_ref("sr", hxtest::plainRef()).geometry("g", square).indicator("out.points_ind", 0); }},
+      {"IsClosed", [&](Call &c) { c.spatial_ref("sr", hxtest::plainRef()).geometry("g", square).number("check_ring", 0); }},
+      {"IsSimple", [&](Call &c) { c.spatial_ref("sr", hxtest::plainRef()).geometry("g", square); }},
+      {"GetNumValue", [&](Call &c) { c.spatial_ref("sr", hxtest::plainRef()).geometry("g", square).number("code", 25); }},
+      {"GetFeature", [&](Call &c) { c.spatial_ref("sr", hxtest::plainRef()).geometry("g", square); }},
+  };
+  for (const auto &[entry, set] : calls) {
+    long long blocks = 0;
+    for (int k = 0; k < 2; ++k) {
+      Call call(s, entry);
+      set(call);
+      ASSERT_TRUE(call.invoke(library));
+      EXPECT_TRUE(call.raised().empty()) << entry;
+      if (k == 0) blocks = hxp_memory_live(OCI_DURATION_PROCESS).blocks;
+    }
+    EXPECT_EQ(hxp_memory_live(OCI_DURATION_PROCESS).blocks, blocks) << entry;
+  }
+}
+
+}  // namespace

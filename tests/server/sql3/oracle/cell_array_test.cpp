@@ -285,6 +285,16 @@ TEST_F(CellArrayTest, GetFeatureParts) {
     EXPECT_EQ(nil.out_indicator(ind), -1) << ind;
 }
 
+TEST_F(CellArrayTest, NothingKeptAfterACall) {
+  Session s;
+  const GeometryIn holed = stored(
+      s, "POLYGON ((0.5 0.5, 29.5 0.5, 29.5 29.5, 0.5 29.5, 0.5 0.5), (12 12, 12 14, 14 14, 14 12, 12 12))");
+  ASSERT_EQ(cells(s, holed, 10, 5).outcome, "ok");
+  const long long blocks = hxp_memory_live(OCI_DURATION_PROCESS).blocks;
+  ASSERT_EQ(cells(s, holed, 10, 5).outcome, "ok");
+  EXPECT_EQ(hxp_memory_live(OCI_DURATION_PROCESS).blocks, blocks);
+}
+
 TEST_F(CellArrayTest, FaultSweeps) {
   Session made;
   // Small inputs: every run tests each cell and sub-cell again.
