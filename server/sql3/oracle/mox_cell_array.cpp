@@ -247,7 +247,7 @@ class CellRun {
       const int64_t cx0 = e.xmin / g + off, cx1 = e.xmax / g + off;
       const int64_t cy0 = e.ymin / g + off, cy1 = e.ymax / g + off;
       if (cx0 == cx1 && cy0 == cy1) *fits = true;
-      if (!*fits) raster_.level(g, cx0 - off, cy0 - off, cx1 - off, cy1 - off);
+      raster_.level(g, cx0 - off, cy0 - off, cx1 - off, cy1 - off);
       bool rerun = false;
       for (int64_t cx = cx0; cx <= cx1 && !rerun; ++cx)
         for (int64_t cy = cy0; cy <= cy1 && !rerun; ++cy) {
