@@ -126,6 +126,26 @@ TEST_F(CellArrayTest, LevelsAndEnlargement) {
     seen[cx >= 0x2000000 ? 2 : cx >= 0x1000000 ? 1 : 0] = true;
   }
   EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+  // A part that fits one cell of level 1: level 2 refines every cell of its
+  // range untested and keeps those with a sub-cell met, which are the cells
+  // and sub-cells the same grid lists alone.
+  const GeometryIn across = stored(s, "POLYGON ((9 1, 31 1, 31 12, 9 12, 9 1))");
+  const Cells alone = cells(s, across, 10), nested = cells(s, across, 1000, 10);
+  ASSERT_EQ(alone.outcome, "ok");
+  ASSERT_EQ(nested.outcome, "ok");
+  ASSERT_GE(nested.cells.size(), 5u);
+  std::vector<int64_t> level2(nested.cells.begin() + 5, nested.cells.end());
+  for (size_t r = 0; r < level2.size(); r += 5) level2[r] -= 0x1000000, level2[r + 1] -= 0x1000000;
+  std::vector<int64_t> boundary;  // the lone grid's cells, all cut by the edge here
+  for (size_t r = 0; r < alone.cells.size(); r += 5)
+    if (alone.cells[r + 2] == 1) boundary.insert(boundary.end(), alone.cells.begin() + long(r), alone.cells.begin() + long(r) + 5);
+  ASSERT_EQ(level2.size(), boundary.size());
+  for (size_t r = 0; r < level2.size(); r += 5) {
+    EXPECT_EQ(level2[r], boundary[r]);
+    EXPECT_EQ(level2[r + 1], boundary[r + 1]);
+    EXPECT_EQ(level2[r + 4] - level2[r + 3], boundary[r + 4] - boundary[r + 3]);
+  }
+
   // A level of less than one system unit is refused, naming its grid.
   struct Bad {
     double g1, g2, g3;
