@@ -13,6 +13,7 @@
 
 #include "../tests/support/geos_shapes.hpp"
 #include "../tests/support/shape_generators.hpp"
+#include "../tests/support/standin_numbers.hpp"
 #include "../tests/support/standin_session.hpp"
 #include "hxp_standin.h"
 #include "hxs_coordref.h"
@@ -50,26 +51,18 @@ std::vector<unsigned char> stored(const std::vector<HxSimpleIntPoint> &points, i
   return bytes;
 }
 
-OCINumber integer(int64_t v) {
-  OCINumber n{};
-  hxp_number_set_int64(&n, v);
-  return n;
-}
-OCINumber real(double v) {
-  OCINumber n{};
-  hxp_number_set_real(&n, v);
-  return n;
-}
+using hxtest::integerNumber;
+using hxtest::realNumber;
 
 // One entry-point call's arguments, the collections emptied between calls.
 struct Args {
-  OCINumber srid = integer(1), zero = real(0), one = real(1), unread{};
-  OCINumber numpts, entity, op = integer(0), grid = real(double(kGrid));
+  OCINumber srid = integerNumber(1), zero = realNumber(0), one = realNumber(1), unread{};
+  OCINumber numpts, entity, op = integerNumber(0), grid = realNumber(double(kGrid));
   OCINumber out[8]{};
   short inds[12]{};
   OCILobLocator *points = hxp_lob_create(HXP_BLOB);
   OCIColl *colls[6] = {};
-  Args(const std::vector<unsigned char> &bytes, int64_t n, int64_t kind) : numpts(integer(n)), entity(integer(kind)) {
+  Args(const std::vector<unsigned char> &bytes, int64_t n, int64_t kind) : numpts(integerNumber(n)), entity(integerNumber(kind)) {
     hxp_lob_set(points, bytes.data(), bytes.size());
     reset();
   }

@@ -9,31 +9,24 @@
 #include "agent.h"
 #include "server/sql3/oracle/mox_cell_array.h"
 #include "server/sql3/oracle/mox_feature.h"
+#include "standin_numbers.hpp"
 #include "stored_geometry.hpp"
 
 namespace {
 
-OCINumber integer(int64_t v) {
-  OCINumber n{};
-  hxp_number_set_int64(&n, v);
-  return n;
-}
-OCINumber real(double v) {
-  OCINumber n{};
-  hxp_number_set_real(&n, v);
-  return n;
-}
+using hxtest::integerNumber;
+using hxtest::realNumber;
 
 // The arguments of one call, owned here.
 struct Args {
-  OCINumber srid = integer(4), fx = real(-1000), fy = real(-1000), xy = real(1000), fz = real(-1000),
-            zu = real(1000), fm = real(-1000), mu = real(1000), unread{};
-  OCINumber numpts, entity, env = real(0), op = integer(0), dist = real(0), grid = real(10), none = real(0);
+  OCINumber srid = integerNumber(4), fx = realNumber(-1000), fy = realNumber(-1000), xy = realNumber(1000), fz = realNumber(-1000),
+            zu = realNumber(1000), fm = realNumber(-1000), mu = realNumber(1000), unread{};
+  OCINumber numpts, entity, env = realNumber(0), op = integerNumber(0), dist = realNumber(0), grid = realNumber(10), none = realNumber(0);
   OCINumber outNumbers[12]{};
   short inds[16]{};
   OCILobLocator *points = hxp_lob_create(HXP_BLOB);
   OCIColl *colls[6] = {};
-  Args(const hxagent::GeometryIn &g) : numpts(integer(g.numpts)), entity(integer(g.entity)) {
+  Args(const hxagent::GeometryIn &g) : numpts(integerNumber(g.numpts)), entity(integerNumber(g.entity)) {
     hxp_lob_set(points, g.points.data(), g.points.size());
     for (OCIColl *&c : colls) c = hxp_coll_create(HXP_COLL_NUMBER);
   }
