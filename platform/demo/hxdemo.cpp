@@ -435,6 +435,49 @@ void show_operations(const hxagent::Library &library) {
   show("ST_Boundary of the line", boundary);
 }
 
+// A circle generated from numbers and the envelope of a stored triangle,
+// each written back as text.
+void show_generated_shapes(const hxagent::Library &library) {
+  for (const char *name : {"generate_circle", "Envelope", "GeometryFromText", "AsText"})
+    if (library.symbol(name) == nullptr) return;
+  hxagent::SpatialRef sr;
+  sr.srid = 4;
+  sr.false_x = sr.false_y = sr.false_z = sr.false_m = -1000;
+  sr.xy_units = sr.z_units = sr.m_units = 1000;
+  hxagent::Session session;
+  auto as_text = [&](const hxagent::Call &made, const char *what) {
+    if (!made.raised().empty()) {
+      std::printf("  %s: raised %d: %s\n", what, made.raised()[0].number, made.raised()[0].text.c_str());
+      return;
+    }
+    hxagent::GeometryIn g{made.out_integer("out.numpts").value_or(0), made.out_integer("out.entity").value_or(0),
+                          made.out_lob("out.points")};
+    hxagent::Call out(session, "AsText");
+    out.spatial_ref("sr", sr).geometry("g", g).indicator("text_ind", 0);
+    out.invoke(library);
+    std::printf("  %s (area %.4f): %s\n", what, made.out_real("out.area").value_or(0),
+                out.raised().empty() ? out.out_lob("text").c_str() : out.raised()[0].text.c_str());
+  };
+  std::printf("Generated shapes and envelopes:\n");
+  hxagent::Call circle(session, "generate_circle");
+  circle.real("center_x", 10).real("center_y", 20).indicator("center_z_ind", -1).indicator("center_m_ind", -1)
+      .real("radius", 5).number("numpts", 12).spatial_ref("sr", sr).indicator("out.points_ind", 0);
+  circle.invoke(library);
+  as_text(circle, "generate_circle (10 20), radius 5, 12 points");
+  hxagent::Call in(session, "GeometryFromText");
+  in.lob("text", "POLYGON ((1 2, 9 2, 5 7, 1 2))").indicator("text_ind", 0).spatial_ref("sr", sr)
+      .number("out.entity", 0).indicator("out.points_ind", 0);
+  in.invoke(library);
+  if (!in.raised().empty()) return;
+  hxagent::Call envelope(session, "Envelope");
+  envelope.spatial_ref("sr", sr)
+      .geometry("g", {in.out_integer("out.numpts").value_or(0), in.out_integer("out.entity").value_or(0),
+                      in.out_lob("out.points")})
+      .indicator("out.points_ind", 0);
+  envelope.invoke(library);
+  as_text(envelope, "ST_Envelope of POLYGON ((1 2, 9 2, 5 7, 1 2))");
+}
+
 int main(int argc, char **argv) {
   const char *path = argc > 1 ? argv[1] : "libhxspatial.so";
   hxagent::Library library(path);
@@ -473,6 +516,7 @@ int main(int argc, char **argv) {
   show_geometry_binary(library);
   show_relations(library);
   show_operations(library);
+  show_generated_shapes(library);
   show_transform(library);
   return 0;
 }

@@ -194,7 +194,11 @@ TEST(AgentTable, ArgumentCountsAreThoseTheWrapperPasses) {
       {"AsBinary", 18},       {"SpatialRelations2", 26},   {"SpatialRelations1", 37},
       {"Geom_Operation", 39}, {"Spatial_Operations2", 40}, {"Spatial_Operations1", 51},
       {"Test_Features", 37},  {"Test_Features2", 48},      {"GetFeature", 34},
-      {"Gen_Cell_Array", 39}, {"Transform", 63},
+      {"Gen_Cell_Array", 39},
+      {"CoordDim", 4},        {"GetDimType", 4},           {"Envelope", 35},
+      {"IsClosed", 18},       {"IsSimple", 17},            {"GetNumValue", 19},
+      {"Verify", 35},         {"generate_circle", 39},     {"generate_ellipse", 41},
+      {"generate_wedge", 42}, {"Transform", 63},
   };
   ASSERT_EQ(hxagent::entry_points().size(), std::size(cases));
   for (const Case &c : cases) {
