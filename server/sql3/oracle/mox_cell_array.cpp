@@ -17,6 +17,7 @@
 #include "server/sql3/oracle/mox_accessors.h"
 #include "server/sql3/oracle/mox_cell_raster.hpp"
 #include "server/sql3/oracle/mox_entry_blocks.hpp"
+#include "server/sql3/oracle/mox_operation_routines.h"
 #include "server/sql3/oracle/mox_relation_search.h"
 #include "server/sql3/oracle/mox_shape_arrays.hpp"
 
@@ -99,9 +100,15 @@ struct StagedPart {
   ~StagedPart() { HxsFree(staged.workBlock); }
 };
 
-// The buffer road of operation 12 waits for the planar buffer: until it is
-// built, the operation is refused here, the one place that knows it.
-bool cells_of_buffer_available() { return false; }
+// Operation 12 builds the buffer of the shape by the distance. Only its
+// failure shows: the cells are listed for the parts themselves.
+int buffer_of(ZuvContext *ctx, HxShape *shape, double distance) {
+  HxShape *buffer = nullptr;
+  if (HxShapeCreate(shape->coordRef, &buffer) != HX_OK) return MOX_E_MEMORY;
+  const int rc = YqST_Buffer(ctx, shape, distance, buffer);
+  HxShapeFree(buffer);
+  return rc;
+}
 
 class CellRun {
  public:
@@ -401,9 +408,11 @@ void Gen_Cell_Array(OCIExtProcContext *callCtx, MOX_SPATIAL_REF_PARAMS, OCINumbe
       mox::raise_status(ctx, a.status);
     return;
   }
-  if (op == MOX_CELL_OPERATION_BUFFER && !cells_of_buffer_available()) {
-    ZUV_raise_application_error(ctx, MOX_E_GEOMETRY_OPERATION, MOX_MSG_BAD_FUNCTION_CODE, op);
-    return;
+  if (op == MOX_CELL_OPERATION_BUFFER) {
+    if (const int rc = buffer_of(ctx, shape, dist); rc != 0) {
+      mox::raise_number(ctx, rc);
+      return;
+    }
   }
 
   const bool area = kind == HX_ENTITY_AREA || kind == HX_ENTITY_AREA + HX_ENTITY_MULTIPART;

@@ -210,7 +210,11 @@ TEST_F(CellArrayTest, ErrorRows) {
   GeometryIn cut = square;
   cut.points.resize(cut.points.size() / 2);
   EXPECT_EQ(cells(s, cut, 10).outcome, "raised 20011: Error generating shape. (SHAPE1)");
-  EXPECT_EQ(cells(s, square, 10, 0, 0, 12).outcome, "raised 20018: Invalid geometry operation or function (12)");
+  // Operation 12 builds the buffer too (a failure of it is the call's); the
+  // cells are the shape's own.
+  const Cells buffered = cells(s, square, 10, 0, 0, 12);
+  EXPECT_EQ(buffered.outcome, "ok");
+  EXPECT_EQ(buffered.cells, cells(s, square, 10).cells);
   const char *names[] = {"g.numpts", "g.entity", "g.minx", "g.miny", "g.maxx", "g.maxy",
                          "grid1",    "grid2",    "grid3",  "operation", "distance"};
   const char *labels[] = {"numpts1", "s1_entity", "s1_minx", "s1_miny", "s1_maxx", "s1_maxy",
