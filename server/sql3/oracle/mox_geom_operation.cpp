@@ -69,7 +69,7 @@ int run(ZuvContext *ctx, int code, const OCINumber *extra, ZuvFeature *input, Hx
 extern "C" {
 
 void Geom_Operation(OCIExtProcContext *callCtx, OCINumber *operation, OCINumber *extra, OCINumber *, OCINumber *,
-                    MOX_SPATIAL_REF_ARGS(sr), MOX_GEOMETRY_ARGS(g), MOX_RESULT_GEOMETRY_ARGS) {
+                    MOX_PREFIXED_SPATIAL_REF_ARGS(sr), MOX_GEOMETRY_ARGS(g), MOX_RESULT_GEOMETRY_ARGS) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
   if (gpointsInd == OCI_IND_NULL || pointsInd == nullptr || *pointsInd == OCI_IND_NULL) {

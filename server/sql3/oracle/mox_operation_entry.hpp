@@ -7,6 +7,7 @@
 #include "hxs_shape.h"
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
+#include "server/sql3/oracle/mox_entry_blocks.hpp"
 #include "server/sql3/oracle/mox_operations.h"
 
 // The result-geometry block passed on under the names of
@@ -16,22 +17,6 @@
       maxm, maxmInd, area, len, points, pointsInd
 
 namespace mox {
-
-struct ResultBlock {
-  OCINumber *numPoints;
-  short *numPointsInd;
-  OCINumber *entity, *minx, *miny, *maxx, *maxy, *minz;
-  short *minzInd;
-  OCINumber *maxz;
-  short *maxzInd;
-  OCINumber *minm;
-  short *minmInd;
-  OCINumber *maxm;
-  short *maxmInd;
-  OCINumber *area, *len;
-  OCILobLocator **points;
-  short *pointsInd;
-};
 
 // A live shape of the frame in a given reference; its arrays go with it.
 struct FrameFeature {

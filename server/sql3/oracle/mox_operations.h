@@ -25,7 +25,7 @@
       OCINumber *minm, short *minmInd, OCINumber *maxm, short *maxmInd, OCINumber *area, OCINumber *len, \
       OCILobLocator **points, short *pointsInd
 /* A spatial-reference block, its names prefixed. */
-#define MOX_SPATIAL_REF_ARGS(p)                                                                        \
+#define MOX_PREFIXED_SPATIAL_REF_ARGS(p)                                                                        \
   OCINumber *p##srid, OCINumber *p##falseX, OCINumber *p##falseY, OCINumber *p##xyUnits,               \
       OCINumber *p##falseZ, OCINumber *p##zUnits, OCINumber *p##falseM, OCINumber *p##mUnits,          \
       char *p##description, short p##descriptionInd, OCINumber *p##unread
@@ -36,14 +36,14 @@
 HX_EXTERN_C_BEGIN
 
 HX_EXPORT void Geom_Operation(OCIExtProcContext *callCtx, OCINumber *operation, OCINumber *extra,
-                              OCINumber *unread1, OCINumber *unread2, MOX_SPATIAL_REF_ARGS(sr),
+                              OCINumber *unread1, OCINumber *unread2, MOX_PREFIXED_SPATIAL_REF_ARGS(sr),
                               MOX_GEOMETRY_ARGS(g), MOX_RESULT_GEOMETRY_ARGS);
 
-HX_EXPORT void Spatial_Operations2(OCIExtProcContext *callCtx, OCINumber *operation, MOX_SPATIAL_REF_ARGS(sr),
+HX_EXPORT void Spatial_Operations2(OCIExtProcContext *callCtx, OCINumber *operation, MOX_PREFIXED_SPATIAL_REF_ARGS(sr),
                                    MOX_GEOMETRY_ARGS(g1), MOX_GEOMETRY_ARGS(g2), MOX_RESULT_GEOMETRY_ARGS);
 
-HX_EXPORT void Spatial_Operations1(OCIExtProcContext *callCtx, OCINumber *operation, MOX_SPATIAL_REF_ARGS(sr1),
-                                   MOX_GEOMETRY_ARGS(g1), MOX_SPATIAL_REF_ARGS(sr2), MOX_GEOMETRY_ARGS(g2),
+HX_EXPORT void Spatial_Operations1(OCIExtProcContext *callCtx, OCINumber *operation, MOX_PREFIXED_SPATIAL_REF_ARGS(sr1),
+                                   MOX_GEOMETRY_ARGS(g1), MOX_PREFIXED_SPATIAL_REF_ARGS(sr2), MOX_GEOMETRY_ARGS(g2),
                                    MOX_RESULT_GEOMETRY_ARGS);
 
 HX_EXTERN_C_END

@@ -125,7 +125,7 @@ void spatialOperation(OCIExtProcContext *callCtx, OCINumber *operation, const Sp
 
 extern "C" {
 
-void Spatial_Operations2(OCIExtProcContext *callCtx, OCINumber *operation, MOX_SPATIAL_REF_ARGS(sr),
+void Spatial_Operations2(OCIExtProcContext *callCtx, OCINumber *operation, MOX_PREFIXED_SPATIAL_REF_ARGS(sr),
                          MOX_GEOMETRY_ARGS(g1), MOX_GEOMETRY_ARGS(g2), MOX_RESULT_GEOMETRY_ARGS) {
   const SpatialRefBlock first{srsrid,   srfalseX, srfalseY, srxyUnits,
                               srfalseZ, srzUnits, srfalseM, srmUnits, srdescription, srdescriptionInd,
@@ -134,8 +134,8 @@ void Spatial_Operations2(OCIExtProcContext *callCtx, OCINumber *operation, MOX_S
                    {g2numPoints, g2entity, g2points, g2pointsInd}, {MOX_RESULT_GEOMETRY_PASS});
 }
 
-void Spatial_Operations1(OCIExtProcContext *callCtx, OCINumber *operation, MOX_SPATIAL_REF_ARGS(sr1),
-                         MOX_GEOMETRY_ARGS(g1), MOX_SPATIAL_REF_ARGS(sr2), MOX_GEOMETRY_ARGS(g2),
+void Spatial_Operations1(OCIExtProcContext *callCtx, OCINumber *operation, MOX_PREFIXED_SPATIAL_REF_ARGS(sr1),
+                         MOX_GEOMETRY_ARGS(g1), MOX_PREFIXED_SPATIAL_REF_ARGS(sr2), MOX_GEOMETRY_ARGS(g2),
                          MOX_RESULT_GEOMETRY_ARGS) {
   const SpatialRefBlock first{sr1srid,   sr1falseX, sr1falseY,       sr1xyUnits,         sr1falseZ, sr1zUnits,
                               sr1falseM, sr1mUnits, sr1description, sr1descriptionInd, sr1unread};
