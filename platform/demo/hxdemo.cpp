@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -260,32 +261,49 @@ void show_geometry_binary(const hxagent::Library &library) {
   }
 }
 
-}  // namespace
+// Origin -1000 and 1000 units a world unit on every axis, srid 4.
+hxagent::SpatialRef plain_ref() {
+  hxagent::SpatialRef sr;
+  sr.srid = 4;
+  sr.false_x = sr.false_y = sr.false_z = sr.false_m = -1000;
+  sr.xy_units = sr.z_units = sr.m_units = 1000;
+  return sr;
+}
+
+// The result geometry a call wrote.
+hxagent::GeometryIn result_of(const hxagent::Call &call) {
+  return {call.out_integer("out.numpts").value_or(0), call.out_integer("out.entity").value_or(0),
+          call.out_lob("out.points")};
+}
+
+// The stored form of a text; nothing, after printing what was raised, when
+// GeometryFromText refuses it.
+std::optional<hxagent::GeometryIn> stored(hxagent::Session &session, const hxagent::Library &library,
+                                          const char *text, const hxagent::SpatialRef &sr) {
+  hxagent::Call in(session, "GeometryFromText");
+  in.lob("text", text).indicator("text_ind", 0).spatial_ref("sr", sr).number("out.entity", 0)
+      .indicator("out.points_ind", 0);
+  in.invoke(library);
+  if (!in.raised().empty()) {
+    std::printf("  %s: raised %d: %s\n", text, in.raised()[0].number, in.raised()[0].text.c_str());
+    return std::nullopt;
+  }
+  return result_of(in);
+}
 
 // Two polygons stored from text, then related by SpatialRelations2: the
 // intersects test and ST_Relate with their dimension matrix.
 void show_relations(const hxagent::Library &library) {
   if (library.symbol("SpatialRelations2") == nullptr || library.symbol("GeometryFromText") == nullptr) return;
-  hxagent::SpatialRef sr;
-  sr.srid = 4;
-  sr.false_x = sr.false_y = sr.false_z = sr.false_m = -1000;
-  sr.xy_units = sr.z_units = sr.m_units = 1000;
+  const hxagent::SpatialRef sr = plain_ref();
   const char *const texts[2] = {"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))",
                                 "POLYGON ((5 5, 15 5, 15 15, 5 15, 5 5))"};
   hxagent::Session session;
   hxagent::GeometryIn g[2];
   for (int k = 0; k < 2; ++k) {
-    hxagent::Call in(session, "GeometryFromText");
-    in.lob("text", texts[k]).indicator("text_ind", 0).spatial_ref("sr", sr).number("out.entity", 0)
-        .indicator("out.points_ind", 0);
-    in.invoke(library);
-    if (!in.raised().empty()) {
-      std::printf("relations: raised %d: %s\n", in.raised()[0].number, in.raised()[0].text.c_str());
-      return;
-    }
-    g[k].numpts = in.out_integer("out.numpts").value_or(0);
-    g[k].entity = in.out_integer("out.entity").value_or(0);
-    g[k].points = in.out_lob("out.points");
+    std::optional<hxagent::GeometryIn> made = stored(session, library, texts[k], sr);
+    if (!made) return;
+    g[k] = *made;
   }
   std::printf("Relations of %s and %s:\n", texts[0], texts[1]);
   struct Question {
@@ -349,30 +367,20 @@ void show_transform(const hxagent::Library &library) {
   hxagent::Session session;
   std::printf("Geometries moved by Transform from GCS_WGS_1984:\n");
   for (const Move &m : moves) {
-    hxagent::Call in(session, "GeometryFromText");
-    in.lob("text", m.text).indicator("text_ind", 0).spatial_ref("sr", wgs).number("out.entity", 0)
-        .indicator("out.points_ind", 0);
-    in.invoke(library);
-    if (!in.raised().empty()) {
-      std::printf("  %s: raised %d: %s\n", m.text, in.raised()[0].number, in.raised()[0].text.c_str());
-      continue;
-    }
+    const std::optional<hxagent::GeometryIn> in = stored(session, library, m.text, wgs);
+    if (!in) continue;
     hxagent::Call move(session, "Transform");
     move.number("code", 0).spatial_ref("sr1", wgs).spatial_ref("sr2", *m.target)
-        .number("numpts", in.out_integer("out.numpts").value_or(0))
-        .number("entity", in.out_integer("out.entity").value_or(0))
-        .lob("points", in.out_lob("out.points")).indicator("points_ind", 0)
-        .indicator("out.points_ind", 0);
+        .number("numpts", in->numpts).number("entity", in->entity).lob("points", in->points)
+        .indicator("points_ind", 0).indicator("out.points_ind", 0);
     move.invoke(library);
     if (!move.raised().empty()) {
       std::printf("  %s: raised %d: %s\n", m.text, move.raised()[0].number,
                   move.raised()[0].text.c_str());
       continue;
     }
-    hxagent::GeometryIn g{move.out_integer("out.numpts").value_or(0),
-                          move.out_integer("out.entity").value_or(0), move.out_lob("out.points")};
     hxagent::Call out(session, "AsText");
-    out.spatial_ref("sr", *m.target).geometry("g", g).indicator("text_ind", 0);
+    out.spatial_ref("sr", *m.target).geometry("g", result_of(move)).indicator("text_ind", 0);
     out.invoke(library);
     std::printf("  %s\n    in %s: %s\n", m.text, m.target_name,
                 out.raised().empty() ? out.out_lob("text").c_str() : "(raised)");
@@ -385,53 +393,33 @@ void show_transform(const hxagent::Library &library) {
 void show_operations(const hxagent::Library &library) {
   for (const char *name : {"Spatial_Operations2", "Geom_Operation", "GeometryFromText", "AsText"})
     if (library.symbol(name) == nullptr) return;
-  hxagent::SpatialRef sr;
-  sr.srid = 4;
-  sr.false_x = sr.false_y = sr.false_z = sr.false_m = -1000;
-  sr.xy_units = sr.z_units = sr.m_units = 1000;
+  const hxagent::SpatialRef sr = plain_ref();
   hxagent::Session session;
-  auto store = [&](const char *text, hxagent::GeometryIn *g) {
-    hxagent::Call in(session, "GeometryFromText");
-    in.lob("text", text).indicator("text_ind", 0).spatial_ref("sr", sr).number("out.entity", 0)
-        .indicator("out.points_ind", 0);
-    in.invoke(library);
-    if (!in.raised().empty()) {
-      std::printf("operations: raised %d: %s\n", in.raised()[0].number, in.raised()[0].text.c_str());
-      return false;
-    }
-    g->numpts = in.out_integer("out.numpts").value_or(0);
-    g->entity = in.out_integer("out.entity").value_or(0);
-    g->points = in.out_lob("out.points");
-    return true;
-  };
   auto show = [&](const char *what, hxagent::Call &call) {
     call.indicator("out.points_ind", 0).invoke(library);
     if (!call.raised().empty()) {
       std::printf("  %s: raised %d: %s\n", what, call.raised()[0].number, call.raised()[0].text.c_str());
       return;
     }
-    hxagent::GeometryIn r;
-    r.numpts = call.out_integer("out.numpts").value_or(0);
-    r.entity = call.out_integer("out.entity").value_or(0);
-    r.points = call.out_lob("out.points");
     if (call.out_indicator("out.numpts_ind") == -1) {
       std::printf("  %s: nil\n", what);
       return;
     }
     hxagent::Call text(session, "AsText");
-    text.spatial_ref("sr", sr).geometry("g", r).invoke(library);
+    text.spatial_ref("sr", sr).geometry("g", result_of(call)).invoke(library);
     std::printf("  %s: %s\n", what, text.raised().empty() ? text.out_lob("text").c_str() : "(no text)");
   };
   const char *const squareText = "POLYGON ((2 2, 8 2, 8 8, 2 8, 2 2))";
   const char *const lineText = "MULTILINESTRING ((0 0, 10 10), (10 10, 10 0))";
-  hxagent::GeometryIn square, line;
-  if (!store(squareText, &square) || !store(lineText, &line)) return;
+  const std::optional<hxagent::GeometryIn> square = stored(session, library, squareText, sr);
+  const std::optional<hxagent::GeometryIn> line = stored(session, library, lineText, sr);
+  if (!square || !line) return;
   std::printf("Operations on %s and %s:\n", squareText, lineText);
   hxagent::Call intersection(session, "Spatial_Operations2");
-  intersection.number("operation", 32).spatial_ref("sr", sr).geometry("g1", square).geometry("g2", line);
+  intersection.number("operation", 32).spatial_ref("sr", sr).geometry("g1", *square).geometry("g2", *line);
   show("ST_Intersection", intersection);
   hxagent::Call boundary(session, "Geom_Operation");
-  boundary.number("operation", 15).spatial_ref("sr", sr).geometry("g", line);
+  boundary.number("operation", 15).spatial_ref("sr", sr).geometry("g", *line);
   show("ST_Boundary of the line", boundary);
 }
 
@@ -440,20 +428,15 @@ void show_operations(const hxagent::Library &library) {
 void show_generated_shapes(const hxagent::Library &library) {
   for (const char *name : {"generate_circle", "Envelope", "GeometryFromText", "AsText"})
     if (library.symbol(name) == nullptr) return;
-  hxagent::SpatialRef sr;
-  sr.srid = 4;
-  sr.false_x = sr.false_y = sr.false_z = sr.false_m = -1000;
-  sr.xy_units = sr.z_units = sr.m_units = 1000;
+  const hxagent::SpatialRef sr = plain_ref();
   hxagent::Session session;
   auto as_text = [&](const hxagent::Call &made, const char *what) {
     if (!made.raised().empty()) {
       std::printf("  %s: raised %d: %s\n", what, made.raised()[0].number, made.raised()[0].text.c_str());
       return;
     }
-    hxagent::GeometryIn g{made.out_integer("out.numpts").value_or(0), made.out_integer("out.entity").value_or(0),
-                          made.out_lob("out.points")};
     hxagent::Call out(session, "AsText");
-    out.spatial_ref("sr", sr).geometry("g", g).indicator("text_ind", 0);
+    out.spatial_ref("sr", sr).geometry("g", result_of(made)).indicator("text_ind", 0);
     out.invoke(library);
     std::printf("  %s (area %.4f): %s\n", what, made.out_real("out.area").value_or(0),
                 out.raised().empty() ? out.out_lob("text").c_str() : out.raised()[0].text.c_str());
@@ -464,19 +447,16 @@ void show_generated_shapes(const hxagent::Library &library) {
       .real("radius", 5).number("numpts", 12).spatial_ref("sr", sr).indicator("out.points_ind", 0);
   circle.invoke(library);
   as_text(circle, "generate_circle (10 20), radius 5, 12 points");
-  hxagent::Call in(session, "GeometryFromText");
-  in.lob("text", "POLYGON ((1 2, 9 2, 5 7, 1 2))").indicator("text_ind", 0).spatial_ref("sr", sr)
-      .number("out.entity", 0).indicator("out.points_ind", 0);
-  in.invoke(library);
-  if (!in.raised().empty()) return;
+  const std::optional<hxagent::GeometryIn> triangle =
+      stored(session, library, "POLYGON ((1 2, 9 2, 5 7, 1 2))", sr);
+  if (!triangle) return;
   hxagent::Call envelope(session, "Envelope");
-  envelope.spatial_ref("sr", sr)
-      .geometry("g", {in.out_integer("out.numpts").value_or(0), in.out_integer("out.entity").value_or(0),
-                      in.out_lob("out.points")})
-      .indicator("out.points_ind", 0);
+  envelope.spatial_ref("sr", sr).geometry("g", *triangle).indicator("out.points_ind", 0);
   envelope.invoke(library);
   as_text(envelope, "ST_Envelope of POLYGON ((1 2, 9 2, 5 7, 1 2))");
 }
+
+}  // namespace
 
 int main(int argc, char **argv) {
   const char *path = argc > 1 ? argv[1] : "libhxspatial.so";
