@@ -20,6 +20,7 @@
 #include "hx_status.h"
 #include "hxs_geodesic_buffer.h"
 #include "memory_session.hpp"
+#include "world_points.hpp"
 
 namespace {
 
@@ -45,15 +46,7 @@ class GeodesicBufferReference : public hxtest::MemorySession {
     s->numPoints = 0;
     return s;
   }
-  static std::vector<HxSimplePoint> points(HxShape *s) {
-    int n = 0;
-    EXPECT_EQ(HxShapeGetNumPoints(s, 0, 0, &n), 0);
-    std::vector<HxSimplePoint> out(static_cast<size_t>(n));
-    if (n > 0) {
-      EXPECT_EQ(HxShapeGetAllPoints(s, 1, nullptr, nullptr, out.data(), nullptr, nullptr), 0);
-    }
-    return out;
-  }
+  static std::vector<HxSimplePoint> points(HxShape *s) { return hxtest::worldPoints(s); }
   // The distance from (lon, lat) to the nearest vertex of the result.
   double nearest(const std::vector<HxSimplePoint> &pts, double lon, double lat) const {
     double best = std::numeric_limits<double>::infinity();

@@ -36,16 +36,6 @@ const qv_geogcs *geographic(const qv_coordsys *cs) {
   return cs != nullptr && qv_geogcs_p(cs) ? reinterpret_cast<const qv_geogcs *>(cs) : nullptr;
 }
 
-bool hasMeasuredKind(const HxShape *s) {
-  switch (lowByte(s)) {
-    case HX_ENTITY_POINT:
-    case HX_ENTITY_LINE:
-    case HX_ENTITY_SIMPLE_LINE:
-    case HX_ENTITY_AREA: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 int HxShapeGenerateBufferLU(HxShape *shape, const char *unit, double distance, int pointsPerCircle, int maxPoints,
@@ -82,7 +72,8 @@ int HxShapeCalculateDistanceLU(HxShape *a, HxShape *b, const char *unit, double 
   *distance = 0.0;
   for (HxShape *s : {a, b}) {
     if (isNil(s)) return HX_OK;
-    if (!hasMeasuredKind(s)) return HX_E_INVALID_ENTITY_TYPE;
+    // Only points, lines and areas have a dimension.
+    if (dimension(s) < 0) return HX_E_INVALID_ENTITY_TYPE;
   }
   if (int rc = generatedPoints(a)) return rc;
   if (int rc = generatedPoints(b)) return rc;

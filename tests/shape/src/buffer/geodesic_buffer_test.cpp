@@ -17,6 +17,7 @@
 #include "hxs_geodesic_buffer.h"
 #include "hxs_shape.h"
 #include "memory_session.hpp"
+#include "world_points.hpp"
 #include "tests/qv/src/engine/kinds/crs_texts.h"
 
 namespace {
@@ -51,15 +52,7 @@ class GeodesicBuffer : public hxtest::MemorySession {
     s->numPoints = 0;
     return s;
   }
-  static std::vector<HxSimplePoint> points(HxShape *s) {
-    int n = 0;
-    EXPECT_EQ(HxShapeGetNumPoints(s, 0, 0, &n), 0);
-    std::vector<HxSimplePoint> out(static_cast<size_t>(n));
-    if (n > 0) {
-      EXPECT_EQ(HxShapeGetAllPoints(s, 1, nullptr, nullptr, out.data(), nullptr, nullptr), 0);
-    }
-    return out;
-  }
+  static std::vector<HxSimplePoint> points(HxShape *s) { return hxtest::worldPoints(s); }
   static int parts(HxShape *s) {
     int p = 0, r = 0;
     EXPECT_EQ(HxShapeGetNumParts(s, &p, &r), 0);
@@ -238,19 +231,26 @@ TEST_F(GeodesicBuffer, RefusedArgumentsLeaveTheOutputEmpty) {
 TEST_F(GeodesicBuffer, EveryAllocationFailureIsReportedWithNothingLeft) {
   HxShape *line = shape(HX_ENTITY_LINE, {{10, 0}, {10.3, 0}, {10.3, 0.3}});
   HxShape *area = shape(HX_ENTITY_AREA, {{10, 0}, {11, 0}, {11, 1}, {10, 1}, {10, 0}});
-  for (HxShape *in : {line, area}) {
-    HxShape *out = output();
-    const long long before = calls(HXP_SVC_MEMORY_ALLOC);
+  // The area's densified edges outgrow their first room, so its sweep of
+  // resizes reaches their growth.
+  struct Sweep {
+    HxShape *in;
+    hxp_service service;
+  };
+  for (const Sweep &w : {Sweep{line, HXP_SVC_MEMORY_ALLOC}, Sweep{area, HXP_SVC_MEMORY_ALLOC},
+                         Sweep{area, HXP_SVC_MEMORY_RESIZE}}) {
+    HxShape *in = w.in, *out = output();
+    const long long before = calls(w.service);
     ASSERT_EQ(HxsShapeGeodesicBuffer(in, wgs84(5000, 16), out), 0);
-    const long long allocations = calls(HXP_SVC_MEMORY_ALLOC) - before;
-    ASSERT_GT(allocations, 2);
+    const long long allocations = calls(w.service) - before;
+    ASSERT_GT(allocations, 0);
     const int expected = out->numPoints;
     int refused = 0;
     for (long long nth = 1; nth <= allocations; ++nth) {
       // Each run starts from a fresh output, so that it allocates as the
       // first one did.
       HxShape *fresh = output();
-      failNth(HXP_SVC_MEMORY_ALLOC, nth);
+      failNth(w.service, nth);
       const int rc = HxsShapeGeodesicBuffer(in, wgs84(5000, 16), fresh);
       hxp_fault_clear();
       // The overlay may get round a failed allocation; then the result is
