@@ -59,6 +59,21 @@ HX_EXPORT int HxShapeGenerateLabelPoint(HxShape *shape, HxSimplePoint *point);
    fewer than three points is copied. */
 HX_EXPORT int HxShapeFilterCoordinates(HxShape *shape, double tolerance, HxShape *out);
 
+/* The buffer by a distance in the linear unit named by unit (a name or a
+   definition the coordinate-reference factory reads; NULL: metres): the
+   planar buffer on a projected coordinate system, the geodesic buffer on
+   the spheroid of a geographic one (the point limit is not used there).
+   HX_E_INVALID_LINEAR_UNIT for a text naming no linear unit,
+   HX_E_INVALID_COORDREF without a projected or geographic system, and the
+   argument rules and statuses of the buffers. */
+HX_EXPORT int HxShapeGenerateBufferLU(HxShape *shape, const char *unit, double distance, int pointsPerCircle,
+                                      int maxPoints, HxShape *out);
+
+/* The minimum distance in metres, or in the named linear unit: planar on a
+   projected system, on the spheroid of a geographic one. 0 with a nil
+   operand; HX_E_INVALID_ENTITY_TYPE for an operand of no known kind. */
+HX_EXPORT int HxShapeCalculateDistanceLU(HxShape *a, HxShape *b, const char *unit, double *distance, int inside);
+
 HX_EXTERN_C_END
 
 #endif

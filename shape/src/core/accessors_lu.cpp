@@ -13,6 +13,7 @@
 #include "qv_spheroid.h"
 #include "qv_spheroid_measures.h"
 #include "qv_units.h"
+#include "unit_text.hpp"
 
 namespace {
 
@@ -103,9 +104,9 @@ int geodesicMeasure(HxShape *shape, Measure what, const qv_geogcs *gcs, double *
 int measureLU(HxShape *shape, const char *unit, Measure what, double *out) {
   if (!HxsShapeIsActive(shape)) return HX_E_INVALID_SHAPE_OBJECT;
   if (out == nullptr) return HX_E_NULL_ARGUMENT;
-  // Named units are read through the coordinate-reference factory, which
-  // this library does not reach yet.
-  if (unit != nullptr) return HX_E_INVALID_LINEAR_UNIT;
+  double perUnit = 1.0;
+  if (unit != nullptr)
+    if (int rc = hxs::linearUnitFactor(unit, &perUnit)) return rc;
   *out = 0.0;
   const int has = entityHasMeasure(what, shape->entity & HX_ENTITY_CLASS_MASK);
   if (has < 0) return HX_E_INVALID_ENTITY_TYPE;
@@ -118,10 +119,14 @@ int measureLU(HxShape *shape, const char *unit, Measure what, double *out) {
     const int rc = what == Measure::Area ? HxShapeGetArea(shape, 0, &planar) : HxShapeGetLength(shape, 0, &planar);
     if (rc != HX_OK) return rc;
     *out = what == Measure::Area ? planar * f * f : planar * f;
-    return HX_OK;
+  } else if (qv_geogcs_p(cs)) {
+    if (int rc = geodesicMeasure(shape, what, reinterpret_cast<const qv_geogcs *>(cs), out)) return rc;
+  } else {
+    return HX_E_INVALID_COORDREF;
   }
-  if (qv_geogcs_p(cs)) return geodesicMeasure(shape, what, reinterpret_cast<const qv_geogcs *>(cs), out);
-  return HX_E_INVALID_COORDREF;
+  // Square metres to square units for an area.
+  *out /= what == Measure::Area ? perUnit * perUnit : perUnit;
+  return HX_OK;
 }
 
 }  // namespace
