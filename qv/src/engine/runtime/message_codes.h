@@ -8,6 +8,12 @@
 #include "qv_err.h"
 
 #define QV_ENGINE_MESSAGE_CODES(X)      \
+  X(kObjeditCodeRange, 101)             \
+  X(kObjeditFieldCount, 103)            \
+  X(kObjeditNameTooLong, 133)           \
+  X(kObjeditInvalidStatus, 134)         \
+  X(kDatabaseError, 501)                \
+                                        \
   X(kInvalidMethodFactoryCode, 215)     \
   X(kInvalidHtmethodFactoryCode, 216)   \
   X(kInvalidProjectionFactoryCode, 217) \
