@@ -11,6 +11,16 @@
   X(kObjeditCodeRange, 101)             \
   X(kObjeditFieldCount, 103)            \
   X(kObjeditNameTooLong, 133)           \
+  X(kObjeditAxis, 111)                  \
+  X(kObjeditFlattening, 112)            \
+  X(kObjeditUnitFactor, 113)            \
+  X(kObjeditLongitude, 114)             \
+  X(kObjeditWrongUnit, 124)             \
+  X(kObjeditDuplicateName, 129)         \
+  X(kInvalidDatumFactoryCode, 206)      \
+  X(kInvalidAngunitFactoryCode, 211)    \
+  X(kInvalidPrimemFactoryCode, 213)     \
+  X(kInvalidSpheroidFactoryCode, 214)   \
   X(kObjeditInvalidStatus, 134)         \
   X(kDatabaseError, 501)                \
                                         \
