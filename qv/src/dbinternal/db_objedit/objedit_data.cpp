@@ -110,8 +110,7 @@ int load_simple(DataRow *row, uint32_t kind, const Fields *fields, const Place *
   // Optional trailing fields come all together or not at all.
   if (count < rules->min_fields || count > rules->max_fields ||
       (count != rules->min_fields && count != rules->max_fields)) {
-    report_code(err, *place, qv::msg::kObjeditFieldCount,
-                fields->first ? count + fields->first : count - 1);
+    report_field_count(err, *place, *fields);
     return -1;
   }
   bool ok = true;

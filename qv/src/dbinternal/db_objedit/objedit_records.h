@@ -24,6 +24,10 @@ void report(qv_err *err, const Place &place, int code, const char *value);
 // The same with a converted code as the value.
 void report_code(qv_err *err, const Place &place, int code, int32_t value);
 
+// Reports 103 for a record with a wrong number of fields: the value is the
+// number of fields of the line, less one when it has no leading kind name.
+void report_field_count(qv_err *err, const Place &place, const Fields &fields);
+
 // True when the field is a code of the kind; the code goes to *code.
 bool code_of_kind(const char *field, uint32_t kind, int32_t *code);
 

@@ -51,6 +51,11 @@ void report_code(qv_err *err, const Place &place, int code, int32_t value) {
   qv_err_arg(err, kSeverityError, QV_CAT_OBJEDIT, code, place.text, 'd', value);
 }
 
+void report_field_count(qv_err *err, const Place &place, const Fields &fields) {
+  report_code(err, place, qv::msg::kObjeditFieldCount,
+              fields.first ? fields.tokens.count : fields.tokens.count - 1);
+}
+
 bool code_of_kind(const char *field, uint32_t kind, int32_t *code) {
   uint32_t kinds = 0;
   *code = qv_factory_defstring_to_int(&kinds, field);
@@ -84,8 +89,7 @@ char *qv_db_ff_macro_to_mname(uint32_t type, int32_t code, char *buffer, int32_t
 int qv_db_objedit_load_codechange(void *row, uint32_t kind, const Fields *fields,
                                   const Place *place, qv_err *err) {
   if (fields->count() != 2) {
-    qv::objedit::report_code(err, *place, qv::msg::kObjeditFieldCount,
-                             fields->first ? fields->count() + fields->first : fields->count() - 1);
+    qv::objedit::report_field_count(err, *place, *fields);
     return -1;
   }
   auto *out = static_cast<decltype(qv_db_rec_data::codechange) *>(row);
@@ -106,8 +110,7 @@ int qv_db_objedit_load_codechange(void *row, uint32_t kind, const Fields *fields
 int qv_db_objedit_load_deprecated(void *row, uint32_t kind, const Fields *fields,
                                   const Place *place, qv_err *err) {
   if (fields->count() != 2) {
-    qv::objedit::report_code(err, *place, qv::msg::kObjeditFieldCount,
-                             fields->first ? fields->count() + fields->first : fields->count() - 1);
+    qv::objedit::report_field_count(err, *place, *fields);
     return -1;
   }
   bool ok = true;
@@ -131,8 +134,7 @@ int qv_db_objedit_load_deprecated(void *row, uint32_t kind, const Fields *fields
 int qv_db_objedit_load_synonym(void *row, uint32_t, const Fields *fields, const Place *place,
                                qv_err *err) {
   if (fields->count() < 3) {
-    qv::objedit::report_code(err, *place, qv::msg::kObjeditFieldCount,
-                             fields->first ? fields->count() + fields->first : fields->count() - 1);
+    qv::objedit::report_field_count(err, *place, *fields);
     return -1;
   }
   const char *authority = (*fields)[3];

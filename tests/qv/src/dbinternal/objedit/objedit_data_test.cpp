@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "objedit_capture.hpp"
 #include "qv/src/dbinternal/db_objedit/objedit_data.h"
 #include "qv_object.h"
 
@@ -30,14 +31,7 @@ Loaded load(uint32_t kind, const char *line) {
 }
 
 std::string save(const DataRow &row, uint32_t kind, uint32_t options) {
-  char *text = nullptr;
-  size_t size = 0;
-  FILE *f = ::open_memstream(&text, &size);
-  EXPECT_EQ(kind_row(kind)->save(f, &row, kind, options), 0);
-  std::fclose(f);
-  std::string out(text, size);
-  std::free(text);
-  return out;
+  return objedit_capture([&](FILE *f) { return kind_row(kind)->save(f, &row, kind, options); });
 }
 
 TEST(ObjeditData, ChecksOfEveryReadableKind) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "objedit_capture.hpp"
 #include "qv/src/dbinternal/db_objedit/objedit_records.h"
 #include "qv_database.h"
 #include "qv_object.h"
@@ -34,14 +35,7 @@ Result load(Loader loader, uint32_t kind, const char *line) {
 }
 
 std::string save(Saver saver, const qv_db_rec_data &row, uint32_t kind, uint32_t options) {
-  char *text = nullptr;
-  size_t size = 0;
-  FILE *f = ::open_memstream(&text, &size);
-  EXPECT_EQ(saver(f, &row, kind, options), 0);
-  std::fclose(f);
-  std::string out(text, size);
-  std::free(text);
-  return out;
+  return objedit_capture([&](FILE *f) { return saver(f, &row, kind, options); });
 }
 
 TEST(ObjeditTables, DeprecationStatusWordsNumbersAndRejections) {
