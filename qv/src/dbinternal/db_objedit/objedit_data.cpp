@@ -215,8 +215,10 @@ int save_simple(FILE *file, const DataRow *row, uint32_t kind, uint32_t options)
         break;
       case Rule::kInverseFlat: {
         const double flat = *static_cast<const double *>(slot);
-        record += flat != 0 && std::fabs(flat) > std::ldexp(1.0, -48) ? number(1 / flat, flattening_of)
-                                                                       : number(flat);
+        // Every stored flattening but 0 came from an inverse of at least 1,
+        // and only that inverse reads back: a tiny flattening written as
+        // itself would be refused at the next open.
+        record += flat != 0 ? number(1 / flat, flattening_of) : number(flat);
         break;
       }
       case Rule::kText16: {

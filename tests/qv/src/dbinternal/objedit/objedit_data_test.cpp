@@ -92,6 +92,7 @@ TEST(ObjeditData, EveryOptionSetReadsBackToTheSameRow) {
       {QV_TYPE_ANGUNIT, "9105, Grad, 0.01570796326794897, \"Gr, ad\", Grads, \"g,r\""},
       {QV_TYPE_PRIMEM, "8902, P, -17.666666666666668"},
       {QV_TYPE_SPHEROID, "7004, S, 6378388, 297"},
+      {QV_TYPE_SPHEROID, "7004, Flat, 6378388, 2.5e28"},
   };
   for (const auto &rec : records) {
     const Loaded first = load(rec.kind, rec.line);
