@@ -172,7 +172,9 @@ int qv_db_objedit_save_deprecated(FILE *file, const void *row, uint32_t kind, ui
   char code[QV_DB_NAME_SIZE];
   qv_db_ff_macro_to_mname(kind, in->code, code, options & qv::objedit::kOptMacro);
   const char *word = qv_status_to_string(static_cast<int>(in->status));
-  std::string status = word && *word ? word : std::to_string(in->status);
+  // A status of several bits has no word of its own; its number reads back.
+  const bool has_word = word && *word && qv_string_to_status(word) == static_cast<int>(in->status);
+  std::string status = has_word ? word : std::to_string(in->status);
   return finish(file, kind_prefix(kind, options) + code + ", " + status + "\n");
 }
 

@@ -111,6 +111,9 @@ TEST(ObjeditTables, WritersReadBackUnderEveryOptionSet) {
   syn.synonym.flag = 1;
   EXPECT_EQ(save(qv_db_objedit_save_codechange, chg, QV_TYPE_GEOGCS, 0), "GEOGCS,   4267, 4326\n");
   EXPECT_EQ(save(qv_db_objedit_save_deprecated, dep, QV_TYPE_GEOGCS, 4), "4326, do_not_use\n");
+  qv_db_rec_data both = dep;
+  both.deprecated.status = 144;  // do-not-use with another bit: no single word
+  EXPECT_EQ(save(qv_db_objedit_save_deprecated, both, QV_TYPE_GEOGCS, 4), "4326, 144\n");
   EXPECT_EQ(save(qv_db_objedit_save_synonym, syn, QV_TYPE_GEOGCS, 2),
             "GEOGCS, \"My WGS, 84\", \\\n   \"GCS_WGS_1984\", \\\n   TRUE, \\\n   \"EPSG\"\n\n");
 
