@@ -8,6 +8,22 @@
 #include "qv_err.h"
 
 #define QV_ENGINE_MESSAGE_CODES(X)      \
+  X(kObjeditCodeRange, 101)             \
+  X(kObjeditFieldCount, 103)            \
+  X(kObjeditNameTooLong, 133)           \
+  X(kObjeditAxis, 111)                  \
+  X(kObjeditFlattening, 112)            \
+  X(kObjeditUnitFactor, 113)            \
+  X(kObjeditLongitude, 114)             \
+  X(kObjeditWrongUnit, 124)             \
+  X(kObjeditDuplicateName, 129)         \
+  X(kInvalidDatumFactoryCode, 206)      \
+  X(kInvalidAngunitFactoryCode, 211)    \
+  X(kInvalidPrimemFactoryCode, 213)     \
+  X(kInvalidSpheroidFactoryCode, 214)   \
+  X(kObjeditInvalidStatus, 134)         \
+  X(kDatabaseError, 501)                \
+                                        \
   X(kInvalidMethodFactoryCode, 215)     \
   X(kInvalidHtmethodFactoryCode, 216)   \
   X(kInvalidProjectionFactoryCode, 217) \

@@ -1,0 +1,64 @@
+// Records of the object-edit files: the place of a record's messages and
+// the readers and writers of the code-change, deprecation and synonym rows.
+#ifndef QV_DB_OBJEDIT_RECORDS_H
+#define QV_DB_OBJEDIT_RECORDS_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "objedit_storage.h"
+#include "qv_database.h"
+#include "qv_err.h"
+
+namespace qv::objedit {
+
+// Where a record stands: its messages name the file (without directory)
+// and the line as "file: line".
+struct Place {
+  char text[QV_ERR_TEXT_SIZE];
+  Place(const char *file, int line);
+};
+
+// Reports an error of the object-edit files about one field as written.
+void report(qv_err *err, const Place &place, int code, const char *value);
+// The same with a converted code as the value.
+void report_code(qv_err *err, const Place &place, int code, int32_t value);
+
+// Reports 103 for a record with a wrong number of fields: the value is the
+// number of fields of the line, less one when it has no leading kind name.
+void report_field_count(qv_err *err, const Place &place, const Fields &fields);
+
+// True when the field is a code of the kind; the code goes to *code.
+bool code_of_kind(const char *field, uint32_t kind, int32_t *code);
+
+// True when a text written between double quotes reads back unchanged: no
+// double quote, no line break or other control byte, no trailing
+// backslash, no leading or trailing blank.
+bool text_round_trips(const char *text);
+
+}  // namespace qv::objedit
+
+extern "C" {
+
+// Line readers of the three tables: 0 when the row is accepted, -1 when it
+// is rejected (every reason reported).
+int qv_db_objedit_load_codechange(void *row, uint32_t kind, const qv::objedit::Fields *fields,
+                                  const qv::objedit::Place *place, qv_err *err);
+int qv_db_objedit_load_deprecated(void *row, uint32_t kind, const qv::objedit::Fields *fields,
+                                  const qv::objedit::Place *place, qv_err *err);
+int qv_db_objedit_load_synonym(void *row, uint32_t kind, const qv::objedit::Fields *fields,
+                               const qv::objedit::Place *place, qv_err *err);
+
+// Line writers of the three tables: one record; 0, or -1 when the file
+// reports a write error.
+int qv_db_objedit_save_codechange(FILE *file, const void *row, uint32_t kind, uint32_t options);
+int qv_db_objedit_save_deprecated(FILE *file, const void *row, uint32_t kind, uint32_t options);
+int qv_db_objedit_save_synonym(FILE *file, const void *row, uint32_t kind, uint32_t options);
+
+// The text of a code in a file: with the flag, its macro name when it has
+// one; else the decimal number. buffer holds 80 bytes.
+char *qv_db_ff_macro_to_mname(uint32_t type, int32_t code, char *buffer, int32_t flag);
+
+}  // extern "C"
+
+#endif

@@ -1,0 +1,194 @@
+// Code-change, deprecation and synonym records: one line each in the
+// "_chg", "_dep" and "_syn" files of a kind.
+#include <cstring>
+#include <string>
+
+#include "objedit_records.h"
+#include "qv/src/engine/runtime/message_codes.h"
+#include "qv_factory.h"
+#include "qv_string.h"
+#include "qv_util.h"
+
+namespace {
+
+using qv::objedit::Fields;
+using qv::objedit::Place;
+
+constexpr int kSeverityError = QV_SEV_ERROR;
+constexpr int kSynonymMax = QV_DB_NAME_SIZE - 1;  // synonym and actual name
+constexpr int kAuthorityMax = 15;
+
+// The leading kind name of a record in the upper case the writers use.
+std::string kind_prefix(uint32_t kind, uint32_t options) {
+  if (options & qv::objedit::kOptNoname) return {};
+  char upper[QV_DB_NAME_SIZE] = {};
+  const char *name = qv_type_to_name(kind);
+  if (!name || std::strlen(name) >= sizeof upper) return {};
+  qv_strupper(upper, name);
+  return std::string(upper) + ", ";
+}
+
+int finish(FILE *file, const std::string &record) {
+  return std::fputs(record.c_str(), file) < 0 ? -1 : 0;
+}
+
+}  // namespace
+
+namespace qv::objedit {
+
+Place::Place(const char *file, int line) {
+  qv_snprintf(text, sizeof text, "%s: %d", file ? qv_path_basename(file) : "", line);
+}
+
+void report(qv_err *err, const Place &place, int code, const char *value) {
+  if (value)
+    qv_err_arg(err, kSeverityError, QV_CAT_OBJEDIT, code, place.text, 's', value);
+  else
+    qv_err_set(err, kSeverityError, QV_CAT_OBJEDIT, code, place.text);
+}
+
+void report_code(qv_err *err, const Place &place, int code, int32_t value) {
+  qv_err_arg(err, kSeverityError, QV_CAT_OBJEDIT, code, place.text, 'd', value);
+}
+
+void report_field_count(qv_err *err, const Place &place, const Fields &fields) {
+  report_code(err, place, qv::msg::kObjeditFieldCount,
+              fields.first ? fields.tokens.count : fields.tokens.count - 1);
+}
+
+bool code_of_kind(const char *field, uint32_t kind, int32_t *code) {
+  uint32_t kinds = 0;
+  *code = qv_factory_defstring_to_int(&kinds, field);
+  return *code != 0 && (kinds & kind) != 0;
+}
+
+bool text_round_trips(const char *text) {
+  if (!text) return true;
+  const size_t n = std::strlen(text);
+  if (n == 0) return true;
+  auto blank = [](unsigned char c) { return c == ' ' || c == '\t'; };
+  if (blank(text[0]) || blank(text[n - 1]) || text[n - 1] == '\\') return false;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace qv::objedit
+
+extern "C" {
+
+char *qv_db_ff_macro_to_mname(uint32_t type, int32_t code, char *buffer, int32_t flag) {
+  if (!buffer) return nullptr;
+  if (flag && qv_factory_int_to_defstring(type, code, buffer) == 0) return buffer;
+  qv_snprintf(buffer, QV_DB_NAME_SIZE, "%d", code);
+  return buffer;
+}
+
+int qv_db_objedit_load_codechange(void *row, uint32_t kind, const Fields *fields,
+                                  const Place *place, qv_err *err) {
+  if (fields->count() != 2) {
+    qv::objedit::report_field_count(err, *place, *fields);
+    return -1;
+  }
+  auto *out = static_cast<decltype(qv_db_rec_data::codechange) *>(row);
+  bool ok = true;
+  int32_t codes[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    if (!qv::objedit::code_of_kind((*fields)[i], kind, &codes[i])) {
+      qv::objedit::report(err, *place, qv::msg::kObjeditCodeRange, (*fields)[i]);
+      ok = false;
+    }
+  }
+  if (!ok) return -1;
+  out->old_code = codes[0];
+  out->new_code = codes[1];
+  return 0;
+}
+
+int qv_db_objedit_load_deprecated(void *row, uint32_t kind, const Fields *fields,
+                                  const Place *place, qv_err *err) {
+  if (fields->count() != 2) {
+    qv::objedit::report_field_count(err, *place, *fields);
+    return -1;
+  }
+  bool ok = true;
+  int32_t code = 0;
+  if (!qv::objedit::code_of_kind((*fields)[0], kind, &code)) {
+    qv::objedit::report(err, *place, qv::msg::kObjeditCodeRange, (*fields)[0]);
+    ok = false;
+  }
+  const int status = qv_string_to_status((*fields)[1]);
+  if (status <= 0) {
+    qv::objedit::report(err, *place, qv::msg::kObjeditInvalidStatus, (*fields)[1]);
+    ok = false;
+  }
+  if (!ok) return -1;
+  auto *out = static_cast<decltype(qv_db_rec_data::deprecated) *>(row);
+  out->code = code;
+  out->status = static_cast<uint32_t>(status);
+  return 0;
+}
+
+int qv_db_objedit_load_synonym(void *row, uint32_t, const Fields *fields, const Place *place,
+                               qv_err *err) {
+  if (fields->count() < 3) {
+    qv::objedit::report_field_count(err, *place, *fields);
+    return -1;
+  }
+  const char *authority = (*fields)[3];
+  bool ok = true;
+  const struct {
+    const char *text;
+    size_t max;
+  } texts[] = {{(*fields)[0], kSynonymMax}, {(*fields)[1], kSynonymMax}, {authority, kAuthorityMax}};
+  for (const auto &t : texts) {
+    if (std::strlen(t.text) > t.max) {
+      qv::objedit::report(err, *place, qv::msg::kObjeditNameTooLong, t.text);
+      ok = false;
+    }
+  }
+  if (!ok) return -1;
+  auto *out = static_cast<decltype(qv_db_rec_data::synonym) *>(row);
+  qv_strncpy(out->synonym, (*fields)[0], sizeof out->synonym);
+  qv_strncpy(out->name, (*fields)[1], sizeof out->name);
+  qv_strncpy(out->authority, authority, sizeof out->authority);
+  const char flag = (*fields)[2][0];
+  out->flag = flag == 't' || flag == 'T';
+  return 0;
+}
+
+int qv_db_objedit_save_codechange(FILE *file, const void *row, uint32_t kind, uint32_t options) {
+  const auto *in = static_cast<const decltype(qv_db_rec_data::codechange) *>(row);
+  char old_code[16], new_code[QV_DB_NAME_SIZE];
+  qv_snprintf(old_code, sizeof old_code, "%6d", in->old_code);
+  qv_db_ff_macro_to_mname(kind, in->new_code, new_code, options & qv::objedit::kOptMacro);
+  return finish(file, kind_prefix(kind, options) + old_code + ", " + new_code + "\n");
+}
+
+int qv_db_objedit_save_deprecated(FILE *file, const void *row, uint32_t kind, uint32_t options) {
+  const auto *in = static_cast<const decltype(qv_db_rec_data::deprecated) *>(row);
+  char code[QV_DB_NAME_SIZE];
+  qv_db_ff_macro_to_mname(kind, in->code, code, options & qv::objedit::kOptMacro);
+  const char *word = qv_status_to_string(static_cast<int>(in->status));
+  // A status of several bits has no word of its own; its number reads back.
+  const bool has_word = word && *word && qv_string_to_status(word) == static_cast<int>(in->status);
+  std::string status = has_word ? word : std::to_string(in->status);
+  return finish(file, kind_prefix(kind, options) + code + ", " + status + "\n");
+}
+
+int qv_db_objedit_save_synonym(FILE *file, const void *row, uint32_t kind, uint32_t options) {
+  const auto *in = static_cast<const decltype(qv_db_rec_data::synonym) *>(row);
+  auto quoted = [](const char *text, size_t size) {
+    return "\"" + std::string(text, strnlen(text, size)) + "\"";
+  };
+  const bool ml = options & qv::objedit::kOptMl;
+  const char *sep = ml ? ", \\\n   " : ", ";
+  std::string record = kind_prefix(kind, options) + quoted(in->synonym, sizeof in->synonym) + sep +
+                       quoted(in->name, sizeof in->name) + sep + (in->flag ? "TRUE" : "FALSE") +
+                       sep + quoted(in->authority, sizeof in->authority) + (ml ? "\n\n" : "\n");
+  return finish(file, record);
+}
+
+}  // extern "C"
