@@ -120,7 +120,7 @@ int load_simple(DataRow *row, uint32_t kind, const Fields *fields, const Place *
     ok = false;
   }
   row->data.code = code;
-  qv_strncpy(row->name, (*fields)[1], sizeof row->name);
+  copy_text(row->name, (*fields)[1], sizeof row->name);
   auto *bytes = reinterpret_cast<unsigned char *>(&row->data);
   for (int i = 0; i < rules->count; ++i) {
     const FieldRule &f = rules->fields[i];

@@ -90,6 +90,12 @@ bool split_fields(Fields &fields, const char *line, uint32_t kind) {
   return true;
 }
 
+void copy_text(char *out, const char *field, size_t size) {
+  qv_strncpy(out, field, size);
+  size_t n = std::strlen(out);
+  while (n > 0 && is_blank(static_cast<unsigned char>(out[n - 1]))) out[--n] = 0;
+}
+
 }  // namespace qv::objedit
 
 extern "C" const char *qv_str_token_get(const qv_str_tokens *tokens, int32_t index,

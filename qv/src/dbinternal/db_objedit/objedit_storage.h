@@ -66,6 +66,11 @@ struct Fields {
 // with the kind. False for a line the tokenizer cannot hold.
 bool split_fields(Fields &fields, const char *line, uint32_t kind);
 
+// Copies a field into a text of size bytes, cut to fit; blanks the cut
+// leaves at the end are dropped, as the reader drops them, so that the text
+// reads back as itself.
+void copy_text(char *out, const char *field, size_t size);
+
 // True when a language can take part in a file name: letters, digits,
 // "-" and "_" only, so no name leaves the database's directory.
 bool language_is_safe(const char *language);

@@ -151,8 +151,8 @@ int qv_db_objedit_load_synonym(void *row, uint32_t, const Fields *fields, const 
   }
   if (!ok) return -1;
   auto *out = static_cast<decltype(qv_db_rec_data::synonym) *>(row);
-  qv_strncpy(out->synonym, (*fields)[0], sizeof out->synonym);
-  qv_strncpy(out->name, (*fields)[1], sizeof out->name);
+  qv::objedit::copy_text(out->synonym, (*fields)[0], sizeof out->synonym);
+  qv::objedit::copy_text(out->name, (*fields)[1], sizeof out->name);
   qv_strncpy(out->authority, authority, sizeof out->authority);
   const char flag = (*fields)[2][0];
   out->flag = flag == 't' || flag == 'T';
