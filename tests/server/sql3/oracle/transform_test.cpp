@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "agent.h"
+#include "stored_geometry.hpp"
 
 namespace {
 
@@ -87,18 +88,11 @@ class TransformTest : public ::testing::Test {
   }
   void TearDown() override { hxp_fault_clear(); }
 
-  // The stored geometry of a text; empty points after a raise.
+  // The stored form of a text, which GeometryFromText must accept.
   GeometryIn stored(Session &s, const std::string &text, const SpatialRef &sr) {
-    Call call(s, "GeometryFromText");
-    call.lob("text", text).indicator("text_ind", 0).spatial_ref("sr", sr);
-    call.number("out.entity", 0).indicator("out.points_ind", 0);
-    EXPECT_TRUE(call.invoke(library));
-    EXPECT_TRUE(call.raised().empty()) << text << ": " << raised_text(call.raised());
-    GeometryIn g;
-    g.numpts = call.out_integer("out.numpts").value_or(0);
-    g.entity = call.out_integer("out.entity").value_or(-1);
-    g.points = call.out_lob("out.points");
-    return g;
+    const std::optional<GeometryIn> g = hxtest::storedFromText(s, library, text, sr);
+    EXPECT_TRUE(g) << text;
+    return g.value_or(GeometryIn{});
   }
 
   Moved transform(Session &s, const GeometryIn &g, const SpatialRef &from, const SpatialRef &to,
@@ -277,8 +271,7 @@ TEST_F(TransformTest, TheSameSystemMovesOnlyTheGrid) {
   for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], expected[i], 1e-6) << i;
 }
 
-TEST_F(TransformTest, NilAndOutsideGiveEmptyResults) {
-  // Nothing of a UTM zone lies at the far side of the globe from it.
+TEST_F(TransformTest, NilGivesAnEmptyResult) {
   EXPECT_EQ(moved_text("POINT EMPTY", geographic(kWgs84), projected(kUtm31)), "EMPTY");
 }
 
