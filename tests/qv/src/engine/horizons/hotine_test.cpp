@@ -162,8 +162,8 @@ TEST(HotineHorizon, PolarCentreAndFoldedAzimuthsGiveTheSameHorizon) {
 // (once half the ring was taken for one spike), and the pole detours of a
 // central line just off the equator.
 TEST(HotineHorizon, CapsulesKeepTheirRings) {
-  const double centres[][2] = {{0, 0},    {179.5, 0}, {10, 45},  {45, 45},  {120, -45},
-                               {0, 90},   {115, 4},   {-20, -1}, {0, 0.5},  {60, -0.2}};
+  const double centres[][2] = {{0, 0},  {179.5, 0}, {10, 45},  {45, 45}, {120, -45},
+                               {0, 90}, {115, 4},   {-20, -1}, {0, 0.5}, {60, -0.2}};
   const double azimuths[] = {0, 30, 53.3158204722222, 90, 120, -90, 180, 89.9};
   int capsules = 0;
   for (const qv_spheroid_pair &pair : {kSpherePair, kWgs84Pair}) {

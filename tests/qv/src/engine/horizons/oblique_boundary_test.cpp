@@ -2,15 +2,16 @@
 // out of the valid area: a point 1e-7 rad inside the cut, next to every edge
 // of the ring, is reported outside the horizon, and the point as far on the
 // other side of the edge is reported inside (the point relation of the
-// horizon, on the generated geographic horizon).
+// horizon, on the generated geographic horizon); and the points the
+// projection's inverse gives next to its seam lie in the capsule.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "horizon_checks.h"
+#include "qv_constants.h"
 #include "qv_horizon.h"
 #include "qv_hotine.h"
-#include "qv_constants.h"
 #include "qv_spheroid_measures.h"
 #include "qv_vectors.h"
 #include "tests/qv/src/engine/projections/projection_test_support.h"
@@ -129,9 +130,9 @@ TEST(ObliqueHorizonBoundary, PointsNextToTheSeamAreOutside) {
       for (double side : {-1.0, 1.0}) {
         double xy[1][2] = {{v, side * (M_PI * a_over_b - 2000)}};
         ASSERT_EQ(qv_prj_hotine_azimuth_inv(&c.pair, p, 1, xy, nullptr, nullptr), 1);
-        EXPECT_NE(qv_point_to_horizon_relation(nullptr, h.get(), QV_COORD_GEOGRAPHIC, xy[0][0],
-                                               xy[0][1]),
-                  QV_POINT_INSIDE)
+        EXPECT_NE(
+            qv_point_to_horizon_relation(nullptr, h.get(), QV_COORD_GEOGRAPHIC, xy[0][0], xy[0][1]),
+            QV_POINT_INSIDE)
             << c.what << " v " << v << " side " << side << " (" << xy[0][0] / kDegree << ", "
             << xy[0][1] / kDegree << ")";
         ++checked;
