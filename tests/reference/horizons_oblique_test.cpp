@@ -67,8 +67,14 @@ TEST(HorizonsObliqueReference, HotineOutlinesAgainstOmercWithin1e4Metres) {
   struct Setting {
     double lonc, latc, alpha, theta;
   };
-  const Setting settings[] = {
-      {10, 45, 30, 25}, {115, 4, 53.3158204722222, 53.1301023611111}, {-60, -35, -50, -40}};
+  // Near the equator the ellipsoid's forward maps a wedge by the seam's
+  // meridian twice and the projected ring runs back over itself there: the
+  // ring keeps its 2881 points but for a few spikes all the same.
+  const Setting settings[] = {{10, 45, 30, 25},
+                              {115, 4, 53.3158204722222, 53.1301023611111},
+                              {-60, -35, -50, -40},
+                              {179.5, 0, 20, 15},
+                              {0, 0.5, 30, 20}};
   double worst = 0;
   int points = 0;
   for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
@@ -119,6 +125,7 @@ TEST(HorizonsObliqueReference, HotineOutlinesAgainstOmercWithin1e4Metres) {
           ++points;
         }
         EXPECT_LE(branch_points, 3) << m.what << " c(" << s.lonc << ", " << s.latc << ")";
+        EXPECT_GE(g->npts, 2881 - 40) << m.what << " c(" << s.lonc << ", " << s.latc << ")";
       }
     }
   }

@@ -194,42 +194,62 @@ bool pole_detours(const point_buffer &ring, double az_n, point_buffer &out) {
   return true;
 }
 
+// The most points one spike takes: a run of forward removals longer than
+// this is the ring moving on from a stale point, not a spike.
+constexpr int64_t kMaxSpike = 16;
+
 // Removes the spikes that the capsule's offsets make where the projected
 // ring folds back on itself, from the projected copy and the working ring
-// alike.
+// alike. The points kept are packed at the front as the scan goes (w of
+// them), the last one is prev. Two turns of half a circle are no spikes,
+// and judged from a stale prev every point after them would read as one:
+// - the return from a pole detour, which goes out to the pole's image and
+//   back: a point seen from a pole point is never removed;
+// - where the ring crosses the meridian opposite the natural origin on the
+//   ellipsoid: the forward maps a wedge there twice (its aposphere longitude
+//   B (lambda - lambda0) passes pi), so the projected ring runs back over
+//   itself, by more than a ring step near the equator. A run of forward
+//   removals past kMaxSpike points is taken back and its first point kept.
 void spike_filter(double a, point_buffer &proj, point_buffer &geo) {
-  int64_t n = proj.size();
+  const int64_t n = proj.size();
   auto theta = [&](const double *p, const double *q) { return std::atan2(q[1] - p[1], q[0] - p[0]); };
   const double theta_last = theta(proj[n - 2], proj[n - 1]);
   const bool ccw = qv_delta(std::atan2(-proj[n - 2][1], -proj[n - 2][0]) - theta_last) > 0.0;
   auto pole = [&](int64_t i) { return at_pole(geo[i][1]); };
-  double prev[2] = {proj[0][0], proj[0][1]}, theta_prev = theta_last;
-  auto erase = [&](int64_t i) {
-    proj.erase(i);
-    geo.erase(i);
-    --n;
+  int64_t w = 1, run = 0;
+  auto keep = [&](int64_t i) {
+    proj[w][0] = proj[i][0], proj[w][1] = proj[i][1];
+    geo[w][0] = geo[i][0], geo[w][1] = geo[i][1];
+    ++w;
+    run = 0;
   };
+  double theta_prev = theta_last;
   for (int64_t k = 1; k < n;) {
+    const double *prev = proj[w - 1];
     const double dx = proj[k][0] - prev[0], dy = proj[k][1] - prev[1];
     const double len = std::hypot(dx, dy), theta_k = std::atan2(dy, dx);
     const double turn = qv_delta(theta_k - theta_prev);
     const bool with = ccw ? turn > kHalfPi : turn < -kHalfPi;
     const bool against = ccw ? turn < -kHalfPi : turn > kHalfPi;
-    if (negligible(len) && pole(k) && pole(k - 1)) {
-      prev[0] = proj[k][0], prev[1] = proj[k][1];
-      ++k;
-    } else if (k < n - 2 && (len > a || against) && !pole(k) && !pole(k + 1)) {
-      erase(k);
-    } else if (k > 2 && with && !pole(k - 1) && !pole(k - 2)) {
-      erase(k - 1);
-      prev[0] = proj[k - 1][0], prev[1] = proj[k - 1][1];
-      theta_prev = theta(proj[k - 2], proj[k - 1]);
+    if (negligible(len) && pole(k) && pole(w - 1)) {
+      keep(k++);
+    } else if (k < n - 2 && (len > a || against) && !pole(k) && !pole(k + 1) && !pole(w - 1) &&
+               run < kMaxSpike) {
+      ++run, ++k;
+    } else if (run == kMaxSpike) {
+      k -= run;
+      theta_prev = theta(prev, proj[k]);
+      keep(k++);
+    } else if (w > 2 && with && !pole(w - 1) && !pole(w - 2)) {
+      --w;
+      theta_prev = theta(proj[w - 1], proj[k]);
+      keep(k++);
     } else {
-      prev[0] = proj[k][0], prev[1] = proj[k][1];
       theta_prev = theta_k;
-      ++k;
+      keep(k++);
     }
   }
+  while (proj.size() > w) proj.pop(), geo.pop();
 }
 
 qv_horizon *qv_hzn_hotine_azimuth_horizon_gcs(const qv_spheroid_pair *pair, double *parms) {

@@ -155,6 +155,34 @@ TEST(HotineHorizon, PolarCentreAndFoldedAzimuthsGiveTheSameHorizon) {
   }
 }
 
+// Every capsule keeps the 2881 points of its ring but for a few spikes,
+// plus up to eight pole-detour points: the centres and azimuths of the
+// conformance rows on both figures, with the centres next to the equator
+// where the ellipsoid's forward runs the projected ring back over itself
+// (once half the ring was taken for one spike), and the pole detours of a
+// central line just off the equator.
+TEST(HotineHorizon, CapsulesKeepTheirRings) {
+  const double centres[][2] = {{0, 0},  {179.5, 0}, {10, 45},  {45, 45}, {120, -45},
+                               {0, 90}, {115, 4},   {-20, -1}, {0, 0.5}, {60, -0.2}};
+  const double azimuths[] = {0, 30, 53.3158204722222, 90, 120, -90, 180, 89.9};
+  int capsules = 0;
+  for (const qv_spheroid_pair &pair : {kSpherePair, kWgs84Pair}) {
+    for (const auto &c : centres) {
+      for (const double az : azimuths) {
+        azimuth_parms p(c[0], c[1], az);
+        horizon_ptr h(kCenter.horizon_gcs(&pair, p.v));
+        ASSERT_NE(h, nullptr);
+        if (h->kind != QV_HORIZON_POLYGON) continue;
+        ++capsules;
+        EXPECT_GE(h->npts, 2881 - 16) << "(" << c[0] << ", " << c[1] << ") azimuth " << az
+                                      << (pair.e2 == 0 ? " sphere" : " WGS 84");
+        EXPECT_LE(h->npts, 2881 + 8);
+      }
+    }
+  }
+  EXPECT_GT(capsules, 100);
+}
+
 TEST(HotineHorizon, TwoPointDefinition) {
   const qv_hzn_vector &v = qv_hzn_hotine_two_point_center_vector;
   two_point_parms same(10, 20, 10, 20, 20), north(10, 90, 50, 90, 60);

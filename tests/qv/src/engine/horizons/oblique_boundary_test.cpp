@@ -2,13 +2,16 @@
 // out of the valid area: a point 1e-7 rad inside the cut, next to every edge
 // of the ring, is reported outside the horizon, and the point as far on the
 // other side of the edge is reported inside (the point relation of the
-// horizon, on the generated geographic horizon).
+// horizon, on the generated geographic horizon); and the points the
+// projection's inverse gives next to its seam lie in the capsule.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "horizon_checks.h"
+#include "qv_constants.h"
 #include "qv_horizon.h"
+#include "qv_hotine.h"
 #include "qv_spheroid_measures.h"
 #include "qv_vectors.h"
 #include "tests/qv/src/engine/projections/projection_test_support.h"
@@ -60,7 +63,14 @@ TEST(ObliqueHorizonBoundary, PointsJustInsideTheCutAreOutside) {
                  {"sphere (-60, -35)", hxtest::kSpherePair, -60, -35, -50},
                  {"sphere (179.5, 0)", hxtest::kSpherePair, 179.5, 0, 20},
                  {"WGS 84 (10, 45)", hxtest::kWgs84Pair, 10, 45, 30},
-                 {"WGS 84 (-60, -35)", hxtest::kWgs84Pair, -60, -35, -50}};
+                 {"WGS 84 (-60, -35)", hxtest::kWgs84Pair, -60, -35, -50},
+                 // The ellipsoid's forward maps a wedge by the seam's meridian
+                 // twice; near the equator the wedge is wider than a ring step.
+                 {"WGS 84 (115, 4)", hxtest::kWgs84Pair, 115, 4, 53.3158204722222},
+                 {"WGS 84 (179.5, 0)", hxtest::kWgs84Pair, 179.5, 0, 20},
+                 {"WGS 84 (0, 0) due north", hxtest::kWgs84Pair, 0, 0, 0},
+                 // Pole detours on a line just off the equator.
+                 {"sphere (0, 0.5) due east", hxtest::kSpherePair, 0, 0.5, 90}};
   for (const Hotine &c : hotines) {
     double p[16] = {};
     p[5] = 1;
@@ -71,6 +81,9 @@ TEST(ObliqueHorizonBoundary, PointsJustInsideTheCutAreOutside) {
     ASSERT_NE(h, nullptr) << c.what;
     ASSERT_EQ(h->inclusive, 0);
     EXPECT_GT(check_edges(h.get(), c.what), 1000) << c.what;
+    // The ring keeps its 2881 points but for a few spikes and the points of
+    // the wedge the forward maps twice (pole detours add up to eight).
+    EXPECT_GE(h->npts, 2881 - 40) << c.what;
   }
   struct TwoPoint {
     double lon1, lat1, lon2, lat2;
@@ -83,6 +96,49 @@ TEST(ObliqueHorizonBoundary, PointsJustInsideTheCutAreOutside) {
     ASSERT_NE(h, nullptr) << c.lon1;
     ASSERT_EQ(h->inclusive, 0);
     EXPECT_GT(check_edges(h.get(), "band"), 500) << c.lon1;
+  }
+}
+
+// Points 2 km from the projection's seam, on both of its branches (the
+// inverse of u = +-(pi A / B - 2 km) along the seam), lie in the cut: the
+// capsule about the seam is whole wherever the centre lies.
+TEST(ObliqueHorizonBoundary, PointsNextToTheSeamAreOutside) {
+  struct Case {
+    const char *what;
+    qv_spheroid_pair pair;
+    double lonc, latc, alpha;
+  } cases[] = {{"sphere (10, 45)", hxtest::kSpherePair, 10, 45, 30},
+               {"WGS 84 (10, 45)", hxtest::kWgs84Pair, 10, 45, 30},
+               {"WGS 84 (115, 4)", hxtest::kWgs84Pair, 115, 4, 53.3158204722222},
+               {"WGS 84 (179.5, 0)", hxtest::kWgs84Pair, 179.5, 0, 20},
+               {"WGS 84 (0, 0) due north", hxtest::kWgs84Pair, 0, 0, 0},
+               {"WGS 84 (-20, -1) azimuth 120", hxtest::kWgs84Pair, -20, -1, 120}};
+  for (const Case &c : cases) {
+    double p[16] = {};
+    p[5] = 1;
+    p[7] = c.alpha * kDegree;
+    p[10] = c.lonc * kDegree;
+    p[11] = c.latc * kDegree;
+    hxtest::horizon_ptr h(qv_hzn_hotine_azimuth_center_vector.horizon_gcs(&c.pair, p));
+    ASSERT_NE(h, nullptr) << c.what;
+    qv_constants *k = qv_constants_new();
+    ASSERT_EQ(qv_prj_hotine_azimuth_constants(k, &c.pair, p), 29);
+    const double a_over_b = qv_constants_dvals(k)[9];
+    qv_constants_del(k);
+    int checked = 0;
+    for (double v = -1.2e7; v <= 1.2e7; v += 1e6) {
+      for (double side : {-1.0, 1.0}) {
+        double xy[1][2] = {{v, side * (M_PI * a_over_b - 2000)}};
+        ASSERT_EQ(qv_prj_hotine_azimuth_inv(&c.pair, p, 1, xy, nullptr, nullptr), 1);
+        EXPECT_NE(
+            qv_point_to_horizon_relation(nullptr, h.get(), QV_COORD_GEOGRAPHIC, xy[0][0], xy[0][1]),
+            QV_POINT_INSIDE)
+            << c.what << " v " << v << " side " << side << " (" << xy[0][0] / kDegree << ", "
+            << xy[0][1] / kDegree << ")";
+        ++checked;
+      }
+    }
+    EXPECT_EQ(checked, 50);
   }
 }
 
