@@ -96,6 +96,12 @@ void copy_text(char *out, const char *field, size_t size) {
   while (n > 0 && is_blank(static_cast<unsigned char>(out[n - 1]))) out[--n] = 0;
 }
 
+void copy_text16(qv_char16 *out, const char *field, int units) {
+  qv_str_utf8_to_uni(out, field, units);
+  int n = qv_strlen_u(out);
+  while (n > 0 && out[n - 1] < 0x80 && is_blank(out[n - 1])) out[--n] = 0;
+}
+
 }  // namespace qv::objedit
 
 extern "C" const char *qv_str_token_get(const qv_str_tokens *tokens, int32_t index,
