@@ -181,8 +181,7 @@ int save_simple(FILE *file, const DataRow *row, uint32_t kind, uint32_t options)
   const KindRules *rules = rules_of(kind);
   if (!rules) return -1;
   const char *sep = field_separator(options);
-  std::string record = record_head(kind, row->data.code, options);
-  record += sep + quoted(row->name, sizeof row->name);
+  std::string record = record_head(kind, row->data.code, row->name, options);
   const auto *bytes = reinterpret_cast<const unsigned char *>(&row->data);
   for (int i = 0; i < rules->count; ++i) {
     const FieldRule &f = rules->fields[i];

@@ -187,12 +187,15 @@ void row_to_record(const qv_db_ff_obj_tbl &t, int32_t table, const void *element
   std::memcpy(&rec->data, row + kData, t.size);
 }
 
-// Checks shared by addrec and updrec: the table to change, or NULL with
-// 501 reported. A table whose kind has no file for it would keep its rows
-// in memory only, so it takes none.
-qv_db_ff_obj_tbl *record_target(qv_db *db, uint32_t type, int32_t table, qv_err *err) {
+// Checks shared by addrec and updrec: the table to change with the row
+// the record makes, or NULL with 501 reported. A table whose kind has no
+// file for it would keep its rows in memory only, so it takes none; a text
+// that would not read back from the file is refused.
+qv_db_ff_obj_tbl *record_target(qv_db *db, uint32_t type, int32_t table,
+                                const qv_database_rec *rec, DataRow &row, qv_err *err) {
   qv_db_ff_obj_tbl *t = tables_of(db, type);
-  if (!t || !valid_table(table) || !t->path[table - 1][0]) {
+  if (!t || !valid_table(table) || !t->path[table - 1][0] || !rec ||
+      !row_from_record(*t, table, *rec, row)) {
     report_db(err, db, qv::msg::kDatabaseError);
     return nullptr;
   }
@@ -372,26 +375,18 @@ int qv_db_ff_flush(qv_db *db, uint32_t type, int32_t table, qv_err *err) {
 int qv_db_ff_addrec(qv_db *db, uint32_t type, int32_t table, const qv_database_rec *rec,
                     qv_err *err) {
   if (!writable(db, err)) return -1;
-  qv_db_ff_obj_tbl *t = record_target(db, type, table, err);
-  if (!t) return -1;
   DataRow row;
-  if (!rec || !row_from_record(*t, table, *rec, row)) {
-    report_db(err, db, qv::msg::kDatabaseError);
-    return -1;
-  }
+  qv_db_ff_obj_tbl *t = record_target(db, type, table, rec, row, err);
+  if (!t) return -1;
   return add_row(db, *t, table, row, err);
 }
 
 int qv_db_ff_updrec(qv_db *db, uint32_t type, int32_t table, const qv_database_rec *rec,
                     qv_err *err) {
   if (!writable(db, err)) return -1;
-  qv_db_ff_obj_tbl *t = record_target(db, type, table, err);
-  if (!t) return -1;
   DataRow row;
-  if (!rec || !row_from_record(*t, table, *rec, row)) {
-    report_db(err, db, qv::msg::kDatabaseError);
-    return -1;
-  }
+  qv_db_ff_obj_tbl *t = record_target(db, type, table, rec, row, err);
+  if (!t) return -1;
   qv_vector *rows = t->rows[table - 1];
   const void *element = element_of(row, table);
   bool found = false;

@@ -68,6 +68,11 @@ std::string record_head(uint32_t kind, int32_t code, uint32_t options) {
   return kind_prefix(kind, options) + code_text(kind, code, options);
 }
 
+std::string record_head(uint32_t kind, int32_t code, const char *name, uint32_t options) {
+  return record_head(kind, code, options) + field_separator(options) +
+         quoted(name, QV_DB_NAME_SIZE);
+}
+
 const char *field_separator(uint32_t options) { return options & kOptMl ? ", \\\n   " : ", "; }
 
 std::string record_end(uint32_t options) { return options & kOptMl ? "\n\n" : "\n"; }

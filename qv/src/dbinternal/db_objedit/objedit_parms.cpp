@@ -250,8 +250,7 @@ int save_parms(FILE *file, const DataRow *row, uint32_t kind, uint32_t options) 
   const ParmKind *k = parm_kind(kind);
   if (!k) return -1;
   const char *sep = field_separator(options);
-  std::string record = record_head(kind, row->data.code, options);
-  record += sep + quoted(row->name, sizeof row->name);
+  std::string record = record_head(kind, row->data.code, row->name, options);
   for (int i = 0; i < k->part_count; ++i)
     record += sep + code_text(k->parts[i].kind, read_at<int32_t>(row->data, k->parts[i].offset),
                               options);

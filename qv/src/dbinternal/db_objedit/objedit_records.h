@@ -51,6 +51,8 @@ bool parse_integer(const char *text, int32_t *value);
 // separator of the layout; the end closes the record.
 std::string kind_prefix(uint32_t kind, uint32_t options);
 std::string record_head(uint32_t kind, int32_t code, uint32_t options);
+// The head of a data record and its quoted name.
+std::string record_head(uint32_t kind, int32_t code, const char *name, uint32_t options);
 const char *field_separator(uint32_t options);
 std::string record_end(uint32_t options);
 // A text between double quotes, at most size bytes of it.
