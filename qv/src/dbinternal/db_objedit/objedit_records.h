@@ -90,6 +90,11 @@ int qv_db_objedit_save_synonym(FILE *file, const void *row, uint32_t kind, uint3
 // one; else the decimal number. buffer holds 80 bytes.
 char *qv_db_ff_macro_to_mname(uint32_t type, int32_t code, char *buffer, int32_t flag);
 
+// The reverse: the code of a macro name or number; 0 for a text that names
+// no code (131 reported unless quiet), -1 for a code that is not of the
+// kind (101 reported with the code).
+int32_t qv_db_ff_mname_to_macro(uint32_t type, int32_t quiet, const char *text, qv_err *err);
+
 }  // extern "C"
 
 #endif

@@ -73,6 +73,24 @@ char *qv_db_ff_macro_to_mname(uint32_t type, int32_t code, char *buffer, int32_t
   return buffer;
 }
 
+int32_t qv_db_ff_mname_to_macro(uint32_t type, int32_t quiet, const char *text, qv_err *err) {
+  static constexpr const char *kFunction = "qv_db_ff_mname_to_macro";
+  uint32_t kinds = 0;
+  const int32_t code = qv_factory_defstring_to_int(&kinds, text);
+  if (code == 0) {
+    if (!quiet)
+      qv_err_arg(err, kSeverityError, QV_CAT_OBJEDIT, qv::msg::kObjeditCodeNotFound, kFunction, 's',
+                 text ? text : "");
+    return 0;
+  }
+  if (!(kinds & type)) {
+    qv_err_arg(err, kSeverityError, QV_CAT_OBJEDIT, qv::msg::kObjeditCodeRange, kFunction, 'd',
+               code);
+    return -1;
+  }
+  return code;
+}
+
 int qv_db_objedit_load_codechange(void *row, uint32_t kind, const Fields *fields,
                                   const Place *place, qv_err *err) {
   if (fields->count() != 2) {

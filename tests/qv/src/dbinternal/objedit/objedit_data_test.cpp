@@ -127,6 +127,9 @@ TEST(ObjeditData, ChecksOfEveryReadableKind) {
     EXPECT_EQ(r.err.code, c.code) << c.line;
     if (c.code) {
       EXPECT_STREQ(r.err.function, "x.txt: 3") << c.line;
+      // A vertcs without one of its two parameters is dropped with a warning.
+      EXPECT_EQ(r.err.severity, c.code == 119 || c.code == 120 ? QV_SEV_WARNING : QV_SEV_ERROR)
+          << c.line;
     }
   }
 }

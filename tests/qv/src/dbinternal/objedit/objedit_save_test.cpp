@@ -28,22 +28,22 @@ TEST(ObjeditSave, HeadingAndLayoutsOfTheOptions) {
     const char *options;
     const char *data, *changes, *synonyms;
   } const cases[] = {
-      {"", "GEOGCS, 204001, \"Mine\", 6326, 8901, 9122\n", "GEOGCS, 204001, 204002\n",
+      {"", "GEOGCS, 204001, \"Mine\", 6326, 8901, 9122\n", "GEOGCS,   4326, 4230\n",
        "GEOGCS, \"Syn\", \"Mine\", TRUE, \"EPSG\"\n"},
       {"macro", "GEOGCS, 204001, \"Mine\", QV_D_WGS_1984, QV_PM_GREENWICH, 9122\n",
-       "GEOGCS, 204001, 204002\n", "GEOGCS, \"Syn\", \"Mine\", TRUE, \"EPSG\"\n"},
+       "GEOGCS,   4326, QV_GCS_ED50\n", "GEOGCS, \"Syn\", \"Mine\", TRUE, \"EPSG\"\n"},
       {"ml",
        "#-------------------------\n# geogcs data table\n#-------------------------\n\n"
        "GEOGCS, 204001, \\\n   \"Mine\", \\\n   6326, \\\n   8901, \\\n   9122\n\n",
        "#-------------------------\n# geogcs codechange table\n#-------------------------\n\n"
-       "GEOGCS, 204001, 204002\n",
+       "GEOGCS,   4326, 4230\n",
        "#-------------------------\n# geogcs synonym table\n#-------------------------\n\n"
        "GEOGCS, \"Syn\", \\\n   \"Mine\", \\\n   TRUE, \\\n   \"EPSG\"\n\n"},
       {"NoName",
        "#-------------------------\n# geogcs data table\n#-------------------------\n\n"
        "204001, \"Mine\", 6326, 8901, 9122\n",
        "#-------------------------\n# geogcs codechange table\n#-------------------------\n\n"
-       "204001, 204002\n",
+       "  4326, 4230\n",
        "#-------------------------\n# geogcs synonym table\n#-------------------------\n\n"
        "\"Syn\", \"Mine\", TRUE, \"EPSG\"\n"},
   };
@@ -53,7 +53,7 @@ TEST(ObjeditSave, HeadingAndLayoutsOfTheOptions) {
       Db db(tmp.path(), QV_DB_FLAG_WRITE, "", c.options);
       ASSERT_EQ(db.add(QV_TYPE_GEOGCS, 1, geogcs(204001, "Mine")), 0);
       qv_database_rec rec{};
-      rec.data.codechange = {204001, 204002};
+      rec.data.codechange = {4326, 4230};
       ASSERT_EQ(db.add(QV_TYPE_GEOGCS, 2, rec), 0);
       rec = {};
       std::snprintf(rec.data.synonym.synonym, 80, "Syn");
