@@ -27,7 +27,8 @@ LineStatus LineReader::next(char (&buffer)[kLineSize]) {
       int c;
       size_t start = n;  // where this physical line begins in the buffer
       bool leading = true, eof = false;
-      while ((c = std::fgetc(file_)) != EOF && c != '\n') {
+      // One reader per file and no threads: the unlocked read saves a lock per byte.
+      while ((c = getc_unlocked(file_)) != EOF && c != '\n') {
         any = true;
         if (is_binary(c)) binary = true;
         if (leading && is_blank(c)) continue;
