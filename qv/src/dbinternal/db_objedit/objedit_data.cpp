@@ -1,7 +1,6 @@
 // Data records of the simple kinds: each record is its code, its name and
 // a fixed list of code, number and text fields, checked and written by one
 // table of field rules per kind.
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>

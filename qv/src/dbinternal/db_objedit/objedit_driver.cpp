@@ -20,16 +20,16 @@ constexpr size_t kData = offsetof(DataRow, data);
 void report(qv_err *err, const qv_db *db, int category, int code) {
   qv_err_set(err, QV_SEV_ERROR, category, code, db->location);
 }
-void report_db(qv_err *err, const qv_db *db, int code) {
-  report(err, db, QV_CAT_FACTORY, code);
-}
+void report_db(qv_err *err, const qv_db *db, int code) { report(err, db, QV_CAT_FACTORY, code); }
 
 bool is_directory(const char *path) {
   struct stat st {};
   return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool valid_table(int32_t table) { return table >= QV_DB_TABLE_DATA && table <= QV_DB_TABLE_SYNONYM; }
+bool valid_table(int32_t table) {
+  return table >= QV_DB_TABLE_DATA && table <= QV_DB_TABLE_SYNONYM;
+}
 
 qv_db_ff_obj_tbl *tables_of(qv_db *db, uint32_t type) {
   State *s = db ? state_of(db) : nullptr;
@@ -82,9 +82,12 @@ Order order_of(uint32_t type, int32_t table) {
       if (type == QV_TYPE_AREAINFO) return {areainfo_same, false};
       if (type == QV_TYPE_METADATA) return {data_type_code_key, true};
       return {data_code_key, true};
-    case QV_DB_TABLE_CODECHANGE: return {qv_db_ff_sort_compare_chgs, true};
-    case QV_DB_TABLE_DEPRECATED: return {qv_db_ff_sort_compare_deps, true};
-    default: return {qv_db_ff_sort_compare_syns, true};
+    case QV_DB_TABLE_CODECHANGE:
+      return {qv_db_ff_sort_compare_chgs, true};
+    case QV_DB_TABLE_DEPRECATED:
+      return {qv_db_ff_sort_compare_deps, true};
+    default:
+      return {qv_db_ff_sort_compare_syns, true};
   }
 }
 
@@ -134,8 +137,7 @@ bool row_from_record(const qv_db_ff_obj_tbl &t, int32_t table, const qv_database
     auto &s = row.data.synonym;
     s.synonym[sizeof s.synonym - 1] = s.name[sizeof s.name - 1] =
         s.authority[sizeof s.authority - 1] = 0;
-    return text_round_trips(s.synonym) && text_round_trips(s.name) &&
-           text_round_trips(s.authority);
+    return text_round_trips(s.synonym) && text_round_trips(s.name) && text_round_trips(s.authority);
   }
   qv_strncpy(row.name, rec.name, sizeof row.name);
   std::memcpy(&row.data, &rec.data, t.size);
@@ -162,7 +164,8 @@ bool row_from_record(const qv_db_ff_obj_tbl &t, int32_t table, const qv_database
     case QV_TYPE_VERTTRAN:
       row.data.verttran.dataset[QV_DB_NAME_SIZE - 1] = 0;
       return text_round_trips(row.data.verttran.dataset);
-    default: return true;
+    default:
+      return true;
   }
 }
 
@@ -191,8 +194,8 @@ void row_to_record(const qv_db_ff_obj_tbl &t, int32_t table, const void *element
 // the record makes, or NULL with 501 reported. A table whose kind has no
 // file for it would keep its rows in memory only, so it takes none; a text
 // that would not read back from the file is refused.
-qv_db_ff_obj_tbl *record_target(qv_db *db, uint32_t type, int32_t table,
-                                const qv_database_rec *rec, DataRow &row, qv_err *err) {
+qv_db_ff_obj_tbl *record_target(qv_db *db, uint32_t type, int32_t table, const qv_database_rec *rec,
+                                DataRow &row, qv_err *err) {
   qv_db_ff_obj_tbl *t = tables_of(db, type);
   if (!t || !valid_table(table) || !t->path[table - 1][0] || !rec ||
       !row_from_record(*t, table, *rec, row)) {
@@ -208,8 +211,8 @@ int add_row(qv_db *db, qv_db_ff_obj_tbl &t, int32_t table, const DataRow &row, q
   const Order order = order_of(t.type, table);
   bool found = false;
   int at = rows ? (order.sorted ? lower_bound(rows, order, element, &found) : rows->count) : 0;
-  const bool stored = rows && (found ? qv_vector_set(rows, at, element) == 0
-                                     : insert_at(rows, at, element));
+  const bool stored =
+      rows && (found ? qv_vector_set(rows, at, element) == 0 : insert_at(rows, at, element));
   if (!stored) {
     report_db(err, db, qv::msg::kDatabaseError);
     return -1;
@@ -242,7 +245,8 @@ bool row_from_key(uint32_t type, int32_t table, const void *key, DataRow &row) {
       row.data.synonym.synonym[QV_DB_NAME_SIZE - 1] = 0;
       row.data.synonym.authority[sizeof row.data.synonym.authority - 1] = 0;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -291,7 +295,8 @@ const void *find_row(uint32_t type, int32_t table, const qv_vector *rows, const 
       return kind == QV_DB_SEARCH_SYNONYM ? bisect(rows, &probe, qv_db_ff_find_compare_syns_s)
                                           : scan(rows, &probe, qv_db_ff_find_compare_syns_a);
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -304,9 +309,9 @@ int qv_db_ff_open(qv_db *db, qv_err *err) {
   if (!db) return -1;
   if (db->state) return 0;
   const size_t length = strnlen(db->location, sizeof db->location);
-  const int fault = length == 0                                      ? qv::msg::kObjeditEmptyDirectory
+  const int fault = length == 0                                  ? qv::msg::kObjeditEmptyDirectory
                     : length > static_cast<size_t>(kLocationMax) ? qv::msg::kObjeditDirectoryTooLong
-                                                                     : 0;
+                                                                 : 0;
   if (fault) {
     report(err, db, QV_CAT_OBJEDIT, fault);
     return -1;
@@ -458,9 +463,9 @@ int qv_db_ff_search(qv_db *db, uint32_t type, int32_t table, const void *key, in
 }
 
 static const qv_db_vector qv_db_ff_vector_tbl = {
-    qv_db_ff_open,   qv_db_ff_close,  qv_db_ff_mask,   qv_db_ff_create,
-    qv_db_ff_delete, qv_db_ff_flush,  qv_db_ff_addrec, qv_db_ff_updrec,
-    qv_db_ff_delrec, qv_db_ff_count,  qv_db_ff_index,  qv_db_ff_search,
+    qv_db_ff_open,   qv_db_ff_close, qv_db_ff_mask,   qv_db_ff_create,
+    qv_db_ff_delete, qv_db_ff_flush, qv_db_ff_addrec, qv_db_ff_updrec,
+    qv_db_ff_delrec, qv_db_ff_count, qv_db_ff_index,  qv_db_ff_search,
 };
 
 const qv_db_vector *qv_db_objedit_vector(void) { return &qv_db_ff_vector_tbl; }

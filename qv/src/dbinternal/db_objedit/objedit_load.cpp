@@ -19,8 +19,7 @@ using namespace qv::objedit;
 using TableLoader = int (*)(void *row, uint32_t kind, const Fields *fields, const Place *place,
                             qv_err *err);
 
-int load_data_row(void *row, uint32_t kind, const Fields *fields, const Place *place,
-                  qv_err *err) {
+int load_data_row(void *row, uint32_t kind, const Fields *fields, const Place *place, qv_err *err) {
   return kind_row(kind)->load(static_cast<DataRow *>(row), kind, fields, place, err);
 }
 
@@ -134,9 +133,12 @@ int row_size(const qv_db_ff_obj_tbl &tables, int32_t table) {
       const size_t padded = (tables.size + 7) / 8 * 8;
       return static_cast<int>(offsetof(DataRow, data) + padded);
     }
-    case QV_DB_TABLE_CODECHANGE: return sizeof(qv_db_rec_data::codechange);
-    case QV_DB_TABLE_DEPRECATED: return sizeof(qv_db_rec_data::deprecated);
-    default: return sizeof(qv_db_rec_data::synonym);
+    case QV_DB_TABLE_CODECHANGE:
+      return sizeof(qv_db_rec_data::codechange);
+    case QV_DB_TABLE_DEPRECATED:
+      return sizeof(qv_db_rec_data::deprecated);
+    default:
+      return sizeof(qv_db_rec_data::synonym);
   }
 }
 

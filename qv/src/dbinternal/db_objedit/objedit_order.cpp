@@ -17,9 +17,7 @@ int32_t i32_at(const void *p, size_t offset) {
   std::memcpy(&v, static_cast<const unsigned char *>(p) + offset, sizeof v);
   return v;
 }
-uint32_t u32_at(const void *p, size_t offset) {
-  return static_cast<uint32_t>(i32_at(p, offset));
-}
+uint32_t u32_at(const void *p, size_t offset) { return static_cast<uint32_t>(i32_at(p, offset)); }
 int order(int64_t a, int64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 int32_t code_of(const void *row) { return i32_at(row, kData); }

@@ -77,7 +77,8 @@ TEST(ObjeditDriver, WritesNeedTheWriteBit) {
     EXPECT_EQ(db.err.code, 502);
     EXPECT_EQ(db.count(QV_TYPE_GEOGCS), 4);
   }
-  EXPECT_EQ(read_file(tmp.file("geogcs.txt")), before) << "closing a read-only database writes nothing";
+  EXPECT_EQ(read_file(tmp.file("geogcs.txt")), before)
+      << "closing a read-only database writes nothing";
 }
 
 TEST(ObjeditDriver, AddUpdateDeleteByKey) {
@@ -164,8 +165,7 @@ TEST(ObjeditDriver, CloseWritesDirtyTablesToTheirFiles) {
     ASSERT_EQ(db.add(QV_TYPE_GEOGCS, 1, geogcs(204001, "Mine")), 0);
     EXPECT_EQ(db.v->mask(&db.h), QV_TYPE_GEOGCS);
   }
-  EXPECT_EQ(read_file(tmp.file("geogcs_dat.txt")),
-            "GEOGCS, 204001, \"Mine\", 6326, 8901, 9122\n");
+  EXPECT_EQ(read_file(tmp.file("geogcs_dat.txt")), "GEOGCS, 204001, \"Mine\", 6326, 8901, 9122\n");
   Db db(tmp.path());
   ASSERT_EQ(db.count(QV_TYPE_GEOGCS), 1);
   EXPECT_STREQ(db.at(QV_TYPE_GEOGCS, 1, 0).name, "Mine");
@@ -229,9 +229,9 @@ TEST(ObjeditDriver, TablesWithoutAFileTakeNoRows) {
     const qv_database_rec &rec;
     int result;
   } const cases[] = {
-      {QV_TYPE_METADATA, 3, dep, -1},    {QV_TYPE_AREAINFO, 4, syn, -1},
-      {QV_TYPE_PROJECTION, 3, dep, -1},  {QV_TYPE_METHOD, 1, dep, -1},
-      {QV_TYPE_PROJECTION, 4, syn, 0},   {QV_TYPE_GEOGCS, 3, dep, 0},
+      {QV_TYPE_METADATA, 3, dep, -1},   {QV_TYPE_AREAINFO, 4, syn, -1},
+      {QV_TYPE_PROJECTION, 3, dep, -1}, {QV_TYPE_METHOD, 1, dep, -1},
+      {QV_TYPE_PROJECTION, 4, syn, 0},  {QV_TYPE_GEOGCS, 3, dep, 0},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(db.add(c.type, c.table, c.rec), c.result) << c.type << " " << c.table;
@@ -246,8 +246,8 @@ TEST(ObjeditDriver, TablesWithoutAFileTakeNoRows) {
 TEST(ObjeditDriver, TextsThatWouldNotReadBackAreRefused) {
   TempDir tmp;
   Db db(tmp.path(), QV_DB_FLAG_WRITE);
-  const char *names[] = {"a \"quoted\" name", "two\nlines", "ends in \\", " leading",
-                         "trailing ", "tab\tinside"};
+  const char *names[] = {"a \"quoted\" name", "two\nlines", "ends in \\",
+                         " leading",          "trailing ",  "tab\tinside"};
   for (const char *name : names) {
     EXPECT_EQ(db.add(QV_TYPE_GEOGCS, 1, geogcs(204001, name)), -1) << name;
     EXPECT_EQ(db.err.code, 501);

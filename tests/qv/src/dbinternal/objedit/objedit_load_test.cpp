@@ -105,8 +105,8 @@ TEST(ObjeditLoad, SynonymSearchAuthorityRule) {
     const char *authority;
     int result;
     const char *found;  // the actual name of the row found
-  } const cases[] = {{"*", 0, nullptr}, {"!", 0, "My GCS"}, {"epsg", 0, "My GCS"},
-                     {"QV", 0, "Other"}, {"", 0, "My GCS"}, {"ESRI", -1, nullptr}};
+  } const cases[] = {{"*", 0, nullptr},  {"!", 0, "My GCS"}, {"epsg", 0, "My GCS"},
+                     {"QV", 0, "Other"}, {"", 0, "My GCS"},  {"ESRI", -1, nullptr}};
   for (const Case &c : cases) {
     qv_db_synonym_key key{};
     std::snprintf(key.name, sizeof key.name, "MINE");

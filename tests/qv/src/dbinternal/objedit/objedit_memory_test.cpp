@@ -40,7 +40,8 @@ TEST(ObjeditMemory, EveryFailedAllocationDuringOpenIsReportedAndCostsNothing) {
       const int32_t rows = db.count(QV_TYPE_GEOGCS);
       EXPECT_LE(rows, 4);
       qv_database_rec rec{};
-      for (int32_t i = 0; i < rows; ++i) EXPECT_EQ(db.v->index(&db.h, QV_TYPE_GEOGCS, 1, i, &rec), 0);
+      for (int32_t i = 0; i < rows; ++i)
+        EXPECT_EQ(db.v->index(&db.h, QV_TYPE_GEOGCS, 1, i, &rec), 0);
     }
     db.close();
     EXPECT_EQ(QvMemoryCount::live(), live) << "allocation " << n;

@@ -11,17 +11,17 @@
 
 #include "objedit_db.hpp"
 #include "qv/src/dbinternal/db_objedit/objedit_data.h"
-#include "qv_string.h"
 #include "qv_object.h"
 #include "qv_registry.h"
 #include "qv_report_log.h"
+#include "qv_string.h"
 
 namespace {
 
 using namespace objedit_test;
 
-const char *const kOptionTexts[8] = {"",          "macro",          "ml",          "macro|ml",
-                                     "noname",    "macro|noname",   "ml|noname",   "macro|ml|noname"};
+const char *const kOptionTexts[8] = {"",       "macro",        "ml",        "macro|ml",
+                                     "noname", "macro|noname", "ml|noname", "macro|ml|noname"};
 
 TEST(ObjeditSave, HeadingAndLayoutsOfTheOptions) {
   struct Case {
@@ -143,8 +143,12 @@ class RecordMaker {
       case QV_TYPE_HVCOORDSYS:
         d.hvcoordsys = {code, pick(0, 1) ? one_of(geogcs) : 0, one_of(vertcs)};
         break;
-      case QV_TYPE_DATUM: d.datum = {code, one_of({7030, 7004, 207999})}; break;
-      case QV_TYPE_VDATUM: d.vdatum = {code}; break;
+      case QV_TYPE_DATUM:
+        d.datum = {code, one_of({7030, 7004, 207999})};
+        break;
+      case QV_TYPE_VDATUM:
+        d.vdatum = {code};
+        break;
       case QV_TYPE_GEOGTRAN:
         d.geogtran.code = code;
         d.geogtran.geogcs1 = one_of(geogcs);
@@ -173,7 +177,9 @@ class RecordMaker {
         if (type == QV_TYPE_LINUNIT && pick(0, 1)) d.unit.reference = 209499;
         if (type == QV_TYPE_AREAUNIT && pick(0, 1)) d.unit.reference = 9001;
         break;
-      case QV_TYPE_PRIMEM: d.primem = {code, 0, real(-180, 180)}; break;
+      case QV_TYPE_PRIMEM:
+        d.primem = {code, 0, real(-180, 180)};
+        break;
       case QV_TYPE_SPHEROID:
         d.spheroid = {code, 0, real(1, 1e7), pick(0, 3) ? 1 / real(1, 1e9) : 0.0};
         break;
@@ -205,11 +211,11 @@ struct KindCodes {
   int32_t low;  // codes low .. low + 99 of the kind's custom range
 };
 const KindCodes kKindCodes[] = {
-    {QV_TYPE_GEOGCS, 204000},   {QV_TYPE_PROJCS, 202000},   {QV_TYPE_VERTCS, 205600},
-    {QV_TYPE_HVCOORDSYS, 207400}, {QV_TYPE_DATUM, 206000},  {QV_TYPE_VDATUM, 205100},
-    {QV_TYPE_GEOGTRAN, 208000}, {QV_TYPE_VERTTRAN, 210000}, {QV_TYPE_ANGUNIT, 209100},
-    {QV_TYPE_LINUNIT, 209000},  {QV_TYPE_AREAUNIT, 209400}, {QV_TYPE_PRIMEM, 208900},
-    {QV_TYPE_SPHEROID, 207000}, {QV_TYPE_METADATA, 204000}, {QV_TYPE_AREAINFO, 202000},
+    {QV_TYPE_GEOGCS, 204000},     {QV_TYPE_PROJCS, 202000},   {QV_TYPE_VERTCS, 205600},
+    {QV_TYPE_HVCOORDSYS, 207400}, {QV_TYPE_DATUM, 206000},    {QV_TYPE_VDATUM, 205100},
+    {QV_TYPE_GEOGTRAN, 208000},   {QV_TYPE_VERTTRAN, 210000}, {QV_TYPE_ANGUNIT, 209100},
+    {QV_TYPE_LINUNIT, 209000},    {QV_TYPE_AREAUNIT, 209400}, {QV_TYPE_PRIMEM, 208900},
+    {QV_TYPE_SPHEROID, 207000},   {QV_TYPE_METADATA, 204000}, {QV_TYPE_AREAINFO, 202000},
 };
 
 TEST(ObjeditSave, RandomRecordsOfEveryKindReadBackUnderEveryOptionSet) {
@@ -269,7 +275,7 @@ TEST(ObjeditSave, RandomRecordsOfEveryKindReadBackUnderEveryOptionSet) {
     for (const Expected &e : expected) {
       ASSERT_EQ(db.count(e.type, e.table), static_cast<int32_t>(e.rows.size()))
           << options << " kind " << e.type << " table " << e.table;
-      const size_t size = e.table == 1 ? qv::objedit::kind_row(e.type)->size
+      const size_t size = e.table == 1   ? qv::objedit::kind_row(e.type)->size
                           : e.table == 4 ? sizeof(qv_db_rec_data::synonym)
                                          : sizeof(qv_db_rec_data::codechange);
       for (size_t i = 0; i < e.rows.size(); ++i) {
