@@ -1,8 +1,6 @@
 // The drivers the registry knows by name and their automatic-open
 // routines. The built-in driver lives with its tables, the plug-in driver
-// with its caches; the object-edit files come with their own driver; until
-// then its getter gives no routine table, so opening it reports 511 and
-// initialisation passes over it.
+// with its caches, the object-edit driver with its text files.
 #include <cstring>
 
 #include "qv/src/factory/database_internal.h"
@@ -22,8 +20,6 @@ void open_automatic(const char *kind, const char *location, uint32_t tables, uin
 }  // namespace
 
 extern "C" {
-
-const qv_db_vector *qv_db_objedit_vector(void) { return nullptr; }
 
 void qv_db_builtin_check(uint32_t tables) { open_automatic("qv_db_builtin", "builtin", tables, 0); }
 

@@ -22,8 +22,19 @@ using DataLoader = int (*)(DataRow *row, uint32_t kind, const Fields *fields, co
                            qv_err *err);
 using DataSaver = int (*)(FILE *file, const DataRow *row, uint32_t kind, uint32_t options);
 
-// One kind the database can hold; a kind without routines is not
-// readable here yet (its files are left alone).
+// Records of the kinds with parameter pairs (projcs, vertcs, geogtran,
+// verttran), and of metadata and areainfo.
+int load_parms(DataRow *row, uint32_t kind, const Fields *fields, const Place *place, qv_err *err);
+int save_parms(FILE *file, const DataRow *row, uint32_t kind, uint32_t options);
+int load_metadata(DataRow *row, uint32_t kind, const Fields *fields, const Place *place,
+                  qv_err *err);
+int save_metadata(FILE *file, const DataRow *row, uint32_t kind, uint32_t options);
+int load_areainfo(DataRow *row, uint32_t kind, const Fields *fields, const Place *place,
+                  qv_err *err);
+int save_areainfo(FILE *file, const DataRow *row, uint32_t kind, uint32_t options);
+
+// One kind the database can hold; a kind without routines (the registry
+// kinds) has only its synonym file.
 struct KindRow {
   uint32_t type;
   uint32_t size;  // of the kind data

@@ -27,7 +27,8 @@ LineStatus LineReader::next(char (&buffer)[kLineSize]) {
       int c;
       size_t start = n;  // where this physical line begins in the buffer
       bool leading = true, eof = false;
-      while ((c = std::fgetc(file_)) != EOF && c != '\n') {
+      // One reader per file and no threads: the unlocked read saves a lock per byte.
+      while ((c = getc_unlocked(file_)) != EOF && c != '\n') {
         any = true;
         if (is_binary(c)) binary = true;
         if (leading && is_blank(c)) continue;
@@ -94,6 +95,12 @@ void copy_text(char *out, const char *field, size_t size) {
   qv_strncpy(out, field, size);
   size_t n = std::strlen(out);
   while (n > 0 && is_blank(static_cast<unsigned char>(out[n - 1]))) out[--n] = 0;
+}
+
+void copy_text16(qv_char16 *out, const char *field, int units) {
+  qv_str_utf8_to_uni(out, field, units);
+  int n = qv_strlen_u(out);
+  while (n > 0 && out[n - 1] < 0x80 && is_blank(out[n - 1])) out[--n] = 0;
 }
 
 }  // namespace qv::objedit

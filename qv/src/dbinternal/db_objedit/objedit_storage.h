@@ -70,6 +70,8 @@ bool split_fields(Fields &fields, const char *line, uint32_t kind);
 // leaves at the end are dropped, as the reader drops them, so that the text
 // reads back as itself.
 void copy_text(char *out, const char *field, size_t size);
+// The same for a UTF-8 field kept as 16-bit units.
+void copy_text16(qv_char16 *out, const char *field, int units);
 
 // True when a language can take part in a file name: letters, digits,
 // "-" and "_" only, so no name leaves the database's directory.

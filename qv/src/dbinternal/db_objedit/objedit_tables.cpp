@@ -18,20 +18,6 @@ constexpr int kSeverityError = QV_SEV_ERROR;
 constexpr int kSynonymMax = QV_DB_NAME_SIZE - 1;  // synonym and actual name
 constexpr int kAuthorityMax = 15;
 
-// The leading kind name of a record in the upper case the writers use.
-std::string kind_prefix(uint32_t kind, uint32_t options) {
-  if (options & qv::objedit::kOptNoname) return {};
-  char upper[QV_DB_NAME_SIZE] = {};
-  const char *name = qv_type_to_name(kind);
-  if (!name || std::strlen(name) >= sizeof upper) return {};
-  qv_strupper(upper, name);
-  return std::string(upper) + ", ";
-}
-
-int finish(FILE *file, const std::string &record) {
-  return std::fputs(record.c_str(), file) < 0 ? -1 : 0;
-}
-
 }  // namespace
 
 namespace qv::objedit {
@@ -81,9 +67,28 @@ extern "C" {
 
 char *qv_db_ff_macro_to_mname(uint32_t type, int32_t code, char *buffer, int32_t flag) {
   if (!buffer) return nullptr;
-  if (flag && qv_factory_int_to_defstring(type, code, buffer) == 0) return buffer;
-  qv_snprintf(buffer, QV_DB_NAME_SIZE, "%d", code);
+  qv_strncpy(buffer,
+             qv::objedit::code_text(type, code, flag ? qv::objedit::kOptMacro : 0).c_str(),
+             QV_DB_NAME_SIZE);
   return buffer;
+}
+
+int32_t qv_db_ff_mname_to_macro(uint32_t type, int32_t quiet, const char *text, qv_err *err) {
+  static constexpr const char *kFunction = "qv_db_ff_mname_to_macro";
+  uint32_t kinds = 0;
+  const int32_t code = qv_factory_defstring_to_int(&kinds, text);
+  if (code == 0) {
+    if (!quiet)
+      qv_err_arg(err, kSeverityError, QV_CAT_OBJEDIT, qv::msg::kObjeditCodeNotFound, kFunction, 's',
+                 text ? text : "");
+    return 0;
+  }
+  if (!(kinds & type)) {
+    qv_err_arg(err, kSeverityError, QV_CAT_OBJEDIT, qv::msg::kObjeditCodeRange, kFunction, 'd',
+               code);
+    return -1;
+  }
+  return code;
 }
 
 int qv_db_objedit_load_codechange(void *row, uint32_t kind, const Fields *fields,
@@ -160,35 +165,32 @@ int qv_db_objedit_load_synonym(void *row, uint32_t, const Fields *fields, const 
 }
 
 int qv_db_objedit_save_codechange(FILE *file, const void *row, uint32_t kind, uint32_t options) {
+  using namespace qv::objedit;
   const auto *in = static_cast<const decltype(qv_db_rec_data::codechange) *>(row);
-  char old_code[16], new_code[QV_DB_NAME_SIZE];
+  char old_code[16];
   qv_snprintf(old_code, sizeof old_code, "%6d", in->old_code);
-  qv_db_ff_macro_to_mname(kind, in->new_code, new_code, options & qv::objedit::kOptMacro);
-  return finish(file, kind_prefix(kind, options) + old_code + ", " + new_code + "\n");
+  return put_record(file, kind_prefix(kind, options) + old_code + ", " +
+                              code_text(kind, in->new_code, options) + "\n");
 }
 
 int qv_db_objedit_save_deprecated(FILE *file, const void *row, uint32_t kind, uint32_t options) {
+  using namespace qv::objedit;
   const auto *in = static_cast<const decltype(qv_db_rec_data::deprecated) *>(row);
-  char code[QV_DB_NAME_SIZE];
-  qv_db_ff_macro_to_mname(kind, in->code, code, options & qv::objedit::kOptMacro);
   const char *word = qv_status_to_string(static_cast<int>(in->status));
   // A status of several bits has no word of its own; its number reads back.
   const bool has_word = word && *word && qv_string_to_status(word) == static_cast<int>(in->status);
   std::string status = has_word ? word : std::to_string(in->status);
-  return finish(file, kind_prefix(kind, options) + code + ", " + status + "\n");
+  return put_record(file, record_head(kind, in->code, options) + ", " + status + "\n");
 }
 
 int qv_db_objedit_save_synonym(FILE *file, const void *row, uint32_t kind, uint32_t options) {
+  using namespace qv::objedit;
   const auto *in = static_cast<const decltype(qv_db_rec_data::synonym) *>(row);
-  auto quoted = [](const char *text, size_t size) {
-    return "\"" + std::string(text, strnlen(text, size)) + "\"";
-  };
-  const bool ml = options & qv::objedit::kOptMl;
-  const char *sep = ml ? ", \\\n   " : ", ";
-  std::string record = kind_prefix(kind, options) + quoted(in->synonym, sizeof in->synonym) + sep +
-                       quoted(in->name, sizeof in->name) + sep + (in->flag ? "TRUE" : "FALSE") +
-                       sep + quoted(in->authority, sizeof in->authority) + (ml ? "\n\n" : "\n");
-  return finish(file, record);
+  const char *sep = field_separator(options);
+  return put_record(file, kind_prefix(kind, options) + quoted(in->synonym, sizeof in->synonym) +
+                              sep + quoted(in->name, sizeof in->name) + sep +
+                              (in->flag ? "TRUE" : "FALSE") + sep +
+                              quoted(in->authority, sizeof in->authority) + record_end(options));
 }
 
 }  // extern "C"

@@ -22,6 +22,31 @@
   X(kInvalidPrimemFactoryCode, 213)     \
   X(kInvalidSpheroidFactoryCode, 214)   \
   X(kObjeditInvalidStatus, 134)         \
+  X(kObjeditDuplicateCode, 102)         \
+  X(kObjeditObjectName, 104)            \
+  X(kObjeditDuplicateParameter, 107)    \
+  X(kObjeditParameterCount, 109)        \
+  X(kObjeditParameterForObject, 110)    \
+  X(kObjeditCoordsysType, 115)          \
+  X(kObjeditMissingValue, 116)          \
+  X(kObjeditMissingDirection, 119)      \
+  X(kObjeditMissingVerticalShift, 120)  \
+  X(kObjeditMissingUnit, 121)           \
+  X(kObjeditMissingParts, 122)          \
+  X(kObjeditMissingCoordsys, 123)       \
+  X(kObjeditEmptyDirectory, 125)        \
+  X(kObjeditDirectoryTooLong, 126)      \
+  X(kObjeditNotDirectory, 127)          \
+  X(kObjeditDuplicateTranParameter, 128) \
+  X(kObjeditDuplicateUnit, 130)         \
+  X(kObjeditCodeNotFound, 131)          \
+  X(kInvalidGeogcsFactoryCode, 203)     \
+  X(kInvalidVertcsFactoryCode, 205)     \
+  X(kInvalidHvdatumFactoryCode, 208)    \
+  X(kInvalidLinunitFactoryCode, 212)    \
+  X(kInvalidCoordsysFactoryCode, 219)   \
+  X(kInvalidVertcs1FactoryCode, 220)    \
+  X(kInvalidVertcs2FactoryCode, 221)    \
   X(kDatabaseError, 501)                \
                                         \
   X(kInvalidMethodFactoryCode, 215)     \

@@ -146,4 +146,28 @@ TEST(ObjeditTables, TextsThatCannotReadBack) {
     EXPECT_TRUE(qv::objedit::text_round_trips(good)) << good;
 }
 
+TEST(ObjeditTables, MacroNamesToCodes) {
+  struct Case {
+    uint32_t type;
+    int32_t quiet;
+    const char *text;
+    int32_t code;
+    int error;
+  } const cases[] = {
+      {QV_TYPE_GEOGCS, 0, "QV_GCS_WGS_1984", 4326, 0},
+      {QV_TYPE_GEOGCS, 0, "204001", 204001, 0},
+      {QV_TYPE_GEOGCS, 0, "QV_NO_SUCH_NAME", 0, 131},
+      {QV_TYPE_GEOGCS, 1, "QV_NO_SUCH_NAME", 0, 0},
+      {QV_TYPE_DATUM, 1, "QV_GCS_WGS_1984", -1, 101},
+  };
+  for (const Case &c : cases) {
+    qv_err err{};
+    EXPECT_EQ(qv_db_ff_mname_to_macro(c.type, c.quiet, c.text, &err), c.code) << c.text;
+    EXPECT_EQ(err.code, c.error) << c.text;
+    if (c.error) {
+      EXPECT_STREQ(err.function, "qv_db_ff_mname_to_macro");
+    }
+  }
+}
+
 }  // namespace
