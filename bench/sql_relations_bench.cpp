@@ -166,6 +166,7 @@ void BM_TestFeaturesIntersects(benchmark::State &state) {
   }
   state.counters["kept"] = static_cast<double>(kept);
   state.counters["allocations_per_call"] = calls ? static_cast<double>(allocations) / calls : 0;
+  state.counters["allocations_per_candidate"] = calls ? static_cast<double>(allocations) / calls / 1000 : 0;
 }
 BENCHMARK(BM_TestFeaturesIntersects);
 

@@ -2,6 +2,7 @@
 // character set a read or write names. A CLOB's characters are UTF-16 code
 // units: its length, offsets and character amounts count them, and what it
 // stores is what the session's database character set can hold.
+#include <algorithm>
 #include <cstring>
 
 #include "charset.h"
@@ -57,32 +58,35 @@ OCI_API sword OCILobRead(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp,
     return fail(errhp, ErrorCode::InvalidArgument, "OCILobRead: buffer NULL or offset 0");
   // A buffer too small for the amount gets what fits (whole characters of a
   // CLOB) and the answer OCI_NEED_DATA: the rest would take further pieces.
+  if (locp->kind == HXP_BLOB) {
+    // Bytes go straight from the stored contents: the read of every
+    // candidate of a feature-set call lands here.
+    const std::string &contents = locp->bytes;
+    if (offset > contents.size()) return *amtp = 0, OCI_NO_DATA;
+    const std::size_t left = contents.size() - (offset - 1);
+    const std::size_t wanted = *amtp == 0 ? left : std::min<std::size_t>(*amtp, left);
+    const std::size_t given = std::min<std::size_t>(wanted, bufl);
+    std::memcpy(bufp, contents.data() + (offset - 1), given);
+    *amtp = static_cast<ub4>(given);
+    return given == wanted ? OCI_SUCCESS : OCI_NEED_DATA;
+  }
+  if (csfrm != SQLCS_IMPLICIT && csfrm != SQLCS_NCHAR)
+    return fail(errhp, ErrorCode::InvalidArgument, "OCILobRead: character-set form %u", csfrm);
+  const Charset *charset = clob_charset(svchp->session, csid);
+  if (charset == nullptr)
+    return fail(errhp, ErrorCode::InvalidArgument, "OCILobRead: character set %u", csid);
+  if (offset > locp->chars.size()) return *amtp = 0, OCI_NO_DATA;
+  std::u16string wanted = wanted_part(locp->chars, offset, *amtp);
   std::string bytes;
   bool complete = true;
-  ub4 amount_read = 0;
-  if (locp->kind == HXP_BLOB) {
-    if (offset > locp->bytes.size()) return *amtp = 0, OCI_NO_DATA;
-    std::string wanted = wanted_part(locp->bytes, offset, *amtp);
-    complete = wanted.size() <= bufl;
-    bytes = wanted.substr(0, bufl);
-    amount_read = static_cast<ub4>(bytes.size());
-  } else {
-    if (csfrm != SQLCS_IMPLICIT && csfrm != SQLCS_NCHAR)
-      return fail(errhp, ErrorCode::InvalidArgument, "OCILobRead: character-set form %u", csfrm);
-    const Charset *charset = clob_charset(svchp->session, csid);
-    if (charset == nullptr)
-      return fail(errhp, ErrorCode::InvalidArgument, "OCILobRead: character set %u", csid);
-    if (offset > locp->chars.size()) return *amtp = 0, OCI_NO_DATA;
-    std::u16string wanted = wanted_part(locp->chars, offset, *amtp);
-    std::size_t units = 0;
-    for (std::size_t i = 0, taken = 0; i < wanted.size() && complete; i += taken) {
-      std::string c = encode_char(char_at(wanted, i, &taken), *charset);
-      complete = bytes.size() + c.size() <= bufl;
-      if (complete) bytes += c, units += taken;
-    }
-    // A fixed-width client set counts the amount read in characters.
-    amount_read = static_cast<ub4>(counts_characters(*charset) ? units : bytes.size());
+  std::size_t units = 0;
+  for (std::size_t i = 0, taken = 0; i < wanted.size() && complete; i += taken) {
+    std::string c = encode_char(char_at(wanted, i, &taken), *charset);
+    complete = bytes.size() + c.size() <= bufl;
+    if (complete) bytes += c, units += taken;
   }
+  // A fixed-width client set counts the amount read in characters.
+  const ub4 amount_read = static_cast<ub4>(counts_characters(*charset) ? units : bytes.size());
   std::memcpy(bufp, bytes.data(), bytes.size());
   *amtp = amount_read;
   return complete ? OCI_SUCCESS : OCI_NEED_DATA;

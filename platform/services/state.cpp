@@ -12,20 +12,18 @@ State &state() {
 }
 
 bool is_live(const void *handle, HandleKind kind) {
-  if (handle == nullptr) return false;
-  auto it = state().handles.find(handle);
-  return it != state().handles.end() && it->second == kind;
+  const HandleKind *found = state().handles.find(handle);
+  return found != nullptr && *found == kind;
 }
 
-void register_handle(const void *handle, HandleKind kind) { state().handles[handle] = kind; }
+void register_handle(const void *handle, HandleKind kind) { state().handles.insert(handle, kind); }
 
 void unregister_handle(const void *handle) { state().handles.erase(handle); }
 
 Session *session_of(const void *handle) {
-  if (handle == nullptr) return nullptr;
-  auto it = state().handles.find(handle);
-  if (it == state().handles.end()) return nullptr;
-  switch (it->second) {
+  const HandleKind *kind = state().handles.find(handle);
+  if (kind == nullptr) return nullptr;
+  switch (*kind) {
     case HandleKind::Env:
       return static_cast<const OCIEnv *>(handle)->session;
     case HandleKind::Svc:
@@ -160,13 +158,13 @@ HXP_API long long hxp_memory_bad_frees(void) { return state().bad_frees; }
 
 HXP_API long long hxp_iterators_live(void) {
   long long n = 0;
-  for (const auto &[p, kind] : state().handles) n += kind == HandleKind::Iter;
+  state().handles.for_each([&n](const void *, HandleKind kind) { n += kind == HandleKind::Iter; });
   return n;
 }
 
 HXP_API long long hxp_lobs_live(void) {
   long long n = 0;
-  for (const auto &[p, kind] : state().handles) n += kind == HandleKind::Lob;
+  state().handles.for_each([&n](const void *, HandleKind kind) { n += kind == HandleKind::Lob; });
   return n;
 }
 

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "handle_table.h"
 #include "hxp_standin.h"
 
 namespace hxp {
@@ -99,7 +100,7 @@ struct Block {
 };
 
 struct State {
-  std::unordered_map<const void *, HandleKind> handles;
+  HandleTable<HandleKind> handles;
   std::unordered_map<void *, Block> blocks;
   long long bad_frees = 0;
   long long calls[HXP_SVC_COUNT] = {};

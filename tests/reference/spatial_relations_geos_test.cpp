@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -207,10 +208,57 @@ TEST_F(SpatialRelationsGeos, SecondGeometryOnAnotherGridOnRandomPairs) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// The candidates of one Test_Features call, stored, with their texts.
+struct CandidateSet {
+  std::vector<std::string> texts;
+  std::vector<std::int64_t> entities, counts, rids;
+  std::vector<std::string> points;
+  std::vector<GeometryIn> geometries;
+};
+
+class FeatureSetsGeos : public SpatialRelationsGeos {
+ protected:
+  void add(Session &s, CandidateSet &c, const std::string &text) {
+    const auto g = stored(s, text);
+    ASSERT_TRUE(g) << text;
+    c.texts.push_back(text);
+    c.geometries.push_back(*g);
+    c.entities.push_back(g->entity);
+    c.counts.push_back(g->numpts);
+    c.points.push_back(g->points);
+    c.rids.push_back(1000 + static_cast<std::int64_t>(c.rids.size()));
+  }
+  // The RIDs Test_Features keeps for the code; an error fails the test.
+  std::vector<std::int64_t> kept(Session &s, int code, const GeometryIn &query, const CandidateSet &c) {
+    Call call(s, "Test_Features");
+    call.number("relation", code).spatial_ref("sr", hxtest::plainRef()).number("q.numpts", query.numpts)
+        .number("q.entity", query.entity).real("q.minx", 0).real("q.miny", 0).real("q.maxx", 0).real("q.maxy", 0)
+        .lob("q.points", query.points).indicator("q.points_ind", 0).indicator("distance_ind", -1)
+        .number("candidates", static_cast<std::int64_t>(c.rids.size())).numbers("entities", c.entities)
+        .numbers("numpts", c.counts).blobs("points", c.points).numbers("rids", c.rids);
+    EXPECT_TRUE(call.invoke(library));
+    EXPECT_TRUE(call.raised().empty()) << call.raised()[0].text;
+    std::vector<std::int64_t> got;
+    for (const hxp_number_value &v : call.out_list("result")) got.push_back(hxagent::as_integer(v).value_or(-1));
+    return got;
+  }
+  // The RIDs of the candidates for which GEOS holds the code's predicate
+  // (code 2: the candidate within the query).
+  std::vector<std::int64_t> geosKept(Geos &geos, int code, const GEOSGeometry *a, const CandidateSet &c) {
+    std::vector<std::int64_t> out;
+    for (size_t i = 0; i < c.texts.size(); ++i) {
+      GEOSGeometry *b = GEOSWKTReader_read_r(geos.h, geos.reader, c.texts[i].c_str());
+      const bool holds = code == 2 ? GEOSWithin_r(geos.h, b, a) == 1 : kCodes[code - 1].pred(geos.h, a, b) == 1;
+      if (holds) out.push_back(c.rids[i]);
+      GEOSGeom_destroy_r(geos.h, b);
+    }
+    return out;
+  }
+};
+
 // Test_Features keeps, in candidate order, the RIDs of the candidates for
-// which GEOS holds the code's predicate (code 2: the candidate within the
-// query).
-TEST_F(SpatialRelationsGeos, FeatureSetsOnRandomCandidates) {
+// which GEOS holds the code's predicate.
+TEST_F(FeatureSetsGeos, FeatureSetsOnRandomCandidates) {
   ASSERT_TRUE(library.loaded()) << library.error();
   constexpr unsigned kSeed = 20261229;
   constexpr int kQueries = 60, kCandidates = 40;
@@ -218,50 +266,95 @@ TEST_F(SpatialRelationsGeos, FeatureSetsOnRandomCandidates) {
   std::mt19937 rng(kSeed);
   Geos geos;
   Session s;
-  int mismatches = 0, kept = 0, asked = 0;
+  int mismatches = 0, keptCount = 0, asked = 0;
   for (int q = 0; q < kQueries; ++q) {
     const std::string tq = randomWkt(rng, 2 - q % 2);
     const auto query = stored(s, tq);
     ASSERT_TRUE(query) << tq;
-    std::vector<std::string> texts;
-    std::vector<std::int64_t> entities, counts, rids;
-    std::vector<std::string> points;
-    for (int i = 0; i < kCandidates; ++i) {
-      texts.push_back(randomWkt(rng, i % 3));
-      const auto g = stored(s, texts.back());
-      ASSERT_TRUE(g) << texts.back();
-      entities.push_back(g->entity);
-      counts.push_back(g->numpts);
-      points.push_back(g->points);
-      rids.push_back(1000 + i);
-    }
+    CandidateSet c;
+    for (int i = 0; i < kCandidates; ++i) ASSERT_NO_FATAL_FAILURE(add(s, c, randomWkt(rng, i % 3)));
     GEOSGeometry *a = GEOSWKTReader_read_r(geos.h, geos.reader, tq.c_str());
     for (int code = 1; code <= 8; ++code) {
-      Call call(s, "Test_Features");
-      call.number("relation", code).spatial_ref("sr", hxtest::plainRef()).number("q.numpts", query->numpts)
-          .number("q.entity", query->entity).real("q.minx", 0).real("q.miny", 0).real("q.maxx", 0).real("q.maxy", 0)
-          .lob("q.points", query->points).indicator("q.points_ind", 0).indicator("distance_ind", -1)
-          .number("candidates", kCandidates).numbers("entities", entities).numbers("numpts", counts)
-          .blobs("points", points).numbers("rids", rids);
-      ASSERT_TRUE(call.invoke(library));
-      ASSERT_TRUE(call.raised().empty()) << call.raised()[0].text;
-      std::vector<std::int64_t> got, expected;
-      for (const hxp_number_value &v : call.out_list("result")) got.push_back(hxagent::as_integer(v).value_or(-1));
-      for (int i = 0; i < kCandidates; ++i) {
-        GEOSGeometry *b = GEOSWKTReader_read_r(geos.h, geos.reader, texts[i].c_str());
-        const bool holds = code == 2 ? GEOSWithin_r(geos.h, b, a) == 1 : kCodes[code - 1].pred(geos.h, a, b) == 1;
-        if (holds) expected.push_back(1000 + i);
-        GEOSGeom_destroy_r(geos.h, b);
-      }
-      kept += static_cast<int>(expected.size());
+      const std::vector<std::int64_t> got = kept(s, code, *query, c), expected = geosKept(geos, code, a, c);
+      keptCount += static_cast<int>(expected.size());
       ++asked;
       if (got != expected && ++mismatches <= 20)
         ADD_FAILURE() << "code " << code << ", query " << tq << ": " << got.size() << " RIDs, GEOS " << expected.size();
     }
     GEOSGeom_destroy_r(geos.h, a);
   }
-  std::printf("%d calls compared, %d RIDs kept\n", asked, kept);
-  EXPECT_GT(kept, asked);
+  std::printf("%d calls compared, %d RIDs kept\n", asked, keptCount);
+  EXPECT_GT(keptCount, asked);
+  EXPECT_EQ(mismatches, 0);
+}
+
+// A star with a hole, two parts one of them holed, and a zigzag line as
+// queries of many small candidates scattered over and around them, most
+// wholly inside or outside, some on a boundary: the intersects test
+// against GEOS, and every code against a loop of SpatialRelations2 on the
+// same pairs.
+TEST_F(FeatureSetsGeos, ManySmallCandidatesOfLargeQueries) {
+  ASSERT_TRUE(library.loaded()) << library.error();
+  constexpr unsigned kSeed = 20261230;
+  constexpr int kCandidates = 300;
+  std::string star = "POLYGON ((";
+  for (int k = 0; k <= 48; ++k) {
+    const double a = 2 * M_PI * (k % 48) / 48, r = k % 2 ? 24 : 40;
+    char b[48];
+    std::snprintf(b, sizeof b, "%s%.1f %.1f", k ? ", " : "", 50 + r * std::cos(a), 50 + r * std::sin(a));
+    star += b;
+  }
+  star += "), (44 44, 44 56, 56 56, 56 44, 44 44))";
+  struct Query {
+    const char *name;
+    std::string text;
+  };
+  const Query queries[] = {
+      {"holed star", star},
+      {"two parts", "MULTIPOLYGON (((10 10, 45 10, 45 45, 10 45, 10 10), (20 20, 20 35, 35 35, 35 20, 20 20)), "
+      "((60 55, 90 60, 85 90, 55 85, 60 55)))"},
+      {"zigzag", "LINESTRING (5 5, 30 80, 50 20, 70 90, 95 10)"},
+  };
+  std::printf("seed %u, %d candidates for each of %zu queries\n", kSeed, kCandidates, std::size(queries));
+  std::mt19937 rng(kSeed);
+  std::uniform_int_distribution<int> at(0, 1000), size(5, 60);
+  auto p = [](int u, int v) {
+    char b[48];
+    std::snprintf(b, sizeof b, "%.1f %.1f", u / 10.0, v / 10.0);
+    return std::string(b);
+  };
+  Geos geos;
+  Session s;
+  int mismatches = 0, geosTrue = 0;
+  for (const Query &q : queries) {
+    const auto query = stored(s, q.text);
+    ASSERT_TRUE(query) << q.text;
+    CandidateSet c;
+    for (int i = 0; i < kCandidates; ++i) {
+      const int x = at(rng), y = at(rng), w = size(rng), h = size(rng);
+      const std::string t = i % 3 == 0   ? "POINT (" + p(x, y) + ")"
+                            : i % 3 == 1 ? "LINESTRING (" + p(x, y) + ", " + p(x + w, y + h) + ")"
+                                         : "POLYGON ((" + p(x, y) + ", " + p(x + w, y) + ", " + p(x + w, y + h) +
+                                               ", " + p(x, y + h) + ", " + p(x, y) + "))";
+      ASSERT_NO_FATAL_FAILURE(add(s, c, t));
+    }
+    GEOSGeometry *a = GEOSWKTReader_read_r(geos.h, geos.reader, q.text.c_str());
+    const std::vector<std::int64_t> intersecting = geosKept(geos, 1, a, c);
+    geosTrue += static_cast<int>(intersecting.size());
+    if (kept(s, 1, *query, c) != intersecting && ++mismatches <= 20)
+      ADD_FAILURE() << "intersects of the " << q.name << " differs from GEOS";
+    for (int code = 1; code <= 8; ++code) {
+      std::vector<std::int64_t> loop;
+      for (size_t i = 0; i < c.geometries.size(); ++i)
+        if ((code == 2 ? relate(s, 2, c.geometries[i], *query) : relate(s, code, *query, c.geometries[i])) == 1)
+          loop.push_back(c.rids[i]);
+      if (kept(s, code, *query, c) != loop && ++mismatches <= 20)
+        ADD_FAILURE() << "code " << code << " of the " << q.name << " differs from SpatialRelations2";
+    }
+    GEOSGeom_destroy_r(geos.h, a);
+  }
+  std::printf("%d candidates intersect their query\n", geosTrue);
+  EXPECT_GT(geosTrue, kCandidates / 2);
   EXPECT_EQ(mismatches, 0);
 }
 

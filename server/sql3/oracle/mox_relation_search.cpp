@@ -18,8 +18,28 @@ bool searchableEntity(const HxShape *shape) {
   }
 }
 
-// The envelope and (for lines and areas) the length, computed once.
-int cacheMeasures(HxShape *shape) {
+bool knownMethod(int method) {
+  return method >= HXS_SEARCH_ENVELOPES && method <= HXS_SEARCH_INTERSECT_ALSO && method != HXS_SEARCH_NONE;
+}
+
+// A method that is never true still runs the test, so that its bits and its
+// failures reach the caller.
+int searchComp(HxsStagedShape *stagedA, HxShape *b, int method, int32_t *bits, HxRelationMatrix *matrix, int run,
+               const HxsAllocator *allocator) {
+  if (knownMethod(method)) return HxsSrchCompWith(stagedA, b, method, bits, matrix, run, allocator);
+  if (bits == nullptr) return HX_E_NULL_ARGUMENT;
+  *bits = 0;
+  int32_t found = 0;
+  HxRelationMatrix scratch;
+  const int rc = HxsSrchTestWith(stagedA, b, &found, matrix != nullptr ? matrix : &scratch, allocator);
+  if (rc != 0) return rc == HX_E_FALSE ? HX_E_INVALID_SHAPE : rc;
+  *bits = found;
+  return HX_E_FALSE;
+}
+
+}  // namespace
+
+int mox::cache_measures(HxShape *shape) {
   if (!HxsShapeIsExtentFlagSet(shape)) {
     if (int rc = HxsNvelop(shape)) return rc;
     HxsShapeSetExtentFlag(shape, 1);
@@ -31,33 +51,21 @@ int cacheMeasures(HxShape *shape) {
   return HX_OK;
 }
 
-bool knownMethod(int method) {
-  return method >= HXS_SEARCH_ENVELOPES && method <= HXS_SEARCH_INTERSECT_ALSO && method != HXS_SEARCH_NONE;
-}
-
-}  // namespace
-
 int Hx_SrchTest(ZuvContext *, HxsStagedShape *stagedA, HxShape *b, int32_t *bits, HxRelationMatrix *matrix) {
   return HxsSrchTestWith(stagedA, b, bits, matrix, nullptr);
 }
 
-int Hx_SrchComp(ZuvContext *context, HxsStagedShape *stagedA, HxShape *b, int method, int32_t *bits,
+int Hx_SrchComp(ZuvContext *, HxsStagedShape *stagedA, HxShape *b, int method, int32_t *bits,
                 HxRelationMatrix *matrix, int run) {
-  if (knownMethod(method)) return HxsSrchCompWith(stagedA, b, method, bits, matrix, run, nullptr);
-  // A method that is never true still runs the test, so that its bits and
-  // its failures reach the caller.
-  if (bits == nullptr) return HX_E_NULL_ARGUMENT;
-  *bits = 0;
-  int32_t found = 0;
-  HxRelationMatrix scratch;
-  const int rc = Hx_SrchTest(context, stagedA, b, &found, matrix != nullptr ? matrix : &scratch);
-  if (rc != 0) return rc == HX_E_FALSE ? HX_E_INVALID_SHAPE : rc;
-  *bits = found;
-  return HX_E_FALSE;
+  return searchComp(stagedA, b, method, bits, matrix, run, nullptr);
 }
 
-int Hx_ShapeFindRelation(ZuvContext *context, HxsStagedShape *stagedA, HxShape *b,
-                         const HxRelationProgram *program) {
+int Hx_ShapeFindRelation(ZuvContext *, HxsStagedShape *stagedA, HxShape *b, const HxRelationProgram *program) {
+  return mox::find_relation(stagedA, b, program, nullptr);
+}
+
+int mox::find_relation(HxsStagedShape *stagedA, HxShape *b, const HxRelationProgram *program,
+                       const HxsAllocator *allocator) {
   if (stagedA == nullptr || stagedA->shape == nullptr || b == nullptr) return HX_E_NULL_ARGUMENT;
   HxShape *a = stagedA->shape;
   // Unequal references and nil operands answer "no relation": the SQL
@@ -66,11 +74,11 @@ int Hx_ShapeFindRelation(ZuvContext *context, HxsStagedShape *stagedA, HxShape *
   if (a->entity == HX_ENTITY_NIL || b->entity == HX_ENTITY_NIL) return 0;
   if (!searchableEntity(a) || !searchableEntity(b)) return HX_E_INVALID_ENTITY_TYPE;
   if (a->points == nullptr || b->points == nullptr) return HX_E_NULL_ARGUMENT;
-  if (int rc = cacheMeasures(a)) return rc;
-  if (int rc = cacheMeasures(b)) return rc;
+  if (int rc = cache_measures(a)) return rc;
+  if (int rc = cache_measures(b)) return rc;
   int32_t bits = 0;
   HxRelationMatrix matrix;
-  const int rc = Hx_SrchComp(context, stagedA, b, HXS_SEARCH_INTERSECT, &bits, &matrix, 1);
+  const int rc = searchComp(stagedA, b, HXS_SEARCH_INTERSECT, &bits, &matrix, 1, allocator);
   if (rc != 0 && rc != HX_E_FALSE) return rc;
   return HxEvaluateRelation(a->entity, b->entity, bits, &matrix, program) == 1 ? 1 : 0;
 }

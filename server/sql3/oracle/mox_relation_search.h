@@ -38,4 +38,21 @@ HX_EXPORT int Hx_SrchTest(struct ZuvContext *context, HxsStagedShape *stagedA, H
 
 HX_EXTERN_C_END
 
+#ifdef __cplusplus
+struct HxsAllocator;
+
+namespace mox {
+
+/* The envelope and (for lines and areas) the length of the shape, computed
+   once and cached under their flags: what the relation test reads. */
+int cache_measures(HxShape *shape);
+
+/* Hx_ShapeFindRelation with every work block of the test from the given
+   allocator (NULL for the library's). */
+int find_relation(HxsStagedShape *stagedA, HxShape *b, const HxRelationProgram *program,
+                  const HxsAllocator *allocator);
+
+}  // namespace mox
+#endif
+
 #endif

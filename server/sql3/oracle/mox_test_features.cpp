@@ -7,8 +7,11 @@
 
 #include <cstdint>
 
+#include "hx_coordref.h"
 #include "hx_relation.h"
+#include "hx_shape_flags.h"
 #include "hxs_alloc.h"
+#include "hxs_kernel.h"
 #include "hxs_parametric.h"
 #include "hxs_shape.h"
 #include "oci.h"
@@ -20,6 +23,7 @@
 #include "server/sql3/oracle/mox_relation_move.hpp"
 #include "server/sql3/oracle/mox_relation_search.h"
 #include "server/sql3/oracle/mox_spatial_relations.h"
+#include "server/sql3/oracle/mox_test_features_quick.hpp"
 
 namespace {
 
@@ -109,6 +113,21 @@ bool collections_hold(ZuvContext *ctx, const Arguments &a, int32_t n) {
       return false;
   }
   return true;
+}
+
+// Stages a line or area query once for all candidates, from the library's
+// allocator, after caching the measures the relation test caches first.
+// False when the query is of another kind, of another reference, or does
+// not stage: the relation test then meets it as before, and reports.
+bool stage_query(HxsStagedShape *staged, HxCoordRef *candidateRef) {
+  HxShape *q = staged->shape;
+  switch (q->entity & HX_ENTITY_CLASS_MASK) {
+    case HX_ENTITY_LINE: case HX_ENTITY_SIMPLE_LINE: case HX_ENTITY_AREA: break;
+    default: return false;
+  }
+  if (q->points == nullptr || !HxCoordRefIsEqual(q->coordRef, candidateRef) || mox::cache_measures(q) != 0)
+    return false;
+  return HxsStageShape(staged, nullptr) == 0 && staged->workBlock != nullptr;
 }
 
 struct Iterator {
@@ -215,6 +234,16 @@ void test_features(const Arguments &a) {
 
   const bool tested = code >= kIntersects && code <= kLastTested;
   const bool queryEmpty = ZUV_IsEmptyNil(queryFeature) != 0;
+  // The relation test would stage the query into a record of the pool's
+  // at the first candidate that needs it, and the record outlives the
+  // pool's blocks: the query is staged here, or the library's allocator
+  // serves as it always does.
+  const bool staged1 = tested && !queryEmpty && stage_query(&staged.staged, ref);
+  mox::ScratchPool pool;
+  const HxsAllocator *scratch = staged1 || (staged.staged.shape->entity & HX_ENTITY_CLASS_MASK) == HX_ENTITY_POINT
+                                    ? pool.allocator()
+                                    : nullptr;
+  const bool quick = staged1 && code == kIntersects;
   ZuvFeature &slot2 = ctx->slots[1].feature;
   int32_t matched = 0;
   for (int32_t i = 0; i < candidates; ++i) {
@@ -248,12 +277,17 @@ void test_features(const Arguments &a) {
       return;
     bool match = false;
     if (tested && !(code == kIntersects && (queryEmpty || ZUV_IsEmptyNil(&slot2)))) {
-      const int rc = Hx_ShapeFindRelation(ctx, &staged.staged, candidate, program.code);
-      if (rc < 0) {
-        mox::raise_status(ctx, rc);
-        return;
+      const mox::Quick answer = quick ? mox::quick_intersects(staged.staged, candidate) : mox::Quick::Undecided;
+      if (answer != mox::Quick::Undecided) {
+        match = answer == mox::Quick::Intersects;
+      } else {
+        const int rc = mox::find_relation(&staged.staged, candidate, program.code, scratch);
+        if (rc < 0) {
+          mox::raise_status(ctx, rc);
+          return;
+        }
+        match = code == kIntersects ? rc == 0 : rc != 0;
       }
-      match = code == kIntersects ? rc == 0 : rc != 0;
     }
     if (match) {
       if (OCICollAppend(ctx->envhp, ctx->errhp, rid, ridInd, *a.result) != OCI_SUCCESS) {
