@@ -1,6 +1,7 @@
 // Clipping a shape to an axis-parallel rectangle: the rectangle is built as
 // an area in the shape's own reference, then points are box-tested, lines
-// cut by the line-to-area clip and areas intersected by the area overlay.
+// cut by the line-to-area clip (a plain line by its rectangle road, straight
+// into the output) and areas intersected by the area overlay.
 #include <cstdint>
 
 #include "hx_generate.h"
@@ -10,6 +11,7 @@
 #include "hxs_verify.h"
 #include "operations.hpp"
 #include "shape/src/core/generate_common.hpp"
+#include "shape/src/overlay/line_clip.hpp"
 
 namespace {
 
@@ -45,12 +47,20 @@ int S_point_clip(HxShape *shape, HxShape *rect, HxShape *out) {
 // the clip with its status.
 int S_LinearClipFunc(void *out, HxShape *piece) { return HxsShapeAddPart(piece, static_cast<HxShape *>(out)); }
 
-int S_line_clip(HxShape *line, HxShape *rect, HxShape *out) {
+int S_line_clip(HxShape *line, HxShape *rect, HxShape *out, bool *verified) {
   const int64_t room = 2 * int64_t{line->numPoints};
   if (room > INT32_MAX) return HX_E_NO_MEMORY;
   const int wantZ = line->z ? 1 : 0, wantM = line->m ? 1 : 0;
   dropArrays(out, wantZ, wantM);
   if (int rc = HxsShapeAllocate(out, static_cast<int>(room), wantZ, wantM)) return rc;
+  // A plain line needs no piece shapes: its pieces go straight into out,
+  // which comes back verified.
+  const int direct = hxs::overlay::clipLineToRectangle(rect, line, out);
+  if (direct != hxs::overlay::kGeneralRoad) {
+    if (direct < 0) HxsShapeMakeEmpty(out);
+    *verified = true;
+    return direct < 0 ? direct : HX_OK;
+  }
   Temp work;
   if (int rc = work.create(line->coordRef)) return rc;
   if (int rc = HxsShapeAllocate(work.get(), static_cast<int>(room), wantZ, wantM)) return rc;
@@ -94,14 +104,15 @@ int clip(HxShape *shape, const HxEnvelope *envelope, HxShape *out) {
   if (isNil(shape) || !envelopesMeet(shape->envelope, rect.get()->envelope)) return HX_OK;
 
   int rc;
+  bool verified = false;
   switch (lowByte(shape)) {
     case HX_ENTITY_POINT: rc = S_point_clip(shape, rect.get(), out); break;
     case HX_ENTITY_LINE:
-    case HX_ENTITY_SIMPLE_LINE: rc = S_line_clip(shape, rect.get(), out); break;
+    case HX_ENTITY_SIMPLE_LINE: rc = S_line_clip(shape, rect.get(), out, &verified); break;
     case HX_ENTITY_AREA: rc = S_area_clip(shape, rect.get(), out); break;
     default: return HX_E_INVALID_ENTITY_TYPE;
   }
-  if (rc == HX_OK && !isNil(out)) rc = asInvalidShape(HxsShapeVerify(out));
+  if (rc == HX_OK && !verified && !isNil(out)) rc = asInvalidShape(HxsShapeVerify(out));
   return rc;
 }
 

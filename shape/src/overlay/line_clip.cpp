@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "line_clip.hpp"
 #include "line_support.hpp"
+#include "../kernel/rings.hpp"
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
+#include "hxs_parts.h"
+#include "hxs_shape.h"
 #include "hxs_verify.h"
 
 namespace {
@@ -18,6 +22,8 @@ using hxs::overlay::envelopesMeet;
 using hxs::overlay::GrowingArray;
 using hxs::overlay::roundHalfAway;
 using hxs::overlay::roundUp;
+
+using hxs::overlay::kGeneralRoad;
 
 // Vertex and record flags.
 constexpr uint8_t kOnBoundary = 1, kRunStarts = 2;
@@ -40,6 +46,16 @@ struct ClipState {
   void *user;
   HxShape *pieceShape;
   bool both;
+  // Set when the area is one axis-parallel rectangle: its box answers the
+  // point-in-area tests, and the line's parts stand in for its staging.
+  bool rectangle = false;
+  HxIntEnvelope box{};
+  GrowingArray<HxsStagedShell> parts;
+  // The clip of a line to a rectangle appends its pieces here (see
+  // clipLineToRectangle); `fallBack` is set by a piece it cannot take.
+  HxShape *target = nullptr;
+  int32_t at = 0;
+  bool fallBack = false;
 
   ~ClipState() {
     HxsFree(stagedArea.workBlock);
@@ -120,9 +136,13 @@ void lpc_fixdups(ClipState &s) {
 void lpc_sortips(ClipState &s) {
   const HxSimpleIntPoint *pts = s.line->points;
   const auto distance = [pts](const ClipIntersection &r) { return squaredDistance(HxSimpleIntPoint{r.x, r.y}, pts[r.vertex]); };
+  // Two rounded points at one distance are taken by place, so that the
+  // order does not hang on the order in which the pairs were met.
   std::sort(s.records.begin(), s.records.end(), [&](const ClipIntersection &p, const ClipIntersection &q) {
     if (p.vertex != q.vertex) return p.vertex < q.vertex;
-    return distance(p) < distance(q);
+    const double dp = distance(p), dq = distance(q);
+    if (dp != dq) return dp < dq;
+    return p.x != q.x ? p.x < q.x : p.y < q.y;
   });
   size_t kept = 0;
   for (size_t k = 0; k < s.records.size(); ++k) {
@@ -155,7 +175,12 @@ HxsClipVertex vertexOf(const HxShape *line, int32_t k) {
   return HxsClipVertex{line->points[k].x, line->points[k].y, line->z ? line->z[k] : 0, line->m ? line->m[k] : -1};
 }
 
-bool inArea(const ClipState &s, const HxSimpleIntPoint &p) { return HxsPointInArea(&p, &s.stagedArea) != 0; }
+// The ray parity of the staged area; for a rectangle the same rule reads:
+// its left and lower sides lie inside, its right and upper sides outside.
+bool inArea(const ClipState &s, const HxSimpleIntPoint &p) {
+  if (s.rectangle) return p.x >= s.box.xmin && p.x < s.box.xmax && p.y >= s.box.ymin && p.y < s.box.ymax;
+  return HxsPointInArea(&p, &s.stagedArea) != 0;
+}
 
 // The ray parity of point in area for the exact midpoint of p and q, on
 // doubled coordinates: for a stretch too short to hold a grid point.
@@ -200,11 +225,50 @@ int lpc_make_feature(ClipState &s, const HxsClipVertex *v, int32_t n) {
   return rc < 0 ? rc : 0;
 }
 
+// The piece appended to the target line behind a separator, as the piece
+// shape would be verified and added as a part: repeats of the previous
+// point (in Z too) dropped, and a piece left with fewer than two points
+// dropped whole. A point below zero (a deleted point of the input) has rules
+// of its own: the clip is then left to the piece shapes.
+int lpc_append_piece(ClipState &s, const HxsClipVertex *v, int32_t n) {
+  HxShape *t = s.target;
+  const int64_t room = int64_t{s.at} + 1 + n;
+  if (room > t->capacity) {
+    if (2 * room > INT32_MAX) return HX_E_NO_MEMORY;
+    if (int rc = HxsShapeAllocate(t, static_cast<int>(2 * room), t->z ? 1 : 0, t->m ? 1 : 0)) return rc;
+  }
+  int32_t k = s.at;
+  if (k > 0) {
+    t->points[k] = HxSimpleIntPoint{-1, 0};
+    if (t->z) t->z[k] = 0;
+    if (t->m) t->m[k] = 0;
+    ++k;
+  }
+  const int32_t first = k;
+  HxSimpleIntPoint *pts = t->points;
+  int64_t *z = t->z, *m = t->m;
+  for (int32_t i = 0; i < n; ++i) {
+    if (v[i].x < 0 || v[i].y < 0) {
+      s.fallBack = true;
+      return HX_E_FALSE;
+    }
+    if (k > first && pts[k - 1].x == v[i].x && pts[k - 1].y == v[i].y && (z == nullptr || z[k - 1] == v[i].z)) continue;
+    pts[k] = HxSimpleIntPoint{v[i].x, v[i].y};
+    if (z) z[k] = v[i].z;
+    if (m) m[k] = v[i].m;
+    ++k;
+  }
+  if (k - first < 2) return 0;
+  s.at = k;
+  return 1;
+}
+
 // Hands the open piece on: 1 when it counts, 0 when it does not, or a status.
 int handOn(ClipState &s) {
   const HxsClipVertex *v = s.piece.begin();
   const int32_t n = static_cast<int32_t>(s.piece.size());
   s.piece.clear();
+  if (s.target != nullptr) return lpc_append_piece(s, v, n);
   if (s.consumer == nullptr) {
     const int rc = lpc_make_feature(s, v, n);
     return rc < 0 ? rc : 1;
@@ -309,10 +373,94 @@ int lpc_generate_results(ClipState &s) {
   return count;
 }
 
+// The box of an area that is one counter-clockwise ring of five points
+// round an axis-parallel rectangle of positive width and height (what the
+// rectangle generator makes), matching the area's envelope; false for any
+// other area, which takes the general road.
+bool rectangleBox(const HxShape *area, HxIntEnvelope *box) {
+  if ((area->entity & HX_ENTITY_CLASS_MASK) != HX_ENTITY_AREA || area->numPoints != 5) return false;
+  const HxSimpleIntPoint *p = area->points;
+  if (!same(p[0], p[4])) return false;
+  HxIntEnvelope b{p[0].x, p[0].y, p[0].x, p[0].y};
+  for (int k = 1; k < 4; ++k) {
+    b.xmin = std::min(b.xmin, p[k].x);
+    b.ymin = std::min(b.ymin, p[k].y);
+    b.xmax = std::max(b.xmax, p[k].x);
+    b.ymax = std::max(b.ymax, p[k].y);
+  }
+  if (b.xmin >= b.xmax || b.ymin >= b.ymax || HxsIsSeparator(&p[0])) return false;
+  const HxIntEnvelope &e = area->envelope;
+  if (e.xmin != b.xmin || e.ymin != b.ymin || e.xmax != b.xmax || e.ymax != b.ymax) return false;
+  __int128 twiceArea = 0;
+  for (int k = 0; k < 4; ++k) {
+    const HxSimpleIntPoint &u = p[k], &v = p[k + 1];
+    const bool corner = (u.x == b.xmin || u.x == b.xmax) && (u.y == b.ymin || u.y == b.ymax);
+    // Each side moves along one axis only, so the four corners are distinct.
+    if (!corner || (u.x == v.x) == (u.y == v.y)) return false;
+    twiceArea += static_cast<__int128>(u.x) * v.y - static_cast<__int128>(v.x) * u.y;
+  }
+  *box = b;
+  return twiceArea > 0;
+}
+
+HxIntEnvelope segmentBoxOf(const HxSimpleIntPoint *s) {
+  return {std::min(s[0].x, s[1].x), std::min(s[0].y, s[1].y), std::max(s[0].x, s[1].x), std::max(s[0].y, s[1].y)};
+}
+
+// The pairs of a line with a rectangle, without staging either: the same
+// pairs the general enumeration hands over that can hold a contact, so the
+// records and flags come out the same. The line's parts are its shells, as
+// staging makes them, and a segment that does not move in plan is passed
+// over as the enumeration passes over it. Only a segment whose box reaches
+// the rectangle's outline is tested, against the sides its box meets.
+int lpc_rectangle_pairs(ClipState &s) {
+  HxShape *line = s.line, *area = s.area;
+  HxSimpleIntPoint *pts = line->points;
+  int32_t count = 0;
+  const int rc = hxs::kernel::forEachPart(line, [&](int first, int last, int part) {
+    HxsStagedShell shell{};
+    shell.first = pts + first;
+    shell.closing = pts + last;
+    shell.part = part;
+    shell.ordinal = count++;
+    return s.parts.push(shell) ? 0 : static_cast<int>(HX_E_NO_MEMORY);
+  });
+  if (rc != 0) return rc;
+  // What staging does to the entities: the multipart bit by part count.
+  line->entity = static_cast<int16_t>(count >= 2 ? line->entity | HX_ENTITY_MULTIPART
+                                                 : line->entity & ~HX_ENTITY_MULTIPART);
+  area->entity = static_cast<int16_t>(area->entity & ~HX_ENTITY_MULTIPART);
+  s.stagedLine.shellsBegin = s.parts.begin();
+  s.stagedLine.shellsEnd = s.parts.end();
+
+  HxSimpleIntPoint *sides = area->points;
+  const HxIntEnvelope sideBoxes[4] = {segmentBoxOf(sides), segmentBoxOf(sides + 1), segmentBoxOf(sides + 2),
+                                      segmentBoxOf(sides + 3)};
+  const HxIntEnvelope &r = s.box;
+  HxsSegmentPair pair{};
+  pair.user = &s;
+  for (HxsStagedShell &shell : s.parts) {
+    pair.shellB = &shell;
+    for (HxSimpleIntPoint *b = shell.first; b < shell.closing; ++b) {
+      if (same(b[0], b[1])) continue;
+      const HxIntEnvelope box = segmentBoxOf(b);
+      if (!envelopesMeet(box, r)) continue;
+      if (box.xmin > r.xmin && box.xmax < r.xmax && box.ymin > r.ymin && box.ymax < r.ymax) continue;
+      pair.segB = b;
+      for (int k = 0; k < 4; ++k) {
+        if (!envelopesMeet(sideBoxes[k], box)) continue;
+        pair.segA = sides + k;
+        if (int status = lpc_linetest(&pair)) return status;
+      }
+    }
+  }
+  return 0;
+}
+
 int lpc_linear_clip_to_area(HxShape *area, HxShape *line, HxsClipConsumer consumer, HxsClipPieceFunction function,
-                            void *user, HxShape *pieceShape, bool both) {
-  if (area == nullptr || line == nullptr || (consumer == nullptr && function == nullptr) || area->points == nullptr ||
-      line->points == nullptr)
+                            void *user, HxShape *pieceShape, bool both, HxShape *target = nullptr) {
+  if (area == nullptr || line == nullptr || (consumer == nullptr && function == nullptr && target == nullptr) ||
+      area->points == nullptr || line->points == nullptr)
     return HX_E_NULL_ARGUMENT;
   if (!(area->entity & HX_ENTITY_AREA)) return HX_E_INVALID_ENTITY_TYPE;
   const int low = line->entity & HX_ENTITY_CLASS_MASK;
@@ -327,20 +475,31 @@ int lpc_linear_clip_to_area(HxShape *area, HxShape *line, HxsClipConsumer consum
   s.user = user;
   s.pieceShape = pieceShape;
   s.both = both;
+  s.target = target;
   s.stagedArea.shape = area;
   s.stagedLine.shape = line;
-  if (int rc = HxsStageShape(&s.stagedArea, nullptr)) return rc;
-  // Only inside pieces wanted: the line's paths beyond the area's envelope
-  // can meet nothing.
-  if (int rc = HxsStageShape(&s.stagedLine, both ? nullptr : &area->envelope)) return rc;
+  s.rectangle = rectangleBox(area, &s.box);
+  if (!s.rectangle) {
+    if (int rc = HxsStageShape(&s.stagedArea, nullptr)) return rc;
+    // Only inside pieces wanted: the line's paths beyond the area's envelope
+    // can meet nothing.
+    if (int rc = HxsStageShape(&s.stagedLine, both ? nullptr : &area->envelope)) return rc;
+  }
   const size_t n = static_cast<size_t>(area->numPoints) + static_cast<size_t>(line->numPoints);
   if (!s.vertexFlags.reserve(static_cast<size_t>(line->numPoints)) || !s.piece.reserve(n) ||
       !s.records.reserve(n <= 2000 ? 2 * n : 4000))
     return HX_E_NO_MEMORY;
-  if (int rc = HxsCompareShapes(&s.stagedArea, &s.stagedLine, lpc_linetest, 0, &s)) return rc;
+  if (s.rectangle) {
+    if (int rc = lpc_rectangle_pairs(s)) return rc;
+  } else if (int rc = HxsCompareShapes(&s.stagedArea, &s.stagedLine, lpc_linetest, 0, &s)) {
+    return rc;
+  }
   lpc_fixdups(s);
   if (!s.records.empty()) lpc_sortips(s);
-  return lpc_generate_results(s);
+  const int count = lpc_generate_results(s);
+  if (s.fallBack) return HX_E_FALSE;
+  if (count >= 0 && target != nullptr) target->numPoints = s.at;
+  return count;
 }
 
 // The consumer of the overlay: pieces appended behind their markers.
@@ -498,4 +657,68 @@ int HxsLinearFClipToArea(HxShape *area, HxShape *line, HxShape *piece, HxsClipPi
 int HxsLinearClipToArea(HxShape *area, HxShape *line, HxsClipConsumer consumer, void *user) {
   if (consumer == nullptr || user == nullptr) return HX_E_NULL_ARGUMENT;
   return lpc_linear_clip_to_area(area, line, consumer, nullptr, user, nullptr, false);
+}
+
+namespace {
+
+// The target as verification leaves a line that holds no repeat and no
+// point below zero: envelope, Z and M ranges, the multipart bit by its
+// separators, area 0, and the length summed part by part as the kernel
+// sums it, with every cached value valid.
+void lpc_finish_line(HxShape *t) {
+  const HxSimpleIntPoint *p = t->points;
+  const int64_t *z = t->z, *m = t->m;
+  HxIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
+  int64_t zMin = z ? z[0] : 0, zMax = zMin, mMin = m ? m[0] : -1, mMax = mMin;
+  double length = 0, part = 0;
+  bool separated = false;
+  for (int32_t i = 1; i < t->numPoints; ++i) {
+    if (p[i].x == -1 && p[i].y == 0) {
+      length += part;
+      part = 0;
+      separated = true;
+      continue;
+    }
+    env.xmin = std::min(env.xmin, p[i].x);
+    env.ymin = std::min(env.ymin, p[i].y);
+    env.xmax = std::max(env.xmax, p[i].x);
+    env.ymax = std::max(env.ymax, p[i].y);
+    if (z) {
+      zMin = std::min(zMin, z[i]);
+      zMax = std::max(zMax, z[i]);
+    }
+    if (m && m[i] >= 0) {
+      if (mMin == -1) {
+        mMin = mMax = m[i];
+      } else {
+        mMin = std::min(mMin, m[i]);
+        mMax = std::max(mMax, m[i]);
+      }
+    }
+    if (p[i - 1].x != -1 || p[i - 1].y != 0) part += HxsLineDistance(&p[i - 1], &p[i]);
+  }
+  t->envelope = env;
+  t->zMin = zMin;
+  t->zMax = zMax;
+  t->mMin = mMin;
+  t->mMax = mMax;
+  t->entity = static_cast<int16_t>(separated ? HX_ENTITY_LINE | HX_ENTITY_MULTIPART : HX_ENTITY_LINE);
+  t->area = 0;
+  t->length = length + part;
+  HxsShapeSetCalcFlags(t, 1);
+}
+
+}  // namespace
+
+int hxs::overlay::clipLineToRectangle(HxShape *rect, HxShape *line, HxShape *target) {
+  HxIntEnvelope box;
+  if (rect == nullptr || line == nullptr || target == nullptr || rect->points == nullptr || !rectangleBox(rect, &box) ||
+      (line->entity & HX_ENTITY_CLASS_MASK) != HX_ENTITY_LINE)
+    return kGeneralRoad;
+  // HX_E_FALSE here comes only from a piece the target cannot take.
+  const int rc = lpc_linear_clip_to_area(rect, line, nullptr, nullptr, nullptr, nullptr, false, target);
+  if (rc == HX_E_FALSE) return kGeneralRoad;
+  if (rc < 0) return rc;
+  if (target->numPoints > 0) lpc_finish_line(target);
+  return 0;
 }
