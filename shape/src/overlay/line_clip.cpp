@@ -51,10 +51,12 @@ struct ClipState {
   bool rectangle = false;
   HxIntEnvelope box{};
   GrowingArray<HxsStagedShell> parts;
-  // The clip of a line to a rectangle appends its pieces here (see
-  // clipLineToRectangle); `fallBack` is set by a piece it cannot take.
+  // The clip of a line to a rectangle writes its pieces straight into this
+  // line (see clipLineToRectangle): the parts kept end at `at`, the open
+  // piece runs from pieceFirst to pieceEnd. `fallBack` is set by a point
+  // the target cannot take.
   HxShape *target = nullptr;
-  int32_t at = 0;
+  int32_t at = 0, pieceFirst = 0, pieceEnd = 0;
   bool fallBack = false;
 
   ~ClipState() {
@@ -225,50 +227,60 @@ int lpc_make_feature(ClipState &s, const HxsClipVertex *v, int32_t n) {
   return rc < 0 ? rc : 0;
 }
 
-// The piece appended to the target line behind a separator, as the piece
-// shape would be verified and added as a part: repeats of the previous
-// point (in Z too) dropped, and a piece left with fewer than two points
-// dropped whole. A point below zero (a deleted point of the input) has rules
+// One vertex onto the open piece. In the target it is written as the
+// piece shape would be verified: a repeat of the previous point (in Z too)
+// is dropped. A point below zero (a deleted point of the input) has rules
 // of its own: the clip is then left to the piece shapes.
-int lpc_append_piece(ClipState &s, const HxsClipVertex *v, int32_t n) {
+bool lpc_put(ClipState &s, const HxsClipVertex &v) {
   HxShape *t = s.target;
-  const int64_t room = int64_t{s.at} + 1 + n;
-  if (room > t->capacity) {
-    if (2 * room > INT32_MAX) return HX_E_NO_MEMORY;
-    if (int rc = HxsShapeAllocate(t, static_cast<int>(2 * room), t->z ? 1 : 0, t->m ? 1 : 0)) return rc;
+  if (t == nullptr) return s.piece.push(v);
+  if (v.x < 0 || v.y < 0) {
+    s.fallBack = true;
+    return false;
   }
-  int32_t k = s.at;
-  if (k > 0) {
-    t->points[k] = HxSimpleIntPoint{-1, 0};
-    if (t->z) t->z[k] = 0;
-    if (t->m) t->m[k] = 0;
-    ++k;
+  const int32_t e = s.pieceEnd;
+  if (e > s.pieceFirst && t->points[e - 1].x == v.x && t->points[e - 1].y == v.y && (t->z == nullptr || t->z[e - 1] == v.z))
+    return true;
+  if (e >= t->capacity) {
+    const int64_t room = 2 * (int64_t{e} + 1);
+    if (room > INT32_MAX || HxsShapeAllocate(t, static_cast<int>(room), t->z ? 1 : 0, t->m ? 1 : 0) != 0) return false;
   }
-  const int32_t first = k;
-  HxSimpleIntPoint *pts = t->points;
-  int64_t *z = t->z, *m = t->m;
-  for (int32_t i = 0; i < n; ++i) {
-    if (v[i].x < 0 || v[i].y < 0) {
-      s.fallBack = true;
-      return HX_E_FALSE;
+  t->points[e] = HxSimpleIntPoint{v.x, v.y};
+  if (t->z) t->z[e] = v.z;
+  if (t->m) t->m[e] = v.m;
+  s.pieceEnd = e + 1;
+  return true;
+}
+
+void lpc_clear_piece(ClipState &s) {
+  s.piece.clear();
+  s.pieceEnd = s.pieceFirst;
+}
+
+// The open piece of the target kept as a part behind a separator, or
+// dropped when fewer than two points are left of it: 1 or 0.
+int lpc_close_piece(ClipState &s) {
+  HxShape *t = s.target;
+  const bool kept = s.pieceEnd - s.pieceFirst >= 2;
+  if (kept) {
+    if (s.at > 0) {
+      t->points[s.at] = HxSimpleIntPoint{-1, 0};
+      if (t->z) t->z[s.at] = 0;
+      if (t->m) t->m[s.at] = 0;
     }
-    if (k > first && pts[k - 1].x == v[i].x && pts[k - 1].y == v[i].y && (z == nullptr || z[k - 1] == v[i].z)) continue;
-    pts[k] = HxSimpleIntPoint{v[i].x, v[i].y};
-    if (z) z[k] = v[i].z;
-    if (m) m[k] = v[i].m;
-    ++k;
+    s.at = s.pieceEnd;
+    s.pieceFirst = s.at + 1;
   }
-  if (k - first < 2) return 0;
-  s.at = k;
-  return 1;
+  s.pieceEnd = s.pieceFirst;
+  return kept ? 1 : 0;
 }
 
 // Hands the open piece on: 1 when it counts, 0 when it does not, or a status.
 int handOn(ClipState &s) {
+  if (s.target != nullptr) return lpc_close_piece(s);
   const HxsClipVertex *v = s.piece.begin();
   const int32_t n = static_cast<int32_t>(s.piece.size());
   s.piece.clear();
-  if (s.target != nullptr) return lpc_append_piece(s, v, n);
   if (s.consumer == nullptr) {
     const int rc = lpc_make_feature(s, v, n);
     return rc < 0 ? rc : 1;
@@ -291,7 +303,7 @@ int walkPart(ClipState &s, int32_t first, int32_t last, int *count) {
   while (rec != recEnd && rec->vertex < first) ++rec;
   enum { kNone, kIn, kOut } open = kNone;
   bool ok = true;
-  const auto append = [&](const HxsClipVertex &v) { ok = s.piece.push(v) && ok; };
+  const auto append = [&](const HxsClipVertex &v) { ok = lpc_put(s, v) && ok; };
   // At an event: its point ends the open piece and starts the next stretch.
   const auto event = [&](const HxsClipVertex &v, bool in) -> int {
     if (open != kNone) append(v);
@@ -354,7 +366,7 @@ int lpc_generate_results(ClipState &s) {
   for (const HxsStagedShell *shell = s.stagedLine.shellsBegin; shell != s.stagedLine.shellsEnd; ++shell) {
     const int32_t first = static_cast<int32_t>(shell->first - s.line->points);
     const int32_t last = static_cast<int32_t>(shell->closing - s.line->points);
-    s.piece.clear();
+    lpc_clear_piece(s);
     if (shell->flags != 0) {
       if (int rc = walkPart(s, first, last, &count)) return rc;
       continue;
@@ -364,7 +376,7 @@ int lpc_generate_results(ClipState &s) {
     if (!in && !s.both) continue;
     bool ok = true;
     if (s.both) ok = s.piece.push(HxsClipVertex{in ? kInsideMarker : kOutsideMarker, 0, 0, -1});
-    for (int32_t k = first; k <= last; ++k) ok = s.piece.push(vertexOf(s.line, k)) && ok;
+    for (int32_t k = first; k <= last; ++k) ok = lpc_put(s, vertexOf(s.line, k)) && ok;
     if (!ok) return HX_E_NO_MEMORY;
     const int rc = handOn(s);
     if (rc < 0) return rc;
@@ -486,8 +498,11 @@ int lpc_linear_clip_to_area(HxShape *area, HxShape *line, HxsClipConsumer consum
     if (int rc = HxsStageShape(&s.stagedLine, both ? nullptr : &area->envelope)) return rc;
   }
   const size_t n = static_cast<size_t>(area->numPoints) + static_cast<size_t>(line->numPoints);
-  if (!s.vertexFlags.reserve(static_cast<size_t>(line->numPoints)) || !s.piece.reserve(n) ||
-      !s.records.reserve(n <= 2000 ? 2 * n : 4000))
+  // A rectangle meets a line in few records; pieces written into a target
+  // need no piece array.
+  const size_t records = s.rectangle ? 64 : n <= 2000 ? 2 * n : 4000;
+  if (!s.vertexFlags.reserve(static_cast<size_t>(line->numPoints)) || (target == nullptr && !s.piece.reserve(n)) ||
+      !s.records.reserve(records))
     return HX_E_NO_MEMORY;
   if (s.rectangle) {
     if (int rc = lpc_rectangle_pairs(s)) return rc;
