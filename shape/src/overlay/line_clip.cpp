@@ -56,8 +56,18 @@ struct ClipState {
   // piece runs from pieceFirst to pieceEnd. `fallBack` is set by a point
   // the target cannot take.
   HxShape *target = nullptr;
-  int32_t at = 0, pieceFirst = 0, pieceEnd = 0;
+  int32_t at = 0, pieceFirst = 0, pieceEnd = 0, partsKept = 0;
   bool fallBack = false;
+  // What verification would find of the target's kept parts, taken point
+  // by point as they are written; `before` holds it from before the open
+  // piece, to go back to when the piece is dropped.
+  struct Measures {
+    HxIntEnvelope envelope{};
+    int64_t zMin = 0, zMax = 0, mMin = -1, mMax = -1;
+    double length = 0;
+    bool started = false;
+  } kept, before;
+  double pieceLength = 0;
 
   ~ClipState() {
     HxsFree(stagedArea.workBlock);
@@ -245,10 +255,42 @@ bool lpc_put(ClipState &s, const HxsClipVertex &v) {
     const int64_t room = 2 * (int64_t{e} + 1);
     if (room > INT32_MAX || HxsShapeAllocate(t, static_cast<int>(room), t->z ? 1 : 0, t->m ? 1 : 0) != 0) return false;
   }
-  t->points[e] = HxSimpleIntPoint{v.x, v.y};
+  const HxSimpleIntPoint p{v.x, v.y};
+  t->points[e] = p;
   if (t->z) t->z[e] = v.z;
   if (t->m) t->m[e] = v.m;
   s.pieceEnd = e + 1;
+  ClipState::Measures &k = s.kept;
+  if (e == s.pieceFirst) {
+    s.before = k;
+    s.pieceLength = 0;
+  } else {
+    s.pieceLength += HxsLineDistance(&t->points[e - 1], &p);
+  }
+  if (!k.started) {
+    k.envelope = HxIntEnvelope{p.x, p.y, p.x, p.y};
+    k.zMin = k.zMax = t->z ? v.z : 0;
+    k.mMin = k.mMax = t->m ? v.m : -1;
+    k.started = true;
+    return true;
+  }
+  k.envelope.xmin = std::min(k.envelope.xmin, p.x);
+  k.envelope.ymin = std::min(k.envelope.ymin, p.y);
+  k.envelope.xmax = std::max(k.envelope.xmax, p.x);
+  k.envelope.ymax = std::max(k.envelope.ymax, p.y);
+  if (t->z) {
+    k.zMin = std::min(k.zMin, v.z);
+    k.zMax = std::max(k.zMax, v.z);
+  }
+  // Verification ranges the measures that are present, from the first point's.
+  if (t->m && v.m >= 0) {
+    if (k.mMin == -1) {
+      k.mMin = k.mMax = v.m;
+    } else {
+      k.mMin = std::min(k.mMin, v.m);
+      k.mMax = std::max(k.mMax, v.m);
+    }
+  }
   return true;
 }
 
@@ -270,6 +312,10 @@ int lpc_close_piece(ClipState &s) {
     }
     s.at = s.pieceEnd;
     s.pieceFirst = s.at + 1;
+    s.kept.length += s.pieceLength;
+    ++s.partsKept;
+  } else if (s.pieceEnd > s.pieceFirst) {
+    s.kept = s.before;
   }
   s.pieceEnd = s.pieceFirst;
   return kept ? 1 : 0;
@@ -469,6 +515,23 @@ int lpc_rectangle_pairs(ClipState &s) {
   return 0;
 }
 
+// The target as verification leaves it: its measures, the multipart bit
+// by its parts, area 0, every cached value valid.
+void lpc_finish_line(const ClipState &s) {
+  HxShape *t = s.target;
+  const ClipState::Measures &k = s.kept;
+  t->numPoints = s.at;
+  t->envelope = k.envelope;
+  t->zMin = k.zMin;
+  t->zMax = k.zMax;
+  t->mMin = k.mMin;
+  t->mMax = k.mMax;
+  t->entity = static_cast<int16_t>(s.partsKept > 1 ? HX_ENTITY_LINE | HX_ENTITY_MULTIPART : HX_ENTITY_LINE);
+  t->area = 0;
+  t->length = k.length;
+  HxsShapeSetCalcFlags(t, 1);
+}
+
 int lpc_linear_clip_to_area(HxShape *area, HxShape *line, HxsClipConsumer consumer, HxsClipPieceFunction function,
                             void *user, HxShape *pieceShape, bool both, HxShape *target = nullptr) {
   if (area == nullptr || line == nullptr || (consumer == nullptr && function == nullptr && target == nullptr) ||
@@ -513,7 +576,7 @@ int lpc_linear_clip_to_area(HxShape *area, HxShape *line, HxsClipConsumer consum
   if (!s.records.empty()) lpc_sortips(s);
   const int count = lpc_generate_results(s);
   if (s.fallBack) return HX_E_FALSE;
-  if (count >= 0 && target != nullptr) target->numPoints = s.at;
+  if (count >= 0 && target != nullptr && s.at > 0) lpc_finish_line(s);
   return count;
 }
 
@@ -674,57 +737,6 @@ int HxsLinearClipToArea(HxShape *area, HxShape *line, HxsClipConsumer consumer, 
   return lpc_linear_clip_to_area(area, line, consumer, nullptr, user, nullptr, false);
 }
 
-namespace {
-
-// The target as verification leaves a line that holds no repeat and no
-// point below zero: envelope, Z and M ranges, the multipart bit by its
-// separators, area 0, and the length summed part by part as the kernel
-// sums it, with every cached value valid.
-void lpc_finish_line(HxShape *t) {
-  const HxSimpleIntPoint *p = t->points;
-  const int64_t *z = t->z, *m = t->m;
-  HxIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
-  int64_t zMin = z ? z[0] : 0, zMax = zMin, mMin = m ? m[0] : -1, mMax = mMin;
-  double length = 0, part = 0;
-  bool separated = false;
-  for (int32_t i = 1; i < t->numPoints; ++i) {
-    if (p[i].x == -1 && p[i].y == 0) {
-      length += part;
-      part = 0;
-      separated = true;
-      continue;
-    }
-    env.xmin = std::min(env.xmin, p[i].x);
-    env.ymin = std::min(env.ymin, p[i].y);
-    env.xmax = std::max(env.xmax, p[i].x);
-    env.ymax = std::max(env.ymax, p[i].y);
-    if (z) {
-      zMin = std::min(zMin, z[i]);
-      zMax = std::max(zMax, z[i]);
-    }
-    if (m && m[i] >= 0) {
-      if (mMin == -1) {
-        mMin = mMax = m[i];
-      } else {
-        mMin = std::min(mMin, m[i]);
-        mMax = std::max(mMax, m[i]);
-      }
-    }
-    if (p[i - 1].x != -1 || p[i - 1].y != 0) part += HxsLineDistance(&p[i - 1], &p[i]);
-  }
-  t->envelope = env;
-  t->zMin = zMin;
-  t->zMax = zMax;
-  t->mMin = mMin;
-  t->mMax = mMax;
-  t->entity = static_cast<int16_t>(separated ? HX_ENTITY_LINE | HX_ENTITY_MULTIPART : HX_ENTITY_LINE);
-  t->area = 0;
-  t->length = length + part;
-  HxsShapeSetCalcFlags(t, 1);
-}
-
-}  // namespace
-
 int hxs::overlay::clipLineToRectangle(HxShape *rect, HxShape *line, HxShape *target) {
   HxIntEnvelope box;
   if (rect == nullptr || line == nullptr || target == nullptr || rect->points == nullptr || !rectangleBox(rect, &box) ||
@@ -733,7 +745,5 @@ int hxs::overlay::clipLineToRectangle(HxShape *rect, HxShape *line, HxShape *tar
   // HX_E_FALSE here comes only from a piece the target cannot take.
   const int rc = lpc_linear_clip_to_area(rect, line, nullptr, nullptr, nullptr, nullptr, false, target);
   if (rc == HX_E_FALSE) return kGeneralRoad;
-  if (rc < 0) return rc;
-  if (target->numPoints > 0) lpc_finish_line(target);
-  return 0;
+  return rc < 0 ? rc : 0;
 }
