@@ -1,13 +1,15 @@
 // Clipping a shape to an axis-parallel rectangle: the rectangle is built as
 // an area in the shape's own reference, then points are box-tested, lines
-// cut by the line-to-area clip (a plain line by its rectangle road, straight
-// into the output) and areas intersected by the area overlay.
+// cut by the line-to-area clip and areas intersected by the area overlay. A
+// plain line takes the line clip's rectangle road, straight into the
+// output, with the same result.
 #include <cstdint>
 
 #include "hx_generate.h"
 #include "hx_shape_edit.h"
 #include "hxs_overlay.h"
 #include "hxs_parts.h"
+#include "hxs_convert.h"
 #include "hxs_verify.h"
 #include "operations.hpp"
 #include "shape/src/core/generate_common.hpp"
@@ -47,20 +49,12 @@ int S_point_clip(HxShape *shape, HxShape *rect, HxShape *out) {
 // the clip with its status.
 int S_LinearClipFunc(void *out, HxShape *piece) { return HxsShapeAddPart(piece, static_cast<HxShape *>(out)); }
 
-int S_line_clip(HxShape *line, HxShape *rect, HxShape *out, bool *verified) {
+int S_line_clip(HxShape *line, HxShape *rect, HxShape *out) {
   const int64_t room = 2 * int64_t{line->numPoints};
   if (room > INT32_MAX) return HX_E_NO_MEMORY;
   const int wantZ = line->z ? 1 : 0, wantM = line->m ? 1 : 0;
   dropArrays(out, wantZ, wantM);
   if (int rc = HxsShapeAllocate(out, static_cast<int>(room), wantZ, wantM)) return rc;
-  // A plain line needs no piece shapes: its pieces go straight into out,
-  // which comes back verified.
-  const int direct = hxs::overlay::clipLineToRectangle(rect, line, out);
-  if (direct != hxs::overlay::kGeneralRoad) {
-    if (direct < 0) HxsShapeMakeEmpty(out);
-    *verified = true;
-    return direct < 0 ? direct : HX_OK;
-  }
   Temp work;
   if (int rc = work.create(line->coordRef)) return rc;
   if (int rc = HxsShapeAllocate(work.get(), static_cast<int>(room), wantZ, wantM)) return rc;
@@ -70,6 +64,42 @@ int S_line_clip(HxShape *line, HxShape *rect, HxShape *out, bool *verified) {
     return rc;
   }
   return HX_OK;
+}
+
+// The rectangle of the clip in system units, converted as the rectangle
+// generator converts it; false unless it is a proper rectangle, which its
+// verification would pass (the generated and verified shape then decides).
+bool systemBox(const HxShape *shape, const HxEnvelope *envelope, HxIntEnvelope *box) {
+  const HxSimplePoint world[2] = {{envelope->xmin, envelope->ymin}, {envelope->xmax, envelope->ymax}};
+  HxSimpleIntPoint corner[2];
+  if (HxsSimplePointsToSystem(shape->coordRef, 2, world, nullptr, nullptr, corner, nullptr, nullptr) != HX_OK) return false;
+  *box = HxIntEnvelope{corner[0].x, corner[0].y, corner[1].x, corner[1].y};
+  constexpr int64_t kLimit = int64_t{1} << 53;
+  return box->xmin >= 0 && box->ymin >= 0 && box->xmin < box->xmax && box->ymin < box->ymax && box->xmax <= kLimit &&
+         box->ymax <= kLimit;
+}
+
+// A plain line against a proper rectangle: the rectangle as the generator
+// would make it, held here, and the line's pieces straight into out, which
+// comes back verified. kGeneralRoad when the line clip leaves it to the
+// general road (piece shapes added as parts, the whole verified after).
+int S_plain_line_clip(HxShape *line, const HxIntEnvelope &box, HxShape *out) {
+  if (!envelopesMeet(line->envelope, box)) return HX_OK;
+  HxSimpleIntPoint ring[5] = {
+      {box.xmin, box.ymin}, {box.xmax, box.ymin}, {box.xmax, box.ymax}, {box.xmin, box.ymax}, {box.xmin, box.ymin}};
+  HxShape rect{};
+  rect.points = ring;
+  rect.numPoints = rect.capacity = 5;
+  rect.entity = HX_ENTITY_AREA;
+  rect.envelope = box;
+  const int64_t room = 2 * int64_t{line->numPoints};
+  if (room > INT32_MAX) return HX_E_NO_MEMORY;
+  const int wantZ = line->z ? 1 : 0, wantM = line->m ? 1 : 0;
+  dropArrays(out, wantZ, wantM);
+  if (int rc = HxsShapeAllocate(out, static_cast<int>(room), wantZ, wantM)) return rc;
+  const int rc = hxs::overlay::clipLineToRectangle(&rect, line, out);
+  if (rc < 0) HxsShapeMakeEmpty(out);
+  return rc;
 }
 
 class OverlayPieces {
@@ -97,6 +127,11 @@ int clip(HxShape *shape, const HxEnvelope *envelope, HxShape *out) {
     const int rc = validEnvelope(shape);
     if (rc != HX_OK) return rc == HX_E_FALSE ? HX_E_SHAPE_INTEGRITY : rc;
   }
+  HxIntEnvelope box;
+  if (!isNil(shape) && lowByte(shape) == HX_ENTITY_LINE && systemBox(shape, envelope, &box)) {
+    const int rc = S_plain_line_clip(shape, box, out);
+    if (rc != hxs::overlay::kGeneralRoad) return rc;
+  }
   Temp rect;
   if (int rc = rect.create(shape->coordRef)) return rc;
   if (int rc = HxShapeGenerateRectangle(envelope, rect.get())) return rc;
@@ -104,15 +139,14 @@ int clip(HxShape *shape, const HxEnvelope *envelope, HxShape *out) {
   if (isNil(shape) || !envelopesMeet(shape->envelope, rect.get()->envelope)) return HX_OK;
 
   int rc;
-  bool verified = false;
   switch (lowByte(shape)) {
     case HX_ENTITY_POINT: rc = S_point_clip(shape, rect.get(), out); break;
     case HX_ENTITY_LINE:
-    case HX_ENTITY_SIMPLE_LINE: rc = S_line_clip(shape, rect.get(), out, &verified); break;
+    case HX_ENTITY_SIMPLE_LINE: rc = S_line_clip(shape, rect.get(), out); break;
     case HX_ENTITY_AREA: rc = S_area_clip(shape, rect.get(), out); break;
     default: return HX_E_INVALID_ENTITY_TYPE;
   }
-  if (rc == HX_OK && !verified && !isNil(out)) rc = asInvalidShape(HxsShapeVerify(out));
+  if (rc == HX_OK && !isNil(out)) rc = asInvalidShape(HxsShapeVerify(out));
   return rc;
 }
 

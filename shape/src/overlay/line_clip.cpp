@@ -2,6 +2,8 @@
 // area, each piece classed inside or outside; runs along the boundary count
 // as inside. One engine serves the overlay into a result record, the clip
 // to piece shapes and the clip to clip-vertex records.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -64,10 +66,8 @@ struct ClipState {
   struct Measures {
     HxIntEnvelope envelope{};
     int64_t zMin = 0, zMax = 0, mMin = -1, mMax = -1;
-    double length = 0;
     bool started = false;
   } kept, before;
-  double pieceLength = 0;
 
   ~ClipState() {
     HxsFree(stagedArea.workBlock);
@@ -261,12 +261,7 @@ bool lpc_put(ClipState &s, const HxsClipVertex &v) {
   if (t->m) t->m[e] = v.m;
   s.pieceEnd = e + 1;
   ClipState::Measures &k = s.kept;
-  if (e == s.pieceFirst) {
-    s.before = k;
-    s.pieceLength = 0;
-  } else {
-    s.pieceLength += HxsLineDistance(&t->points[e - 1], &p);
-  }
+  if (e == s.pieceFirst) s.before = k;
   if (!k.started) {
     k.envelope = HxIntEnvelope{p.x, p.y, p.x, p.y};
     k.zMin = k.zMax = t->z ? v.z : 0;
@@ -312,7 +307,6 @@ int lpc_close_piece(ClipState &s) {
     }
     s.at = s.pieceEnd;
     s.pieceFirst = s.at + 1;
-    s.kept.length += s.pieceLength;
     ++s.partsKept;
   } else if (s.pieceEnd > s.pieceFirst) {
     s.kept = s.before;
@@ -515,8 +509,37 @@ int lpc_rectangle_pairs(ClipState &s) {
   return 0;
 }
 
-// The target as verification leaves it: its measures, the multipart bit
-// by its parts, area 0, every cached value valid.
+// The length of a line summed as the kernel sums it (HxsShapeLength):
+// part by part, each part segment by segment in order, a segment measured
+// as HxsLineDistance measures it. That takes |dy| for dx = 0 and |dx| for
+// dy = 0, which is what the root of the rounded square gives in binary
+// floating point, so the roots of two segments are taken at once.
+double lineLength(const HxSimpleIntPoint *p, int32_t n) {
+  const auto squared = [p](int32_t i) {
+    const double dx = static_cast<double>(p[i + 1].x - p[i].x), dy = static_cast<double>(p[i + 1].y - p[i].y);
+    return dx * dx + dy * dy;
+  };
+  double length = 0;
+  for (int32_t first = 0; first < n;) {
+    int32_t end = first + 1;
+    while (end < n && !(p[end].x == -1 && p[end].y == 0)) ++end;
+    double part = 0;
+    int32_t i = first;
+    for (; i + 2 < end; i += 2) {
+      double roots[2];
+      _mm_storeu_pd(roots, _mm_sqrt_pd(_mm_set_pd(squared(i + 1), squared(i))));
+      part += roots[0];
+      part += roots[1];
+    }
+    if (i + 1 < end) part += std::sqrt(squared(i));
+    length += part;
+    first = end + 1;
+  }
+  return length;
+}
+
+// The target as verification leaves it: its measures and length, the
+// multipart bit by its parts, area 0, every cached value valid.
 void lpc_finish_line(const ClipState &s) {
   HxShape *t = s.target;
   const ClipState::Measures &k = s.kept;
@@ -528,7 +551,7 @@ void lpc_finish_line(const ClipState &s) {
   t->mMax = k.mMax;
   t->entity = static_cast<int16_t>(s.partsKept > 1 ? HX_ENTITY_LINE | HX_ENTITY_MULTIPART : HX_ENTITY_LINE);
   t->area = 0;
-  t->length = k.length;
+  t->length = lineLength(t->points, t->numPoints);
   HxsShapeSetCalcFlags(t, 1);
 }
 
