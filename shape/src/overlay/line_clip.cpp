@@ -66,6 +66,7 @@ struct ClipState {
   struct Measures {
     HxIntEnvelope envelope{};
     int64_t zMin = 0, zMax = 0, mMin = -1, mMax = -1;
+    double length = 0;
     bool started = false;
   } kept, before;
 
@@ -140,7 +141,7 @@ void lpc_fixdups(ClipState &s) {
   const HxSimpleIntPoint *p = s.line->points;
   uint8_t *flag = s.vertexFlags.begin();
   for (int32_t k = 0; k + 1 < s.line->numPoints; ++k)
-    if (same(p[k], p[k + 1]) && flag[k] != 0) flag[k] = kRunStarts;
+    if (flag[k] != 0 && same(p[k], p[k + 1])) flag[k] = kRunStarts;
 }
 
 // Records by segment and along it, one record per point, with Z and M
@@ -237,11 +238,33 @@ int lpc_make_feature(ClipState &s, const HxsClipVertex *v, int32_t n) {
   return rc < 0 ? rc : 0;
 }
 
+// The length of a part of n points summed as the kernel sums it
+// (HxsPathLength): segment by segment in order, a segment measured
+// as HxsLineDistance measures it. That takes |dy| for dx = 0 and |dx| for
+// dy = 0, which is what the root of the rounded square gives in binary
+// floating point, so the roots of two segments are taken at once.
+double partLength(const HxSimpleIntPoint *p, int32_t n) {
+  const auto squared = [p](int32_t i) {
+    const double dx = static_cast<double>(p[i + 1].x - p[i].x), dy = static_cast<double>(p[i + 1].y - p[i].y);
+    return dx * dx + dy * dy;
+  };
+  double part = 0;
+  int32_t i = 0;
+  for (; i + 2 < n; i += 2) {
+    double roots[2];
+    _mm_storeu_pd(roots, _mm_sqrt_pd(_mm_set_pd(squared(i + 1), squared(i))));
+    part += roots[0];
+    part += roots[1];
+  }
+  if (i + 1 < n) part += std::sqrt(squared(i));
+  return part;
+}
+
 // One vertex onto the open piece. In the target it is written as the
 // piece shape would be verified: a repeat of the previous point (in Z too)
 // is dropped. A point below zero (a deleted point of the input) has rules
 // of its own: the clip is then left to the piece shapes.
-bool lpc_put(ClipState &s, const HxsClipVertex &v) {
+inline __attribute__((always_inline)) bool lpc_put(ClipState &s, const HxsClipVertex &v) {
   HxShape *t = s.target;
   if (t == nullptr) return s.piece.push(v);
   if (v.x < 0 || v.y < 0) {
@@ -305,6 +328,8 @@ int lpc_close_piece(ClipState &s) {
       if (t->z) t->z[s.at] = 0;
       if (t->m) t->m[s.at] = 0;
     }
+    // The line's length is the sum of its parts', in order.
+    s.kept.length += partLength(t->points + s.pieceFirst, s.pieceEnd - s.pieceFirst);
     s.at = s.pieceEnd;
     s.pieceFirst = s.at + 1;
     ++s.partsKept;
@@ -363,6 +388,11 @@ int walkPart(ClipState &s, int32_t first, int32_t last, int *count) {
     return ok ? 0 : HX_E_NO_MEMORY;
   };
   for (int32_t k = first; k <= last; ++k) {
+    // A vertex off the boundary whose segment holds no record is no event.
+    if (k != first && k != last && flag[k] == 0 && (rec == recEnd || rec->vertex != k)) {
+      if (open != kNone) append(vertexOf(s.line, k));
+      continue;
+    }
     const ClipIntersection *segEnd = rec;
     while (k < last && segEnd != recEnd && segEnd->vertex == k) ++segEnd;
     const HxsClipVertex v = vertexOf(s.line, k);
@@ -509,35 +539,6 @@ int lpc_rectangle_pairs(ClipState &s) {
   return 0;
 }
 
-// The length of a line summed as the kernel sums it (HxsShapeLength):
-// part by part, each part segment by segment in order, a segment measured
-// as HxsLineDistance measures it. That takes |dy| for dx = 0 and |dx| for
-// dy = 0, which is what the root of the rounded square gives in binary
-// floating point, so the roots of two segments are taken at once.
-double lineLength(const HxSimpleIntPoint *p, int32_t n) {
-  const auto squared = [p](int32_t i) {
-    const double dx = static_cast<double>(p[i + 1].x - p[i].x), dy = static_cast<double>(p[i + 1].y - p[i].y);
-    return dx * dx + dy * dy;
-  };
-  double length = 0;
-  for (int32_t first = 0; first < n;) {
-    int32_t end = first + 1;
-    while (end < n && !(p[end].x == -1 && p[end].y == 0)) ++end;
-    double part = 0;
-    int32_t i = first;
-    for (; i + 2 < end; i += 2) {
-      double roots[2];
-      _mm_storeu_pd(roots, _mm_sqrt_pd(_mm_set_pd(squared(i + 1), squared(i))));
-      part += roots[0];
-      part += roots[1];
-    }
-    if (i + 1 < end) part += std::sqrt(squared(i));
-    length += part;
-    first = end + 1;
-  }
-  return length;
-}
-
 // The target as verification leaves it: its measures and length, the
 // multipart bit by its parts, area 0, every cached value valid.
 void lpc_finish_line(const ClipState &s) {
@@ -551,7 +552,7 @@ void lpc_finish_line(const ClipState &s) {
   t->mMax = k.mMax;
   t->entity = static_cast<int16_t>(s.partsKept > 1 ? HX_ENTITY_LINE | HX_ENTITY_MULTIPART : HX_ENTITY_LINE);
   t->area = 0;
-  t->length = lineLength(t->points, t->numPoints);
+  t->length = k.length;
   HxsShapeSetCalcFlags(t, 1);
 }
 
