@@ -60,15 +60,14 @@ struct ClipState {
   HxShape *target = nullptr;
   int32_t at = 0, pieceFirst = 0, pieceEnd = 0, partsKept = 0;
   bool fallBack = false;
-  // What verification would find of the target's kept parts, taken point
-  // by point as they are written; `before` holds it from before the open
-  // piece, to go back to when the piece is dropped.
+  // What verification would find of the target's kept parts, taken part
+  // by part as they are kept.
   struct Measures {
     HxIntEnvelope envelope{};
     int64_t zMin = 0, zMax = 0, mMin = -1, mMax = -1;
     double length = 0;
     bool started = false;
-  } kept, before;
+  } kept;
 
   ~ClipState() {
     HxsFree(stagedArea.workBlock);
@@ -278,38 +277,54 @@ inline __attribute__((always_inline)) bool lpc_put(ClipState &s, const HxsClipVe
     const int64_t room = 2 * (int64_t{e} + 1);
     if (room > INT32_MAX || HxsShapeAllocate(t, static_cast<int>(room), t->z ? 1 : 0, t->m ? 1 : 0) != 0) return false;
   }
-  const HxSimpleIntPoint p{v.x, v.y};
-  t->points[e] = p;
+  t->points[e] = HxSimpleIntPoint{v.x, v.y};
   if (t->z) t->z[e] = v.z;
   if (t->m) t->m[e] = v.m;
   s.pieceEnd = e + 1;
-  ClipState::Measures &k = s.kept;
-  if (e == s.pieceFirst) s.before = k;
-  if (!k.started) {
-    k.envelope = HxIntEnvelope{p.x, p.y, p.x, p.y};
-    k.zMin = k.zMax = t->z ? v.z : 0;
-    k.mMin = k.mMax = t->m ? v.m : -1;
-    k.started = true;
-    return true;
-  }
-  k.envelope.xmin = std::min(k.envelope.xmin, p.x);
-  k.envelope.ymin = std::min(k.envelope.ymin, p.y);
-  k.envelope.xmax = std::max(k.envelope.xmax, p.x);
-  k.envelope.ymax = std::max(k.envelope.ymax, p.y);
-  if (t->z) {
-    k.zMin = std::min(k.zMin, v.z);
-    k.zMax = std::max(k.zMax, v.z);
-  }
-  // Verification ranges the measures that are present, from the first point's.
-  if (t->m && v.m >= 0) {
-    if (k.mMin == -1) {
-      k.mMin = k.mMax = v.m;
-    } else {
-      k.mMin = std::min(k.mMin, v.m);
-      k.mMax = std::max(k.mMax, v.m);
-    }
-  }
   return true;
+}
+
+// A kept part of the target taken into its measures, point by point in
+// the order verification takes them.
+void lpc_measure_part(ClipState &s, int32_t first, int32_t end) {
+  const HxShape *t = s.target;
+  const HxSimpleIntPoint *p = t->points;
+  ClipState::Measures &k = s.kept;
+  int32_t i = first;
+  if (!k.started) {
+    k.envelope = HxIntEnvelope{p[i].x, p[i].y, p[i].x, p[i].y};
+    k.zMin = k.zMax = t->z ? t->z[i] : 0;
+    k.mMin = k.mMax = t->m ? t->m[i] : -1;
+    k.started = true;
+    ++i;
+  }
+  HxIntEnvelope env = k.envelope;
+  for (int32_t j = i; j < end; ++j) {
+    env.xmin = std::min(env.xmin, p[j].x);
+    env.ymin = std::min(env.ymin, p[j].y);
+    env.xmax = std::max(env.xmax, p[j].x);
+    env.ymax = std::max(env.ymax, p[j].y);
+  }
+  k.envelope = env;
+  if (t->z)
+    for (int32_t j = i; j < end; ++j) {
+      k.zMin = std::min(k.zMin, t->z[j]);
+      k.zMax = std::max(k.zMax, t->z[j]);
+    }
+  // Verification ranges the measures that are present, from the first point's.
+  if (t->m)
+    for (int32_t j = i; j < end; ++j) {
+      const int64_t m = t->m[j];
+      if (m < 0) continue;
+      if (k.mMin == -1) {
+        k.mMin = k.mMax = m;
+      } else {
+        k.mMin = std::min(k.mMin, m);
+        k.mMax = std::max(k.mMax, m);
+      }
+    }
+  // The line's length is the sum of its parts', in order.
+  k.length += partLength(p + first, end - first);
 }
 
 void lpc_clear_piece(ClipState &s) {
@@ -328,13 +343,10 @@ int lpc_close_piece(ClipState &s) {
       if (t->z) t->z[s.at] = 0;
       if (t->m) t->m[s.at] = 0;
     }
-    // The line's length is the sum of its parts', in order.
-    s.kept.length += partLength(t->points + s.pieceFirst, s.pieceEnd - s.pieceFirst);
+    lpc_measure_part(s, s.pieceFirst, s.pieceEnd);
     s.at = s.pieceEnd;
     s.pieceFirst = s.at + 1;
     ++s.partsKept;
-  } else if (s.pieceEnd > s.pieceFirst) {
-    s.kept = s.before;
   }
   s.pieceEnd = s.pieceFirst;
   return kept ? 1 : 0;
