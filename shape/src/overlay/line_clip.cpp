@@ -286,10 +286,13 @@ inline __attribute__((always_inline)) bool lpc_put(ClipState &s, const HxsClipVe
 
 // A kept part of the target taken into its measures, point by point in
 // the order verification takes them.
-void lpc_measure_part(ClipState &s, int32_t first, int32_t end) {
+void lpc_measure_part(ClipState &s, int32_t first, int32_t end, bool box = true) {
   const HxShape *t = s.target;
   const HxSimpleIntPoint *p = t->points;
   ClipState::Measures &k = s.kept;
+  // The line's length is the sum of its parts', in order.
+  k.length += partLength(p + first, end - first);
+  if (!box) return;
   int32_t i = first;
   if (!k.started) {
     k.envelope = HxIntEnvelope{p[i].x, p[i].y, p[i].x, p[i].y};
@@ -323,8 +326,6 @@ void lpc_measure_part(ClipState &s, int32_t first, int32_t end) {
         k.mMax = std::max(k.mMax, m);
       }
     }
-  // The line's length is the sum of its parts', in order.
-  k.length += partLength(p + first, end - first);
 }
 
 void lpc_clear_piece(ClipState &s) {
@@ -334,7 +335,7 @@ void lpc_clear_piece(ClipState &s) {
 
 // The open piece of the target kept as a part behind a separator, or
 // dropped when fewer than two points are left of it: 1 or 0.
-int lpc_close_piece(ClipState &s) {
+int lpc_close_piece(ClipState &s, bool box = true) {
   HxShape *t = s.target;
   const bool kept = s.pieceEnd - s.pieceFirst >= 2;
   if (kept) {
@@ -343,7 +344,7 @@ int lpc_close_piece(ClipState &s) {
       if (t->z) t->z[s.at] = 0;
       if (t->m) t->m[s.at] = 0;
     }
-    lpc_measure_part(s, s.pieceFirst, s.pieceEnd);
+    lpc_measure_part(s, s.pieceFirst, s.pieceEnd, box);
     s.at = s.pieceEnd;
     s.pieceFirst = s.at + 1;
     ++s.partsKept;
@@ -501,6 +502,72 @@ HxIntEnvelope segmentBoxOf(const HxSimpleIntPoint *s) {
   return {std::min(s[0].x, s[1].x), std::min(s[0].y, s[1].y), std::max(s[0].x, s[1].x), std::max(s[0].y, s[1].y)};
 }
 
+// What staging does to the entities of a line of `parts` parts and a
+// rectangle: the multipart bit by part count.
+void stagedPartBits(ClipState &s, int32_t parts) {
+  HxShape *line = s.line, *area = s.area;
+  line->entity = static_cast<int16_t>(parts >= 2 ? line->entity | HX_ENTITY_MULTIPART
+                                                 : line->entity & ~HX_ENTITY_MULTIPART);
+  area->entity = static_cast<int16_t>(area->entity & ~HX_ENTITY_MULTIPART);
+}
+
+// A line inside the rectangle's interior meets no side: each part is one
+// inside piece, as the walk of an untouched part makes it. The number of
+// pieces kept, or a status.
+// A part without repeats and points below zero is copied whole; the boxes
+// of the kept parts are taken after, or taken from the line when the copy
+// is the line itself, point for point: its envelope and ranges are valid.
+int lpc_keep_whole(ClipState &s) {
+  const HxShape *line = s.line;
+  HxShape *t = s.target;
+  int count = 0, parts = 0;
+  bool whole = true;
+  const int rc = hxs::kernel::forEachPart(line, [&](int first, int last, int) {
+    ++parts;
+    const HxSimpleIntPoint *p = line->points;
+    const int64_t *z = line->z;
+    bool plain = p[first].x >= 0 && p[first].y >= 0;
+    for (int32_t k = first + 1; k <= last && plain; ++k)
+      plain = p[k].x >= 0 && p[k].y >= 0 && !(same(p[k], p[k - 1]) && (z == nullptr || z[k] == z[k - 1]));
+    const int32_t n = last - first + 1, at = s.pieceFirst;
+    if (plain && int64_t{at} + n <= t->capacity) {
+      std::memcpy(t->points + at, p + first, static_cast<size_t>(n) * sizeof(HxSimpleIntPoint));
+      if (t->z) std::memcpy(t->z + at, z + first, static_cast<size_t>(n) * sizeof(int64_t));
+      if (t->m) std::memcpy(t->m + at, line->m + first, static_cast<size_t>(n) * sizeof(int64_t));
+      s.pieceEnd = at + n;
+    } else {
+      whole = false;
+      bool ok = true;
+      for (int32_t k = first; k <= last; ++k) ok = lpc_put(s, vertexOf(line, k)) && ok;
+      if (!ok) return static_cast<int>(HX_E_NO_MEMORY);
+    }
+    const int kept = lpc_close_piece(s, false);
+    whole = whole && kept == 1;
+    count += kept;
+    return 0;
+  });
+  if (rc != 0) return rc;
+  stagedPartBits(s, parts);
+  ClipState::Measures &k = s.kept;
+  if (whole && s.at == line->numPoints) {
+    k.envelope = line->envelope;
+    k.zMin = line->zMin;
+    k.zMax = line->zMax;
+    k.mMin = line->mMin;
+    k.mMax = line->mMax;
+    return count;
+  }
+  const double length = k.length;
+  for (int32_t first = 0; first < s.at;) {
+    int32_t end = first;
+    while (end < s.at && !(t->points[end].x == -1 && t->points[end].y == 0)) ++end;
+    lpc_measure_part(s, first, end);
+    first = end + 1;
+  }
+  k.length = length;
+  return count;
+}
+
 // The pairs of a line with a rectangle, without staging either: the same
 // pairs the general enumeration hands over that can hold a contact, so the
 // records and flags come out the same. The line's parts are its shells, as
@@ -520,10 +587,7 @@ int lpc_rectangle_pairs(ClipState &s) {
     return s.parts.push(shell) ? 0 : static_cast<int>(HX_E_NO_MEMORY);
   });
   if (rc != 0) return rc;
-  // What staging does to the entities: the multipart bit by part count.
-  line->entity = static_cast<int16_t>(count >= 2 ? line->entity | HX_ENTITY_MULTIPART
-                                                 : line->entity & ~HX_ENTITY_MULTIPART);
-  area->entity = static_cast<int16_t>(area->entity & ~HX_ENTITY_MULTIPART);
+  stagedPartBits(s, count);
   s.stagedLine.shellsBegin = s.parts.begin();
   s.stagedLine.shellsEnd = s.parts.end();
 
@@ -595,6 +659,15 @@ int lpc_linear_clip_to_area(HxShape *area, HxShape *line, HxsClipConsumer consum
     // Only inside pieces wanted: the line's paths beyond the area's envelope
     // can meet nothing.
     if (int rc = HxsStageShape(&s.stagedLine, both ? nullptr : &area->envelope)) return rc;
+  }
+  if (s.rectangle && target != nullptr) {
+    const HxIntEnvelope &e = line->envelope, &r = s.box;
+    if (e.xmin > r.xmin && e.xmax < r.xmax && e.ymin > r.ymin && e.ymax < r.ymax) {
+      const int count = lpc_keep_whole(s);
+      if (s.fallBack) return HX_E_FALSE;
+      if (count >= 0 && s.at > 0) lpc_finish_line(s);
+      return count;
+    }
   }
   const size_t n = static_cast<size_t>(area->numPoints) + static_cast<size_t>(line->numPoints);
   // A rectangle meets a line in few records; pieces written into a target

@@ -63,7 +63,9 @@ struct RandomLine {
   std::vector<int64_t> z, m;
 };
 
-RandomLine randomLine(std::mt19937_64 &rng, const HxIntEnvelope &box, int64_t scale, bool withZ, bool withM) {
+// An inner line keeps off the sides, inside the rectangle's interior.
+RandomLine randomLine(std::mt19937_64 &rng, const HxIntEnvelope &box, int64_t scale, bool withZ, bool withM,
+                      bool inner) {
   std::uniform_int_distribution<int> parts(1, 3), length(2, 40), pick(0, 9);
   std::uniform_int_distribution<int64_t> step(-3, 3), zv(0, 50), mv(-1, 50);
   const int64_t lo = box.xmin / scale - 4, hi = box.xmax / scale + 4;
@@ -93,6 +95,10 @@ RandomLine randomLine(std::mt19937_64 &rng, const HxIntEnvelope &box, int64_t sc
       }
       p.x = std::max<int64_t>(p.x, 1);
       p.y = std::max<int64_t>(p.y, 1);
+      if (inner) {
+        p.x = std::clamp(p.x, box.xmin / scale + 1, box.xmax / scale - 1);
+        p.y = std::clamp(p.y, box.ymin / scale + 1, box.ymax / scale - 1);
+      }
       line.pts.push_back({p.x * scale + (scale > 1 ? step(rng) : 0), p.y * scale + (scale > 1 ? step(rng) : 0)});
       if (withZ) line.z.push_back(zv(rng));
       if (withM) line.m.push_back(mv(rng));
@@ -203,7 +209,7 @@ TEST_F(ClipRoads, RectangleRoadEqualsGeneralRoad_RandomLines_1200Seeded) {
       const int64_t x0 = corner(rng), y0 = corner(rng);
       const HxIntEnvelope box{x0 * setting.scale, y0 * setting.scale, (x0 + side(rng)) * setting.scale,
                               (y0 + side(rng)) * setting.scale};
-      const RandomLine r = randomLine(rng, box, setting.scale, setting.z, setting.m);
+      const RandomLine r = randomLine(rng, box, setting.scale, setting.z, setting.m, k % 8 == 0);
       // The clip compacts its operand first; the engine takes repeats.
       LiveShape line(HX_ENTITY_LINE, r.pts, r.z, r.m), raw(HX_ENTITY_LINE, r.pts, r.z, r.m);
       if (HxsNvelop(line.get()) != 0) continue;  // a part of one point only
