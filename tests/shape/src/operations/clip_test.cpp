@@ -214,6 +214,10 @@ TEST_F(ClipRoads, RectangleRoadEqualsGeneralRoad_RandomLines_1200Seeded) {
       LiveShape line(HX_ENTITY_LINE, r.pts, r.z, r.m), raw(HX_ENTITY_LINE, r.pts, r.z, r.m);
       if (HxsNvelop(line.get()) != 0) continue;  // a part of one point only
       raw.get()->envelope = line.get()->envelope;
+      raw.get()->zMin = line.get()->zMin;
+      raw.get()->zMax = line.get()->zMax;
+      raw.get()->mMin = line.get()->mMin;
+      raw.get()->mMax = line.get()->mMax;
       Area five(box, false), six(box, true);
 
       // The clip of the shape: HxShapeClip against the general road.
@@ -224,6 +228,13 @@ TEST_F(ClipRoads, RectangleRoadEqualsGeneralRoad_RandomLines_1200Seeded) {
       ASSERT_EQ(HxShapeClip(line.get(), &world, got.get()), 0) << what;
       expectSameShape(want.get(), got.get(), what);
       nonEmpty += want.get()->numPoints > 0;
+      // A line whose extent is taken as valid keeps its repeats for the clip.
+      HxsShapeSetExtentFlag(raw.get(), 1);
+      Out wantRaw, gotRaw;
+      ASSERT_EQ(generalClip(six.get(), raw.get(), wantRaw.get()), 0) << what;
+      ASSERT_EQ(HxShapeClip(raw.get(), &world, gotRaw.get()), 0) << what;
+      expectSameShape(wantRaw.get(), gotRaw.get(), what + " with repeats");
+      HxsShapeSetExtentFlag(raw.get(), 0);
 
       // The engine under the overlay: inside and outside pieces by marker.
       Pieces general, direct;
@@ -247,6 +258,33 @@ TEST_F(ClipRoads, RectangleRoadEqualsGeneralRoad_RandomLines_1200Seeded) {
   std::printf("compared %d, %d with a non-empty clip\n", compared, nonEmpty);
   EXPECT_GT(compared, 1000);
   EXPECT_GT(nonEmpty, compared / 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A deleted point (-1, -1) in a line whose extent is taken as valid has
+// rules of its own in verification: the rectangle road hands such a line
+// back to the general road, wherever the point lies.
+TEST_F(ClipRoads, LineWithADeletedPointTakesTheGeneralRoad) {
+  const HxIntEnvelope box{10, 10, 20, 20};
+  const std::vector<P> lines[] = {
+      {{12, 12}, {-1, -1}, {14, 18}, {18, 14}},
+      {{5, 15}, {15, 15}, {-1, -1}, {25, 15}, {15, 12}},
+      {{12, 12}, {18, 18}, {-1, 0}, {11, 11}, {-1, -1}, {19, 11}},
+  };
+  Area six(box, true);
+  const HxEnvelope world{10, 10, 20, 20};
+  for (const std::vector<P> &pts : lines) {
+    LiveShape line(HX_ENTITY_LINE, pts);
+    line.get()->envelope = HxIntEnvelope{5, 11, 25, 18};
+    HxsShapeSetExtentFlag(line.get(), 1);
+    Out want, got;
+    const int wantRc = generalClip(six.get(), line.get(), want.get());
+    EXPECT_EQ(HxShapeClip(line.get(), &world, got.get()), wantRc) << text(line.get());
+    if (wantRc == 0) expectSameShape(want.get(), got.get(), text(line.get()));
+  }
 }
 
 }  // namespace
