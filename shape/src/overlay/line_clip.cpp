@@ -1,7 +1,10 @@
 // The line clip: every part of a line cut where it meets the boundary of an
 // area, each piece classed inside or outside; runs along the boundary count
 // as inside. One engine serves the overlay into a result record, the clip
-// to piece shapes and the clip to clip-vertex records.
+// to piece shapes and the clip to clip-vertex records. An area that is one
+// rectangle needs no staging: its sides are met segment by segment and its
+// box answers point in area. A plain line clipped to a rectangle is written
+// straight into an output line, as its pieces would be added and verified.
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -512,11 +515,11 @@ void stagedPartBits(ClipState &s, int32_t parts) {
 }
 
 // A line inside the rectangle's interior meets no side: each part is one
-// inside piece, as the walk of an untouched part makes it. The number of
-// pieces kept, or a status.
-// A part without repeats and points below zero is copied whole; the boxes
-// of the kept parts are taken after, or taken from the line when the copy
-// is the line itself, point for point: its envelope and ranges are valid.
+// inside piece, as the walk of an untouched part makes it. A part without
+// repeats or points below zero is copied whole. The boxes of the kept
+// parts are taken after them, or from the line when the copy is the line
+// itself, point for point (the clip has made its envelope and ranges
+// valid). The number of pieces kept, or a status.
 int lpc_keep_whole(ClipState &s) {
   const HxShape *line = s.line;
   HxShape *t = s.target;

@@ -1,12 +1,13 @@
 // The rectangle road of the clip against the general road it replaces, on
 // random lines (printed seeds) built to meet the rectangle in every way a
 // grid allows: crossing, touching at vertices and corners, running along
-// sides, repeated points, several parts, Z and M. The general road is
-// reached with the same rectangle given as a six-point ring (one corner
-// repeated), which the rectangle road does not take and which the general
-// road sees as the same area: its zero-length side meets nothing and holds
-// no ray crossing. Results must agree in every point, Z, M, part, entity,
-// envelope, range and length.
+// sides, repeated points, several parts, Z and M; as lines, as simple
+// lines, and through the line overlay and the clip-vertex consumer. The
+// general road is reached with the same rectangle given as a six-point ring
+// (one corner repeated), which the rectangle road does not take and which
+// the general road sees as the same area: its zero-length side meets
+// nothing and holds no ray crossing. Results must agree in every point, Z,
+// M, part, entity, flags, envelope, range and length.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,7 +203,7 @@ TEST_F(ClipRoads, RectangleRoadEqualsGeneralRoad_RandomLines_1200Seeded) {
   std::printf("seed %u\n", seed);
   std::mt19937_64 rng(seed);
   std::uniform_int_distribution<int64_t> corner(8, 12), side(3, 9);
-  int compared = 0, nonEmpty = 0;
+  int compared = 0, nonEmpty = 0, simpleLines = 0;
   for (const Setting &setting : settings) {
     for (int k = 0; k < 200; ++k) {
       const std::string what = std::string(setting.name) + " #" + std::to_string(k);
@@ -228,6 +229,15 @@ TEST_F(ClipRoads, RectangleRoadEqualsGeneralRoad_RandomLines_1200Seeded) {
       ASSERT_EQ(HxShapeClip(line.get(), &world, got.get()), 0) << what;
       expectSameShape(want.get(), got.get(), what);
       nonEmpty += want.get()->numPoints > 0;
+      // A simple line takes the piece shapes over the rectangle's pairs.
+      LiveShape simple(HX_ENTITY_SIMPLE_LINE, r.pts, r.z, r.m);
+      if (HxsShapeVerify(simple.get()) == 0) {
+        Out wantSimple, gotSimple;
+        ASSERT_EQ(generalClip(six.get(), simple.get(), wantSimple.get()), 0) << what;
+        ASSERT_EQ(HxShapeClip(simple.get(), &world, gotSimple.get()), 0) << what;
+        expectSameShape(wantSimple.get(), gotSimple.get(), what + " simple");
+        simpleLines += 1;
+      }
       // A line whose extent is taken as valid keeps its repeats for the clip.
       HxsShapeSetExtentFlag(raw.get(), 1);
       Out wantRaw, gotRaw;
@@ -255,9 +265,10 @@ TEST_F(ClipRoads, RectangleRoadEqualsGeneralRoad_RandomLines_1200Seeded) {
       ++compared;
     }
   }
-  std::printf("compared %d, %d with a non-empty clip\n", compared, nonEmpty);
+  std::printf("compared %d, %d with a non-empty clip, %d also as simple lines\n", compared, nonEmpty, simpleLines);
   EXPECT_GT(compared, 1000);
   EXPECT_GT(nonEmpty, compared / 3);
+  EXPECT_GT(simpleLines, 100);
 }
 
 }  // namespace
