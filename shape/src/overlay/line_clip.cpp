@@ -529,9 +529,13 @@ int lpc_keep_whole(ClipState &s) {
     ++parts;
     const HxSimpleIntPoint *p = line->points;
     const int64_t *z = line->z;
-    bool plain = p[first].x >= 0 && p[first].y >= 0;
-    for (int32_t k = first + 1; k <= last && plain; ++k)
-      plain = p[k].x >= 0 && p[k].y >= 0 && !(same(p[k], p[k - 1]) && (z == nullptr || z[k] == z[k - 1]));
+    // Tested without branches: the answer is nearly always yes.
+    bool odd = p[first].x < 0 || p[first].y < 0;
+    for (int32_t k = first + 1; k <= last; ++k) {
+      const bool repeat = (p[k].x == p[k - 1].x) & (p[k].y == p[k - 1].y) & (z == nullptr || z[k] == z[k - 1]);
+      odd |= (p[k].x < 0) | (p[k].y < 0) | repeat;
+    }
+    const bool plain = !odd;
     const int32_t n = last - first + 1, at = s.pieceFirst;
     if (plain && int64_t{at} + n <= t->capacity) {
       std::memcpy(t->points + at, p + first, static_cast<size_t>(n) * sizeof(HxSimpleIntPoint));
