@@ -523,37 +523,46 @@ void stagedPartBits(ClipState &s, int32_t parts) {
 int lpc_keep_whole(ClipState &s) {
   const HxShape *line = s.line;
   HxShape *t = s.target;
+  const HxSimpleIntPoint *p = line->points;
+  const int64_t *z = line->z;
+  const int32_t n = line->numPoints;
   int count = 0, parts = 0;
   bool whole = true;
-  const int rc = hxs::kernel::forEachPart(line, [&](int first, int last, int) {
-    ++parts;
-    const HxSimpleIntPoint *p = line->points;
-    const int64_t *z = line->z;
-    // Tested without branches: the answer is nearly always yes.
-    bool odd = p[first].x < 0 || p[first].y < 0;
-    for (int32_t k = first + 1; k <= last; ++k) {
-      const bool repeat = (p[k].x == p[k - 1].x) & (p[k].y == p[k - 1].y) & (z == nullptr || z[k] == z[k - 1]);
-      odd |= (p[k].x < 0) | (p[k].y < 0) | repeat;
+  // The parts as the kernel's part walk finds them (an empty part, and a
+  // last part of one point, are none), each checked as it is scanned:
+  // without branches, as the answer is nearly always plain.
+  for (int32_t first = 0; first < n;) {
+    int32_t end = first;
+    bool odd = false;
+    for (; end < n && !(p[end].x == -1 && p[end].y == 0); ++end) {
+      const bool repeat = end > first && (p[end].x == p[end - 1].x) & (p[end].y == p[end - 1].y) &
+                                             (z == nullptr || z[end] == z[end - 1]);
+      odd |= (p[end].x < 0) | (p[end].y < 0) | repeat;
     }
-    const bool plain = !odd;
-    const int32_t n = last - first + 1, at = s.pieceFirst;
-    if (plain && int64_t{at} + n <= t->capacity) {
-      std::memcpy(t->points + at, p + first, static_cast<size_t>(n) * sizeof(HxSimpleIntPoint));
-      if (t->z) std::memcpy(t->z + at, z + first, static_cast<size_t>(n) * sizeof(int64_t));
-      if (t->m) std::memcpy(t->m + at, line->m + first, static_cast<size_t>(n) * sizeof(int64_t));
-      s.pieceEnd = at + n;
+    const int32_t last = end - 1, size = end - first;
+    const int32_t next = end + 1;
+    if (size == 0 || (end == n && size == 1)) {
+      first = next;
+      continue;
+    }
+    ++parts;
+    const int32_t at = s.pieceFirst;
+    if (!odd && int64_t{at} + size <= t->capacity) {
+      std::memcpy(t->points + at, p + first, static_cast<size_t>(size) * sizeof(HxSimpleIntPoint));
+      if (t->z) std::memcpy(t->z + at, z + first, static_cast<size_t>(size) * sizeof(int64_t));
+      if (t->m) std::memcpy(t->m + at, line->m + first, static_cast<size_t>(size) * sizeof(int64_t));
+      s.pieceEnd = at + size;
     } else {
       whole = false;
       bool ok = true;
       for (int32_t k = first; k <= last; ++k) ok = lpc_put(s, vertexOf(line, k)) && ok;
-      if (!ok) return static_cast<int>(HX_E_NO_MEMORY);
+      if (!ok) return HX_E_NO_MEMORY;
     }
     const int kept = lpc_close_piece(s, false);
     whole = whole && kept == 1;
     count += kept;
-    return 0;
-  });
-  if (rc != 0) return rc;
+    first = next;
+  }
   stagedPartBits(s, parts);
   ClipState::Measures &k = s.kept;
   if (whole && s.at == line->numPoints) {
