@@ -1,10 +1,13 @@
-// HxShapeClip of a 1000-vertex star polygon beside GEOSClipByRect on its
-// GEOS twin, with a rectangle over the star's upper right quarter (the
-// boundary crosses the rectangle's edges about 20 times). The shape is live
-// and verified once; each iteration writes into one output shape.
+// HxShapeClip beside GEOSClipByRect on GEOS twins of the same shapes:
+// a 1000-vertex star polygon with a rectangle over its upper right quarter
+// (the boundary crosses the rectangle's edges about 20 times), and a
+// 1000-vertex random walk that leaves and re-enters a rectangle over the
+// middle of its range a few dozen times. The shapes are live and verified
+// once; each iteration writes into one output shape.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -24,37 +27,62 @@ hxtest::Polygon star() {
   return {hxtest::starRing(rng, 1000, 1'000'000, 1'000'000, 450'000, 500'000), {}};
 }
 
-void BM_HxShapeClip(benchmark::State &state) {
+// HxShapeClip of a live, verified shape of the given points into one
+// output shape per run; `parts` counts the output's parts.
+void clipBench(benchmark::State &state, int16_t entity, const std::vector<HxSimpleIntPoint> &pts, const HxEnvelope &box) {
   hxtest::standinSession();
-  const std::vector<HxSimpleIntPoint> pts = hxtest::areaPoints({star()});
-  HxShape *area = nullptr, *out = nullptr;
-  HxShapeCreate(nullptr, &area);
+  HxShape *shape = nullptr, *out = nullptr;
+  HxShapeCreate(nullptr, &shape);
   HxShapeCreate(nullptr, &out);
-  HxsShapeAllocate(area, static_cast<int>(pts.size()), 0, 0);
-  std::copy(pts.begin(), pts.end(), area->points);
-  area->numPoints = static_cast<int32_t>(pts.size());
-  area->entity = HX_ENTITY_AREA;
-  if (HxsShapeVerify(area) != 0) state.SkipWithError("star does not verify");
+  HxsShapeAllocate(shape, static_cast<int>(pts.size()), 0, 0);
+  std::copy(pts.begin(), pts.end(), shape->points);
+  shape->numPoints = static_cast<int32_t>(pts.size());
+  shape->entity = entity;
+  if (HxsShapeVerify(shape) != 0) state.SkipWithError("shape does not verify");
   for (auto _ : state) {
-    if (HxShapeClip(area, &kBox, out) != 0) state.SkipWithError("clip failed");
+    if (HxShapeClip(shape, &box, out) != 0) state.SkipWithError("clip failed");
     benchmark::DoNotOptimize(out->numPoints);
   }
+  state.counters["parts"] = out->numPoints == 0 ? 0
+                                                : 1 + static_cast<double>(std::count_if(out->points, out->points + out->numPoints,
+                                                                                        [](HxSimpleIntPoint p) { return p.x == -1; }));
   HxShapeFree(out);
-  HxShapeFree(area);
+  HxShapeFree(shape);
 }
+
+void geosBench(benchmark::State &state, const hxtest::GeosGeometry &g, GEOSContextHandle_t ctx, const HxEnvelope &box) {
+  for (auto _ : state) {
+    GEOSGeometry *r = GEOSClipByRect_r(ctx, g.get(), box.xmin, box.ymin, box.xmax, box.ymax);
+    if (r == nullptr) state.SkipWithError("GEOS failed");
+    benchmark::DoNotOptimize(r);
+    GEOSGeom_destroy_r(ctx, r);
+  }
+}
+
+void BM_HxShapeClip(benchmark::State &state) { clipBench(state, HX_ENTITY_AREA, hxtest::areaPoints({star()}), kBox); }
 
 void BM_GEOSClipByRect(benchmark::State &state) {
   hxtest::GeosContext geos;
-  hxtest::GeosGeometry a = hxtest::geosArea(geos.get(), {star()});
-  for (auto _ : state) {
-    GEOSGeometry *r = GEOSClipByRect_r(geos.get(), a.get(), kBox.xmin, kBox.ymin, kBox.xmax, kBox.ymax);
-    if (r == nullptr) state.SkipWithError("GEOS failed");
-    benchmark::DoNotOptimize(r);
-    GEOSGeom_destroy_r(geos.get(), r);
-  }
+  geosBench(state, hxtest::geosArea(geos.get(), {star()}), geos.get(), kBox);
+}
+
+const HxEnvelope kLineBox{300'000, 300'000, 700'000, 700'000};
+
+hxtest::Run walk() {
+  std::mt19937_64 rng(7);
+  return hxtest::randomWalk(rng, 1000, 40'000, 1, 1'000'000);
+}
+
+void BM_HxShapeClipLine(benchmark::State &state) { clipBench(state, HX_ENTITY_LINE, walk(), kLineBox); }
+
+void BM_GEOSClipByRectLine(benchmark::State &state) {
+  hxtest::GeosContext geos;
+  geosBench(state, hxtest::geosLine(geos.get(), {walk()}), geos.get(), kLineBox);
 }
 
 BENCHMARK(BM_HxShapeClip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GEOSClipByRect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HxShapeClipLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GEOSClipByRectLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -65,6 +65,7 @@ void clipBench(benchmark::State &state, int entity, const std::vector<HxSimplePo
   }
   state.counters["overlays_per_shape"] =
       static_cast<double>(hxs::reproject::horizonOverlayCalls() - before) / static_cast<double>(state.iterations());
+  state.counters["points_out"] = out->numPoints;
   HxShapeFree(out);
   HxShapeFree(shape);
 }

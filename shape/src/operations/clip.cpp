@@ -1,15 +1,19 @@
 // Clipping a shape to an axis-parallel rectangle: the rectangle is built as
 // an area in the shape's own reference, then points are box-tested, lines
-// cut by the line-to-area clip and areas intersected by the area overlay.
+// cut by the line-to-area clip and areas intersected by the area overlay. A
+// plain line takes the line clip's rectangle road, straight into the
+// output, with the same result.
 #include <cstdint>
 
 #include "hx_generate.h"
 #include "hx_shape_edit.h"
 #include "hxs_overlay.h"
 #include "hxs_parts.h"
+#include "hxs_convert.h"
 #include "hxs_verify.h"
 #include "operations.hpp"
 #include "shape/src/core/generate_common.hpp"
+#include "shape/src/overlay/line_clip.hpp"
 
 namespace {
 
@@ -62,6 +66,42 @@ int S_line_clip(HxShape *line, HxShape *rect, HxShape *out) {
   return HX_OK;
 }
 
+// The rectangle of the clip in system units, converted as the rectangle
+// generator converts it; false unless it is a proper rectangle, which its
+// verification would pass (the generated and verified shape then decides).
+bool systemBox(const HxShape *shape, const HxEnvelope *envelope, HxIntEnvelope *box) {
+  const HxSimplePoint world[2] = {{envelope->xmin, envelope->ymin}, {envelope->xmax, envelope->ymax}};
+  HxSimpleIntPoint corner[2];
+  if (HxsSimplePointsToSystem(shape->coordRef, 2, world, nullptr, nullptr, corner, nullptr, nullptr) != HX_OK) return false;
+  *box = HxIntEnvelope{corner[0].x, corner[0].y, corner[1].x, corner[1].y};
+  constexpr int64_t kLimit = int64_t{1} << 53;
+  return box->xmin >= 0 && box->ymin >= 0 && box->xmin < box->xmax && box->ymin < box->ymax && box->xmax <= kLimit &&
+         box->ymax <= kLimit;
+}
+
+// A plain line against a proper rectangle: the rectangle as the generator
+// would make it, held here, and the line's pieces straight into out, which
+// comes back verified. kGeneralRoad when the line clip leaves it to the
+// general road (piece shapes added as parts, the whole verified after).
+int S_plain_line_clip(HxShape *line, const HxIntEnvelope &box, HxShape *out) {
+  if (!envelopesMeet(line->envelope, box)) return HX_OK;
+  HxSimpleIntPoint ring[5] = {
+      {box.xmin, box.ymin}, {box.xmax, box.ymin}, {box.xmax, box.ymax}, {box.xmin, box.ymax}, {box.xmin, box.ymin}};
+  HxShape rect{};
+  rect.points = ring;
+  rect.numPoints = rect.capacity = 5;
+  rect.entity = HX_ENTITY_AREA;
+  rect.envelope = box;
+  const int64_t room = 2 * int64_t{line->numPoints};
+  if (room > INT32_MAX) return HX_E_NO_MEMORY;
+  const int wantZ = line->z ? 1 : 0, wantM = line->m ? 1 : 0;
+  dropArrays(out, wantZ, wantM);
+  if (int rc = HxsShapeAllocate(out, static_cast<int>(room), wantZ, wantM)) return rc;
+  const int rc = hxs::overlay::clipLineToRectangle(&rect, line, out);
+  if (rc < 0) HxsShapeMakeEmpty(out);
+  return rc;
+}
+
 class OverlayPieces {
  public:
   ~OverlayPieces() { HxsFreeOverlay(&result); }
@@ -86,6 +126,11 @@ int clip(HxShape *shape, const HxEnvelope *envelope, HxShape *out) {
   if (!isNil(shape)) {
     const int rc = validEnvelope(shape);
     if (rc != HX_OK) return rc == HX_E_FALSE ? HX_E_SHAPE_INTEGRITY : rc;
+  }
+  HxIntEnvelope box;
+  if (!isNil(shape) && lowByte(shape) == HX_ENTITY_LINE && systemBox(shape, envelope, &box)) {
+    const int rc = S_plain_line_clip(shape, box, out);
+    if (rc != hxs::overlay::kGeneralRoad) return rc;
   }
   Temp rect;
   if (int rc = rect.create(shape->coordRef)) return rc;

@@ -1,15 +1,24 @@
 // The line clip: every part of a line cut where it meets the boundary of an
 // area, each piece classed inside or outside; runs along the boundary count
 // as inside. One engine serves the overlay into a result record, the clip
-// to piece shapes and the clip to clip-vertex records.
+// to piece shapes and the clip to clip-vertex records. An area that is one
+// rectangle needs no staging: its sides are met segment by segment and its
+// box answers point in area. A plain line clipped to a rectangle is written
+// straight into an output line, as its pieces would be added and verified.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "line_clip.hpp"
 #include "line_support.hpp"
+#include "../kernel/rings.hpp"
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
+#include "hxs_parts.h"
+#include "hxs_shape.h"
 #include "hxs_verify.h"
 
 namespace {
@@ -18,6 +27,8 @@ using hxs::overlay::envelopesMeet;
 using hxs::overlay::GrowingArray;
 using hxs::overlay::roundHalfAway;
 using hxs::overlay::roundUp;
+
+using hxs::overlay::kGeneralRoad;
 
 // Vertex and record flags.
 constexpr uint8_t kOnBoundary = 1, kRunStarts = 2;
@@ -40,6 +51,26 @@ struct ClipState {
   void *user;
   HxShape *pieceShape;
   bool both;
+  // Set when the area is one axis-parallel rectangle: its box answers the
+  // point-in-area tests, and the line's parts stand in for its staging.
+  bool rectangle = false;
+  HxIntEnvelope box{};
+  GrowingArray<HxsStagedShell> parts;
+  // The clip of a line to a rectangle writes its pieces straight into this
+  // line (see clipLineToRectangle): the parts kept end at `at`, the open
+  // piece runs from pieceFirst to pieceEnd. `fallBack` is set by a point
+  // the target cannot take.
+  HxShape *target = nullptr;
+  int32_t at = 0, pieceFirst = 0, pieceEnd = 0, partsKept = 0;
+  bool fallBack = false;
+  // What verification would find of the target's kept parts, taken part
+  // by part as they are kept.
+  struct Measures {
+    HxIntEnvelope envelope{};
+    int64_t zMin = 0, zMax = 0, mMin = -1, mMax = -1;
+    double length = 0;
+    bool started = false;
+  } kept;
 
   ~ClipState() {
     HxsFree(stagedArea.workBlock);
@@ -112,7 +143,7 @@ void lpc_fixdups(ClipState &s) {
   const HxSimpleIntPoint *p = s.line->points;
   uint8_t *flag = s.vertexFlags.begin();
   for (int32_t k = 0; k + 1 < s.line->numPoints; ++k)
-    if (same(p[k], p[k + 1]) && flag[k] != 0) flag[k] = kRunStarts;
+    if (flag[k] != 0 && same(p[k], p[k + 1])) flag[k] = kRunStarts;
 }
 
 // Records by segment and along it, one record per point, with Z and M
@@ -120,9 +151,13 @@ void lpc_fixdups(ClipState &s) {
 void lpc_sortips(ClipState &s) {
   const HxSimpleIntPoint *pts = s.line->points;
   const auto distance = [pts](const ClipIntersection &r) { return squaredDistance(HxSimpleIntPoint{r.x, r.y}, pts[r.vertex]); };
+  // Two rounded points at one distance are taken by place, so that the
+  // order does not hang on the order in which the pairs were met.
   std::sort(s.records.begin(), s.records.end(), [&](const ClipIntersection &p, const ClipIntersection &q) {
     if (p.vertex != q.vertex) return p.vertex < q.vertex;
-    return distance(p) < distance(q);
+    const double dp = distance(p), dq = distance(q);
+    if (dp != dq) return dp < dq;
+    return p.x != q.x ? p.x < q.x : p.y < q.y;
   });
   size_t kept = 0;
   for (size_t k = 0; k < s.records.size(); ++k) {
@@ -155,7 +190,12 @@ HxsClipVertex vertexOf(const HxShape *line, int32_t k) {
   return HxsClipVertex{line->points[k].x, line->points[k].y, line->z ? line->z[k] : 0, line->m ? line->m[k] : -1};
 }
 
-bool inArea(const ClipState &s, const HxSimpleIntPoint &p) { return HxsPointInArea(&p, &s.stagedArea) != 0; }
+// The ray parity of the staged area; for a rectangle the same rule reads:
+// its left and lower sides lie inside, its right and upper sides outside.
+bool inArea(const ClipState &s, const HxSimpleIntPoint &p) {
+  if (s.rectangle) return p.x >= s.box.xmin && p.x < s.box.xmax && p.y >= s.box.ymin && p.y < s.box.ymax;
+  return HxsPointInArea(&p, &s.stagedArea) != 0;
+}
 
 // The ray parity of point in area for the exact midpoint of p and q, on
 // doubled coordinates: for a stretch too short to hold a grid point.
@@ -200,8 +240,125 @@ int lpc_make_feature(ClipState &s, const HxsClipVertex *v, int32_t n) {
   return rc < 0 ? rc : 0;
 }
 
+// The length of a part of n points summed as the kernel sums it
+// (HxsPathLength): segment by segment in order, a segment measured
+// as HxsLineDistance measures it. That takes |dy| for dx = 0 and |dx| for
+// dy = 0, which is what the root of the rounded square gives in binary
+// floating point, so the roots of two segments are taken at once.
+double partLength(const HxSimpleIntPoint *p, int32_t n) {
+  const auto squared = [p](int32_t i) {
+    const double dx = static_cast<double>(p[i + 1].x - p[i].x), dy = static_cast<double>(p[i + 1].y - p[i].y);
+    return dx * dx + dy * dy;
+  };
+  double part = 0;
+  int32_t i = 0;
+  for (; i + 2 < n; i += 2) {
+    double roots[2];
+    _mm_storeu_pd(roots, _mm_sqrt_pd(_mm_set_pd(squared(i + 1), squared(i))));
+    part += roots[0];
+    part += roots[1];
+  }
+  if (i + 1 < n) part += std::sqrt(squared(i));
+  return part;
+}
+
+// One vertex onto the open piece. In the target it is written as the
+// piece shape would be verified: a repeat of the previous point (in Z too)
+// is dropped. A point below zero (a deleted point of the input) has rules
+// of its own: the clip is then left to the piece shapes.
+inline __attribute__((always_inline)) bool lpc_put(ClipState &s, const HxsClipVertex &v) {
+  HxShape *t = s.target;
+  if (t == nullptr) return s.piece.push(v);
+  if (v.x < 0 || v.y < 0) {
+    s.fallBack = true;
+    return false;
+  }
+  const int32_t e = s.pieceEnd;
+  if (e > s.pieceFirst && t->points[e - 1].x == v.x && t->points[e - 1].y == v.y && (t->z == nullptr || t->z[e - 1] == v.z))
+    return true;
+  if (e >= t->capacity) {
+    const int64_t room = 2 * (int64_t{e} + 1);
+    if (room > INT32_MAX || HxsShapeAllocate(t, static_cast<int>(room), t->z ? 1 : 0, t->m ? 1 : 0) != 0) return false;
+  }
+  t->points[e] = HxSimpleIntPoint{v.x, v.y};
+  if (t->z) t->z[e] = v.z;
+  if (t->m) t->m[e] = v.m;
+  s.pieceEnd = e + 1;
+  return true;
+}
+
+// A kept part of the target taken into its measures, point by point in
+// the order verification takes them.
+void lpc_measure_part(ClipState &s, int32_t first, int32_t end, bool box = true) {
+  const HxShape *t = s.target;
+  const HxSimpleIntPoint *p = t->points;
+  ClipState::Measures &k = s.kept;
+  // The line's length is the sum of its parts', in order.
+  k.length += partLength(p + first, end - first);
+  if (!box) return;
+  int32_t i = first;
+  if (!k.started) {
+    k.envelope = HxIntEnvelope{p[i].x, p[i].y, p[i].x, p[i].y};
+    k.zMin = k.zMax = t->z ? t->z[i] : 0;
+    k.mMin = k.mMax = t->m ? t->m[i] : -1;
+    k.started = true;
+    ++i;
+  }
+  HxIntEnvelope env = k.envelope;
+  for (int32_t j = i; j < end; ++j) {
+    env.xmin = std::min(env.xmin, p[j].x);
+    env.ymin = std::min(env.ymin, p[j].y);
+    env.xmax = std::max(env.xmax, p[j].x);
+    env.ymax = std::max(env.ymax, p[j].y);
+  }
+  k.envelope = env;
+  if (t->z)
+    for (int32_t j = i; j < end; ++j) {
+      k.zMin = std::min(k.zMin, t->z[j]);
+      k.zMax = std::max(k.zMax, t->z[j]);
+    }
+  // Verification ranges the measures that are present, from the first point's.
+  if (t->m)
+    for (int32_t j = i; j < end; ++j) {
+      const int64_t m = t->m[j];
+      if (m < 0) continue;
+      if (k.mMin == -1) {
+        k.mMin = k.mMax = m;
+      } else {
+        k.mMin = std::min(k.mMin, m);
+        k.mMax = std::max(k.mMax, m);
+      }
+    }
+}
+
+void lpc_clear_piece(ClipState &s) {
+  s.piece.clear();
+  s.pieceEnd = s.pieceFirst;
+}
+
+// The open piece of the target kept as a part behind a separator, or
+// dropped when fewer than two points are left of it: 1 or 0.
+int lpc_close_piece(ClipState &s, bool box = true) {
+  HxShape *t = s.target;
+  const bool kept = s.pieceEnd - s.pieceFirst >= 2;
+  if (kept) {
+    if (s.at > 0) {
+      t->points[s.at] = HxSimpleIntPoint{-1, 0};
+      if (t->z) t->z[s.at] = 0;
+      if (t->m) t->m[s.at] = 0;
+    }
+    lpc_measure_part(s, s.pieceFirst, s.pieceEnd, box);
+    s.at = s.pieceEnd;
+    s.pieceFirst = s.at + 1;
+    ++s.partsKept;
+  }
+  s.pieceEnd = s.pieceFirst;
+  return kept ? 1 : 0;
+}
+
 // Hands the open piece on: 1 when it counts, 0 when it does not, or a status.
 int handOn(ClipState &s) {
+  if (s.target != nullptr) return lpc_close_piece(s);
   const HxsClipVertex *v = s.piece.begin();
   const int32_t n = static_cast<int32_t>(s.piece.size());
   s.piece.clear();
@@ -227,7 +384,7 @@ int walkPart(ClipState &s, int32_t first, int32_t last, int *count) {
   while (rec != recEnd && rec->vertex < first) ++rec;
   enum { kNone, kIn, kOut } open = kNone;
   bool ok = true;
-  const auto append = [&](const HxsClipVertex &v) { ok = s.piece.push(v) && ok; };
+  const auto append = [&](const HxsClipVertex &v) { ok = lpc_put(s, v) && ok; };
   // At an event: its point ends the open piece and starts the next stretch.
   const auto event = [&](const HxsClipVertex &v, bool in) -> int {
     if (open != kNone) append(v);
@@ -247,6 +404,11 @@ int walkPart(ClipState &s, int32_t first, int32_t last, int *count) {
     return ok ? 0 : HX_E_NO_MEMORY;
   };
   for (int32_t k = first; k <= last; ++k) {
+    // A vertex off the boundary whose segment holds no record is no event.
+    if (k != first && k != last && flag[k] == 0 && (rec == recEnd || rec->vertex != k)) {
+      if (open != kNone) append(vertexOf(s.line, k));
+      continue;
+    }
     const ClipIntersection *segEnd = rec;
     while (k < last && segEnd != recEnd && segEnd->vertex == k) ++segEnd;
     const HxsClipVertex v = vertexOf(s.line, k);
@@ -290,7 +452,7 @@ int lpc_generate_results(ClipState &s) {
   for (const HxsStagedShell *shell = s.stagedLine.shellsBegin; shell != s.stagedLine.shellsEnd; ++shell) {
     const int32_t first = static_cast<int32_t>(shell->first - s.line->points);
     const int32_t last = static_cast<int32_t>(shell->closing - s.line->points);
-    s.piece.clear();
+    lpc_clear_piece(s);
     if (shell->flags != 0) {
       if (int rc = walkPart(s, first, last, &count)) return rc;
       continue;
@@ -300,7 +462,7 @@ int lpc_generate_results(ClipState &s) {
     if (!in && !s.both) continue;
     bool ok = true;
     if (s.both) ok = s.piece.push(HxsClipVertex{in ? kInsideMarker : kOutsideMarker, 0, 0, -1});
-    for (int32_t k = first; k <= last; ++k) ok = s.piece.push(vertexOf(s.line, k)) && ok;
+    for (int32_t k = first; k <= last; ++k) ok = lpc_put(s, vertexOf(s.line, k)) && ok;
     if (!ok) return HX_E_NO_MEMORY;
     const int rc = handOn(s);
     if (rc < 0) return rc;
@@ -309,10 +471,187 @@ int lpc_generate_results(ClipState &s) {
   return count;
 }
 
+// The box of an area that is one counter-clockwise ring of five points
+// round an axis-parallel rectangle of positive width and height (what the
+// rectangle generator makes), matching the area's envelope; false for any
+// other area, which takes the general road.
+bool rectangleBox(const HxShape *area, HxIntEnvelope *box) {
+  if ((area->entity & HX_ENTITY_CLASS_MASK) != HX_ENTITY_AREA || area->numPoints != 5) return false;
+  const HxSimpleIntPoint *p = area->points;
+  if (!same(p[0], p[4])) return false;
+  HxIntEnvelope b{p[0].x, p[0].y, p[0].x, p[0].y};
+  for (int k = 1; k < 4; ++k) {
+    b.xmin = std::min(b.xmin, p[k].x);
+    b.ymin = std::min(b.ymin, p[k].y);
+    b.xmax = std::max(b.xmax, p[k].x);
+    b.ymax = std::max(b.ymax, p[k].y);
+  }
+  if (b.xmin >= b.xmax || b.ymin >= b.ymax || HxsIsSeparator(&p[0])) return false;
+  const HxIntEnvelope &e = area->envelope;
+  if (e.xmin != b.xmin || e.ymin != b.ymin || e.xmax != b.xmax || e.ymax != b.ymax) return false;
+  __int128 twiceArea = 0;
+  for (int k = 0; k < 4; ++k) {
+    const HxSimpleIntPoint &u = p[k], &v = p[k + 1];
+    const bool corner = (u.x == b.xmin || u.x == b.xmax) && (u.y == b.ymin || u.y == b.ymax);
+    // Each side moves along one axis only, so the four corners are distinct.
+    if (!corner || (u.x == v.x) == (u.y == v.y)) return false;
+    twiceArea += static_cast<__int128>(u.x) * v.y - static_cast<__int128>(v.x) * u.y;
+  }
+  *box = b;
+  return twiceArea > 0;
+}
+
+HxIntEnvelope segmentBoxOf(const HxSimpleIntPoint *s) {
+  return {std::min(s[0].x, s[1].x), std::min(s[0].y, s[1].y), std::max(s[0].x, s[1].x), std::max(s[0].y, s[1].y)};
+}
+
+// What staging does to the entities of a line of `parts` parts and a
+// rectangle: the multipart bit by part count.
+void stagedPartBits(ClipState &s, int32_t parts) {
+  HxShape *line = s.line, *area = s.area;
+  line->entity = static_cast<int16_t>(parts >= 2 ? line->entity | HX_ENTITY_MULTIPART
+                                                 : line->entity & ~HX_ENTITY_MULTIPART);
+  area->entity = static_cast<int16_t>(area->entity & ~HX_ENTITY_MULTIPART);
+}
+
+// A line inside the rectangle's interior meets no side: each part is one
+// inside piece, as the walk of an untouched part makes it. A part without
+// repeats or points below zero is copied whole. The boxes of the kept
+// parts are taken after them, or from the line when the copy is the line
+// itself, point for point (the clip has made its envelope and ranges
+// valid). The number of pieces kept, or a status.
+int lpc_keep_whole(ClipState &s) {
+  const HxShape *line = s.line;
+  HxShape *t = s.target;
+  const HxSimpleIntPoint *p = line->points;
+  const int64_t *z = line->z;
+  const int32_t n = line->numPoints;
+  int count = 0, parts = 0;
+  bool whole = true;
+  // The parts as the kernel's part walk finds them (an empty part, and a
+  // last part of one point, are none), each checked as it is scanned:
+  // without branches, as the answer is nearly always plain.
+  for (int32_t first = 0; first < n;) {
+    int32_t end = first;
+    bool odd = false;
+    for (; end < n && !(p[end].x == -1 && p[end].y == 0); ++end) {
+      const bool repeat = end > first && (p[end].x == p[end - 1].x) & (p[end].y == p[end - 1].y) &
+                                             (z == nullptr || z[end] == z[end - 1]);
+      odd |= (p[end].x < 0) | (p[end].y < 0) | repeat;
+    }
+    const int32_t last = end - 1, size = end - first;
+    const int32_t next = end + 1;
+    if (size == 0 || (end == n && size == 1)) {
+      first = next;
+      continue;
+    }
+    ++parts;
+    const int32_t at = s.pieceFirst;
+    if (!odd && int64_t{at} + size <= t->capacity) {
+      std::memcpy(t->points + at, p + first, static_cast<size_t>(size) * sizeof(HxSimpleIntPoint));
+      if (t->z) std::memcpy(t->z + at, z + first, static_cast<size_t>(size) * sizeof(int64_t));
+      if (t->m) std::memcpy(t->m + at, line->m + first, static_cast<size_t>(size) * sizeof(int64_t));
+      s.pieceEnd = at + size;
+    } else {
+      whole = false;
+      bool ok = true;
+      for (int32_t k = first; k <= last; ++k) ok = lpc_put(s, vertexOf(line, k)) && ok;
+      if (!ok) return HX_E_NO_MEMORY;
+    }
+    const int kept = lpc_close_piece(s, false);
+    whole = whole && kept == 1;
+    count += kept;
+    first = next;
+  }
+  stagedPartBits(s, parts);
+  ClipState::Measures &k = s.kept;
+  if (whole && s.at == line->numPoints) {
+    k.envelope = line->envelope;
+    k.zMin = line->zMin;
+    k.zMax = line->zMax;
+    k.mMin = line->mMin;
+    k.mMax = line->mMax;
+    return count;
+  }
+  const double length = k.length;
+  for (int32_t first = 0; first < s.at;) {
+    int32_t end = first;
+    while (end < s.at && !(t->points[end].x == -1 && t->points[end].y == 0)) ++end;
+    lpc_measure_part(s, first, end);
+    first = end + 1;
+  }
+  k.length = length;
+  return count;
+}
+
+// The pairs of a line with a rectangle, without staging either: the same
+// pairs the general enumeration hands over that can hold a contact, so the
+// records and flags come out the same. The line's parts are its shells, as
+// staging makes them, and a segment that does not move in plan is passed
+// over as the enumeration passes over it. Only a segment whose box reaches
+// the rectangle's outline is tested, against the sides its box meets.
+int lpc_rectangle_pairs(ClipState &s) {
+  HxShape *line = s.line, *area = s.area;
+  HxSimpleIntPoint *pts = line->points;
+  int32_t count = 0;
+  const int rc = hxs::kernel::forEachPart(line, [&](int first, int last, int part) {
+    HxsStagedShell shell{};
+    shell.first = pts + first;
+    shell.closing = pts + last;
+    shell.part = part;
+    shell.ordinal = count++;
+    return s.parts.push(shell) ? 0 : static_cast<int>(HX_E_NO_MEMORY);
+  });
+  if (rc != 0) return rc;
+  stagedPartBits(s, count);
+  s.stagedLine.shellsBegin = s.parts.begin();
+  s.stagedLine.shellsEnd = s.parts.end();
+
+  HxSimpleIntPoint *sides = area->points;
+  const HxIntEnvelope sideBoxes[4] = {segmentBoxOf(sides), segmentBoxOf(sides + 1), segmentBoxOf(sides + 2),
+                                      segmentBoxOf(sides + 3)};
+  const HxIntEnvelope &r = s.box;
+  HxsSegmentPair pair{};
+  pair.user = &s;
+  for (HxsStagedShell &shell : s.parts) {
+    pair.shellB = &shell;
+    for (HxSimpleIntPoint *b = shell.first; b < shell.closing; ++b) {
+      if (same(b[0], b[1])) continue;
+      const HxIntEnvelope box = segmentBoxOf(b);
+      if (!envelopesMeet(box, r)) continue;
+      if (box.xmin > r.xmin && box.xmax < r.xmax && box.ymin > r.ymin && box.ymax < r.ymax) continue;
+      pair.segB = b;
+      for (int k = 0; k < 4; ++k) {
+        if (!envelopesMeet(sideBoxes[k], box)) continue;
+        pair.segA = sides + k;
+        if (int status = lpc_linetest(&pair)) return status;
+      }
+    }
+  }
+  return 0;
+}
+
+// The target as verification leaves it: its measures and length, the
+// multipart bit by its parts, area 0, every cached value valid.
+void lpc_finish_line(const ClipState &s) {
+  HxShape *t = s.target;
+  const ClipState::Measures &k = s.kept;
+  t->numPoints = s.at;
+  t->envelope = k.envelope;
+  t->zMin = k.zMin;
+  t->zMax = k.zMax;
+  t->mMin = k.mMin;
+  t->mMax = k.mMax;
+  t->entity = static_cast<int16_t>(s.partsKept > 1 ? HX_ENTITY_LINE | HX_ENTITY_MULTIPART : HX_ENTITY_LINE);
+  t->area = 0;
+  t->length = k.length;
+  HxsShapeSetCalcFlags(t, 1);
+}
+
 int lpc_linear_clip_to_area(HxShape *area, HxShape *line, HxsClipConsumer consumer, HxsClipPieceFunction function,
-                            void *user, HxShape *pieceShape, bool both) {
-  if (area == nullptr || line == nullptr || (consumer == nullptr && function == nullptr) || area->points == nullptr ||
-      line->points == nullptr)
+                            void *user, HxShape *pieceShape, bool both, HxShape *target = nullptr) {
+  if (area == nullptr || line == nullptr || (consumer == nullptr && function == nullptr && target == nullptr) ||
+      area->points == nullptr || line->points == nullptr)
     return HX_E_NULL_ARGUMENT;
   if (!(area->entity & HX_ENTITY_AREA)) return HX_E_INVALID_ENTITY_TYPE;
   const int low = line->entity & HX_ENTITY_CLASS_MASK;
@@ -327,20 +666,43 @@ int lpc_linear_clip_to_area(HxShape *area, HxShape *line, HxsClipConsumer consum
   s.user = user;
   s.pieceShape = pieceShape;
   s.both = both;
+  s.target = target;
   s.stagedArea.shape = area;
   s.stagedLine.shape = line;
-  if (int rc = HxsStageShape(&s.stagedArea, nullptr)) return rc;
-  // Only inside pieces wanted: the line's paths beyond the area's envelope
-  // can meet nothing.
-  if (int rc = HxsStageShape(&s.stagedLine, both ? nullptr : &area->envelope)) return rc;
+  s.rectangle = rectangleBox(area, &s.box);
+  if (!s.rectangle) {
+    if (int rc = HxsStageShape(&s.stagedArea, nullptr)) return rc;
+    // Only inside pieces wanted: the line's paths beyond the area's envelope
+    // can meet nothing.
+    if (int rc = HxsStageShape(&s.stagedLine, both ? nullptr : &area->envelope)) return rc;
+  }
+  if (s.rectangle && target != nullptr) {
+    const HxIntEnvelope &e = line->envelope, &r = s.box;
+    if (e.xmin > r.xmin && e.xmax < r.xmax && e.ymin > r.ymin && e.ymax < r.ymax) {
+      const int count = lpc_keep_whole(s);
+      if (s.fallBack) return HX_E_FALSE;
+      if (count >= 0 && s.at > 0) lpc_finish_line(s);
+      return count;
+    }
+  }
   const size_t n = static_cast<size_t>(area->numPoints) + static_cast<size_t>(line->numPoints);
-  if (!s.vertexFlags.reserve(static_cast<size_t>(line->numPoints)) || !s.piece.reserve(n) ||
-      !s.records.reserve(n <= 2000 ? 2 * n : 4000))
+  // A rectangle meets a line in few records; pieces written into a target
+  // need no piece array.
+  const size_t records = s.rectangle ? 64 : n <= 2000 ? 2 * n : 4000;
+  if (!s.vertexFlags.reserve(static_cast<size_t>(line->numPoints)) || (target == nullptr && !s.piece.reserve(n)) ||
+      !s.records.reserve(records))
     return HX_E_NO_MEMORY;
-  if (int rc = HxsCompareShapes(&s.stagedArea, &s.stagedLine, lpc_linetest, 0, &s)) return rc;
+  if (s.rectangle) {
+    if (int rc = lpc_rectangle_pairs(s)) return rc;
+  } else if (int rc = HxsCompareShapes(&s.stagedArea, &s.stagedLine, lpc_linetest, 0, &s)) {
+    return rc;
+  }
   lpc_fixdups(s);
   if (!s.records.empty()) lpc_sortips(s);
-  return lpc_generate_results(s);
+  const int count = lpc_generate_results(s);
+  if (s.fallBack) return HX_E_FALSE;
+  if (count >= 0 && target != nullptr && s.at > 0) lpc_finish_line(s);
+  return count;
 }
 
 // The consumer of the overlay: pieces appended behind their markers.
@@ -498,4 +860,15 @@ int HxsLinearFClipToArea(HxShape *area, HxShape *line, HxShape *piece, HxsClipPi
 int HxsLinearClipToArea(HxShape *area, HxShape *line, HxsClipConsumer consumer, void *user) {
   if (consumer == nullptr || user == nullptr) return HX_E_NULL_ARGUMENT;
   return lpc_linear_clip_to_area(area, line, consumer, nullptr, user, nullptr, false);
+}
+
+int hxs::overlay::clipLineToRectangle(HxShape *rect, HxShape *line, HxShape *target) {
+  HxIntEnvelope box;
+  if (rect == nullptr || line == nullptr || target == nullptr || rect->points == nullptr || !rectangleBox(rect, &box) ||
+      (line->entity & HX_ENTITY_CLASS_MASK) != HX_ENTITY_LINE)
+    return kGeneralRoad;
+  // HX_E_FALSE here comes only from a piece the target cannot take.
+  const int rc = lpc_linear_clip_to_area(rect, line, nullptr, nullptr, nullptr, nullptr, false, target);
+  if (rc == HX_E_FALSE) return kGeneralRoad;
+  return rc < 0 ? rc : 0;
 }

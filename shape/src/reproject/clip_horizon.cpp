@@ -77,13 +77,19 @@ class EntryList {
     return HX_OK;
   }
 
-  // The copies, west before east, of every entry made from a part.
-  int replicate(double factor) {
+  // The copies, west before east, of every entry made from a part. A copy
+  // whose envelope misses the extent would be pruned at once, so it is not
+  // made: the entries that remain, and their order, are the same.
+  int replicate(double factor, const HxEnvelope &extent) {
     const int made = count_;
     for (int i = 0; i < made; ++i) {
       const int code = list_[i].part->replicate;
       for (int direction : {HXS_SHIFT_WEST, HXS_SHIFT_EAST}) {
         if ((code & direction) == 0) continue;
+        HxsHorizonEntry shifted = list_[i];
+        shifted.part = nullptr;  // the envelope alone, shifted as the copy's would be
+        S_ShiftHorizonCoords(&shifted, direction, factor);
+        if (misses(extent, shifted)) continue;
         if (int rc = S_ReplicateHorizon(i, direction, factor, &list_, &count_)) return rc;
         tally(list_[count_ - 1].part, +1);
       }
@@ -103,10 +109,8 @@ class EntryList {
 
   // Entries whose envelope misses the extent; touching ones stay.
   void prune(const HxEnvelope &x) {
-    for (int i = 0; i < count_; ++i) {
-      const HxsHorizonEntry &e = list_[i];
-      if (e.part && (x.xmin > e.xmax || x.ymin > e.ymax || x.xmax < e.xmin || x.ymax < e.ymin)) remove(i);
-    }
+    for (int i = 0; i < count_; ++i)
+      if (list_[i].part && misses(x, list_[i])) remove(i);
   }
 
   // Each envelope entry, in list order, takes away the entries of its own
@@ -130,6 +134,9 @@ class EntryList {
   const HxsHorizonEntry &operator[](int i) const { return list_[i]; }
 
  private:
+  static bool misses(const HxEnvelope &x, const HxsHorizonEntry &e) {
+    return x.xmin > e.xmax || x.ymin > e.ymax || x.xmax < e.xmin || x.ymax < e.ymin;
+  }
   void tally(const qv_horizon_part *part, int by) { (part->kind == QV_HORIZON_ENVELOPE ? envelopes_ : polygons_) += by; }
 
   HxsHorizonEntry *list_ = nullptr;
@@ -249,10 +256,10 @@ int cutByUnion(const Cutter &cut, HxShape *shape, const EntryList &entries, HxSh
 int clipToHorizon(HxShape *shape, HxShape *output, qv_horizon *horizon, double factor, const ClipRoad &road) {
   EntryList entries;
   if (int rc = entries.build(horizon)) return rc;
-  if (road.replicate)
-    if (int rc = entries.replicate(factor)) return rc;
   HxEnvelope extent;
   if (int rc = HxShapeGetExtent(shape, 0, &extent)) return rc;
+  if (road.replicate)
+    if (int rc = entries.replicate(factor, extent)) return rc;
   entries.prune(extent);
   if (entries.remaining() == 0) {
     // Outside every part: outside the valid area when the first part is
