@@ -248,14 +248,15 @@ class ShellWalk {
         // A crossing at an element's end can round to just beyond it and
         // be missed: the elements are met a little longer, the current one
         // at its end only (its start is the cursor).
-        const HxSimpleIntPoint seg[2] = {origin, stretched(origin, end)};
         const HxSimpleIntPoint cseg[2] = {stretched(cs[1], cs[0]), stretched(cs[0], cs[1])};
-        const HxsArc xarc = {origin, turned(arc, end, 1), arc.centre, arc.radius};
         const HxsArc xcarc = {turned(carc, cs[0], -1), turned(carc, cs[1], 1), carc.centre, carc.radius};
-        if (cur.kind == kStart)
+        if (cur.kind == kStart) {
+          const HxSimpleIntPoint seg[2] = {origin, stretched(origin, end)};
           n = cand.kind == kStart ? HxsGetSect(seg, cseg, hit) : HxsSectAL(seg, &xcarc, hit);
-        else
+        } else {
+          const HxsArc xarc = {origin, turned(arc, end, 1), arc.centre, arc.radius};
           n = cand.kind == kStart ? HxsSectAL(cseg, &xarc, hit) : HxsSectAA(&xarc, &xcarc, hit);
+        }
         // Crossings inside the buffer cut off outline, not a loop.
         int kept = 0;
         for (int h = 0; h < n; ++h)
@@ -313,13 +314,14 @@ class ShellWalk {
     return {b.x + std::llround(dx / len * kStretch), b.y + std::llround(dy / len * kStretch)};
   }
 
-  // An end p of the arc turned on by the stretch round its centre, forward
-  // (sense 1) or back (-1).
+  // An end p of the arc moved on along its tangent by the stretch, forward
+  // (sense 1, counter-clockwise) or back (-1); the stretch is short beside
+  // the radius, so the point stays on the circle to well within a unit.
   static HxSimpleIntPoint turned(const HxsArc &a, const HxSimpleIntPoint &p, int sense) {
     if (sameXY(a.start, a.end) || !(a.radius > kStretch)) return p;
-    const double t = sense * kStretch / a.radius, c = std::cos(t), s = std::sin(t);
+    const double k = sense * kStretch / a.radius;
     const double x = static_cast<double>(p.x - a.centre.x), y = static_cast<double>(p.y - a.centre.y);
-    return {a.centre.x + std::llround(x * c - y * s), a.centre.y + std::llround(x * s + y * c)};
+    return {p.x - std::llround(k * y), p.y + std::llround(k * x)};
   }
 
   // Units by which elements are met longer than they are.
