@@ -1,6 +1,7 @@
 // The corridor buffer: the single closed outline at distance d of one point,
 // simple line or ring, walked along the offset segments and corner arcs
-// with a windowed look-ahead that cuts off the loops where offsets cross.
+// with a windowed look-ahead that cuts off the loops where offsets cross on
+// the outline.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
