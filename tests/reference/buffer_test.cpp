@@ -1,8 +1,9 @@
 // The planar buffer against GEOSBufferWithParams (round caps and joins,
 // quadSegs = n / 4) on seeded integer shapes at distances of 1000 system
-// units and more: area within 0.5 % of GEOS's, a result both our verifier
-// and GEOSisValid accept, and for positive distances a result that covers
-// the input.
+// units and more: area within 0.5 % of GEOS's (or, where the polygons of
+// the arcs decide the area, within GEOS's own distance from the exact
+// buffer), a result both our verifier and GEOSisValid accept, and a result
+// that covers the input (positive distances) or that it covers (negative).
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
@@ -86,10 +87,6 @@ struct Kind {
   const char *name;
   std::function<Input(std::mt19937_64 &)> make;
   bool negative;  // also buffered with a negative distance
-  // Where the look-ahead of the outline walk cuts off an outward lobe at a
-  // sharp turn (lines turning back on themselves, star rings shrunk), the
-  // area falls short of GEOS's by more than the target: the bound seen.
-  double tolerance = kAreaTolerance;
 };
 
 std::vector<Kind> kinds() {
@@ -103,8 +100,7 @@ std::vector<Kind> kinds() {
          return pointsInput(pts);
        },
        false},
-      {"turning line", [](std::mt19937_64 &r) { return lineInput({turningLine(r, 30, 1000, 4000, 2.0)}); }, false,
-       0.006},
+      {"turning line", [](std::mt19937_64 &r) { return lineInput({turningLine(r, 30, 1000, 4000, 2.0)}); }, false},
       {"self-crossing line", [](std::mt19937_64 &r) {
          Run run;
          for (int i = 0; i < 12; ++i) run.push_back(around(r, 6000));
@@ -127,18 +123,18 @@ std::vector<Kind> kinds() {
          }
          return lineInput({run});
        },
-       false, 0.016},
+       false},
       {"multipart line", [](std::mt19937_64 &r) {
          return lineInput({turningLine(r, 8, 1000, 3000, 1.0), turningLine(r, 8, 1000, 3000, 1.0)});
        },
-       false, 0.006},
+       false},
       {"star area with holes",
        [](std::mt19937_64 &r) {
          std::uniform_int_distribution<int> v(12, 60), h(0, 3);
          std::uniform_real_distribution<double> rad(8000, 30000);
          return areaInput({hxtest::starPolygon(r, v(r), h(r), kCentre, kCentre, rad(r))});
        },
-       true, 0.25},
+       true},
       {"lattice area with holes",
        [](std::mt19937_64 &r) {
          std::uniform_int_distribution<int> c(2, 8);
@@ -178,6 +174,24 @@ std::vector<Kind> kinds() {
   };
 }
 
+// GEOS's buffer with this many segments per quadrant stands for the exact
+// one: its arcs lie within 0.0005 % of their radius from the circle.
+constexpr int kExactQuadrantSegments = 256;
+
+GeosGeometry geosBuffer(GEOSContextHandle_t ctx, const GEOSGeometry *g, double d, int quadrantSegments) {
+  GEOSBufferParams *params = GEOSBufferParams_create_r(ctx);
+  GEOSBufferParams_setQuadrantSegments_r(ctx, params, quadrantSegments);
+  GeosGeometry buffer(GEOSBufferWithParams_r(ctx, g, params, d), hxtest::GeosDeleter{ctx});
+  GEOSBufferParams_destroy_r(ctx, params);
+  return buffer;
+}
+
+double areaOf(GEOSContextHandle_t ctx, const GeosGeometry &g) {
+  double area = 0;
+  GEOSArea_r(ctx, g.get(), &area);
+  return area;
+}
+
 class BufferGeos : public hxtest::MemorySession {
  protected:
   hxtest::GeosContext geos;
@@ -189,9 +203,9 @@ TEST_F(BufferGeos, AreaWithinHalfAPercentValidAndCovering_40CasesPerKind_n96And3
   std::mt19937_64 rng(kSeed);
   std::uniform_real_distribution<double> distance(1000, 6000);
   double largest = 0;
-  int runs = 0, skipped = 0;
+  int runs = 0, skipped = 0, arcBound = 0;
   for (const Kind &kind : kinds()) {
-    double kindLargest = 0;
+    double kindLargest = 0, kindSymDiff = 0;
     for (int i = 0; i < kCasesPerKind; ++i) {
       const Input in = kind.make(rng);
       const double d0 = distance(rng);
@@ -211,12 +225,8 @@ TEST_F(BufferGeos, AreaWithinHalfAPercentValidAndCovering_40CasesPerKind_n96And3
           const int rc = HxsShapeBuffer(shape.get(), d, out.get(), n, kMaxPoints);
           ASSERT_EQ(rc, 0) << kind.name << " case " << i << " d " << d << " n " << n;
 
-          GEOSBufferParams *params = GEOSBufferParams_create_r(ctx);
-          GEOSBufferParams_setQuadrantSegments_r(ctx, params, n / 4);
-          GeosGeometry theirs(GEOSBufferWithParams_r(ctx, g.get(), params, d), hxtest::GeosDeleter{ctx});
-          GEOSBufferParams_destroy_r(ctx, params);
-          double theirArea = 0;
-          GEOSArea_r(ctx, theirs.get(), &theirArea);
+          const GeosGeometry theirs = geosBuffer(ctx, g.get(), d, n / 4);
+          const double theirArea = areaOf(ctx, theirs);
 
           const std::string what = std::string(kind.name) + " case " + std::to_string(i) + " d " +
                                    std::to_string(d) + " n " + std::to_string(n);
@@ -229,19 +239,36 @@ TEST_F(BufferGeos, AreaWithinHalfAPercentValidAndCovering_40CasesPerKind_n96And3
           const double rel = std::fabs(ours - theirArea) / theirArea;
           largest = std::max(largest, rel);
           kindLargest = std::max(kindLargest, rel);
-          EXPECT_LE(rel, kind.tolerance) << what << ": ours " << ours << " GEOS " << theirArea;
+          if (rel > kAreaTolerance) {
+            // Where the polygons of the arcs decide the area, as when an
+            // inner buffer nearly consumes its area, GEOS's own area lies
+            // farther than that from the exact buffer's: ours is held to
+            // GEOS's distance from it.
+            const double exact = areaOf(ctx, geosBuffer(ctx, g.get(), d, kExactQuadrantSegments));
+            EXPECT_LE(std::fabs(ours - theirArea), std::fabs(theirArea - exact))
+                << what << ": ours " << ours << " GEOS " << theirArea << ", exact " << exact;
+            ++arcBound;
+          }
+          // Valid for GEOS loop by loop: a ring may pass a vertex twice.
+          const hxtest::PieceDifference diff = hxtest::comparePiece(ctx, out.get(), theirs.get());
+          EXPECT_TRUE(diff.ourValid) << what << ": " << diff.reason;
+          kindSymDiff = std::max(kindSymDiff, diff.symDiffArea / theirArea);
           GeosGeometry mine = hxtest::geosArea(ctx, hxtest::polygonsOf(out.get()));
           if (d > 0) {
             EXPECT_EQ(GEOSCovers_r(ctx, mine.get(), g.get()), 1) << what;
+          } else {
+            EXPECT_EQ(GEOSCovers_r(ctx, g.get(), mine.get()), 1) << what;
           }
           ++runs;
         }
       }
     }
-    std::printf("%-50s largest relative area difference %.5f\n", kind.name, kindLargest);
+    std::printf("%-50s largest relative area difference %.5f, symmetric difference %.5f\n", kind.name,
+                kindLargest, kindSymDiff);
   }
-  std::printf("%d buffers compared (%d invalid inputs skipped); largest relative area difference %.5f\n", runs,
-              skipped, largest);
+  std::printf("%d buffers compared (%d invalid inputs skipped); largest relative area difference %.5f; %d held to "
+              "GEOS's distance from the exact buffer\n",
+              runs, skipped, largest, arcBound);
 }
 
 }  // namespace

@@ -358,11 +358,9 @@ TEST_F(DeriveGeos, BufferAgainstGeosBufferWithParams_Area05Percent_60Shapes) {
   compareBuffers(ctx, cases, seed);
 }
 
-// Star polygons, whose spikes give many convex and reflex corners. Off
-// until the planar buffer meets these checks on them: with this seed the
-// outer buffer of "star 11" does not cover its input and the inner buffer
-// of "star 14" (distance -4.61) is 3.4 % larger than GEOS's.
-TEST_F(DeriveGeos, DISABLED_BufferOfStarAreasAgainstGeosBufferWithParams_Area05Percent_20Shapes) {
+// Star polygons, whose spikes give many convex and reflex corners, where
+// offsets of one corridor cross inside the buffer.
+TEST_F(DeriveGeos, BufferOfStarAreasAgainstGeosBufferWithParams_Area05Percent_20Shapes) {
   const unsigned seed = 4506;
   GEOSContextHandle_t ctx = geos.get();
   std::mt19937_64 rng(seed);

@@ -1,6 +1,7 @@
 // The corridor buffer: the single closed outline at distance d of one point,
 // simple line or ring, walked along the offset segments and corner arcs
-// with a windowed look-ahead that cuts off the loops where offsets cross.
+// with a windowed look-ahead that cuts off the loops where offsets cross on
+// the outline.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -126,6 +127,62 @@ int S_setup_offsets(const Run &run, double d, HxsOffsetRecord *records) {
   return m;
 }
 
+// Whether a point lies strictly inside the buffer of the run: closer than
+// d to one of its segments, or inside a ring. A crossing of two offset
+// elements there is no point of the outline, whatever the offsets do.
+class Interior {
+ public:
+  Interior(const Run &run, double d) : run_(run), reach_(d - kCrossingSlack - d / kCrossingShare) {}
+
+  bool contains(const HxSimpleIntPoint &q) const {
+    if (reach_ > 0) {
+      const double r2 = reach_ * reach_;
+      const double qx = static_cast<double>(q.x), qy = static_cast<double>(q.y);
+      for (int i = 0; i + 1 < run_.k; ++i) {
+        const HxSimpleIntPoint &a = run_.p[i], &b = run_.p[i + 1];
+        // Segments whose box lies beyond reach need no distance.
+        if (static_cast<double>(std::min(a.x, b.x)) - qx > reach_ || qx - static_cast<double>(std::max(a.x, b.x)) > reach_ ||
+            static_cast<double>(std::min(a.y, b.y)) - qy > reach_ || qy - static_cast<double>(std::max(a.y, b.y)) > reach_)
+          continue;
+        if (squaredToSegment(q, a, b) < r2) return true;
+      }
+    }
+    return run_.ring && insideRing(q);
+  }
+
+ private:
+  // Offset points and crossings are put on the grid, and crossings of arcs
+  // at a flat angle move further: a crossing on the outline may lie this
+  // much closer to the run than d.
+  static constexpr double kCrossingSlack = 2.0;
+  static constexpr double kCrossingShare = 256.0;
+
+  static double squaredToSegment(const HxSimpleIntPoint &q, const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+    const double ex = static_cast<double>(b.x - a.x), ey = static_cast<double>(b.y - a.y);
+    const double qx = static_cast<double>(q.x - a.x), qy = static_cast<double>(q.y - a.y);
+    const double len2 = ex * ex + ey * ey;
+    const double t = len2 > 0 ? std::clamp((qx * ex + qy * ey) / len2, 0.0, 1.0) : 0.0;
+    const double dx = qx - t * ex, dy = qy - t * ey;
+    return dx * dx + dy * dy;
+  }
+
+  // Ray parity towards decreasing x over half-open y intervals.
+  bool insideRing(const HxSimpleIntPoint &q) const {
+    bool in = false;
+    for (int i = 0; i + 1 < run_.k; ++i) {
+      const HxSimpleIntPoint &a = run_.p[i], &b = run_.p[i + 1];
+      if ((a.y <= q.y) == (b.y <= q.y)) continue;
+      const double x = static_cast<double>(a.x) + static_cast<double>(q.y - a.y) * static_cast<double>(b.x - a.x) /
+                                                     static_cast<double>(b.y - a.y);
+      if (x < static_cast<double>(q.x)) in = !in;
+    }
+    return in;
+  }
+
+  const Run &run_;
+  double reach_;
+};
+
 HxIntEnvelope segmentBox(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
@@ -134,9 +191,9 @@ HxIntEnvelope segmentBox(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
 class ShellWalk {
  public:
   ShellWalk(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
-            const HxsOffsetRecord *r, int m, const HxSimpleIntPoint *p, int joinMode)
-      : out_(out), capacity_(capacity), circle_(circle), d_(d), r_(r), m_(m), p_(p), join_(joinMode),
-        slack_(static_cast<int64_t>(d * 1.01 + 2.0)) {}
+            const HxsOffsetRecord *r, int m, const Run &run, int joinMode)
+      : out_(out), capacity_(capacity), circle_(circle), d_(d), r_(r), m_(m), p_(run.p), join_(joinMode),
+        slack_(static_cast<int64_t>(d * 1.01 + 2.0)), interior_(run, d) {}
 
   int run() {
     const int limit = capacity_ - 1;
@@ -189,11 +246,23 @@ class ShellWalk {
         }
         HxSimpleIntPoint hit[2];
         int n;
-        const HxSimpleIntPoint seg[2] = {origin, end};
-        if (cur.kind == kStart)
-          n = cand.kind == kStart ? HxsGetSect(seg, cs, hit) : HxsSectAL(seg, &carc, hit);
-        else
-          n = cand.kind == kStart ? HxsSectAL(cs, &arc, hit) : HxsSectAA(&arc, &carc, hit);
+        // A crossing at an element's end can round to just beyond it and
+        // be missed: the elements are met a little longer, the current one
+        // at its end only (its start is the cursor).
+        const HxSimpleIntPoint cseg[2] = {stretched(cs[1], cs[0]), stretched(cs[0], cs[1])};
+        const HxsArc xcarc = {turned(carc, cs[0], -1), turned(carc, cs[1], 1), carc.centre, carc.radius};
+        if (cur.kind == kStart) {
+          const HxSimpleIntPoint seg[2] = {origin, stretched(origin, end)};
+          n = cand.kind == kStart ? HxsGetSect(seg, cseg, hit) : HxsSectAL(seg, &xcarc, hit);
+        } else {
+          const HxsArc xarc = {origin, turned(arc, end, 1), arc.centre, arc.radius};
+          n = cand.kind == kStart ? HxsSectAL(cseg, &xarc, hit) : HxsSectAA(&xarc, &xcarc, hit);
+        }
+        // Crossings inside the buffer cut off outline, not a loop.
+        int kept = 0;
+        for (int h = 0; h < n; ++h)
+          if (!interior_.contains(hit[h])) hit[kept++] = hit[h];
+        n = kept;
         if (n > 0) {
           t = hit[0];
           if (cur.kind == kStart && n == 2 && squared(hit[1], origin) <= squared(hit[0], origin)) t = hit[1];
@@ -237,6 +306,27 @@ class ShellWalk {
     const double dx = static_cast<double>(a.x - b.x), dy = static_cast<double>(a.y - b.y);
     return dx * dx + dy * dy;
   }
+
+  // b moved on away from a by the stretch, on the grid.
+  static HxSimpleIntPoint stretched(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+    const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
+    const double len = std::hypot(dx, dy);
+    if (len == 0) return b;
+    return {b.x + std::llround(dx / len * kStretch), b.y + std::llround(dy / len * kStretch)};
+  }
+
+  // An end p of the arc moved on along its tangent by the stretch, forward
+  // (sense 1, counter-clockwise) or back (-1); the stretch is short beside
+  // the radius, so the point stays on the circle to well within a unit.
+  static HxSimpleIntPoint turned(const HxsArc &a, const HxSimpleIntPoint &p, int sense) {
+    if (sameXY(a.start, a.end) || !(a.radius > kStretch)) return p;
+    const double k = sense * kStretch / a.radius;
+    const double x = static_cast<double>(p.x - a.centre.x), y = static_cast<double>(p.y - a.centre.y);
+    return {p.x - std::llround(k * y), p.y + std::llround(k * x)};
+  }
+
+  // Units by which elements are met longer than they are.
+  static constexpr double kStretch = 2.0;
 
   // The end of the look-ahead window of record j: the next extreme record
   // (or the last), pulled back to every corner right of the chord to it.
@@ -301,11 +391,12 @@ class ShellWalk {
   const HxSimpleIntPoint *p_;
   int join_;
   int64_t slack_;
+  Interior interior_;
 };
 
 int S_generate_shell(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
-                     const HxsOffsetRecord *records, int m, const HxSimpleIntPoint *p, int joinMode) {
-  return ShellWalk(out, capacity, circle, d, records, m, p, joinMode).run();
+                     const HxsOffsetRecord *records, int m, const Run &run, int joinMode) {
+  return ShellWalk(out, capacity, circle, d, records, m, run, joinMode).run();
 }
 
 // One full template circle round the centre, starting due east.
@@ -400,5 +491,5 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
   const int m = S_setup_offsets(run, d, records.get());
   if (m == 4) return bandOutline(records.get(), run.p, out, capacity, circle);
   if (m < 4) return 0;
-  return S_generate_shell(out, capacity, circle, d, records.get(), m, run.p, joinMode);
+  return S_generate_shell(out, capacity, circle, d, records.get(), m, run, joinMode);
 }

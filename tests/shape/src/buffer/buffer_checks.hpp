@@ -46,6 +46,19 @@ inline double distance(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
   return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
 }
 
+// The distance from q to the nearest segment of the open line.
+inline double distanceToLine(const HxSimpleIntPoint &q, const Points &line) {
+  double best = distance(q, line.front());
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const double ex = static_cast<double>(line[i + 1].x - line[i].x), ey = static_cast<double>(line[i + 1].y - line[i].y);
+    const double qx = static_cast<double>(q.x - line[i].x), qy = static_cast<double>(q.y - line[i].y);
+    const double len2 = ex * ex + ey * ey;
+    const double t = len2 > 0 ? std::fmin(1.0, std::fmax(0.0, (qx * ex + qy * ey) / len2)) : 0.0;
+    best = std::fmin(best, std::hypot(qx - t * ex, qy - t * ey));
+  }
+  return best;
+}
+
 // Areas of the regular n-gons inscribed in and circumscribed about a circle.
 inline double inscribedArea(double r, int n) { return 0.5 * n * r * r * std::sin(2 * M_PI / n); }
 inline double circumscribedArea(double r, int n) { return n * r * r * std::tan(M_PI / n); }

@@ -117,6 +117,48 @@ TEST_F(Corridor, LoopsAreCutOff) {
   }
 }
 
+// Runs whose offsets cross where the look-ahead must not jump: a crossing
+// inside the buffer (a later offset meets the current one behind a convex
+// corner, whose arc would be cut off), and crossings at an arc's very end
+// that round to just beyond it. The outline is simple, keeps every vertex
+// at the distance from the run, and has the area of GEOS 3.11's buffer of
+// the same line (quadSegs 24), up to the polygons of the arcs.
+TEST_F(Corridor, CrossingsInsideTheBufferAreNoLoops) {
+  struct Case {
+    const char *name;
+    Points p;
+    double d;
+    double geosArea;
+  };
+  const Case cases[] = {
+      {"later offset behind a corner",
+       {{1000614, 1007302}, {999950, 1003935}, {999391, 1001183}, {998214, 998891}, {1000620, 996472},
+        {1004046, 994805}, {1004035, 991809}, {1007175, 991235}, {1006730, 987776}, {1006384, 986301}},
+       5295.99, 362562639},
+      {"corner arcs meeting at a flat angle",
+       {{995063, 993712}, {996855, 994974}, {997452, 994761}, {997627, 993421}, {998647, 994461}, {999036, 992799},
+        {999821, 993291}, {1000423, 994716}, {1001130, 994006}, {1001691, 994391}, {1003055, 992762},
+        {1004142, 992522}},
+       2923.33, 93012142},
+      {"arcs crossing at an arc's end",
+       {{999893, 999406}, {1000270, 999419}, {1000279, 999483}, {1000263, 999561}, {1000278, 999600},
+        {1000038, 999867}, {1000004, 999871}, {999937, 999967}, {999635, 1000155}, {999932, 1000250}},
+       306.753, 1235030},
+  };
+  for (const Case &c : cases) {
+    for (const int join : {HXS_JOIN_GAPS, HXS_JOIN_ARCS}) {
+      const Points o = outline(HX_ENTITY_SIMPLE_LINE, c.p, c.d, join);
+      ASSERT_GT(rc, 0) << c.name;
+      EXPECT_TRUE(o.front() == o.back()) << c.name;
+      EXPECT_EQ(buffertest::properCrossings(o), 0) << c.name << " join " << join;
+      EXPECT_NEAR(buffertest::ringArea(o), c.geosArea, 0.005 * c.geosArea) << c.name << " join " << join;
+      double nearest = c.d;
+      for (const auto &q : o) nearest = std::min(nearest, buffertest::distanceToLine(q, c.p));
+      EXPECT_GT(nearest, 0.99 * c.d) << c.name << " join " << join << ": an outline vertex inside the buffer";
+    }
+  }
+}
+
 TEST_F(Corridor, ClosedLineOfNegativeAreaIsBufferedTheOtherWay) {
   const Points ccw = {{10000, 10000}, {20000, 10000}, {20000, 20000}, {10000, 20000}, {10000, 10000}};
   Points cw = ccw;
