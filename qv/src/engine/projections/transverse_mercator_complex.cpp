@@ -44,8 +44,22 @@ constexpr int kEllipsoidCount = 25;
 
 constexpr int kIterations = 50;
 
-qv_dcomplex cx(double re, double im) { return {re, im}; }
-qv_dcomplex scaled(double k, qv_dcomplex z) { return cx(k * z.re, k * z.im); }
+// The complex arithmetic of the Newton steps, written here so that it is
+// inlined: the same operations as qv_dcomp_sub, qv_dcomp_mult and
+// qv_dcomp_abs, so the same values, without a call each.
+inline qv_dcomplex cx(double re, double im) { return {re, im}; }
+inline qv_dcomplex scaled(double k, qv_dcomplex z) { return cx(k * z.re, k * z.im); }
+inline qv_dcomplex minus(qv_dcomplex a, qv_dcomplex b) { return cx(a.re - b.re, a.im - b.im); }
+inline qv_dcomplex times(qv_dcomplex a, qv_dcomplex b) {
+  return cx(a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im);
+}
+inline double modulus(qv_dcomplex z) {
+  const double ax = std::fabs(z.re), ay = std::fabs(z.im);
+  if (ax + ay == 0.0) return 0.0;
+  // As qv_dcomp_abs: a NaN part reaches the result.
+  const double p = ax > ay ? ax : ay, q = ax > ay ? ay : ax, r = q / p;
+  return p * std::sqrt(r * r + 1.0);
+}
 
 struct constants_deleter {
   void operator()(qv_constants *k) const { qv_constants_del(k); }
@@ -125,18 +139,18 @@ auto values_of(const qv_spheroid_pair *pair, const double *parms) {
 
 // Half the Newton step is below sqrt(u) + 2u |w_new|: w_new is the solution.
 bool converged(const complex_values &v, qv_dcomplex w, qv_dcomplex w_new) {
-  return qv_dcomp_abs(qv_dcomp_sub(w_new, w)) / 2.0 < v.root_u + v.two_u * qv_dcomp_abs(w_new);
+  return modulus(minus(w_new, w)) / 2.0 < v.root_u + v.two_u * modulus(w_new);
 }
 
 // atanh(s) - e atanh(e s): the complex isometric coordinate of sn w = s.
 qv_dcomplex isometric(const complex_values &v, qv_dcomplex s) {
-  return qv_dcomp_sub(qv_dcomp_atanh(s), scaled(v.e, qv_dcomp_atanh(scaled(v.e, s))));
+  return minus(qv_dcomp_atanh(s), scaled(v.e, qv_dcomp_atanh(scaled(v.e, s))));
 }
 
 // The projected point E(w) - e2 sn w cd w, in units of the radius.
 qv_dcomplex projected(const complex_values &v, const math::SnCnDnIellint2 &at) {
   const qv_dcomplex cd = qv_dcomp_div(at.jacobi.cn, at.jacobi.dn);
-  return qv_dcomp_sub(at.iellint2, scaled(v.e2, qv_dcomp_mult(at.jacobi.sn, cd)));
+  return minus(at.iellint2, scaled(v.e2, times(at.jacobi.sn, cd)));
 }
 
 bool forward_point(const complex_values &v, const double *in, double *out) {
@@ -149,11 +163,10 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
   bool solved = false;
   for (int step = 0; step < kIterations && !solved; ++step) {
     const math::SnCnDn at = math::sn_cn_dn(w, v.agm);
-    const qv_dcomplex r = qv_dcomp_sub(isometric(v, at.sn), zeta);
+    const qv_dcomplex r = minus(isometric(v, at.sn), zeta);
     // r / G' with G' = (1 - e2) / (cn dn).
-    const qv_dcomplex step_w =
-        scaled(1.0 / v.one_minus_e2, qv_dcomp_mult(r, qv_dcomp_mult(at.cn, at.dn)));
-    const qv_dcomplex w_new = qv_dcomp_sub(w, step_w);
+    const qv_dcomplex step_w = scaled(1.0 / v.one_minus_e2, times(r, times(at.cn, at.dn)));
+    const qv_dcomplex w_new = minus(w, step_w);
     solved = converged(v, w, w_new);
     w = w_new;
   }
@@ -170,10 +183,10 @@ bool inverse_point(const complex_values &v, const double *in, double *out) {
   bool solved = false;
   for (int step = 0; step < kIterations && !solved; ++step) {
     const math::SnCnDnIellint2 at = math::sn_cn_dn_iellint2(w, v.agm);
-    const qv_dcomplex r = qv_dcomp_sub(projected(v, at), target);
+    const qv_dcomplex r = minus(projected(v, at), target);
     // The derivative dn^2 - e2 d(sn cd)/dw is (1 - e2) / dn^2.
-    const qv_dcomplex dn2 = qv_dcomp_mult(at.jacobi.dn, at.jacobi.dn);
-    const qv_dcomplex w_new = qv_dcomp_sub(w, scaled(1.0 / v.one_minus_e2, qv_dcomp_mult(r, dn2)));
+    const qv_dcomplex dn2 = times(at.jacobi.dn, at.jacobi.dn);
+    const qv_dcomplex w_new = minus(w, scaled(1.0 / v.one_minus_e2, times(r, dn2)));
     solved = converged(v, w, w_new);
     w = w_new;
   }
