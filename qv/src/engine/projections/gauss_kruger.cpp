@@ -276,8 +276,9 @@ class latitude_sines {
     const double d = phi - anchor_;
     if (std::fabs(d) < 1e-3) {
       const double d2 = d * d;
-      const double sin_d = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0));
-      const double cos_d = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0));
+      constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k12 = 1.0 / 12, k30 = 1.0 / 30;
+      const double sin_d = d * (1.0 - d2 * k6 * (1.0 - d2 * k20));
+      const double cos_d = 1.0 - d2 * 0.5 * (1.0 - d2 * k12 * (1.0 - d2 * k30));
       return {at_anchor_.sin_phi * cos_d + at_anchor_.cos_phi * sin_d,
               at_anchor_.cos_phi * cos_d - at_anchor_.sin_phi * sin_d};
     }

@@ -49,8 +49,8 @@ void gauss_jacobian(const double x[2], gauss_parms params, phi_sines t, double *
   // qv_n is a / qv_w: one root serves both, from the sine the double angle
   // takes too.
   const double sin_phi = t.sin_phi, cos_phi = t.cos_phi;
-  const double w = std::sqrt(1.0 - (e2 * sin_phi) * sin_phi), w2 = w * w;
-  const double L = f.k0 * (f.a / w), over_w2 = 1.0 / w2;
+  const double over_w = 1.0 / std::sqrt(1.0 - (e2 * sin_phi) * sin_phi);
+  const double L = f.k0 * (f.a * over_w), over_w2 = over_w * over_w;
   // The double angle from the single: the Jacobian only steers the
   // iteration, whose answer the residuals decide.
   const double s = 2.0 * sin_phi * cos_phi, c = (cos_phi - sin_phi) * (cos_phi + sin_phi);
@@ -61,21 +61,24 @@ void gauss_jacobian(const double x[2], gauss_parms params, phi_sines t, double *
   };
   const double one_minus_e2 = 1.0 - e2;
 
-  fjac[0][0] = L * cos_phi + D * ((L / 8.0) * cos_phi * p3 +
-                                  D * ((L / 384.0) * cos_phi * horner(d + kJacobianP5, 6, c) +
-                                       D * (L / 720.0) * cos_phi * horner(kP7, 4, c)));
+  // The term divisors as reciprocals (the Jacobian only steers).
+  constexpr double k48 = 1.0 / 48, k384 = 1.0 / 384, k720 = 1.0 / 720, k3840 = 1.0 / 3840,
+                   k10080 = 1.0 / 10080, k46080 = 1.0 / 46080, k161280 = 1.0 / 161280;
+  fjac[0][0] = L * cos_phi + D * ((0.125 * L) * cos_phi * p3 +
+                                  D * ((k384 * L) * cos_phi * horner(d + kJacobianP5, 6, c) +
+                                       D * (k720 * L) * cos_phi * horner(kP7, 4, c)));
   fjac[0][1] = -(L * over_w2) * one_minus_e2 * dl * sin_phi +
-               (L / 48.0) * dl3 * sin_phi * plain_and_over_w2(kX3, 3, kX3OverW2, 4) +
-               (L / 3840.0) * dl5 * sin_phi * plain_and_over_w2(kX5, 6, kX5OverW2, 7) +
-               (L / 10080.0) * dl7 * sin_phi * plain_and_over_w2(kX7, 4, kX7OverW2, 5);
-  fjac[1][0] = (L / 2.0) * dl * s + (L / 48.0) * dl3 * s * horner(d + kJacobianP4, 4, c) +
-               (L / 3840.0) * dl5 * s * horner(d + kJacobianP6, 7, c) +
-               (L / 10080.0) * dl7 * s * horner(kP8, 4, c);
+               (k48 * L) * dl3 * sin_phi * plain_and_over_w2(kX3, 3, kX3OverW2, 4) +
+               (k3840 * L) * dl5 * sin_phi * plain_and_over_w2(kX5, 6, kX5OverW2, 7) +
+               (k10080 * L) * dl7 * sin_phi * plain_and_over_w2(kX7, 4, kX7OverW2, 5);
+  fjac[1][0] = (0.5 * L) * dl * s + (k48 * L) * dl3 * s * horner(d + kJacobianP4, 4, c) +
+               (k3840 * L) * dl5 * s * horner(d + kJacobianP6, 7, c) +
+               (k10080 * L) * dl7 * s * horner(kP8, 4, c);
   fjac[1][1] = (L * over_w2) * one_minus_e2 +
                (0.125 * L * over_w2) * D * (e2 + c * (4.0 - 2.0 * e2 + c * e2)) +
-               (L / 384.0) * D * D * plain_and_over_w2(kY4, 5, kY4OverW2, 6) +
-               (L / 46080.0) * D * D * D * plain_and_over_w2(kY6, 8, kY6OverW2, 9) +
-               (L / 161280.0) * D * D * D * D * plain_and_over_w2(kY8, 5, kY8OverW2, 6);
+               (k384 * L) * D * D * plain_and_over_w2(kY4, 5, kY4OverW2, 6) +
+               (k46080 * L) * D * D * D * plain_and_over_w2(kY6, 8, kY6OverW2, 9) +
+               (k161280 * L) * D * D * D * D * plain_and_over_w2(kY8, 5, kY8OverW2, 6);
 }
 
 int qv_ludcmp(int n, double *a[], int indx[], int *d) {
