@@ -143,12 +143,25 @@ int qv_prj_gauss_kruger_constants(qv_constants *constants, const qv_spheroid_pai
   return count;
 }
 
+// The inverse series' divisors as reciprocals, once per call: 1 / (k0 R),
+// 1 / (a k0) and 1 / (j Q) for the latitude terms' j = 2, 24, 720, 40320.
+struct estimate_factors {
+  double over_k0_r, over_a_k0, over_q2, over_q24, over_q720, over_q40320;
+};
+
 // What every point of a call reads.
 struct gauss_values {
   bool sphere;
   double lambda0, phi0, k0;
   series_figure figure;
+  estimate_factors inverse;
 };
+
+estimate_factors factors_of(const series_figure &f) {
+  const double q = 1.0 - f.e2;
+  return {1.0 / (f.k0 * f.rect_radius), 1.0 / (f.a * f.k0), 1.0 / (2 * q),
+          1.0 / (24 * q),               1.0 / (720 * q),    1.0 / (40320 * q)};
+}
 
 auto values_of(const qv_spheroid_pair *pair, const double *parms) {
   return [pair, parms](const double *d) {
@@ -158,7 +171,8 @@ auto values_of(const qv_spheroid_pair *pair, const double *parms) {
     const series_figure figure =
         sphere ? series_figure{pair->a, pair->e2, k0, 0.0, 0.0, 0.0, d}
                : series_figure{pair->a, pair->e2, k0, d[kMu0], d[kRectRadius], d[kEpsilon], d};
-    return gauss_values{sphere, parms[prj::kSlotCentralMeridian], parms[kSlotOrigin], k0, figure};
+    return gauss_values{sphere,          parms[prj::kSlotCentralMeridian], parms[kSlotOrigin], k0,
+                        figure,          sphere ? estimate_factors{} : factors_of(figure)};
   };
 }
 
@@ -194,19 +208,29 @@ void sphere_inverse(const gauss_values &v, double *p) {
   p[0] = qv_delta(v.lambda0 + std::atan2(ep - em, 2.0 * std::cos(D)));
 }
 
-// The inverse series' estimate (dlambda, phi) of the point (x, y).
-void series_estimate(const gauss_values &v, double x, double y, double estimate[2]) {
+// The inverse series' estimate (dlambda, phi) of the point (x, y); the
+// footpoint latitude and its sines through `foot`, which the refinement
+// turns into the sines of the estimate.
+struct footpoint {
+  double phi;
+  phi_sines t;
+};
+
+void series_estimate(const gauss_values &v, double x, double y, double estimate[2],
+                     footpoint *foot) {
   const series_figure &f = v.figure;
+  const estimate_factors &k = v.inverse;
   const double *d = f.block;
-  const double mu = f.mu0 + y / (f.k0 * f.rect_radius);
+  const double mu = f.mu0 + y * k.over_k0_r;
   const double phi1 = (mu == 0.0 || std::fabs(mu) <= 0x1p-53)
                           ? 0.0
                           : qv_mu_to_phi_wconst(f.e2, mu, d + kRectifying);
-  const double sin1 = std::sin(phi1), cos1 = std::cos(phi1);
-  const double t = sin1 / cos1, t2 = t * t;
+  const double sin1 = std::sin(phi1), cos1 = std::cos(phi1), over_cos1 = 1.0 / cos1;
+  *foot = {phi1, {sin1, cos1}};
+  const double t = sin1 * over_cos1, t2 = t * t;
   const double eta2 = f.epsilon * cos1 * cos1;
   const double w2 = 1.0 - f.e2 * sin1 * sin1, w = std::sqrt(w2);
-  const double q = 1.0 - f.e2, X = x / (f.a * f.k0), X2 = X * X;
+  const double X = x * k.over_a_k0, X2 = X * X;
   const double w4 = w2 * w2, w6 = w4 * w2, w8 = w6 * w2, w10 = w8 * w2;
   const double a4 = 3 * t2 + 5 + eta2 * (1 - 4 * eta2 - 9 * t2);
   const double a6 =
@@ -214,17 +238,18 @@ void series_estimate(const gauss_values &v, double x, double y, double estimate[
       eta2 * (eta2 * (eta2 * (88 * eta2 + 100) - 3) + 46 +
               t2 * (eta2 * (eta2 * (84 - 192 * eta2) - 66) - 252 + t2 * (225 * eta2 - 90)));
   const double a8 = t2 * (t2 * (1575 * t2 + 4095) + 3633) + 1385;
-  estimate[1] =
-      phi1 + X2 * (-w4 * t / (2 * q) +
-                   X2 * (w6 * t / (24 * q) * a4 +
-                         X2 * (-w8 * t / (720 * q) * a6 + X2 * w10 * t / (40320 * q) * a8)));
+  estimate[1] = phi1 + X2 * t *
+                           (-w4 * k.over_q2 +
+                            X2 * (w6 * k.over_q24 * a4 +
+                                  X2 * (-w8 * k.over_q720 * a6 + X2 * w10 * k.over_q40320 * a8)));
   const double b5 = t2 * (24 * t2 + 28) + 5 +
                     eta2 * (eta2 * (-3 - 4 * eta2) + 6 + t2 * (eta2 * (24 * eta2 + 4) + 8));
   const double b7 = t2 * (t2 * (720 * t2 + 1320) + 662) + 61;
   const double w3 = w2 * w, w5 = w3 * w2, w7 = w5 * w2;
-  estimate[0] =
-      X * (w / cos1 + X2 * (-w3 / (6 * cos1) * (2 * t2 + 1 + eta2) +
-                            X2 * (w5 / (120 * cos1) * b5 - X2 * w7 / (5040 * cos1) * b7)));
+  constexpr double k6 = 1.0 / 6, k120 = 1.0 / 120, k5040 = 1.0 / 5040;
+  estimate[0] = X * over_cos1 *
+                (w + X2 * (-w3 * k6 * (2 * t2 + 1 + eta2) +
+                           X2 * (w5 * k120 * b5 - X2 * w7 * k5040 * b7)));
 }
 
 constexpr double kResidualTolerance = 1e-16;
@@ -235,32 +260,58 @@ constexpr int kIterations = 75;
 
 double largest_magnitude(const double v[2]) { return std::fmax(std::fabs(v[0]), std::fabs(v[1])); }
 
-// The sine and cosine of phi + d from those of phi: for the small steps of
-// the Newton iteration by the angle-sum forms with the series of sin d and
-// cos d to the working precision (|d| < 1e-3), which the next Jacobian (it only steers)
-// takes instead of a fresh sine and cosine.
-phi_sines rotated(phi_sines t, double d) {
-  const double d2 = d * d;
-  const double sin_d = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0));
-  const double cos_d = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0));
-  return {t.sin_phi * cos_d + t.cos_phi * sin_d, t.cos_phi * cos_d - t.sin_phi * sin_d};
-}
+// The sines of the latitudes the refinement visits. They lie within a few
+// hundredths of a degree of one another, so each takes its sine and cosine
+// from those of the last latitude computed afresh (the anchor) by the
+// angle-sum forms with the series of sin d and cos d, which hold to the
+// working precision for |d| < 1e-3; a latitude farther off becomes the
+// anchor. Rotating from the anchor rather than from the last latitude keeps
+// the error at a unit or two in the last place however many steps are
+// taken; the residuals' latitude terms (the rectifying latitude of phi
+// itself, the series' small terms) hardly feel it.
+class latitude_sines {
+ public:
+  explicit latitude_sines(footpoint foot) : anchor_(foot.phi), at_anchor_(foot.t) {}
+  phi_sines at(double phi) {
+    const double d = phi - anchor_;
+    if (std::fabs(d) < 1e-3) {
+      const double d2 = d * d;
+      constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k12 = 1.0 / 12, k30 = 1.0 / 30;
+      const double sin_d = d * (1.0 - d2 * k6 * (1.0 - d2 * k20));
+      const double cos_d = 1.0 - d2 * 0.5 * (1.0 - d2 * k12 * (1.0 - d2 * k30));
+      return {at_anchor_.sin_phi * cos_d + at_anchor_.cos_phi * sin_d,
+              at_anchor_.cos_phi * cos_d - at_anchor_.sin_phi * sin_d};
+    }
+    anchor_ = phi;
+    at_anchor_ = {std::sin(phi), std::cos(phi)};
+    return at_anchor_;
+  }
+
+ private:
+  double anchor_;
+  phi_sines at_anchor_;
+};
 
 // Refines the estimate x in place by Newton's method on the forward series;
 // false when the point cannot be solved: its first residual is infinite,
 // or NaN (an estimate that is not a number would otherwise be written and
 // counted as the fallback of a singular Jacobian).
-bool newton_refine(gauss_parms params, double x[2]) {
+bool newton_refine(gauss_parms params, double x[2], footpoint foot) {
   double F[2];
-  // The first Jacobian is taken at the estimate, whose sine and cosine the
-  // first residuals already took.
-  phi_sines at_x{std::sin(x[1]), std::cos(x[1])};
+  latitude_sines sines(foot);
+  // Each Jacobian is taken at the point whose residuals were computed last,
+  // from the same sines.
+  phi_sines at_x = sines.at(x[1]);
   gauss_residuals(x, params, at_x, F);
   if (!std::isfinite(F[0]) || !std::isfinite(F[1])) return false;
   double f = 0.5 * (F[0] * F[0] + F[1] * F[1]);
   if (largest_magnitude(F) < kInitialTolerance) return true;
   const double estimate[2] = {x[0], x[1]};
   const double step_max = kStepFactor * std::fmax(std::sqrt(x[0] * x[0] + x[1] * x[1]), 2.0);
+  auto residuals = [&](const double *at, double *out) {
+    at_x = sines.at(at[1]);
+    gauss_residuals(at, params, at_x, out);
+  };
   for (int iteration = 0; iteration < kIterations; ++iteration) {
     // F holds the residuals at x: the first test's, then the line search's.
     double row0[2], row1[2];
@@ -276,7 +327,7 @@ bool newton_refine(gauss_parms params, double x[2]) {
     bool moved = qv_ludcmp(2, J, indx, &parity) != 0;
     if (moved) {
       qv_lubksb(2, J, indx, p);
-      moved = qv_lnsrch(2, xold, g, params, f_old, step_max, x, F, p, &f, &stall, qv_gauss_eqtn);
+      moved = line_search(2, xold, g, f_old, step_max, x, F, p, &f, &stall, residuals);
     }
     if (!moved) {
       x[0] = estimate[0];
@@ -288,8 +339,6 @@ bool newton_refine(gauss_parms params, double x[2]) {
     for (int i = 0; i < 2; ++i)
       step = std::fmax(step, std::fabs(x[i] - xold[i]) / std::fmax(std::fabs(x[i]), 1.0));
     if (step < kStepTolerance) return true;
-    const double d = x[1] - xold[1];
-    at_x = std::fabs(d) < 1e-3 ? rotated(at_x, d) : phi_sines{std::sin(x[1]), std::cos(x[1])};
   }
   return true;
 }
@@ -309,8 +358,9 @@ bool inverse_point(const gauss_values &v, const double *in, double *out) {
       &f.a,      &f.e2,     &f.k0,      &f.mu0,        &f.rect_radius,
       &target_x, &target_y, &f.epsilon, f.block + kP4, f.block + kRectifying};
   double x[2];
-  series_estimate(v, target_x, target_y, x);
-  if (!newton_refine(params, x)) return false;
+  footpoint foot;
+  series_estimate(v, target_x, target_y, x, &foot);
+  if (!newton_refine(params, x, foot)) return false;
   out[1] = x[1];
   out[0] = qv_delta(v.lambda0 + x[0]);
   return true;

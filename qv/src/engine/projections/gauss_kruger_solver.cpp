@@ -15,9 +15,6 @@ namespace qv::prj::gauss {
 namespace {
 
 constexpr double kPivotFloor = 1e-20;
-constexpr double kStepTolerance = 1e-16;  // also the line search's smallest step
-constexpr double kDecrease = 1e-10;       // sufficient decrease of f
-constexpr int kBacktracks = 200;
 
 series_figure figure_of(gauss_parms p) {
   return {*p[kParmA],
@@ -27,12 +24,6 @@ series_figure figure_of(gauss_parms p) {
           *p[kParmRectRadius],
           *p[kParmEpsilon],
           p[kParmPolynomials] - kP4};
-}
-
-double half_square_sum(int n, const double v[]) {
-  double s = 0;
-  for (int i = 0; i < n; ++i) s += v[i] * v[i];
-  return 0.5 * s;
 }
 
 }  // namespace
@@ -58,33 +49,36 @@ void gauss_jacobian(const double x[2], gauss_parms params, phi_sines t, double *
   // qv_n is a / qv_w: one root serves both, from the sine the double angle
   // takes too.
   const double sin_phi = t.sin_phi, cos_phi = t.cos_phi;
-  const double w = std::sqrt(1.0 - (e2 * sin_phi) * sin_phi), w2 = w * w;
-  const double L = f.k0 * (f.a / w);
+  const double over_w = 1.0 / std::sqrt(1.0 - (e2 * sin_phi) * sin_phi);
+  const double L = f.k0 * (f.a * over_w), over_w2 = over_w * over_w;
   // The double angle from the single: the Jacobian only steers the
   // iteration, whose answer the residuals decide.
   const double s = 2.0 * sin_phi * cos_phi, c = (cos_phi - sin_phi) * (cos_phi + sin_phi);
   const double D = dl * dl, dl3 = dl * D, dl5 = dl3 * D, dl7 = dl5 * D;
   const double p3 = eps + c * (eps * (c + 2.0) + 4.0);
   auto plain_and_over_w2 = [&](int plain, int plain_count, int over, int over_count) {
-    return horner(d + plain, plain_count, c) + horner(d + over, over_count, c) / w2;
+    return horner(d + plain, plain_count, c) + horner(d + over, over_count, c) * over_w2;
   };
   const double one_minus_e2 = 1.0 - e2;
 
-  fjac[0][0] = L * cos_phi + D * ((L / 8.0) * cos_phi * p3 +
-                                  D * ((L / 384.0) * cos_phi * horner(d + kJacobianP5, 6, c) +
-                                       D * (L / 720.0) * cos_phi * horner(kP7, 4, c)));
-  fjac[0][1] = -(L / w2) * one_minus_e2 * dl * sin_phi +
-               (L / 48.0) * dl3 * sin_phi * plain_and_over_w2(kX3, 3, kX3OverW2, 4) +
-               (L / 3840.0) * dl5 * sin_phi * plain_and_over_w2(kX5, 6, kX5OverW2, 7) +
-               (L / 10080.0) * dl7 * sin_phi * plain_and_over_w2(kX7, 4, kX7OverW2, 5);
-  fjac[1][0] = (L / 2.0) * dl * s + (L / 48.0) * dl3 * s * horner(d + kJacobianP4, 4, c) +
-               (L / 3840.0) * dl5 * s * horner(d + kJacobianP6, 7, c) +
-               (L / 10080.0) * dl7 * s * horner(kP8, 4, c);
-  fjac[1][1] = (L / w2) * one_minus_e2 +
-               (L / (8.0 * w2)) * D * (e2 + c * (4.0 - 2.0 * e2 + c * e2)) +
-               (L / 384.0) * D * D * plain_and_over_w2(kY4, 5, kY4OverW2, 6) +
-               (L / 46080.0) * D * D * D * plain_and_over_w2(kY6, 8, kY6OverW2, 9) +
-               (L / 161280.0) * D * D * D * D * plain_and_over_w2(kY8, 5, kY8OverW2, 6);
+  // The term divisors as reciprocals (the Jacobian only steers).
+  constexpr double k48 = 1.0 / 48, k384 = 1.0 / 384, k720 = 1.0 / 720, k3840 = 1.0 / 3840,
+                   k10080 = 1.0 / 10080, k46080 = 1.0 / 46080, k161280 = 1.0 / 161280;
+  fjac[0][0] = L * cos_phi + D * ((0.125 * L) * cos_phi * p3 +
+                                  D * ((k384 * L) * cos_phi * horner(d + kJacobianP5, 6, c) +
+                                       D * (k720 * L) * cos_phi * horner(kP7, 4, c)));
+  fjac[0][1] = -(L * over_w2) * one_minus_e2 * dl * sin_phi +
+               (k48 * L) * dl3 * sin_phi * plain_and_over_w2(kX3, 3, kX3OverW2, 4) +
+               (k3840 * L) * dl5 * sin_phi * plain_and_over_w2(kX5, 6, kX5OverW2, 7) +
+               (k10080 * L) * dl7 * sin_phi * plain_and_over_w2(kX7, 4, kX7OverW2, 5);
+  fjac[1][0] = (0.5 * L) * dl * s + (k48 * L) * dl3 * s * horner(d + kJacobianP4, 4, c) +
+               (k3840 * L) * dl5 * s * horner(d + kJacobianP6, 7, c) +
+               (k10080 * L) * dl7 * s * horner(kP8, 4, c);
+  fjac[1][1] = (L * over_w2) * one_minus_e2 +
+               (0.125 * L * over_w2) * D * (e2 + c * (4.0 - 2.0 * e2 + c * e2)) +
+               (k384 * L) * D * D * plain_and_over_w2(kY4, 5, kY4OverW2, 6) +
+               (k46080 * L) * D * D * D * plain_and_over_w2(kY6, 8, kY6OverW2, 9) +
+               (k161280 * L) * D * D * D * D * plain_and_over_w2(kY8, 5, kY8OverW2, 6);
 }
 
 int qv_ludcmp(int n, double *a[], int indx[], int *d) {
@@ -157,51 +151,8 @@ void qv_lubksb(int n, double *const a[], const int indx[], double b[]) {
 int qv_lnsrch(int n, const double xold[], const double g[], gauss_parms params, double f_old,
               double step_max, double x[], double fvec[], double p[], double *f, int *stall,
               residual_fn residuals) {
-  *stall = 0;
-  double length = 0.0;
-  for (int i = 0; i < n; ++i) length += p[i] * p[i];
-  length = std::sqrt(length);
-  if (length > step_max)
-    for (int i = 0; i < n; ++i) p[i] *= step_max / length;
-  double slope = 0.0, largest = 0.0;
-  for (int i = 0; i < n; ++i) {
-    slope += g[i] * p[i];
-    largest = std::max(largest, std::fabs(p[i]) / std::max(std::fabs(xold[i]), 1.0));
-  }
-  const double h_min = kStepTolerance / largest;
-  double h = 1.0, h_prev = 0.0, f_prev = 0.0;
-  for (int backtracks = 0;; ++backtracks) {
-    for (int i = 0; i < n; ++i) x[i] = xold[i] + h * p[i];
-    residuals(n, x, params, fvec);
-    *f = half_square_sum(n, fvec);
-    if (h < h_min) {
-      for (int i = 0; i < n; ++i) x[i] = xold[i];
-      *stall = 1;
-      return 1;
-    }
-    if (*f <= f_old + kDecrease * h * slope) return 1;
-    double h_new;
-    if (h == 1.0) {
-      h_new = -slope / (2.0 * (*f - f_old - slope));
-    } else {
-      const double r1 = *f - f_old - h * slope, r2 = f_prev - f_old - h_prev * slope;
-      const double A = (r1 / (h * h) - r2 / (h_prev * h_prev)) / (h - h_prev);
-      const double B = (-h_prev * r1 / (h * h) + h * r2 / (h_prev * h_prev)) / (h - h_prev);
-      if (A == 0.0) {
-        h_new = -slope / (2.0 * B);
-      } else {
-        const double disc = B * B - 3.0 * A * slope;
-        if (disc < 0.0) return 0;
-        h_new = (-B + std::sqrt(disc)) / (3.0 * A);
-      }
-      h_new = std::min(h_new, 0.5 * h);
-    }
-    h_new = std::max(h_new, 0.1 * h);
-    if (backtracks > kBacktracks) return 0;
-    h_prev = h;
-    f_prev = *f;
-    h = h_new;
-  }
+  return line_search(n, xold, g, f_old, step_max, x, fvec, p, f, stall,
+                     [&](const double *at, double *out) { residuals(n, at, params, out); });
 }
 
 }  // namespace qv::prj::gauss

@@ -6,6 +6,9 @@
 #ifndef QV_PROJECTIONS_GAUSS_KRUGER_SOLVER_H
 #define QV_PROJECTIONS_GAUSS_KRUGER_SOLVER_H
 
+#include <algorithm>
+#include <cmath>
+
 namespace qv::prj::gauss {
 
 // The double block on the ellipsoid. Each polynomial in c = cos 2 phi is
@@ -102,7 +105,65 @@ int qv_ludcmp(int n, double *a[], int indx[], int *d);
 // Solves A x = b in place in b from what qv_ludcmp left in a and indx.
 void qv_lubksb(int n, double *const a[], const int indx[], double b[]);
 // Backtracking line search along p from xold; 1 on success (stall set when
-// the step became too small and x is xold), 0 when it gives up.
+// the step became too small and x is xold), 0 when it gives up. residuals(x,
+// fvec) writes the residuals at x; the last call was at the x returned
+// unless stall is set.
+template <class Residuals>
+int line_search(int n, const double xold[], const double g[], double f_old, double step_max,
+                double x[], double fvec[], double p[], double *f, int *stall,
+                Residuals residuals) {
+  constexpr double kStepTolerance = 1e-16;  // also the smallest step's numerator
+  constexpr double kDecrease = 1e-10;       // sufficient decrease of f
+  constexpr int kBacktracks = 200;
+  *stall = 0;
+  double length = 0.0;
+  for (int i = 0; i < n; ++i) length += p[i] * p[i];
+  length = std::sqrt(length);
+  if (length > step_max)
+    for (int i = 0; i < n; ++i) p[i] *= step_max / length;
+  double slope = 0.0, largest = 0.0;
+  for (int i = 0; i < n; ++i) {
+    slope += g[i] * p[i];
+    largest = std::max(largest, std::fabs(p[i]) / std::max(std::fabs(xold[i]), 1.0));
+  }
+  const double h_min = kStepTolerance / largest;
+  double h = 1.0, h_prev = 0.0, f_prev = 0.0;
+  for (int backtracks = 0;; ++backtracks) {
+    for (int i = 0; i < n; ++i) x[i] = xold[i] + h * p[i];
+    residuals(static_cast<const double *>(x), fvec);
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += fvec[i] * fvec[i];
+    *f = 0.5 * sum;
+    if (h < h_min) {
+      for (int i = 0; i < n; ++i) x[i] = xold[i];
+      *stall = 1;
+      return 1;
+    }
+    if (*f <= f_old + kDecrease * h * slope) return 1;
+    double h_new;
+    if (h == 1.0) {
+      h_new = -slope / (2.0 * (*f - f_old - slope));
+    } else {
+      const double r1 = *f - f_old - h * slope, r2 = f_prev - f_old - h_prev * slope;
+      const double A = (r1 / (h * h) - r2 / (h_prev * h_prev)) / (h - h_prev);
+      const double B = (-h_prev * r1 / (h * h) + h * r2 / (h_prev * h_prev)) / (h - h_prev);
+      if (A == 0.0) {
+        h_new = -slope / (2.0 * B);
+      } else {
+        const double disc = B * B - 3.0 * A * slope;
+        if (disc < 0.0) return 0;
+        h_new = (-B + std::sqrt(disc)) / (3.0 * A);
+      }
+      h_new = std::min(h_new, 0.5 * h);
+    }
+    h_new = std::max(h_new, 0.1 * h);
+    if (backtracks > kBacktracks) return 0;
+    h_prev = h;
+    f_prev = *f;
+    h = h_new;
+  }
+}
+// line_search with a residual function of the parameter list.
 int qv_lnsrch(int n, const double xold[], const double g[], gauss_parms params, double f_old,
               double step_max, double x[], double fvec[], double p[], double *f, int *stall,
               residual_fn residuals);

@@ -44,8 +44,23 @@ constexpr int kEllipsoidCount = 25;
 
 constexpr int kIterations = 50;
 
-qv_dcomplex cx(double re, double im) { return {re, im}; }
-qv_dcomplex scaled(double k, qv_dcomplex z) { return cx(k * z.re, k * z.im); }
+// The complex arithmetic of the Newton steps, written here so that it is
+// inlined: the same operations as qv_dcomp_sub, qv_dcomp_mult and
+// qv_dcomp_abs, so the same values, without a call each.
+inline qv_dcomplex cx(double re, double im) { return {re, im}; }
+inline qv_dcomplex scaled(double k, qv_dcomplex z) { return cx(k * z.re, k * z.im); }
+inline qv_dcomplex minus(qv_dcomplex a, qv_dcomplex b) { return cx(a.re - b.re, a.im - b.im); }
+inline qv_dcomplex plus(qv_dcomplex a, qv_dcomplex b) { return cx(a.re + b.re, a.im + b.im); }
+inline qv_dcomplex times(qv_dcomplex a, qv_dcomplex b) {
+  return cx(a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im);
+}
+inline double modulus(qv_dcomplex z) {
+  const double ax = std::fabs(z.re), ay = std::fabs(z.im);
+  if (ax + ay == 0.0) return 0.0;
+  // As qv_dcomp_abs: a NaN part reaches the result.
+  const double p = ax > ay ? ax : ay, q = ax > ay ? ay : ax, r = q / p;
+  return p * std::sqrt(r * r + 1.0);
+}
 
 struct constants_deleter {
   void operator()(qv_constants *k) const { qv_constants_del(k); }
@@ -100,12 +115,29 @@ int qv_prj_tm_complex_constants(qv_constants *constants, const qv_spheroid_pair 
   return count;
 }
 
+// The Maclaurin coefficients of sn, cn, dn and E (the integral of dn^2) of
+// parameter m in d^2, from d^1 (sn, E) or d^0 (cn, dn) up: to d^7 they
+// hold to the working precision for |d| < 1e-3.
+struct small_argument {
+  double sn[4], cn[4], dn[4], e[3];
+};
+
+small_argument small_argument_of(double m) {
+  const double m2 = m * m, m3 = m2 * m;
+  return {{1.0, -(1.0 + m) / 6.0, (1.0 + 14.0 * m + m2) / 120.0,
+           -(1.0 + 135.0 * m + 135.0 * m2 + m3) / 5040.0},
+          {1.0, -0.5, (1.0 + 4.0 * m) / 24.0, -(1.0 + 44.0 * m + 16.0 * m2) / 720.0},
+          {1.0, -m / 2.0, m * (4.0 + m) / 24.0, -m * (16.0 + 44.0 * m + m2) / 720.0},
+          {1.0, -m / 3.0, m * (1.0 + m) / 15.0}};
+}
+
 // What every point of a call reads, with the Jacobi AGM tables of e2 built
 // once per call rather than in every Newton step.
 struct complex_values {
   double lambda0, e2, e, radius, one_minus_e2, two_u, root_u, m0;
   const double *conformal;
   math::ComplexAgm agm;
+  small_argument small;
 };
 
 auto values_of(const qv_spheroid_pair *pair, const double *parms) {
@@ -119,24 +151,85 @@ auto values_of(const qv_spheroid_pair *pair, const double *parms) {
                           d[kRootRoundoff],
                           d[kOriginNorthing],
                           d + kConformal,
-                          math::complex_agm(pair->e2)};
+                          math::complex_agm(pair->e2),
+                          small_argument_of(pair->e2)};
   };
 }
 
+// p0 + d2 (p1 + d2 (p2 + ...)) for real coefficients and a complex d2.
+qv_dcomplex horner(const double *p, int count, qv_dcomplex d2) {
+  qv_dcomplex v = cx(p[count - 1], 0.0);
+  for (int i = count - 2; i >= 0; --i) {
+    v = times(v, d2);
+    v.re += p[i];
+  }
+  return v;
+}
+
+// sn, cn, dn and E at the points the inverse's Newton iteration visits. Its
+// last steps are short: there the functions come from those at the last
+// point the Jacobi runs were made for (the anchor) by the addition
+// theorems, with the Maclaurin series at the difference d, |d| < 1e-3, to
+// the working precision; a point farther off gets the Jacobi runs and
+// becomes the anchor. (The forward keeps the Jacobi runs at every step:
+// its residual takes atanh of sn, which near the poles magnifies the
+// addition theorems' last-place differences.)
+class jacobi_near {
+ public:
+  explicit jacobi_near(const complex_values &v) : v_(v) {}
+
+  math::SnCnDnIellint2 at(qv_dcomplex w) {
+    const qv_dcomplex d = minus(w, anchor_);
+    if (anchored_ && std::fmax(std::fabs(d.re), std::fabs(d.im)) < 1e-3) return near(d);
+    at_anchor_ = math::sn_cn_dn_iellint2(w, v_.agm);
+    anchor_ = w;
+    anchored_ = true;
+    return at_anchor_;
+  }
+
+ private:
+  math::SnCnDnIellint2 near(qv_dcomplex d) const {
+    const small_argument &k = v_.small;
+    const double m = v_.e2;
+    const qv_dcomplex d2 = times(d, d);
+    const qv_dcomplex s2 = times(d, horner(k.sn, 4, d2)), c2 = horner(k.cn, 4, d2),
+                      n2 = horner(k.dn, 4, d2);
+    const qv_dcomplex s1 = at_anchor_.jacobi.sn, c1 = at_anchor_.jacobi.cn,
+                      n1 = at_anchor_.jacobi.dn;
+    const qv_dcomplex s1s2 = times(s1, s2);
+    qv_dcomplex den = scaled(-m, times(s1s2, s1s2));
+    den.re += 1.0;
+    const double q = den.re * den.re + den.im * den.im;
+    const qv_dcomplex over = cx(den.re / q, -den.im / q);
+    math::SnCnDnIellint2 r;
+    r.jacobi.sn = times(plus(times(s1, times(c2, n2)), times(s2, times(c1, n1))), over);
+    r.jacobi.cn = times(minus(times(c1, c2), times(s1s2, times(n1, n2))), over);
+    r.jacobi.dn = times(minus(times(n1, n2), scaled(m, times(s1s2, times(c1, c2)))), over);
+    r.iellint2 = minus(plus(at_anchor_.iellint2, times(d, horner(k.e, 3, d2))),
+                         scaled(m, times(s1s2, r.jacobi.sn)));
+    return r;
+  }
+
+  const complex_values &v_;
+  bool anchored_ = false;
+  qv_dcomplex anchor_{};
+  math::SnCnDnIellint2 at_anchor_{};
+};
+
 // Half the Newton step is below sqrt(u) + 2u |w_new|: w_new is the solution.
 bool converged(const complex_values &v, qv_dcomplex w, qv_dcomplex w_new) {
-  return qv_dcomp_abs(qv_dcomp_sub(w_new, w)) / 2.0 < v.root_u + v.two_u * qv_dcomp_abs(w_new);
+  return modulus(minus(w_new, w)) / 2.0 < v.root_u + v.two_u * modulus(w_new);
 }
 
 // atanh(s) - e atanh(e s): the complex isometric coordinate of sn w = s.
 qv_dcomplex isometric(const complex_values &v, qv_dcomplex s) {
-  return qv_dcomp_sub(qv_dcomp_atanh(s), scaled(v.e, qv_dcomp_atanh(scaled(v.e, s))));
+  return minus(qv_dcomp_atanh(s), scaled(v.e, qv_dcomp_atanh(scaled(v.e, s))));
 }
 
 // The projected point E(w) - e2 sn w cd w, in units of the radius.
 qv_dcomplex projected(const complex_values &v, const math::SnCnDnIellint2 &at) {
   const qv_dcomplex cd = qv_dcomp_div(at.jacobi.cn, at.jacobi.dn);
-  return qv_dcomp_sub(at.iellint2, scaled(v.e2, qv_dcomp_mult(at.jacobi.sn, cd)));
+  return minus(at.iellint2, scaled(v.e2, times(at.jacobi.sn, cd)));
 }
 
 bool forward_point(const complex_values &v, const double *in, double *out) {
@@ -149,11 +242,10 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
   bool solved = false;
   for (int step = 0; step < kIterations && !solved; ++step) {
     const math::SnCnDn at = math::sn_cn_dn(w, v.agm);
-    const qv_dcomplex r = qv_dcomp_sub(isometric(v, at.sn), zeta);
+    const qv_dcomplex r = minus(isometric(v, at.sn), zeta);
     // r / G' with G' = (1 - e2) / (cn dn).
-    const qv_dcomplex step_w =
-        scaled(1.0 / v.one_minus_e2, qv_dcomp_mult(r, qv_dcomp_mult(at.cn, at.dn)));
-    const qv_dcomplex w_new = qv_dcomp_sub(w, step_w);
+    const qv_dcomplex step_w = scaled(1.0 / v.one_minus_e2, times(r, times(at.cn, at.dn)));
+    const qv_dcomplex w_new = minus(w, step_w);
     solved = converged(v, w, w_new);
     w = w_new;
   }
@@ -167,13 +259,14 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
 bool inverse_point(const complex_values &v, const double *in, double *out) {
   const qv_dcomplex target = cx((in[1] + v.m0) / v.radius, in[0] / v.radius);
   qv_dcomplex w = target;
+  jacobi_near jacobi(v);
   bool solved = false;
   for (int step = 0; step < kIterations && !solved; ++step) {
-    const math::SnCnDnIellint2 at = math::sn_cn_dn_iellint2(w, v.agm);
-    const qv_dcomplex r = qv_dcomp_sub(projected(v, at), target);
+    const math::SnCnDnIellint2 at = jacobi.at(w);
+    const qv_dcomplex r = minus(projected(v, at), target);
     // The derivative dn^2 - e2 d(sn cd)/dw is (1 - e2) / dn^2.
-    const qv_dcomplex dn2 = qv_dcomp_mult(at.jacobi.dn, at.jacobi.dn);
-    const qv_dcomplex w_new = qv_dcomp_sub(w, scaled(1.0 / v.one_minus_e2, qv_dcomp_mult(r, dn2)));
+    const qv_dcomplex dn2 = times(at.jacobi.dn, at.jacobi.dn);
+    const qv_dcomplex w_new = minus(w, scaled(1.0 / v.one_minus_e2, times(r, dn2)));
     solved = converged(v, w, w_new);
     w = w_new;
   }
