@@ -118,25 +118,60 @@ struct Staged {
   ~Staged() { HxsFree(s.workBlock); }
 };
 
-// The scratch block: the provider's, kept for the session, or one of the
-// call's own when there is no session.
+// The scratch: the stack area of the partial unions (2 maxPoints entries at
+// most) and W. With a session it is the provider's one block, kept for the
+// session, the stack area first. Without one, the call keeps W and the
+// stack area in blocks of its own, the stack area grown as the unions need
+// it rather than zero-filled at its largest on every call.
 class Scratch {
  public:
-  int acquire(int64_t bytes) {
+  int acquire(int64_t stackPoints, int64_t wPoints) {
+    limit_ = stackPoints;
     if (scratchProvider != nullptr) {
-      const int rc = scratchProvider(bytes, &block_);
-      if (rc != HX_E_FALSE) return rc == HX_OK && block_ != nullptr ? HX_OK : HX_E_NO_MEMORY;
+      void *block = nullptr;
+      const int rc = scratchProvider((stackPoints + wPoints) * int64_t{sizeof(HxSimpleIntPoint)}, &block);
+      if (rc != HX_E_FALSE) {
+        if (rc != HX_OK || block == nullptr) return HX_E_NO_MEMORY;
+        stack_ = static_cast<HxSimpleIntPoint *>(block);
+        w_ = stack_ + stackPoints;
+        capacity_ = stackPoints;
+        return HX_OK;
+      }
     }
-    if (bytes > static_cast<int64_t>(HXS_ALLOC_MAX_BYTES)) return HX_E_NO_MEMORY;
-    own_.reset(HxsMalloc(static_cast<size_t>(bytes)));
-    block_ = own_.get();
-    return block_ != nullptr ? HX_OK : HX_E_NO_MEMORY;
+    const uint64_t wBytes = static_cast<uint64_t>(std::max<int64_t>(1, wPoints)) * sizeof(HxSimpleIntPoint);
+    if (wBytes > HXS_ALLOC_MAX_BYTES) return HX_E_NO_MEMORY;
+    ownW_.reset(HxsMalloc(static_cast<size_t>(wBytes)));
+    if (ownW_ == nullptr) return HX_E_NO_MEMORY;
+    w_ = static_cast<HxSimpleIntPoint *>(ownW_.get());
+    return reserve(std::min(stackPoints, std::max(kFirstStackPoints, 16 * wPoints)));
   }
-  HxSimpleIntPoint *points() const { return static_cast<HxSimpleIntPoint *>(block_); }
+
+  // Room for n points in the stack area; the area may move.
+  int reserve(int64_t n) {
+    if (n <= capacity_) return HX_OK;
+    if (n > limit_) return HX_E_TOO_MANY_POINTS;
+    const int64_t want = std::min(limit_, std::max(n, 2 * capacity_));
+    const uint64_t bytes = static_cast<uint64_t>(want) * sizeof(HxSimpleIntPoint);
+    if (bytes > HXS_ALLOC_MAX_BYTES) return HX_E_NO_MEMORY;
+    void *grown = HxsRealloc(ownStack_.get(), static_cast<size_t>(bytes),
+                             static_cast<size_t>(capacity_) * sizeof(HxSimpleIntPoint));
+    if (grown == nullptr) return HX_E_NO_MEMORY;
+    (void)ownStack_.release();
+    ownStack_.reset(grown);
+    stack_ = static_cast<HxSimpleIntPoint *>(grown);
+    capacity_ = want;
+    return HX_OK;
+  }
+
+  HxSimpleIntPoint *stack() const { return stack_; }
+  HxSimpleIntPoint *w() const { return w_; }
 
  private:
-  void *block_ = nullptr;
-  hxs::Block<void> own_;
+  static constexpr int64_t kFirstStackPoints = 4096;
+
+  HxSimpleIntPoint *stack_ = nullptr, *w_ = nullptr;
+  int64_t capacity_ = 0, limit_ = 0;
+  hxs::Block<void> ownStack_, ownW_;
 };
 
 class Buffer {
@@ -182,8 +217,8 @@ class Buffer {
     const bool small = !large;
 
     const int64_t n = in_->numPoints;
-    if (int rc = scratch_.acquire((2 * int64_t{maxPoints_} + n) * int64_t{sizeof(HxSimpleIntPoint)})) return rc;
-    w_.points = scratch_.points() + 2 * int64_t{maxPoints_};
+    if (int rc = scratch_.acquire(2 * int64_t{maxPoints_}, n)) return rc;
+    w_.points = scratch_.w();
     w_.capacity = static_cast<int32_t>(n);
     w_.numPoints = 0;
 
@@ -241,6 +276,15 @@ class Buffer {
   };
   static constexpr int kMaxDepth = 64;
 
+  // Room for n points in the stack area; the partials follow it if it moves.
+  int stackRoom(int64_t n) {
+    const HxSimpleIntPoint *before = scratch_.stack();
+    if (int rc = scratch_.reserve(n)) return rc;
+    if (scratch_.stack() != before)
+      for (int i = 0; i < depth_; ++i) stack_[i].shape.points = scratch_.stack() + stack_[i].offset;
+    return HX_OK;
+  }
+
   int64_t stackTop() const { return depth_ == 0 ? 0 : stack_[depth_ - 1].offset + stack_[depth_ - 1].shape.numPoints; }
 
   // Unites the two partials on top of the stack. The union is written into
@@ -257,7 +301,8 @@ class Buffer {
     HxsShapeSortStoreFree(&b.shape);
     HxsShapeSortStoreFree(&out);
     if (rc != HX_OK) return rc;
-    HxSimpleIntPoint *at = scratch_.points() + a.offset;
+    if (int c = stackRoom(a.offset + out.numPoints)) return c;
+    HxSimpleIntPoint *at = scratch_.stack() + a.offset;
     std::memcpy(at, out.points, static_cast<size_t>(out.numPoints) * sizeof *at);
     a.shape = out;
     a.shape.points = at;
@@ -276,11 +321,12 @@ class Buffer {
     // down to one the outline always fits beside it.
     while (depth_ == kMaxDepth || stackTop() + n > 2 * int64_t{maxPoints_})
       if (int rc = mergeTop()) return rc;
+    if (int rc = stackRoom(stackTop() + n)) return rc;
     Partial &p = stack_[depth_];
     p.offset = stackTop();
     p.level = 0;
     p.shape = HxShape{};
-    p.shape.points = scratch_.points() + p.offset;
+    p.shape.points = scratch_.stack() + p.offset;
     p.shape.capacity = static_cast<int32_t>(n);
     std::memcpy(p.shape.points, result_->points, static_cast<size_t>(n) * sizeof *p.shape.points);
     p.shape.numPoints = result_->numPoints;
@@ -440,7 +486,8 @@ class Buffer {
         shells[i].area = -shells[i].area;
       }
     // Rebuilt in the stack area, free now, then copied back.
-    HxSimpleIntPoint *out = scratch_.points();
+    if (int rc = stackRoom(result_->numPoints)) return rc;
+    HxSimpleIntPoint *out = scratch_.stack();
     int w = 0;
     int16_t entity = HX_ENTITY_AREA;
     HxIntEnvelope env = {HXS_EMPTY_ENVELOPE_MIN, HXS_EMPTY_ENVELOPE_MIN, HXS_EMPTY_ENVELOPE_MAX,
