@@ -170,3 +170,42 @@ void BM_ShapeGenerateBufferExLine1000(benchmark::State &state) {
 BENCHMARK(BM_ShapeGenerateBufferExLine1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The distance between two 1000-vertex star polygons apart, in system units
+// (units 1), beside GEOSDistance on the same rings.
+namespace {
+
+const Run &farStar() {
+  static const Run s = [] {
+    std::mt19937_64 rng(kSeed + 1);
+    return hxtest::starRing(rng, kVertices, kCentre + 250000, kCentre + 30000, 60000, 100000);
+  }();
+  return s;
+}
+
+void BM_ShapeCalculateDistancePolygons1000(benchmark::State &state) {
+  hxtest::standinSession();
+  Case a(HX_ENTITY_AREA, star()), b(HX_ENTITY_AREA, farStar());
+  double distance = 0;
+  for (auto _ : state) {
+    if (HxShapeCalculateDistance(a.shape, b.shape, &distance, 1) != 0) state.SkipWithError("distance failed");
+    benchmark::DoNotOptimize(distance);
+  }
+  state.counters["distance"] = distance;
+}
+
+void BM_GeosDistancePolygons1000(benchmark::State &state) {
+  hxtest::GeosContext geos;
+  hxtest::GeosGeometry a = geosPolygonOf(geos.get(), star()), b = geosPolygonOf(geos.get(), farStar());
+  double distance = 0;
+  for (auto _ : state) {
+    GEOSDistance_r(geos.get(), a.get(), b.get(), &distance);
+    benchmark::DoNotOptimize(distance);
+  }
+  state.counters["distance"] = distance;
+}
+
+BENCHMARK(BM_ShapeCalculateDistancePolygons1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeosDistancePolygons1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -66,6 +66,9 @@ HX_EXPORT int HxsShapeBuffer(const HxShape *shape, double d, HxShape *result, in
    be ordered. The statuses of HxsUnionAreas; HX_E_TOO_MANY_POINTS when out
    cannot hold the union. */
 HX_EXPORT int HxsUnionBufferAreas(HxShape *a, HxShape *b, HxShape *out);
+/* The same with the unions' work blocks from the given allocator
+   (hxs_verify.h; NULL for the library's). Not exported. */
+int HxsUnionBufferAreasWith(HxShape *a, HxShape *b, HxShape *out, const struct HxsAllocator *allocator);
 
 /* Where HxsShapeBuffer takes its scratch block from; NULL (the default)
    gives every call a block of its own. Set by the call layer; not

@@ -105,6 +105,10 @@ HX_EXPORT int HxsLinearClipToArea(HxShape *area, HxShape *line, HxsClipConsumer 
    resolution) or a staging code; on a nonzero status other than the
    argument checks the result's contents are not defined. */
 HX_EXPORT int HxsUnionAreas(HxShape *a, HxShape *b, HxShape *result);
+/* The same with every work block from the given allocator (hxs_verify.h;
+   NULL for the library's), for callers that unite many times over one
+   workspace. Not exported. */
+int HxsUnionAreasWith(HxShape *a, HxShape *b, HxShape *result, const struct HxsAllocator *allocator);
 
 /* The valid area covered by shape's rings, however they cross, touch or
    overlap, written into result as HxsUnionAreas writes. The ring

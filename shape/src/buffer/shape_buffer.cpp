@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "buffer_common.hpp"
+#include "work_arena.hpp"
 #include "hx_status.h"
 #include "hxs_alloc.h"
 #include "hxs_buffer.h"
@@ -46,9 +47,11 @@ void buf_make_nullfeature(HxShape *s) {
   s->length = 0;
 }
 
-// The outline of one piece into result, verified; widened and retried when
-// it does not verify. A piece without outline leaves result empty.
-int buf_genbuffer(const HxShape *piece, double d, HxShape *result, int maxPoints, const HxsCircleTemplate *circle) {
+// The outline of one piece into result, verified (with the work blocks of
+// the given allocator); widened and retried when it does not verify. A
+// piece without outline leaves result empty.
+int buf_genbuffer(const HxShape *piece, double d, HxShape *result, int maxPoints, const HxsCircleTemplate *circle,
+                  const HxsAllocator *allocator) {
   int rc = HX_OK;
   for (int round = 0; round < kOutlineRounds; ++round, d += kWidening) {
     for (const int join : {HXS_JOIN_GAPS, HXS_JOIN_ARCS}) {
@@ -63,7 +66,7 @@ int buf_genbuffer(const HxShape *piece, double d, HxShape *result, int maxPoints
       HxsShapeSetCalcFlags(result, 0);
       buf_flush_out_feature(result);
       // Running out of memory is no outline to widen.
-      if ((rc = HxsShapeVerify(result)) == HX_OK || rc == HX_E_NO_MEMORY) return rc;
+      if ((rc = HxsShapeVerifyWith(result, allocator)) == HX_OK || rc == HX_E_NO_MEMORY) return rc;
     }
   }
   return rc;
@@ -115,25 +118,60 @@ struct Staged {
   ~Staged() { HxsFree(s.workBlock); }
 };
 
-// The scratch block: the provider's, kept for the session, or one of the
-// call's own when there is no session.
+// The scratch: the stack area of the partial unions (2 maxPoints entries at
+// most) and W. With a session it is the provider's one block, kept for the
+// session, the stack area first. Without one, the call keeps W and the
+// stack area in blocks of its own, the stack area grown as the unions need
+// it rather than zero-filled at its largest on every call.
 class Scratch {
  public:
-  int acquire(int64_t bytes) {
+  int acquire(int64_t stackPoints, int64_t wPoints) {
+    limit_ = stackPoints;
     if (scratchProvider != nullptr) {
-      const int rc = scratchProvider(bytes, &block_);
-      if (rc != HX_E_FALSE) return rc == HX_OK && block_ != nullptr ? HX_OK : HX_E_NO_MEMORY;
+      void *block = nullptr;
+      const int rc = scratchProvider((stackPoints + wPoints) * int64_t{sizeof(HxSimpleIntPoint)}, &block);
+      if (rc != HX_E_FALSE) {
+        if (rc != HX_OK || block == nullptr) return HX_E_NO_MEMORY;
+        stack_ = static_cast<HxSimpleIntPoint *>(block);
+        w_ = stack_ + stackPoints;
+        capacity_ = stackPoints;
+        return HX_OK;
+      }
     }
-    if (bytes > static_cast<int64_t>(HXS_ALLOC_MAX_BYTES)) return HX_E_NO_MEMORY;
-    own_.reset(HxsMalloc(static_cast<size_t>(bytes)));
-    block_ = own_.get();
-    return block_ != nullptr ? HX_OK : HX_E_NO_MEMORY;
+    const uint64_t wBytes = static_cast<uint64_t>(std::max<int64_t>(1, wPoints)) * sizeof(HxSimpleIntPoint);
+    if (wBytes > HXS_ALLOC_MAX_BYTES) return HX_E_NO_MEMORY;
+    ownW_.reset(HxsMalloc(static_cast<size_t>(wBytes)));
+    if (ownW_ == nullptr) return HX_E_NO_MEMORY;
+    w_ = static_cast<HxSimpleIntPoint *>(ownW_.get());
+    return reserve(std::min(stackPoints, std::max(kFirstStackPoints, 16 * wPoints)));
   }
-  HxSimpleIntPoint *points() const { return static_cast<HxSimpleIntPoint *>(block_); }
+
+  // Room for n points in the stack area; the area may move.
+  int reserve(int64_t n) {
+    if (n <= capacity_) return HX_OK;
+    if (n > limit_) return HX_E_TOO_MANY_POINTS;
+    const int64_t want = std::min(limit_, std::max(n, 2 * capacity_));
+    const uint64_t bytes = static_cast<uint64_t>(want) * sizeof(HxSimpleIntPoint);
+    if (bytes > HXS_ALLOC_MAX_BYTES) return HX_E_NO_MEMORY;
+    void *grown = HxsRealloc(ownStack_.get(), static_cast<size_t>(bytes),
+                             static_cast<size_t>(capacity_) * sizeof(HxSimpleIntPoint));
+    if (grown == nullptr) return HX_E_NO_MEMORY;
+    (void)ownStack_.release();
+    ownStack_.reset(grown);
+    stack_ = static_cast<HxSimpleIntPoint *>(grown);
+    capacity_ = want;
+    return HX_OK;
+  }
+
+  HxSimpleIntPoint *stack() const { return stack_; }
+  HxSimpleIntPoint *w() const { return w_; }
 
  private:
-  void *block_ = nullptr;
-  hxs::Block<void> own_;
+  static constexpr int64_t kFirstStackPoints = 4096;
+
+  HxSimpleIntPoint *stack_ = nullptr, *w_ = nullptr;
+  int64_t capacity_ = 0, limit_ = 0;
+  hxs::Block<void> ownStack_, ownW_;
 };
 
 class Buffer {
@@ -141,7 +179,8 @@ class Buffer {
   Buffer(const HxShape *in, HxShape *result, int maxPoints, const HxsCircleTemplate *circle)
       : in_(in), result_(result), maxPoints_(maxPoints), circle_(circle) {}
   ~Buffer() {
-    for (HxShape *s : {&u_[0], &u_[1], &w_}) HxsShapeSortStoreFree(s);
+    for (int i = 0; i < depth_; ++i) HxsShapeSortStoreFree(&stack_[i].shape);
+    HxsShapeSortStoreFree(&w_);
   }
 
   int run(double d) {
@@ -152,7 +191,7 @@ class Buffer {
     if (in_->points == nullptr && in_->numPoints > 0) return HX_E_NULL_ARGUMENT;
     if (in_->entity == HX_ENTITY_POINT) {
       if (in_->numPoints != 1) return HX_E_INVALID_ENTITY_TYPE;
-      const int rc = buf_genbuffer(in_, ad, result_, maxPoints_, circle_);
+      const int rc = buf_genbuffer(in_, ad, result_, maxPoints_, circle_, nullptr);
       if (rc == HX_OK) finishOutline();
       return rc;
     }
@@ -178,13 +217,8 @@ class Buffer {
     const bool small = !large;
 
     const int64_t n = in_->numPoints;
-    if (int rc = scratch_.acquire((2 * int64_t{maxPoints_} + n) * int64_t{sizeof(HxSimpleIntPoint)})) return rc;
-    for (int i = 0; i < 2; ++i) {
-      u_[i] = HxShape{};
-      u_[i].points = scratch_.points() + int64_t{i} * maxPoints_;
-      u_[i].capacity = maxPoints_;
-    }
-    w_.points = scratch_.points() + 2 * int64_t{maxPoints_};
+    if (int rc = scratch_.acquire(2 * int64_t{maxPoints_}, n)) return rc;
+    w_.points = scratch_.w();
     w_.capacity = static_cast<int32_t>(n);
     w_.numPoints = 0;
 
@@ -213,7 +247,7 @@ class Buffer {
     if (small && ringFlag &&
         ((w_.entity == HX_ENTITY_AREA && staged.s.numParts == 1) ||
          (w_.entity == HX_ENTITY_SIMPLE_LINE && staged.s.numShells == 1))) {
-      const int rc = buf_genbuffer(&w_, ad, result_, maxPoints_, circle_);
+      const int rc = buf_genbuffer(&w_, ad, result_, maxPoints_, circle_, nullptr);
       if (rc == HX_OK) finishOutline();
       return rc;
     }
@@ -229,32 +263,88 @@ class Buffer {
   }
 
  private:
-  HxShape *u(int k) { return &u_[k % 2]; }
+  // The outlines are united in a balanced tree rather than each into the
+  // whole running union: a stack of partial unions in the scratch's first
+  // 2 maxPoints entries, where two unions of equally many outlines merge as
+  // soon as both exist, like the carries of a binary counter. Neighbouring
+  // pieces meet first, and each point of the result takes part in about
+  // log2(k) unions instead of k. The union is the same set in any order.
+  struct Partial {
+    HxShape shape;
+    int64_t offset;  // of its points in the stack area
+    int level;       // it unites 2^level outlines or more
+  };
+  static constexpr int kMaxDepth = 64;
+
+  // Room for n points in the stack area; the partials follow it if it moves.
+  int stackRoom(int64_t n) {
+    const HxSimpleIntPoint *before = scratch_.stack();
+    if (int rc = scratch_.reserve(n)) return rc;
+    if (scratch_.stack() != before)
+      for (int i = 0; i < depth_; ++i) stack_[i].shape.points = scratch_.stack() + stack_[i].offset;
+    return HX_OK;
+  }
+
+  int64_t stackTop() const { return depth_ == 0 ? 0 : stack_[depth_ - 1].offset + stack_[depth_ - 1].shape.numPoints; }
+
+  // Unites the two partials on top of the stack. The union is written into
+  // the result's points, free between outlines, and moved down into the
+  // lower one's place. A union that would need maxPoints points does not fit.
+  int mergeTop() {
+    Partial &a = stack_[depth_ - 2], &b = stack_[depth_ - 1];
+    HxShape out{};
+    out.points = result_->points;
+    out.capacity = maxPoints_ - 1;
+    arena_.reset();
+    const int rc = HxsUnionBufferAreasWith(&a.shape, &b.shape, &out, arena_.allocator());
+    HxsShapeSortStoreFree(&a.shape);
+    HxsShapeSortStoreFree(&b.shape);
+    HxsShapeSortStoreFree(&out);
+    if (rc != HX_OK) return rc;
+    if (int c = stackRoom(a.offset + out.numPoints)) return c;
+    HxSimpleIntPoint *at = scratch_.stack() + a.offset;
+    std::memcpy(at, out.points, static_cast<size_t>(out.numPoints) * sizeof *at);
+    a.shape = out;
+    a.shape.points = at;
+    a.shape.capacity = out.numPoints;
+    a.level = std::max(a.level, b.level) + 1;
+    --depth_;
+    return HX_OK;
+  }
 
   // The running union takes the outline in result_.
   int accumulate() {
-    if (result_->numPoints <= 0) return HX_OK;  // no outline: nothing to add
-    if (k_ == 0) {
-      HxShape &c = u_[0];
-      std::memcpy(c.points, result_->points, static_cast<size_t>(result_->numPoints) * sizeof *c.points);
-      c.numPoints = result_->numPoints;
-      c.entity = result_->entity;
-      c.envelope = result_->envelope;
-      c.area = result_->area;
-      c.length = result_->length;
-      c.flags = result_->flags;
-    } else {
-      HxShape *p = u(k_ - 1), *c = u(k_);
-      if (int64_t{result_->numPoints} + p->numPoints >= maxPoints_) return HX_E_TOO_MANY_POINTS;
-      if (int rc = HxsUnionBufferAreas(result_, p, c)) return rc;
-      HxsShapeSortStoreFree(c);
-    }
+    const int64_t n = result_->numPoints;
+    if (n <= 0) return HX_OK;  // no outline: nothing to add
+    if (n >= maxPoints_) return HX_E_TOO_MANY_POINTS;
+    // Every partial holds fewer than maxPoints points, so after merging
+    // down to one the outline always fits beside it.
+    while (depth_ == kMaxDepth || stackTop() + n > 2 * int64_t{maxPoints_})
+      if (int rc = mergeTop()) return rc;
+    if (int rc = stackRoom(stackTop() + n)) return rc;
+    Partial &p = stack_[depth_];
+    p.offset = stackTop();
+    p.level = 0;
+    p.shape = HxShape{};
+    p.shape.points = scratch_.stack() + p.offset;
+    p.shape.capacity = static_cast<int32_t>(n);
+    std::memcpy(p.shape.points, result_->points, static_cast<size_t>(n) * sizeof *p.shape.points);
+    p.shape.numPoints = result_->numPoints;
+    p.shape.entity = result_->entity;
+    p.shape.envelope = result_->envelope;
+    p.shape.area = result_->area;
+    p.shape.length = result_->length;
+    p.shape.flags = result_->flags;
+    ++depth_;
     ++k_;
+    while (depth_ >= 2 && stack_[depth_ - 1].level == stack_[depth_ - 2].level)
+      if (int rc = mergeTop()) return rc;
     return HX_OK;
   }
 
   int outline(const HxShape &piece, double ad) {
-    if (int rc = buf_genbuffer(&piece, ad, result_, maxPoints_, circle_)) return rc;
+    arena_.reset();
+    if (int rc = buf_genbuffer(&piece, ad, result_, maxPoints_, circle_, arena_.allocator())) return rc;
     return accumulate();
   }
 
@@ -339,9 +429,11 @@ class Buffer {
       buf_make_nullfeature(result_);
       return HX_OK;
     }
-    // Even a single outline is taken from the accumulator: a later piece
-    // without outline may have overwritten the result's points.
-    const HxShape *u = &u_[(k_ - 1) % 2];
+    while (depth_ > 1)
+      if (int rc = mergeTop()) return rc;
+    // Even a single outline is taken from the stack: a later piece without
+    // outline may have overwritten the result's points.
+    const HxShape *u = &stack_[0].shape;
     if (u->numPoints > result_->capacity) return HX_E_TOO_MANY_POINTS;
     HxsShapeSortStoreFree(result_);
     std::memcpy(result_->points, u->points, static_cast<size_t>(u->numPoints) * sizeof *u->points);
@@ -393,8 +485,9 @@ class Buffer {
         HxsReverseShell(&shells[i]);
         shells[i].area = -shells[i].area;
       }
-    // Rebuilt in the first accumulator, free now, then copied back.
-    HxSimpleIntPoint *out = u_[0].points;
+    // Rebuilt in the stack area, free now, then copied back.
+    if (int rc = stackRoom(result_->numPoints)) return rc;
+    HxSimpleIntPoint *out = scratch_.stack();
     int w = 0;
     int16_t entity = HX_ENTITY_AREA;
     HxIntEnvelope env = {HXS_EMPTY_ENVELOPE_MIN, HXS_EMPTY_ENVELOPE_MIN, HXS_EMPTY_ENVELOPE_MAX,
@@ -435,7 +528,10 @@ class Buffer {
   int maxPoints_;
   const HxsCircleTemplate *circle_;
   Scratch scratch_;
-  HxShape u_[2]{};
+  // The work blocks of every union and outline check.
+  hxs::buffer::WorkArena arena_;
+  Partial stack_[kMaxDepth]{};
+  int depth_ = 0;
   HxShape w_{};
   int k_ = 0;
 };

@@ -20,12 +20,12 @@ bool orderingFailed(int rc) { return rc == HX_E_NODE_DEGREE || rc == HX_E_NODE_A
 
 // One attempt at resolution r: the operands scaled up and handed back
 // exactly, the union scaled back and verified.
-int unionAt(HxShape *a, HxShape *b, HxShape *temp, const hxs::ops::Resolution &r) {
+int unionAt(HxShape *a, HxShape *b, HxShape *temp, const hxs::ops::Resolution &r, const HxsAllocator *allocator) {
   int rc;
   {
     hxs::ops::ScaledOperands scaled;
     scaled.scale(a, b, r);
-    rc = HxsUnionAreas(a, b, temp);
+    rc = HxsUnionAreasWith(a, b, temp, allocator);
   }
   if (rc != HX_OK) return rc;
   hxs::ops::scaleBack(temp, r);
@@ -34,8 +34,10 @@ int unionAt(HxShape *a, HxShape *b, HxShape *temp, const hxs::ops::Resolution &r
 
 }  // namespace
 
-int HxsUnionBufferAreas(HxShape *a, HxShape *b, HxShape *out) {
-  int rc = HxsUnionAreas(a, b, out);
+int HxsUnionBufferAreas(HxShape *a, HxShape *b, HxShape *out) { return HxsUnionBufferAreasWith(a, b, out, nullptr); }
+
+int HxsUnionBufferAreasWith(HxShape *a, HxShape *b, HxShape *out, const HxsAllocator *allocator) {
+  int rc = HxsUnionAreasWith(a, b, out, allocator);
   if (!orderingFailed(rc)) return rc;
   // The origin is the envelopes' lower left corner.
   hxs::ops::Resolution r = hxs::ops::resolutionOf(a, b, true);
@@ -49,7 +51,7 @@ int HxsUnionBufferAreas(HxShape *a, HxShape *b, HxShape *out) {
   if (room > INT32_MAX) return HX_E_NO_MEMORY;
   if (int c = HxsShapeAllocate(temp.get(), static_cast<int>(room), 0, 0)) return c;
   for (; r.factor > 1; r.factor /= 2) {
-    rc = unionAt(a, b, temp.get(), r);
+    rc = unionAt(a, b, temp.get(), r, allocator);
     if (rc == HX_OK) return HxsShapeMemcpy(out, temp.get());
     if (rc == HX_E_NO_MEMORY) return rc;
   }

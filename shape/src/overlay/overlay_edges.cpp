@@ -214,9 +214,9 @@ bool allocate(HxsOverlayState &s, const Bounds &b) {
   const uint64_t pointsOffset = (rings * sizeof(HxsStagedShell) + 63) / 64 * 64;
   const uint64_t ringBytes = pointsOffset + points * sizeof(HxSimpleIntPoint);
   if (edgeBytes > HXS_ALLOC_MAX_BYTES || ringBytes > HXS_ALLOC_MAX_BYTES) return false;
-  s.edgeBlock = HxsMalloc(static_cast<size_t>(edgeBytes));
+  s.edgeBlock = s.allocate(edgeBytes);
   if (s.edgeBlock == nullptr) return false;
-  s.ringBlock = HxsMalloc(static_cast<size_t>(ringBytes));
+  s.ringBlock = s.allocate(ringBytes);
   if (s.ringBlock == nullptr) {
     s.releaseEdges();
     return false;

@@ -42,7 +42,7 @@ int ov_restage(HxsOverlayState &s) {
   const uint64_t shells = static_cast<uint64_t>(s.ringCount());
   const uint64_t bytes = align8(shells * sizeof(HxsStagedShell)) + align8(paths * sizeof(HxsMonotonePath)) +
                          groups * sizeof(HxsPathGroup) + kRestageReserve;
-  void *block = bytes <= HXS_ALLOC_MAX_BYTES ? HxsMalloc(static_cast<size_t>(bytes)) : nullptr;
+  void *block = s.allocate(bytes);
   if (block == nullptr) return HX_E_NO_MEMORY;
   // The parser writes paths and groups after the shell records, so the
   // ring records move into the new block with them.
@@ -60,7 +60,7 @@ int ov_restage(HxsOverlayState &s) {
   s.restaged.numShells = static_cast<int32_t>(shells);
   for (int32_t i = 0; i < s.restaged.numShells; ++i) copy[i].ordinal = i;
   if (int rc = HxsParsePaths(&s.restaged, nullptr)) {
-    HxsFree(block);
+    s.release(block);
     s.restaged = HxsStagedShape{};
     return rc;
   }
@@ -73,7 +73,7 @@ int ov_restage(HxsOverlayState &s) {
 int ov_stage_shells_only(HxsOverlayState &s) {
   const bool two = s.mode != Mode::OneShape;
   const int64_t n = (s.stagedA.shellsEnd - s.stagedA.shellsBegin) + (two ? s.stagedB.shellsEnd - s.stagedB.shellsBegin : 0);
-  s.ringBlock = HxsCalloc(static_cast<size_t>(std::max<int64_t>(1, n)), sizeof(HxsStagedShell));
+  s.ringBlock = s.allocate(static_cast<uint64_t>(std::max<int64_t>(1, n)) * sizeof(HxsStagedShell));
   if (s.ringBlock == nullptr) return HX_E_NO_MEMORY;
   s.rings = s.ringsEnd = static_cast<HxsStagedShell *>(s.ringBlock);
   s.ringsCap = s.rings + n;

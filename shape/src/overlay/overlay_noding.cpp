@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "../kernel/verify_block.hpp"
 #include "overlay_state.hpp"
 
 namespace hxs::overlay {
@@ -34,8 +35,10 @@ bool growRecords(HxsOverlayState &s) {
   size_t bytes;
   if (!hxs::blockBytes(cap, sizeof(HxsOverlayIntersection), &bytes) || bytes > HXS_ALLOC_MAX_BYTES - s.recordsOffset)
     return false;
-  void *grown = HxsRealloc(s.work, s.recordsOffset + bytes, 0);
+  void *grown = s.allocate(s.recordsOffset + bytes);
   if (grown == nullptr) return false;
+  std::memcpy(grown, s.work, s.recordsOffset + used * sizeof(HxsOverlayIntersection));
+  s.release(s.work);
   // The records point into A and B, never into the block, so it may move.
   const ptrdiff_t flagsBOffset = s.flagsB - s.flagsA;
   s.work = grown;
@@ -185,21 +188,33 @@ void labelRings(HxsOverlayState &s) {
 
 }  // namespace
 
+void *HxsOverlayState::allocate(uint64_t bytes) const {
+  if (bytes > HXS_ALLOC_MAX_BYTES) return nullptr;
+  const HxsAllocator *a = hxs::verify::orDefault(allocator);
+  return a->allocate(a->context, static_cast<size_t>(bytes));
+}
+
+void HxsOverlayState::release(void *block) const {
+  if (block == nullptr) return;
+  const HxsAllocator *a = hxs::verify::orDefault(allocator);
+  a->release(a->context, block);
+}
+
 void HxsOverlayState::releaseNoding() {
-  HxsFree(work);
+  release(work);
   work = nullptr;
   flagsA = flagsB = nullptr;
   records = recordsEnd = recordsCap = nullptr;
 }
 
 void HxsOverlayState::releaseStaged() {
-  HxsFree(stagedA.workBlock);
-  HxsFree(stagedB.workBlock);
+  release(stagedA.workBlock);
+  release(stagedB.workBlock);
   stagedA.workBlock = stagedB.workBlock = nullptr;
 }
 
 void HxsOverlayState::releaseEdges() {
-  HxsFree(edgeBlock);
+  release(edgeBlock);
   edgeBlock = nullptr;
   edges = edgesEnd = edgesCap = nullptr;
   split = splitEnd = splitCap = nullptr;
@@ -209,16 +224,16 @@ HxsOverlayState::~HxsOverlayState() {
   releaseNoding();
   releaseStaged();
   releaseEdges();
-  HxsFree(ringBlock);
-  HxsFree(restaged.workBlock);
+  release(ringBlock);
+  release(restaged.workBlock);
 }
 
 int ov_stage_and_compare(HxsOverlayState &s) {
   s.found = 0;
   const bool two = s.mode != Mode::OneShape;
-  if (int rc = HxsStageShape(&s.stagedA, nullptr)) return rc;
+  if (int rc = HxsStageShapeWith(&s.stagedA, nullptr, s.allocator)) return rc;
   if (two) {
-    if (int rc = HxsStageShape(&s.stagedB, nullptr)) {
+    if (int rc = HxsStageShapeWith(&s.stagedB, nullptr, s.allocator)) {
       s.releaseStaged();
       return rc;
     }
@@ -228,7 +243,7 @@ int ov_stage_and_compare(HxsOverlayState &s) {
   const uint64_t cap = std::max<uint64_t>(1, std::min(kRecordsPerPoint * (na + nb), kInitialRecordsCap));
   const uint64_t offset = (na + nb + kRecordsAlign - 1) / kRecordsAlign * kRecordsAlign;
   const uint64_t bytes = offset + cap * sizeof(HxsOverlayIntersection);
-  void *block = bytes <= HXS_ALLOC_MAX_BYTES ? HxsMalloc(static_cast<size_t>(bytes)) : nullptr;
+  void *block = s.allocate(bytes);
   if (block == nullptr) {
     s.releaseStaged();
     return HX_E_NO_MEMORY;

@@ -14,6 +14,7 @@
 #include "hxs_alloc.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
+#include "hxs_verify.h"
 
 namespace hxs::overlay {
 
@@ -70,12 +71,14 @@ struct HxsOverlayEdge {
 };
 
 struct HxsOverlayState {
-  explicit HxsOverlayState(Mode m) : mode(m) {}
+  explicit HxsOverlayState(Mode m, const HxsAllocator *a = nullptr) : mode(m), allocator(a) {}
   ~HxsOverlayState();
   HxsOverlayState(const HxsOverlayState &) = delete;
   HxsOverlayState &operator=(const HxsOverlayState &) = delete;
 
   Mode mode;
+  // Where every block of the state comes from; null for the library's.
+  const HxsAllocator *allocator;
   int32_t found = 0;  // 1 when some ring must be cut into edges
 
   // Noding: both flag arrays and the records in one block that grows.
@@ -108,6 +111,9 @@ struct HxsOverlayState {
   // Traced rings dissolved as slivers, over all passes.
   int64_t dissolved = 0;
 
+  // A zero-filled block of the state's allocator, or null; and its release.
+  void *allocate(uint64_t bytes) const;
+  void release(void *block) const;
   void releaseNoding();
   void releaseStaged();
   void releaseEdges();

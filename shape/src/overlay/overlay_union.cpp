@@ -292,13 +292,15 @@ int ov_union_solve(HxShape *result, HxsOverlayState &s) {
 
 }  // namespace hxs::overlay
 
-int HxsUnionAreas(HxShape *a, HxShape *b, HxShape *result) {
+int HxsUnionAreas(HxShape *a, HxShape *b, HxShape *result) { return HxsUnionAreasWith(a, b, result, nullptr); }
+
+int HxsUnionAreasWith(HxShape *a, HxShape *b, HxShape *result, const HxsAllocator *allocator) {
   if (a == nullptr || b == nullptr || result == nullptr || a->points == nullptr || b->points == nullptr ||
       result->points == nullptr)
     return HX_E_NULL_ARGUMENT;
   if (!(a->entity & HX_ENTITY_AREA) || !(b->entity & HX_ENTITY_AREA)) return HX_E_INVALID_ENTITY_TYPE;
   if (hxs::overlay::envelopesApart(a, b)) return hxs::overlay::writeApart(a, b, result);
-  hxs::overlay::HxsOverlayState s(hxs::overlay::Mode::Union);
+  hxs::overlay::HxsOverlayState s(hxs::overlay::Mode::Union, allocator);
   s.stagedA.shape = a;
   s.stagedB.shape = b;
   return hxs::overlay::unite(s, result);

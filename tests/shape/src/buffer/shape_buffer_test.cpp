@@ -15,6 +15,7 @@
 #include "hxs_verify.h"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
+#include "shape/src/buffer/work_arena.hpp"
 #include "server/sql3/oracle/mox_call.h"
 
 namespace {
@@ -301,6 +302,58 @@ TEST_F(SessionScratch, FaultSweepLeavesOnlyTheScratch) {
       EXPECT_EQ(context.scratch.ptr == nullptr, context.scratch.capacity == 0);
       ASSERT_LT(nth, 2000);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A line going back and forth, each segment turned against the one before,
+// so that every segment is a piece of its own and all their bands overlap.
+Points backAndForth(int segments) {
+  Points p = {{10000, 10000}};
+  for (int i = 1; i <= segments; ++i) p.push_back({i % 2 ? 40000 : 10000, 10000 + 300 * ((i + 1) / 2) - 100 * (i / 2)});
+  return p;
+}
+
+TEST_F(ShapeBuffer, ManyOverlappingPiecesUniteIntoOneBand) {
+  // 64 pieces united in a tree: the band of the whole line, one ring, the
+  // zigzag's extent widened by the reach on every side (to a unit: the
+  // circle's points are rounded to the grid).
+  const int segments = 64;
+  ASSERT_EQ(buffer(HX_ENTITY_LINE, backAndForth(segments), 1000), 0);
+  EXPECT_EQ(out()->entity, HX_ENTITY_AREA);
+  EXPECT_EQ(parts(), 1);
+  const HxIntEnvelope &e = out()->envelope;
+  const int64_t top = 10000 + 300 * 32 - 100 * 31;  // the 63rd point
+  EXPECT_NEAR(e.xmin, 9000, 1);
+  EXPECT_NEAR(e.xmax, 41000, 1);
+  EXPECT_NEAR(e.ymin, 9000, 1);
+  EXPECT_NEAR(e.ymax, top + 1000, 1);
+}
+
+TEST_F(ShapeBuffer, UnionsInTheArenaAllocateOnlyWhileItGrows) {
+  const Points a = {{10000, 10000}, {30000, 10000}, {30000, 30000}, {10000, 30000}, {10000, 10000}};
+  const Points b = {{20000, 20000}, {40000, 20000}, {40000, 40000}, {20000, 40000}, {20000, 20000}};
+  LiveShape sa(HX_ENTITY_AREA, a), sb(HX_ENTITY_AREA, b);
+  ASSERT_EQ(HxsShapeVerify(sa.get()), 0);
+  ASSERT_EQ(HxsShapeVerify(sb.get()), 0);
+  HxSimpleIntPoint points[64];
+  hxs::buffer::WorkArena arena;
+  for (int round = 0; round < 4; ++round) {
+    HxShape out{};
+    out.points = points;
+    out.capacity = 64;
+    arena.reset();
+    const long long before = calls(HXP_SVC_MEMORY_ALLOC);
+    ASSERT_EQ(HxsUnionBufferAreasWith(sa.get(), sb.get(), &out, arena.allocator()), 0);
+    // The first round finds the need, the second grows the kept block.
+    if (round >= 2) {
+      EXPECT_EQ(calls(HXP_SVC_MEMORY_ALLOC) - before, 0) << "round " << round;
+    }
+    EXPECT_EQ(out.numPoints, 9);
+    EXPECT_EQ(out.area, 700000000.0);
   }
 }
 
