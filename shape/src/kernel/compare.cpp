@@ -447,7 +447,9 @@ struct GroupPairWork {
   SegmentSlots byX, byY;
 };
 
-int walkGroups(const Walk &w, const HxsPathGroup &ga, const HxsPathGroup &gb, GroupPairWork &work) {
+// Kept out of line so that the group scan that calls it stays small.
+__attribute__((noinline)) int walkGroups(const Walk &w, const HxsPathGroup &ga, const HxsPathGroup &gb,
+                                         GroupPairWork &work) {
   const HxShape *sb = w.pair->stagedB->shape;
   // Two paths whose boxes meet do so inside the overlap of their groups'
   // boxes, so only paths that reach it are paired.
@@ -485,11 +487,16 @@ int walkGroups(const Walk &w, const HxsPathGroup &ga, const HxsPathGroup &gb, Gr
 int walkShells(const Walk &w) {
   const HxsStagedShell *shellA = w.pair->shellA;
   const HxsStagedShell *shellB = w.pair->shellB;
+  // Held in registers for the scan over B's groups, which most group
+  // pairs leave at the box test.
+  const HxsPathGroup *const groupsB = shellB->groupsBegin, *const groupsEndB = shellB->groupsEnd;
+  const HxIntEnvelope envelopeB = shellB->envelope;
   GroupPairWork work;
   for (const HxsPathGroup *ga = shellA->groupsBegin; ga != shellA->groupsEnd; ++ga) {
-    if (!boxesMeet(ga->box, shellB->envelope)) continue;
-    for (const HxsPathGroup *gb = shellB->groupsBegin; gb != shellB->groupsEnd; ++gb) {
-      if (!boxesMeet(gb->box, ga->box)) continue;
+    const HxIntEnvelope boxA = ga->box;
+    if (!boxesMeet(boxA, envelopeB)) continue;
+    for (const HxsPathGroup *gb = groupsB; gb != groupsEndB; ++gb) {
+      if (!boxesMeet(gb->box, boxA)) continue;
       if (int rc = walkGroups(w, *ga, *gb, work)) return rc;
     }
   }
