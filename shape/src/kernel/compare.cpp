@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "boxes.hpp"
 #include "hx_status.h"
@@ -84,6 +85,15 @@ Axis sweepAxis(const HxsMonotonePath &a, const HxsMonotonePath &b, const HxShape
   return sa->z != nullptr && sb->z != nullptr ? Axis::Z : Axis::X;
 }
 
+// Whether a path read in ascending order of the axis runs against storage.
+bool reversedOn(Axis axis, const HxsMonotonePath &p, const HxShape *shape) {
+  switch (axis) {
+    case Axis::X: return p.last->x < p.first->x;
+    case Axis::Y: return p.last->y < p.first->y;
+    default: return shape->z[p.last - shape->points] < shape->z[p.first - shape->points];
+  }
+}
+
 // Every segment pair of the two paths whose sweep ranges meet (closed) and
 // whose boxes meet goes to the callback, A's segments in ascending order.
 template <class ValueA, class ValueB>
@@ -119,16 +129,23 @@ void segmentBoxes(const HxsMonotonePath &p, HxIntEnvelope *out) {
 
 // Short paths: every segment pair is tested, which costs less than setting
 // up the merge. The tests of one segment of A gather into a mask before any
-// callback, so no branch hangs on an outcome that nothing predicts.
-inline __attribute__((always_inline)) int walkShort(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope *boxesA, const HxsMonotonePath &pb,
-              const HxIntEnvelope *boxesB) {
+// callback, so no branch hangs on an outcome that nothing predicts. Both
+// paths are read in ascending order of the axis, as the merge reads them.
+inline __attribute__((always_inline)) int walkShort(const Walk &w, Axis axis, const HxsMonotonePath &pa,
+                                                    const HxIntEnvelope *boxesA, const HxsMonotonePath &pb,
+                                                    const HxIntEnvelope *boxesB) {
   const int64_t na = pa.last - pa.first, nb = pb.last - pb.first;
-  for (int64_t i = 0; i < na; ++i) {
+  const bool revA = reversedOn(axis, pa, w.pair->stagedA->shape);
+  const bool revB = reversedOn(axis, pb, w.pair->stagedB->shape);
+  for (int64_t t = 0; t < na; ++t) {
+    const int64_t i = revA ? na - 1 - t : t;
     uint32_t mask = 0;
     for (int64_t j = 0; j < nb; ++j) mask |= static_cast<uint32_t>(boxesMeet(boxesA[i], boxesB[j])) << j;
-    for (; mask != 0; mask &= mask - 1) {
+    while (mask != 0) {
+      const int j = revB ? 31 - __builtin_clz(mask) : __builtin_ctz(mask);
+      mask &= ~(uint32_t{1} << j);
       w.pair->segA = pa.first + i;
-      w.pair->segB = pb.first + __builtin_ctz(mask);
+      w.pair->segB = pb.first + j;
       if (int rc = w.callback(w.pair)) return rc;
     }
   }
@@ -151,7 +168,7 @@ int walkPaths(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &p
     HxIntEnvelope boxesA[kShortWalk], boxesB[kShortWalk];
     segmentBoxes(pa, boxesA);
     segmentBoxes(pb, boxesB);
-    return walkShort(w, pa, boxesA, pb, boxesB);
+    return walkShort(w, axis, pa, boxesA, pb, boxesB);
   }
   switch (axis) {
     case Axis::X: return merge(w, Sweep(pa, XOf{}), Sweep(pb, XOf{}));
@@ -164,16 +181,77 @@ HxIntEnvelope overlap(const HxIntEnvelope &a, const HxIntEnvelope &b) {
   return {std::max(a.xmin, b.xmin), std::max(a.ymin, b.ymin), std::min(a.xmax, b.xmax), std::min(a.ymax, b.ymax)};
 }
 
-// The paths of one group that reach the overlap with the other group, with
-// their boxes by field, so that one path is tested against all of them
-// without a branch per test. The fields hold one slot more than a group's
-// paths, so that the tests run in whole vectors of four.
+// A box that meets no box.
+constexpr HxIntEnvelope kNowhere{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+
+// Boxes by field, so that one box is tested against all of them without a
+// branch per test; the tests run four at a time where the processor has
+// AVX2. The fields hold whole vectors of four; the owners fill the slots
+// past their last box up to the vector's end with a box that meets nothing.
+template <int Slots>
+struct BoxFields {
+  static_assert(Slots % 4 == 0 && Slots <= 64);
+  alignas(32) int64_t xmin[Slots], ymin[Slots], xmax[Slots], ymax[Slots];
+
+  void put(int k, const HxIntEnvelope &box) {
+    xmin[k] = box.xmin;
+    ymin[k] = box.ymin;
+    xmax[k] = box.xmax;
+    ymax[k] = box.ymax;
+  }
+  // Bit k set when box k of the first n meets the box.
+  uint64_t meeting(const HxIntEnvelope &box, int n, bool wide) const {
+    const uint64_t used = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+    return (wide ? meetingWide(box, n) : meetingPlain(box, n)) & used;
+  }
+
+ private:
+  uint64_t meetingPlain(const HxIntEnvelope &box, int n) const {
+    uint64_t mask = 0;
+    for (int k = 0; k < n; ++k) {
+      const bool meets = (box.xmax >= xmin[k]) & (box.ymax >= ymin[k]) & (xmax[k] >= box.xmin) & (ymax[k] >= box.ymin);
+      mask |= static_cast<uint64_t>(meets) << k;
+    }
+    return mask;
+  }
+  __attribute__((target("avx2"))) uint64_t meetingWide(const HxIntEnvelope &box, int n) const {
+    const __m256i bxmin = _mm256_set1_epi64x(box.xmin), bymin = _mm256_set1_epi64x(box.ymin);
+    const __m256i bxmax = _mm256_set1_epi64x(box.xmax), bymax = _mm256_set1_epi64x(box.ymax);
+    uint64_t mask = 0;
+    for (int k = 0; k < n; k += 4) {
+      const __m256i x0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(xmin + k));
+      const __m256i y0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(ymin + k));
+      const __m256i x1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(xmax + k));
+      const __m256i y1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(ymax + k));
+      // Apart when one box lies wholly beyond the other on an axis.
+      const __m256i apart = _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi64(x0, bxmax), _mm256_cmpgt_epi64(y0, bymax)),
+                                            _mm256_or_si256(_mm256_cmpgt_epi64(bxmin, x1), _mm256_cmpgt_epi64(bymin, y1)));
+      mask |= static_cast<uint64_t>(~_mm256_movemask_pd(_mm256_castsi256_pd(apart)) & 0xF) << k;
+    }
+    return mask;
+  }
+};
+
+// A path of one segment that is not merged by height: its box is its
+// segment's, so a pair of two such paths whose boxes meet goes straight to
+// the callback.
+bool plainSegment(const HxsMonotonePath &p, const HxShape *shape) {
+  return p.last - p.first == 1 && !(degenerateClass(p.dirClass) && shape->z != nullptr);
+}
+
+// The paths of one group that reach the overlap with the other group, in
+// the group's order, with their boxes.
 struct Candidates {
-  static constexpr int kSlots = HXS_GROUP_PATHS + 1;
   const HxsMonotonePath *path[HXS_GROUP_PATHS];
-  alignas(32) int64_t xmin[kSlots] = {}, ymin[kSlots] = {}, xmax[kSlots] = {}, ymax[kSlots] = {};
+  BoxFields<HXS_GROUP_PATHS + 1> boxes;
   uint32_t plain = 0;  // bit k set when candidate k is a plain segment
   int n = 0;
+  // Slots the segment layout below needs: one per segment of a short
+  // candidate, one for a long one.
+  int slots = 0;
+  // The candidate index of each path of the group, -1 for a path that is
+  // none; for a group paired with itself.
+  int8_t indexOf[HXS_GROUP_PATHS];
   // The segment boxes of short candidates, made the first time a path of
   // the other group meets one and kept for the others: candidate k's from
   // segs[segAt[k]] once made; kUnmade before, kLong for a long path or one
@@ -187,7 +265,9 @@ struct Candidates {
   void clear() {
     n = 0;
     plain = 0;
+    slots = 0;
     used = 0;
+    std::fill(std::begin(indexOf), std::end(indexOf), int8_t{-1});
   }
   // Candidate k's segment boxes, or NULL when it has none kept.
   const HxIntEnvelope *segmentBoxesOf(int k) {
@@ -204,107 +284,220 @@ struct Candidates {
     }
     return segAt[k] >= 0 ? segs + segAt[k] : nullptr;
   }
-  void add(const HxsMonotonePath *p, const HxIntEnvelope &box, bool plainSegment) {
+  void add(const HxsMonotonePath *p, int inGroup, const HxIntEnvelope &box, bool plainSegment) {
     segAt[n] = kUnmade;
     path[n] = p;
-    xmin[n] = box.xmin;
-    ymin[n] = box.ymin;
-    xmax[n] = box.xmax;
-    ymax[n] = box.ymax;
+    indexOf[inGroup] = static_cast<int8_t>(n);
+    boxes.put(n, box);
     plain |= static_cast<uint32_t>(plainSegment) << n;
+    const int64_t segments = p->last - p->first;
+    slots += segments > kShortWalk ? 1 : static_cast<int>(segments);
     ++n;
   }
-  // Bit k set when candidate k's box meets the box.
-  uint32_t meeting(const HxIntEnvelope &box) const {
-    uint32_t mask = 0;
-    for (int k = 0; k < n; ++k) {
-      const bool meets = (box.xmax >= xmin[k]) & (box.ymax >= ymin[k]) & (xmax[k] >= box.xmin) & (ymax[k] >= box.ymin);
-      mask |= static_cast<uint32_t>(meets) << k;
-    }
-    return mask;
-  }
-  // The same, four candidates per step; slots past n hold stale values,
-  // whose bits are cut off.
-  __attribute__((target("avx2"))) uint32_t meetingWide(const HxIntEnvelope &box) const {
-    const __m256i bxmin = _mm256_set1_epi64x(box.xmin), bymin = _mm256_set1_epi64x(box.ymin);
-    const __m256i bxmax = _mm256_set1_epi64x(box.xmax), bymax = _mm256_set1_epi64x(box.ymax);
-    uint32_t mask = 0;
-    for (int k = 0; k < n; k += 4) {
-      const __m256i x0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(xmin + k));
-      const __m256i y0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(ymin + k));
-      const __m256i x1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(xmax + k));
-      const __m256i y1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(ymax + k));
-      // Apart when one box lies wholly beyond the other on an axis.
-      const __m256i apart = _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi64(x0, bxmax), _mm256_cmpgt_epi64(y0, bymax)),
-                                            _mm256_or_si256(_mm256_cmpgt_epi64(bxmin, x1), _mm256_cmpgt_epi64(bymin, y1)));
-      mask |= (~static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(apart))) & 0xFu) << k;
-    }
-    return mask & ((uint32_t{1} << n) - 1);
+  // Boxes that meet nothing fill the last vector.
+  void pad() {
+    for (int k = n; k % 4 != 0; ++k) boxes.put(k, kNowhere);
   }
 };
 
-// A path of one segment that is not merged by height: its box is its
-// segment's, so a pair of two such paths whose boxes meet goes straight to
-// the callback.
-bool plainSegment(const HxsMonotonePath &p, const HxShape *shape) {
-  return p.last - p.first == 1 && !(degenerateClass(p.dirClass) && shape->z != nullptr);
+// The segments of a group pair's candidates, one slot each: a candidate's
+// run of slots in ascending order of one sweep axis, runs in candidate
+// order. A long candidate takes one slot with its path's box and is merged.
+// Testing a segment of A against every slot at once gives a mask whose bits
+// come in the walk's order.
+struct SegmentSlots {
+  static constexpr int kSlots = 64;
+  BoxFields<kSlots> boxes;
+  HxSimpleIntPoint *segment[kSlots];  // storage-order first point of the slot's segment
+  int8_t owner[kSlots];               // the slot's candidate
+  uint64_t run[HXS_GROUP_PATHS];      // slots of candidate k
+  uint64_t merged = 0;                // slots that stand for a long candidate
+  int n = 0;
+  bool made = false;
+
+  void make(const Candidates &c, Axis axis) {
+    n = 0;
+    merged = 0;
+    for (int k = 0; k < c.n; ++k) {
+      const HxsMonotonePath &p = *c.path[k];
+      const int64_t segments = p.last - p.first;
+      const int from = n;
+      if (segments > kShortWalk) {
+        merged |= uint64_t{1} << n;
+        take(n, k, pathBox(p), nullptr);
+      } else {
+        // Ascending on the axis; the caller sweeps by x or y only.
+        const bool reversed = axis == Axis::X ? p.last->x < p.first->x : p.last->y < p.first->y;
+        for (int64_t t = 0; t < segments; ++t) {
+          HxSimpleIntPoint *s = reversed ? p.last - 1 - t : p.first + t;
+          take(n, k, segmentBox(s), s);
+        }
+      }
+      const int len = n - from;
+      run[k] = (len == 64 ? ~uint64_t{0} : (uint64_t{1} << len) - 1) << from;
+    }
+    for (int k = n; k % 4 != 0; ++k) boxes.put(k, kNowhere);
+    made = true;
+  }
+
+ private:
+  void take(int &at, int k, const HxIntEnvelope &box, HxSimpleIntPoint *s) {
+    boxes.put(at, box);
+    segment[at] = s;
+    owner[at] = static_cast<int8_t>(k);
+    ++at;
+  }
+};
+
+// A segment path of A of at most this many segments is tested segment by
+// segment against the slots.
+constexpr int64_t kSlottedA = 16;
+
+// The pairs of path A with the candidates whose slots meet its segments:
+// candidates in order, and for each A's segments and the candidate's in
+// ascending order of the axis. `self` holds the slots of A itself.
+int walkSlotted(const Walk &w, const HxsMonotonePath &pa, Axis axis, const SegmentSlots &slots,
+                const Candidates &candidates, uint64_t self) {
+  HxsSegmentPair *pair = w.pair;
+  const int64_t na = pa.last - pa.first;
+  if (na == 1) {
+    for (uint64_t m = slots.boxes.meeting(segmentBox(pa.first), slots.n, w.wide) & ~self; m != 0; m &= m - 1) {
+      const int s = __builtin_ctzll(m);
+      if (slots.merged >> s & 1) {
+        if (int rc = walkPaths(w, pa, *candidates.path[slots.owner[s]])) return rc;
+        continue;
+      }
+      pair->segA = pa.first;
+      pair->segB = slots.segment[s];
+      if (int rc = w.callback(pair)) return rc;
+    }
+    return 0;
+  }
+  const bool reversed = reversedOn(axis, pa, pair->stagedA->shape);
+  HxSimpleIntPoint *segA[kSlottedA];
+  uint64_t meets[kSlottedA];
+  uint64_t any = 0;
+  for (int64_t t = 0; t < na; ++t) {
+    segA[t] = reversed ? pa.last - 1 - t : pa.first + t;
+    meets[t] = slots.boxes.meeting(segmentBox(segA[t]), slots.n, w.wide) & ~self;
+    any |= meets[t];
+  }
+  while (any != 0) {
+    const int s = __builtin_ctzll(any);
+    const int k = slots.owner[s];
+    const uint64_t run = slots.run[k];
+    any &= ~run;
+    if (slots.merged >> s & 1) {
+      if (int rc = walkPaths(w, pa, *candidates.path[k])) return rc;
+      continue;
+    }
+    for (int64_t t = 0; t < na; ++t) {
+      for (uint64_t m = meets[t] & run; m != 0; m &= m - 1) {
+        pair->segA = segA[t];
+        pair->segB = slots.segment[__builtin_ctzll(m)];
+        if (int rc = w.callback(pair)) return rc;
+      }
+    }
+  }
+  return 0;
+}
+
+// Path A against the candidates whose boxes meet its box, one path pair at
+// a time: for A paths that are long, stand still in plan, or meet a group
+// pair too large for the slots.
+int walkByPath(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &boxA, Candidates &candidates) {
+  HxsSegmentPair *pair = w.pair;
+  const HxShape *sa = pair->stagedA->shape;
+  const HxShape *sb = pair->stagedB->shape;
+  const uint32_t plain = plainSegment(pa, sa) ? candidates.plain : 0;
+  const uint32_t meets = static_cast<uint32_t>(candidates.boxes.meeting(boxA, candidates.n, w.wide));
+  const int64_t na = pa.last - pa.first;
+  // Paths merged by height take the general walk.
+  const bool byHeight = degenerateClass(pa.dirClass) && sa->z != nullptr && sb->z != nullptr;
+  HxIntEnvelope boxesA[kShortWalk];
+  bool boxedA = false;
+  for (uint32_t mask = meets; mask != 0; mask &= mask - 1) {
+    const int k = __builtin_ctz(mask);
+    const HxsMonotonePath *pb = candidates.path[k];
+    if (pb == &pa) continue;
+    if (plain >> k & 1) {
+      pair->segA = pa.first;
+      pair->segB = pb->first;
+      if (int rc = w.callback(pair)) return rc;
+      continue;
+    }
+    const int64_t nb = pb->last - pb->first;
+    const HxIntEnvelope *boxesB = nullptr;
+    if (na * nb <= kShortWalk && !(byHeight && degenerateClass(pb->dirClass))) boxesB = candidates.segmentBoxesOf(k);
+    if (boxesB != nullptr) {
+      if (!boxedA) segmentBoxes(pa, boxesA);
+      boxedA = true;
+      if (int rc = walkShort(w, sweepAxis(pa, *pb, sa, sb), pa, boxesA, *pb, boxesB)) return rc;
+    } else if (int rc = walkPaths(w, pa, *pb)) {
+      return rc;
+    }
+  }
+  return 0;
+}
+
+// The walk's working records for one shell pair, made once and reused for
+// every group pair.
+struct GroupPairWork {
+  Candidates candidates;
+  SegmentSlots byX, byY;
+};
+
+// Kept out of line so that the group scan that calls it stays small.
+__attribute__((noinline)) int walkGroups(const Walk &w, const HxsPathGroup &ga, const HxsPathGroup &gb,
+                                         GroupPairWork &work) {
+  const HxShape *sb = w.pair->stagedB->shape;
+  // Two paths whose boxes meet do so inside the overlap of their groups'
+  // boxes, so only paths that reach it are paired.
+  const HxIntEnvelope shared = overlap(ga.box, gb.box);
+  Candidates &candidates = work.candidates;
+  candidates.clear();
+  for (const HxsMonotonePath *pb = gb.first; pb != gb.end; ++pb) {
+    if (!w.degenerate && degenerateClass(pb->dirClass)) continue;
+    const HxIntEnvelope box = pathBox(*pb);
+    if (boxesMeet(box, shared)) candidates.add(pb, static_cast<int>(pb - gb.first), box, plainSegment(*pb, sb));
+  }
+  if (candidates.n == 0) return 0;
+  candidates.pad();
+  const bool slotted = candidates.slots <= SegmentSlots::kSlots;
+  work.byX.made = work.byY.made = false;
+  for (const HxsMonotonePath *pa = ga.first; pa != ga.end; ++pa) {
+    if (!w.degenerate && degenerateClass(pa->dirClass)) continue;
+    const HxIntEnvelope boxA = pathBox(*pa);
+    if (!boxesMeet(boxA, shared)) continue;
+    if (!slotted || degenerateClass(pa->dirClass) || pa->last - pa->first > kSlottedA) {
+      if (int rc = walkByPath(w, *pa, boxA, candidates)) return rc;
+      continue;
+    }
+    // Classes 0 and 2 sweep by x, 1 and 3 by y.
+    const Axis axis = pa->dirClass % 2 == 0 ? Axis::X : Axis::Y;
+    SegmentSlots &slots = axis == Axis::X ? work.byX : work.byY;
+    if (!slots.made) slots.make(candidates, axis);
+    // A group paired with itself: A's own slots are left out.
+    const int self = &ga == &gb ? candidates.indexOf[pa - ga.first] : -1;
+    if (int rc = walkSlotted(w, *pa, axis, slots, candidates, self >= 0 ? slots.run[self] : 0)) return rc;
+  }
+  return 0;
 }
 
 int walkShells(const Walk &w) {
-  HxsSegmentPair *pair = w.pair;
-  const HxsStagedShell *shellA = pair->shellA;
-  const HxsStagedShell *shellB = pair->shellB;
-  const HxShape *sa = pair->stagedA->shape;
-  const HxShape *sb = pair->stagedB->shape;
-  Candidates candidates;
+  const HxsStagedShell *shellA = w.pair->shellA;
+  const HxsStagedShell *shellB = w.pair->shellB;
+  // Held in registers for the scan over B's groups, which most group
+  // pairs leave at the box test.
+  const HxsPathGroup *const groupsB = shellB->groupsBegin, *const groupsEndB = shellB->groupsEnd;
+  const HxIntEnvelope envelopeB = shellB->envelope;
+  GroupPairWork work;
   for (const HxsPathGroup *ga = shellA->groupsBegin; ga != shellA->groupsEnd; ++ga) {
-    if (!boxesMeet(ga->box, shellB->envelope)) continue;
-    for (const HxsPathGroup *gb = shellB->groupsBegin; gb != shellB->groupsEnd; ++gb) {
-      if (!boxesMeet(gb->box, ga->box)) continue;
-      // Two paths whose boxes meet do so inside the overlap of their groups'
-      // boxes, so only paths that reach it are paired.
-      const HxIntEnvelope shared = overlap(ga->box, gb->box);
-      candidates.clear();
-      for (const HxsMonotonePath *pb = gb->first; pb != gb->end; ++pb) {
-        if (!w.degenerate && degenerateClass(pb->dirClass)) continue;
-        const HxIntEnvelope box = pathBox(*pb);
-        if (boxesMeet(box, shared)) candidates.add(pb, box, plainSegment(*pb, sb));
-      }
-      if (candidates.n == 0) continue;
-      for (const HxsMonotonePath *pa = ga->first; pa != ga->end; ++pa) {
-        if (!w.degenerate && degenerateClass(pa->dirClass)) continue;
-        const HxIntEnvelope boxA = pathBox(*pa);
-        if (!boxesMeet(boxA, shared)) continue;
-        const uint32_t plain = plainSegment(*pa, sa) ? candidates.plain : 0;
-        const uint32_t meets = w.wide ? candidates.meetingWide(boxA) : candidates.meeting(boxA);
-        const int64_t na = pa->last - pa->first;
-        // Paths merged by height take the general walk.
-        const bool byHeight = degenerateClass(pa->dirClass) && sa->z != nullptr && sb->z != nullptr;
-        HxIntEnvelope boxesA[kShortWalk];
-        bool boxedA = false;
-        for (uint32_t mask = meets; mask != 0; mask &= mask - 1) {
-          const int k = __builtin_ctz(mask);
-          const HxsMonotonePath *pb = candidates.path[k];
-          if (pb == pa) continue;
-          if (plain >> k & 1) {
-            pair->segA = pa->first;
-            pair->segB = pb->first;
-            if (int rc = w.callback(pair)) return rc;
-            continue;
-          }
-          const int64_t nb = pb->last - pb->first;
-          const HxIntEnvelope *boxesB = nullptr;
-          if (na * nb <= kShortWalk && !(byHeight && degenerateClass(pb->dirClass)))
-            boxesB = candidates.segmentBoxesOf(k);
-          if (boxesB != nullptr) {
-            if (!boxedA) segmentBoxes(*pa, boxesA);
-            boxedA = true;
-            if (int rc = walkShort(w, *pa, boxesA, *pb, boxesB)) return rc;
-          } else if (int rc = walkPaths(w, *pa, *pb)) {
-            return rc;
-          }
-        }
-      }
+    const HxIntEnvelope boxA = ga->box;
+    if (!boxesMeet(boxA, envelopeB)) continue;
+    for (const HxsPathGroup *gb = groupsB; gb != groupsEndB; ++gb) {
+      if (!boxesMeet(gb->box, boxA)) continue;
+      if (int rc = walkGroups(w, *ga, *gb, work)) return rc;
     }
   }
   return 0;

@@ -29,13 +29,30 @@ int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
   return z != nullptr && z[i + 1] < z[i] ? HXS_CLASS_FALLING : HXS_CLASS_STILL;
 }
 
+// The first point from j on, not beyond last, at which the segment to the
+// next point no longer keeps the path going.
+template <class Keeps>
+int64_t runEnd(const HxSimpleIntPoint *pts, int64_t j, int64_t last, Keeps keeps) {
+  while (j < last && keeps(pts[j], pts[j + 1])) ++j;
+  return j;
+}
+
 // The last point of the maximal path that starts at point i, not beyond
 // point last; its class in *cls. Without Z a path that does not move in
-// plan is one segment long.
+// plan is one segment long. A path that moves in plan keeps going while
+// each segment meets its class's condition, tested directly.
 int64_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_t last, int *cls) {
+  using P = HxSimpleIntPoint;
   const int c = segmentClass(pts, z, i);
   *cls = c;
-  if (c >= HXS_CLASS_FALLING && z == nullptr) return i + 1;
+  switch (c) {
+    case HXS_CLASS_EAST: return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x > a.x && b.y >= a.y; });
+    case HXS_CLASS_NORTH: return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x <= a.x && b.y > a.y; });
+    case HXS_CLASS_WEST: return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x < a.x && b.y <= a.y; });
+    case HXS_CLASS_SOUTH: return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x >= a.x && b.y < a.y; });
+    default: break;
+  }
+  if (z == nullptr) return i + 1;
   int64_t j = i + 1;
   while (j < last && segmentClass(pts, z, j) == c) ++j;
   return j;

@@ -1,5 +1,6 @@
 // Segment-pair enumeration: the worked walk, the callback's stop, and for
-// random shapes the set of pairs against brute force over all segments.
+// random shapes the set of pairs against brute force over all segments and
+// their order against the walk's order built from the staged records.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,11 +144,94 @@ PairList bruteForce(const HxsStagedShape &a, const HxsStagedShape &b, int degene
   return out;
 }
 
+// The walk's order: shells, groups and paths in storage order wherever
+// their boxes meet, then the segment pairs of a path pair in ascending
+// order of the sweep coordinate, A's segment first.
+bool boxesMeetTest(const HxIntEnvelope &u, const HxIntEnvelope &v) {
+  return u.xmax >= v.xmin && v.xmax >= u.xmin && u.ymax >= v.ymin && v.ymax >= u.ymin;
+}
+
+HxIntEnvelope endPointBox(const HxSimpleIntPoint &p, const HxSimpleIntPoint &q) {
+  return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+}
+
+PairList walkOrder(const HxsStagedShape &a, const HxsStagedShape &b, int degenerate) {
+  PairList out;
+  const HxShape *sa = a.shape, *sb = b.shape;
+  const auto skipped = [&](const HxsMonotonePath *p) { return !degenerate && p->dirClass >= 4; };
+  const auto pathPairs = [&](const HxsMonotonePath *pa, const HxsMonotonePath *pb) {
+    // x for classes 0 and 2, y for 1 and 3; a path standing still in plan
+    // takes the other's, and two of them are merged by height when both
+    // shapes have Z.
+    const int cls = pa->dirClass < 4 ? pa->dirClass : pb->dirClass;
+    const bool byHeight = cls >= 4 && sa->z != nullptr && sb->z != nullptr;
+    const auto value = [&](const HxShape *s, const HxSimpleIntPoint *q) {
+      if (byHeight) return s->z[q - s->points];
+      return cls % 2 == 1 && cls < 4 ? q->y : q->x;
+    };
+    const auto order = [&](const HxShape *s, const HxsMonotonePath *p) {
+      std::vector<const HxSimpleIntPoint *> segs;
+      for (const HxSimpleIntPoint *q = p->first; q != p->last; ++q) segs.push_back(q);
+      if (value(s, p->last) < value(s, p->first)) std::reverse(segs.begin(), segs.end());
+      return segs;
+    };
+    for (const HxSimpleIntPoint *u : order(sa, pa)) {
+      for (const HxSimpleIntPoint *v : order(sb, pb)) {
+        if (!boxesMeetTest(endPointBox(u[0], u[1]), endPointBox(v[0], v[1]))) continue;
+        if (byHeight) {
+          const int64_t *za = sa->z + (u - sa->points), *zb = sb->z + (v - sb->points);
+          if (!meets(za[0], za[1], zb[0], zb[1])) continue;
+        }
+        out.push_back({u - sa->points, v - sb->points});
+      }
+    }
+  };
+  for (const HxsStagedShell *x = a.shellsBegin; x != a.shellsEnd; ++x) {
+    for (const HxsStagedShell *y = b.shellsBegin; y != b.shellsEnd; ++y) {
+      if (x->groupsBegin == x->groupsEnd || y->groupsBegin == y->groupsEnd) continue;
+      if (!boxesMeetTest(x->envelope, y->envelope)) continue;
+      for (const HxsPathGroup *ga = x->groupsBegin; ga != x->groupsEnd; ++ga) {
+        if (!boxesMeetTest(ga->box, y->envelope)) continue;
+        for (const HxsPathGroup *gb = y->groupsBegin; gb != y->groupsEnd; ++gb) {
+          if (!boxesMeetTest(gb->box, ga->box)) continue;
+          for (const HxsMonotonePath *pa = ga->first; pa != ga->end; ++pa) {
+            const HxIntEnvelope boxA = endPointBox(*pa->first, *pa->last);
+            if (skipped(pa) || !boxesMeetTest(boxA, gb->box)) continue;
+            for (const HxsMonotonePath *pb = gb->first; pb != gb->end; ++pb) {
+              if (pb == pa || skipped(pb) || !boxesMeetTest(endPointBox(*pb->first, *pb->last), boxA)) continue;
+              pathPairs(pa, pb);
+            }
+          }
+        }
+      }
+    }
+  }
+  return out;
+}
+
 struct Generated {
   int entity;
   std::vector<HxSimpleIntPoint> points;
   std::vector<int64_t> z;
 };
+
+// A line of monotone runs of 1 to 40 short steps, each run in a random
+// quadrant, kept inside [lo, hi]: long paths next to short ones, folded
+// over each other.
+std::vector<HxSimpleIntPoint> monotoneRuns(std::mt19937_64 &rng, int runs, int64_t lo, int64_t hi) {
+  std::uniform_int_distribution<int> length(1, 40), quadrant(0, 3);
+  std::uniform_int_distribution<int64_t> step(0, 5), start(lo, hi);
+  std::vector<HxSimpleIntPoint> pts{{start(rng), start(rng)}};
+  for (int r = 0; r < runs; ++r) {
+    const int q = quadrant(rng);
+    const int64_t sx = q == 0 || q == 3 ? 1 : -1, sy = q < 2 ? 1 : -1;
+    for (int k = length(rng); k > 0; --k) {
+      const HxSimpleIntPoint &p = pts.back();
+      pts.push_back({std::clamp(p.x + sx * (1 + step(rng)), lo, hi), std::clamp(p.y + sy * step(rng), lo, hi)});
+    }
+  }
+  return pts;
+}
 
 Generated randomShape(std::mt19937_64 &rng, int kind) {
   switch (kind) {
@@ -162,6 +246,8 @@ Generated randomShape(std::mt19937_64 &rng, int kind) {
       return {HX_ENTITY_LINE, hxtest::linePoints({hxtest::randomWalk(rng, 80, 60, 100, 900),
                                                   hxtest::randomWalk(rng, 40, 8, 400, 600)}),
               {}};
+    case 3:
+      return {HX_ENTITY_LINE, hxtest::linePoints({monotoneRuns(rng, 30, 300, 700), monotoneRuns(rng, 10, 400, 600)}), {}};
     default: {
       // A walk on a coarse grid that often stands still, with heights.
       std::vector<HxSimpleIntPoint> pts = hxtest::randomWalk(rng, 120, 1, 500, 504);
@@ -178,8 +264,8 @@ TEST_F(Compare, EnumerationEqualsBruteForceOnRandomShapes) {
   std::printf("seed %u\n", seed);
   std::mt19937_64 rng(seed);
   long long total = 0;
-  for (int round = 0; round < 40; ++round) {
-    Generated ga = randomShape(rng, round % 4), gb = randomShape(rng, (round / 4) % 4);
+  for (int round = 0; round < 50; ++round) {
+    Generated ga = randomShape(rng, round % 5), gb = randomShape(rng, (round / 5) % 5);
     ArrayShape a(ga.entity, ga.points), b(gb.entity, gb.points);
     if (!ga.z.empty()) {
       a.z = ga.z;
@@ -194,9 +280,11 @@ TEST_F(Compare, EnumerationEqualsBruteForceOnRandomShapes) {
     ASSERT_EQ(sb.rc, 0) << round;
     for (int degenerate = 0; degenerate <= 1; ++degenerate) {
       PairList got = enumerate(sa.get(), sb.get(), degenerate);
+      ASSERT_EQ(got, walkOrder(sa.s, sb.s, degenerate)) << "order, round " << round << " degenerate " << degenerate;
       std::sort(got.begin(), got.end());
       ASSERT_EQ(got, bruteForce(sa.s, sb.s, degenerate)) << "round " << round << " degenerate " << degenerate;
       PairList self = enumerate(sa.get(), sa.get(), degenerate);
+      ASSERT_EQ(self, walkOrder(sa.s, sa.s, degenerate)) << "self order, round " << round << " degenerate " << degenerate;
       std::sort(self.begin(), self.end());
       ASSERT_EQ(self, bruteForce(sa.s, sa.s, degenerate)) << "self, round " << round << " degenerate " << degenerate;
       total += static_cast<long long>(got.size() + self.size());
