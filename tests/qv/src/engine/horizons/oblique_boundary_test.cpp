@@ -53,6 +53,17 @@ int check_edges(const qv_horizon *h, const char *what) {
   return checked;
 }
 
+// The parameters of a Hotine system by centre and azimuth, in degrees.
+struct HotineCentre {
+  double lonc, latc, alpha;
+  void fill(double p[16]) const {
+    p[5] = 1;
+    p[7] = alpha * kDegree;
+    p[10] = lonc * kDegree;
+    p[11] = latc * kDegree;
+  }
+};
+
 TEST(ObliqueHorizonBoundary, PointsJustInsideTheCutAreOutside) {
   struct Hotine {
     const char *what;
@@ -73,10 +84,7 @@ TEST(ObliqueHorizonBoundary, PointsJustInsideTheCutAreOutside) {
                  {"sphere (0, 0.5) due east", hxtest::kSpherePair, 0, 0.5, 90}};
   for (const Hotine &c : hotines) {
     double p[16] = {};
-    p[5] = 1;
-    p[7] = c.alpha * kDegree;
-    p[10] = c.lonc * kDegree;
-    p[11] = c.latc * kDegree;
+    HotineCentre{c.lonc, c.latc, c.alpha}.fill(p);
     hxtest::horizon_ptr h(qv_hzn_hotine_azimuth_center_vector.horizon_gcs(&c.pair, p));
     ASSERT_NE(h, nullptr) << c.what;
     ASSERT_EQ(h->inclusive, 0);
@@ -115,10 +123,7 @@ TEST(ObliqueHorizonBoundary, PointsNextToTheSeamAreOutside) {
                {"WGS 84 (-20, -1) azimuth 120", hxtest::kWgs84Pair, -20, -1, 120}};
   for (const Case &c : cases) {
     double p[16] = {};
-    p[5] = 1;
-    p[7] = c.alpha * kDegree;
-    p[10] = c.lonc * kDegree;
-    p[11] = c.latc * kDegree;
+    HotineCentre{c.lonc, c.latc, c.alpha}.fill(p);
     hxtest::horizon_ptr h(qv_hzn_hotine_azimuth_center_vector.horizon_gcs(&c.pair, p));
     ASSERT_NE(h, nullptr) << c.what;
     qv_constants *k = qv_constants_new();
