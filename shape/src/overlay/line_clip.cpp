@@ -520,6 +520,19 @@ void stagedPartBits(ClipState &s, int32_t parts) {
 // parts are taken after them, or from the line when the copy is the line
 // itself, point for point (the clip has made its envelope and ranges
 // valid). The number of pieces kept, or a status.
+// Whether the line is one part without a point below zero or a point
+// repeated in plan: one pass without branches, since nearly every line is.
+// A separator has x below zero, so it fails the test too.
+bool plainSinglePart(const HxSimpleIntPoint *p, int32_t n) {
+  if (n == 0) return false;
+  int64_t signs = p[0].x | p[0].y;
+  for (int32_t i = 1; i < n; ++i) {
+    const bool repeat = (p[i].x == p[i - 1].x) & (p[i].y == p[i - 1].y);
+    signs |= p[i].x | p[i].y | -static_cast<int64_t>(repeat);
+  }
+  return signs >= 0;
+}
+
 int lpc_keep_whole(ClipState &s) {
   const HxShape *line = s.line;
   HxShape *t = s.target;
@@ -528,11 +541,12 @@ int lpc_keep_whole(ClipState &s) {
   const int32_t n = line->numPoints;
   int count = 0, parts = 0;
   bool whole = true;
+  const bool plain = plainSinglePart(p, n);
   // The parts as the kernel's part walk finds them (an empty part, and a
   // last part of one point, are none), each checked as it is scanned:
   // without branches, as the answer is nearly always plain.
   for (int32_t first = 0; first < n;) {
-    int32_t end = first;
+    int32_t end = plain ? n : first;
     bool odd = false;
     for (; end < n && !(p[end].x == -1 && p[end].y == 0); ++end) {
       const bool repeat = end > first && (p[end].x == p[end - 1].x) & (p[end].y == p[end - 1].y) &
