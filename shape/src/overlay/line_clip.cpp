@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "line_clip.hpp"
 #include "line_support.hpp"
@@ -245,22 +246,38 @@ int lpc_make_feature(ClipState &s, const HxsClipVertex *v, int32_t n) {
 // as HxsLineDistance measures it. That takes |dy| for dx = 0 and |dx| for
 // dy = 0, which is what the root of the rounded square gives in binary
 // floating point, so the roots of two segments are taken at once.
-double partLength(const HxSimpleIntPoint *p, int32_t n) {
-  const auto squared = [p](int32_t i) {
+// With it, whether the points are one part without a point below zero or a
+// point repeated in plan (a separator has x below zero, so it fails too):
+// nearly every line inside a rectangle is, and the checks ride without
+// branches in the shadow of the sum.
+struct PlainScan {
+  bool plain;
+  double length;
+};
+
+PlainScan scanPlainSinglePart(const HxSimpleIntPoint *p, int32_t n) {
+  if (n == 0) return {false, 0};
+  int64_t signs = p[0].x | p[0].y;
+  const auto step = [p, &signs](int32_t i) {  // segment i, checking its end point
+    const bool repeat = (p[i + 1].x == p[i].x) & (p[i + 1].y == p[i].y);
+    signs |= p[i + 1].x | p[i + 1].y | -static_cast<int64_t>(repeat);
     const double dx = static_cast<double>(p[i + 1].x - p[i].x), dy = static_cast<double>(p[i + 1].y - p[i].y);
     return dx * dx + dy * dy;
   };
-  double part = 0;
+  double length = 0;
   int32_t i = 0;
   for (; i + 2 < n; i += 2) {
+    const double first = step(i);
     double roots[2];
-    _mm_storeu_pd(roots, _mm_sqrt_pd(_mm_set_pd(squared(i + 1), squared(i))));
-    part += roots[0];
-    part += roots[1];
+    _mm_storeu_pd(roots, _mm_sqrt_pd(_mm_set_pd(step(i + 1), first)));
+    length += roots[0];
+    length += roots[1];
   }
-  if (i + 1 < n) part += std::sqrt(squared(i));
-  return part;
+  if (i + 1 < n) length += std::sqrt(step(i));
+  return {signs >= 0, length};
 }
+
+double partLength(const HxSimpleIntPoint *p, int32_t n) { return scanPlainSinglePart(p, n).length; }
 
 // One vertex onto the open piece. In the target it is written as the
 // piece shape would be verified: a repeat of the previous point (in Z too)
@@ -289,12 +306,13 @@ inline __attribute__((always_inline)) bool lpc_put(ClipState &s, const HxsClipVe
 
 // A kept part of the target taken into its measures, point by point in
 // the order verification takes them.
-void lpc_measure_part(ClipState &s, int32_t first, int32_t end, bool box = true) {
+void lpc_measure_part(ClipState &s, int32_t first, int32_t end, bool box = true,
+                      std::optional<double> length = std::nullopt) {
   const HxShape *t = s.target;
   const HxSimpleIntPoint *p = t->points;
   ClipState::Measures &k = s.kept;
   // The line's length is the sum of its parts', in order.
-  k.length += partLength(p + first, end - first);
+  k.length += length ? *length : partLength(p + first, end - first);
   if (!box) return;
   int32_t i = first;
   if (!k.started) {
@@ -338,7 +356,7 @@ void lpc_clear_piece(ClipState &s) {
 
 // The open piece of the target kept as a part behind a separator, or
 // dropped when fewer than two points are left of it: 1 or 0.
-int lpc_close_piece(ClipState &s, bool box = true) {
+int lpc_close_piece(ClipState &s, bool box = true, std::optional<double> length = std::nullopt) {
   HxShape *t = s.target;
   const bool kept = s.pieceEnd - s.pieceFirst >= 2;
   if (kept) {
@@ -347,7 +365,7 @@ int lpc_close_piece(ClipState &s, bool box = true) {
       if (t->z) t->z[s.at] = 0;
       if (t->m) t->m[s.at] = 0;
     }
-    lpc_measure_part(s, s.pieceFirst, s.pieceEnd, box);
+    lpc_measure_part(s, s.pieceFirst, s.pieceEnd, box, length);
     s.at = s.pieceEnd;
     s.pieceFirst = s.at + 1;
     ++s.partsKept;
@@ -520,19 +538,6 @@ void stagedPartBits(ClipState &s, int32_t parts) {
 // parts are taken after them, or from the line when the copy is the line
 // itself, point for point (the clip has made its envelope and ranges
 // valid). The number of pieces kept, or a status.
-// Whether the line is one part without a point below zero or a point
-// repeated in plan: one pass without branches, since nearly every line is.
-// A separator has x below zero, so it fails the test too.
-bool plainSinglePart(const HxSimpleIntPoint *p, int32_t n) {
-  if (n == 0) return false;
-  int64_t signs = p[0].x | p[0].y;
-  for (int32_t i = 1; i < n; ++i) {
-    const bool repeat = (p[i].x == p[i - 1].x) & (p[i].y == p[i - 1].y);
-    signs |= p[i].x | p[i].y | -static_cast<int64_t>(repeat);
-  }
-  return signs >= 0;
-}
-
 int lpc_keep_whole(ClipState &s) {
   const HxShape *line = s.line;
   HxShape *t = s.target;
@@ -541,7 +546,8 @@ int lpc_keep_whole(ClipState &s) {
   const int32_t n = line->numPoints;
   int count = 0, parts = 0;
   bool whole = true;
-  const bool plain = plainSinglePart(p, n);
+  const PlainScan scan = scanPlainSinglePart(p, n);
+  const bool plain = scan.plain;
   // The parts as the kernel's part walk finds them (an empty part, and a
   // last part of one point, are none), each checked as it is scanned:
   // without branches, as the answer is nearly always plain.
@@ -561,7 +567,8 @@ int lpc_keep_whole(ClipState &s) {
     }
     ++parts;
     const int32_t at = s.pieceFirst;
-    if (!odd && int64_t{at} + size <= t->capacity) {
+    const bool copied = !odd && int64_t{at} + size <= t->capacity;
+    if (copied) {
       std::memcpy(t->points + at, p + first, static_cast<size_t>(size) * sizeof(HxSimpleIntPoint));
       if (t->z) std::memcpy(t->z + at, z + first, static_cast<size_t>(size) * sizeof(int64_t));
       if (t->m) std::memcpy(t->m + at, line->m + first, static_cast<size_t>(size) * sizeof(int64_t));
@@ -572,7 +579,9 @@ int lpc_keep_whole(ClipState &s) {
       for (int32_t k = first; k <= last; ++k) ok = lpc_put(s, vertexOf(line, k)) && ok;
       if (!ok) return HX_E_NO_MEMORY;
     }
-    const int kept = lpc_close_piece(s, false);
+    // A plain line copied whole has the length its scan summed.
+    const int kept =
+        lpc_close_piece(s, false, plain && copied ? std::optional<double>(scan.length) : std::nullopt);
     whole = whole && kept == 1;
     count += kept;
     first = next;
