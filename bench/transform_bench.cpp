@@ -14,22 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/wgs84_systems.hpp"
 #include "agent.h"
 
 namespace {
 
 constexpr int kVertices = 10000;
 
-const char kWgs84[] =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
-    "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-const char kUtm31[] =
-    "PROJCS[\"WGS_1984_UTM_Zone_31N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
-    "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
-    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
-    "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
-    "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",0.9996],"
-    "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
+using hxtest::kUtm31Text;
+using hxtest::kWgs84Text;
 
 // The ring's vertices in degrees, closed, counter-clockwise.
 std::vector<double> ring() {
@@ -41,15 +34,6 @@ std::vector<double> ring() {
   }
   xy.insert(xy.end(), {xy[0], xy[1]});
   return xy;
-}
-
-hxagent::SpatialRef reference(const char *description, double false_xy, double units) {
-  hxagent::SpatialRef r;
-  r.srid = 1;
-  r.false_x = r.false_y = false_xy;
-  r.xy_units = units;
-  r.description = description;
-  return r;
 }
 
 void BM_TransformThroughAgent(benchmark::State &state) {
@@ -66,10 +50,14 @@ void BM_TransformThroughAgent(benchmark::State &state) {
     text += buffer;
   }
   text += "))";
-  const hxagent::SpatialRef wgs = reference(kWgs84, -400, 1e9), utm = reference(kUtm31, -5123200, 10000);
+  const hxagent::SpatialRef wgs = hxtest::spatial_ref(kWgs84Text, -400, 1e9),
+                            utm = hxtest::spatial_ref(kUtm31Text, -5123200, 10000);
   hxagent::Session session;
   hxagent::Call in(session, "GeometryFromText");
-  in.lob("text", text).indicator("text_ind", 0).spatial_ref("sr", wgs).number("out.entity", 0)
+  in.lob("text", text)
+      .indicator("text_ind", 0)
+      .spatial_ref("sr", wgs)
+      .number("out.entity", 0)
       .indicator("out.points_ind", 0);
   in.invoke(library);
   if (!in.raised().empty()) {
@@ -81,8 +69,13 @@ void BM_TransformThroughAgent(benchmark::State &state) {
   const std::string points = in.out_lob("out.points");
   for (auto _ : state) {
     hxagent::Call move(session, "Transform");
-    move.number("code", 0).spatial_ref("sr1", wgs).spatial_ref("sr2", utm).number("numpts", numpts)
-        .number("entity", entity).lob("points", points).indicator("points_ind", 0)
+    move.number("code", 0)
+        .spatial_ref("sr1", wgs)
+        .spatial_ref("sr2", utm)
+        .number("numpts", numpts)
+        .number("entity", entity)
+        .lob("points", points)
+        .indicator("points_ind", 0)
         .indicator("out.points_ind", 0);
     move.invoke(library);
     if (!move.raised().empty()) state.SkipWithError("Transform raised");
@@ -94,7 +87,8 @@ BENCHMARK(BM_TransformThroughAgent)->Unit(benchmark::kMillisecond);
 
 GEOSGeometry *polygon(GEOSContextHandle_t h, const std::vector<double> &xy) {
   GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(xy.size() / 2), 2);
-  for (unsigned i = 0; i < xy.size() / 2; ++i) GEOSCoordSeq_setXY_r(h, seq, i, xy[2 * i], xy[2 * i + 1]);
+  for (unsigned i = 0; i < xy.size() / 2; ++i)
+    GEOSCoordSeq_setXY_r(h, seq, i, xy[2 * i], xy[2 * i + 1]);
   return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
 }
 
@@ -112,8 +106,9 @@ std::vector<double> densified_world() {
 
 void BM_ProjGeosComposite(benchmark::State &state) {
   PJ_CONTEXT *ctx = proj_context_create();
-  PJ *pj = proj_create(ctx, "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad "
-                            "+step +proj=utm +zone=31 +ellps=WGS84");
+  PJ *pj = proj_create(ctx,
+                       "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad "
+                       "+step +proj=utm +zone=31 +ellps=WGS84");
   GEOSContextHandle_t h = GEOS_init_r();
   const std::vector<double> lonlat = ring();
   GEOSGeometry *world = polygon(h, densified_world());

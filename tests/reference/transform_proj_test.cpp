@@ -16,6 +16,7 @@
 
 #include "agent.h"
 #include "stored_geometry.hpp"
+#include "wgs84_systems.hpp"
 
 namespace {
 
@@ -24,16 +25,8 @@ using hxagent::GeometryIn;
 using hxagent::Session;
 using hxagent::SpatialRef;
 
-const char kWgs84[] =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
-    "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-const char kUtm31[] =
-    "PROJCS[\"WGS_1984_UTM_Zone_31N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
-    "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
-    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
-    "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
-    "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",0.9996],"
-    "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
+using hxtest::kUtm31Text;
+using hxtest::kWgs84Text;
 const char kWebMercator[] =
     "PROJCS[\"WGS_1984_Web_Mercator_Auxiliary_Sphere\",GEOGCS[\"GCS_WGS_1984\",DATUM["
     "\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
@@ -41,15 +34,6 @@ const char kWebMercator[] =
     "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
     "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Standard_Parallel_1\",0.0],"
     "PARAMETER[\"Auxiliary_Sphere_Type\",0.0],UNIT[\"Meter\",1.0]]";
-
-SpatialRef reference(const char *description, double false_xy, double units) {
-  SpatialRef r;
-  r.srid = 1;
-  r.false_x = r.false_y = false_xy;
-  r.xy_units = units;
-  r.description = description;
-  return r;
-}
 
 std::vector<double> numbers(const std::string &text) {
   std::vector<double> out;
@@ -83,9 +67,10 @@ std::string random_shape(std::mt19937 &rng, int kind) {
     for (int i = 0; i < n; ++i) text += ", " + pt(x += 0.01 + std::fabs(step(rng)), y += step(rng));
     return text + ")";
   }
-  const double x = lon(rng), y = lat(rng), w = 0.01 + std::fabs(step(rng)), h = 0.01 + std::fabs(step(rng));
-  return "POLYGON ((" + pt(x, y) + ", " + pt(x + w, y) + ", " + pt(x + w, y + h) + ", " + pt(x, y + h) +
-         ", " + pt(x, y) + "))";
+  const double x = lon(rng), y = lat(rng), w = 0.01 + std::fabs(step(rng)),
+               h = 0.01 + std::fabs(step(rng));
+  return "POLYGON ((" + pt(x, y) + ", " + pt(x + w, y) + ", " + pt(x + w, y + h) + ", " +
+         pt(x, y + h) + ", " + pt(x, y) + "))";
 }
 
 TEST(TransformProjReference, VerticesAgainstProjTrans) {
@@ -94,15 +79,16 @@ TEST(TransformProjReference, VerticesAgainstProjTrans) {
   constexpr unsigned kSeed = 20261227;
   constexpr int kShapes = 300;
   std::printf("seed %u, %d shapes per target\n", kSeed, kShapes);
-  const SpatialRef wgs = reference(kWgs84, -400, 1e9);
+  const SpatialRef wgs = hxtest::spatial_ref(kWgs84Text, -400, 1e9);
   struct Target {
     const char *what;
     SpatialRef ref;
     const char *proj;
   };
   const Target targets[] = {
-      {"UTM 31N", reference(kUtm31, -5123200, 10000), "+proj=utm +zone=31 +ellps=WGS84"},
-      {"web Mercator", reference(kWebMercator, -20037700, 10000),
+      {"UTM 31N", hxtest::spatial_ref(kUtm31Text, -5123200, 10000),
+       "+proj=utm +zone=31 +ellps=WGS84"},
+      {"web Mercator", hxtest::spatial_ref(kWebMercator, -20037700, 10000),
        "+proj=merc +a=6378137 +b=6378137 +lat_ts=0 +lon_0=0 +x_0=0 +y_0=0 +k=1 +nadgrids=@null"},
   };
   PJ_CONTEXT *ctx = proj_context_create();
@@ -129,8 +115,8 @@ TEST(TransformProjReference, VerticesAgainstProjTrans) {
       move.indicator("points_ind", 0).indicator("out.points_ind", 0);
       ASSERT_TRUE(move.invoke(library));
       ASSERT_TRUE(move.raised().empty()) << t.what << " " << text << ": " << move.raised()[0].text;
-      GeometryIn moved{move.out_integer("out.numpts").value_or(0), move.out_integer("out.entity").value_or(0),
-                       move.out_lob("out.points")};
+      GeometryIn moved{move.out_integer("out.numpts").value_or(0),
+                       move.out_integer("out.entity").value_or(0), move.out_lob("out.points")};
       Call out(s, "AsText");
       out.spatial_ref("sr", t.ref).geometry("g", moved).indicator("text_ind", 0);
       ASSERT_TRUE(out.invoke(library));
