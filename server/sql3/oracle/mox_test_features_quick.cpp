@@ -7,6 +7,7 @@
 
 #include "hx_shape_flags.h"
 #include "hxs_alloc.h"
+#include "shape/src/kernel/boxes.hpp"
 #include "server/sql3/oracle/mox_relation_search.h"
 
 namespace mox {
@@ -14,13 +15,8 @@ namespace {
 
 using P = HxSimpleIntPoint;
 
-bool meet(const HxIntEnvelope &a, const HxIntEnvelope &b) {
-  return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
-}
-
-HxIntEnvelope spanOf(const P &a, const P &b) {
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
+using hxs::kernel::boxesMeet;
+using hxs::kernel::endBox;
 
 // Whether a segment of the monotone path may meet the box; false only when
 // none does. Along the path x and y each run one way, so the segments whose
@@ -28,7 +24,7 @@ HxIntEnvelope spanOf(const P &a, const P &b) {
 // end points span every point between them.
 bool pathMayMeet(const HxsMonotonePath &path, const HxIntEnvelope &box) {
   const P *first = path.first, *last = path.last;
-  if (!meet(spanOf(*first, *last), box)) return false;
+  if (!boxesMeet(endBox(*first, *last), box)) return false;
   // A path without a move in x lies on its spanning segment.
   if (first->x == last->x) return true;
   const bool rising = last->x > first->x;
@@ -44,14 +40,14 @@ bool pathMayMeet(const HxsMonotonePath &path, const HxIntEnvelope &box) {
   // out on wholly beyond it.
   const P *lo = in == first ? first : in - 1;
   const P *hi = out == end ? last : out;
-  return meet(spanOf(*lo, *hi), box);
+  return boxesMeet(endBox(*lo, *hi), box);
 }
 
 bool shapeMayMeet(const HxsStagedShape &staged, const HxIntEnvelope &box) {
   for (const HxsStagedShell *shell = staged.shellsBegin; shell != staged.shellsEnd; ++shell) {
-    if (!meet(shell->envelope, box)) continue;
+    if (!boxesMeet(shell->envelope, box)) continue;
     for (const HxsPathGroup *g = shell->groupsBegin; g != shell->groupsEnd; ++g) {
-      if (!meet(g->box, box)) continue;
+      if (!boxesMeet(g->box, box)) continue;
       for (const HxsMonotonePath *path = g->first; path != g->end; ++path)
         if (pathMayMeet(*path, box)) return true;
     }

@@ -14,6 +14,7 @@
 
 #include "line_clip.hpp"
 #include "line_support.hpp"
+#include "../kernel/boxes.hpp"
 #include "../kernel/rings.hpp"
 #include "hx_status.h"
 #include "hxs_kernel.h"
@@ -519,10 +520,6 @@ bool rectangleBox(const HxShape *area, HxIntEnvelope *box) {
   return twiceArea > 0;
 }
 
-HxIntEnvelope segmentBoxOf(const HxSimpleIntPoint *s) {
-  return {std::min(s[0].x, s[1].x), std::min(s[0].y, s[1].y), std::max(s[0].x, s[1].x), std::max(s[0].y, s[1].y)};
-}
-
 // What staging does to the entities of a line of `parts` parts and a
 // rectangle: the multipart bit by part count.
 void stagedPartBits(ClipState &s, int32_t parts) {
@@ -631,8 +628,9 @@ int lpc_rectangle_pairs(ClipState &s) {
   s.stagedLine.shellsEnd = s.parts.end();
 
   HxSimpleIntPoint *sides = area->points;
-  const HxIntEnvelope sideBoxes[4] = {segmentBoxOf(sides), segmentBoxOf(sides + 1), segmentBoxOf(sides + 2),
-                                      segmentBoxOf(sides + 3)};
+  using hxs::kernel::segmentBox;
+  const HxIntEnvelope sideBoxes[4] = {segmentBox(sides), segmentBox(sides + 1), segmentBox(sides + 2),
+                                      segmentBox(sides + 3)};
   const HxIntEnvelope &r = s.box;
   HxsSegmentPair pair{};
   pair.user = &s;
@@ -640,7 +638,7 @@ int lpc_rectangle_pairs(ClipState &s) {
     pair.shellB = &shell;
     for (HxSimpleIntPoint *b = shell.first; b < shell.closing; ++b) {
       if (same(b[0], b[1])) continue;
-      const HxIntEnvelope box = segmentBoxOf(b);
+      const HxIntEnvelope box = segmentBox(b);
       if (!envelopesMeet(box, r)) continue;
       if (box.xmin > r.xmin && box.xmax < r.xmax && box.ymin > r.ymin && box.ymax < r.ymax) continue;
       pair.segB = b;
