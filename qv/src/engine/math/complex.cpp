@@ -134,6 +134,12 @@ ComplexParts complex_parts(qv_dcomplex z, const qv::math::ComplexAgm &t) {
   return r;
 }
 
+ComplexParts complex_parts(qv_dcomplex z, const qv::math::ComplexLanden &t) {
+  ComplexParts r{jacobi_landen(z.re, t.x), jacobi_landen(z.im, t.y), 0.0};
+  r.delta = r.y.cn * r.y.cn + t.m * r.x.sn * r.x.sn * r.y.sn * r.y.sn;
+  return r;
+}
+
 qv_dcomplex sn_of(const ComplexParts &p) {
   return cx(p.x.sn * p.y.dn / p.delta, p.x.cn * p.x.dn * p.y.sn * p.y.cn / p.delta);
 }
@@ -142,6 +148,16 @@ qv_dcomplex iellint2_of(const ComplexParts &p, qv_dcomplex z, double m) {
   double s = p.x.sn, c = p.x.cn, d = p.x.dn, s1 = p.y.sn, c1 = p.y.cn, d1 = p.y.dn;
   return cx(ellint2_direct(s, m) + m * s * c * d * s1 * s1 / p.delta,
             z.im - ellint2_direct(s1, 1.0 - m) + (d1 * s1 / c1) * (1.0 - m * s * s / p.delta));
+}
+
+// iellint2_of with the parts' second-kind integrals taken from their sines
+// and cosines (|cn|: the branch iellint2_of takes), which holds the digits
+// near the quarter periods, where the poles lie in the projection.
+qv_dcomplex iellint2_of_amplitudes(const ComplexParts &p, qv_dcomplex z, double m) {
+  double s = p.x.sn, c = p.x.cn, d = p.x.dn, s1 = p.y.sn, c1 = p.y.cn, d1 = p.y.dn;
+  return cx(ellint2_direct(s, std::fabs(c), m) + m * s * c * d * s1 * s1 / p.delta,
+            z.im - ellint2_direct(s1, std::fabs(c1), 1.0 - m) +
+                (d1 * s1 / c1) * (1.0 - m * s * s / p.delta));
 }
 
 qv::math::SnCnDn sn_cn_dn_of(const ComplexParts &p, double m) {
@@ -171,6 +187,23 @@ qv::math::SnCnDn qv::math::sn_cn_dn(qv_dcomplex z, const ComplexAgm &tables) {
 qv::math::SnCnDnIellint2 qv::math::sn_cn_dn_iellint2(qv_dcomplex z, const ComplexAgm &tables) {
   const ComplexParts p = complex_parts(z, tables);
   return {sn_cn_dn_of(p, tables.x.m), iellint2_of(p, z, tables.x.m)};
+}
+
+qv::math::ComplexLanden qv::math::complex_landen(double m) {
+  return {landen_table(m), landen_table(1.0 - m), m};
+}
+
+qv_dcomplex qv::math::sn(qv_dcomplex z, const ComplexLanden &tables) {
+  return sn_of(complex_parts(z, tables));
+}
+
+qv::math::SnCnDn qv::math::sn_cn_dn(qv_dcomplex z, const ComplexLanden &tables) {
+  return sn_cn_dn_of(complex_parts(z, tables), tables.m);
+}
+
+qv::math::SnCnDnIellint2 qv::math::sn_cn_dn_iellint2(qv_dcomplex z, const ComplexLanden &tables) {
+  const ComplexParts p = complex_parts(z, tables);
+  return {sn_cn_dn_of(p, tables.m), iellint2_of_amplitudes(p, z, tables.m)};
 }
 
 qv_dcomplex qv_dcomp_sn(qv_dcomplex z, double m) { return qv::math::sn(z, complex_agm(m)); }

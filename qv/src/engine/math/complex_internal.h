@@ -44,6 +44,20 @@ struct SnCnDnIellint2 {
 
 SnCnDnIellint2 sn_cn_dn_iellint2(qv_dcomplex z, const ComplexAgm &tables);
 
+// The Landen tables of m and 1 - m: the same functions as on ComplexAgm,
+// to a few units in the last place, without a trigonometric call per
+// level (for callers that evaluate them many times at one m).
+struct ComplexLanden {
+  LandenTable x, y;
+  double m;
+};
+
+ComplexLanden complex_landen(double m);
+
+qv_dcomplex sn(qv_dcomplex z, const ComplexLanden &tables);
+SnCnDn sn_cn_dn(qv_dcomplex z, const ComplexLanden &tables);
+SnCnDnIellint2 sn_cn_dn_iellint2(qv_dcomplex z, const ComplexLanden &tables);
+
 }  // namespace qv::math
 
 #endif

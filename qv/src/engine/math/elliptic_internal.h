@@ -32,12 +32,33 @@ struct JacobiPair {
 };
 JacobiPair jacobi_agm_pair(double u, const AgmTable &table, double v, const AgmTable &other);
 
+// The descending Landen sequence of parameter m (0 < m < 1), which depends
+// on m alone: the AGM's a_j and the roots of the complementary sequence,
+// and the scale of the argument. sn, cn, dn from it need one sine and
+// cosine and no trigonometric call per level.
+struct LandenTable {
+  static constexpr int kSlots = 16;
+  double a[kSlots], root[kSlots];
+  double scale;
+  int n;
+};
+
+LandenTable landen_table(double m);
+
+// sn, cn, dn of u by the table's descending Landen transformation: within
+// a few units in the last place of jacobi_agm, for any real u.
+Jacobi jacobi_landen(double u, const LandenTable &table);
+
 // sn, cn, dn with the special cases m = 0, m = 1 and m > 1.
 Jacobi jacobi(double u, double m);
 
 // Second-kind integral of the amplitude whose sine is s, without the
 // quarter-period reduction.
 double ellint2_direct(double s, double m);
+
+// The same from the amplitude's sine s and cosine c >= 0, which near the
+// quarter period keeps the digits that 1 - s^2 would cancel.
+double ellint2_direct(double s, double c, double m);
 
 }  // namespace qv::math
 

@@ -136,7 +136,7 @@ small_argument small_argument_of(double m) {
 struct complex_values {
   double lambda0, e2, e, radius, one_minus_e2, two_u, root_u, m0;
   const double *conformal;
-  math::ComplexAgm agm;
+  math::ComplexLanden agm;
   small_argument small;
 };
 
@@ -151,7 +151,7 @@ auto values_of(const qv_spheroid_pair *pair, const double *parms) {
                           d[kRootRoundoff],
                           d[kOriginNorthing],
                           d + kConformal,
-                          math::complex_agm(pair->e2),
+                          math::complex_landen(pair->e2),
                           small_argument_of(pair->e2)};
   };
 }
@@ -221,9 +221,22 @@ bool converged(const complex_values &v, qv_dcomplex w, qv_dcomplex w_new) {
   return modulus(minus(w_new, w)) / 2.0 < v.root_u + v.two_u * modulus(w_new);
 }
 
-// atanh(s) - e atanh(e s): the complex isometric coordinate of sn w = s.
-qv_dcomplex isometric(const complex_values &v, qv_dcomplex s) {
-  return minus(qv_dcomp_atanh(s), scaled(v.e, qv_dcomp_atanh(scaled(v.e, s))));
+// atanh(s) for s = sn w, with c = cn w. Towards the poles s nears +-1,
+// where atanh of s alone magnifies the rounding of s by 1 / (1 - s^2); as
+// 1 - s^2 = c^2 there, atanh s = log((1 + s) / c) (or -log((1 - s) / c)
+// on the left), whose parts are formed without cancellation.
+qv_dcomplex atanh_of_sn(qv_dcomplex s, qv_dcomplex c) {
+  if (s.re * s.re + s.im * s.im < 0.25) return qv_dcomp_atanh(s);
+  const bool right = s.re >= 0.0;
+  const qv_dcomplex x = qv_dcomp_div(cx(right ? 1.0 + s.re : 1.0 - s.re, right ? s.im : -s.im), c);
+  const qv_dcomplex l = cx(std::log(modulus(x)), std::atan2(x.im, x.re));
+  return right ? l : scaled(-1.0, l);
+}
+
+// atanh(s) - e atanh(e s): the complex isometric coordinate of sn w = s,
+// with c = cn w.
+qv_dcomplex isometric(const complex_values &v, qv_dcomplex s, qv_dcomplex c) {
+  return minus(atanh_of_sn(s, c), scaled(v.e, qv_dcomp_atanh(scaled(v.e, s))));
 }
 
 // The projected point E(w) - e2 sn w cd w, in units of the radius.
@@ -242,7 +255,7 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
   bool solved = false;
   for (int step = 0; step < kIterations && !solved; ++step) {
     const math::SnCnDn at = math::sn_cn_dn(w, v.agm);
-    const qv_dcomplex r = minus(isometric(v, at.sn), zeta);
+    const qv_dcomplex r = minus(isometric(v, at.sn, at.cn), zeta);
     // r / G' with G' = (1 - e2) / (cn dn).
     const qv_dcomplex step_w = scaled(1.0 / v.one_minus_e2, times(r, times(at.cn, at.dn)));
     const qv_dcomplex w_new = minus(w, step_w);
@@ -271,7 +284,8 @@ bool inverse_point(const complex_values &v, const double *in, double *out) {
     w = w_new;
   }
   if (!solved) return false;
-  const qv_dcomplex q = isometric(v, math::sn(w, v.agm));
+  const math::SnCnDn at = math::sn_cn_dn(w, v.agm);
+  const qv_dcomplex q = isometric(v, at.sn, at.cn);
   const double chi = 2.0 * std::atan(std::exp(q.re)) - prj::kHalfPi;
   out[1] = qv_chi_to_phi_wconst(v.e2, chi, v.conformal);
   out[0] = qv_delta(v.lambda0 + q.im);
