@@ -49,6 +49,7 @@ SnCnDnIellint2 sn_cn_dn_iellint2(qv_dcomplex z, const ComplexAgm &tables);
 // level (for callers that evaluate them many times at one m).
 struct ComplexLanden {
   LandenTable x, y;
+  ZetaSeries zx, zy;
   double m;
 };
 
@@ -57,6 +58,18 @@ ComplexLanden complex_landen(double m);
 qv_dcomplex sn(qv_dcomplex z, const ComplexLanden &tables);
 SnCnDn sn_cn_dn(qv_dcomplex z, const ComplexLanden &tables);
 SnCnDnIellint2 sn_cn_dn_iellint2(qv_dcomplex z, const ComplexLanden &tables);
+
+// The real functions behind those: sn, cn, dn of m at Re z and of 1 - m at
+// Im z, and the denominator cn^2(Im z) + m sn^2(Re z) sn^2(Im z) they
+// share; for a caller that needs E(z) only after it has seen sn, cn, dn.
+struct JacobiParts {
+  Jacobi x, y;
+  double delta;
+};
+
+JacobiParts jacobi_parts(qv_dcomplex z, const ComplexLanden &tables);
+SnCnDn sn_cn_dn(const JacobiParts &parts, const ComplexLanden &tables);
+qv_dcomplex iellint2(const JacobiParts &parts, qv_dcomplex z, const ComplexLanden &tables);
 
 }  // namespace qv::math
 

@@ -398,6 +398,40 @@ Jacobi jacobi_landen(double u, const LandenTable &t) {
   return {sn, c * sn, dn};
 }
 
+ZetaSeries zeta_series(double m) {
+  // Terms below 2^-56 no longer reach a value of E near its argument.
+  constexpr double kNegligible = 0x1p-56;
+  ZetaSeries z{};
+  const double k = qv_ellint1(m), kc = qv_ellint1(1.0 - m);
+  z.e_over_k = qv_ellint2(m) / k;
+  z.frequency = kPi / k;
+  const double q = std::exp(-kPi * kc / k);
+  double qj = 1.0;
+  for (int j = 0; j < ZetaSeries::kSlots; ++j) {
+    qj *= q;
+    const double c = z.frequency * 2.0 * qj / (1.0 - qj * qj);
+    if (!(c >= kNegligible)) {
+      z.terms = j;
+      return z;
+    }
+    z.coefficient[j] = c;
+  }
+  z.terms = 0;  // the table is too short for this nome
+  return z;
+}
+
+double iellint2_series(double u, const ZetaSeries &z) {
+  const double t = u * z.frequency, s = std::sin(t), c2 = 2.0 * std::cos(t);
+  // Clenshaw's sum of coefficient[j] sin((j + 1) t).
+  double b1 = 0.0, b2 = 0.0;
+  for (int j = z.terms - 1; j >= 0; --j) {
+    const double b0 = z.coefficient[j] + c2 * b1 - b2;
+    b2 = b1;
+    b1 = b0;
+  }
+  return u * z.e_over_k + b1 * s;
+}
+
 double ellint2_direct(double s, double m) { return direct_e(amplitude_from_sine(s), m); }
 double ellint2_direct(double s, double c, double m) { return direct_e({s, c}, m); }
 

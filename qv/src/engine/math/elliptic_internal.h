@@ -49,6 +49,21 @@ LandenTable landen_table(double m);
 // a few units in the last place of jacobi_agm, for any real u.
 Jacobi jacobi_landen(double u, const LandenTable &table);
 
+// E(u | m), the integral of dn^2 from 0 to u, as u E(m) / K(m) plus the
+// Fourier series of Jacobi's zeta function, whose coefficients
+// (pi / K) / sinh(j pi K' / K) depend on m alone: one sine and cosine and
+// a Clenshaw sum per value. terms is 0 when the nome is too near 1 for the
+// table (m below about 1e-4), and the series is then not to be used.
+struct ZetaSeries {
+  static constexpr int kSlots = 48;
+  double coefficient[kSlots];
+  double e_over_k, frequency;
+  int terms;
+};
+
+ZetaSeries zeta_series(double m);
+double iellint2_series(double u, const ZetaSeries &series);
+
 // sn, cn, dn with the special cases m = 0, m = 1 and m > 1.
 Jacobi jacobi(double u, double m);
 

@@ -166,21 +166,46 @@ qv_dcomplex horner(const double *p, int count, qv_dcomplex d2) {
   return v;
 }
 
+// sn, cn, dn and E at w + d from their values at w, |d| < 1e-3, by the
+// addition theorems with the Maclaurin series at d, to the working
+// precision.
+math::SnCnDnIellint2 shifted(const complex_values &v, const math::SnCnDnIellint2 &at,
+                             qv_dcomplex d) {
+  const small_argument &k = v.small;
+  const double m = v.e2;
+  const qv_dcomplex d2 = times(d, d);
+  const qv_dcomplex s2 = times(d, horner(k.sn, 4, d2)), c2 = horner(k.cn, 4, d2),
+                    n2 = horner(k.dn, 4, d2);
+  const qv_dcomplex s1 = at.jacobi.sn, c1 = at.jacobi.cn, n1 = at.jacobi.dn;
+  const qv_dcomplex s1s2 = times(s1, s2);
+  qv_dcomplex den = scaled(-m, times(s1s2, s1s2));
+  den.re += 1.0;
+  const double q = den.re * den.re + den.im * den.im;
+  const qv_dcomplex over = cx(den.re / q, -den.im / q);
+  math::SnCnDnIellint2 r;
+  r.jacobi.sn = times(plus(times(s1, times(c2, n2)), times(s2, times(c1, n1))), over);
+  r.jacobi.cn = times(minus(times(c1, c2), times(s1s2, times(n1, n2))), over);
+  r.jacobi.dn = times(minus(times(n1, n2), scaled(m, times(s1s2, times(c1, c2)))), over);
+  r.iellint2 = minus(plus(at.iellint2, times(d, horner(k.e, 3, d2))),
+                     scaled(m, times(s1s2, r.jacobi.sn)));
+  return r;
+}
+
 // sn, cn, dn and E at the points the inverse's Newton iteration visits. Its
 // last steps are short: there the functions come from those at the last
 // point the Jacobi runs were made for (the anchor) by the addition
-// theorems, with the Maclaurin series at the difference d, |d| < 1e-3, to
-// the working precision; a point farther off gets the Jacobi runs and
-// becomes the anchor. (The forward keeps the Jacobi runs at every step:
-// its residual takes atanh of sn, which near the poles magnifies the
-// addition theorems' last-place differences.)
+// theorems; a point farther off gets the Jacobi runs and becomes the
+// anchor. (The forward keeps the Jacobi runs at every step: its residual
+// takes atanh of sn, which near the poles magnifies the addition
+// theorems' last-place differences.)
 class jacobi_near {
  public:
   explicit jacobi_near(const complex_values &v) : v_(v) {}
 
   math::SnCnDnIellint2 at(qv_dcomplex w) {
     const qv_dcomplex d = minus(w, anchor_);
-    if (anchored_ && std::fmax(std::fabs(d.re), std::fabs(d.im)) < 1e-3) return near(d);
+    if (anchored_ && std::fmax(std::fabs(d.re), std::fabs(d.im)) < 1e-3)
+      return shifted(v_, at_anchor_, d);
     at_anchor_ = math::sn_cn_dn_iellint2(w, v_.agm);
     anchor_ = w;
     anchored_ = true;
@@ -188,28 +213,6 @@ class jacobi_near {
   }
 
  private:
-  math::SnCnDnIellint2 near(qv_dcomplex d) const {
-    const small_argument &k = v_.small;
-    const double m = v_.e2;
-    const qv_dcomplex d2 = times(d, d);
-    const qv_dcomplex s2 = times(d, horner(k.sn, 4, d2)), c2 = horner(k.cn, 4, d2),
-                      n2 = horner(k.dn, 4, d2);
-    const qv_dcomplex s1 = at_anchor_.jacobi.sn, c1 = at_anchor_.jacobi.cn,
-                      n1 = at_anchor_.jacobi.dn;
-    const qv_dcomplex s1s2 = times(s1, s2);
-    qv_dcomplex den = scaled(-m, times(s1s2, s1s2));
-    den.re += 1.0;
-    const double q = den.re * den.re + den.im * den.im;
-    const qv_dcomplex over = cx(den.re / q, -den.im / q);
-    math::SnCnDnIellint2 r;
-    r.jacobi.sn = times(plus(times(s1, times(c2, n2)), times(s2, times(c1, n1))), over);
-    r.jacobi.cn = times(minus(times(c1, c2), times(s1s2, times(n1, n2))), over);
-    r.jacobi.dn = times(minus(times(n1, n2), scaled(m, times(s1s2, times(c1, c2)))), over);
-    r.iellint2 = minus(plus(at_anchor_.iellint2, times(d, horner(k.e, 3, d2))),
-                         scaled(m, times(s1s2, r.jacobi.sn)));
-    return r;
-  }
-
   const complex_values &v_;
   bool anchored_ = false;
   qv_dcomplex anchor_{};
@@ -245,28 +248,77 @@ qv_dcomplex projected(const complex_values &v, const math::SnCnDnIellint2 &at) {
   return minus(at.iellint2, scaled(v.e2, times(at.jacobi.sn, cd)));
 }
 
-bool forward_point(const complex_values &v, const double *in, double *out) {
+// The last point the forward solved, for the next one of the same call:
+// dense outlines and densified lines move little from point to point, and
+// a start from that solution, carried along the Taylor series of w(zeta)
+// to the second order, leaves Newton's method one or two steps instead of
+// the four to six it takes from the sphere's solution. It is used only
+// where the sphere's start is known to converge too (so that both find the
+// same solution and no point the Part leaves unsolved is solved), and only
+// for a short step.
+class forward_start {
+ public:
+  qv_dcomplex at(const complex_values &v, qv_dcomplex zeta, double dl, double phi) const {
+    const qv_dcomplex h = minus(zeta, zeta_);
+    if (known_ && std::fabs(dl) <= kWarmLongitude && std::fabs(phi) <= kWarmLatitude &&
+        std::fmax(std::fabs(h.re), std::fabs(h.im)) < kWarmStep)
+      return plus(w_, times(h, plus(slope_, scaled(0.5, times(curvature_, h)))));
+    (void)v;
+    return qv_dcomp_asin(qv_dcomp_tanh(zeta));  // the sphere's solution
+  }
+  // w solves zeta; at holds sn, cn, dn there.
+  void solved(const complex_values &v, qv_dcomplex zeta, qv_dcomplex w, const math::SnCnDn &at) {
+    // dw/dzeta = cn dn / (1 - e2), and its derivative along w:
+    // -sn (dn^2 + e2 cn^2) / (1 - e2).
+    const double k = 1.0 / v.one_minus_e2;
+    slope_ = scaled(k, times(at.cn, at.dn));
+    const qv_dcomplex bend =
+        scaled(-k, times(at.sn, plus(times(at.dn, at.dn), scaled(v.e2, times(at.cn, at.cn)))));
+    curvature_ = times(bend, slope_);
+    zeta_ = zeta;
+    w_ = w;
+    known_ = true;
+  }
+  void lost() { known_ = false; }
+
+ private:
+  static constexpr double kWarmLongitude = 85.0 * 0.017453292519943295;
+  static constexpr double kWarmLatitude = 89.5 * 0.017453292519943295;
+  static constexpr double kWarmStep = 0.05;
+  bool known_ = false;
+  qv_dcomplex zeta_{}, w_{}, slope_{}, curvature_{};
+};
+
+bool forward_point(const complex_values &v, forward_start &start, const double *in, double *out) {
   const double dl = prj::delta(in[0] - v.lambda0);
   const double phi = prj::pole_guard(in[1]);
   const double chi = qv_phi_to_chi_wconst(v.e2, phi, v.conformal);
   const double psi = chi != 0.0 ? std::log(std::tan(chi / 2.0 + prj::kQuarterPi)) : 0.0;
   const qv_dcomplex zeta = cx(psi, dl);
-  qv_dcomplex w = qv_dcomp_asin(qv_dcomp_tanh(zeta));  // the sphere's solution
-  bool solved = false;
-  for (int step = 0; step < kIterations && !solved; ++step) {
-    const math::SnCnDn at = math::sn_cn_dn(w, v.agm);
-    const qv_dcomplex r = minus(isometric(v, at.sn, at.cn), zeta);
+  qv_dcomplex w = start.at(v, zeta, dl, phi);
+  for (int step = 0; step < kIterations; ++step) {
+    const math::JacobiParts parts = math::jacobi_parts(w, v.agm);
+    const math::SnCnDn jacobi = math::sn_cn_dn(parts, v.agm);
+    const qv_dcomplex r = minus(isometric(v, jacobi.sn, jacobi.cn), zeta);
     // r / G' with G' = (1 - e2) / (cn dn).
-    const qv_dcomplex step_w = scaled(1.0 / v.one_minus_e2, times(r, times(at.cn, at.dn)));
+    const qv_dcomplex step_w = scaled(1.0 / v.one_minus_e2, times(r, times(jacobi.cn, jacobi.dn)));
     const qv_dcomplex w_new = minus(w, step_w);
-    solved = converged(v, w, w_new);
-    w = w_new;
+    if (!converged(v, w, w_new)) {
+      w = w_new;
+      continue;
+    }
+    // The solution is within 2e-8 of w: its values come from those at w by
+    // the addition theorems rather than from another Jacobi run.
+    const math::SnCnDnIellint2 at =
+        shifted(v, {jacobi, math::iellint2(parts, w, v.agm)}, minus(w_new, w));
+    start.solved(v, zeta, w_new, at.jacobi);
+    const qv_dcomplex z = projected(v, at);
+    out[0] = v.radius * z.im;
+    out[1] = v.radius * z.re - v.m0;
+    return !std::isnan(out[1]);  // NaN only from an origin at a pole
   }
-  if (!solved) return false;
-  const qv_dcomplex z = projected(v, math::sn_cn_dn_iellint2(w, v.agm));
-  out[0] = v.radius * z.im;
-  out[1] = v.radius * z.re - v.m0;
-  return !std::isnan(out[1]);  // NaN only from an origin at a pole
+  start.lost();
+  return false;
 }
 
 bool inverse_point(const complex_values &v, const double *in, double *out) {
@@ -284,7 +336,7 @@ bool inverse_point(const complex_values &v, const double *in, double *out) {
     w = w_new;
   }
   if (!solved) return false;
-  const math::SnCnDn at = math::sn_cn_dn(w, v.agm);
+  const math::SnCnDn at = jacobi.at(w).jacobi;
   const qv_dcomplex q = isometric(v, at.sn, at.cn);
   const double chi = 2.0 * std::atan(std::exp(q.re)) - prj::kHalfPi;
   out[1] = qv_chi_to_phi_wconst(v.e2, chi, v.conformal);
@@ -296,8 +348,12 @@ int qv_prj_tm_complex_fwd(const qv_spheroid_pair *pair, double *parms, int n, do
                           const int *ivals, const double *dvals) {
   if (prj::is_sphere(*pair))
     return qv_prj_gauss_kruger_vector.fwd(pair, parms, n, xy, ivals, dvals);
-  return prj::transform_counted(dvals, qv_prj_tm_complex_constants, pair, parms, n, xy,
-                                values_of(pair, parms), forward_point);
+  forward_start start;
+  return prj::transform_counted(
+      dvals, qv_prj_tm_complex_constants, pair, parms, n, xy, values_of(pair, parms),
+      [&start](const complex_values &v, const double *in, double *out) {
+        return forward_point(v, start, in, out);
+      });
 }
 
 int qv_prj_tm_complex_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
