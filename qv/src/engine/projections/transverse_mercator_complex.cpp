@@ -248,54 +248,35 @@ qv_dcomplex projected(const complex_values &v, const math::SnCnDnIellint2 &at) {
   return minus(at.iellint2, scaled(v.e2, times(at.jacobi.sn, cd)));
 }
 
-// The last point the forward solved, for the next one of the same call:
-// dense outlines and densified lines move little from point to point, and
-// a start from that solution, carried along the Taylor series of w(zeta)
-// to the second order, leaves Newton's method one or two steps instead of
-// the four to six it takes from the sphere's solution. It is used only
-// where the sphere's start is known to converge too (so that both find the
-// same solution and no point the Part leaves unsolved is solved), and only
-// for a short step.
-class forward_start {
- public:
-  qv_dcomplex at(const complex_values &v, qv_dcomplex zeta, double dl, double phi) const {
-    const qv_dcomplex h = minus(zeta, zeta_);
-    if (known_ && std::fabs(dl) <= kWarmLongitude && std::fabs(phi) <= kWarmLatitude &&
-        std::fmax(std::fabs(h.re), std::fabs(h.im)) < kWarmStep)
-      return plus(w_, times(h, plus(slope_, scaled(0.5, times(curvature_, h)))));
-    (void)v;
-    return qv_dcomp_asin(qv_dcomp_tanh(zeta));  // the sphere's solution
-  }
-  // w solves zeta; at holds sn, cn, dn there.
-  void solved(const complex_values &v, qv_dcomplex zeta, qv_dcomplex w, const math::SnCnDn &at) {
-    // dw/dzeta = cn dn / (1 - e2), and its derivative along w:
-    // -sn (dn^2 + e2 cn^2) / (1 - e2).
-    const double k = 1.0 / v.one_minus_e2;
-    slope_ = scaled(k, times(at.cn, at.dn));
-    const qv_dcomplex bend =
-        scaled(-k, times(at.sn, plus(times(at.dn, at.dn), scaled(v.e2, times(at.cn, at.cn)))));
-    curvature_ = times(bend, slope_);
-    zeta_ = zeta;
-    w_ = w;
-    known_ = true;
-  }
-  void lost() { known_ = false; }
+// Newton's start. The Part's is the sphere's solution w0 = asin(tanh zeta);
+// to the first order in e2 the ellipsoid's lies at w0 + e2 (w0 + 3 sn w0
+// cn w0) / 4, which leaves a hundredth of the distance and saves one
+// Newton step. The nearer start is taken only where the sphere's start is
+// known to converge to the same solution (within 85 degrees of the
+// central meridian and 89.5 of the equator), so that no point the Part
+// leaves unsolved is solved; the start depends on the point alone, so a
+// point's image does not depend on the points beside it.
+qv_dcomplex newton_start(const complex_values &v, qv_dcomplex zeta, double dl, double phi) {
+  constexpr double kNearLongitude = 85.0 * 0.017453292519943295;
+  constexpr double kNearLatitude = 89.5 * 0.017453292519943295;
+  const qv_dcomplex w0 = qv_dcomp_asin(qv_dcomp_tanh(zeta));
+  if (!(std::fabs(dl) <= kNearLongitude && std::fabs(phi) <= kNearLatitude)) return w0;
+  // sin w0 cos w0 = sin(2 w0) / 2.
+  const double e = std::exp(2.0 * w0.im), ch = (e + 1.0 / e) * 0.5, sh = (e - 1.0 / e) * 0.5;
+  const qv_dcomplex half_sin2 = cx(0.5 * std::sin(2.0 * w0.re) * ch, 0.5 * std::cos(2.0 * w0.re) * sh);
+  return plus(w0, scaled(0.25 * v.e2, plus(w0, scaled(3.0, half_sin2))));
+}
 
- private:
-  static constexpr double kWarmLongitude = 85.0 * 0.017453292519943295;
-  static constexpr double kWarmLatitude = 89.5 * 0.017453292519943295;
-  static constexpr double kWarmStep = 0.05;
-  bool known_ = false;
-  qv_dcomplex zeta_{}, w_{}, slope_{}, curvature_{};
-};
-
-bool forward_point(const complex_values &v, forward_start &start, const double *in, double *out) {
+// The forward of a point in the first quadrant of the central meridian and
+// the equator; the others are its mirror images, so that the projection's
+// symmetry holds to the bit.
+bool forward_point(const complex_values &v, const double *in, double *out) {
   const double dl = prj::delta(in[0] - v.lambda0);
   const double phi = prj::pole_guard(in[1]);
-  const double chi = qv_phi_to_chi_wconst(v.e2, phi, v.conformal);
+  const double chi = qv_phi_to_chi_wconst(v.e2, std::fabs(phi), v.conformal);
   const double psi = chi != 0.0 ? std::log(std::tan(chi / 2.0 + prj::kQuarterPi)) : 0.0;
-  const qv_dcomplex zeta = cx(psi, dl);
-  qv_dcomplex w = start.at(v, zeta, dl, phi);
+  const qv_dcomplex zeta = cx(psi, std::fabs(dl));
+  qv_dcomplex w = newton_start(v, zeta, dl, phi);
   for (int step = 0; step < kIterations; ++step) {
     const math::JacobiParts parts = math::jacobi_parts(w, v.agm);
     const math::SnCnDn jacobi = math::sn_cn_dn(parts, v.agm);
@@ -307,17 +288,22 @@ bool forward_point(const complex_values &v, forward_start &start, const double *
       w = w_new;
       continue;
     }
-    // The solution is within 2e-8 of w: its values come from those at w by
-    // the addition theorems rather than from another Jacobi run.
+    // w_new is the solution to the stopping test's 2e-8, w_new less
+    // (G'' / 2 G') d^2 with d = w_new - w to the third order in d, where
+    // G'' / G' = sn dn / cn + e2 sn cn / dn; its values come from those at
+    // w by the addition theorems rather than from another Jacobi run.
+    const qv_dcomplex d = minus(w_new, w);
+    const qv_dcomplex cd = qv_dcomp_div(jacobi.cn, jacobi.dn);
+    const qv_dcomplex bend =
+        times(jacobi.sn, plus(qv_dcomp_inv(cd), scaled(v.e2, cd)));
+    const qv_dcomplex solution = minus(d, scaled(0.5, times(bend, times(d, d))));
     const math::SnCnDnIellint2 at =
-        shifted(v, {jacobi, math::iellint2(parts, w, v.agm)}, minus(w_new, w));
-    start.solved(v, zeta, w_new, at.jacobi);
+        shifted(v, {jacobi, math::iellint2(parts, w, v.agm)}, solution);
     const qv_dcomplex z = projected(v, at);
-    out[0] = v.radius * z.im;
-    out[1] = v.radius * z.re - v.m0;
+    out[0] = std::copysign(v.radius * z.im, dl);
+    out[1] = std::copysign(v.radius * z.re, phi) - v.m0;
     return !std::isnan(out[1]);  // NaN only from an origin at a pole
   }
-  start.lost();
   return false;
 }
 
@@ -348,12 +334,8 @@ int qv_prj_tm_complex_fwd(const qv_spheroid_pair *pair, double *parms, int n, do
                           const int *ivals, const double *dvals) {
   if (prj::is_sphere(*pair))
     return qv_prj_gauss_kruger_vector.fwd(pair, parms, n, xy, ivals, dvals);
-  forward_start start;
-  return prj::transform_counted(
-      dvals, qv_prj_tm_complex_constants, pair, parms, n, xy, values_of(pair, parms),
-      [&start](const complex_values &v, const double *in, double *out) {
-        return forward_point(v, start, in, out);
-      });
+  return prj::transform_counted(dvals, qv_prj_tm_complex_constants, pair, parms, n, xy,
+                                values_of(pair, parms), forward_point);
 }
 
 int qv_prj_tm_complex_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
