@@ -44,9 +44,11 @@ struct SnCnDnIellint2 {
 
 SnCnDnIellint2 sn_cn_dn_iellint2(qv_dcomplex z, const ComplexAgm &tables);
 
-// The Landen tables of m and 1 - m: the same functions as on ComplexAgm,
-// to a few units in the last place, without a trigonometric call per
-// level (for callers that evaluate them many times at one m).
+// The Landen tables and zeta series of m and 1 - m: the same functions as
+// on ComplexAgm, to a few units in the last place, without a
+// trigonometric call per level, and E from the parts' arguments, which
+// near the quarter periods keeps the digits that E from their sines loses
+// (for callers that evaluate them many times at one m).
 struct ComplexLanden {
   LandenTable x, y;
   ZetaSeries zx, zy;
@@ -55,8 +57,6 @@ struct ComplexLanden {
 
 ComplexLanden complex_landen(double m);
 
-qv_dcomplex sn(qv_dcomplex z, const ComplexLanden &tables);
-SnCnDn sn_cn_dn(qv_dcomplex z, const ComplexLanden &tables);
 SnCnDnIellint2 sn_cn_dn_iellint2(qv_dcomplex z, const ComplexLanden &tables);
 
 // The real functions behind those: sn, cn, dn of m at Re z and of 1 - m at

@@ -131,12 +131,13 @@ small_argument small_argument_of(double m) {
           {1.0, -m / 3.0, m * (1.0 + m) / 15.0}};
 }
 
-// What every point of a call reads, with the Jacobi AGM tables of e2 built
-// once per call rather than in every Newton step.
+// What every point of a call reads, with the Jacobi tables of e2 (Landen
+// sequences and zeta series) built once per call rather than in every
+// Newton step.
 struct complex_values {
   double lambda0, e2, e, radius, one_minus_e2, two_u, root_u, m0;
   const double *conformal;
-  math::ComplexLanden agm;
+  math::ComplexLanden jacobi;
   small_argument small;
 };
 
@@ -195,9 +196,8 @@ math::SnCnDnIellint2 shifted(const complex_values &v, const math::SnCnDnIellint2
 // last steps are short: there the functions come from those at the last
 // point the Jacobi runs were made for (the anchor) by the addition
 // theorems; a point farther off gets the Jacobi runs and becomes the
-// anchor. (The forward keeps the Jacobi runs at every step: its residual
-// takes atanh of sn, which near the poles magnifies the addition
-// theorems' last-place differences.)
+// anchor. (The forward's steps start a hundredth as far off and are too
+// long for the series until the last, which it shifts itself.)
 class jacobi_near {
  public:
   explicit jacobi_near(const complex_values &v) : v_(v) {}
@@ -206,7 +206,7 @@ class jacobi_near {
     const qv_dcomplex d = minus(w, anchor_);
     if (anchored_ && std::fmax(std::fabs(d.re), std::fabs(d.im)) < 1e-3)
       return shifted(v_, at_anchor_, d);
-    at_anchor_ = math::sn_cn_dn_iellint2(w, v_.agm);
+    at_anchor_ = math::sn_cn_dn_iellint2(w, v_.jacobi);
     anchor_ = w;
     anchored_ = true;
     return at_anchor_;
@@ -224,16 +224,23 @@ bool converged(const complex_values &v, qv_dcomplex w, qv_dcomplex w_new) {
   return modulus(minus(w_new, w)) / 2.0 < v.root_u + v.two_u * modulus(w_new);
 }
 
-// atanh(s) for s = sn w, with c = cn w. Towards the poles s nears +-1,
-// where atanh of s alone magnifies the rounding of s by 1 / (1 - s^2); as
-// 1 - s^2 = c^2 there, atanh s = log((1 + s) / c) (or -log((1 - s) / c)
-// on the left), whose parts are formed without cancellation.
+// The principal atanh(s) for s = sn w, with c = cn w. Towards the poles s
+// nears +-1, where atanh of s alone magnifies the rounding of s by
+// 1 / (1 - s^2); as 1 - s^2 = c^2 there, atanh s = log((1 + s) / c) (or
+// -log((1 - s) / c) on the left) up to a multiple of i pi, whose parts are
+// formed without cancellation. The multiple is the one that brings the
+// imaginary part into (-pi/2, pi/2], as the principal branch has it: past
+// 90 degrees from the central meridian no w then solves the forward, as
+// with atanh itself.
 qv_dcomplex atanh_of_sn(qv_dcomplex s, qv_dcomplex c) {
   if (s.re * s.re + s.im * s.im < 0.25) return qv_dcomp_atanh(s);
   const bool right = s.re >= 0.0;
   const qv_dcomplex x = qv_dcomp_div(cx(right ? 1.0 + s.re : 1.0 - s.re, right ? s.im : -s.im), c);
-  const qv_dcomplex l = cx(std::log(modulus(x)), std::atan2(x.im, x.re));
-  return right ? l : scaled(-1.0, l);
+  qv_dcomplex l = cx(std::log(modulus(x)), std::atan2(x.im, x.re));
+  if (!right) l = scaled(-1.0, l);
+  if (l.im > prj::kHalfPi) l.im -= prj::kPi;
+  else if (l.im <= -prj::kHalfPi) l.im += prj::kPi;
+  return l;
 }
 
 // atanh(s) - e atanh(e s): the complex isometric coordinate of sn w = s,
@@ -278,8 +285,8 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
   const qv_dcomplex zeta = cx(psi, std::fabs(dl));
   qv_dcomplex w = newton_start(v, zeta, dl, phi);
   for (int step = 0; step < kIterations; ++step) {
-    const math::JacobiParts parts = math::jacobi_parts(w, v.agm);
-    const math::SnCnDn jacobi = math::sn_cn_dn(parts, v.agm);
+    const math::JacobiParts parts = math::jacobi_parts(w, v.jacobi);
+    const math::SnCnDn jacobi = math::sn_cn_dn(parts, v.jacobi);
     const qv_dcomplex r = minus(isometric(v, jacobi.sn, jacobi.cn), zeta);
     // r / G' with G' = (1 - e2) / (cn dn).
     const qv_dcomplex step_w = scaled(1.0 / v.one_minus_e2, times(r, times(jacobi.cn, jacobi.dn)));
@@ -298,7 +305,7 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
         times(jacobi.sn, plus(qv_dcomp_inv(cd), scaled(v.e2, cd)));
     const qv_dcomplex solution = minus(d, scaled(0.5, times(bend, times(d, d))));
     const math::SnCnDnIellint2 at =
-        shifted(v, {jacobi, math::iellint2(parts, w, v.agm)}, solution);
+        shifted(v, {jacobi, math::iellint2(parts, w, v.jacobi)}, solution);
     const qv_dcomplex z = projected(v, at);
     out[0] = std::copysign(v.radius * z.im, dl);
     out[1] = std::copysign(v.radius * z.re, phi) - v.m0;
