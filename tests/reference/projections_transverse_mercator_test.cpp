@@ -244,6 +244,23 @@ TEST(ProjectionsTransverseMercatorReference, ComplexAgainstTransverseMercatorExa
             "complex", qv_prj_transverse_mercator_complex_vector, f, o, b);
 }
 
+// Far out, where the horizon's outline runs: to 82 degrees from the
+// central meridian and 89.5 from the equator, with sn near 1 and w near
+// the quarter periods. The forward holds the same bound as nearer in
+// (measured: at most 2.2e-8 m, on coordinates of 1e7 m); the inverse
+// 3.6e-15 rad to 75 degrees and 1.0e-13 rad beyond, where the latitude
+// comes from a conformal latitude near 90 degrees.
+TEST(ProjectionsTransverseMercatorReference, ComplexAgainstTransverseMercatorExactTo82And89Degrees) {
+  const band bands[] = {{{-82.0, 82.0, -75.0, 75.0}, 1.5e-9, 1e-14},
+                        {{-82.0, 82.0, 75.0, 89.5}, 1.5e-9, 2e-13},
+                        {{-82.0, 82.0, -89.5, -75.0}, 1.5e-9, 2e-13}};
+  for (const band &b : bands)
+    for (const figure &f : {hxref::kWgs84, kAiry, kBessel, hxref::kClarke1866})
+      for (const origin &o : kOrigins)
+        against_geographiclib<GeographicLib::TransverseMercatorExact>(
+            "complex", qv_prj_transverse_mercator_complex_vector, f, o, b);
+}
+
 TEST(ProjectionsTransverseMercatorReference, ConvergenceOnUtm31AgainstGamma20Points) {
   const std::string text = tm_text("Transverse_Mercator", hxref::kWgs84, 3.0, 0.0, 0.9996);
   hxref::our_projcs utm(text);
