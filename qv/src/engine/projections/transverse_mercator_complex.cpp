@@ -255,14 +255,15 @@ qv_dcomplex projected(const complex_values &v, const math::SnCnDnIellint2 &at) {
   return minus(at.iellint2, scaled(v.e2, times(at.jacobi.sn, cd)));
 }
 
-// Newton's start. The Part's is the sphere's solution w0 = asin(tanh zeta);
-// to the first order in e2 the ellipsoid's lies at w0 + e2 (w0 + 3 sn w0
-// cn w0) / 4, which leaves a hundredth of the distance and saves one
-// Newton step. The nearer start is taken only where the sphere's start is
-// known to converge to the same solution (within 85 degrees of the
-// central meridian and 89.5 of the equator), so that no point the Part
-// leaves unsolved is solved; the start depends on the point alone, so a
-// point's image does not depend on the points beside it.
+// Newton's start: the sphere's solution w0 = asin(tanh zeta), moved to the
+// first order in e2 to w0 + e2 (w0 + 3 sin w0 cos w0) / 4, which leaves
+// about a hundredth of the distance and saves a Newton step. The move is
+// made only where the sphere's start itself converges, to the same
+// solution (within 85 degrees of the central meridian and 89.5 of the
+// equator), so that no point left unsolved from the sphere's start is
+// solved. The start depends on the point alone: a point's image does not
+// depend on the points beside it (a start from a neighbour's solution
+// would leave that solution's last bits in it).
 qv_dcomplex newton_start(const complex_values &v, qv_dcomplex zeta, double dl, double phi) {
   constexpr double kNearLongitude = 85.0 * 0.017453292519943295;
   constexpr double kNearLatitude = 89.5 * 0.017453292519943295;
@@ -295,10 +296,12 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
       w = w_new;
       continue;
     }
-    // w_new is the solution to the stopping test's 2e-8, w_new less
-    // (G'' / 2 G') d^2 with d = w_new - w to the third order in d, where
-    // G'' / G' = sn dn / cn + e2 sn cn / dn; its values come from those at
-    // w by the addition theorems rather than from another Jacobi run.
+    // w_new meets the stopping test; the root itself is w_new less
+    // (G'' / 2 G') d^2, d = w_new - w, to the third order in d, with
+    // G'' / G' = sn dn / cn + e2 sn cn / dn (Newton's error after a step
+    // of d), so that the last step's length does not reach the image. Its
+    // values come from those at w by the addition theorems rather than
+    // from another Jacobi run.
     const qv_dcomplex d = minus(w_new, w);
     const qv_dcomplex cd = qv_dcomp_div(jacobi.cn, jacobi.dn);
     const qv_dcomplex bend =
