@@ -119,7 +119,10 @@ TEST(HorizonsTransverseReference, SphericalOutlineAgainstTmercWithin01mAndGeogra
   }
 }
 
-TEST(HorizonsTransverseReference, ComplexOutlineAgainstTransverseMercatorExactWithin2e7m) {
+// The outline's corners lie at 89 degrees and 80 from the meridian, where
+// sn nears 1 and w the quarter period: within 5e-8 m of the exact peer
+// (measured 2.3e-8 m on coordinates of 1e7 m).
+TEST(HorizonsTransverseReference, ComplexOutlineAgainstTransverseMercatorExactWithin5e8m) {
   struct Figure {
     const char *what;
     qv_spheroid_pair pair;
@@ -140,7 +143,7 @@ TEST(HorizonsTransverseReference, ComplexOutlineAgainstTransverseMercatorExactWi
     }
     const double worst = worst_against(*h, xy);
     std::printf("complex on %s, %d points: worst %.3g m\n", f.what, h->npts, worst);
-    EXPECT_LE(worst, 2e-7) << f.what;
+    EXPECT_LE(worst, 5e-8) << f.what;
   }
 }
 

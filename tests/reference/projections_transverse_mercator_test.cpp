@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "projection_oracle.h"
@@ -229,6 +230,15 @@ TEST(ProjectionsTransverseMercatorReference, SphereAgainstTransverseMercatorWith
                                                                wide);
 }
 
+// The complex form on the four figures and every origin, band by band.
+void complex_against_exact(std::span<const band> bands) {
+  for (const band &b : bands)
+    for (const figure &f : {hxref::kWgs84, kAiry, kBessel, hxref::kClarke1866})
+      for (const origin &o : kOrigins)
+        against_geographiclib<GeographicLib::TransverseMercatorExact>(
+            "complex", qv_prj_transverse_mercator_complex_vector, f, o, b);
+}
+
 // The forward within 1e-9 m (1.5e-9 m near the equator, where the
 // coordinates are small) or 4e-15 of the largest coordinate, and the
 // inverse within 1e-14 rad, 1e-13 rad towards the poles, where the
@@ -237,11 +247,20 @@ TEST(ProjectionsTransverseMercatorReference, ComplexAgainstTransverseMercatorExa
   const band bands[] = {{{-40.0, 40.0, -45.0, 45.0}, 1.5e-9, 1e-14},
                         {{-40.0, 40.0, 45.0, 75.0}, 1e-9, 1e-14},
                         {{-40.0, 40.0, -85.0, -75.0}, 1e-9, 1e-13}};
-  for (const band &b : bands)
-    for (const figure &f : {hxref::kWgs84, kAiry, kBessel, hxref::kClarke1866})
-      for (const origin &o : kOrigins)
-        against_geographiclib<GeographicLib::TransverseMercatorExact>(
-            "complex", qv_prj_transverse_mercator_complex_vector, f, o, b);
+  complex_against_exact(bands);
+}
+
+// Far out, where the horizon's outline runs: to 82 degrees from the
+// central meridian and 89.5 from the equator, with sn near 1 and w near
+// the quarter periods. The forward holds the same bound as nearer in
+// (measured: at most 2.2e-8 m, on coordinates of 1e7 m); the inverse
+// 3.6e-15 rad to 75 degrees and 1.0e-13 rad beyond, where the latitude
+// comes from a conformal latitude near 90 degrees.
+TEST(ProjectionsTransverseMercatorReference, ComplexAgainstTransverseMercatorExactTo82And89Degrees) {
+  const band bands[] = {{{-82.0, 82.0, -75.0, 75.0}, 1.5e-9, 1e-14},
+                        {{-82.0, 82.0, 75.0, 89.5}, 1.5e-9, 2e-13},
+                        {{-82.0, 82.0, -89.5, -75.0}, 1.5e-9, 2e-13}};
+  complex_against_exact(bands);
 }
 
 TEST(ProjectionsTransverseMercatorReference, ConvergenceOnUtm31AgainstGamma20Points) {

@@ -119,10 +119,7 @@ qv_dcomplex qv_dcomp_atanh(qv_dcomplex z) {
 
 namespace {
 
-struct ComplexParts {
-  Jacobi x, y;
-  double delta;
-};
+using ComplexParts = qv::math::JacobiParts;
 
 // The Jacobi functions of both parts by the descending AGM, without the
 // special cases of the real functions.
@@ -134,14 +131,41 @@ ComplexParts complex_parts(qv_dcomplex z, const qv::math::ComplexAgm &t) {
   return r;
 }
 
+ComplexParts complex_parts(qv_dcomplex z, const qv::math::ComplexLanden &t) {
+  ComplexParts r{jacobi_landen(z.re, t.x), jacobi_landen(z.im, t.y), 0.0};
+  r.delta = r.y.cn * r.y.cn + t.m * r.x.sn * r.x.sn * r.y.sn * r.y.sn;
+  return r;
+}
+
 qv_dcomplex sn_of(const ComplexParts &p) {
   return cx(p.x.sn * p.y.dn / p.delta, p.x.cn * p.x.dn * p.y.sn * p.y.cn / p.delta);
 }
 
-qv_dcomplex iellint2_of(const ComplexParts &p, qv_dcomplex z, double m) {
+// E(z) from the parts and their own integrals ex = E(Re z | m) and
+// ey = E(Im z | 1 - m).
+qv_dcomplex iellint2_from(const ComplexParts &p, qv_dcomplex z, double m, double ex, double ey) {
   double s = p.x.sn, c = p.x.cn, d = p.x.dn, s1 = p.y.sn, c1 = p.y.cn, d1 = p.y.dn;
-  return cx(ellint2_direct(s, m) + m * s * c * d * s1 * s1 / p.delta,
-            z.im - ellint2_direct(s1, 1.0 - m) + (d1 * s1 / c1) * (1.0 - m * s * s / p.delta));
+  return cx(ex + m * s * c * d * s1 * s1 / p.delta,
+            z.im - ey + (d1 * s1 / c1) * (1.0 - m * s * s / p.delta));
+}
+
+qv_dcomplex iellint2_of(const ComplexParts &p, qv_dcomplex z, double m) {
+  return iellint2_from(p, z, m, ellint2_direct(p.x.sn, m), ellint2_direct(p.y.sn, 1.0 - m));
+}
+
+// iellint2_of with the parts' integrals taken from their arguments by the
+// zeta series (or, where a series is not tabled, from their sines and
+// cosines, |cn| being the branch iellint2_of takes): both keep the digits
+// near the quarter periods, where the poles lie in the projection and
+// 1 - sn^2 would cancel them.
+double part_iellint2(double u, const Jacobi &j, const ZetaSeries &z, double m) {
+  return z.terms > 0 ? iellint2_series(u, z) : ellint2_direct(j.sn, std::fabs(j.cn), m);
+}
+
+qv_dcomplex iellint2_of_parts(const ComplexParts &p, qv_dcomplex z,
+                              const qv::math::ComplexLanden &t) {
+  return iellint2_from(p, z, t.m, part_iellint2(z.re, p.x, t.zx, t.m),
+                       part_iellint2(z.im, p.y, t.zy, 1.0 - t.m));
 }
 
 qv::math::SnCnDn sn_cn_dn_of(const ComplexParts &p, double m) {
@@ -171,6 +195,28 @@ qv::math::SnCnDn qv::math::sn_cn_dn(qv_dcomplex z, const ComplexAgm &tables) {
 qv::math::SnCnDnIellint2 qv::math::sn_cn_dn_iellint2(qv_dcomplex z, const ComplexAgm &tables) {
   const ComplexParts p = complex_parts(z, tables);
   return {sn_cn_dn_of(p, tables.x.m), iellint2_of(p, z, tables.x.m)};
+}
+
+qv::math::ComplexLanden qv::math::complex_landen(double m) {
+  return {landen_table(m), landen_table(1.0 - m), zeta_series(m), zeta_series(1.0 - m), m};
+}
+
+qv::math::SnCnDnIellint2 qv::math::sn_cn_dn_iellint2(qv_dcomplex z, const ComplexLanden &tables) {
+  const ComplexParts p = complex_parts(z, tables);
+  return {sn_cn_dn_of(p, tables.m), iellint2_of_parts(p, z, tables)};
+}
+
+qv::math::JacobiParts qv::math::jacobi_parts(qv_dcomplex z, const ComplexLanden &tables) {
+  return complex_parts(z, tables);
+}
+
+qv::math::SnCnDn qv::math::sn_cn_dn(const JacobiParts &parts, const ComplexLanden &tables) {
+  return sn_cn_dn_of(parts, tables.m);
+}
+
+qv_dcomplex qv::math::iellint2(const JacobiParts &parts, qv_dcomplex z,
+                               const ComplexLanden &tables) {
+  return iellint2_of_parts(parts, z, tables);
 }
 
 qv_dcomplex qv_dcomp_sn(qv_dcomplex z, double m) { return qv::math::sn(z, complex_agm(m)); }

@@ -44,6 +44,33 @@ struct SnCnDnIellint2 {
 
 SnCnDnIellint2 sn_cn_dn_iellint2(qv_dcomplex z, const ComplexAgm &tables);
 
+// The Landen tables and zeta series of m and 1 - m: the same functions as
+// on ComplexAgm, to a few units in the last place, without a
+// trigonometric call per level, and E from the parts' arguments, which
+// near the quarter periods keeps the digits that E from their sines loses
+// (for callers that evaluate them many times at one m).
+struct ComplexLanden {
+  LandenTable x, y;
+  ZetaSeries zx, zy;
+  double m;
+};
+
+ComplexLanden complex_landen(double m);
+
+SnCnDnIellint2 sn_cn_dn_iellint2(qv_dcomplex z, const ComplexLanden &tables);
+
+// The real functions behind those: sn, cn, dn of m at Re z and of 1 - m at
+// Im z, and the denominator cn^2(Im z) + m sn^2(Re z) sn^2(Im z) they
+// share; for a caller that needs E(z) only after it has seen sn, cn, dn.
+struct JacobiParts {
+  Jacobi x, y;
+  double delta;
+};
+
+JacobiParts jacobi_parts(qv_dcomplex z, const ComplexLanden &tables);
+SnCnDn sn_cn_dn(const JacobiParts &parts, const ComplexLanden &tables);
+qv_dcomplex iellint2(const JacobiParts &parts, qv_dcomplex z, const ComplexLanden &tables);
+
 }  // namespace qv::math
 
 #endif

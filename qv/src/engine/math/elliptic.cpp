@@ -357,7 +357,83 @@ Jacobi jacobi(double u, double m) {
   return jacobi_agm(u, m);
 }
 
+LandenTable landen_table(double m) {
+  // Quadratic convergence: once a and the root agree to sqrt(eps) / 10,
+  // the next level would agree to the working precision.
+  constexpr double kLevelTolerance = 1.4901161193847656e-09;  // 2^-26 / 10, rounded up
+  LandenTable t{};
+  double mc = 1.0 - m, a = 1.0, c = 1.0;
+  int l = 0;
+  while (l < LandenTable::kSlots) {
+    t.a[l] = a;
+    mc = std::sqrt(mc);
+    t.root[l] = mc;
+    c = (a + mc) * 0.5;
+    ++l;
+    if (!(std::fabs(a - mc) > kLevelTolerance * a)) break;
+    mc *= a;
+    a = c;
+  }
+  t.n = l;
+  t.scale = c;
+  return t;
+}
+
+Jacobi jacobi_landen(double u, const LandenTable &t) {
+  const double x = u * t.scale;
+  double sn = std::sin(x), cn = std::cos(x), dn = 1.0;
+  if (sn == 0.0) return {sn, cn, dn};
+  // Back up the levels with c = cn / sn of the level times the scale so
+  // far; sn comes back from c alone, so its sign is the only thing kept.
+  double a = cn / sn, c = t.scale * a;
+  for (int l = t.n - 1; l >= 0; --l) {
+    const double b = t.a[l];
+    a *= c;
+    c *= dn;
+    dn = (t.root[l] + a) / (b + a);
+    a = c / b;
+  }
+  const double r = 1.0 / std::sqrt(c * c + 1.0);
+  sn = std::signbit(sn) ? -r : r;
+  return {sn, c * sn, dn};
+}
+
+ZetaSeries zeta_series(double m) {
+  // Terms below 2^-56 no longer reach a value of E near its argument.
+  constexpr double kNegligible = 0x1p-56;
+  ZetaSeries z{};
+  const double k = qv_ellint1(m), kc = qv_ellint1(1.0 - m);
+  z.e_over_k = qv_ellint2(m) / k;
+  z.frequency = kPi / k;
+  const double q = std::exp(-kPi * kc / k);
+  double qj = 1.0;
+  for (int j = 0; j < ZetaSeries::kSlots; ++j) {
+    qj *= q;
+    const double c = z.frequency * 2.0 * qj / (1.0 - qj * qj);
+    if (!(c >= kNegligible)) {
+      z.terms = j;
+      return z;
+    }
+    z.coefficient[j] = c;
+  }
+  z.terms = 0;  // the table is too short for this nome
+  return z;
+}
+
+double iellint2_series(double u, const ZetaSeries &z) {
+  const double t = u * z.frequency, s = std::sin(t), c2 = 2.0 * std::cos(t);
+  // Clenshaw's sum of coefficient[j] sin((j + 1) t).
+  double b1 = 0.0, b2 = 0.0;
+  for (int j = z.terms - 1; j >= 0; --j) {
+    const double b0 = z.coefficient[j] + c2 * b1 - b2;
+    b2 = b1;
+    b1 = b0;
+  }
+  return u * z.e_over_k + b1 * s;
+}
+
 double ellint2_direct(double s, double m) { return direct_e(amplitude_from_sine(s), m); }
+double ellint2_direct(double s, double c, double m) { return direct_e({s, c}, m); }
 
 }  // namespace qv::math
 

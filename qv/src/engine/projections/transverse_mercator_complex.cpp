@@ -131,12 +131,13 @@ small_argument small_argument_of(double m) {
           {1.0, -m / 3.0, m * (1.0 + m) / 15.0}};
 }
 
-// What every point of a call reads, with the Jacobi AGM tables of e2 built
-// once per call rather than in every Newton step.
+// What every point of a call reads, with the Jacobi tables of e2 (Landen
+// sequences and zeta series) built once per call rather than in every
+// Newton step.
 struct complex_values {
   double lambda0, e2, e, radius, one_minus_e2, two_u, root_u, m0;
   const double *conformal;
-  math::ComplexAgm agm;
+  math::ComplexLanden jacobi;
   small_argument small;
 };
 
@@ -151,7 +152,7 @@ auto values_of(const qv_spheroid_pair *pair, const double *parms) {
                           d[kRootRoundoff],
                           d[kOriginNorthing],
                           d + kConformal,
-                          math::complex_agm(pair->e2),
+                          math::complex_landen(pair->e2),
                           small_argument_of(pair->e2)};
   };
 }
@@ -166,50 +167,52 @@ qv_dcomplex horner(const double *p, int count, qv_dcomplex d2) {
   return v;
 }
 
+// sn, cn, dn and E at w + d from their values at w, |d| < 1e-3, by the
+// addition theorems with the Maclaurin series at d, to the working
+// precision.
+math::SnCnDnIellint2 shifted(const complex_values &v, const math::SnCnDnIellint2 &at,
+                             qv_dcomplex d) {
+  const small_argument &k = v.small;
+  const double m = v.e2;
+  const qv_dcomplex d2 = times(d, d);
+  const qv_dcomplex s2 = times(d, horner(k.sn, 4, d2)), c2 = horner(k.cn, 4, d2),
+                    n2 = horner(k.dn, 4, d2);
+  const qv_dcomplex s1 = at.jacobi.sn, c1 = at.jacobi.cn, n1 = at.jacobi.dn;
+  const qv_dcomplex s1s2 = times(s1, s2);
+  qv_dcomplex den = scaled(-m, times(s1s2, s1s2));
+  den.re += 1.0;
+  const double q = den.re * den.re + den.im * den.im;
+  const qv_dcomplex over = cx(den.re / q, -den.im / q);
+  math::SnCnDnIellint2 r;
+  r.jacobi.sn = times(plus(times(s1, times(c2, n2)), times(s2, times(c1, n1))), over);
+  r.jacobi.cn = times(minus(times(c1, c2), times(s1s2, times(n1, n2))), over);
+  r.jacobi.dn = times(minus(times(n1, n2), scaled(m, times(s1s2, times(c1, c2)))), over);
+  r.iellint2 = minus(plus(at.iellint2, times(d, horner(k.e, 3, d2))),
+                     scaled(m, times(s1s2, r.jacobi.sn)));
+  return r;
+}
+
 // sn, cn, dn and E at the points the inverse's Newton iteration visits. Its
 // last steps are short: there the functions come from those at the last
 // point the Jacobi runs were made for (the anchor) by the addition
-// theorems, with the Maclaurin series at the difference d, |d| < 1e-3, to
-// the working precision; a point farther off gets the Jacobi runs and
-// becomes the anchor. (The forward keeps the Jacobi runs at every step:
-// its residual takes atanh of sn, which near the poles magnifies the
-// addition theorems' last-place differences.)
+// theorems; a point farther off gets the Jacobi runs and becomes the
+// anchor. (The forward's steps start a hundredth as far off and are too
+// long for the series until the last, which it shifts itself.)
 class jacobi_near {
  public:
   explicit jacobi_near(const complex_values &v) : v_(v) {}
 
   math::SnCnDnIellint2 at(qv_dcomplex w) {
     const qv_dcomplex d = minus(w, anchor_);
-    if (anchored_ && std::fmax(std::fabs(d.re), std::fabs(d.im)) < 1e-3) return near(d);
-    at_anchor_ = math::sn_cn_dn_iellint2(w, v_.agm);
+    if (anchored_ && std::fmax(std::fabs(d.re), std::fabs(d.im)) < 1e-3)
+      return shifted(v_, at_anchor_, d);
+    at_anchor_ = math::sn_cn_dn_iellint2(w, v_.jacobi);
     anchor_ = w;
     anchored_ = true;
     return at_anchor_;
   }
 
  private:
-  math::SnCnDnIellint2 near(qv_dcomplex d) const {
-    const small_argument &k = v_.small;
-    const double m = v_.e2;
-    const qv_dcomplex d2 = times(d, d);
-    const qv_dcomplex s2 = times(d, horner(k.sn, 4, d2)), c2 = horner(k.cn, 4, d2),
-                      n2 = horner(k.dn, 4, d2);
-    const qv_dcomplex s1 = at_anchor_.jacobi.sn, c1 = at_anchor_.jacobi.cn,
-                      n1 = at_anchor_.jacobi.dn;
-    const qv_dcomplex s1s2 = times(s1, s2);
-    qv_dcomplex den = scaled(-m, times(s1s2, s1s2));
-    den.re += 1.0;
-    const double q = den.re * den.re + den.im * den.im;
-    const qv_dcomplex over = cx(den.re / q, -den.im / q);
-    math::SnCnDnIellint2 r;
-    r.jacobi.sn = times(plus(times(s1, times(c2, n2)), times(s2, times(c1, n1))), over);
-    r.jacobi.cn = times(minus(times(c1, c2), times(s1s2, times(n1, n2))), over);
-    r.jacobi.dn = times(minus(times(n1, n2), scaled(m, times(s1s2, times(c1, c2)))), over);
-    r.iellint2 = minus(plus(at_anchor_.iellint2, times(d, horner(k.e, 3, d2))),
-                         scaled(m, times(s1s2, r.jacobi.sn)));
-    return r;
-  }
-
   const complex_values &v_;
   bool anchored_ = false;
   qv_dcomplex anchor_{};
@@ -221,9 +224,29 @@ bool converged(const complex_values &v, qv_dcomplex w, qv_dcomplex w_new) {
   return modulus(minus(w_new, w)) / 2.0 < v.root_u + v.two_u * modulus(w_new);
 }
 
-// atanh(s) - e atanh(e s): the complex isometric coordinate of sn w = s.
-qv_dcomplex isometric(const complex_values &v, qv_dcomplex s) {
-  return minus(qv_dcomp_atanh(s), scaled(v.e, qv_dcomp_atanh(scaled(v.e, s))));
+// The principal atanh(s) for s = sn w, with c = cn w. Towards the poles s
+// nears +-1, where atanh of s alone magnifies the rounding of s by
+// 1 / (1 - s^2); as 1 - s^2 = c^2 there, atanh s = log((1 + s) / c) (or
+// -log((1 - s) / c) on the left) up to a multiple of i pi, whose parts are
+// formed without cancellation. The multiple is the one that brings the
+// imaginary part into (-pi/2, pi/2], as the principal branch has it: past
+// 90 degrees from the central meridian no w then solves the forward, as
+// with atanh itself.
+qv_dcomplex atanh_of_sn(qv_dcomplex s, qv_dcomplex c) {
+  if (s.re * s.re + s.im * s.im < 0.25) return qv_dcomp_atanh(s);
+  const bool right = s.re >= 0.0;
+  const qv_dcomplex x = qv_dcomp_div(cx(right ? 1.0 + s.re : 1.0 - s.re, right ? s.im : -s.im), c);
+  qv_dcomplex l = cx(std::log(modulus(x)), std::atan2(x.im, x.re));
+  if (!right) l = scaled(-1.0, l);
+  if (l.im > prj::kHalfPi) l.im -= prj::kPi;
+  else if (l.im <= -prj::kHalfPi) l.im += prj::kPi;
+  return l;
+}
+
+// atanh(s) - e atanh(e s): the complex isometric coordinate of sn w = s,
+// with c = cn w.
+qv_dcomplex isometric(const complex_values &v, qv_dcomplex s, qv_dcomplex c) {
+  return minus(atanh_of_sn(s, c), scaled(v.e, qv_dcomp_atanh(scaled(v.e, s))));
 }
 
 // The projected point E(w) - e2 sn w cd w, in units of the radius.
@@ -232,28 +255,66 @@ qv_dcomplex projected(const complex_values &v, const math::SnCnDnIellint2 &at) {
   return minus(at.iellint2, scaled(v.e2, times(at.jacobi.sn, cd)));
 }
 
+// Newton's start: the sphere's solution w0 = asin(tanh zeta), moved to the
+// first order in e2 to w0 + e2 (w0 + 3 sin w0 cos w0) / 4, which leaves
+// about a hundredth of the distance and saves a Newton step. The move is
+// made only where the sphere's start itself converges, to the same
+// solution (within 85 degrees of the central meridian and 89.5 of the
+// equator), so that no point left unsolved from the sphere's start is
+// solved. The start depends on the point alone: a point's image does not
+// depend on the points beside it (a start from a neighbour's solution
+// would leave that solution's last bits in it).
+qv_dcomplex newton_start(const complex_values &v, qv_dcomplex zeta, double dl, double phi) {
+  constexpr double kNearLongitude = 85.0 * 0.017453292519943295;
+  constexpr double kNearLatitude = 89.5 * 0.017453292519943295;
+  const qv_dcomplex w0 = qv_dcomp_asin(qv_dcomp_tanh(zeta));
+  if (!(std::fabs(dl) <= kNearLongitude && std::fabs(phi) <= kNearLatitude)) return w0;
+  // sin w0 cos w0 = sin(2 w0) / 2.
+  const double e = std::exp(2.0 * w0.im), ch = (e + 1.0 / e) * 0.5, sh = (e - 1.0 / e) * 0.5;
+  const qv_dcomplex half_sin2 = cx(0.5 * std::sin(2.0 * w0.re) * ch, 0.5 * std::cos(2.0 * w0.re) * sh);
+  return plus(w0, scaled(0.25 * v.e2, plus(w0, scaled(3.0, half_sin2))));
+}
+
+// The forward of a point in the first quadrant of the central meridian and
+// the equator; the others are its mirror images, so that the projection's
+// symmetry holds to the bit.
 bool forward_point(const complex_values &v, const double *in, double *out) {
   const double dl = prj::delta(in[0] - v.lambda0);
   const double phi = prj::pole_guard(in[1]);
-  const double chi = qv_phi_to_chi_wconst(v.e2, phi, v.conformal);
+  const double chi = qv_phi_to_chi_wconst(v.e2, std::fabs(phi), v.conformal);
   const double psi = chi != 0.0 ? std::log(std::tan(chi / 2.0 + prj::kQuarterPi)) : 0.0;
-  const qv_dcomplex zeta = cx(psi, dl);
-  qv_dcomplex w = qv_dcomp_asin(qv_dcomp_tanh(zeta));  // the sphere's solution
-  bool solved = false;
-  for (int step = 0; step < kIterations && !solved; ++step) {
-    const math::SnCnDn at = math::sn_cn_dn(w, v.agm);
-    const qv_dcomplex r = minus(isometric(v, at.sn), zeta);
+  const qv_dcomplex zeta = cx(psi, std::fabs(dl));
+  qv_dcomplex w = newton_start(v, zeta, dl, phi);
+  for (int step = 0; step < kIterations; ++step) {
+    const math::JacobiParts parts = math::jacobi_parts(w, v.jacobi);
+    const math::SnCnDn jacobi = math::sn_cn_dn(parts, v.jacobi);
+    const qv_dcomplex r = minus(isometric(v, jacobi.sn, jacobi.cn), zeta);
     // r / G' with G' = (1 - e2) / (cn dn).
-    const qv_dcomplex step_w = scaled(1.0 / v.one_minus_e2, times(r, times(at.cn, at.dn)));
+    const qv_dcomplex step_w = scaled(1.0 / v.one_minus_e2, times(r, times(jacobi.cn, jacobi.dn)));
     const qv_dcomplex w_new = minus(w, step_w);
-    solved = converged(v, w, w_new);
-    w = w_new;
+    if (!converged(v, w, w_new)) {
+      w = w_new;
+      continue;
+    }
+    // w_new meets the stopping test; the root itself is w_new less
+    // (G'' / 2 G') d^2, d = w_new - w, to the third order in d, with
+    // G'' / G' = sn dn / cn + e2 sn cn / dn (Newton's error after a step
+    // of d), so that the last step's length does not reach the image. Its
+    // values come from those at w by the addition theorems rather than
+    // from another Jacobi run.
+    const qv_dcomplex d = minus(w_new, w);
+    const qv_dcomplex cd = qv_dcomp_div(jacobi.cn, jacobi.dn);
+    const qv_dcomplex bend =
+        times(jacobi.sn, plus(qv_dcomp_inv(cd), scaled(v.e2, cd)));
+    const qv_dcomplex solution = minus(d, scaled(0.5, times(bend, times(d, d))));
+    const math::SnCnDnIellint2 at =
+        shifted(v, {jacobi, math::iellint2(parts, w, v.jacobi)}, solution);
+    const qv_dcomplex z = projected(v, at);
+    out[0] = std::copysign(v.radius * z.im, dl);
+    out[1] = std::copysign(v.radius * z.re, phi) - v.m0;
+    return !std::isnan(out[1]);  // NaN only from an origin at a pole
   }
-  if (!solved) return false;
-  const qv_dcomplex z = projected(v, math::sn_cn_dn_iellint2(w, v.agm));
-  out[0] = v.radius * z.im;
-  out[1] = v.radius * z.re - v.m0;
-  return !std::isnan(out[1]);  // NaN only from an origin at a pole
+  return false;
 }
 
 bool inverse_point(const complex_values &v, const double *in, double *out) {
@@ -271,7 +332,8 @@ bool inverse_point(const complex_values &v, const double *in, double *out) {
     w = w_new;
   }
   if (!solved) return false;
-  const qv_dcomplex q = isometric(v, math::sn(w, v.agm));
+  const math::SnCnDn at = jacobi.at(w).jacobi;
+  const qv_dcomplex q = isometric(v, at.sn, at.cn);
   const double chi = 2.0 * std::atan(std::exp(q.re)) - prj::kHalfPi;
   out[1] = qv_chi_to_phi_wconst(v.e2, chi, v.conformal);
   out[0] = qv_delta(v.lambda0 + q.im);

@@ -240,20 +240,24 @@ TEST(ComplexTransverseMercatorHorizon, ProjectedOutlineAndDefaultExtent) {
   EXPECT_EQ(outline[1780][1], -89 * kDegree);
   EXPECT_EQ(outline[3380][0], -80 * kDegree);
   EXPECT_EQ(outline[5160][1], 89 * kDegree);
+  // The routine projects one quadrant (one half with a latitude of origin)
+  // and mirrors it: the same bits as the forward of every point.
   for (const qv_spheroid_pair &pair : {hxtest::kWgs84Pair, hxtest::kClarke1866Pair}) {
-    hxtest::outline copy = outline;
-    double(*expected)[2] = hxtest::points_of(copy);
-    transverse_parms zero(0, 0.9996);
-    ASSERT_EQ(qv_prj_transverse_mercator_complex_vector.fwd(&pair, zero.v, 6761, expected, nullptr,
-                                                            nullptr),
-              6761);
-    transverse_parms p(100 * kDegree, 0.9996);
-    horizon_ptr h(kComplex.horizon_pcs(&pair, p.v));
-    hxtest::check_horizon(h.get(), false, 1, "complex ellipsoid pcs");
-    EXPECT_EQ(p.v[2], 0.0) << "drawn about meridian 0";
-    ASSERT_EQ(h->npts, 6761);
-    EXPECT_TRUE(hxtest::same_bits(h->points, expected, 6761));
-    EXPECT_LT(hxtest::signed_area2(*h), 0) << "clockwise";
+    for (double phi0 : {0.0, 0.2}) {
+      hxtest::outline copy = outline;
+      double(*expected)[2] = hxtest::points_of(copy);
+      transverse_parms zero(0, 0.9996, phi0);
+      ASSERT_EQ(qv_prj_transverse_mercator_complex_vector.fwd(&pair, zero.v, 6761, expected,
+                                                              nullptr, nullptr),
+                6761);
+      transverse_parms p(100 * kDegree, 0.9996, phi0);
+      horizon_ptr h(kComplex.horizon_pcs(&pair, p.v));
+      hxtest::check_horizon(h.get(), false, 1, "complex ellipsoid pcs");
+      EXPECT_EQ(p.v[2], 0.0) << "drawn about meridian 0";
+      ASSERT_EQ(h->npts, 6761);
+      EXPECT_TRUE(hxtest::same_bits(h->points, expected, 6761)) << phi0;
+      EXPECT_LT(hxtest::signed_area2(*h), 0) << "clockwise";
+    }
   }
   // No extent routine: the information record takes the projected
   // horizon's, false easting included.

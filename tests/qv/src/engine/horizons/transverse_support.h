@@ -96,14 +96,16 @@ inline outline gauss_kruger_outline() {
 inline outline complex_outline() {
   outline o;
   auto put = [&o](double lon, double lat) { o.push_back({lon * kDegree, lat * kDegree}); };
+  // Steps of 0.1 degrees as the nearest doubles to the decimals (tenths
+  // over 10).
   put(80, 89);
-  for (int j = 1; j <= 1779; ++j) put(80, 89 - j * 0.1);
+  for (int j = 1; j <= 1779; ++j) put(80, (890 - j) / 10.0);
   put(80, -89);
-  for (int l = 1; l <= 1599; ++l) put(80 - l * 0.1, -89);
+  for (int l = 1; l <= 1599; ++l) put((800 - l) / 10.0, -89);
   put(-80, -89);
-  for (int m = 1; m <= 1779; ++m) put(-80, -89 + m * 0.1);
+  for (int m = 1; m <= 1779; ++m) put(-80, (m - 890) / 10.0);
   put(-80, 89);
-  for (int g = 1; g <= 1599; ++g) put(-80 + g * 0.1, 89);
+  for (int g = 1; g <= 1599; ++g) put((g - 800) / 10.0, 89);
   put(80, 89);
   return o;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 
+#include "qv/src/engine/math/complex_internal.h"
 #include "qv_complex_math.h"
 #include "qv_spheroid_math.h"
 
@@ -131,6 +132,40 @@ TEST(Complex, JacobiSnAndSecondKindOfAComplexArgument) {
     qv_dcomplex e = qv_dcomp_iellint2({0.4, 0.3}, m);
     EXPECT_NEAR(e.re, re, 1e-14);
     EXPECT_NEAR(e.im, im, 1e-14);
+  }
+}
+
+
+// The Landen tables and zeta series give what the AGM tables give, in the
+// quarter-period rectangle the transverse Mercator's Newton iteration
+// works in; and the parts' split (sn, cn, dn first, E after) is the same
+// as the values at once.
+TEST(Complex, LandenTablesGiveTheAgmsValues) {
+  for (double m : {0.0066943799901413165, 0.3}) {
+    const qv::math::ComplexLanden landen = qv::math::complex_landen(m);
+    const qv::math::ComplexAgm agm = qv::math::complex_agm(m);
+    const double k = qv_ellint1(m), kc = qv_ellint1(1 - m);
+    for (double x = -0.95 * k; x <= 0.95 * k; x += 0.19 * k) {
+      for (double y = 0; y <= 0.9 * kc; y += 0.15 * kc) {
+        const qv_dcomplex z{x, y};
+        const qv::math::SnCnDnIellint2 a = qv::math::sn_cn_dn_iellint2(z, landen);
+        const qv::math::SnCnDnIellint2 b = qv::math::sn_cn_dn_iellint2(z, agm);
+        const qv_dcomplex pairs[4][2] = {{a.jacobi.sn, b.jacobi.sn},
+                                         {a.jacobi.cn, b.jacobi.cn},
+                                         {a.jacobi.dn, b.jacobi.dn},
+                                         {a.iellint2, b.iellint2}};
+        for (const auto &p : pairs) {
+          const double tolerance = 1e-14 * std::fmax(1, qv_dcomp_abs(p[1]));
+          EXPECT_NEAR(p[0].re, p[1].re, tolerance) << m << " " << x << " " << y;
+          EXPECT_NEAR(p[0].im, p[1].im, tolerance) << m << " " << x << " " << y;
+        }
+        const qv::math::JacobiParts parts = qv::math::jacobi_parts(z, landen);
+        const qv::math::SnCnDn split = qv::math::sn_cn_dn(parts, landen);
+        const qv_dcomplex e = qv::math::iellint2(parts, z, landen);
+        EXPECT_TRUE(split.sn.re == a.jacobi.sn.re && split.dn.im == a.jacobi.dn.im &&
+                    e.re == a.iellint2.re && e.im == a.iellint2.im);
+      }
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "qv/src/engine/math/elliptic_internal.h"
 #include "qv_spheroid_math.h"
 
 namespace {
@@ -128,6 +129,55 @@ TEST(Elliptic, AgmAndComplexArgument) {
   EXPECT_NEAR(re, qv_iellint2(0.9, 0.3), 1e-15);
   EXPECT_NEAR(im, 0, 1e-15);
   qv_zsn(0.8, 0, 0.3, nullptr, nullptr);  // null outputs are skipped
+}
+
+
+// The descending Landen table against the AGM with its arc sines, two
+// algorithms for the same functions, over several periods and parameters
+// from nearly 0 to nearly 1 (the transverse Mercator's e2 and 1 - e2
+// among them).
+TEST(Elliptic, LandenTableAgreesWithTheAgm) {
+  const double wgs84 = 0.0066943799901413165;
+  for (double m : {1e-9, wgs84, 0.3, 0.9, 1 - wgs84, 1 - 1e-9}) {
+    const qv::math::LandenTable landen = qv::math::landen_table(m);
+    const qv::math::AgmTable agm = qv::math::agm_table(m);
+    for (double u = -12; u <= 12; u += 0.173) {
+      const qv::math::Jacobi a = qv::math::jacobi_landen(u, landen);
+      const qv::math::Jacobi b = qv::math::jacobi_agm(u, agm);
+      const double tolerance = 2e-15 * (1 + std::fabs(u));
+      EXPECT_NEAR(a.sn, b.sn, tolerance) << m << " " << u;
+      EXPECT_NEAR(a.cn, b.cn, tolerance) << m << " " << u;
+      EXPECT_NEAR(a.dn, b.dn, tolerance) << m << " " << u;
+    }
+    const qv::math::Jacobi zero = qv::math::jacobi_landen(0, landen);
+    EXPECT_EQ(zero.sn, 0.0);
+    EXPECT_EQ(zero.cn, 1.0);
+    EXPECT_EQ(zero.dn, 1.0);
+  }
+}
+
+// E(u | m) by the zeta series against the Carlson forms of the amplitude
+// (its sine and cosine from the AGM) over a half period; near the quarter
+// period against E(m) - d (1 - m), where E from the sine of the amplitude
+// alone loses half its digits. A nome too near 1 for the table leaves the
+// series unused.
+TEST(Elliptic, ZetaSeriesGivesTheSecondKindIntegral) {
+  const double wgs84 = 0.0066943799901413165;
+  for (double m : {wgs84, 0.05, 0.5, 0.9, 1 - wgs84}) {
+    const qv::math::ZetaSeries z = qv::math::zeta_series(m);
+    ASSERT_GT(z.terms, 0) << m;
+    const double k = qv_ellint1(m);
+    for (double u = -k; u <= k; u += k / 37) {
+      const qv::math::Jacobi j = qv::math::jacobi_agm(u, m);
+      const double carlson = qv::math::ellint2_direct(j.sn, std::fabs(j.cn), m);
+      EXPECT_NEAR(qv::math::iellint2_series(u, z), carlson, 2e-15 * (1 + std::fabs(u)))
+          << m << " " << u;
+    }
+    const double d = 1e-7;
+    EXPECT_NEAR(qv::math::iellint2_series(k - d, z), qv_ellint2(m) - d * (1 - m), 4e-16) << m;
+  }
+  EXPECT_EQ(qv::math::zeta_series(1 - 1e-9).terms, 0);
+  EXPECT_EQ(qv::math::zeta_series(1e-9).terms, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "projection_test_support.h"
 #include "qv_constants.h"
@@ -87,6 +88,31 @@ TEST(TransverseMercatorComplex, SphereIsGaussKrugersClosedForm) {
   ASSERT_EQ(kComplex.inv(&sphere, p.values, 3, a, nullptr, nullptr), 3);
   ASSERT_EQ(qv_prj_gauss_kruger_vector.inv(&sphere, p.values, 3, b, nullptr, nullptr), 3);
   EXPECT_TRUE(hxtest::same_bits(a, b, 3));
+}
+
+
+// A point's image is its own: the same bits whether it is projected alone
+// or after its neighbours on a dense line (whose solutions could start the
+// next one's iteration, but would then leave their last bits in it), and
+// the mirror images of a point in the central meridian and the equator
+// project to the mirror images of its image.
+TEST(TransverseMercatorComplex, AnImageDependsOnThePointAloneAndIsSymmetric) {
+  parms_of p;
+  std::vector<double> line;
+  for (int i = 0; i <= 400; ++i) line.insert(line.end(), {radians(0.2 * i - 40), radians(89 - 0.4 * i)});
+  std::vector<double> together = line;
+  const int n = static_cast<int>(line.size() / 2);
+  ASSERT_EQ(kComplex.fwd(&kWgs84, p.values, n, reinterpret_cast<double(*)[2]>(together.data()),
+                         nullptr, nullptr),
+            n);
+  for (int i = 0; i < n; ++i) {
+    const double lon = line[2 * i], lat = line[2 * i + 1];
+    double alone[4][2] = {{lon, lat}, {-lon, lat}, {lon, -lat}, {-lon, -lat}};
+    ASSERT_EQ(kComplex.fwd(&kWgs84, p.values, 4, alone, nullptr, nullptr), 4);
+    const double x = together[2 * i], y = together[2 * i + 1];
+    const double expected[4][2] = {{x, y}, {-x, y}, {x, -y}, {-x, -y}};
+    EXPECT_TRUE(hxtest::same_bits(alone, expected, 4)) << i;
+  }
 }
 
 }  // namespace
