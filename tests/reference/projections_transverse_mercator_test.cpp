@@ -263,6 +263,50 @@ TEST(ProjectionsTransverseMercatorReference, ComplexAgainstTransverseMercatorExa
   complex_against_exact(bands);
 }
 
+// Past 82 degrees from the central meridian near the equator Newton from
+// the sphere's start settles for about half the points on a root of
+// another period, whose image lay up to 1e9 m off: those are unsolved now,
+// and every point the forward or the inverse counts there is GeographicLib's.
+// The inverse's longitude on the meridian 90 degrees out keeps the side of x.
+TEST(ProjectionsTransverseMercatorReference, ComplexFarOutCountsOnlyTrueSolutions) {
+  const GeographicLib::TransverseMercatorExact peer(hxref::kWgs84.a, 1 / hxref::kWgs84.rf, 0.9996);
+  direct ours(qv_prj_transverse_mercator_complex_vector, hxref::kWgs84, 0, 0, 0.9996);
+  std::vector<double> geographic, projected;
+  for (int i = 0; i <= 160; ++i)
+    for (int j = -60; j <= 60; ++j)
+      for (double side : {1.0, -1.0}) {
+        const double lon = side * (82.0 + 0.05 * i), lat = 0.05 * j;
+        double x, y;
+        peer.Forward(0, lat, lon, x, y);
+        geographic.insert(geographic.end(), {lon * kDegree, lat * kDegree});
+        projected.insert(projected.end(), {x, y});
+      }
+  std::vector<double> image = geographic, back = projected;
+  const int forward_count = ours.forward(image), inverse_count = ours.inverse(back);
+  int forward_solved = 0, inverse_solved = 0;
+  for (size_t i = 0; i < geographic.size(); i += 2) {
+    if (!std::isnan(image[i])) {
+      ++forward_solved;
+      EXPECT_LE(std::hypot(image[i] - projected[i], image[i + 1] - projected[i + 1]), 1e-6)
+          << geographic[i] / kDegree << ", " << geographic[i + 1] / kDegree;
+    }
+    if (!std::isnan(back[i])) {
+      ++inverse_solved;
+      EXPECT_LE(std::max(std::fabs(back[i] - geographic[i]), std::fabs(back[i + 1] - geographic[i + 1])),
+                1e-12)
+          << geographic[i] / kDegree << ", " << geographic[i + 1] / kDegree;
+    }
+  }
+  EXPECT_EQ(forward_count, forward_solved);
+  EXPECT_EQ(inverse_count, inverse_solved);
+  // Most points are still solved: the check removes only the false roots.
+  const int points = static_cast<int>(geographic.size() / 2);
+  EXPECT_GT(forward_solved, points / 2);
+  EXPECT_GT(inverse_solved, points * 8 / 10);
+  std::printf("far out: %d points, forward solves %d, inverse %d\n", points, forward_solved,
+              inverse_solved);
+}
+
 TEST(ProjectionsTransverseMercatorReference, ConvergenceOnUtm31AgainstGamma20Points) {
   const std::string text = tm_text("Transverse_Mercator", hxref::kWgs84, 3.0, 0.0, 0.9996);
   hxref::our_projcs utm(text);

@@ -139,11 +139,12 @@ struct complex_values {
   const double *conformal;
   math::ComplexLanden jacobi;
   small_argument small;
+  double quarter, quarter_c;  // K(e2) and K(1 - e2), from the zeta series' frequencies
 };
 
 auto values_of(const qv_spheroid_pair *pair, const double *parms) {
   return [pair, parms](const double *d) {
-    return complex_values{parms[prj::kSlotCentralMeridian],
+    complex_values v{parms[prj::kSlotCentralMeridian],
                           pair->e2,
                           d[kE],
                           d[kRadius],
@@ -153,7 +154,12 @@ auto values_of(const qv_spheroid_pair *pair, const double *parms) {
                           d[kOriginNorthing],
                           d + kConformal,
                           math::complex_landen(pair->e2),
-                          small_argument_of(pair->e2)};
+                          small_argument_of(pair->e2),
+                          0.0,
+                          0.0};
+    v.quarter = prj::kPi / v.jacobi.zx.frequency;
+    v.quarter_c = prj::kPi / v.jacobi.zy.frequency;
+    return v;
   };
 }
 
@@ -275,6 +281,20 @@ qv_dcomplex newton_start(const complex_values &v, qv_dcomplex zeta, double dl, d
   return plus(w0, scaled(0.25 * v.e2, plus(w0, scaled(3.0, half_sin2))));
 }
 
+// The quadrant of the central meridian and the equator that holds the
+// point maps onto the rectangle between w = 0, K and iK' on the same side
+// (the pole at K, the equator 90 degrees out at iK'). Far out near the
+// equator Newton can settle on a root beyond it, where the functions repeat
+// or the map covers the plane again, and whose point is not the one asked
+// for: such a root is no solution. The signs are those of the point's
+// northing and easting (x, y for the inverse, latitude and longitude for
+// the forward).
+bool in_quadrant(const complex_values &v, qv_dcomplex root, double north, double east) {
+  constexpr double kSlack = 0x1p-40;
+  const double re = std::copysign(1.0, north) * root.re, im = std::copysign(1.0, east) * root.im;
+  return re >= -kSlack && re <= v.quarter + kSlack && im >= -kSlack && im <= v.quarter_c + kSlack;
+}
+
 // The forward of a point in the first quadrant of the central meridian and
 // the equator; the others are its mirror images, so that the projection's
 // symmetry holds to the bit.
@@ -307,6 +327,7 @@ bool forward_point(const complex_values &v, const double *in, double *out) {
     const qv_dcomplex bend =
         times(jacobi.sn, plus(qv_dcomp_inv(cd), scaled(v.e2, cd)));
     const qv_dcomplex solution = minus(d, scaled(0.5, times(bend, times(d, d))));
+    if (!in_quadrant(v, plus(w, solution), 1.0, 1.0)) return false;
     const math::SnCnDnIellint2 at =
         shifted(v, {jacobi, math::iellint2(parts, w, v.jacobi)}, solution);
     const qv_dcomplex z = projected(v, at);
@@ -331,9 +352,13 @@ bool inverse_point(const complex_values &v, const double *in, double *out) {
     solved = converged(v, w, w_new);
     w = w_new;
   }
-  if (!solved) return false;
+  if (!solved || !in_quadrant(v, w, target.re, target.im)) return false;
   const math::SnCnDn at = jacobi.at(w).jacobi;
-  const qv_dcomplex q = isometric(v, at.sn, at.cn);
+  qv_dcomplex q = isometric(v, at.sn, at.cn);
+  // On the meridian 90 degrees out the principal branch can land on the
+  // other side of the central meridian; the longitude has the sign of x.
+  if (std::fabs(q.im) > prj::kQuarterPi && q.im * target.im < 0.0)
+    q.im -= std::copysign(prj::kPi, q.im);
   const double chi = 2.0 * std::atan(std::exp(q.re)) - prj::kHalfPi;
   out[1] = qv_chi_to_phi_wconst(v.e2, chi, v.conformal);
   out[0] = qv_delta(v.lambda0 + q.im);
