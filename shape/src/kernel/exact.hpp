@@ -20,11 +20,27 @@ inline int bitLength(u128 v) {
   return lo != 0 ? 64 - __builtin_clzll(lo) : 0;
 }
 
-// floor(n / d), d != 0.
-inline i128 floorDiv(i128 n, i128 d) {
-  i128 q = n / d;
-  if (n % d != 0 && ((n < 0) != (d < 0))) --q;
-  return q;
+// floor(n / d) and n - d floor(n / d), which lies in [0, d), for d > 0; in
+// 64 bits when both fit, as the 128-bit division costs several times more.
+inline void floorDivMod(i128 n, i128 d, i128 *q, i128 *r) {
+  if (n == static_cast<int64_t>(n) && d <= INT64_MAX) {
+    const auto n64 = static_cast<int64_t>(n), d64 = static_cast<int64_t>(d);
+    int64_t q64 = n64 / d64, r64 = n64 % d64;
+    if (r64 < 0) {
+      --q64;
+      r64 += d64;
+    }
+    *q = q64;
+    *r = r64;
+    return;
+  }
+  i128 q128 = n / d, r128 = n % d;
+  if (r128 < 0) {
+    --q128;
+    r128 += d;
+  }
+  *q = q128;
+  *r = r128;
 }
 
 // t = num / den with den != 0: 0 <= t <= 1.
@@ -38,9 +54,11 @@ inline bool gridPoint(int64_t origin, i128 num, i128 step, i128 den, i128 *round
     den = -den;
   }
   if (bitLength(magnitude(num)) + bitLength(magnitude(step)) > 124 || bitLength(magnitude(den)) > 124) return false;
-  const i128 offset = num * step;
-  *negative = origin + floorDiv(offset, den) < 0;
-  *rounded = origin + floorDiv(2 * offset + den, 2 * den);
+  i128 q, r;
+  floorDivMod(num * step, den, &q, &r);
+  *negative = origin + q < 0;
+  // Half up: floor((offset + den / 2) / den) = q + (2 r >= den), as 0 <= r < den.
+  *rounded = origin + q + (2 * r >= den ? 1 : 0);
   return true;
 }
 
