@@ -38,6 +38,22 @@ struct ZOf {
   int64_t operator()(const HxSimpleIntPoint *p) const { return shape->z[p - shape->points]; }
 };
 
+// The first t in [lo, hi) at which pred turns false (hi when it never
+// does), for a pred that holds on a prefix. The steps depend only on the
+// length, and each moves the base without a branch: the outcomes are not
+// predictable.
+template <class Pred>
+inline __attribute__((always_inline)) int64_t prefixEnd(int64_t lo, int64_t hi, Pred pred) {
+  int64_t len = hi - lo;
+  if (len <= 0) return lo;
+  while (len > 1) {
+    const int64_t half = len / 2;
+    lo += half & -static_cast<int64_t>(pred(lo + half - 1));
+    len -= half;
+  }
+  return lo + static_cast<int64_t>(pred(lo));
+}
+
 // A path seen in ascending order of one coordinate. Every path is monotone
 // in x, in y and (classes 4 and 5 with Z) in z, so reading it forwards or
 // backwards makes that coordinate non-decreasing.
@@ -56,14 +72,7 @@ class Sweep {
   HxSimpleIntPoint *segment(int64_t t) const { return step_ > 0 ? start_ + t : start_ - t - 1; }
   // The first segment of [lo, hi) that does not end below v (hi when none).
   int64_t firstReaching(int64_t v, int64_t lo, int64_t hi) const {
-    while (lo < hi) {
-      const int64_t mid = lo + (hi - lo) / 2;
-      if (value(mid + 1) < v)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    return lo;
+    return prefixEnd(lo, hi, [&](int64_t t) { return static_cast<int>(value(t + 1) < v); });
   }
   // Vertex t, counted in ascending order.
   const HxSimpleIntPoint *point(int64_t t) const { return start_ + step_ * t; }
@@ -102,22 +111,6 @@ bool reversedOn(Axis axis, const HxsMonotonePath &p, const HxShape *shape) {
 struct Run {
   int64_t first, end;  // segments [first, end) in sweep order
 };
-
-// The first t in [lo, hi) at which pred turns false (hi when it never
-// does), for a pred that holds on a prefix. The steps depend only on the
-// length, and each moves the base without a branch: the outcomes are not
-// predictable.
-template <class Pred>
-int64_t prefixEnd(int64_t lo, int64_t hi, Pred pred) {
-  int64_t len = hi - lo;
-  if (len <= 0) return lo;
-  while (len > 1) {
-    const int64_t half = len / 2;
-    lo += half & -static_cast<int64_t>(pred(lo + half - 1));
-    len -= half;
-  }
-  return lo + static_cast<int64_t>(pred(lo));
-}
 
 // prefixEnd for an answer expected near lo or near hi: steps that double
 // from that end, then the search inside the last step.
