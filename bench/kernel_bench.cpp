@@ -68,26 +68,34 @@ int countPair(HxsSegmentPair *pair) {
   return 0;
 }
 
-void KernelStageAndSelfWalk(benchmark::State &state) {
-  Workload &w = workload(static_cast<int>(state.range(0)));
+// Staging plus the self-walk of the shape, timed; the pairs, shells and
+// paths of the last round as counters.
+void stageAndSelfWalk(benchmark::State &state, HxShape *shape) {
   long long pairs = 0;
-  int32_t paths = 0;
+  int32_t shells = 0, paths = 0;
   for (auto _ : state) {
     HxsStagedShape staged{};
-    staged.shape = &w.shape;
+    staged.shape = shape;
     if (HxsStageShape(&staged, nullptr) != 0) {
       state.SkipWithError("staging failed");
       break;
     }
     pairs = 0;
     HxsCompareShapes(&staged, &staged, countPair, 0, &pairs);
+    shells = staged.numShells;
     paths = staged.numPaths;
     HxsFree(staged.workBlock);
-    HxsShapeSortStoreFree(&w.shape);  // each staging starts without cached references
+    HxsShapeSortStoreFree(shape);  // each staging starts without cached references
     benchmark::DoNotOptimize(pairs);
   }
   state.counters["pairs"] = static_cast<double>(pairs);
+  state.counters["shells"] = shells;
   state.counters["paths"] = paths;
+  state.counters["points"] = shape->numPoints;
+}
+
+void KernelStageAndSelfWalk(benchmark::State &state) {
+  stageAndSelfWalk(state, &workload(static_cast<int>(state.range(0))).shape);
 }
 BENCHMARK(KernelStageAndSelfWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -139,30 +147,7 @@ BufferOutline &bufferOutline() {
   return outline;
 }
 
-void KernelStageAndSelfWalkOfBuffer(benchmark::State &state) {
-  BufferOutline &b = bufferOutline();
-  long long pairs = 0;
-  int32_t shells = 0, paths = 0;
-  for (auto _ : state) {
-    HxsStagedShape staged{};
-    staged.shape = &b.shape;
-    if (HxsStageShape(&staged, nullptr) != 0) {
-      state.SkipWithError("staging failed");
-      break;
-    }
-    pairs = 0;
-    HxsCompareShapes(&staged, &staged, countPair, 0, &pairs);
-    shells = staged.numShells;
-    paths = staged.numPaths;
-    HxsFree(staged.workBlock);
-    HxsShapeSortStoreFree(&b.shape);
-    benchmark::DoNotOptimize(pairs);
-  }
-  state.counters["pairs"] = static_cast<double>(pairs);
-  state.counters["points"] = b.shape.numPoints;
-  state.counters["shells"] = shells;
-  state.counters["paths"] = paths;
-}
+void KernelStageAndSelfWalkOfBuffer(benchmark::State &state) { stageAndSelfWalk(state, &bufferOutline().shape); }
 BENCHMARK(KernelStageAndSelfWalkOfBuffer)->Unit(benchmark::kMicrosecond);
 
 void GeosIsSimpleOfBuffer(benchmark::State &state) {
