@@ -43,7 +43,7 @@ int forEachPart(const HxShape *shape, F &&f) {
 
 // How the closing point of a ring starting at p is found within its part.
 enum class Closure {
-  Staging,  // forward under flag 0x80, else backward; sorted references above 1000 points
+  Staging,  // forward under flag 0x80, else backward; above 1000 points a bounded backward reading
   Backward  // the last point of the part at p's place
 };
 

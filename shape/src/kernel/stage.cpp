@@ -94,8 +94,8 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr) {
       return 0;
     }
     return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_FALSE, [&](int p, int c, bool large) {
-      // What the sorted search of a large part refuses, whichever search
-      // found it: both give the same closing point.
+      // A large part's ring may not close at its second point under flag
+      // 0x80 (the rule of its sorted-reference search), however found.
       if (large && ringsAreInclusions && c == p + 1) return static_cast<int>(HX_E_INVALID_SHAPE);
       if (memo != nullptr) memo->put(p, c);
       ++counts.rings;
