@@ -68,6 +68,18 @@ int countPair(HxsSegmentPair *pair) {
   return 0;
 }
 
+// GEOSisSimple of the geometry, timed; the peer of the walks below.
+void geosIsSimple(benchmark::State &state, GEOSContextHandle_t ctx, const GEOSGeometry *g) {
+  for (auto _ : state) {
+    const char simple = GEOSisSimple_r(ctx, g);
+    if (simple != 1) {
+      state.SkipWithError("GEOS finds the shape not simple");
+      break;
+    }
+    benchmark::DoNotOptimize(simple);
+  }
+}
+
 // Staging plus the self-walk of the shape, timed; the pairs, shells and
 // paths of the last round as counters.
 void stageAndSelfWalk(benchmark::State &state, HxShape *shape) {
@@ -152,27 +164,13 @@ BENCHMARK(KernelStageAndSelfWalkOfBuffer)->Unit(benchmark::kMicrosecond);
 
 void GeosIsSimpleOfBuffer(benchmark::State &state) {
   BufferOutline &b = bufferOutline();
-  for (auto _ : state) {
-    const char simple = GEOSisSimple_r(b.geos.get(), b.polygon.get());
-    if (simple != 1) {
-      state.SkipWithError("GEOS finds the outline not simple");
-      break;
-    }
-    benchmark::DoNotOptimize(simple);
-  }
+  geosIsSimple(state, b.geos.get(), b.polygon.get());
 }
 BENCHMARK(GeosIsSimpleOfBuffer)->Unit(benchmark::kMicrosecond);
 
 void GeosIsSimple(benchmark::State &state) {
   Workload &w = workload(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    const char simple = GEOSisSimple_r(w.geos.get(), w.ring.get());
-    if (simple != 1) {
-      state.SkipWithError("GEOS finds the ring not simple");
-      break;
-    }
-    benchmark::DoNotOptimize(simple);
-  }
+  geosIsSimple(state, w.geos.get(), w.ring.get());
 }
 BENCHMARK(GeosIsSimple)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
