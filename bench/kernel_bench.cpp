@@ -3,7 +3,10 @@
 // ring against GEOSisSimple of that ring, and point in area against a
 // prepared GEOS polygon. Argument 0 is a star ring with radii in [0.9 R, R]
 // (long spikes whose boxes overlap widely), 1 a ring of short segments whose
-// radius wanders slowly.
+// radius wanders slowly. KernelStageAndSelfWalkOfBuffer takes the outline
+// of a buffered random-walk line instead, the shape a buffer's unions stage
+// and walk: rings of circular arcs with holes, whose neighbouring paths meet
+// at a vertex; its peer is GEOSisSimple of the same polygon.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -16,8 +19,11 @@
 #include "../tests/support/standin_session.hpp"
 #include "hxp_standin.h"
 #include "hxs_alloc.h"
+#include "hxs_buffer.h"
 #include "hxs_kernel.h"
 #include "hxs_parts.h"
+#include "hxs_shape.h"
+#include "hx_shape.h"
 #include "oci.h"
 
 namespace {
@@ -62,39 +68,109 @@ int countPair(HxsSegmentPair *pair) {
   return 0;
 }
 
-void KernelStageAndSelfWalk(benchmark::State &state) {
-  Workload &w = workload(static_cast<int>(state.range(0)));
+// GEOSisSimple of the geometry, timed; the peer of the walks below.
+void geosIsSimple(benchmark::State &state, GEOSContextHandle_t ctx, const GEOSGeometry *g) {
+  for (auto _ : state) {
+    const char simple = GEOSisSimple_r(ctx, g);
+    if (simple != 1) {
+      state.SkipWithError("GEOS finds the shape not simple");
+      break;
+    }
+    benchmark::DoNotOptimize(simple);
+  }
+}
+
+// Staging plus the self-walk of the shape, timed; the pairs, shells and
+// paths of the last round as counters.
+void stageAndSelfWalk(benchmark::State &state, HxShape *shape) {
   long long pairs = 0;
-  int32_t paths = 0;
+  int32_t shells = 0, paths = 0;
   for (auto _ : state) {
     HxsStagedShape staged{};
-    staged.shape = &w.shape;
+    staged.shape = shape;
     if (HxsStageShape(&staged, nullptr) != 0) {
       state.SkipWithError("staging failed");
       break;
     }
     pairs = 0;
     HxsCompareShapes(&staged, &staged, countPair, 0, &pairs);
+    shells = staged.numShells;
     paths = staged.numPaths;
     HxsFree(staged.workBlock);
-    HxsShapeSortStoreFree(&w.shape);  // each staging starts without cached references
+    HxsShapeSortStoreFree(shape);  // each staging starts without cached references
     benchmark::DoNotOptimize(pairs);
   }
   state.counters["pairs"] = static_cast<double>(pairs);
+  state.counters["shells"] = shells;
   state.counters["paths"] = paths;
+  state.counters["points"] = shape->numPoints;
+}
+
+void KernelStageAndSelfWalk(benchmark::State &state) {
+  stageAndSelfWalk(state, &workload(static_cast<int>(state.range(0))).shape);
 }
 BENCHMARK(KernelStageAndSelfWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The buffer of a 1000-point random walk at a third of its largest step,
+// 96 points per circle, as the polygons of its staged shells.
+struct BufferOutline {
+  std::vector<HxSimpleIntPoint> points;
+  HxShape shape{};
+  hxtest::GeosContext geos;
+  hxtest::GeosGeometry polygon{nullptr, {geos.get()}};
+
+  BufferOutline() {
+    hxtest::standinSession();
+    std::mt19937_64 rng(4419);
+    const hxtest::Run walk = hxtest::randomWalk(rng, 1000, 1500, kCentre - 40000, kCentre + 40000);
+    HxShape line{};
+    std::vector<HxSimpleIntPoint> linePts = walk;
+    line.entity = HX_ENTITY_LINE;
+    line.points = linePts.data();
+    line.numPoints = static_cast<int32_t>(linePts.size());
+    HxsNvelop(&line);
+    HxShape *result = nullptr;
+    HxShapeCreate(nullptr, &result);
+    HxsShapeAllocate(result, 1000000, 0, 0);
+    if (HxsShapeBuffer(&line, 500, result, 96, 1000000) == 0)
+      points.assign(result->points, result->points + result->numPoints);
+    HxShapeFree(result);
+    shape.entity = HX_ENTITY_AREA;
+    shape.points = points.data();
+    shape.numPoints = static_cast<int32_t>(points.size());
+    HxsStagedShape staged{};
+    staged.shape = &shape;
+    if (HxsStageShape(&staged, nullptr) != 0) return;
+    std::vector<hxtest::Polygon> parts;
+    for (const HxsStagedShell *r = staged.shellsBegin; r != staged.shellsEnd; ++r) {
+      hxtest::Run ring(r->first, r->closing + 1);
+      if (static_cast<size_t>(r->part) == parts.size())
+        parts.push_back({ring, {}});
+      else
+        parts.back().holes.push_back(ring);
+    }
+    HxsFree(staged.workBlock);
+    polygon = hxtest::geosArea(geos.get(), parts);
+  }
+};
+
+BufferOutline &bufferOutline() {
+  static BufferOutline outline;
+  return outline;
+}
+
+void KernelStageAndSelfWalkOfBuffer(benchmark::State &state) { stageAndSelfWalk(state, &bufferOutline().shape); }
+BENCHMARK(KernelStageAndSelfWalkOfBuffer)->Unit(benchmark::kMicrosecond);
+
+void GeosIsSimpleOfBuffer(benchmark::State &state) {
+  BufferOutline &b = bufferOutline();
+  geosIsSimple(state, b.geos.get(), b.polygon.get());
+}
+BENCHMARK(GeosIsSimpleOfBuffer)->Unit(benchmark::kMicrosecond);
+
 void GeosIsSimple(benchmark::State &state) {
   Workload &w = workload(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    const char simple = GEOSisSimple_r(w.geos.get(), w.ring.get());
-    if (simple != 1) {
-      state.SkipWithError("GEOS finds the ring not simple");
-      break;
-    }
-    benchmark::DoNotOptimize(simple);
-  }
+  geosIsSimple(state, w.geos.get(), w.ring.get());
 }
 BENCHMARK(GeosIsSimple)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

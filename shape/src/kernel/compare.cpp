@@ -19,6 +19,10 @@ using hxs::kernel::segmentBox;
 // Every path is monotone, so the box of its end points holds it.
 HxIntEnvelope pathBox(const HxsMonotonePath &p) { return hxs::kernel::endBox(*p.first, *p.last); }
 
+HxIntEnvelope overlap(const HxIntEnvelope &a, const HxIntEnvelope &b) {
+  return {std::max(a.xmin, b.xmin), std::max(a.ymin, b.ymin), std::min(a.xmax, b.xmax), std::min(a.ymax, b.ymax)};
+}
+
 bool degenerateClass(int cls) { return cls >= HXS_CLASS_FALLING; }
 
 enum class Axis { X, Y, Z };
@@ -33,6 +37,22 @@ struct ZOf {
   const HxShape *shape;
   int64_t operator()(const HxSimpleIntPoint *p) const { return shape->z[p - shape->points]; }
 };
+
+// The first t in [lo, hi) at which pred turns false (hi when it never
+// does), for a pred that holds on a prefix. The steps depend only on the
+// length, and each moves the base without a branch: the outcomes are not
+// predictable.
+template <class Pred>
+inline __attribute__((always_inline)) int64_t prefixEnd(int64_t lo, int64_t hi, Pred pred) {
+  int64_t len = hi - lo;
+  if (len <= 0) return lo;
+  while (len > 1) {
+    const int64_t half = len / 2;
+    lo += half & -static_cast<int64_t>(pred(lo + half - 1));
+    len -= half;
+  }
+  return lo + static_cast<int64_t>(pred(lo));
+}
 
 // A path seen in ascending order of one coordinate. Every path is monotone
 // in x, in y and (classes 4 and 5 with Z) in z, so reading it forwards or
@@ -50,18 +70,12 @@ class Sweep {
   int64_t value(int64_t t) const { return value_(start_ + step_ * t); }
   // The storage-order first point of segment t.
   HxSimpleIntPoint *segment(int64_t t) const { return step_ > 0 ? start_ + t : start_ - t - 1; }
-  // The first segment that does not end below v (segments() when none).
-  int64_t firstReaching(int64_t v) const {
-    int64_t lo = 0, hi = segments_;
-    while (lo < hi) {
-      const int64_t mid = lo + (hi - lo) / 2;
-      if (value(mid + 1) < v)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    return lo;
+  // The first segment of [lo, hi) that does not end below v (hi when none).
+  int64_t firstReaching(int64_t v, int64_t lo, int64_t hi) const {
+    return prefixEnd(lo, hi, [&](int64_t t) { return static_cast<int>(value(t + 1) < v); });
   }
+  // Vertex t, counted in ascending order.
+  const HxSimpleIntPoint *point(int64_t t) const { return start_ + step_ * t; }
 
  private:
   HxSimpleIntPoint *start_;
@@ -94,22 +108,84 @@ bool reversedOn(Axis axis, const HxsMonotonePath &p, const HxShape *shape) {
   }
 }
 
-// Every segment pair of the two paths whose sweep ranges meet (closed) and
+struct Run {
+  int64_t first, end;  // segments [first, end) in sweep order
+};
+
+// prefixEnd for an answer expected near lo or near hi: steps that double
+// from that end, then the search inside the last step.
+template <class Pred>
+int64_t prefixEndNearLo(int64_t lo, int64_t hi, Pred pred) {
+  for (int64_t step = 1;; step *= 2) {
+    const int64_t t = lo + step - 1;
+    if (t >= hi) return prefixEnd(lo, hi, pred);
+    if (!pred(t)) return prefixEnd(lo, t, pred);
+    lo = t + 1;
+  }
+}
+
+template <class Pred>
+int64_t prefixEndNearHi(int64_t lo, int64_t hi, Pred pred) {
+  for (int64_t step = 1;; step *= 2) {
+    const int64_t t = hi - step;
+    if (t < lo) return prefixEnd(lo, hi, pred);
+    if (pred(t)) return prefixEnd(t + 1, hi, pred);
+    hi = t;
+  }
+}
+
+// The segments of a swept path whose boxes meet box o, [first, end) in
+// sweep order. Both coordinates are monotone along the path (u rises along
+// the sweep, v rises when Rising and falls otherwise), so the segments that
+// miss o on either axis lie before or after one run. Paths that meet at a
+// vertex (neighbours in a ring, most of all) have it in o, and their runs
+// start or end there.
+template <bool Rising, class Value>
+Run runMeeting(const Sweep<Value> &s, int64_t uLo, int64_t uHi, int64_t vLo, int64_t vHi, bool byX) {
+  const auto u = [&](int64_t t) { return byX ? s.point(t)->x : s.point(t)->y; };
+  const auto v = [&](int64_t t) { return byX ? s.point(t)->y : s.point(t)->x; };
+  // Segment t runs from vertex t to t + 1.
+  const auto before = [&](int64_t t) {
+    return static_cast<int>(u(t + 1) < uLo) | static_cast<int>(Rising ? v(t + 1) < vLo : v(t + 1) > vHi);
+  };
+  const auto notAfter = [&](int64_t t) {
+    return 1 ^ (static_cast<int>(u(t) > uHi) | static_cast<int>(Rising ? v(t) > vHi : v(t) < vLo));
+  };
+  const auto inside = [&](int64_t t) { return u(t) >= uLo && u(t) <= uHi && v(t) >= vLo && v(t) <= vHi; };
+  const int64_t n = s.segments();
+  if (inside(n)) return {prefixEndNearHi(0, n, before), n};
+  if (inside(0)) return {0, prefixEndNearLo(0, n, notAfter)};
+  const int64_t first = prefixEnd(0, n, before);
+  return {first, prefixEnd(first, n, notAfter)};
+}
+
+template <class Value>
+Run runMeeting(const Sweep<Value> &s, Axis axis, const HxIntEnvelope &o) {
+  const bool byX = axis == Axis::X;
+  const int64_t uLo = byX ? o.xmin : o.ymin, uHi = byX ? o.xmax : o.ymax;
+  const int64_t vLo = byX ? o.ymin : o.xmin, vHi = byX ? o.ymax : o.xmax;
+  const HxSimpleIntPoint *start = s.point(0), *end = s.point(s.segments());
+  const bool rising = byX ? end->y >= start->y : end->x >= start->x;
+  return rising ? runMeeting<true>(s, uLo, uHi, vLo, vHi, byX) : runMeeting<false>(s, uLo, uHi, vLo, vHi, byX);
+}
+
+// Every segment pair of the two runs whose sweep ranges meet (closed) and
 // whose boxes meet goes to the callback, A's segments in ascending order.
 template <class ValueA, class ValueB>
-int merge(const Walk &w, const Sweep<ValueA> &a, const Sweep<ValueB> &b) {
-  const int64_t na = a.segments(), nb = b.segments();
-  const int64_t bLow = b.value(0), bHigh = b.value(nb);
-  int64_t i = a.firstReaching(bLow);
-  if (i == na) return 0;
-  int64_t from = b.firstReaching(a.value(i));  // B's first segment not ending below A's current one
-  for (; i < na && a.value(i) <= bHigh; ++i) {
+int merge(const Walk &w, const Sweep<ValueA> &a, Run runA, const Sweep<ValueB> &b, Run runB) {
+  const int64_t endA = runA.end, endB = runB.end;
+  if (runA.first >= endA || runB.first >= endB) return 0;
+  const int64_t bLow = b.value(runB.first), bHigh = b.value(endB);
+  int64_t i = a.firstReaching(bLow, runA.first, endA);
+  if (i == endA) return 0;
+  int64_t from = b.firstReaching(a.value(i), runB.first, endB);  // B's first segment not ending below A's current one
+  for (; i < endA && a.value(i) <= bHigh; ++i) {
     const int64_t lo = a.value(i), hi = a.value(i + 1);
-    while (from < nb && b.value(from + 1) < lo) ++from;
-    if (from == nb) return 0;
+    while (from < endB && b.value(from + 1) < lo) ++from;
+    if (from == endB) return 0;
     HxSimpleIntPoint *segA = a.segment(i);
     const HxIntEnvelope boxA = segmentBox(segA);
-    for (int64_t j = from; j < nb && b.value(j) <= hi; ++j) {
+    for (int64_t j = from; j < endB && b.value(j) <= hi; ++j) {
       HxSimpleIntPoint *segB = b.segment(j);
       if (!boxesMeet(boxA, segmentBox(segB))) continue;
       w.pair->segA = segA;
@@ -118,6 +194,16 @@ int merge(const Walk &w, const Sweep<ValueA> &a, const Sweep<ValueB> &b) {
     }
   }
   return 0;
+}
+
+// Two paths swept by x or y. Two segments whose boxes meet each meet the
+// overlap of the path boxes, so only the runs of segments that do are
+// merged.
+template <class Value>
+int mergeInPlan(const Walk &w, Axis axis, const HxsMonotonePath &pa, const HxsMonotonePath &pb, Value value) {
+  const Sweep a(pa, value), b(pb, value);
+  const HxIntEnvelope o = overlap(pathBox(pa), pathBox(pb));
+  return merge(w, a, runMeeting(a, axis, o), b, runMeeting(b, axis, o));
 }
 
 // Below this many segment pairs two paths are walked pair by pair.
@@ -171,14 +257,10 @@ int walkPaths(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &p
     return walkShort(w, axis, pa, boxesA, pb, boxesB);
   }
   switch (axis) {
-    case Axis::X: return merge(w, Sweep(pa, XOf{}), Sweep(pb, XOf{}));
-    case Axis::Y: return merge(w, Sweep(pa, YOf{}), Sweep(pb, YOf{}));
-    default: return merge(w, Sweep(pa, ZOf{sa}), Sweep(pb, ZOf{sb}));
+    case Axis::X: return mergeInPlan(w, axis, pa, pb, XOf{});
+    case Axis::Y: return mergeInPlan(w, axis, pa, pb, YOf{});
+    default: return merge(w, Sweep(pa, ZOf{sa}), Run{0, na}, Sweep(pb, ZOf{sb}), Run{0, nb});
   }
-}
-
-HxIntEnvelope overlap(const HxIntEnvelope &a, const HxIntEnvelope &b) {
-  return {std::max(a.xmin, b.xmin), std::max(a.ymin, b.ymin), std::min(a.xmax, b.xmax), std::min(a.ymax, b.ymax)};
 }
 
 // A box that meets no box.

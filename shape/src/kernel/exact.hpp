@@ -20,11 +20,21 @@ inline int bitLength(u128 v) {
   return lo != 0 ? 64 - __builtin_clzll(lo) : 0;
 }
 
-// floor(n / d), d != 0.
-inline i128 floorDiv(i128 n, i128 d) {
-  i128 q = n / d;
-  if (n % d != 0 && ((n < 0) != (d < 0))) --q;
-  return q;
+// floor(n / d) and n - d floor(n / d), which lies in [0, d), for d > 0; in
+// 64 bits when both fit, as the 128-bit division costs several times more.
+// A negative remainder of the truncating division moves both by a mask:
+// its sign follows the data, which no branch predicts.
+inline void floorDivMod(i128 n, i128 d, i128 *q, i128 *r) {
+  if (n == static_cast<int64_t>(n) && d <= INT64_MAX) {
+    const auto n64 = static_cast<int64_t>(n), d64 = static_cast<int64_t>(d);
+    const int64_t q64 = n64 / d64, r64 = n64 % d64, below = r64 >> 63;
+    *q = q64 + below;
+    *r = r64 + (d64 & below);
+    return;
+  }
+  const i128 q128 = n / d, r128 = n % d, below = r128 >> 127;
+  *q = q128 + below;
+  *r = r128 + (d & below);
 }
 
 // t = num / den with den != 0: 0 <= t <= 1.
@@ -33,14 +43,17 @@ inline bool inUnit(i128 num, i128 den) { return den > 0 ? num >= 0 && num <= den
 // origin + num * step / den on the grid, rounded half up, and whether the
 // unrounded value is below 0; false when the product does not fit 128 bits.
 inline bool gridPoint(int64_t origin, i128 num, i128 step, i128 den, i128 *rounded, bool *negative) {
-  if (den < 0) {
-    num = -num;
-    den = -den;
-  }
+  // den > 0 from here on; the sign of a crossing's denominator follows
+  // the data too.
+  const i128 flip = den >> 127;
+  num = (num ^ flip) - flip;
+  den = (den ^ flip) - flip;
   if (bitLength(magnitude(num)) + bitLength(magnitude(step)) > 124 || bitLength(magnitude(den)) > 124) return false;
-  const i128 offset = num * step;
-  *negative = origin + floorDiv(offset, den) < 0;
-  *rounded = origin + floorDiv(2 * offset + den, 2 * den);
+  i128 q, r;
+  floorDivMod(num * step, den, &q, &r);
+  *negative = origin + q < 0;
+  // Half up: floor((offset + den / 2) / den) = q + (2 r >= den), as 0 <= r < den.
+  *rounded = origin + q + 1 + ((2 * r - den) >> 127);
   return true;
 }
 

@@ -90,6 +90,24 @@ double HxsShellArea(const HxSimpleIntPoint *first, const HxSimpleIntPoint *closi
   // term or the sum would pass 128 bits.
   const auto yNext = [&](int64_t i) { return i == n ? first[1].y : first[i + 1].y; };
   i128 twice = 0;
+  {
+    // First without a check per term: with every coordinate below 2^46 in
+    // magnitude each term stays below 2^94 and no sum of fewer than 2^31
+    // terms can pass 2^125. The differences wrap only when that fails.
+    uint64_t magnitudes = 0;
+    const auto wrapped = [](int64_t a, int64_t b) {
+      return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+    };
+    const auto magnitude = [](int64_t v) { return static_cast<uint64_t>(v ^ (v >> 63)); };
+    for (int64_t i = 1; i <= n; ++i) {
+      const int64_t yn = yNext(i);
+      magnitudes |= magnitude(first[i].x) | magnitude(yn);
+      twice += static_cast<i128>(wrapped(first[i].x, first[0].x)) * wrapped(yn, first[i - 1].y);
+    }
+    magnitudes |= magnitude(first[0].x) | magnitude(first[0].y);
+    if (magnitudes < (uint64_t{1} << 46) && n < (int64_t{1} << 31)) return static_cast<double>(twice) * 0.5;
+  }
+  twice = 0;
   bool exact = true;
   for (int64_t i = 1; i <= n && exact; ++i) {
     int64_t dx, dy;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 
 #include "boxes.hpp"
 #include "hx_status.h"
@@ -42,15 +43,54 @@ int forEachPart(const HxShape *shape, F &&f) {
 
 // How the closing point of a ring starting at p is found within its part.
 enum class Closure {
-  Staging,  // forward under flag 0x80, else backward; sorted references above 1000 points
+  Staging,  // forward under flag 0x80, else backward; above 1000 points a bounded backward reading
   Backward  // the last point of the part at p's place
 };
 
-// Points a search looks at one by one before it turns to the sorted
-// references of a large part. Most rings close within them (a part's last
-// ring closes at its last point), and the references give the same answer,
-// so they are built only for the rings that need them.
-constexpr int kLinearProbe = 64;
+// The last index of each place among the points of a part, in a table of
+// open addressing: the backward search's answer for every ring at once.
+class LastAtPlace {
+ public:
+  LastAtPlace() = default;
+  ~LastAtPlace() { HxsFree(slots_); }
+  LastAtPlace(const LastAtPlace &) = delete;
+  LastAtPlace &operator=(const LastAtPlace &) = delete;
+
+  bool built() const { return slots_ != nullptr; }
+
+  // Indexes the points [first, last]; false when the table cannot be had.
+  bool build(const HxSimpleIntPoint *pts, int first, int last) {
+    // At least twice as many slots as points keeps the probes short.
+    const uint64_t n = static_cast<uint64_t>(last - first + 1);
+    int bits = 1;
+    while ((uint64_t{1} << bits) < 2 * n) ++bits;
+    slots_ = static_cast<int32_t *>(HxsMalloc((size_t{1} << bits) * sizeof(int32_t)));
+    if (slots_ == nullptr) return false;
+    shift_ = 64 - bits;
+    mask_ = (uint64_t{1} << bits) - 1;
+    std::fill_n(slots_, size_t{1} << bits, kEmpty);
+    // In storage order, so each place keeps its last index.
+    for (int i = first; i <= last; ++i) *slotOf(pts, pts[i]) = i;
+    return true;
+  }
+
+  // The last index of the indexed points at p's place, -1 when none is.
+  int lastAt(const HxSimpleIntPoint *pts, const HxSimpleIntPoint &p) const { return *slotOf(pts, p); }
+
+ private:
+  static constexpr int32_t kEmpty = -1;
+
+  int32_t *slotOf(const HxSimpleIntPoint *pts, const HxSimpleIntPoint &p) const {
+    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15u ^ static_cast<uint64_t>(p.y) * 0xC2B2AE3D27D4EB4Fu;
+    h ^= h >> 29;
+    for (uint64_t k = (h * 0xBF58476D1CE4E5B9u) >> shift_;; k = (k + 1) & mask_)
+      if (slots_[k] == kEmpty || samePlace(pts[slots_[k]], p)) return slots_ + k;
+  }
+
+  int32_t *slots_ = nullptr;
+  int shift_ = 0;
+  uint64_t mask_ = 0;
+};
 
 // Finds the closing points of the rings of one part [first, last].
 class RingCloser {
@@ -60,31 +100,38 @@ class RingCloser {
         first_(first),
         last_(last),
         forward_(mode == Closure::Staging && (shape->flags & HX_SHAPE_INCLUSIONS_ARE_RINGS)),
-        large_(mode == Closure::Staging && last - first + 1 > HXS_SORTED_WALK_THRESHOLD) {}
-  ~RingCloser() { HxsFree(refs_); }
-  RingCloser(const RingCloser &) = delete;
-  RingCloser &operator=(const RingCloser &) = delete;
+        large_(mode == Closure::Staging && last - first + 1 > HXS_SORTED_WALK_THRESHOLD),
+        budget_(last - first + 1) {}
 
-  // A part above 1000 points, searched through sorted references.
+  // A part above 1000 points, whose backward searches are bounded.
   bool large() const { return large_; }
 
   // The closing index of the ring at p, or -1 when the part holds none
   // after p.
   int close(int p) {
-    if (!large_) return scan(p, last_ - p);
-    if (int c = scan(p, kLinearProbe); c >= 0) return c;
-    if (refs_ == nullptr && !linearOnly_ &&
-        HxsShapeSortPointArray(shape_, first_, last_, &refs_, &count_) != HX_OK)
-      dropRefs();
-    if (refs_ != nullptr) {
-      const HxSimpleIntPoint *pts = shape_->points;
-      const POINT_REF key{pts[p].x, pts[p].y, p};
-      POINT_REF found;
-      if (HxsShapeSearchPointRef(shape_, &key, refs_, count_, &found) == HX_OK)
-        return found.index > p && found.index <= last_ ? found.index : -1;
-      dropRefs();
+    // Searching forward, each search reads its own ring only, so the
+    // searches of a part read it once.
+    if (!large_ || forward_ || linearOnly_) return scan(p, last_ - p);
+    // Searching backward, each search reads every point after its ring.
+    // That stays linear while the points read add up to no more than the
+    // part (few rings, or few points after them); past that, one table of
+    // each place's last index answers the remaining rings.
+    const HxSimpleIntPoint *pts = shape_->points;
+    if (!index_.built()) {
+      const int span = last_ - p;
+      const int c = scan(p, std::min(span, budget_));
+      if (c >= 0) {
+        budget_ -= last_ - c + 1;
+        return c;
+      }
+      if (budget_ >= span) return -1;
+      if (!index_.build(pts, first_, last_)) {
+        linearOnly_ = true;
+        return scan(p, span);
+      }
     }
-    return scan(p, last_ - p);
+    const int c = index_.lastAt(pts, pts[p]);
+    return c > p ? c : -1;
   }
 
  private:
@@ -103,25 +150,38 @@ class RingCloser {
     }
     return -1;
   }
-  // The references could not be built or searched: the rest of the part is
-  // searched linearly.
-  void dropRefs() {
-    HxsFree(refs_);
-    refs_ = nullptr;
-    count_ = 0;
-    linearOnly_ = true;
-  }
 
   HxShape *shape_;
   int first_, last_;
   bool forward_, large_;
-  bool linearOnly_ = false;
-  POINT_REF *refs_ = nullptr;
-  int count_ = 0;
+  int budget_;              // points the linear searches of a large part may still read
+  bool linearOnly_ = false;  // the table could not be had
+  LastAtPlace index_;
+};
+
+// The rings one search found, in order, kept for a second pass over the
+// same points (staging counts first, then parses): up to kRings of them,
+// complete when none was left out.
+struct RingMemo {
+  static constexpr int kRings = 256;
+  int32_t first[kRings], closing[kRings];
+  int n = 0;
+  bool complete = true;
+
+  void put(int p, int c) {
+    if (n == kRings) {
+      complete = false;
+      return;
+    }
+    first[n] = p;
+    closing[n] = c;
+    ++n;
+  }
 };
 
 // Calls f(p, c, large) for each ring [p, c] of the part [first, last] found
-// by the given search; large for a part searched through sorted references.
+// by the given search; large for a part above 1000 points under staging's
+// search.
 // Returns the first nonzero result of f, or `broken` when a ring does not
 // close inside the part.
 template <class F>

@@ -12,6 +12,7 @@
 namespace {
 
 using hxs::kernel::Closure;
+using hxs::kernel::RingMemo;
 
 // Direction class by the signs of dx and dy (index 3 (sx + 1) + sy + 1);
 // -1 where the segment does not move in plan.
@@ -77,8 +78,9 @@ struct Counts {
 
 // Counts parts, rings and paths; 0, HX_E_FALSE for a ring that does not
 // close in its part, HX_E_INVALID_SHAPE for a ring of a part above 1000
-// points that closes at its second point under flag 0x80.
-int countShape(HxShape *shape, Counts &counts) {
+// points that closes at its second point under flag 0x80. The rings of an
+// area go to *memo when one is given.
+int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr) {
   counts = Counts{};
   const int64_t *z = shape->z;
   const HxSimpleIntPoint *pts = shape->points;
@@ -92,9 +94,10 @@ int countShape(HxShape *shape, Counts &counts) {
       return 0;
     }
     return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_FALSE, [&](int p, int c, bool large) {
-      // What the sorted search of a large part refuses, whichever search
-      // found it: both give the same closing point.
+      // A large part's ring may not close at its second point under flag
+      // 0x80 (the rule of its sorted-reference search), however found.
       if (large && ringsAreInclusions && c == p + 1) return static_cast<int>(HX_E_INVALID_SHAPE);
+      if (memo != nullptr) memo->put(p, c);
       ++counts.rings;
       counts.paths += HxsCalcShellPaths(pts + p, z ? z + p : nullptr, c - p + 1);
       return 0;
@@ -102,8 +105,9 @@ int countShape(HxShape *shape, Counts &counts) {
   });
 }
 
-// Writes the shell records; 0 or HX_E_SHAPE_INTEGRITY.
-int parseShells(HxsStagedShape *staged) {
+// Writes the shell records; 0 or HX_E_SHAPE_INTEGRITY. An area's rings are
+// taken from the memo of the count when it holds them all.
+int parseShells(HxsStagedShape *staged, const RingMemo &memo) {
   HxShape *shape = staged->shape;
   HxSimpleIntPoint *pts = shape->points;
   HxsStagedShell *out = staged->shellsBegin;
@@ -119,20 +123,26 @@ int parseShells(HxsStagedShape *staged) {
     ++out;
   };
   const bool area = hxs::kernel::isArea(shape);
+  int next = 0;  // the memo's next ring
   const int rc = hxs::kernel::forEachPart(shape, [&](int first, int last, int part) {
     ++parts;
     if (!area) {
       put(first, last, 0.0, part);
       return 0;
     }
-    return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_SHAPE_INTEGRITY,
-                                    [&](int p, int c, bool) {
-                                      const double a = HxsShellArea(pts + p, pts + c);
-                                      // Outer ring counter-clockwise first, holes clockwise after it.
-                                      if (p == first ? !(a > 0) : !(a < 0)) return static_cast<int>(HX_E_SHAPE_INTEGRITY);
-                                      put(p, c, a, part);
-                                      return 0;
-                                    });
+    const auto ring = [&](int p, int c) {
+      const double a = HxsShellArea(pts + p, pts + c);
+      // Outer ring counter-clockwise first, holes clockwise after it.
+      if (p == first ? !(a > 0) : !(a < 0)) return static_cast<int>(HX_E_SHAPE_INTEGRITY);
+      put(p, c, a, part);
+      return 0;
+    };
+    if (!memo.complete)
+      return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_SHAPE_INTEGRITY,
+                                      [&](int p, int c, bool) { return ring(p, c); });
+    for (; next < memo.n && memo.first[next] <= last; ++next)
+      if (int rc = ring(memo.first[next], memo.closing[next])) return rc;
+    return 0;
   });
   staged->shellsEnd = out;
   staged->numParts = parts;
@@ -218,7 +228,8 @@ int HxsStageShapeWith(HxsStagedShape *staged, const HxIntEnvelope *window, const
   if (low != HX_ENTITY_LINE && low != HX_ENTITY_SIMPLE_LINE && low != HX_ENTITY_AREA) return HX_E_FALSE;
 
   Counts c;
-  if (int rc = countShape(shape, c)) return rc == HX_E_FALSE ? HX_E_SHAPE_INTEGRITY : rc;
+  RingMemo memo;
+  if (int rc = countShape(shape, c, &memo)) return rc == HX_E_FALSE ? HX_E_SHAPE_INTEGRITY : rc;
   shape->entity = static_cast<int16_t>(c.parts >= 2 ? shape->entity | HX_ENTITY_MULTIPART
                                                     : shape->entity & ~HX_ENTITY_MULTIPART);
 
@@ -240,7 +251,7 @@ int HxsStageShapeWith(HxsStagedShape *staged, const HxIntEnvelope *window, const
   if (owned.block == nullptr) return HX_E_NO_MEMORY;
 
   staged->shellsBegin = static_cast<HxsStagedShell *>(owned.block);
-  if (int rc = parseShells(staged)) {
+  if (int rc = parseShells(staged, memo)) {
     *staged = HxsStagedShape{shape, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0};
     return rc;
   }

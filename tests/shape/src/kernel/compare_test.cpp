@@ -248,6 +248,13 @@ Generated randomShape(std::mt19937_64 &rng, int kind) {
               {}};
     case 3:
       return {HX_ENTITY_LINE, hxtest::linePoints({monotoneRuns(rng, 30, 300, 700), monotoneRuns(rng, 10, 400, 600)}), {}};
+    case 5: {
+      // Rings of short turning steps, like arcs of a buffer: long monotone
+      // paths whose neighbours meet at a vertex, a hole close inside.
+      const hxtest::Polygon ring{hxtest::wavyRing(rng, 240, 500, 500, 300, 3),
+                                 {hxtest::reversed(hxtest::wavyRing(rng, 160, 500, 500, 268, 2))}};
+      return {HX_ENTITY_AREA, hxtest::areaPoints({ring}), {}};
+    }
     default: {
       // A walk on a coarse grid that often stands still, with heights.
       std::vector<HxSimpleIntPoint> pts = hxtest::randomWalk(rng, 120, 1, 500, 504);
@@ -264,8 +271,8 @@ TEST_F(Compare, EnumerationEqualsBruteForceOnRandomShapes) {
   std::printf("seed %u\n", seed);
   std::mt19937_64 rng(seed);
   long long total = 0;
-  for (int round = 0; round < 50; ++round) {
-    Generated ga = randomShape(rng, round % 5), gb = randomShape(rng, (round / 5) % 5);
+  for (int round = 0; round < 72; ++round) {
+    Generated ga = randomShape(rng, round % 6), gb = randomShape(rng, (round / 6) % 6);
     ArrayShape a(ga.entity, ga.points), b(gb.entity, gb.points);
     if (!ga.z.empty()) {
       a.z = ga.z;

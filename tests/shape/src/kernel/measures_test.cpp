@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include <cstdint>
 #include <random>
@@ -141,6 +142,39 @@ TEST(Measures, AreasLengthsAndLongestSegment) {
   EXPECT_EQ(HxsLongestSegment(points.get()), nullptr);
   EXPECT_EQ(HxsShapeArea(points.get()), 0.0);
   EXPECT_EQ(HxsShapeLength(points.get()), 0.0);
+}
+
+// Twice a ring's area by cross products of the vertices relative to the
+// first, exactly in 128 bits (differences below 2^62, at most 64 terms).
+double shellAreaReference(const std::vector<HxSimpleIntPoint> &ring) {
+  __int128 twice = 0;
+  const HxSimpleIntPoint &o = ring[0];
+  for (size_t i = 1; i + 1 < ring.size(); ++i) {
+    const __int128 ax = ring[i].x - o.x, ay = ring[i].y - o.y;
+    const __int128 bx = ring[i + 1].x - o.x, by = ring[i + 1].y - o.y;
+    twice += ax * by - bx * ay;
+  }
+  return static_cast<double>(twice) * 0.5;
+}
+
+TEST(Measures, ShellAreaIsExactAtEveryMagnitude) {
+  const unsigned seed = 5104;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  // Rings round centres on both sides of 2^46, where the sum stops being
+  // taken without checks, up to differences near 2^61.
+  const struct {
+    int centreBits, radiusBits;
+  } cases[] = {{20, 10}, {45, 40}, {46, 30}, {47, 44}, {52, 51}, {60, 58}, {61, 60}};
+  for (const auto &c : cases) {
+    for (int round = 0; round < 20; ++round) {
+      const int64_t centre = int64_t{1} << c.centreBits;
+      const double radius = std::ldexp(1.0, c.radiusBits);
+      std::vector<HxSimpleIntPoint> ring = hxtest::starRing(rng, 48, centre, centre, 0.5 * radius, radius);
+      EXPECT_EQ(HxsShellArea(ring.data(), ring.data() + ring.size() - 1), shellAreaReference(ring))
+          << "centre 2^" << c.centreBits << ", radius 2^" << c.radiusBits << ", round " << round;
+    }
+  }
 }
 
 TEST(Measures, ParametricShapesAskTheirDescription) {

@@ -1,12 +1,14 @@
 // Segment primitives: the worked cases, and for coordinate differences
 // below 2^26 a comparison with exact 128-bit arithmetic stated by
-// orientation tests and determinants instead of segment parameters.
+// orientation tests and determinants instead of segment parameters; the
+// grid rounding against the two divisions it was first written with.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
 
 #include "hxs_kernel.h"
+#include "shape/src/kernel/exact.hpp"
 
 namespace {
 
@@ -221,6 +223,54 @@ int pointOnLineReference(const Seg &s, const HxSimpleIntPoint &p) {
   if ((p.x == s.p[0].x && p.y == s.p[0].y) || (p.x == s.p[1].x && p.y == s.p[1].y)) return 1;
   const i128 r = dx * dx + dy * dy, t = (p.x - s.p[0].x) * dx + (p.y - s.p[0].y) * dy;
   return s.p[0].x + roundHalfUp(t * dx, r) == p.x && s.p[0].y + roundHalfUp(t * dy, r) == p.y ? 1 : 0;
+}
+
+// The grid rounding as it was first written: two floor divisions in 128
+// bits, of offset / den for the sign and of (2 offset + den) / (2 den) for
+// the point.
+i128 floorDivReference(i128 n, i128 d) {
+  i128 q = n / d;
+  if (n % d != 0 && ((n < 0) != (d < 0))) --q;
+  return q;
+}
+
+TEST(Segments, GridRoundingAgreesWithTwoFloorDivisions) {
+  const unsigned seed = 2027;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  // Magnitudes that keep num * step inside 64 bits, straddle its edge, and
+  // need the full 128-bit road.
+  const int bits[][3] = {{20, 20, 20}, {31, 31, 40}, {32, 31, 62}, {40, 40, 63}, {60, 60, 100}, {62, 62, 124}};
+  long long checked = 0;
+  for (const auto &b : bits) {
+    const auto value = [&](int nbits) {
+      const i128 m = (static_cast<i128>(rng()) << 64 | rng()) & ((static_cast<i128>(1) << nbits) - 1);
+      return rng() % 2 ? -m : m;
+    };
+    std::uniform_int_distribution<int64_t> origin(-(int64_t{1} << 40), int64_t{1} << 40);
+    for (int i = 0; i < 20000; ++i) {
+      const i128 num = value(b[0]), step = value(b[1]);
+      i128 den = value(b[2]);
+      if (den == 0) den = 1 + i % 3;
+      if (i % 5 == 0) den = num != 0 ? num * (1 + i % 4) : den;  // exact and half-way quotients
+      const int64_t o = origin(rng);
+      i128 n = num, d = den;
+      if (d < 0) {
+        n = -n;
+        d = -d;
+      }
+      bool negative = false;
+      const i128 got = hxs::kernel::gridValue(o, num, step, den, &negative);
+      if (hxs::kernel::bitLength(hxs::kernel::magnitude(n)) + hxs::kernel::bitLength(hxs::kernel::magnitude(step)) > 124)
+        continue;  // the long-double road, unchanged
+      const i128 offset = n * step;
+      ASSERT_EQ(got, o + floorDivReference(2 * offset + d, 2 * d)) << "bits " << b[0] << " case " << i;
+      ASSERT_EQ(negative, o + floorDivReference(offset, d) < 0) << "bits " << b[0] << " case " << i;
+      ++checked;
+    }
+  }
+  std::printf("roundings checked %lld\n", checked);
+  EXPECT_GT(checked, 100000);
 }
 
 TEST(Segments, AgreeWithExactArithmeticBelowTwoToThe26) {

@@ -9,6 +9,8 @@
 
 #include "hx_status.h"
 #include "hxs_kernel.h"
+#include "hxs_parts.h"
+#include "hxs_alloc.h"
 #include "memory_session.hpp"
 #include "shape_arrays.hpp"
 #include "shape_generators.hpp"
@@ -268,6 +270,79 @@ TEST_F(Stage, SortedAndLinearClosureAgreeOnLargeParts) {
         EXPECT_EQ(st.s.shellsBegin[i].closing - a.shape.points, want[i].second);
       }
       if (nth > 0 && !fired) break;
+    }
+  }
+}
+
+// The closing points of a part's rings by the shape's sorted references,
+// the road the large parts took before: the last repeat of each ring's
+// start, or the next one under flag 0x80.
+std::vector<std::pair<int, int>> ringsBySortedReferences(HxShape *shape, int first, int last) {
+  POINT_REF *refs = nullptr;
+  int count = 0;
+  std::vector<std::pair<int, int>> rings;
+  if (HxsShapeSortPointArray(shape, first, last, &refs, &count) != HX_OK) return rings;
+  for (int p = first; p <= last;) {
+    const POINT_REF key{shape->points[p].x, shape->points[p].y, p};
+    POINT_REF found;
+    if (HxsShapeSearchPointRef(shape, &key, refs, count, &found) != HX_OK || found.index <= p) break;
+    rings.push_back({p, found.index});
+    p = found.index + 1;
+  }
+  HxsFree(refs);
+  HxsShapeSortStoreFree(shape);
+  return rings;
+}
+
+TEST_F(Stage, ManyRingsCloseAsTheSortedReferencesCloseThem) {
+  const unsigned seed = 19002;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  struct Case {
+    int points, holes;
+    uint16_t flags;
+    bool sharedStarts;  // starts of early rings repeated late in the part
+  };
+  const Case cases[] = {
+      {1100, 12, 0, false},   // backward searches past the part's size: the table
+      {1100, 40, 0, false},   // the table from the second ring on
+      {1200, 3, 0, false},    // linear throughout
+      {1100, 40, HX_SHAPE_INCLUSIONS_ARE_RINGS, false},
+      {1100, 24, 0, true},    // last repeats beyond the first
+      {1100, 24, HX_SHAPE_INCLUSIONS_ARE_RINGS, true},
+  };
+  for (const Case &c : cases) {
+    for (int round = 0; round < 3; ++round) {
+      hxtest::Polygon p = hxtest::starPolygon(rng, c.points, c.holes, 1 << 20, 1 << 20, 1 << 18);
+      std::vector<HxSimpleIntPoint> pts = hxtest::areaPoints({p});
+      if (c.sharedStarts) {
+        // Searching backward, the outer ring closes at the last repeat of
+        // its start and the rings after it break; searching forward, the
+        // repeats change nothing. Only the counts are compared.
+        std::uniform_int_distribution<size_t> at(pts.size() / 2, pts.size() - 2);
+        for (int k = 0; k < 8; ++k) pts[at(rng)] = pts[static_cast<size_t>(k) * 7];
+      }
+      ArrayShape a(HX_ENTITY_AREA, pts, c.flags);
+      const int last = static_cast<int>(pts.size()) - 1;
+      const auto want = ringsBySortedReferences(a.get(), 0, last);
+      ASSERT_FALSE(want.empty());
+      if (c.flags == 0 && !c.sharedStarts) {
+        ASSERT_EQ(want, ringsByBackwardSearch(pts, 0, last));
+      }
+      int32_t counts[3];
+      const bool closes = want.back().second == last;
+      ASSERT_EQ(HxsCalcShapePaths(a.get(), counts), closes ? HX_OK : HX_E_FALSE)
+          << c.holes << " holes, flags " << c.flags << ", round " << round;
+      if (!closes) continue;
+      EXPECT_EQ(counts[1], static_cast<int32_t>(want.size()));
+      if (c.sharedStarts) continue;
+      Staged st(a.get());
+      ASSERT_EQ(st.rc, 0);
+      ASSERT_EQ(st.s.numShells, static_cast<int>(want.size()));
+      for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(st.s.shellsBegin[i].first - a.shape.points, want[i].first);
+        EXPECT_EQ(st.s.shellsBegin[i].closing - a.shape.points, want[i].second);
+      }
     }
   }
 }
