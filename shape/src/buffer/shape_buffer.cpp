@@ -72,6 +72,35 @@ int buf_genbuffer(const HxShape *piece, double d, HxShape *result, int maxPoints
   return rc;
 }
 
+// A point's place on the Z-order curve over the envelope, 21 bits an axis;
+// the index makes the order total.
+struct CurveKey {
+  uint64_t key;
+  int64_t index;
+  bool operator<(const CurveKey &o) const { return key != o.key ? key < o.key : index < o.index; }
+};
+
+uint64_t spreadBits(uint64_t v) {
+  v &= 0x1FFFFF;
+  v = (v | v << 32) & 0x1F00000000FFFF;
+  v = (v | v << 16) & 0x1F0000FF0000FF;
+  v = (v | v << 8) & 0x100F00F00F00F00F;
+  v = (v | v << 4) & 0x10C30C30C30C30C3;
+  v = (v | v << 2) & 0x1249249249249249;
+  return v;
+}
+
+constexpr double kCurveCells = 2097151.0;  // 2^21 - 1
+
+uint64_t curveKey(const HxSimpleIntPoint &p, const HxIntEnvelope &e) {
+  const auto cell = [](int64_t v, int64_t lo, int64_t hi) {
+    const double span = static_cast<double>(hi) - static_cast<double>(lo);
+    const double at = span > 0 ? (static_cast<double>(v) - static_cast<double>(lo)) / span * kCurveCells : 0;
+    return static_cast<uint64_t>(std::clamp(at, 0.0, kCurveCells));
+  };
+  return spreadBits(cell(p.x, e.xmin, e.xmax)) | spreadBits(cell(p.y, e.ymin, e.ymax)) << 1;
+}
+
 void buf_calc_win(HxIntEnvelope *w, const HxsMonotonePath *first, const HxsMonotonePath *end) {
   const HxSimpleIntPoint &a = *first->first, &b = *first->last;
   *w = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -223,8 +252,16 @@ class Buffer {
     w_.numPoints = 0;
 
     if (in_->entity == kMultiPoint) {
+      // The circles in an order along a space-filling curve, so that the
+      // partial unions are of neighbours: their overlaps go early, and the
+      // unions of far-apart groups only join their parts. W's room, unused
+      // here, holds the order.
+      auto *order = reinterpret_cast<CurveKey *>(w_.points);
+      static_assert(sizeof(CurveKey) == sizeof(HxSimpleIntPoint));
+      for (int i = 0; i < in_->numPoints; ++i) order[i] = {curveKey(in_->points[i], e), i};
+      std::sort(order, order + in_->numPoints);
       for (int i = 0; i < in_->numPoints; ++i)
-        if (int rc = circleAt(in_->points[i], ad)) return rc;
+        if (int rc = circleAt(in_->points[order[i].index], ad)) return rc;
       return finish(d, isArea, nullptr);
     }
     if (ringFlag) {
