@@ -463,6 +463,17 @@ int bandOutline(const HxsOffsetRecord *r, const HxSimpleIntPoint *p, HxSimpleInt
   return a + b + 1;
 }
 
+// Room for the run, its records and what the look-ahead makes of them, for
+// a source of at most kSmallRun points (a line's two passes take 4 records a
+// point and 2 more).
+constexpr int kSmallRun = 16;
+struct SmallRunSpace {
+  static constexpr int kSlots = 4 * kSmallRun + 2;
+  HxSimpleIntPoint points[kSmallRun];
+  HxsOffsetRecord records[kSlots];
+  CandidateElement elements[kSlots];
+};
+
 }  // namespace
 
 int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle,
@@ -490,9 +501,16 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
     return HX_E_INVALID_SHAPE;
   }
 
-  hxs::Block<HxSimpleIntPoint> filtered(static_cast<HxSimpleIntPoint *>(HxsCalloc(static_cast<size_t>(n), sizeof(HxSimpleIntPoint))));
-  if (!filtered) return HX_E_NO_MEMORY;
-  Run run{filtered.get(), HxsFilter(source->points, n, filtered.get(), filterTolerance(d, e)), false, {}};
+  // A short run, as most pieces of a buffer are, works on the stack.
+  SmallRunSpace small;
+  const bool onStack = n <= kSmallRun;
+  hxs::Block<HxSimpleIntPoint> filtered(
+      onStack ? nullptr
+              : static_cast<HxSimpleIntPoint *>(HxsCalloc(static_cast<size_t>(n), sizeof(HxSimpleIntPoint))));
+  if (!onStack && !filtered) return HX_E_NO_MEMORY;
+  HxSimpleIntPoint *runPoints = onStack ? small.points : filtered.get();
+  if (onStack) std::fill_n(runPoints, n, HxSimpleIntPoint{});
+  Run run{runPoints, HxsFilter(source->points, n, runPoints, filterTolerance(d, e)), false, {}};
   const bool closed = run.k >= 2 && sameXY(run.p[0], run.p[run.k - 1]);
   bool diagonal = run.k < 2;
   if (entity == HX_ENTITY_SIMPLE_LINE && closed) {
@@ -531,10 +549,14 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
   const size_t slots = run.ring ? 2 * static_cast<size_t>(run.k) + 2 : 4 * static_cast<size_t>(run.k) + 2;
   constexpr size_t kSlotBytes = sizeof(HxsOffsetRecord) + sizeof(CandidateElement);
   static_assert(sizeof(HxsOffsetRecord) % alignof(CandidateElement) == 0);
-  hxs::Block<unsigned char> work(static_cast<unsigned char *>(HxsCalloc(slots, kSlotBytes)));
-  if (!work) return HX_E_NO_MEMORY;
-  auto *records = reinterpret_cast<HxsOffsetRecord *>(work.get());
-  auto *elements = reinterpret_cast<CandidateElement *>(records + slots);
+  hxs::Block<unsigned char> work(onStack ? nullptr : static_cast<unsigned char *>(HxsCalloc(slots, kSlotBytes)));
+  if (!onStack && !work) return HX_E_NO_MEMORY;
+  auto *records = onStack ? small.records : reinterpret_cast<HxsOffsetRecord *>(work.get());
+  auto *elements = onStack ? small.elements : reinterpret_cast<CandidateElement *>(records + slots);
+  if (onStack) {
+    std::fill_n(records, slots, HxsOffsetRecord{});
+    std::fill_n(elements, slots, CandidateElement{});
+  }
   const int m = S_setup_offsets(run, d, records);
   if (m == 4) return bandOutline(records, run.p, out, capacity, circle);
   if (m < 4) return 0;
