@@ -405,9 +405,30 @@ class Buffer {
     return outline(s, ad);
   }
 
+  // A run of paths: the piece from its first to its last point.
+  struct Run {
+    HxSimpleIntPoint *first, *last;
+    HxIntEnvelope box;
+  };
+
   // Runs of monotone paths without two of opposite quadrants, each
-  // monotone in x or in y.
+  // monotone in x or in y. Neighbouring runs share an end, where their
+  // outlines overlap; runs two apart mostly lie apart, and the union of
+  // outlines whose envelopes do not meet only joins their parts. So the
+  // runs go to the union four at a time in the order 0, 2, 1, 3: the first
+  // unions of each four are mostly such joins, and one union then settles
+  // all three shared ends.
   int corridors(const HxsStagedShell &sh, double ad) {
+    static constexpr int kOrder[4] = {0, 2, 1, 3};
+    Run runs[4];
+    int held = 0;
+    const auto release = [&]() {
+      for (const int i : kOrder)
+        if (i < held)
+          if (int rc = piece(runs[i].first, runs[i].last, runs[i].box, ad)) return rc;
+      held = 0;
+      return static_cast<int>(HX_OK);
+    };
     for (const HxsMonotonePath *p = sh.pathsBegin; p != sh.pathsEnd;) {
       if (p->dirClass > HXS_CLASS_SOUTH) {
         ++p;
@@ -419,12 +440,15 @@ class Buffer {
         opposite[(end->dirClass + 2) % 4] = true;
         ++end;
       }
-      HxIntEnvelope box;
-      buf_calc_win(&box, p, end);
-      if (int rc = piece(p->first, (end - 1)->last, box, ad)) return rc;
+      Run &run = runs[held++];
+      run.first = p->first;
+      run.last = (end - 1)->last;
+      buf_calc_win(&run.box, p, end);
+      if (held == 4)
+        if (int rc = release()) return rc;
       p = end;
     }
-    return HX_OK;
+    return release();
   }
 
   // Lines into W part by part without repeated points; a part of one
