@@ -187,13 +187,26 @@ HxIntEnvelope segmentBox(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+// What the look-ahead makes of a candidate record: its element's box, and
+// the element lengthened (a segment at both ends, an arc turned on at both
+// ends; before that the arc itself).
+struct CandidateElement {
+  enum Made : int8_t { kNothing, kBox, kStretched };
+  HxIntEnvelope box;
+  union {
+    HxSimpleIntPoint seg[2];  // of a segment's start record
+    HxsArc arc;               // of a corner record
+  };
+  Made made;
+};
+
 // The outline walk over records R[0..m-1] (R[m] the sentinel).
 class ShellWalk {
  public:
   ShellWalk(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
-            const HxsOffsetRecord *r, int m, const Run &run, int joinMode)
+            const HxsOffsetRecord *r, int m, const Run &run, int joinMode, CandidateElement *elements)
       : out_(out), capacity_(capacity), circle_(circle), d_(d), r_(r), m_(m), p_(run.p), join_(joinMode),
-        slack_(static_cast<int64_t>(d * 1.01 + 2.0)), interior_(run, d) {}
+        slack_(static_cast<int64_t>(d * 1.01 + 2.0)), interior_(run, d), elements_(elements) {}
 
   int run() {
     const int limit = capacity_ - 1;
@@ -231,32 +244,20 @@ class ShellWalk {
           ++ci;
           continue;
         }
-        const HxSimpleIntPoint cs[2] = {pointOf(cand), pointOf(r_[ci + 1])};
-        HxsArc carc{};
-        HxIntEnvelope cbox;
-        if (cand.kind == kStart) {
-          cbox = segmentBox(cs[0], cs[1]);
-        } else {
-          carc = {cs[0], cs[1], p_[cand.vertex], cand.radius};
-          HxsCalcPosarcEnvelope(&carc, &cbox);
-        }
-        if (const int next = skipAway(box, cbox, ci, windowEnd); next > 0) {
+        if (const int next = skipAway(box, candidateBox(ci), ci, windowEnd); next > 0) {
           ci = next;
           continue;
         }
+        const Element &ce = element(ci);
+        const HxSimpleIntPoint cs[2] = {pointOf(cand), pointOf(r_[ci + 1])};
         HxSimpleIntPoint hit[2];
         int n;
-        // A crossing at an element's end can round to just beyond it and
-        // be missed: the elements are met a little longer, the current one
-        // at its end only (its start is the cursor).
-        const HxSimpleIntPoint cseg[2] = {stretched(cs[1], cs[0]), stretched(cs[0], cs[1])};
-        const HxsArc xcarc = {turned(carc, cs[0], -1), turned(carc, cs[1], 1), carc.centre, carc.radius};
         if (cur.kind == kStart) {
           const HxSimpleIntPoint seg[2] = {origin, stretched(origin, end)};
-          n = cand.kind == kStart ? HxsGetSect(seg, cseg, hit) : HxsSectAL(seg, &xcarc, hit);
+          n = cand.kind == kStart ? HxsGetSect(seg, ce.seg, hit) : HxsSectAL(seg, &ce.arc, hit);
         } else {
           const HxsArc xarc = {origin, turned(arc, end, 1), arc.centre, arc.radius};
-          n = cand.kind == kStart ? HxsSectAL(cseg, &xarc, hit) : HxsSectAA(&xarc, &xcarc, hit);
+          n = cand.kind == kStart ? HxsSectAL(ce.seg, &xarc, hit) : HxsSectAA(&xarc, &ce.arc, hit);
         }
         // Crossings inside the buffer cut off outline, not a loop.
         int kept = 0;
@@ -328,6 +329,46 @@ class ShellWalk {
   // Units by which elements are met longer than they are.
   static constexpr double kStretch = 2.0;
 
+  using Element = CandidateElement;
+
+  // A candidate's element depends on its record only, and is met again by
+  // every current element whose window holds it: its box and its
+  // lengthened form are made once, when first needed.
+  const HxIntEnvelope &candidateBox(int ci) {
+    Element &e = elements_[ci];
+    if (e.made == Element::kNothing) {
+      const HxsOffsetRecord &cand = r_[ci];
+      const HxSimpleIntPoint a = pointOf(cand), b = pointOf(r_[ci + 1]);
+      if (cand.kind == kStart) {
+        e.box = segmentBox(a, b);
+      } else {
+        e.arc = {a, b, p_[cand.vertex], cand.radius};
+        HxsCalcPosarcEnvelope(&e.arc, &e.box);
+      }
+      e.made = Element::kBox;
+    }
+    return e.box;
+  }
+
+  // A crossing at an element's end can round to just beyond it and be
+  // missed: candidates are met a little longer at both ends, the current
+  // element at its end only (its start is the cursor).
+  const Element &element(int ci) {
+    Element &e = elements_[ci];
+    if (e.made != Element::kStretched) {
+      candidateBox(ci);
+      const HxSimpleIntPoint a = pointOf(r_[ci]), b = pointOf(r_[ci + 1]);
+      if (r_[ci].kind == kStart) {
+        e.seg[0] = stretched(b, a);
+        e.seg[1] = stretched(a, b);
+      } else {
+        e.arc = {turned(e.arc, a, -1), turned(e.arc, b, 1), e.arc.centre, e.arc.radius};
+      }
+      e.made = Element::kStretched;
+    }
+    return e;
+  }
+
   // The end of the look-ahead window of record j: the next extreme record
   // (or the last), pulled back to every corner right of the chord to it.
   int window(int j) const {
@@ -392,11 +433,12 @@ class ShellWalk {
   int join_;
   int64_t slack_;
   Interior interior_;
+  CandidateElement *elements_;
 };
 
 int S_generate_shell(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
-                     const HxsOffsetRecord *records, int m, const Run &run, int joinMode) {
-  return ShellWalk(out, capacity, circle, d, records, m, run, joinMode).run();
+                     const HxsOffsetRecord *records, int m, const Run &run, int joinMode, CandidateElement *elements) {
+  return ShellWalk(out, capacity, circle, d, records, m, run, joinMode, elements).run();
 }
 
 // One full template circle round the centre, starting due east.
@@ -420,6 +462,17 @@ int bandOutline(const HxsOffsetRecord *r, const HxSimpleIntPoint *p, HxSimpleInt
   if (b < 0) return b;
   return a + b + 1;
 }
+
+// Room for the run, its records and what the look-ahead makes of them, for
+// a source of at most kSmallRun points (a line's two passes take 4 records a
+// point and 2 more).
+constexpr int kSmallRun = 16;
+struct SmallRunSpace {
+  static constexpr int kSlots = 4 * kSmallRun + 2;
+  HxSimpleIntPoint points[kSmallRun];
+  HxsOffsetRecord records[kSlots];
+  CandidateElement elements[kSlots];
+};
 
 }  // namespace
 
@@ -448,9 +501,16 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
     return HX_E_INVALID_SHAPE;
   }
 
-  hxs::Block<HxSimpleIntPoint> filtered(static_cast<HxSimpleIntPoint *>(HxsCalloc(static_cast<size_t>(n), sizeof(HxSimpleIntPoint))));
-  if (!filtered) return HX_E_NO_MEMORY;
-  Run run{filtered.get(), HxsFilter(source->points, n, filtered.get(), filterTolerance(d, e)), false, {}};
+  // A short run, as most pieces of a buffer are, works on the stack.
+  SmallRunSpace small;
+  const bool onStack = n <= kSmallRun;
+  hxs::Block<HxSimpleIntPoint> filtered(
+      onStack ? nullptr
+              : static_cast<HxSimpleIntPoint *>(HxsCalloc(static_cast<size_t>(n), sizeof(HxSimpleIntPoint))));
+  if (!onStack && !filtered) return HX_E_NO_MEMORY;
+  HxSimpleIntPoint *runPoints = onStack ? small.points : filtered.get();
+  if (onStack) std::fill_n(runPoints, n, HxSimpleIntPoint{});
+  Run run{runPoints, HxsFilter(source->points, n, runPoints, filterTolerance(d, e)), false, {}};
   const bool closed = run.k >= 2 && sameXY(run.p[0], run.p[run.k - 1]);
   bool diagonal = run.k < 2;
   if (entity == HX_ENTITY_SIMPLE_LINE && closed) {
@@ -485,11 +545,20 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
     run.box.ymax = std::max(run.box.ymax, run.p[i].y);
   }
 
+  // The records and, beside them, what the look-ahead makes of each.
   const size_t slots = run.ring ? 2 * static_cast<size_t>(run.k) + 2 : 4 * static_cast<size_t>(run.k) + 2;
-  hxs::Block<HxsOffsetRecord> records(static_cast<HxsOffsetRecord *>(HxsCalloc(slots, sizeof(HxsOffsetRecord))));
-  if (!records) return HX_E_NO_MEMORY;
-  const int m = S_setup_offsets(run, d, records.get());
-  if (m == 4) return bandOutline(records.get(), run.p, out, capacity, circle);
+  constexpr size_t kSlotBytes = sizeof(HxsOffsetRecord) + sizeof(CandidateElement);
+  static_assert(sizeof(HxsOffsetRecord) % alignof(CandidateElement) == 0);
+  hxs::Block<unsigned char> work(onStack ? nullptr : static_cast<unsigned char *>(HxsCalloc(slots, kSlotBytes)));
+  if (!onStack && !work) return HX_E_NO_MEMORY;
+  auto *records = onStack ? small.records : reinterpret_cast<HxsOffsetRecord *>(work.get());
+  auto *elements = onStack ? small.elements : reinterpret_cast<CandidateElement *>(records + slots);
+  if (onStack) {
+    std::fill_n(records, slots, HxsOffsetRecord{});
+    std::fill_n(elements, slots, CandidateElement{});
+  }
+  const int m = S_setup_offsets(run, d, records);
+  if (m == 4) return bandOutline(records, run.p, out, capacity, circle);
   if (m < 4) return 0;
-  return S_generate_shell(out, capacity, circle, d, records.get(), m, run, joinMode);
+  return S_generate_shell(out, capacity, circle, d, records, m, run, joinMode, elements);
 }

@@ -1,6 +1,9 @@
 // The coordinate filter: Douglas-Peucker generalisation of point runs on the
 // integer grid, Z and M carried with the points kept.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "buffer_common.hpp"
@@ -68,14 +71,84 @@ class Stacks {
   int pendingTop_, keptTop_;
 };
 
-// Douglas-Peucker from the stacks' state until nothing is pending.
+// Bounds on segmentDistance(a, b, p) that need no division on the grid,
+// for the points whose perpendicular foot certainly lies on the segment.
+// The grid foot is at most half a unit from the true foot on each axis, so
+// the distance to it differs from the true perpendicular distance h by
+// less than 0.75.
+class SegmentBound {
+ public:
+  SegmentBound(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b)
+      : a_(a), dx_(b.x - a.x), dy_(b.y - a.y), len2_(static_cast<i128>(dx_) * dx_ + static_cast<i128>(dy_) * dy_),
+        len_(std::sqrt(static_cast<double>(len2_))), small_(std::max(std::abs(dx_), std::abs(dy_)) < kSmall) {}
+
+  // h, or a negative value when the foot may lie off the segment.
+  double perpendicular(const HxSimpleIntPoint &p) const {
+    if (len2_ == 0) return -1;
+    const int64_t ux = p.x - a_.x, uy = p.y - a_.y;
+    double cross;
+    if (small_ && std::max(std::abs(ux), std::abs(uy)) < kSmall) {
+      // Products below 2^50 and their sums are exact in doubles.
+      const double fx = static_cast<double>(ux), fy = static_cast<double>(uy);
+      const double gx = static_cast<double>(dx_), gy = static_cast<double>(dy_);
+      const double dot = fx * gx + fy * gy;
+      if (dot < 0 || dot > static_cast<double>(len2_)) return -1;
+      cross = fx * gy - fy * gx;
+    } else {
+      // Coordinates lie in (0, 2^53), so every product fits in 128 bits.
+      const i128 dot = static_cast<i128>(ux) * dx_ + static_cast<i128>(uy) * dy_;
+      if (dot < 0 || dot > len2_) return -1;
+      cross = static_cast<double>(static_cast<i128>(ux) * dy_ - static_cast<i128>(uy) * dx_);
+    }
+    return std::fabs(cross) / len_;
+  }
+
+  // The squared distance lies within these of h.
+  static double above(double h) {
+    const double r = h * (1 + kRelative) + kFootShift;
+    return r * r * (1 + kRelative);
+  }
+  static double below(double h) {
+    const double r = std::max(0.0, h * (1 - kRelative) - kFootShift);
+    return r * r * (1 - kRelative);
+  }
+
+ private:
+  using i128 = __int128;
+  static constexpr int64_t kSmall = int64_t{1} << 25;
+  // Far above the few roundings of the double arithmetic.
+  static constexpr double kRelative = 1e-12;
+  static constexpr double kFootShift = 0.75;
+
+  HxSimpleIntPoint a_;
+  int64_t dx_, dy_;
+  i128 len2_;
+  double len_;
+  bool small_;
+};
+
+// Douglas-Peucker from the stacks' state until nothing is pending. The
+// farthest point is at least as far as the best bound from below, so a
+// point whose bound from above is nearer, or not beyond the tolerance,
+// is neither the farthest nor tied with it, and needs no grid foot.
 void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
   while (!stacks.pendingEmpty()) {
     const int64_t s = stacks.pending(), e = stacks.kept();
+    const SegmentBound bound(p[s], p[e]);
+    double reached = 0;
+    for (int64_t i = s + 1; i < e; ++i) {
+      const double h = bound.perpendicular(p[i]);
+      if (h >= 0) reached = std::max(reached, SegmentBound::below(h));
+    }
     int64_t farthest = -1;
     double worst = tolerance2;
     bool inside;
     for (int64_t i = s + 1; i < e; ++i) {
+      const double h = bound.perpendicular(p[i]);
+      if (h >= 0) {
+        const double most = SegmentBound::above(h);
+        if (most <= worst || most < reached) continue;
+      }
       const double d2 = segmentDistance(p[s], p[e], p[i], &inside);
       if (d2 > worst) {
         worst = d2;

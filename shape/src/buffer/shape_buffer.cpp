@@ -72,6 +72,35 @@ int buf_genbuffer(const HxShape *piece, double d, HxShape *result, int maxPoints
   return rc;
 }
 
+// A point's place on the Z-order curve over the envelope, 21 bits an axis;
+// the index makes the order total.
+struct CurveKey {
+  uint64_t key;
+  int64_t index;
+  bool operator<(const CurveKey &o) const { return key != o.key ? key < o.key : index < o.index; }
+};
+
+uint64_t spreadBits(uint64_t v) {
+  v &= 0x1FFFFF;
+  v = (v | v << 32) & 0x1F00000000FFFF;
+  v = (v | v << 16) & 0x1F0000FF0000FF;
+  v = (v | v << 8) & 0x100F00F00F00F00F;
+  v = (v | v << 4) & 0x10C30C30C30C30C3;
+  v = (v | v << 2) & 0x1249249249249249;
+  return v;
+}
+
+constexpr double kCurveCells = 2097151.0;  // 2^21 - 1
+
+uint64_t curveKey(const HxSimpleIntPoint &p, const HxIntEnvelope &e) {
+  const auto cell = [](int64_t v, int64_t lo, int64_t hi) {
+    const double span = static_cast<double>(hi) - static_cast<double>(lo);
+    const double at = span > 0 ? (static_cast<double>(v) - static_cast<double>(lo)) / span * kCurveCells : 0;
+    return static_cast<uint64_t>(std::clamp(at, 0.0, kCurveCells));
+  };
+  return spreadBits(cell(p.x, e.xmin, e.xmax)) | spreadBits(cell(p.y, e.ymin, e.ymax)) << 1;
+}
+
 void buf_calc_win(HxIntEnvelope *w, const HxsMonotonePath *first, const HxsMonotonePath *end) {
   const HxSimpleIntPoint &a = *first->first, &b = *first->last;
   *w = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -223,8 +252,16 @@ class Buffer {
     w_.numPoints = 0;
 
     if (in_->entity == kMultiPoint) {
+      // The circles in an order along a space-filling curve, so that the
+      // partial unions are of neighbours: their overlaps go early, and the
+      // unions of far-apart groups only join their parts. W's room, unused
+      // here, holds the order.
+      auto *order = reinterpret_cast<CurveKey *>(w_.points);
+      static_assert(sizeof(CurveKey) == sizeof(HxSimpleIntPoint));
+      for (int i = 0; i < in_->numPoints; ++i) order[i] = {curveKey(in_->points[i], e), i};
+      std::sort(order, order + in_->numPoints);
       for (int i = 0; i < in_->numPoints; ++i)
-        if (int rc = circleAt(in_->points[i], ad)) return rc;
+        if (int rc = circleAt(in_->points[order[i].index], ad)) return rc;
       return finish(d, isArea, nullptr);
     }
     if (ringFlag) {
@@ -368,9 +405,30 @@ class Buffer {
     return outline(s, ad);
   }
 
+  // A run of paths: the piece from its first to its last point.
+  struct Run {
+    HxSimpleIntPoint *first, *last;
+    HxIntEnvelope box;
+  };
+
   // Runs of monotone paths without two of opposite quadrants, each
-  // monotone in x or in y.
+  // monotone in x or in y. Neighbouring runs share an end, where their
+  // outlines overlap; runs two apart mostly lie apart, and the union of
+  // outlines whose envelopes do not meet only joins their parts. So the
+  // runs go to the union four at a time in the order 0, 2, 1, 3: the first
+  // unions of each four are mostly such joins, and one union then settles
+  // all three shared ends.
   int corridors(const HxsStagedShell &sh, double ad) {
+    static constexpr int kOrder[4] = {0, 2, 1, 3};
+    Run runs[4];
+    int held = 0;
+    const auto release = [&]() {
+      for (const int i : kOrder)
+        if (i < held)
+          if (int rc = piece(runs[i].first, runs[i].last, runs[i].box, ad)) return rc;
+      held = 0;
+      return static_cast<int>(HX_OK);
+    };
     for (const HxsMonotonePath *p = sh.pathsBegin; p != sh.pathsEnd;) {
       if (p->dirClass > HXS_CLASS_SOUTH) {
         ++p;
@@ -382,12 +440,15 @@ class Buffer {
         opposite[(end->dirClass + 2) % 4] = true;
         ++end;
       }
-      HxIntEnvelope box;
-      buf_calc_win(&box, p, end);
-      if (int rc = piece(p->first, (end - 1)->last, box, ad)) return rc;
+      Run &run = runs[held++];
+      run.first = p->first;
+      run.last = (end - 1)->last;
+      buf_calc_win(&run.box, p, end);
+      if (held == 4)
+        if (int rc = release()) return rc;
       p = end;
     }
-    return HX_OK;
+    return release();
   }
 
   // Lines into W part by part without repeated points; a part of one

@@ -217,12 +217,26 @@ TEST_F(Corridor, Refusals) {
 }
 
 TEST_F(Corridor, NoMemoryForTheFilteredRun) {
-  failNth(HXP_SVC_MEMORY_ALLOC, 1);
-  outline(HX_ENTITY_SIMPLE_LINE, {{1000, 1000}, {2000, 1500}, {3000, 1000}}, 50);
-  EXPECT_EQ(rc, HX_E_NO_MEMORY);
-  failNth(HXP_SVC_MEMORY_ALLOC, 2);
-  outline(HX_ENTITY_SIMPLE_LINE, {{1000, 1000}, {2000, 1500}, {3000, 1000}}, 50);
-  EXPECT_EQ(rc, HX_E_NO_MEMORY);
+  // A run too long for the stack takes two blocks, the filtered run and the
+  // records; a short one takes none.
+  Points zigzag;
+  for (int i = 0; i < 40; ++i) zigzag.push_back({1000 + 1000 * i, i % 2 ? 1500 : 1000});
+  const Points whole = outline(HX_ENTITY_SIMPLE_LINE, zigzag, 50);
+  ASSERT_GT(rc, 0);
+  for (int nth : {1, 2}) {
+    failNth(HXP_SVC_MEMORY_ALLOC, nth);
+    outline(HX_ENTITY_SIMPLE_LINE, zigzag, 50);
+    EXPECT_EQ(rc, HX_E_NO_MEMORY) << "allocation " << nth;
+  }
+  hxp_fault_clear();
+  long long before = calls(HXP_SVC_MEMORY_ALLOC);
+  EXPECT_EQ(outline(HX_ENTITY_SIMPLE_LINE, zigzag, 50), whole);
+  EXPECT_EQ(calls(HXP_SVC_MEMORY_ALLOC) - before, 2);
+  before = calls(HXP_SVC_MEMORY_ALLOC);
+  const Points shortRun = outline(HX_ENTITY_SIMPLE_LINE, {{1000, 1000}, {2000, 1500}, {3000, 1000}}, 50);
+  EXPECT_GT(rc, 0);
+  EXPECT_EQ(shortRun.front(), shortRun.back());
+  EXPECT_EQ(calls(HXP_SVC_MEMORY_ALLOC) - before, 0);
 }
 
 }  // namespace

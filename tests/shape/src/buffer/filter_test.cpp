@@ -2,10 +2,14 @@
 // failures that leave the shape untouched.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <vector>
 
 #include "hx_status.h"
 #include "hxs_buffer.h"
+#include "hxs_kernel.h"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
 
@@ -19,6 +23,68 @@ Points filterRun(const Points &in, double tolerance) {
   const int n = HxsFilter(in.data(), static_cast<int>(in.size()), out.data(), tolerance);
   out.resize(static_cast<size_t>(n < 0 ? 0 : n));
   return out;
+}
+
+// The open-run rule written plainly: split at the first of the farthest
+// points beyond the tolerance, by the grid foot's distance when the foot
+// lies on the segment, else the nearer end's; keep both ends.
+void plainSplit(const Points &p, size_t s, size_t e, double tolerance2, std::vector<bool> &keep) {
+  const auto sq = [](const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+    const double dx = static_cast<double>(a.x - b.x), dy = static_cast<double>(a.y - b.y);
+    return dx * dx + dy * dy;
+  };
+  size_t farthest = 0;
+  double worst = tolerance2;
+  for (size_t i = s + 1; i < e; ++i) {
+    const HxSimpleIntPoint seg[2] = {p[s], p[e]};
+    HxSimpleIntPoint foot;
+    const double d2 = HxsPerp(seg, &p[i], &foot) == 1 ? sq(p[i], foot) : std::min(sq(p[i], p[s]), sq(p[i], p[e]));
+    if (d2 > worst) {
+      worst = d2;
+      farthest = i;
+    }
+  }
+  if (farthest == 0) return;
+  keep[farthest] = true;
+  plainSplit(p, s, farthest, tolerance2, keep);
+  plainSplit(p, farthest, e, tolerance2, keep);
+}
+
+Points plainFilter(const Points &p, double tolerance) {
+  std::vector<bool> keep(p.size(), false);
+  keep.front() = keep.back() = true;
+  plainSplit(p, 0, p.size() - 1, tolerance * tolerance, keep);
+  Points out;
+  for (size_t i = 0; i < p.size(); ++i)
+    if (keep[i]) out.push_back(p[i]);
+  return out;
+}
+
+// Seeded wandering runs near the tolerance, on small and on far-apart
+// coordinates (whose products need more than a double), against the
+// plain rule.
+TEST(Filter, SeededRunsKeepWhatThePlainRuleKeeps) {
+  constexpr unsigned kSeed = 7124;
+  std::mt19937_64 rng(kSeed);
+  struct Scale {
+    int64_t origin, step;
+  };
+  const Scale scales[] = {{1000000, 3}, {1000000, 40}, {int64_t{1} << 40, 1000}, {int64_t{1} << 52, int64_t{1} << 30}};
+  int runs = 0;
+  for (const Scale &sc : scales) {
+    std::uniform_int_distribution<int64_t> step(-sc.step, sc.step);
+    for (int r = 0; r < 60; ++r) {
+      Points p = {{sc.origin, sc.origin}};
+      const int n = 3 + r * 3;
+      for (int i = 1; i < n; ++i) p.push_back({p.back().x + step(rng) + sc.step / 2, p.back().y + step(rng)});
+      for (double tolerance : {0.0, 1.0, 2.5, 4.0, static_cast<double>(sc.step) / 2}) {
+        ASSERT_EQ(filterRun(p, tolerance), plainFilter(p, tolerance))
+            << "seed " << kSeed << " step " << sc.step << " run " << r << " tolerance " << tolerance;
+        ++runs;
+      }
+    }
+  }
+  std::printf("%d seeded runs agree with the plain rule (seed %u)\n", runs, kSeed);
 }
 
 TEST(Filter, OpenRunsKeepWhatLiesBeyondTheTolerance) {

@@ -153,6 +153,28 @@ TEST_F(ShapeBuffer, MultipointsAndRepeatedPoints) {
   EXPECT_NEAR(area(), 2 * 800 * 10000 + 2 * M_PI * 800 * 800, 0.01 * 2 * M_PI * 800 * 800);
 }
 
+// The circles of a multipoint are united in an order of their own: points
+// given cluster by cluster in turn give each cluster one part, and the
+// clusters' areas as if each were buffered alone.
+TEST_F(ShapeBuffer, MultipointClustersGivenInTurnAreOnePartEach) {
+  const Points centres = {{20000, 20000}, {90000, 20000}, {20000, 90000}, {90000, 90000}};
+  const Points offsets = {{0, 0}, {1500, 0}, {0, 1500}, {-1200, -900}, {800, 1300}};
+  Points interleaved;
+  for (const auto &o : offsets)
+    for (const auto &c : centres) interleaved.push_back({c.x + o.x, c.y + o.y});
+  double alone = 0;
+  for (const auto &c : centres) {
+    Points cluster;
+    for (const auto &o : offsets) cluster.push_back({c.x + o.x, c.y + o.y});
+    ASSERT_EQ(buffer(HX_ENTITY_POINT | HX_ENTITY_MULTIPART, cluster, 1000), 0);
+    ASSERT_EQ(parts(), 1);
+    alone += area();
+  }
+  ASSERT_EQ(buffer(HX_ENTITY_POINT | HX_ENTITY_MULTIPART, interleaved, 1000), 0);
+  EXPECT_EQ(parts(), 4);
+  EXPECT_NEAR(area(), alone, 1e-6 * alone);
+}
+
 TEST_F(ShapeBuffer, LinesThatTurnAndCross) {
   struct Case {
     const char *name;
