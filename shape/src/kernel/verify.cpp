@@ -476,6 +476,32 @@ void vf_flush_out_feature(HxShape *shape) {
   HxsShapeSetCalcFlags(shape, 1);
 }
 
+// The flush of a shape whose staged rings are the rings the measures walk:
+// a verified area without touches has no ring start at a place repeated
+// after its closing point in the part (any such repeat is a touch, which
+// sends the shape to the rebuild), so the measures' backward closing
+// search finds the closing points staging found, and both sums run over
+// the same rings in the same order. The rings' areas are those staging
+// computed.
+void vf_flush_staged(HxShape *shape, const VerifyState &s) {
+  const int kind = entityKind(shape);
+  if ((kind != HX_ENTITY_AREA && kind != HX_ENTITY_SIMPLE_LINE) || HxShapeIsParametric(shape)) {
+    vf_flush_out_feature(shape);
+    return;
+  }
+  double area = 0, length = 0;
+  for (int r = 0; r < s.ringCount; ++r) {
+    const VerifyRing &ring = s.rings[r];
+    if (kind == HX_ENTITY_AREA) area += ring.area;
+    length += HxsPathLength(s.points + ring.first, s.points + ring.closing);
+  }
+  if (kind == HX_ENTITY_AREA)
+    shape->flags = static_cast<int16_t>(shape->flags & ~(HX_SHAPE_INCLUSIONS_ARE_RINGS | HX_SHAPE_AREA_UNVERIFIED));
+  shape->area = area;
+  shape->length = length;
+  HxsShapeSetCalcFlags(shape, 1);
+}
+
 int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
   if (shape == nullptr) return HX_E_NULL_ARGUMENT;
   if (int rc = HxsNvelop(shape)) return rc;
@@ -506,8 +532,7 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
     if (placed < 0) return placed;
     if (placed > 0) return HX_E_INVALID_OUTER_SHELL;
   }
-  v.releaseBlock();
-  vf_flush_out_feature(shape);
+  vf_flush_staged(shape, v.state());
   return HX_OK;
 }
 
