@@ -203,10 +203,12 @@ bool copyRing(HxsOverlayState &s, const HxsStagedShell &r) {
 }
 
 bool allocate(HxsOverlayState &s, const Bounds &b) {
-  // Half-edges, then the split points on a 64-byte boundary.
+  // Half-edges, then the split points, then the sort keys, each on a
+  // 64-byte boundary.
   const uint64_t halfEdges = 2 * b.pairs;
   const uint64_t splitOffset = (halfEdges * sizeof(HxsOverlayEdge) + 63) / 64 * 64;
-  const uint64_t edgeBytes = splitOffset + std::max<uint64_t>(1, b.splitPoints) * sizeof(HxSimpleIntPoint);
+  const uint64_t keysOffset = (splitOffset + std::max<uint64_t>(1, b.splitPoints) * sizeof(HxSimpleIntPoint) + 63) / 64 * 64;
+  const uint64_t edgeBytes = keysOffset + std::max<uint64_t>(1, halfEdges) * sizeof(HxsOverlaySortKey);
   // A traced ring takes at least two half-edges; its points are those of
   // its half-edges less one each, and its closing point.
   const uint64_t rings = halfEdges / 2 + b.copiedRings + 1;
@@ -226,6 +228,7 @@ bool allocate(HxsOverlayState &s, const Bounds &b) {
   s.edgesCap = s.edges + halfEdges;
   s.split = s.splitEnd = reinterpret_cast<HxSimpleIntPoint *>(e + splitOffset);
   s.splitCap = s.split + b.splitPoints;
+  s.sortKeys = reinterpret_cast<HxsOverlaySortKey *>(e + keysOffset);
   auto *r = static_cast<unsigned char *>(s.ringBlock);
   s.rings = s.ringsEnd = reinterpret_cast<HxsStagedShell *>(r);
   s.ringsCap = s.rings + rings;

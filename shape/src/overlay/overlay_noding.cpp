@@ -218,6 +218,7 @@ void HxsOverlayState::releaseEdges() {
   edgeBlock = nullptr;
   edges = edgesEnd = edgesCap = nullptr;
   split = splitEnd = splitCap = nullptr;
+  sortKeys = nullptr;
 }
 
 HxsOverlayState::~HxsOverlayState() {

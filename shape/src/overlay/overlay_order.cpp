@@ -27,6 +27,49 @@ int ov_lfcomp(const HxsOverlayEdge &a, const HxsOverlayEdge &b) {
   return keyOrder(*a.from, *a.to, *a.direction, *b.from, *b.to, *b.direction);
 }
 
+// Sorts the half-edges by arrival order (to, from, direction point) or by
+// departure order (from, to, direction point). The sort runs over keys
+// holding the first point of the order, and reaches into the points only
+// for half-edges at one node; its comparisons give what ov_lbcomp or
+// ov_lfcomp would, so std::sort makes the same moves and leaves equal keys
+// in the same order as over the half-edges themselves. The order found is
+// then applied to the half-edges in place, cycle by cycle.
+template <bool kArrival>
+void sortEdges(HxsOverlayState &s) {
+  HxsOverlayEdge *const edges = s.edges;
+  const int32_t n = static_cast<int32_t>(s.edgeCount());
+  HxsOverlaySortKey *const keys = s.sortKeys;
+  if (keys == nullptr) {
+    // Half-edges not made by the edge graph have no keys beside them.
+    std::sort(edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) {
+      return (kArrival ? ov_lbcomp(a, b) : ov_lfcomp(a, b)) < 0;
+    });
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const HxSimpleIntPoint &p = kArrival ? *edges[i].to : *edges[i].from;
+    keys[i] = {p.x, p.y, i};
+  }
+  std::sort(keys, keys + n, [edges](const HxsOverlaySortKey &a, const HxsOverlaySortKey &b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    const HxsOverlayEdge &ea = edges[a.index], &eb = edges[b.index];
+    return (kArrival ? ov_lbcomp(ea, eb) : ov_lfcomp(ea, eb)) < 0;
+  });
+  for (int32_t i = 0; i < n; ++i) {
+    if (keys[i].index == i) continue;
+    const HxsOverlayEdge held = edges[i];
+    int32_t j = i;
+    for (int32_t k = keys[j].index; k != i; k = keys[j].index) {
+      edges[j] = edges[k];
+      keys[j].index = j;
+      j = k;
+    }
+    edges[j] = held;
+    keys[j].index = j;
+  }
+}
+
 // The point next to the node along a half-edge arriving there.
 const HxSimpleIntPoint &besideNode(const HxsOverlayEdge &e) { return e.from < e.to ? e.to[-1] : e.to[1]; }
 
@@ -143,7 +186,7 @@ int orderNode(HxsOverlayEdge *e, int64_t k, bool relabel) {
 
 int ov_order(HxsOverlayState &s) {
   if (s.edgeCount() < 4) return HX_E_FALSE;
-  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lbcomp(a, b) < 0; });
+  sortEdges<true>(s);
   if (mergeCoincident(s) < 4) return HX_E_FALSE;
   for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
     HxsOverlayEdge *end = g + 1;
@@ -158,14 +201,14 @@ int ov_order(HxsOverlayState &s) {
   // A link holds the arrival position of the next half-edge at the node;
   // in departure order that position holds its twin, which leaves the node
   // with the same face on its left.
-  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lfcomp(a, b) < 0; });
+  sortEdges<false>(s);
   return HX_OK;
 }
 
 int ov_union_order2(HxsOverlayState &s) {
   if (s.edgeCount() < 4) return HX_E_FALSE;
   // The first ordering left no coincident half-edges: nothing to merge.
-  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lbcomp(a, b) < 0; });
+  sortEdges<true>(s);
   for (HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) {
     e->link = static_cast<int32_t>(e - s.edges);
     e->bits = static_cast<uint8_t>(e->bits & ~(kEdgeRemove | kEdgeVisited));
@@ -176,7 +219,7 @@ int ov_union_order2(HxsOverlayState &s) {
     if (int rc = orderNode(g, end - g, false)) return rc;
     g = end;
   }
-  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lfcomp(a, b) < 0; });
+  sortEdges<false>(s);
   return HX_OK;
 }
 

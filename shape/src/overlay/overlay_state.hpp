@@ -70,6 +70,13 @@ struct HxsOverlayEdge {
   int32_t wind;
 };
 
+// Sort key of a half-edge: its first key point copied, so that the sorts
+// of the graph compare most pairs without reaching into the points.
+struct HxsOverlaySortKey {
+  int64_t x, y;
+  int32_t index;
+};
+
 struct HxsOverlayState {
   explicit HxsOverlayState(Mode m, const HxsAllocator *a = nullptr) : mode(m), allocator(a) {}
   ~HxsOverlayState();
@@ -91,6 +98,7 @@ struct HxsOverlayState {
   void *edgeBlock = nullptr;
   HxsOverlayEdge *edges = nullptr, *edgesEnd = nullptr, *edgesCap = nullptr;
   HxSimpleIntPoint *split = nullptr, *splitEnd = nullptr, *splitCap = nullptr;
+  HxsOverlaySortKey *sortKeys = nullptr;  // one per half-edge, for the sorts of ordering
 
   // Ring list: records, then ring points, in one block. Rings before
   // ringsCommitted (and their points before pointsCommitted) are kept; a
