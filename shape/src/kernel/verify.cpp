@@ -28,6 +28,9 @@ int entityKind(const HxShape *shape) { return shape->entity & HX_ENTITY_CLASS_MA
 
 int sign(int64_t v) { return (v > 0) - (v < 0); }
 
+// HxsIsSeparator, inline for the pass over every point.
+bool isSeparator(const HxSimpleIntPoint &p) { return p.x == -1 && p.y == 0; }
+
 // Direction class of the segment from point i to i + 1 (see HxsDirectionClass).
 int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
   static constexpr int8_t kBySigns[9] = {HXS_CLASS_WEST,  HXS_CLASS_WEST, HXS_CLASS_NORTH,
@@ -106,7 +109,7 @@ class Verifier {
     s_.ringOrder = block_.at<int32_t>(ringOrderAt);
     s_.ringBoxes = block_.at<HxIntEnvelope>(ringBoxesAt);
     for (int i = 0; i < shape->numPoints; ++i)
-      if (HxsIsSeparator(&shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
+      if (isSeparator(shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
     return vf_parse_shells(shape, s_.area, [&](int first, int closing, int part) {
       VerifyRing &r = s_.rings[s_.ringCount];
       r.first = first;
