@@ -141,8 +141,9 @@ class Cutter {
   bool emit(HxSimpleIntPoint *from, HxSimpleIntPoint *to, HxSimpleIntPoint *direction, uint8_t left,
             uint8_t right) {
     if (s_.edgesCap - s_.edgesEnd < 2) return false;
-    *s_.edgesEnd++ = HxsOverlayEdge{from, to, direction, 0, 0, left, right, bits_, 1};
-    *s_.edgesEnd++ = HxsOverlayEdge{to, from, direction, 0, 0, right, left, bits_, -1};
+    const auto at = static_cast<int32_t>(s_.edgesEnd - s_.edges);
+    *s_.edgesEnd++ = HxsOverlayEdge{from, to, direction, 0, 0, left, right, bits_, 1, at + 1};
+    *s_.edgesEnd++ = HxsOverlayEdge{to, from, direction, 0, 0, right, left, bits_, -1, at};
     return true;
   }
 
@@ -203,12 +204,13 @@ bool copyRing(HxsOverlayState &s, const HxsStagedShell &r) {
 }
 
 bool allocate(HxsOverlayState &s, const Bounds &b) {
-  // Half-edges, then the split points, then the sort keys, each on a
-  // 64-byte boundary.
+  // Half-edges, then the split points, then the sort keys and the slots of
+  // ordering, each on a 64-byte boundary.
   const uint64_t halfEdges = 2 * b.pairs;
   const uint64_t splitOffset = (halfEdges * sizeof(HxsOverlayEdge) + 63) / 64 * 64;
   const uint64_t keysOffset = (splitOffset + std::max<uint64_t>(1, b.splitPoints) * sizeof(HxSimpleIntPoint) + 63) / 64 * 64;
-  const uint64_t edgeBytes = keysOffset + std::max<uint64_t>(1, halfEdges) * sizeof(HxsOverlaySortKey);
+  const uint64_t slotsOffset = keysOffset + (std::max<uint64_t>(1, halfEdges) * sizeof(HxsOverlaySortKey) + 63) / 64 * 64;
+  const uint64_t edgeBytes = slotsOffset + std::max<uint64_t>(1, halfEdges) * sizeof(int32_t);
   // A traced ring takes at least two half-edges; its points are those of
   // its half-edges less one each, and its closing point.
   const uint64_t rings = halfEdges / 2 + b.copiedRings + 1;
@@ -229,6 +231,7 @@ bool allocate(HxsOverlayState &s, const Bounds &b) {
   s.split = s.splitEnd = reinterpret_cast<HxSimpleIntPoint *>(e + splitOffset);
   s.splitCap = s.split + b.splitPoints;
   s.sortKeys = reinterpret_cast<HxsOverlaySortKey *>(e + keysOffset);
+  s.edgeSlots = reinterpret_cast<int32_t *>(e + slotsOffset);
   auto *r = static_cast<unsigned char *>(s.ringBlock);
   s.rings = s.ringsEnd = reinterpret_cast<HxsStagedShell *>(r);
   s.ringsCap = s.rings + rings;
@@ -256,6 +259,7 @@ int ov_generate_ldex(HxsOverlayState &s) {
     }
   });
   s.pointsCommitted = s.ringPointsEnd;
+  s.twinsKnown = ok;
   if (!ok) {
     // The bounds above hold every edge; passing one means the records
     // contradict the flags.

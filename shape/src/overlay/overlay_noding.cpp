@@ -219,6 +219,8 @@ void HxsOverlayState::releaseEdges() {
   edges = edgesEnd = edgesCap = nullptr;
   split = splitEnd = splitCap = nullptr;
   sortKeys = nullptr;
+  edgeSlots = nullptr;
+  twinsKnown = false;
 }
 
 HxsOverlayState::~HxsOverlayState() {

@@ -95,7 +95,7 @@ int labelByWinding(HxsOverlayState &s) {
   }
   for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
     h->bits &= static_cast<uint8_t>(~kEdgeVisited);
-    const int64_t t = ov_lbinsearch(s, *h->to, *h->from, *h->direction);
+    const int64_t t = ov_twin(s, *h);
     if (t < 0) return -1;
     h->right = s.edges[t].face;
   }
@@ -112,7 +112,7 @@ int markInterior(HxsOverlayState &s) {
   bool marked = false, broken = false;
   const auto mark = [&](HxsOverlayEdge &g) {
     g.bits |= kEdgeRemove;
-    const int64_t t = ov_lbinsearch(s, *g.to, *g.from, *g.direction);
+    const int64_t t = ov_twin(s, g);
     if (t < 0)
       broken = true;
     else

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "overlay_pieces.hpp"
 #include "shape/src/overlay/overlay_state.hpp"
 #include "shape_arrays.hpp"
+#include "shape_generators.hpp"
 #include "staged.hpp"
 #include "live_shape.hpp"
 
@@ -327,6 +329,74 @@ TEST_F(Overlay, CrossingSquaresNodeOrderAndFaces) {
     EXPECT_TRUE(matched);
   }
   EXPECT_EQ(seen, 4);
+}
+
+// The twin positions ordering keeps, and the departure order it makes from
+// them, against a search of the departure order and a check of it written
+// here: on crossing stars in every mode, and on shapes sharing edges (merged
+// half-edges), after ordering, after removing edge pairs and after ordering
+// again.
+TEST_F(Overlay, TwinPositionsAgreeWithTheDepartureSearch) {
+  std::mt19937_64 rng(4545);
+  const hxtest::Run starA = hxtest::starRing(rng, 300, 1000000, 1000000, 450000, 500000);
+  const hxtest::Run starB = hxtest::starRing(rng, 300, 1050000, 1030000, 450000, 500000);
+  VerifiedArea a({{starA, {}}}), b({{starB, {}}}), sq({{square(0, 0, 10), {}}}), side({{square(10, 0, 10), {}}}),
+      same({{square(0, 0, 10), {}}}), pinched({{square(0, 0, 10), {}}, {square(10, 10, 10), {}}});
+  const auto before = [](const ov::HxsOverlayEdge &x, const ov::HxsOverlayEdge &y) {
+    const P kx[] = {*x.from, *x.to, *x.direction}, ky[] = {*y.from, *y.to, *y.direction};
+    return std::lexicographical_compare(kx, kx + 3, ky, ky + 3, [](const P &u, const P &v) {
+      return u.x != v.x ? u.x < v.x : u.y < v.y;
+    });
+  };
+  const auto check = [&](const ov::HxsOverlayState &s, const char *step, int row) {
+    ASSERT_TRUE(s.twinsKnown) << step << " row " << row;
+    for (const ov::HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) {
+      if (e + 1 != s.edgesEnd) {
+        EXPECT_TRUE(before(*e, e[1])) << step << " row " << row << " at " << e - s.edges;
+      }
+      const int64_t found = ov::ov_lbinsearch(s, *e->to, *e->from, *e->direction);
+      ASSERT_GE(found, 0) << step << " row " << row;
+      EXPECT_EQ(e->twin, found) << step << " row " << row << " at " << e - s.edges;
+      EXPECT_EQ(ov::ov_twin(s, *e), found);
+    }
+  };
+  const struct {
+    ov::Mode mode;
+    HxShape *a, *b;
+  } rows[] = {{ov::Mode::Overlay, a.get(), b.get()}, {ov::Mode::Union, a.get(), b.get()},
+              {ov::Mode::Union, sq.get(), side.get()}, {ov::Mode::Overlay, sq.get(), same.get()},
+              {ov::Mode::Overlay, pinched.get(), b.get()}, {ov::Mode::OneShape, pinched.get(), nullptr}};
+  int row = 0, ordered = 0, reordered = 0;
+  for (const auto &r : rows) {
+    ov::HxsOverlayState s(r.mode);
+    s.stagedA.shape = r.a;
+    s.stagedB.shape = r.b;
+    ASSERT_EQ(ov::ov_stage_and_compare(s), 0);
+    ASSERT_EQ(ov::ov_generate_ldex(s), 0);
+    if (ov::ov_order(s) != 0) {
+      ++row;
+      continue;
+    }
+    check(s, "order", row);
+    ++ordered;
+    // Remove every fifth edge with its twin, as tracing and the union mark them.
+    int64_t i = 0;
+    for (ov::HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e, ++i)
+      if (i % 5 == 0 && !(e->bits & ov::kEdgeRemove)) {
+        e->bits |= ov::kEdgeRemove;
+        s.edges[e->twin].bits |= ov::kEdgeRemove;
+      }
+    if (ov::ov_concat(s) == 0) {
+      check(s, "concat", row);
+      if (ov::ov_union_order2(s) == 0) {
+        check(s, "order again", row);
+        ++reordered;
+      }
+    }
+    ++row;
+  }
+  EXPECT_EQ(ordered, 6);
+  EXPECT_GE(reordered, 1);
 }
 
 TEST_F(Overlay, NodeOrderingFailures) {
