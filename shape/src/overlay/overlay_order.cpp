@@ -194,6 +194,9 @@ void labelFaces(HxsOverlayEdge *e, int64_t k) {
   }
 }
 
+// Nodes of up to this many half-edges are sorted by insertion.
+constexpr int kSmallNode = 8;
+
 // relabel false keeps the face labels of an earlier ordering.
 int orderNode(HxsOverlayEdge *e, int64_t k, bool relabel) {
   if (k < 2) return HX_E_NODE_DEGREE;
@@ -205,9 +208,28 @@ int orderNode(HxsOverlayEdge *e, int64_t k, bool relabel) {
     }
     return 0;
   }
-  std::sort(e, e + k, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_vcomp(directionOf(a), directionOf(b)) < 0; });
-  for (int64_t i = 0; i + 1 < k; ++i)
-    if (ov_vcomp(directionOf(e[i]), directionOf(e[i + 1])) == 0) return HX_E_NODE_ANGLE;
+  if (k <= kSmallNode) {
+    // Most nodes join a few edges: their directions are found once and
+    // sorted by insertion. Distinct angles have one order, and equal ones
+    // end the ordering whatever the sort, so any sort gives the result.
+    Direction d[kSmallNode];
+    HxsOverlayEdge held[kSmallNode];
+    int order[kSmallNode];
+    for (int i = 0; i < k; ++i) {
+      d[i] = directionOf(e[i]);
+      held[i] = e[i];
+      int j = i;
+      for (; j > 0 && ov_vcomp(d[i], d[order[j - 1]]) < 0; --j) order[j] = order[j - 1];
+      order[j] = i;
+    }
+    for (int i = 0; i + 1 < k; ++i)
+      if (ov_vcomp(d[order[i]], d[order[i + 1]]) == 0) return HX_E_NODE_ANGLE;
+    for (int i = 0; i < k; ++i) e[i] = held[order[i]];
+  } else {
+    std::sort(e, e + k, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_vcomp(directionOf(a), directionOf(b)) < 0; });
+    for (int64_t i = 0; i + 1 < k; ++i)
+      if (ov_vcomp(directionOf(e[i]), directionOf(e[i + 1])) == 0) return HX_E_NODE_ANGLE;
+  }
   if (relabel) labelFaces(e, k);
   const int32_t first = e[0].link;
   for (int64_t i = 0; i + 1 < k; ++i) e[i].link = e[i + 1].link;
