@@ -80,7 +80,8 @@ class Verifier {
     s_.area = entityKind(shape) == HX_ENTITY_AREA;
   }
 
-  int vf_stage() {
+  // known: a ring whose area the orientation already computed.
+  int vf_stage(const hxs::verify::RingArea &known) {
     HxShape *shape = s_.shape;
     int64_t *z = shape->z;
     int64_t rings = 0, paths = 0;
@@ -117,7 +118,9 @@ class Verifier {
       r.part = part;
       r.ordinal = s_.ringCount++;
       if (s_.area) {
-        r.area = HxsShellArea(shape->points + first, shape->points + closing);
+        r.area = first == known.first && closing == known.closing
+                     ? known.area
+                     : HxsShellArea(shape->points + first, shape->points + closing);
         r.kind = r.area > 0 ? hxs::verify::kOuter : hxs::verify::kHole;
       }
       vf_parse_paths(r);
@@ -513,10 +516,11 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
     vf_flush_out_feature(shape);
     return HX_OK;
   }
+  hxs::verify::RingArea oriented;
   if (kind == HX_ENTITY_AREA)
-    if (int rc = HxsVerrotWith(shape, allocator)) return rc;
+    if (int rc = hxs::verify::verrotKeepingArea(shape, allocator, &oriented)) return rc;
   Verifier v(shape, allocator);
-  if (int rc = v.vf_stage()) return rc;
+  if (int rc = v.vf_stage(oriented)) return rc;
   if (kind == HX_ENTITY_AREA) {
     if (v.vertical()) return HX_E_VERTICAL_LINE;
     if (!v.closedInZ()) return HX_E_INVALID_CLOSURE;

@@ -12,6 +12,7 @@
 #include "hxs_verify.h"
 #include "rings.hpp"
 #include "verify_block.hpp"
+#include "verify_state.hpp"
 
 namespace {
 
@@ -290,10 +291,18 @@ class Splitter {
     if (area < 0) {
       PointArrays::of(shape_).reverse(first, last);
       area = -area;
+    } else {
+      kept_ = {first, last, area};
     }
     shape_->area = area;
     return 0;
   }
+
+ public:
+  // The ring oriented in place without reversal, with its area.
+  hxs::verify::RingArea kept() const { return kept_; }
+
+ private:
 
   int writeBack() {
     if (!hxs::verify::reserve(shape_, count_)) return HX_E_NO_MEMORY;
@@ -318,6 +327,7 @@ class Splitter {
   int64_t count_ = 0;
   double area_ = 0;
   bool done_ = false;
+  hxs::verify::RingArea kept_;
 };
 
 int S_verrot(HxShape *shape, bool parseOnly, const HxsAllocator *allocator) {
@@ -328,6 +338,15 @@ int S_verrot(HxShape *shape, bool parseOnly, const HxsAllocator *allocator) {
 }  // namespace
 
 int HxsVerrotWith(HxShape *shape, const HxsAllocator *allocator) { return S_verrot(shape, false, allocator); }
+
+int hxs::verify::verrotKeepingArea(HxShape *shape, const HxsAllocator *allocator, RingArea *kept) {
+  *kept = RingArea{};
+  if (shape == nullptr || shape->points == nullptr) return HX_E_NULL_ARGUMENT;
+  Splitter splitter(shape, false, allocator);
+  const int rc = splitter.run();
+  if (rc == 0) *kept = splitter.kept();
+  return rc;
+}
 int HxsParsePolysWith(HxShape *shape, const HxsAllocator *allocator) { return S_verrot(shape, true, allocator); }
 int HxsVerrot(HxShape *shape) { return HxsVerrotWith(shape, nullptr); }
 int HxsParsePolys(HxShape *shape) { return HxsParsePolysWith(shape, nullptr); }
