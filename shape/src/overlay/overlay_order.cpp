@@ -121,16 +121,25 @@ int ov_vcomp(const Direction &a, const Direction &b) {
   return cross < 0 ? -1 : cross > 0 ? 1 : 0;
 }
 
-// Merges runs of equal arrival keys; counts of each shape on either side
-// cancel. Returns the number of half-edges kept.
+// Merges runs of equal arrival keys of the half-edges just sorted by
+// arrival order; counts of each shape on either side cancel. Returns the
+// number of half-edges kept.
 int64_t mergeCoincident(HxsOverlayState &s) {
   const bool oneShape = s.mode == Mode::OneShape;
+  const HxsOverlaySortKey *const keys = s.sortKeys;
   int32_t *const slot = s.edgeSlots;
   HxsOverlayEdge *out = s.edges;
   for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
     HxsOverlayEdge *end = g + 1;
-    while (end != s.edgesEnd && ov_lbcomp(*g, *end) == 0) ++end;
-    const int64_t first = g - s.edges, count = end - g;
+    const int64_t first = g - s.edges;
+    // The sort left each half-edge's arrival point in its key: most
+    // neighbours differ there.
+    const auto sameArrival = [&](const HxsOverlayEdge *e) {
+      if (keys != nullptr && (keys[first].x != keys[e - s.edges].x || keys[first].y != keys[e - s.edges].y)) return false;
+      return ov_lbcomp(*g, *e) == 0;
+    };
+    while (end != s.edgesEnd && sameArrival(end)) ++end;
+    const int64_t count = end - g;
     HxsOverlayEdge kept = *g;
     const bool merged = end - g > 1;
     if (merged) {
