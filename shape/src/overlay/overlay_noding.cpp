@@ -14,13 +14,9 @@ namespace hxs::overlay {
 
 namespace {
 
-// Records the block holds at first: 64, and one per four points, as far as
-// 50,000; the block grows when a valid shape crosses itself or the other
-// more often. Most unions split few segments (the pieces of a buffer meet
-// along short stretches), and a block that is never filled is still
-// cleared when it is allocated.
-constexpr uint64_t kPointsPerRecord = 4;
-constexpr uint64_t kMinRecordsCap = 64;
+// Records the block holds at first: four per point, as far as 50,000; the
+// block grows when a valid shape crosses itself or the other more often.
+constexpr uint64_t kRecordsPerPoint = 4;
 constexpr uint64_t kInitialRecordsCap = 50000;
 constexpr size_t kRecordsAlign = 64;
 
@@ -251,7 +247,7 @@ int ov_stage_and_compare(HxsOverlayState &s) {
   }
   const uint64_t na = static_cast<uint64_t>(std::max(0, s.stagedA.shape->numPoints));
   const uint64_t nb = two ? static_cast<uint64_t>(std::max(0, s.stagedB.shape->numPoints)) : 0;
-  const uint64_t cap = std::min(kMinRecordsCap + (na + nb) / kPointsPerRecord, kInitialRecordsCap);
+  const uint64_t cap = std::max<uint64_t>(1, std::min(kRecordsPerPoint * (na + nb), kInitialRecordsCap));
   const uint64_t offset = (na + nb + kRecordsAlign - 1) / kRecordsAlign * kRecordsAlign;
   const uint64_t bytes = offset + cap * sizeof(HxsOverlayIntersection);
   void *block = s.allocate(bytes);

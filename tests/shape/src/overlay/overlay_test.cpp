@@ -203,37 +203,40 @@ TEST_F(Overlay, ManyCrossingsGrowTheRecords) {
   }
 }
 
-// Two rectangles, one on the other, whose shared side is cut at even x on
-// one and at odd x on the other: every pair of facing segments overlaps by
-// half, so each pair splits both segments and writes two records, and over
-// the range of sizes the record block grows between the two records of a
-// pair. The flags the second record's end point sets must land in the
+// Crossing combs fill the record block past its first capacity, and beside
+// them two rectangles, one on the other, whose shared side is cut at even x
+// on one and at odd x on the other: every pair of facing segments overlaps
+// by half, so each pair splits both segments and writes two records. Over
+// the range of sizes the block grows between the two records of such a
+// pair; the flags the second record's end point sets must land in the
 // grown block.
 TEST_F(Overlay, RecordsGrownWithinAPairKeepTheFlags) {
-  for (int n = 40; n < 110; n += 3) {
-    hxtest::Run top, bottom;
-    for (int i = 0; i <= n; ++i) top.push_back({2 * i, 20});
-    top.push_back({2 * n, 30});
-    top.push_back({0, 30});
-    top.push_back({0, 20});
-    bottom.push_back({1, 10});
-    bottom.push_back({2 * n + 1, 10});
-    for (int i = n; i >= 0; --i) bottom.push_back({2 * i + 1, 20});
-    bottom.push_back({1, 10});
-    VerifiedArea a({{top, {}}}), b({{bottom, {}}});
-    ASSERT_EQ(a.verify, 0);
-    ASSERT_EQ(b.verify, 0);
-    hxtest::OverlayRun run(a.get(), b.get());
-    ASSERT_EQ(run.rc, 0) << n;
-    EXPECT_EQ(run.result.both, nullptr) << n;
-    EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.onlyA).area, 20.0 * n) << n;
-    EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.onlyB).area, 20.0 * n) << n;
-    hxtest::LiveShape u(HX_ENTITY_AREA, hxtest::Run(4 * n + 16, P{0, 0}));
-    ASSERT_EQ(HxsUnionAreas(a.get(), b.get(), u.get()), 0) << n;
-    EXPECT_EQ(u.get()->area, 40.0 * n) << n;
-    EXPECT_EQ(HxsShapeVerify(u.get()), 0) << n;
-    EXPECT_EQ(u.get()->area, 40.0 * n) << n;
-  }
+  constexpr int64_t kApart = 1000;  // the rectangles lie beyond the combs
+  for (int k = 14; k <= 26; k += 3)
+    for (int n = 20; n < 90; n += 7) {
+      hxtest::Run top, bottom;
+      for (int i = 0; i <= n; ++i) top.push_back({kApart + 2 * i, 20});
+      top.push_back({kApart + 2 * n, 30});
+      top.push_back({kApart, 30});
+      top.push_back({kApart, 20});
+      bottom.push_back({kApart + 1, 10});
+      bottom.push_back({kApart + 2 * n + 1, 10});
+      for (int i = n; i >= 0; --i) bottom.push_back({kApart + 2 * i + 1, 20});
+      bottom.push_back({kApart + 1, 10});
+      VerifiedArea a({{comb(k, 10, false), {}}, {top, {}}}), b({{comb(k, 10, true), {}}, {bottom, {}}});
+      ASSERT_EQ(a.verify, 0);
+      ASSERT_EQ(b.verify, 0);
+      const double areaA = a.get()->area, areaB = b.get()->area;
+      hxtest::OverlayRun run(a.get(), b.get());
+      ASSERT_EQ(run.rc, 0) << k << " " << n;
+      EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.both).area, double(k) * k) << k << " " << n;
+      EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.onlyA).area, areaA - double(k) * k) << k << " " << n;
+      EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.onlyB).area, areaB - double(k) * k) << k << " " << n;
+      hxtest::LiveShape u(HX_ENTITY_AREA, hxtest::Run(16, P{0, 0}));
+      ASSERT_EQ(HxsUnionAreas(a.get(), b.get(), u.get()), 0) << k << " " << n;
+      EXPECT_EQ(HxsShapeVerify(u.get()), 0) << k << " " << n;
+      EXPECT_EQ(u.get()->area, areaA + areaB - double(k) * k) << k << " " << n;
+    }
 }
 
 TEST_F(Overlay, ArgumentsAndDisjointEnvelopes) {
