@@ -204,13 +204,10 @@ bool copyRing(HxsOverlayState &s, const HxsStagedShell &r) {
 }
 
 bool allocate(HxsOverlayState &s, const Bounds &b) {
-  // Half-edges, then the split points, then the sort keys and the slots of
-  // ordering, each on a 64-byte boundary.
+  // Half-edges, then the split points on a 64-byte boundary.
   const uint64_t halfEdges = 2 * b.pairs;
   const uint64_t splitOffset = (halfEdges * sizeof(HxsOverlayEdge) + 63) / 64 * 64;
-  const uint64_t keysOffset = (splitOffset + std::max<uint64_t>(1, b.splitPoints) * sizeof(HxSimpleIntPoint) + 63) / 64 * 64;
-  const uint64_t slotsOffset = keysOffset + (std::max<uint64_t>(1, halfEdges) * sizeof(HxsOverlaySortKey) + 63) / 64 * 64;
-  const uint64_t edgeBytes = slotsOffset + std::max<uint64_t>(1, halfEdges) * sizeof(int32_t);
+  const uint64_t edgeBytes = splitOffset + std::max<uint64_t>(1, b.splitPoints) * sizeof(HxSimpleIntPoint);
   // A traced ring takes at least two half-edges; its points are those of
   // its half-edges less one each, and its closing point.
   const uint64_t rings = halfEdges / 2 + b.copiedRings + 1;
@@ -230,13 +227,31 @@ bool allocate(HxsOverlayState &s, const Bounds &b) {
   s.edgesCap = s.edges + halfEdges;
   s.split = s.splitEnd = reinterpret_cast<HxSimpleIntPoint *>(e + splitOffset);
   s.splitCap = s.split + b.splitPoints;
-  s.sortKeys = reinterpret_cast<HxsOverlaySortKey *>(e + keysOffset);
-  s.edgeSlots = reinterpret_cast<int32_t *>(e + slotsOffset);
   auto *r = static_cast<unsigned char *>(s.ringBlock);
   s.rings = s.ringsEnd = reinterpret_cast<HxsStagedShell *>(r);
   s.ringsCap = s.rings + rings;
   s.ringPoints = s.ringPointsEnd = reinterpret_cast<HxSimpleIntPoint *>(r + pointsOffset);
   s.ringPointsCap = s.ringPoints + points;
+  return true;
+}
+
+// The sort keys and slots of ordering, one each per half-edge: in the
+// record block, whose records are spent once the rings are cut (and which
+// the buffer's workspace holds anyway), or in a block of their own where
+// the records leave too little room.
+bool placeSortKeys(HxsOverlayState &s) {
+  const uint64_t n = std::max<uint64_t>(1, static_cast<uint64_t>(s.edgeCount()));
+  const uint64_t slotsOffset = (n * sizeof(HxsOverlaySortKey) + 63) / 64 * 64;
+  const uint64_t bytes = slotsOffset + n * sizeof(int32_t);
+  auto *room = reinterpret_cast<unsigned char *>(s.records);
+  const auto spare = static_cast<uint64_t>(reinterpret_cast<unsigned char *>(s.recordsCap) - room);
+  if (room == nullptr || bytes > spare) {
+    s.keyBlock = s.allocate(bytes);
+    if (s.keyBlock == nullptr) return false;
+    room = static_cast<unsigned char *>(s.keyBlock);
+  }
+  s.sortKeys = reinterpret_cast<HxsOverlaySortKey *>(room);
+  s.edgeSlots = reinterpret_cast<int32_t *>(room + slotsOffset);
   return true;
 }
 
@@ -266,7 +281,7 @@ int ov_generate_ldex(HxsOverlayState &s) {
     s.broken = true;
     return HX_E_FALSE;
   }
-  return HX_OK;
+  return placeSortKeys(s) ? HX_OK : HX_E_NO_MEMORY;
 }
 
 }  // namespace hxs::overlay

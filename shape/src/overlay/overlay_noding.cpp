@@ -222,13 +222,20 @@ void HxsOverlayState::releaseEdges() {
   edgeBlock = nullptr;
   edges = edgesEnd = edgesCap = nullptr;
   split = splitEnd = splitCap = nullptr;
+  twinsKnown = false;
+  releaseOrdering();
+}
+
+void HxsOverlayState::releaseOrdering() {
+  releaseNoding();
+  release(keyBlock);
+  keyBlock = nullptr;
   sortKeys = nullptr;
   edgeSlots = nullptr;
-  twinsKnown = false;
 }
 
 HxsOverlayState::~HxsOverlayState() {
-  releaseNoding();
+  releaseOrdering();
   releaseStaged();
   releaseEdges();
   release(ringBlock);

@@ -100,8 +100,11 @@ struct HxsOverlayState {
   void *edgeBlock = nullptr;
   HxsOverlayEdge *edges = nullptr, *edgesEnd = nullptr, *edgesCap = nullptr;
   HxSimpleIntPoint *split = nullptr, *splitEnd = nullptr, *splitCap = nullptr;
-  HxsOverlaySortKey *sortKeys = nullptr;  // one per half-edge, for the sorts of ordering
-  int32_t *edgeSlots = nullptr;           // one per half-edge, positions while edges move
+  // One each per half-edge, for the sorts of ordering and the positions of
+  // moving half-edges: in the spent record block, or in keyBlock.
+  HxsOverlaySortKey *sortKeys = nullptr;
+  int32_t *edgeSlots = nullptr;
+  void *keyBlock = nullptr;
   // Every half-edge's twin field holds its twin's position: set by the edge
   // graph, kept through every move of the half-edges after it.
   bool twinsKnown = false;
@@ -131,6 +134,8 @@ struct HxsOverlayState {
   void releaseNoding();
   void releaseStaged();
   void releaseEdges();
+  // The record block and the sort keys, once ordering is done.
+  void releaseOrdering();
   int64_t edgeCount() const { return edgesEnd - edges; }
   int32_t ringCount() const { return static_cast<int32_t>(ringsEnd - rings); }
 };

@@ -214,8 +214,8 @@ int writeApart(const HxShape *a, const HxShape *b, HxShape *result) {
 int unite(HxsOverlayState &s, HxShape *result) {
   if (int rc = ov_stage_and_compare(s)) return rc;
   if (s.found) {
+    // The record block holds the sort keys until the edges go.
     int rc = ov_generate_ldex(s);
-    s.releaseNoding();
     s.releaseStaged();
     if (rc != 0) return rc;
     rc = ov_union_connect(s);
