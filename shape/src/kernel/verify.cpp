@@ -28,6 +28,9 @@ int entityKind(const HxShape *shape) { return shape->entity & HX_ENTITY_CLASS_MA
 
 int sign(int64_t v) { return (v > 0) - (v < 0); }
 
+// HxsIsSeparator, inline for the pass over every point.
+bool isSeparator(const HxSimpleIntPoint &p) { return p.x == -1 && p.y == 0; }
+
 // Direction class of the segment from point i to i + 1 (see HxsDirectionClass).
 int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
   static constexpr int8_t kBySigns[9] = {HXS_CLASS_WEST,  HXS_CLASS_WEST, HXS_CLASS_NORTH,
@@ -77,7 +80,8 @@ class Verifier {
     s_.area = entityKind(shape) == HX_ENTITY_AREA;
   }
 
-  int vf_stage() {
+  // known: a ring whose area the orientation already computed.
+  int vf_stage(const hxs::verify::RingArea &known) {
     HxShape *shape = s_.shape;
     int64_t *z = shape->z;
     int64_t rings = 0, paths = 0;
@@ -106,7 +110,7 @@ class Verifier {
     s_.ringOrder = block_.at<int32_t>(ringOrderAt);
     s_.ringBoxes = block_.at<HxIntEnvelope>(ringBoxesAt);
     for (int i = 0; i < shape->numPoints; ++i)
-      if (HxsIsSeparator(&shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
+      if (isSeparator(shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
     return vf_parse_shells(shape, s_.area, [&](int first, int closing, int part) {
       VerifyRing &r = s_.rings[s_.ringCount];
       r.first = first;
@@ -114,7 +118,9 @@ class Verifier {
       r.part = part;
       r.ordinal = s_.ringCount++;
       if (s_.area) {
-        r.area = HxsShellArea(shape->points + first, shape->points + closing);
+        r.area = first == known.first && closing == known.closing
+                     ? known.area
+                     : HxsShellArea(shape->points + first, shape->points + closing);
         r.kind = r.area > 0 ? hxs::verify::kOuter : hxs::verify::kHole;
       }
       vf_parse_paths(r);
@@ -476,6 +482,32 @@ void vf_flush_out_feature(HxShape *shape) {
   HxsShapeSetCalcFlags(shape, 1);
 }
 
+// The flush of a shape whose staged rings are the rings the measures walk:
+// a verified area without touches has no ring start at a place repeated
+// after its closing point in the part (any such repeat is a touch, which
+// sends the shape to the rebuild), so the measures' backward closing
+// search finds the closing points staging found, and both sums run over
+// the same rings in the same order. The rings' areas are those staging
+// computed.
+void vf_flush_staged(HxShape *shape, const VerifyState &s) {
+  const int kind = entityKind(shape);
+  if ((kind != HX_ENTITY_AREA && kind != HX_ENTITY_SIMPLE_LINE) || HxShapeIsParametric(shape)) {
+    vf_flush_out_feature(shape);
+    return;
+  }
+  double area = 0, length = 0;
+  for (int r = 0; r < s.ringCount; ++r) {
+    const VerifyRing &ring = s.rings[r];
+    if (kind == HX_ENTITY_AREA) area += ring.area;
+    length += HxsPathLength(s.points + ring.first, s.points + ring.closing);
+  }
+  if (kind == HX_ENTITY_AREA)
+    shape->flags = static_cast<int16_t>(shape->flags & ~(HX_SHAPE_INCLUSIONS_ARE_RINGS | HX_SHAPE_AREA_UNVERIFIED));
+  shape->area = area;
+  shape->length = length;
+  HxsShapeSetCalcFlags(shape, 1);
+}
+
 int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
   if (shape == nullptr) return HX_E_NULL_ARGUMENT;
   if (int rc = HxsNvelop(shape)) return rc;
@@ -484,10 +516,11 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
     vf_flush_out_feature(shape);
     return HX_OK;
   }
+  hxs::verify::RingArea oriented;
   if (kind == HX_ENTITY_AREA)
-    if (int rc = HxsVerrotWith(shape, allocator)) return rc;
+    if (int rc = hxs::verify::verrotKeepingArea(shape, allocator, &oriented)) return rc;
   Verifier v(shape, allocator);
-  if (int rc = v.vf_stage()) return rc;
+  if (int rc = v.vf_stage(oriented)) return rc;
   if (kind == HX_ENTITY_AREA) {
     if (v.vertical()) return HX_E_VERTICAL_LINE;
     if (!v.closedInZ()) return HX_E_INVALID_CLOSURE;
@@ -506,8 +539,7 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
     if (placed < 0) return placed;
     if (placed > 0) return HX_E_INVALID_OUTER_SHELL;
   }
-  v.releaseBlock();
-  vf_flush_out_feature(shape);
+  vf_flush_staged(shape, v.state());
   return HX_OK;
 }
 

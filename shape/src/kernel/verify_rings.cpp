@@ -12,6 +12,7 @@
 #include "hxs_verify.h"
 #include "rings.hpp"
 #include "verify_block.hpp"
+#include "verify_state.hpp"
 
 namespace {
 
@@ -31,46 +32,61 @@ struct RingSpan {
 class Splitter {
  public:
   Splitter(HxShape *shape, bool parseOnly, const HxsAllocator *allocator)
-      : shape_(shape), parseOnly_(parseOnly), block_(allocator) {}
+      : shape_(shape), parseOnly_(parseOnly), nodesBlock_(allocator), ringsBlock_(allocator) {}
 
   int run() {
     const int64_t n = shape_->numPoints;
     int parts = 0;
     hxs::kernel::forEachPart(shape_, [&](int, int, int) { return ++parts, 0; });
-    // Every ring adds at most its closing point to the points it takes.
-    const int64_t room = 2 * n + 4;
-    Layout layout;
+    // The hash table of places comes first, alone: a one-part shape whose
+    // only repeat is its closing point (most shapes) is oriented in place
+    // and needs nothing else.
+    Layout nodesLayout;
     int64_t tableSize = 16;
     while (tableSize < 2 * n) tableSize *= 2;
-    const size_t order = layout.add<int32_t>(tableSize), nodeId = layout.add<int32_t>(n), lastRing = layout.add<int32_t>(n), onStack = layout.add<int32_t>(n),
-                 stack = layout.add<int32_t>(n), taken = layout.add<uint8_t>(n), indices = layout.add<int32_t>(room), spans = layout.add<RingSpan>(n),
-                 points = layout.add<HxSimpleIntPoint>(room), z = layout.add<int64_t>(shape_->z ? room : 0),
-                 m = layout.add<int64_t>(shape_->m ? room : 0);
-    if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
-    table_ = block_.at<int32_t>(order);
-    nodeId_ = block_.at<int32_t>(nodeId);
-    onStack_ = block_.at<int32_t>(onStack);
-    lastRing_ = block_.at<int32_t>(lastRing);
-    stack_ = block_.at<int32_t>(stack);
-    taken_ = block_.at<uint8_t>(taken);
-    indices_ = block_.at<int32_t>(indices);
-    spans_ = block_.at<RingSpan>(spans);
-    out_ = {block_.at<HxSimpleIntPoint>(points), shape_->z ? block_.at<int64_t>(z) : nullptr,
-            shape_->m ? block_.at<int64_t>(m) : nullptr};
-    std::fill(onStack_, onStack_ + n, -1);
-    std::fill(lastRing_, lastRing_ + n, -1);
+    const size_t order = nodesLayout.add<int32_t>(tableSize), nodeId = nodesLayout.add<int32_t>(n);
+    if (!nodesBlock_.allocate(nodesLayout)) return HX_E_NO_MEMORY;
+    table_ = nodesBlock_.at<int32_t>(order);
+    nodeId_ = nodesBlock_.at<int32_t>(nodeId);
 
     int visited = 0;
     const int rc = hxs::kernel::forEachPart(shape_, [&](int first, int last, int) -> int {
       const int nodes = findNodes(first, last);
       if (nodes < 2 || nodeId_[first] < 0 || nodeId_[last] < 0) return HX_E_INVALID_CLOSURE;
       if (parts == 1 && nodes == 2) return inPlace(first, last);
+      if (!ringsReady_ && !allocateRings()) return HX_E_NO_MEMORY;
       if (visited++ > 0) out_.set(count_++, kSeparator, 0, -1);
       if (int r = S_parsit(first, last)) return r;
       return parseOnly_ ? S_parse_only_movit() : S_movit(first, last);
     });
     if (rc != 0 || done_) return rc;
     return writeBack();
+  }
+
+ private:
+  // The arrays of the walk that cuts parts into rings.
+  bool allocateRings() {
+    const int64_t n = shape_->numPoints;
+    // Every ring adds at most its closing point to the points it takes.
+    const int64_t room = 2 * n + 4;
+    Layout layout;
+    const size_t lastRing = layout.add<int32_t>(n), onStack = layout.add<int32_t>(n), stack = layout.add<int32_t>(n),
+                 taken = layout.add<uint8_t>(n), indices = layout.add<int32_t>(room), spans = layout.add<RingSpan>(n),
+                 points = layout.add<HxSimpleIntPoint>(room), z = layout.add<int64_t>(shape_->z ? room : 0),
+                 m = layout.add<int64_t>(shape_->m ? room : 0);
+    if (!ringsBlock_.allocate(layout)) return false;
+    ringsReady_ = true;
+    onStack_ = ringsBlock_.at<int32_t>(onStack);
+    lastRing_ = ringsBlock_.at<int32_t>(lastRing);
+    stack_ = ringsBlock_.at<int32_t>(stack);
+    taken_ = ringsBlock_.at<uint8_t>(taken);
+    indices_ = ringsBlock_.at<int32_t>(indices);
+    spans_ = ringsBlock_.at<RingSpan>(spans);
+    out_ = {ringsBlock_.at<HxSimpleIntPoint>(points), shape_->z ? ringsBlock_.at<int64_t>(z) : nullptr,
+            shape_->m ? ringsBlock_.at<int64_t>(m) : nullptr};
+    std::fill(onStack_, onStack_ + n, -1);
+    std::fill(lastRing_, lastRing_ + n, -1);
+    return true;
   }
 
  private:
@@ -275,10 +291,18 @@ class Splitter {
     if (area < 0) {
       PointArrays::of(shape_).reverse(first, last);
       area = -area;
+    } else {
+      kept_ = {first, last, area};
     }
     shape_->area = area;
     return 0;
   }
+
+ public:
+  // The ring oriented in place without reversal, with its area.
+  hxs::verify::RingArea kept() const { return kept_; }
+
+ private:
 
   int writeBack() {
     if (!hxs::verify::reserve(shape_, count_)) return HX_E_NO_MEMORY;
@@ -291,7 +315,8 @@ class Splitter {
 
   HxShape *shape_;
   bool parseOnly_;
-  WorkBlock block_;
+  WorkBlock nodesBlock_, ringsBlock_;
+  bool ringsReady_ = false;
   int32_t *table_ = nullptr, *nodeId_ = nullptr, *onStack_ = nullptr, *stack_ = nullptr, *indices_ = nullptr;
   int32_t *lastRing_ = nullptr;  // per node id: see S_movit
   uint32_t mask_ = 0;
@@ -302,6 +327,7 @@ class Splitter {
   int64_t count_ = 0;
   double area_ = 0;
   bool done_ = false;
+  hxs::verify::RingArea kept_;
 };
 
 int S_verrot(HxShape *shape, bool parseOnly, const HxsAllocator *allocator) {
@@ -312,6 +338,15 @@ int S_verrot(HxShape *shape, bool parseOnly, const HxsAllocator *allocator) {
 }  // namespace
 
 int HxsVerrotWith(HxShape *shape, const HxsAllocator *allocator) { return S_verrot(shape, false, allocator); }
+
+int hxs::verify::verrotKeepingArea(HxShape *shape, const HxsAllocator *allocator, RingArea *kept) {
+  *kept = RingArea{};
+  if (shape == nullptr || shape->points == nullptr) return HX_E_NULL_ARGUMENT;
+  Splitter splitter(shape, false, allocator);
+  const int rc = splitter.run();
+  if (rc == 0) *kept = splitter.kept();
+  return rc;
+}
 int HxsParsePolysWith(HxShape *shape, const HxsAllocator *allocator) { return S_verrot(shape, true, allocator); }
 int HxsVerrot(HxShape *shape) { return HxsVerrotWith(shape, nullptr); }
 int HxsParsePolys(HxShape *shape) { return HxsParsePolysWith(shape, nullptr); }

@@ -62,6 +62,17 @@ inline HxsStagedShell shellView(const VerifyState &s, int index) {
   return shell;
 }
 
+// A ring [first, closing] of a shape's points with its HxsShellArea; none
+// when first is -1.
+struct RingArea {
+  int32_t first = -1, closing = -1;
+  double area = 0;
+};
+
+// HxsVerrotWith, which also tells the ring it left where it lay, unreversed,
+// and the area it computed for it: the same points give the same area.
+int verrotKeepingArea(HxShape *shape, const HxsAllocator *allocator, RingArea *kept);
+
 // Replaces the rings of an area whose rings touch or share edges, from the
 // marks the pair tests left; writes the shape only when all went well.
 // The verification's block `work` is released once the chains are made.

@@ -141,8 +141,9 @@ class Cutter {
   bool emit(HxSimpleIntPoint *from, HxSimpleIntPoint *to, HxSimpleIntPoint *direction, uint8_t left,
             uint8_t right) {
     if (s_.edgesCap - s_.edgesEnd < 2) return false;
-    *s_.edgesEnd++ = HxsOverlayEdge{from, to, direction, 0, 0, left, right, bits_, 1};
-    *s_.edgesEnd++ = HxsOverlayEdge{to, from, direction, 0, 0, right, left, bits_, -1};
+    const auto at = static_cast<int32_t>(s_.edgesEnd - s_.edges);
+    *s_.edgesEnd++ = HxsOverlayEdge{from, to, direction, 0, 0, left, right, bits_, 1, at + 1};
+    *s_.edgesEnd++ = HxsOverlayEdge{to, from, direction, 0, 0, right, left, bits_, -1, at};
     return true;
   }
 
@@ -234,6 +235,26 @@ bool allocate(HxsOverlayState &s, const Bounds &b) {
   return true;
 }
 
+// The sort keys and slots of ordering, one each per half-edge: in the
+// record block, whose records are spent once the rings are cut (and which
+// the buffer's workspace holds anyway), or in a block of their own where
+// the records leave too little room.
+bool placeSortKeys(HxsOverlayState &s) {
+  const uint64_t n = std::max<uint64_t>(1, static_cast<uint64_t>(s.edgeCount()));
+  const uint64_t slotsOffset = (n * sizeof(HxsOverlaySortKey) + 63) / 64 * 64;
+  const uint64_t bytes = slotsOffset + n * sizeof(int32_t);
+  auto *room = reinterpret_cast<unsigned char *>(s.records);
+  const auto spare = static_cast<uint64_t>(reinterpret_cast<unsigned char *>(s.recordsCap) - room);
+  if (room == nullptr || bytes > spare) {
+    s.keyBlock = s.allocate(bytes);
+    if (s.keyBlock == nullptr) return false;
+    room = static_cast<unsigned char *>(s.keyBlock);
+  }
+  s.sortKeys = reinterpret_cast<HxsOverlaySortKey *>(room);
+  s.edgeSlots = reinterpret_cast<int32_t *>(room + slotsOffset);
+  return true;
+}
+
 }  // namespace
 
 int ov_generate_ldex(HxsOverlayState &s) {
@@ -253,13 +274,14 @@ int ov_generate_ldex(HxsOverlayState &s) {
     }
   });
   s.pointsCommitted = s.ringPointsEnd;
+  s.twinsKnown = ok;
   if (!ok) {
     // The bounds above hold every edge; passing one means the records
     // contradict the flags.
     s.broken = true;
     return HX_E_FALSE;
   }
-  return HX_OK;
+  return placeSortKeys(s) ? HX_OK : HX_E_NO_MEMORY;
 }
 
 }  // namespace hxs::overlay

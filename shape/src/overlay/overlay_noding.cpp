@@ -20,13 +20,15 @@ constexpr uint64_t kRecordsPerPoint = 4;
 constexpr uint64_t kInitialRecordsCap = 50000;
 constexpr size_t kRecordsAlign = 64;
 
-// One segment of a pair with the shape it belongs to.
+// One segment of a pair with the shape it belongs to. The flags are reached
+// through the state's pointer each time: the flag arrays share their block
+// with the records, which moves when a record of the same pair grows it.
 struct Side {
   HxSimpleIntPoint *seg;
   HxsStagedShell *ring;
-  uint8_t *flags;
+  uint8_t *const *flags;
   const HxSimpleIntPoint *base;
-  uint8_t &flag(const HxSimpleIntPoint *p) const { return flags[p - base]; }
+  uint8_t &flag(const HxSimpleIntPoint *p) const { return (*flags)[p - base]; }
 };
 
 bool growRecords(HxsOverlayState &s) {
@@ -140,7 +142,9 @@ int testSegments(HxsOverlayState &s, const Side &a, const Side &b, bool self) {
   return 0;
 }
 
-uint8_t *flagsOf(HxsOverlayState &s, const HxsStagedShape *staged) { return staged == &s.stagedA ? s.flagsA : s.flagsB; }
+uint8_t *const *flagsOf(HxsOverlayState &s, const HxsStagedShape *staged) {
+  return staged == &s.stagedA ? &s.flagsA : &s.flagsB;
+}
 
 Side sideOf(HxsOverlayState &s, HxsStagedShape *staged, HxSimpleIntPoint *seg, HxsStagedShell *ring) {
   return Side{seg, ring, flagsOf(s, staged), staged->shape->points};
@@ -218,10 +222,20 @@ void HxsOverlayState::releaseEdges() {
   edgeBlock = nullptr;
   edges = edgesEnd = edgesCap = nullptr;
   split = splitEnd = splitCap = nullptr;
+  twinsKnown = false;
+  releaseOrdering();
+}
+
+void HxsOverlayState::releaseOrdering() {
+  releaseNoding();
+  release(keyBlock);
+  keyBlock = nullptr;
+  sortKeys = nullptr;
+  edgeSlots = nullptr;
 }
 
 HxsOverlayState::~HxsOverlayState() {
-  releaseNoding();
+  releaseOrdering();
   releaseStaged();
   releaseEdges();
   release(ringBlock);

@@ -27,6 +27,76 @@ int ov_lfcomp(const HxsOverlayEdge &a, const HxsOverlayEdge &b) {
   return keyOrder(*a.from, *a.to, *a.direction, *b.from, *b.to, *b.direction);
 }
 
+// Moves the half-edge at keys[q].index to q for every q (a permutation),
+// in place, cycle by cycle; twin positions follow the moves.
+void gather(HxsOverlayState &s) {
+  HxsOverlayEdge *const edges = s.edges;
+  const int32_t n = static_cast<int32_t>(s.edgeCount());
+  HxsOverlaySortKey *const keys = s.sortKeys;
+  int32_t *const slot = s.edgeSlots;
+  for (int32_t q = 0; q < n; ++q) slot[keys[q].index] = q;
+  for (int32_t i = 0; i < n; ++i) {
+    if (keys[i].index == i) continue;
+    const HxsOverlayEdge held = edges[i];
+    int32_t j = i;
+    for (int32_t k = keys[j].index; k != i; k = keys[j].index) {
+      edges[j] = edges[k];
+      keys[j].index = j;
+      j = k;
+    }
+    edges[j] = held;
+    keys[j].index = j;
+  }
+  ov_remap_twins(s, slot);
+}
+
+// Sorts the half-edges by arrival order (to, from, direction point) or by
+// departure order (from, to, direction point). The sort runs over keys
+// holding the first point of the order, and reaches into the points only
+// for half-edges at one node; its comparisons give what ov_lbcomp or
+// ov_lfcomp would, so std::sort makes the same moves and leaves equal keys
+// in the same order as over the half-edges themselves.
+template <bool kArrival>
+void sortEdges(HxsOverlayState &s) {
+  HxsOverlayEdge *const edges = s.edges;
+  const int32_t n = static_cast<int32_t>(s.edgeCount());
+  HxsOverlaySortKey *const keys = s.sortKeys;
+  if (keys == nullptr) {
+    // Half-edges not made by the edge graph have no keys beside them.
+    std::sort(edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) {
+      return (kArrival ? ov_lbcomp(a, b) : ov_lfcomp(a, b)) < 0;
+    });
+    s.twinsKnown = false;
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const HxSimpleIntPoint &p = kArrival ? *edges[i].to : *edges[i].from;
+    keys[i] = {p.x, p.y, i};
+  }
+  std::sort(keys, keys + n, [edges](const HxsOverlaySortKey &a, const HxsOverlaySortKey &b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    const HxsOverlayEdge &ea = edges[a.index], &eb = edges[b.index];
+    return (kArrival ? ov_lbcomp(ea, eb) : ov_lfcomp(ea, eb)) < 0;
+  });
+  gather(s);
+}
+
+// Half-edges with unique keys: the half-edge of a given departure key is
+// the twin of the half-edge of that arrival key, so one order is the other
+// with every half-edge replaced by its twin. from[q] is the position of
+// the half-edge whose twin goes to q.
+template <bool kArrival, class F>
+void orderFromTwins(HxsOverlayState &s, F &&from) {
+  if (!s.twinsKnown) {
+    sortEdges<kArrival>(s);
+    return;
+  }
+  const int32_t n = static_cast<int32_t>(s.edgeCount());
+  for (int32_t q = 0; q < n; ++q) s.sortKeys[q].index = s.edges[from(q)].twin;
+  gather(s);
+}
+
 // The point next to the node along a half-edge arriving there.
 const HxSimpleIntPoint &besideNode(const HxsOverlayEdge &e) { return e.from < e.to ? e.to[-1] : e.to[1]; }
 
@@ -51,14 +121,25 @@ int ov_vcomp(const Direction &a, const Direction &b) {
   return cross < 0 ? -1 : cross > 0 ? 1 : 0;
 }
 
-// Merges runs of equal arrival keys; counts of each shape on either side
-// cancel. Returns the number of half-edges kept.
+// Merges runs of equal arrival keys of the half-edges just sorted by
+// arrival order; counts of each shape on either side cancel. Returns the
+// number of half-edges kept.
 int64_t mergeCoincident(HxsOverlayState &s) {
   const bool oneShape = s.mode == Mode::OneShape;
+  const HxsOverlaySortKey *const keys = s.sortKeys;
+  int32_t *const slot = s.edgeSlots;
   HxsOverlayEdge *out = s.edges;
   for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
     HxsOverlayEdge *end = g + 1;
-    while (end != s.edgesEnd && ov_lbcomp(*g, *end) == 0) ++end;
+    const int64_t first = g - s.edges;
+    // The sort left each half-edge's arrival point in its key: most
+    // neighbours differ there.
+    const auto sameArrival = [&](const HxsOverlayEdge *e) {
+      if (keys != nullptr && (keys[first].x != keys[e - s.edges].x || keys[first].y != keys[e - s.edges].y)) return false;
+      return ov_lbcomp(*g, *e) == 0;
+    };
+    while (end != s.edgesEnd && sameArrival(end)) ++end;
+    const int64_t count = end - g;
     HxsOverlayEdge kept = *g;
     const bool merged = end - g > 1;
     if (merged) {
@@ -77,12 +158,16 @@ int64_t mergeCoincident(HxsOverlayState &s) {
     g = end;
     // One shape against itself: its rings' passes cancel, whatever the
     // labels say.
-    if (merged && (oneShape ? kept.wind == 0 : kept.left == 0 && kept.right == 0)) continue;
+    const bool dropped = merged && (oneShape ? kept.wind == 0 : kept.left == 0 && kept.right == 0);
+    // The halves of a merged edge merge alike, and drop alike.
+    if (slot != nullptr) std::fill_n(slot + first, count, dropped ? -1 : static_cast<int32_t>(out - s.edges));
+    if (dropped) continue;
     kept.link = static_cast<int32_t>(out - s.edges);
     kept.bits = static_cast<uint8_t>(kept.bits & ~(kEdgeRemove | kEdgeVisited));
     *out++ = kept;
   }
   s.edgesEnd = out;
+  if (slot != nullptr) ov_remap_twins(s, slot);
   return out - s.edges;
 }
 
@@ -118,6 +203,9 @@ void labelFaces(HxsOverlayEdge *e, int64_t k) {
   }
 }
 
+// Nodes of up to this many half-edges are sorted by insertion.
+constexpr int kSmallNode = 8;
+
 // relabel false keeps the face labels of an earlier ordering.
 int orderNode(HxsOverlayEdge *e, int64_t k, bool relabel) {
   if (k < 2) return HX_E_NODE_DEGREE;
@@ -129,9 +217,28 @@ int orderNode(HxsOverlayEdge *e, int64_t k, bool relabel) {
     }
     return 0;
   }
-  std::sort(e, e + k, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_vcomp(directionOf(a), directionOf(b)) < 0; });
-  for (int64_t i = 0; i + 1 < k; ++i)
-    if (ov_vcomp(directionOf(e[i]), directionOf(e[i + 1])) == 0) return HX_E_NODE_ANGLE;
+  if (k <= kSmallNode) {
+    // Most nodes join a few edges: their directions are found once and
+    // sorted by insertion. Distinct angles have one order, and equal ones
+    // end the ordering whatever the sort, so any sort gives the result.
+    Direction d[kSmallNode];
+    HxsOverlayEdge held[kSmallNode];
+    int order[kSmallNode];
+    for (int i = 0; i < k; ++i) {
+      d[i] = directionOf(e[i]);
+      held[i] = e[i];
+      int j = i;
+      for (; j > 0 && ov_vcomp(d[i], d[order[j - 1]]) < 0; --j) order[j] = order[j - 1];
+      order[j] = i;
+    }
+    for (int i = 0; i + 1 < k; ++i)
+      if (ov_vcomp(d[order[i]], d[order[i + 1]]) == 0) return HX_E_NODE_ANGLE;
+    for (int i = 0; i < k; ++i) e[i] = held[order[i]];
+  } else {
+    std::sort(e, e + k, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_vcomp(directionOf(a), directionOf(b)) < 0; });
+    for (int64_t i = 0; i + 1 < k; ++i)
+      if (ov_vcomp(directionOf(e[i]), directionOf(e[i + 1])) == 0) return HX_E_NODE_ANGLE;
+  }
   if (relabel) labelFaces(e, k);
   const int32_t first = e[0].link;
   for (int64_t i = 0; i + 1 < k; ++i) e[i].link = e[i + 1].link;
@@ -141,43 +248,81 @@ int orderNode(HxsOverlayEdge *e, int64_t k, bool relabel) {
 
 }  // namespace
 
-int ov_order(HxsOverlayState &s) {
-  if (s.edgeCount() < 4) return HX_E_FALSE;
-  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lbcomp(a, b) < 0; });
-  if (mergeCoincident(s) < 4) return HX_E_FALSE;
+namespace {
+
+// Orders every node of the arrival-ordered half-edges, whose links hold
+// their own positions. Twin positions follow the moves of the node sorts:
+// after orderNode the link of e[i] holds the old position of e[i + 1]
+// (of e[0] for the last).
+int orderNodes(HxsOverlayState &s, bool relabel) {
+  int32_t *const slot = s.edgeSlots;
   for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
     HxsOverlayEdge *end = g + 1;
     while (end != s.edgesEnd && samePlace(*end->to, *g->to)) ++end;
-    uint8_t sees = 0;
-    for (const HxsOverlayEdge *e = g; e != end; ++e) sees |= e->left | e->right;
-    for (HxsOverlayEdge *e = g; e != end; ++e)
-      e->bits = static_cast<uint8_t>((e->bits & ~(kEdgeNodeSeesA | kEdgeNodeSeesB)) | sees);
-    if (int rc = orderNode(g, end - g, true)) return rc;
+    if (relabel) {
+      uint8_t sees = 0;
+      for (const HxsOverlayEdge *e = g; e != end; ++e) sees |= e->left | e->right;
+      for (HxsOverlayEdge *e = g; e != end; ++e)
+        e->bits = static_cast<uint8_t>((e->bits & ~(kEdgeNodeSeesA | kEdgeNodeSeesB)) | sees);
+    }
+    const int64_t k = end - g;
+    if (int rc = orderNode(g, k, relabel)) {
+      s.twinsKnown = false;
+      return rc;
+    }
+    if (slot != nullptr)
+      for (int64_t i = 0; i < k; ++i) slot[g[i].link] = static_cast<int32_t>(g + (i + 1) % k - s.edges);
     g = end;
   }
-  // A link holds the arrival position of the next half-edge at the node;
-  // in departure order that position holds its twin, which leaves the node
-  // with the same face on its left.
-  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lfcomp(a, b) < 0; });
+  if (slot != nullptr) ov_remap_twins(s, slot);
+  return HX_OK;
+}
+
+// A link holds the arrival position of the next half-edge at the node; in
+// departure order that position holds its twin, which leaves the node with
+// the same face on its left. edgeSlots maps arrival positions to where
+// orderNodes left the half-edges.
+void departureOrder(HxsOverlayState &s) {
+  const int32_t *slot = s.edgeSlots;
+  orderFromTwins<false>(s, [slot](int32_t q) { return slot[q]; });
+}
+
+}  // namespace
+
+int ov_order(HxsOverlayState &s) {
+  if (s.edgeCount() < 4) return HX_E_FALSE;
+  sortEdges<true>(s);
+  if (mergeCoincident(s) < 4) return HX_E_FALSE;
+  if (int rc = orderNodes(s, true)) return rc;
+  departureOrder(s);
   return HX_OK;
 }
 
 int ov_union_order2(HxsOverlayState &s) {
   if (s.edgeCount() < 4) return HX_E_FALSE;
-  // The first ordering left no coincident half-edges: nothing to merge.
-  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lbcomp(a, b) < 0; });
+  // The first ordering left no coincident half-edges: nothing to merge,
+  // and the arrival order is the departure order's twins.
+  orderFromTwins<true>(s, [](int32_t q) { return q; });
   for (HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) {
     e->link = static_cast<int32_t>(e - s.edges);
     e->bits = static_cast<uint8_t>(e->bits & ~(kEdgeRemove | kEdgeVisited));
   }
-  for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
-    HxsOverlayEdge *end = g + 1;
-    while (end != s.edgesEnd && samePlace(*end->to, *g->to)) ++end;
-    if (int rc = orderNode(g, end - g, false)) return rc;
-    g = end;
-  }
-  std::sort(s.edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_lfcomp(a, b) < 0; });
+  if (int rc = orderNodes(s, false)) return rc;
+  departureOrder(s);
   return HX_OK;
+}
+
+void ov_remap_twins(HxsOverlayState &s, const int32_t *slot) {
+  if (!s.twinsKnown) return;
+  for (HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) {
+    e->twin = slot[e->twin];
+    if (e->twin < 0) s.twinsKnown = false;
+  }
+}
+
+int64_t ov_twin(const HxsOverlayState &s, const HxsOverlayEdge &g) {
+  if (s.twinsKnown) return g.twin >= 0 && g.twin < s.edgeCount() ? g.twin : -1;
+  return ov_lbinsearch(s, *g.to, *g.from, *g.direction);
 }
 
 int64_t ov_lbinsearch(const HxsOverlayState &s, const HxSimpleIntPoint &from, const HxSimpleIntPoint &to,

@@ -215,10 +215,10 @@ bool piecesSplitBothAreas(const HxsOverlayResult &r, const Measure &a, const Mea
 // nesting and assembly.
 int traceAndSolve(HxsOverlayState &s, HxsOverlayResult *result, double minArea, double maxRatio) {
   const Measure ma = measureOf(s.stagedA), mb = measureOf(s.stagedB);
+  // The record block holds the sort keys, and the staged shapes stay, until
+  // tracing is done: a ring whose nodes never meet the other shape is
+  // placed by a point-in-area test.
   int rc = ov_generate_ldex(s);
-  s.releaseNoding();
-  // The staged shapes stay until tracing is done: a ring whose nodes never
-  // meet the other shape is placed by a point-in-area test.
   if (rc != 0) return rc;
   for (;;) {
     rc = ov_connect(s, minArea, maxRatio);

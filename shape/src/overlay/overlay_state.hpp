@@ -68,6 +68,15 @@ struct HxsOverlayEdge {
   // Ring passes along from-to less those along to-from: the winding number
   // of the face on the left less that of the face on the right.
   int32_t wind;
+  // Position of the other half of the edge, while the state's twinsKnown.
+  int32_t twin = -1;
+};
+
+// Sort key of a half-edge: its first key point copied, so that the sorts
+// of the graph compare most pairs without reaching into the points.
+struct HxsOverlaySortKey {
+  int64_t x, y;
+  int32_t index;
 };
 
 struct HxsOverlayState {
@@ -91,6 +100,14 @@ struct HxsOverlayState {
   void *edgeBlock = nullptr;
   HxsOverlayEdge *edges = nullptr, *edgesEnd = nullptr, *edgesCap = nullptr;
   HxSimpleIntPoint *split = nullptr, *splitEnd = nullptr, *splitCap = nullptr;
+  // One each per half-edge, for the sorts of ordering and the positions of
+  // moving half-edges: in the spent record block, or in keyBlock.
+  HxsOverlaySortKey *sortKeys = nullptr;
+  int32_t *edgeSlots = nullptr;
+  void *keyBlock = nullptr;
+  // Every half-edge's twin field holds its twin's position: set by the edge
+  // graph, kept through every move of the half-edges after it.
+  bool twinsKnown = false;
 
   // Ring list: records, then ring points, in one block. Rings before
   // ringsCommitted (and their points before pointsCommitted) are kept; a
@@ -117,6 +134,8 @@ struct HxsOverlayState {
   void releaseNoding();
   void releaseStaged();
   void releaseEdges();
+  // The record block and the sort keys, once ordering is done.
+  void releaseOrdering();
   int64_t edgeCount() const { return edgesEnd - edges; }
   int32_t ringCount() const { return static_cast<int32_t>(ringsEnd - rings); }
 };
@@ -145,6 +164,13 @@ int ov_order(HxsOverlayState &s);
 // point, in the departure-ordered array; -1 when there is none.
 int64_t ov_lbinsearch(const HxsOverlayState &s, const HxSimpleIntPoint &from, const HxSimpleIntPoint &to,
                       const HxSimpleIntPoint &direction);
+// Position of the twin of g (the half-edge from g's to back to its from,
+// with its direction point) in the departure-ordered array; -1 when there
+// is none.
+int64_t ov_twin(const HxsOverlayState &s, const HxsOverlayEdge &g);
+// After half-edges moved or went: each twin position through slot (old
+// position to new, -1 for one gone); a twin gone leaves the twins unknown.
+void ov_remap_twins(HxsOverlayState &s, const int32_t *slot);
 
 // Tracing: one pass over the ordered graph; 0 when every ring was kept,
 // HX_E_FALSE when a sliver was dissolved, or the code of ov_order.

@@ -63,7 +63,7 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
 // when nothing was (the ring is kept), -1 when a twin is missing.
 int dissolve(HxsOverlayState &s, HxsOverlayEdge &h) {
   const auto twinOf = [&](const HxsOverlayEdge &g) -> HxsOverlayEdge * {
-    const int64_t t = ov_lbinsearch(s, *g.to, *g.from, *g.direction);
+    const int64_t t = ov_twin(s, g);
     return t < 0 ? nullptr : s.edges + t;
   };
   bool marked = false;
@@ -170,9 +170,19 @@ int ov_union_connect_step2(HxsOverlayState &s) {
 }
 
 int ov_concat(HxsOverlayState &s) {
-  HxsOverlayEdge *out = std::remove_if(s.edges, s.edgesEnd, [](const HxsOverlayEdge &e) { return (e.bits & kEdgeRemove) != 0; });
+  // Halves are marked in pairs, so the twins of those kept are kept, and
+  // follow the moves.
+  int32_t *const slot = s.edgeSlots;
+  if (slot == nullptr) s.twinsKnown = false;
+  HxsOverlayEdge *out = s.edges;
+  for (HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) {
+    const bool removed = (e->bits & kEdgeRemove) != 0;
+    if (slot != nullptr) slot[e - s.edges] = removed ? -1 : static_cast<int32_t>(out - s.edges);
+    if (!removed) *out++ = *e;
+  }
   if (out == s.edgesEnd) return HX_E_FALSE;
   s.edgesEnd = out;
+  ov_remap_twins(s, slot);
   return HX_OK;
 }
 

@@ -95,7 +95,7 @@ int labelByWinding(HxsOverlayState &s) {
   }
   for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
     h->bits &= static_cast<uint8_t>(~kEdgeVisited);
-    const int64_t t = ov_lbinsearch(s, *h->to, *h->from, *h->direction);
+    const int64_t t = ov_twin(s, *h);
     if (t < 0) return -1;
     h->right = s.edges[t].face;
   }
@@ -112,7 +112,7 @@ int markInterior(HxsOverlayState &s) {
   bool marked = false, broken = false;
   const auto mark = [&](HxsOverlayEdge &g) {
     g.bits |= kEdgeRemove;
-    const int64_t t = ov_lbinsearch(s, *g.to, *g.from, *g.direction);
+    const int64_t t = ov_twin(s, g);
     if (t < 0)
       broken = true;
     else
@@ -214,8 +214,8 @@ int writeApart(const HxShape *a, const HxShape *b, HxShape *result) {
 int unite(HxsOverlayState &s, HxShape *result) {
   if (int rc = ov_stage_and_compare(s)) return rc;
   if (s.found) {
+    // The record block holds the sort keys until the edges go.
     int rc = ov_generate_ldex(s);
-    s.releaseNoding();
     s.releaseStaged();
     if (rc != 0) return rc;
     rc = ov_union_connect(s);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -123,8 +124,8 @@ TEST_F(Verify, VerdictsByKind) {
     if (c.rc != 0) continue;
     EXPECT_EQ(s.get()->area, c.area) << c.name;
     EXPECT_TRUE((s.get()->flags & HX_SHAPE_CALC_FLAGS) == HX_SHAPE_CALC_FLAGS) << c.name;
+    EXPECT_EQ(s.get()->length, HxsShapeLength(s.get())) << c.name;
     if (c.entity == HX_ENTITY_AREA) {
-      EXPECT_EQ(s.get()->length, HxsShapeLength(s.get())) << c.name;
       EXPECT_GT(HxsShellArea(s.get()->points, s.get()->points + 4), 0) << c.name << ": outer ring counter-clockwise";
     }
   }
@@ -243,6 +244,19 @@ TEST_F(Verify, VerifiedShapesVerifyAgain) {
     LiveShape s(HX_ENTITY_AREA, hxtest::areaPoints(polys));
     ASSERT_EQ(HxsShapeVerify(s.get()), 0) << "round " << round;
     EXPECT_EQ(s.get()->area, net) << "round " << round;
+    // The stored measures are those the measures' own ring walk gives.
+    EXPECT_EQ(s.get()->area, HxsShapeArea(s.get())) << "round " << round;
+    EXPECT_EQ(s.get()->length, HxsShapeLength(s.get())) << "round " << round;
+    double perimeter = 0;
+    const auto walk = [&](const hxtest::Run &r) {
+      for (size_t i = 0; i + 1 < r.size(); ++i)
+        perimeter += std::hypot(double(r[i + 1].x - r[i].x), double(r[i + 1].y - r[i].y));
+    };
+    for (const hxtest::Polygon &p : polys) {
+      walk(p.outer);
+      for (const hxtest::Run &h : p.holes) walk(h);
+    }
+    EXPECT_NEAR(s.get()->length, perimeter, 1e-9 * perimeter) << "round " << round;
     const Pts once = s.points();
     ASSERT_EQ(HxsShapeVerify(s.get()), 0) << "round " << round;
     EXPECT_EQ(s.get()->area, net) << "round " << round;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "overlay_pieces.hpp"
 #include "shape/src/overlay/overlay_state.hpp"
 #include "shape_arrays.hpp"
+#include "shape_generators.hpp"
 #include "staged.hpp"
 #include "live_shape.hpp"
 
@@ -201,6 +203,42 @@ TEST_F(Overlay, ManyCrossingsGrowTheRecords) {
   }
 }
 
+// Crossing combs fill the record block past its first capacity, and beside
+// them two rectangles, one on the other, whose shared side is cut at even x
+// on one and at odd x on the other: every pair of facing segments overlaps
+// by half, so each pair splits both segments and writes two records. Over
+// the range of sizes the block grows between the two records of such a
+// pair; the flags the second record's end point sets must land in the
+// grown block.
+TEST_F(Overlay, RecordsGrownWithinAPairKeepTheFlags) {
+  constexpr int64_t kApart = 1000;  // the rectangles lie beyond the combs
+  for (int k = 14; k <= 26; k += 3)
+    for (int n = 20; n < 90; n += 7) {
+      hxtest::Run top, bottom;
+      for (int i = 0; i <= n; ++i) top.push_back({kApart + 2 * i, 20});
+      top.push_back({kApart + 2 * n, 30});
+      top.push_back({kApart, 30});
+      top.push_back({kApart, 20});
+      bottom.push_back({kApart + 1, 10});
+      bottom.push_back({kApart + 2 * n + 1, 10});
+      for (int i = n; i >= 0; --i) bottom.push_back({kApart + 2 * i + 1, 20});
+      bottom.push_back({kApart + 1, 10});
+      VerifiedArea a({{comb(k, 10, false), {}}, {top, {}}}), b({{comb(k, 10, true), {}}, {bottom, {}}});
+      ASSERT_EQ(a.verify, 0);
+      ASSERT_EQ(b.verify, 0);
+      const double areaA = a.get()->area, areaB = b.get()->area;
+      hxtest::OverlayRun run(a.get(), b.get());
+      ASSERT_EQ(run.rc, 0) << k << " " << n;
+      EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.both).area, double(k) * k) << k << " " << n;
+      EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.onlyA).area, areaA - double(k) * k) << k << " " << n;
+      EXPECT_DOUBLE_EQ(hxtest::pieceOf(run.result.onlyB).area, areaB - double(k) * k) << k << " " << n;
+      hxtest::LiveShape u(HX_ENTITY_AREA, hxtest::Run(16, P{0, 0}));
+      ASSERT_EQ(HxsUnionAreas(a.get(), b.get(), u.get()), 0) << k << " " << n;
+      EXPECT_EQ(HxsShapeVerify(u.get()), 0) << k << " " << n;
+      EXPECT_EQ(u.get()->area, areaA + areaB - double(k) * k) << k << " " << n;
+    }
+}
+
 TEST_F(Overlay, ArgumentsAndDisjointEnvelopes) {
   VerifiedArea a({{square(0, 0, 10), {}}}), b({{square(20, 0, 10), {}}});
   HxsOverlayResult r{reinterpret_cast<void *>(1), nullptr, nullptr, nullptr};
@@ -327,6 +365,74 @@ TEST_F(Overlay, CrossingSquaresNodeOrderAndFaces) {
     EXPECT_TRUE(matched);
   }
   EXPECT_EQ(seen, 4);
+}
+
+// The twin positions ordering keeps, and the departure order it makes from
+// them, against a search of the departure order and a check of it written
+// here: on crossing stars in every mode, and on shapes sharing edges (merged
+// half-edges), after ordering, after removing edge pairs and after ordering
+// again.
+TEST_F(Overlay, TwinPositionsAgreeWithTheDepartureSearch) {
+  std::mt19937_64 rng(4545);
+  const hxtest::Run starA = hxtest::starRing(rng, 300, 1000000, 1000000, 450000, 500000);
+  const hxtest::Run starB = hxtest::starRing(rng, 300, 1050000, 1030000, 450000, 500000);
+  VerifiedArea a({{starA, {}}}), b({{starB, {}}}), sq({{square(0, 0, 10), {}}}), side({{square(10, 0, 10), {}}}),
+      same({{square(0, 0, 10), {}}}), pinched({{square(0, 0, 10), {}}, {square(10, 10, 10), {}}});
+  const auto before = [](const ov::HxsOverlayEdge &x, const ov::HxsOverlayEdge &y) {
+    const P kx[] = {*x.from, *x.to, *x.direction}, ky[] = {*y.from, *y.to, *y.direction};
+    return std::lexicographical_compare(kx, kx + 3, ky, ky + 3, [](const P &u, const P &v) {
+      return u.x != v.x ? u.x < v.x : u.y < v.y;
+    });
+  };
+  const auto check = [&](const ov::HxsOverlayState &s, const char *step, int row) {
+    ASSERT_TRUE(s.twinsKnown) << step << " row " << row;
+    for (const ov::HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) {
+      if (e + 1 != s.edgesEnd) {
+        EXPECT_TRUE(before(*e, e[1])) << step << " row " << row << " at " << e - s.edges;
+      }
+      const int64_t found = ov::ov_lbinsearch(s, *e->to, *e->from, *e->direction);
+      ASSERT_GE(found, 0) << step << " row " << row;
+      EXPECT_EQ(e->twin, found) << step << " row " << row << " at " << e - s.edges;
+      EXPECT_EQ(ov::ov_twin(s, *e), found);
+    }
+  };
+  const struct {
+    ov::Mode mode;
+    HxShape *a, *b;
+  } rows[] = {{ov::Mode::Overlay, a.get(), b.get()}, {ov::Mode::Union, a.get(), b.get()},
+              {ov::Mode::Union, sq.get(), side.get()}, {ov::Mode::Overlay, sq.get(), same.get()},
+              {ov::Mode::Overlay, pinched.get(), b.get()}, {ov::Mode::OneShape, pinched.get(), nullptr}};
+  int row = 0, ordered = 0, reordered = 0;
+  for (const auto &r : rows) {
+    ov::HxsOverlayState s(r.mode);
+    s.stagedA.shape = r.a;
+    s.stagedB.shape = r.b;
+    ASSERT_EQ(ov::ov_stage_and_compare(s), 0);
+    ASSERT_EQ(ov::ov_generate_ldex(s), 0);
+    if (ov::ov_order(s) != 0) {
+      ++row;
+      continue;
+    }
+    check(s, "order", row);
+    ++ordered;
+    // Remove every fifth edge with its twin, as tracing and the union mark them.
+    int64_t i = 0;
+    for (ov::HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e, ++i)
+      if (i % 5 == 0 && !(e->bits & ov::kEdgeRemove)) {
+        e->bits |= ov::kEdgeRemove;
+        s.edges[e->twin].bits |= ov::kEdgeRemove;
+      }
+    if (ov::ov_concat(s) == 0) {
+      check(s, "concat", row);
+      if (ov::ov_union_order2(s) == 0) {
+        check(s, "order again", row);
+        ++reordered;
+      }
+    }
+    ++row;
+  }
+  EXPECT_EQ(ordered, 6);
+  EXPECT_GE(reordered, 1);
 }
 
 TEST_F(Overlay, NodeOrderingFailures) {
