@@ -175,6 +175,9 @@ int sign_of(double x) { return x >= 0.0 ? 1 : -1; }
 
 qv_horizon *oblique_horizon_gcs(const qv_spheroid_pair &pair, double *parms) {
   const double lat0 = parms[kSlotLatitudeOfOrigin];
+  // A centre beyond a pole is no latitude: the cut through the north pole
+  // would be drawn with as many points as its radians allow.
+  if (!(std::fabs(lat0) <= kHalfPi)) return nullptr;
   const rectifying rect(pair);
   const double R = rect.radius(), mu0 = rect.to_mu(lat0);
   const double h = oblique_step(lat0) * kDegree;

@@ -116,6 +116,15 @@ TEST(BerghausStarHorizon, ObliqueCutsDiscAndPoleStrip) {
   }
 }
 
+// A latitude of origin beyond a pole gives no outline, rather than a cut
+// of a point per 0.1 degree of its radians (1 GB at -1e5).
+TEST(BerghausStarHorizon, CentreBeyondAPoleGivesNoHorizon) {
+  for (double lat0 : {-1e5, -M_PI / 2 - 1e-6, M_PI / 2 + 1e-6, 1e5}) {
+    slots p(lat0, 0);
+    EXPECT_EQ(kStar.horizon_gcs(&hxtest::kWgs84Pair, p.v), nullptr) << lat0;
+  }
+}
+
 TEST(BerghausStarHorizon, StarOutlines) {
   struct Case {
     double lat0;
