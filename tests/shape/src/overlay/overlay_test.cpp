@@ -306,6 +306,57 @@ TEST_F(Overlay, SharedSegmentsAreFlagged) {
   }
 }
 
+// Verification refuses only exact contacts, but noding counts a vertex on a
+// segment when its foot on the segment rounds to it. So a verified area's
+// own pass can split one of its edges at a vertex that does not touch it:
+// the self pass finds more than the area's equal vertices, and no search of
+// equal points can stand in for it.
+TEST_F(Overlay, SelfPassSplitsAnEdgeAtAVertexThatRoundsOntoIt) {
+  struct Row {
+    const char *name;
+    std::vector<Polygon> area;
+    P vertex, from, to;  // the vertex and the edge it splits
+  };
+  const Row rows[] = {
+      // The hole's vertex lies 0.475 above the shell's edge; its foot
+      // (50.15,16.55) rounds to it.
+      {"hole vertex by the shell",
+       {{{{0, 0}, {100, 33}, {100, 100}, {0, 100}, {0, 0}}, {{{50, 17}, {60, 50}, {40, 50}, {50, 17}}}}},
+       {50, 17}, {0, 0}, {100, 33}},
+      // A sliver ring of a buffer's union operand (BM_BufferLine1000),
+      // moved: its second vertex lies 0.52 from its last edge, foot
+      // (1002.53,994.77).
+      {"sliver of a buffer operand",
+       {{{{1000, 1000}, {1003, 995}, {1107, 850}, {1044, 909}, {1000, 1000}}, {}}},
+       {1003, 995}, {1044, 909}, {1000, 1000}},
+  };
+  for (const Row &r : rows) {
+    VerifiedArea a(r.area);
+    ASSERT_EQ(a.verify, 0) << r.name;
+    ov::HxsOverlayState s(ov::Mode::OneShape);
+    s.stagedA.shape = a.get();
+    ASSERT_EQ(ov::ov_stage_and_compare(s), 0) << r.name;
+    // Every pair of a segment at the vertex with the edge splits the edge
+    // there (the walk may hand a pair in both orders).
+    ASSERT_GT(s.recordsEnd - s.records, 0) << r.name;
+    for (const ov::HxsOverlayIntersection *rec = s.records; rec != s.recordsEnd; ++rec) {
+      const bool onEdge = (ov::samePlace(rec->segment[0], r.from) && ov::samePlace(rec->segment[1], r.to)) ||
+                          (ov::samePlace(rec->segment[0], r.to) && ov::samePlace(rec->segment[1], r.from));
+      EXPECT_TRUE(onEdge) << r.name;
+      EXPECT_EQ(rec->x, r.vertex.x) << r.name;
+      EXPECT_EQ(rec->y, r.vertex.y) << r.name;
+    }
+    const HxShape *shape = a.get();
+    bool noded = false;
+    for (int i = 0; i < shape->numPoints; ++i)
+      if (ov::samePlace(shape->points[i], r.vertex)) noded = s.flagsA[i] & ov::kNode;
+    EXPECT_TRUE(noded) << r.name;
+    for (const HxsStagedShell *ring = s.stagedA.shellsBegin; ring != s.stagedA.shellsEnd; ++ring)
+      EXPECT_TRUE(ring->flags & ov::kRingTouched) << r.name;
+    EXPECT_EQ(s.found, 1) << r.name;
+  }
+}
+
 TEST_F(Overlay, RingMarksByMode) {
   // A's two parts touch at (15,15); B holds A whole.
   VerifiedArea a({{square(5, 5, 10), {}}, {square(15, 15, 10), {}}}), b({{square(0, 0, 50), {}}}),
