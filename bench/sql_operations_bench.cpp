@@ -15,6 +15,7 @@
 #include "../tests/support/geos_shapes.hpp"
 #include "../tests/support/shape_generators.hpp"
 #include "../tests/support/standin_session.hpp"
+#include "../tests/support/wgs84_systems.hpp"
 #include "../server/sql3/oracle/mox_boundary.h"
 #include "hx_shape.h"
 #include "hx_shape_flags.h"
@@ -86,14 +87,6 @@ void BM_Boundary_Geos(benchmark::State &state) {
 }
 BENCHMARK(BM_Boundary_Geos)->Unit(benchmark::kMicrosecond);
 
-const char *const kUtm31 =
-    "PROJCS[\"WGS_1984_UTM_Zone_31N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
-    "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
-    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
-    "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
-    "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",0.9996],"
-    "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
-
 struct AgentCall {
   hxagent::Library library{HX_LIBRARY_PATH};
   hxagent::Session session;
@@ -106,7 +99,7 @@ struct AgentCall {
     sr.false_x = -5120900;
     sr.false_y = -9998100;
     sr.xy_units = 10000;
-    sr.description = kUtm31;
+    sr.description = hxtest::kUtm31Text;
     hxagent::Call in(session, "GeometryFromText");
     in.lob("text", "POLYGON ((500000 5000000, 500100 5000000, 500100 5000100, 500000 5000100, 500000 5000000))")
         .indicator("text_ind", 0).spatial_ref("sr", sr).number("out.entity", 0).indicator("out.points_ind", 0);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "agent.h"
+#include "wgs84_systems.hpp"
 
 namespace {
 
@@ -17,14 +18,6 @@ using hxagent::GeometryIn;
 using hxagent::Session;
 using hxagent::SpatialRef;
 
-const char *const kUtm31 =
-    "PROJCS[\"WGS_1984_UTM_Zone_31N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
-    "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
-    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
-    "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
-    "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",0.9996],"
-    "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
-
 SpatialRef utm31() {
   SpatialRef r;
   r.srid = 32631;
@@ -32,7 +25,7 @@ SpatialRef utm31() {
   r.xy_units = 10000;
   r.false_z = r.false_m = -100000;
   r.z_units = r.m_units = 10000;
-  r.description = kUtm31;
+  r.description = hxtest::kUtm31Text;
   return r;
 }
 

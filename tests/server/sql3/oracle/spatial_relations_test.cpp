@@ -10,6 +10,7 @@
 
 #include "agent.h"
 #include "stored_geometry.hpp"
+#include "wgs84_systems.hpp"
 
 namespace {
 
@@ -133,14 +134,6 @@ TEST_F(SpatialRelationsTest, PatternsOtherThanAMatrixAnswerNothing) {
     EXPECT_EQ(relate(s, 11, *square, *square, std::string(pattern)), "NULL") << pattern;
 }
 
-const char *const kUtm31 =
-    "PROJCS[\"WGS_1984_UTM_Zone_31N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
-    "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
-    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
-    "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
-    "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",0.9996],"
-    "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
-
 SpatialRef grid(std::int64_t srid, double origin, double units, const char *description = "") {
   SpatialRef r = hxtest::plainRef();
   r.srid = srid;
@@ -157,7 +150,7 @@ SpatialRef grid(std::int64_t srid, double origin, double units, const char *desc
 // test as "intersects"), and a projected system differing only in its name.
 TEST_F(SpatialRelationsTest, SecondGeometryInItsOwnReference) {
   Session s;
-  std::string renamed = kUtm31;
+  std::string renamed = hxtest::kUtm31Text;
   renamed.replace(renamed.find("WGS_1984_UTM_Zone_31N"), 21, "Another_name");
   struct Refs {
     const char *name;
@@ -167,7 +160,7 @@ TEST_F(SpatialRelationsTest, SecondGeometryInItsOwnReference) {
       {"one block twice", hxtest::plainRef(), hxtest::plainRef()},
       {"other srid and grid", hxtest::plainRef(), grid(7, -500, 100)},
       {"same srid, other grid", hxtest::plainRef(), grid(4, -2000, 10)},
-      {"renamed projected system", grid(9, -1000, 1000, kUtm31), grid(10, -3000, 100, renamed.c_str())},
+      {"renamed projected system", grid(9, -1000, 1000, hxtest::kUtm31Text), grid(10, -3000, 100, renamed.c_str())},
   };
   for (const Refs &r : refs) {
     for (const PairCase &c : kPairs) {
