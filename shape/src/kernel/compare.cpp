@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "boxes.hpp"
+#include "compare_self.hpp"
 #include "hx_status.h"
 #include "hxs_kernel.h"
 
@@ -89,6 +90,9 @@ struct Walk {
   HxsPairCallback callback;
   int degenerate;
   bool wide;  // the candidate box tests run four at a time (AVX2)
+  // A shape against itself, each pair once: a shell or group paired with
+  // itself pairs each of its members only with the later ones.
+  bool once = false;
 };
 
 Axis sweepAxis(const HxsMonotonePath &a, const HxsMonotonePath &b, const HxShape *sa, const HxShape *sb) {
@@ -437,7 +441,8 @@ constexpr int64_t kSlottedA = 16;
 
 // The pairs of path A with the candidates whose slots meet its segments:
 // candidates in order, and for each A's segments and the candidate's in
-// ascending order of the axis. `self` holds the slots of A itself.
+// ascending order of the axis. `self` holds the slots not to pair with A:
+// its own, and in a walk of each pair once those of earlier candidates.
 int walkSlotted(const Walk &w, const HxsMonotonePath &pa, Axis axis, const SegmentSlots &slots,
                 const Candidates &candidates, uint64_t self) {
   HxsSegmentPair *pair = w.pair;
@@ -487,12 +492,14 @@ int walkSlotted(const Walk &w, const HxsMonotonePath &pa, Axis axis, const Segme
 // Path A against the candidates whose boxes meet its box, one path pair at
 // a time: for A paths that are long, stand still in plan, or meet a group
 // pair too large for the slots.
-int walkByPath(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &boxA, Candidates &candidates) {
+// `leftOut` holds the candidates not to pair with A.
+int walkByPath(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &boxA, Candidates &candidates,
+               uint32_t leftOut) {
   HxsSegmentPair *pair = w.pair;
   const HxShape *sa = pair->stagedA->shape;
   const HxShape *sb = pair->stagedB->shape;
   const uint32_t plain = plainSegment(pa, sa) ? candidates.plain : 0;
-  const uint32_t meets = static_cast<uint32_t>(candidates.boxes.meeting(boxA, candidates.n, w.wide));
+  const uint32_t meets = static_cast<uint32_t>(candidates.boxes.meeting(boxA, candidates.n, w.wide)) & ~leftOut;
   const int64_t na = pa.last - pa.first;
   // Paths merged by height take the general walk.
   const bool byHeight = degenerateClass(pa.dirClass) && sa->z != nullptr && sb->z != nullptr;
@@ -551,17 +558,22 @@ __attribute__((noinline)) int walkGroups(const Walk &w, const HxsPathGroup &ga, 
     if (!w.degenerate && degenerateClass(pa->dirClass)) continue;
     const HxIntEnvelope boxA = pathBox(*pa);
     if (!boxesMeet(boxA, shared)) continue;
+    // A group paired with itself: A is paired with no path of the group
+    // at or before it in a walk of each pair once, else with all but A.
+    const int self = &ga == &gb ? candidates.indexOf[pa - ga.first] : -1;
     if (!slotted || degenerateClass(pa->dirClass) || pa->last - pa->first > kSlottedA) {
-      if (int rc = walkByPath(w, *pa, boxA, candidates)) return rc;
+      const uint32_t leftOut = self >= 0 && w.once ? (uint32_t{2} << self) - 1 : 0;
+      if (int rc = walkByPath(w, *pa, boxA, candidates, leftOut)) return rc;
       continue;
     }
     // Classes 0 and 2 sweep by x, 1 and 3 by y.
     const Axis axis = pa->dirClass % 2 == 0 ? Axis::X : Axis::Y;
     SegmentSlots &slots = axis == Axis::X ? work.byX : work.byY;
     if (!slots.made) slots.make(candidates, axis);
-    // A group paired with itself: A's own slots are left out.
-    const int self = &ga == &gb ? candidates.indexOf[pa - ga.first] : -1;
-    if (int rc = walkSlotted(w, *pa, axis, slots, candidates, self >= 0 ? slots.run[self] : 0)) return rc;
+    // The slots of candidate `self` and, once, of every one before it:
+    // runs lie in candidate order.
+    const uint64_t own = self >= 0 ? slots.run[self] : 0;
+    if (int rc = walkSlotted(w, *pa, axis, slots, candidates, w.once && own != 0 ? own | (own - 1) : own)) return rc;
   }
   return 0;
 }
@@ -577,7 +589,8 @@ int walkShells(const Walk &w) {
   for (const HxsPathGroup *ga = shellA->groupsBegin; ga != shellA->groupsEnd; ++ga) {
     const HxIntEnvelope boxA = ga->box;
     if (!boxesMeet(boxA, envelopeB)) continue;
-    for (const HxsPathGroup *gb = groupsB; gb != groupsEndB; ++gb) {
+    // A shell paired with itself once: each group with itself and the later ones.
+    for (const HxsPathGroup *gb = w.once && shellA == shellB ? ga : groupsB; gb != groupsEndB; ++gb) {
       if (!boxesMeet(gb->box, boxA)) continue;
       if (int rc = walkGroups(w, *ga, *gb, work)) return rc;
     }
@@ -591,6 +604,28 @@ bool wideBoxTests() {
 }
 
 }  // namespace
+
+namespace hxs::kernel {
+
+int compareWithItself(HxsStagedShape *staged, HxsPairCallback callback, int degenerate, void *user) {
+  HxsSegmentPair pair{};
+  pair.stagedA = pair.stagedB = staged;
+  pair.user = user;
+  Walk w{&pair, callback, degenerate, wideBoxTests()};
+  w.once = true;
+  for (HxsStagedShell *a = staged->shellsBegin; a != staged->shellsEnd; ++a) {
+    if (a->groupsBegin == a->groupsEnd) continue;
+    for (HxsStagedShell *b = a; b != staged->shellsEnd; ++b) {
+      if (b->groupsBegin == b->groupsEnd || !boxesMeet(a->envelope, b->envelope)) continue;
+      pair.shellA = a;
+      pair.shellB = b;
+      if (int rc = walkShells(w)) return rc;
+    }
+  }
+  return HX_OK;
+}
+
+}  // namespace hxs::kernel
 
 int HxsCompareShells(HxsSegmentPair *pair, int degenerate, HxsPairCallback callback, void *user) {
   pair->user = user;
