@@ -285,8 +285,8 @@ int ov_stage_and_compare(HxsOverlayState &s) {
   // The cross pass runs first, so that a ring first touched in a self pass
   // is known not to meet the other shape.
   int rc = two ? HxsCompareShapes(&s.stagedA, &s.stagedB, ov_linetest, 0, &s) : 0;
-  if (rc == 0) rc = hxs::kernel::compareWithItself(&s.stagedA, ov_selflinetest, 0, &s);
-  if (rc == 0 && two) rc = hxs::kernel::compareWithItself(&s.stagedB, ov_selflinetest, 0, &s);
+  if (rc == 0) rc = hxs::kernel::compareWithItself(&s.stagedA, ov_selflinetest, 0, &s, true);
+  if (rc == 0 && two) rc = hxs::kernel::compareWithItself(&s.stagedB, ov_selflinetest, 0, &s, true);
   if (rc != 0) {
     s.releaseNoding();
     s.releaseStaged();

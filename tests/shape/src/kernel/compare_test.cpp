@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <random>
 #include <utility>
@@ -351,11 +352,13 @@ std::vector<HxSimpleIntPoint> teethRing(std::mt19937_64 &rng, int teeth) {
   return ring;
 }
 
+// The full comparison's pairs with the order of each pair forgotten, each
+// once; with joints skipped a subset of the joints missing as well.
 TEST_F(Compare, WalkWithItselfHandsEachPairOfTheFullSelfComparisonOnce) {
   const unsigned seed = 4445;
   std::printf("seed %u\n", seed);
   std::mt19937_64 rng(seed);
-  long long pairsChecked = 0;
+  long long pairsChecked = 0, jointsDropped = 0;
   int fullGroups = 0;
   for (int round = 0; round < 48; ++round) {
     Generated g = round % 7 == 6 ? Generated{HX_ENTITY_AREA, hxtest::areaPoints({{hxtest::reversed(teethRing(rng, 60)), {}}}), {}}
@@ -388,6 +391,22 @@ TEST_F(Compare, WalkWithItselfHandsEachPairOfTheFullSelfComparisonOnce) {
       std::sort(once.begin(), once.end());
       ASSERT_EQ(once, expected) << "round " << round << " degenerate " << degenerate;
       pairsChecked += static_cast<long long>(once.size());
+      // Leaving joints out drops joints only, and never a pair twice.
+      OnceRecorder lean{st.get(), shellOfSegments(st.s), {}, 0, 0};
+      ASSERT_EQ(hxs::kernel::compareWithItself(st.get(), recordOnce, degenerate, &lean, true), 0);
+      PairList kept;
+      for (auto [u, v] : lean.pairs) kept.push_back({std::min(u, v), std::max(u, v)});
+      std::sort(kept.begin(), kept.end());
+      PairList dropped;
+      std::set_difference(expected.begin(), expected.end(), kept.begin(), kept.end(), std::back_inserter(dropped));
+      ASSERT_EQ(kept.size() + dropped.size(), expected.size()) << "round " << round;
+      for (auto [u, v] : dropped) {
+        const HxsStagedShell *r = lean.shellOf[u];
+        const bool closes = r == lean.shellOf[v] && u == r->first - st.s.shape->points &&
+                            v + 1 == r->closing - st.s.shape->points;
+        EXPECT_TRUE(u + 1 == v || closes) << "round " << round << " dropped " << u << "," << v;
+      }
+      jointsDropped += static_cast<long long>(dropped.size());
       if (!once.empty()) {
         OnceRecorder stop{st.get(), shellOfSegments(st.s), {}, 0, 9};
         EXPECT_EQ(hxs::kernel::compareWithItself(st.get(), recordOnce, degenerate, &stop), 9);
@@ -395,8 +414,10 @@ TEST_F(Compare, WalkWithItselfHandsEachPairOfTheFullSelfComparisonOnce) {
       }
     }
   }
-  std::printf("pairs checked %lld, groups of %d paths %d\n", pairsChecked, HXS_GROUP_PATHS, fullGroups);
+  std::printf("pairs checked %lld, joints left out %lld, groups of %d paths %d\n", pairsChecked, jointsDropped,
+              HXS_GROUP_PATHS, fullGroups);
   EXPECT_GT(pairsChecked, 5000);
+  EXPECT_GT(jointsDropped, 500);
   EXPECT_GT(fullGroups, 10);
 }
 
