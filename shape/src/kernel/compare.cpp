@@ -210,7 +210,10 @@ template <class Value>
 int mergeInPlan(const Walk &w, Axis axis, const HxsMonotonePath &pa, const HxsMonotonePath &pb, Value value) {
   const Sweep a(pa, value), b(pb, value);
   const HxIntEnvelope o = overlap(pathBox(pa), pathBox(pb));
-  return merge(w, a, runMeeting(a, axis, o), b, runMeeting(b, axis, o));
+  // Most path pairs whose boxes meet have no segment of A in the overlap.
+  const Run runA = runMeeting(a, axis, o);
+  if (runA.first >= runA.end) return 0;
+  return merge(w, a, runA, b, runMeeting(b, axis, o));
 }
 
 // Below this many segment pairs two paths are walked pair by pair.
