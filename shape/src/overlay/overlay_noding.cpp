@@ -84,12 +84,23 @@ void markTouched(bool self, HxsStagedShell *x, HxsStagedShell *y) {
 // meet are of this kind.
 bool farOnOneSide(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
   const __int128 dx = static_cast<__int128>(s[1].x) - s[0].x, dy = static_cast<__int128>(s[1].y) - s[0].y;
-  const auto side = [&](const HxSimpleIntPoint &p) {
-    return static_cast<double>(dx * (static_cast<__int128>(p.y) - s[0].y) - dy * (static_cast<__int128>(p.x) - s[0].x));
-  };
-  const double c0 = side(t[0]), c1 = side(t[1]);
-  if ((c0 > 0) != (c1 > 0)) return false;
+  const __int128 ex0 = static_cast<__int128>(t[0].x) - s[0].x, ey0 = static_cast<__int128>(t[0].y) - s[0].y;
+  const __int128 ex1 = static_cast<__int128>(t[1].x) - s[0].x, ey1 = static_cast<__int128>(t[1].y) - s[0].y;
   const double fx = static_cast<double>(dx), fy = static_cast<double>(dy);
+  // Below 2^26 each difference multiplies exactly in doubles and the two
+  // products subtract exactly, which gives the 128-bit value; the usual
+  // case, without its multiplications and conversions.
+  constexpr __int128 kSmall = __int128{1} << 26;
+  const auto small = [&](__int128 v) { return v > -kSmall && v < kSmall; };
+  double c0, c1;
+  if (small(dx) && small(dy) && small(ex0) && small(ey0) && small(ex1) && small(ey1)) {
+    c0 = fx * static_cast<double>(ey0) - fy * static_cast<double>(ex0);
+    c1 = fx * static_cast<double>(ey1) - fy * static_cast<double>(ex1);
+  } else {
+    c0 = static_cast<double>(dx * ey0 - dy * ex0);
+    c1 = static_cast<double>(dx * ey1 - dy * ex1);
+  }
+  if ((c0 > 0) != (c1 > 0)) return false;
   // |side| / length is the distance; the margin covers the rounding of the
   // double products by far.
   const double limit = 1.001 * std::sqrt(fx * fx + fy * fy) + 1;
