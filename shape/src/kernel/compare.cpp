@@ -283,12 +283,12 @@ bool joint(const HxSimpleIntPoint *p, const HxSimpleIntPoint *q, const HxsStaged
                               (q == shellP->first && p + 1 == shellP->closing));
 }
 
-// Whether of paths a and b at most one pair of segments has boxes that
-// meet, a joint: an end segment of each, whose inner neighbour (if any)
-// misses the overlap of the path boxes. The segments of a path whose boxes
-// meet a box lie in one run, as x and y are monotone along it, so none
-// other than the end segment reaches the overlap, and two segment boxes
-// meet only inside it. For paths in plan only.
+// Whether the only segment pair of paths a and b whose boxes can meet is a
+// joint: an end segment of each whose inner neighbour (if any) misses the
+// overlap of the path boxes. The segments of a path whose boxes meet a box
+// lie in one run, as x and y are monotone along it, so no other segment
+// reaches the overlap, and two segment boxes meet only inside it. For
+// paths in plan only.
 bool jointOnly(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &pb) {
   if (degenerateClass(pa.dirClass) || degenerateClass(pb.dirClass)) return false;
   const HxsStagedShell *sa = w.pair->shellA, *sb = w.pair->shellB;

@@ -361,8 +361,8 @@ TEST_F(Compare, WalkWithItselfHandsEachPairOfTheFullSelfComparisonOnce) {
   long long pairsChecked = 0, jointsDropped = 0;
   int fullGroups = 0;
   for (int round = 0; round < 48; ++round) {
-    Generated g = round % 7 == 6 ? Generated{HX_ENTITY_AREA, hxtest::areaPoints({{hxtest::reversed(teethRing(rng, 60)), {}}}), {}}
-                                 : randomShape(rng, round % 7);
+    Generated g = round % 7 == 6 ? Generated{HX_ENTITY_AREA, {}, {}} : randomShape(rng, round % 7);
+    if (round % 7 == 6) g.points = hxtest::areaPoints({{hxtest::reversed(teethRing(rng, 60)), {}}});
     ArrayShape a(g.entity, g.points);
     if (!g.z.empty()) {
       a.z = g.z;
