@@ -511,22 +511,20 @@ constexpr int64_t kSlottedA = 16;
 
 // The pairs of path A with the candidates whose slots meet its segments:
 // candidates in order, and for each A's segments and the candidate's in
-// ascending order of the axis. `self` holds the slots not to pair with A:
-// its own, and in a walk of each pair once those of earlier candidates.
+// ascending order of the axis. `allowed` holds the slots A may be paired
+// with; only the vectors that hold them are tested.
 int walkSlotted(const Walk &w, const HxsMonotonePath &pa, Axis axis, const SegmentSlots &slots,
-                const Candidates &candidates, uint64_t self) {
+                const Candidates &candidates, uint64_t allowed) {
   HxsSegmentPair *pair = w.pair;
   const int64_t na = pa.last - pa.first;
-  // Once, `self` holds the slots up to A's last: those are not tested.
-  const int from = w.once && self != 0 ? 64 - __builtin_clzll(self) : 0;
-  if (from >= slots.n) return 0;
+  if (slots.n < 64) allowed &= (uint64_t{1} << slots.n) - 1;
+  if (allowed == 0) return 0;
+  const int from = __builtin_ctzll(allowed), to = 64 - __builtin_clzll(allowed);
   if (na == 1) {
-    for (uint64_t m = slots.boxes.meeting(segmentBox(pa.first), slots.n, w.wide, from) & ~self; m != 0; m &= m - 1) {
+    for (uint64_t m = slots.boxes.meeting(segmentBox(pa.first), to, w.wide, from) & allowed; m != 0; m &= m - 1) {
       const int s = __builtin_ctzll(m);
       if (slots.merged >> s & 1) {
-        const HxsMonotonePath &pb = *candidates.path[slots.owner[s]];
-        if (w.skipJoints && jointOnly(w, pa, pb)) continue;
-        if (int rc = walkPaths(w, pa, pb)) return rc;
+        if (int rc = walkPaths(w, pa, *candidates.path[slots.owner[s]])) return rc;
         continue;
       }
       pair->segA = pa.first;
@@ -541,7 +539,7 @@ int walkSlotted(const Walk &w, const HxsMonotonePath &pa, Axis axis, const Segme
   uint64_t any = 0;
   for (int64_t t = 0; t < na; ++t) {
     segA[t] = reversed ? pa.last - 1 - t : pa.first + t;
-    meets[t] = slots.boxes.meeting(segmentBox(segA[t]), slots.n, w.wide, from) & ~self;
+    meets[t] = slots.boxes.meeting(segmentBox(segA[t]), to, w.wide, from) & allowed;
     any |= meets[t];
   }
   while (any != 0) {
@@ -550,7 +548,6 @@ int walkSlotted(const Walk &w, const HxsMonotonePath &pa, Axis axis, const Segme
     const uint64_t run = slots.run[k];
     any &= ~run;
     if (slots.merged >> s & 1) {
-      if (w.skipJoints && jointOnly(w, pa, *candidates.path[k])) continue;
       if (int rc = walkPaths(w, pa, *candidates.path[k])) return rc;
       continue;
     }
@@ -657,11 +654,25 @@ __attribute__((noinline)) int walkGroups(const Walk &w, const HxsPathGroup &ga, 
     // Classes 0 and 2 sweep by x, 1 and 3 by y.
     const Axis axis = pa->dirClass % 2 == 0 ? Axis::X : Axis::Y;
     SegmentSlots &slots = axis == Axis::X ? work.byX : work.byY;
+    // Once, only the slots of the later candidates whose path boxes meet
+    // A's: most often none but a joint, so few vectors are tested, and the
+    // slots are made only when some are.
+    uint32_t near = 0;
+    if (w.once) {
+      const uint32_t meets = static_cast<uint32_t>(candidates.boxes.meeting(boxA, candidates.n, w.wide, self + 1));
+      for (uint32_t c = meets & (self >= 0 ? ~((uint32_t{2} << self) - 1) : ~uint32_t{0}); c != 0; c &= c - 1) {
+        const int k = __builtin_ctz(c);
+        if (!(w.skipJoints && jointOnly(w, *pa, *candidates.path[k]))) near |= uint32_t{1} << k;
+      }
+      if (near == 0) continue;
+    }
     if (!slots.made) slots.make(candidates, axis);
-    // The slots of candidate `self` and, once, of every one before it:
-    // runs lie in candidate order.
-    const uint64_t own = self >= 0 ? slots.run[self] : 0;
-    if (int rc = walkSlotted(w, *pa, axis, slots, candidates, w.once && own != 0 ? own | (own - 1) : own)) return rc;
+    uint64_t allowed = ~(self >= 0 ? slots.run[self] : 0);
+    if (w.once) {
+      allowed = 0;
+      for (uint32_t c = near; c != 0; c &= c - 1) allowed |= slots.run[__builtin_ctz(c)];
+    }
+    if (int rc = walkSlotted(w, *pa, axis, slots, candidates, allowed)) return rc;
   }
   return 0;
 }
