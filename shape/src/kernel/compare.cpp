@@ -288,8 +288,9 @@ bool joint(const HxSimpleIntPoint *p, const HxSimpleIntPoint *q, const HxsStaged
 // overlap of the path boxes. The segments of a path whose boxes meet a box
 // lie in one run, as x and y are monotone along it, so no other segment
 // reaches the overlap, and two segment boxes meet only inside it. For
-// paths in plan only.
-bool jointOnly(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &pb) {
+// paths in plan only; boxA and boxB are their boxes.
+bool jointOnly(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &boxA, const HxsMonotonePath &pb,
+               const HxIntEnvelope &boxB) {
   if (degenerateClass(pa.dirClass) || degenerateClass(pb.dirClass)) return false;
   const HxsStagedShell *sa = w.pair->shellA, *sb = w.pair->shellB;
   // The end segment of each path at the joint, and its inner neighbour.
@@ -303,7 +304,7 @@ bool jointOnly(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &
   } else {
     return false;
   }
-  const HxIntEnvelope o = overlap(pathBox(pa), pathBox(pb));
+  const HxIntEnvelope o = overlap(boxA, boxB);
   const auto alone = [&](const HxsMonotonePath &p, const HxSimpleIntPoint *end) {
     if (p.last - p.first == 1) return true;
     const HxSimpleIntPoint *inner = end == p.first ? end + 1 : end - 1;
@@ -583,7 +584,7 @@ int walkByPath(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &bo
   for (uint32_t mask = meets; mask != 0; mask &= mask - 1) {
     const int k = __builtin_ctz(mask);
     const HxsMonotonePath *pb = candidates.path[k];
-    if (pb == &pa || (w.skipJoints && jointOnly(w, pa, *pb))) continue;
+    if (pb == &pa || (w.skipJoints && jointOnly(w, pa, boxA, *pb, candidates.boxes.get(k)))) continue;
     if (plain >> k & 1) {
       pair->segA = pa.first;
       pair->segB = pb->first;
@@ -662,7 +663,8 @@ __attribute__((noinline)) int walkGroups(const Walk &w, const HxsPathGroup &ga, 
       const uint32_t meets = static_cast<uint32_t>(candidates.boxes.meeting(boxA, candidates.n, w.wide, self + 1));
       for (uint32_t c = meets & (self >= 0 ? ~((uint32_t{2} << self) - 1) : ~uint32_t{0}); c != 0; c &= c - 1) {
         const int k = __builtin_ctz(c);
-        if (!(w.skipJoints && jointOnly(w, *pa, *candidates.path[k]))) near |= uint32_t{1} << k;
+        if (!(w.skipJoints && jointOnly(w, *pa, boxA, *candidates.path[k], candidates.boxes.get(k))))
+          near |= uint32_t{1} << k;
       }
       if (near == 0) continue;
     }
