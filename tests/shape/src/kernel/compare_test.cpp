@@ -401,9 +401,9 @@ TEST_F(Compare, WalkWithItselfHandsEachPairOfTheFullSelfComparisonOnce) {
       std::set_difference(expected.begin(), expected.end(), kept.begin(), kept.end(), std::back_inserter(dropped));
       ASSERT_EQ(kept.size() + dropped.size(), expected.size()) << "round " << round;
       for (auto [u, v] : dropped) {
-        const HxsStagedShell *r = lean.shellOf[u];
-        const bool closes = r == lean.shellOf[v] && u == r->first - st.s.shape->points &&
-                            v + 1 == r->closing - st.s.shape->points;
+        const HxsStagedShell *ring = lean.shellOf[u];
+        const bool closes = ring == lean.shellOf[v] && u == ring->first - st.s.shape->points &&
+                            v + 1 == ring->closing - st.s.shape->points;
         EXPECT_TRUE(u + 1 == v || closes) << "round " << round << " dropped " << u << "," << v;
       }
       jointsDropped += static_cast<long long>(dropped.size());
