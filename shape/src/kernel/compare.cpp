@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "boxes.hpp"
+#include "compare_self.hpp"
 #include "hx_status.h"
 #include "hxs_kernel.h"
 
@@ -89,6 +90,12 @@ struct Walk {
   HxsPairCallback callback;
   int degenerate;
   bool wide;  // the candidate box tests run four at a time (AVX2)
+  // A shape against itself, each pair once: a shell or group paired with
+  // itself pairs each of its members only with the later ones.
+  bool once = false;
+  // Path pairs whose only segment pair with meeting boxes is a joint (see
+  // jointOnly) are left out.
+  bool skipJoints = false;
 };
 
 Axis sweepAxis(const HxsMonotonePath &a, const HxsMonotonePath &b, const HxShape *sa, const HxShape *sb) {
@@ -203,7 +210,10 @@ template <class Value>
 int mergeInPlan(const Walk &w, Axis axis, const HxsMonotonePath &pa, const HxsMonotonePath &pb, Value value) {
   const Sweep a(pa, value), b(pb, value);
   const HxIntEnvelope o = overlap(pathBox(pa), pathBox(pb));
-  return merge(w, a, runMeeting(a, axis, o), b, runMeeting(b, axis, o));
+  // Most path pairs whose boxes meet have no segment of A in the overlap.
+  const Run runA = runMeeting(a, axis, o);
+  if (runA.first >= runA.end) return 0;
+  return merge(w, a, runA, b, runMeeting(b, axis, o));
 }
 
 // Below this many segment pairs two paths are walked pair by pair.
@@ -263,6 +273,46 @@ int walkPaths(const Walk &w, const HxsMonotonePath &pa, const HxsMonotonePath &p
   }
 }
 
+// Whether the segments at the ends of two paths of one shape form a joint:
+// segments that follow each other in storage, or the first and last of one
+// shell.
+bool joint(const HxSimpleIntPoint *p, const HxSimpleIntPoint *q, const HxsStagedShell *shellP,
+           const HxsStagedShell *shellQ) {
+  if (p + 1 == q || q + 1 == p) return true;
+  return shellP == shellQ && ((p == shellP->first && q + 1 == shellP->closing) ||
+                              (q == shellP->first && p + 1 == shellP->closing));
+}
+
+// Whether the only segment pair of paths a and b whose boxes can meet is a
+// joint: an end segment of each whose inner neighbour (if any) misses the
+// overlap of the path boxes. The segments of a path whose boxes meet a box
+// lie in one run, as x and y are monotone along it, so no other segment
+// reaches the overlap, and two segment boxes meet only inside it. For
+// paths in plan only; boxA and boxB are their boxes.
+bool jointOnly(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &boxA, const HxsMonotonePath &pb,
+               const HxIntEnvelope &boxB) {
+  if (degenerateClass(pa.dirClass) || degenerateClass(pb.dirClass)) return false;
+  const HxsStagedShell *sa = w.pair->shellA, *sb = w.pair->shellB;
+  // The end segment of each path at the joint, and its inner neighbour.
+  const HxSimpleIntPoint *ja, *jb;
+  if (joint(pa.last - 1, pb.first, sa, sb)) {
+    ja = pa.last - 1;
+    jb = pb.first;
+  } else if (joint(pa.first, pb.last - 1, sa, sb)) {
+    ja = pa.first;
+    jb = pb.last - 1;
+  } else {
+    return false;
+  }
+  const HxIntEnvelope o = overlap(boxA, boxB);
+  const auto alone = [&](const HxsMonotonePath &p, const HxSimpleIntPoint *end) {
+    if (p.last - p.first == 1) return true;
+    const HxSimpleIntPoint *inner = end == p.first ? end + 1 : end - 1;
+    return !boxesMeet(segmentBox(inner), o);
+  };
+  return alone(pa, ja) && alone(pb, jb);
+}
+
 // A box that meets no box.
 constexpr HxIntEnvelope kNowhere{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
 
@@ -281,26 +331,29 @@ struct BoxFields {
     xmax[k] = box.xmax;
     ymax[k] = box.ymax;
   }
-  // Bit k set when box k of the first n meets the box.
-  uint64_t meeting(const HxIntEnvelope &box, int n, bool wide) const {
+  HxIntEnvelope get(int k) const { return {xmin[k], ymin[k], xmax[k], ymax[k]}; }
+  // Bit k set when box k of the first n meets the box, for k from `from`
+  // on, rounded down to a whole vector.
+  uint64_t meeting(const HxIntEnvelope &box, int n, bool wide, int from = 0) const {
     const uint64_t used = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-    return (wide ? meetingWide(box, n) : meetingPlain(box, n)) & used;
+    from &= ~3;
+    return (wide ? meetingWide(box, n, from) : meetingPlain(box, n, from)) & used;
   }
 
  private:
-  uint64_t meetingPlain(const HxIntEnvelope &box, int n) const {
+  uint64_t meetingPlain(const HxIntEnvelope &box, int n, int from) const {
     uint64_t mask = 0;
-    for (int k = 0; k < n; ++k) {
+    for (int k = from; k < n; ++k) {
       const bool meets = (box.xmax >= xmin[k]) & (box.ymax >= ymin[k]) & (xmax[k] >= box.xmin) & (ymax[k] >= box.ymin);
       mask |= static_cast<uint64_t>(meets) << k;
     }
     return mask;
   }
-  __attribute__((target("avx2"))) uint64_t meetingWide(const HxIntEnvelope &box, int n) const {
+  __attribute__((target("avx2"))) uint64_t meetingWide(const HxIntEnvelope &box, int n, int from) const {
     const __m256i bxmin = _mm256_set1_epi64x(box.xmin), bymin = _mm256_set1_epi64x(box.ymin);
     const __m256i bxmax = _mm256_set1_epi64x(box.xmax), bymax = _mm256_set1_epi64x(box.ymax);
     uint64_t mask = 0;
-    for (int k = 0; k < n; k += 4) {
+    for (int k = from; k < n; k += 4) {
       const __m256i x0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(xmin + k));
       const __m256i y0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(ymin + k));
       const __m256i x1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(xmax + k));
@@ -320,6 +373,28 @@ struct BoxFields {
 bool plainSegment(const HxsMonotonePath &p, const HxShape *shape) {
   return p.last - p.first == 1 && !(degenerateClass(p.dirClass) && shape->z != nullptr);
 }
+
+// The boxes of a group's paths, made once for all the groups it is paired
+// with; `walked` has a bit for each path the walk pairs.
+struct GroupBoxes {
+  BoxFields<HXS_GROUP_PATHS + 1> boxes;
+  uint32_t walked = 0;
+  int n = 0;
+
+  void make(const HxsPathGroup &g, int degenerate) {
+    n = static_cast<int>(g.end - g.first);
+    walked = 0;
+    for (int k = 0; k < n; ++k) {
+      boxes.put(k, pathBox(g.first[k]));
+      walked |= static_cast<uint32_t>(degenerate || !degenerateClass(g.first[k].dirClass)) << k;
+    }
+    for (int k = n; k % 4 != 0; ++k) boxes.put(k, kNowhere);
+  }
+  // The walked paths whose boxes meet the box, in group order.
+  uint32_t meeting(const HxIntEnvelope &box, bool wide) const {
+    return static_cast<uint32_t>(boxes.meeting(box, n, wide)) & walked;
+  }
+};
 
 // The paths of one group that reach the overlap with the other group, in
 // the group's order, with their boxes.
@@ -437,13 +512,17 @@ constexpr int64_t kSlottedA = 16;
 
 // The pairs of path A with the candidates whose slots meet its segments:
 // candidates in order, and for each A's segments and the candidate's in
-// ascending order of the axis. `self` holds the slots of A itself.
+// ascending order of the axis. `allowed` holds the slots A may be paired
+// with; only the vectors that hold them are tested.
 int walkSlotted(const Walk &w, const HxsMonotonePath &pa, Axis axis, const SegmentSlots &slots,
-                const Candidates &candidates, uint64_t self) {
+                const Candidates &candidates, uint64_t allowed) {
   HxsSegmentPair *pair = w.pair;
   const int64_t na = pa.last - pa.first;
+  if (slots.n < 64) allowed &= (uint64_t{1} << slots.n) - 1;
+  if (allowed == 0) return 0;
+  const int from = __builtin_ctzll(allowed), to = 64 - __builtin_clzll(allowed);
   if (na == 1) {
-    for (uint64_t m = slots.boxes.meeting(segmentBox(pa.first), slots.n, w.wide) & ~self; m != 0; m &= m - 1) {
+    for (uint64_t m = slots.boxes.meeting(segmentBox(pa.first), to, w.wide, from) & allowed; m != 0; m &= m - 1) {
       const int s = __builtin_ctzll(m);
       if (slots.merged >> s & 1) {
         if (int rc = walkPaths(w, pa, *candidates.path[slots.owner[s]])) return rc;
@@ -461,7 +540,7 @@ int walkSlotted(const Walk &w, const HxsMonotonePath &pa, Axis axis, const Segme
   uint64_t any = 0;
   for (int64_t t = 0; t < na; ++t) {
     segA[t] = reversed ? pa.last - 1 - t : pa.first + t;
-    meets[t] = slots.boxes.meeting(segmentBox(segA[t]), slots.n, w.wide) & ~self;
+    meets[t] = slots.boxes.meeting(segmentBox(segA[t]), to, w.wide, from) & allowed;
     any |= meets[t];
   }
   while (any != 0) {
@@ -487,12 +566,16 @@ int walkSlotted(const Walk &w, const HxsMonotonePath &pa, Axis axis, const Segme
 // Path A against the candidates whose boxes meet its box, one path pair at
 // a time: for A paths that are long, stand still in plan, or meet a group
 // pair too large for the slots.
-int walkByPath(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &boxA, Candidates &candidates) {
+// `leftOut` holds the candidates not to pair with A.
+int walkByPath(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &boxA, Candidates &candidates,
+               uint32_t leftOut) {
   HxsSegmentPair *pair = w.pair;
   const HxShape *sa = pair->stagedA->shape;
   const HxShape *sb = pair->stagedB->shape;
   const uint32_t plain = plainSegment(pa, sa) ? candidates.plain : 0;
-  const uint32_t meets = static_cast<uint32_t>(candidates.boxes.meeting(boxA, candidates.n, w.wide));
+  // Once, `leftOut` holds the candidates up to A: those are not tested.
+  const int from = w.once && leftOut != 0 ? 32 - __builtin_clz(leftOut) : 0;
+  const uint32_t meets = static_cast<uint32_t>(candidates.boxes.meeting(boxA, candidates.n, w.wide, from)) & ~leftOut;
   const int64_t na = pa.last - pa.first;
   // Paths merged by height take the general walk.
   const bool byHeight = degenerateClass(pa.dirClass) && sa->z != nullptr && sb->z != nullptr;
@@ -501,7 +584,7 @@ int walkByPath(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &bo
   for (uint32_t mask = meets; mask != 0; mask &= mask - 1) {
     const int k = __builtin_ctz(mask);
     const HxsMonotonePath *pb = candidates.path[k];
-    if (pb == &pa) continue;
+    if (pb == &pa || (w.skipJoints && jointOnly(w, pa, boxA, *pb, candidates.boxes.get(k)))) continue;
     if (plain >> k & 1) {
       pair->segA = pa.first;
       pair->segB = pb->first;
@@ -530,38 +613,68 @@ struct GroupPairWork {
 };
 
 // Kept out of line so that the group scan that calls it stays small.
-__attribute__((noinline)) int walkGroups(const Walk &w, const HxsPathGroup &ga, const HxsPathGroup &gb,
-                                         GroupPairWork &work) {
+// `boxesA` holds the boxes of ga's paths.
+__attribute__((noinline)) int walkGroups(const Walk &w, const HxsPathGroup &ga, const GroupBoxes &boxesA,
+                                         const HxsPathGroup &gb, GroupPairWork &work) {
   const HxShape *sb = w.pair->stagedB->shape;
   // Two paths whose boxes meet do so inside the overlap of their groups'
   // boxes, so only paths that reach it are paired.
   const HxIntEnvelope shared = overlap(ga.box, gb.box);
+  const uint32_t pathsA = boxesA.meeting(shared, w.wide);
+  if (pathsA == 0) return 0;
   Candidates &candidates = work.candidates;
   candidates.clear();
-  for (const HxsMonotonePath *pb = gb.first; pb != gb.end; ++pb) {
-    if (!w.degenerate && degenerateClass(pb->dirClass)) continue;
-    const HxIntEnvelope box = pathBox(*pb);
-    if (boxesMeet(box, shared)) candidates.add(pb, static_cast<int>(pb - gb.first), box, plainSegment(*pb, sb));
+  if (&ga == &gb) {
+    for (uint32_t m = pathsA; m != 0; m &= m - 1) {
+      const int k = __builtin_ctz(m);
+      candidates.add(gb.first + k, k, boxesA.boxes.get(k), plainSegment(gb.first[k], sb));
+    }
+  } else {
+    for (const HxsMonotonePath *pb = gb.first; pb != gb.end; ++pb) {
+      if (!w.degenerate && degenerateClass(pb->dirClass)) continue;
+      const HxIntEnvelope box = pathBox(*pb);
+      if (boxesMeet(box, shared)) candidates.add(pb, static_cast<int>(pb - gb.first), box, plainSegment(*pb, sb));
+    }
   }
   if (candidates.n == 0) return 0;
   candidates.pad();
   const bool slotted = candidates.slots <= SegmentSlots::kSlots;
   work.byX.made = work.byY.made = false;
-  for (const HxsMonotonePath *pa = ga.first; pa != ga.end; ++pa) {
-    if (!w.degenerate && degenerateClass(pa->dirClass)) continue;
-    const HxIntEnvelope boxA = pathBox(*pa);
-    if (!boxesMeet(boxA, shared)) continue;
+  for (uint32_t m = pathsA; m != 0; m &= m - 1) {
+    const int ka = __builtin_ctz(m);
+    const HxsMonotonePath *pa = ga.first + ka;
+    const HxIntEnvelope boxA = boxesA.boxes.get(ka);
+    // A group paired with itself: A is paired with no path of the group
+    // at or before it in a walk of each pair once, else with all but A.
+    const int self = &ga == &gb ? candidates.indexOf[pa - ga.first] : -1;
     if (!slotted || degenerateClass(pa->dirClass) || pa->last - pa->first > kSlottedA) {
-      if (int rc = walkByPath(w, *pa, boxA, candidates)) return rc;
+      const uint32_t leftOut = self >= 0 && w.once ? (uint32_t{2} << self) - 1 : 0;
+      if (int rc = walkByPath(w, *pa, boxA, candidates, leftOut)) return rc;
       continue;
     }
     // Classes 0 and 2 sweep by x, 1 and 3 by y.
     const Axis axis = pa->dirClass % 2 == 0 ? Axis::X : Axis::Y;
     SegmentSlots &slots = axis == Axis::X ? work.byX : work.byY;
+    // Once, only the slots of the later candidates whose path boxes meet
+    // A's: most often none but a joint, so few vectors are tested, and the
+    // slots are made only when some are.
+    uint32_t near = 0;
+    if (w.once) {
+      const uint32_t meets = static_cast<uint32_t>(candidates.boxes.meeting(boxA, candidates.n, w.wide, self + 1));
+      for (uint32_t c = meets & (self >= 0 ? ~((uint32_t{2} << self) - 1) : ~uint32_t{0}); c != 0; c &= c - 1) {
+        const int k = __builtin_ctz(c);
+        if (!(w.skipJoints && jointOnly(w, *pa, boxA, *candidates.path[k], candidates.boxes.get(k))))
+          near |= uint32_t{1} << k;
+      }
+      if (near == 0) continue;
+    }
     if (!slots.made) slots.make(candidates, axis);
-    // A group paired with itself: A's own slots are left out.
-    const int self = &ga == &gb ? candidates.indexOf[pa - ga.first] : -1;
-    if (int rc = walkSlotted(w, *pa, axis, slots, candidates, self >= 0 ? slots.run[self] : 0)) return rc;
+    uint64_t allowed = ~(self >= 0 ? slots.run[self] : 0);
+    if (w.once) {
+      allowed = 0;
+      for (uint32_t c = near; c != 0; c &= c - 1) allowed |= slots.run[__builtin_ctz(c)];
+    }
+    if (int rc = walkSlotted(w, *pa, axis, slots, candidates, allowed)) return rc;
   }
   return 0;
 }
@@ -574,12 +687,16 @@ int walkShells(const Walk &w) {
   const HxsPathGroup *const groupsB = shellB->groupsBegin, *const groupsEndB = shellB->groupsEnd;
   const HxIntEnvelope envelopeB = shellB->envelope;
   GroupPairWork work;
+  GroupBoxes boxesA;
   for (const HxsPathGroup *ga = shellA->groupsBegin; ga != shellA->groupsEnd; ++ga) {
     const HxIntEnvelope boxA = ga->box;
     if (!boxesMeet(boxA, envelopeB)) continue;
-    for (const HxsPathGroup *gb = groupsB; gb != groupsEndB; ++gb) {
+    boxesA.n = -1;  // made at the first group of B that meets ga
+    // A shell paired with itself once: each group with itself and the later ones.
+    for (const HxsPathGroup *gb = w.once && shellA == shellB ? ga : groupsB; gb != groupsEndB; ++gb) {
       if (!boxesMeet(gb->box, boxA)) continue;
-      if (int rc = walkGroups(w, *ga, *gb, work)) return rc;
+      if (boxesA.n < 0) boxesA.make(*ga, w.degenerate);
+      if (int rc = walkGroups(w, *ga, boxesA, *gb, work)) return rc;
     }
   }
   return 0;
@@ -591,6 +708,29 @@ bool wideBoxTests() {
 }
 
 }  // namespace
+
+namespace hxs::kernel {
+
+int compareWithItself(HxsStagedShape *staged, HxsPairCallback callback, int degenerate, void *user, bool skipJoints) {
+  HxsSegmentPair pair{};
+  pair.stagedA = pair.stagedB = staged;
+  pair.user = user;
+  Walk w{&pair, callback, degenerate, wideBoxTests()};
+  w.once = true;
+  w.skipJoints = skipJoints;
+  for (HxsStagedShell *a = staged->shellsBegin; a != staged->shellsEnd; ++a) {
+    if (a->groupsBegin == a->groupsEnd) continue;
+    for (HxsStagedShell *b = a; b != staged->shellsEnd; ++b) {
+      if (b->groupsBegin == b->groupsEnd || !boxesMeet(a->envelope, b->envelope)) continue;
+      pair.shellA = a;
+      pair.shellB = b;
+      if (int rc = walkShells(w)) return rc;
+    }
+  }
+  return HX_OK;
+}
+
+}  // namespace hxs::kernel
 
 int HxsCompareShells(HxsSegmentPair *pair, int degenerate, HxsPairCallback callback, void *user) {
   pair->user = user;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "../kernel/compare_self.hpp"
 #include "../kernel/verify_block.hpp"
 #include "overlay_state.hpp"
 
@@ -83,22 +84,34 @@ void markTouched(bool self, HxsStagedShell *x, HxsStagedShell *y) {
 // meet are of this kind.
 bool farOnOneSide(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
   const __int128 dx = static_cast<__int128>(s[1].x) - s[0].x, dy = static_cast<__int128>(s[1].y) - s[0].y;
-  const auto side = [&](const HxSimpleIntPoint &p) {
-    return static_cast<double>(dx * (static_cast<__int128>(p.y) - s[0].y) - dy * (static_cast<__int128>(p.x) - s[0].x));
-  };
-  const double c0 = side(t[0]), c1 = side(t[1]);
-  if ((c0 > 0) != (c1 > 0)) return false;
+  const __int128 ex0 = static_cast<__int128>(t[0].x) - s[0].x, ey0 = static_cast<__int128>(t[0].y) - s[0].y;
+  const __int128 ex1 = static_cast<__int128>(t[1].x) - s[0].x, ey1 = static_cast<__int128>(t[1].y) - s[0].y;
   const double fx = static_cast<double>(dx), fy = static_cast<double>(dy);
+  // Below 2^26 each difference multiplies exactly in doubles and the two
+  // products subtract exactly, which gives the 128-bit value; the usual
+  // case, without its multiplications and conversions.
+  constexpr __int128 kSmall = __int128{1} << 26;
+  const auto small = [&](__int128 v) { return v > -kSmall && v < kSmall; };
+  double c0, c1;
+  if (small(dx) && small(dy) && small(ex0) && small(ey0) && small(ex1) && small(ey1)) {
+    c0 = fx * static_cast<double>(ey0) - fy * static_cast<double>(ex0);
+    c1 = fx * static_cast<double>(ey1) - fy * static_cast<double>(ex1);
+  } else {
+    c0 = static_cast<double>(dx * ey0 - dy * ex0);
+    c1 = static_cast<double>(dx * ey1 - dy * ex1);
+  }
+  if ((c0 > 0) != (c1 > 0)) return false;
   // |side| / length is the distance; the margin covers the rounding of the
   // double products by far.
   const double limit = 1.001 * std::sqrt(fx * fx + fy * fy) + 1;
   return std::fabs(c0) > limit && std::fabs(c1) > limit;
 }
 
-// The exact test of segments a and b; HX_E_NO_MEMORY when a record cannot be
-// stored, which stops the pass.
-int testSegments(HxsOverlayState &s, const Side &a, const Side &b, bool self) {
-  if (farOnOneSide(a.seg, b.seg) || farOnOneSide(b.seg, a.seg)) return 0;
+bool farApart(const Side &a, const Side &b) { return farOnOneSide(a.seg, b.seg) || farOnOneSide(b.seg, a.seg); }
+
+// The exact test of segments a and b that are not far apart; HX_E_NO_MEMORY
+// when a record cannot be stored, which stops the pass.
+int testNear(HxsOverlayState &s, const Side &a, const Side &b, bool self) {
   HxSimpleIntPoint *a0 = a.seg, *a1 = a.seg + 1, *b0 = b.seg, *b1 = b.seg + 1;
   // Contact code: which end points coincide.
   int k = samePlace(*a0, *b0) ? 1 : samePlace(*a0, *b1) ? 2 : 0;
@@ -142,6 +155,10 @@ int testSegments(HxsOverlayState &s, const Side &a, const Side &b, bool self) {
   return 0;
 }
 
+int testSegments(HxsOverlayState &s, const Side &a, const Side &b, bool self) {
+  return farApart(a, b) ? 0 : testNear(s, a, b, self);
+}
+
 uint8_t *const *flagsOf(HxsOverlayState &s, const HxsStagedShape *staged) {
   return staged == &s.stagedA ? &s.flagsA : &s.flagsB;
 }
@@ -156,6 +173,11 @@ int ov_linetest(HxsSegmentPair *pair) {
                       sideOf(s, pair->stagedB, pair->segB, pair->shellB), false);
 }
 
+// A pair of segments of one shape, handed once by the walk. The test runs
+// in both orders: the point a crossing rounds to may depend on the order,
+// and what a walk of each pair in both orders found is kept. Flags are
+// or-ed and records sorted and made unique later, so nothing depends on
+// when a pair is tested.
 int ov_selflinetest(HxsSegmentPair *pair) {
   HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
   HxSimpleIntPoint *p = pair->segA, *q = pair->segB;
@@ -166,8 +188,10 @@ int ov_selflinetest(HxsSegmentPair *pair) {
     const HxsStagedShell *r = pair->shellA;
     if ((p == r->first && q + 1 == r->closing) || (q == r->first && p + 1 == r->closing)) return 0;
   }
-  return testSegments(s, sideOf(s, pair->stagedA, p, pair->shellA), sideOf(s, pair->stagedB, q, pair->shellB),
-                      true);
+  const Side a = sideOf(s, pair->stagedA, p, pair->shellA), b = sideOf(s, pair->stagedB, q, pair->shellB);
+  if (farApart(a, b)) return 0;
+  if (int rc = testNear(s, a, b, true)) return rc;
+  return testNear(s, b, a, true);
 }
 
 // Labels each ring with its own shape and decides whether edge work is
@@ -272,8 +296,8 @@ int ov_stage_and_compare(HxsOverlayState &s) {
   // The cross pass runs first, so that a ring first touched in a self pass
   // is known not to meet the other shape.
   int rc = two ? HxsCompareShapes(&s.stagedA, &s.stagedB, ov_linetest, 0, &s) : 0;
-  if (rc == 0) rc = HxsCompareShapes(&s.stagedA, &s.stagedA, ov_selflinetest, 0, &s);
-  if (rc == 0 && two) rc = HxsCompareShapes(&s.stagedB, &s.stagedB, ov_selflinetest, 0, &s);
+  if (rc == 0) rc = hxs::kernel::compareWithItself(&s.stagedA, ov_selflinetest, 0, &s, true);
+  if (rc == 0 && two) rc = hxs::kernel::compareWithItself(&s.stagedB, ov_selflinetest, 0, &s, true);
   if (rc != 0) {
     s.releaseNoding();
     s.releaseStaged();

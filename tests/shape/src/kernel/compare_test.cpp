@@ -1,10 +1,13 @@
 // Segment-pair enumeration: the worked walk, the callback's stop, and for
 // random shapes the set of pairs against brute force over all segments and
-// their order against the walk's order built from the staged records.
+// their order against the walk's order built from the staged records; the
+// walk of a shape with itself that hands each pair once against the full
+// self comparison.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <random>
 #include <utility>
@@ -12,6 +15,7 @@
 
 #include "hxs_kernel.h"
 #include "memory_session.hpp"
+#include "shape/src/kernel/compare_self.hpp"
 #include "shape_arrays.hpp"
 #include "shape_generators.hpp"
 #include "staged.hpp"
@@ -299,6 +303,122 @@ TEST_F(Compare, EnumerationEqualsBruteForceOnRandomShapes) {
   }
   std::printf("pairs checked %lld\n", total);
   EXPECT_GT(total, 10000);
+}
+
+// --- Each pair once ---
+
+// The shell each segment of a staged shape belongs to, by first point.
+std::map<long, const HxsStagedShell *> shellOfSegments(const HxsStagedShape &s) {
+  std::map<long, const HxsStagedShell *> out;
+  for (const HxsStagedShell *r = s.shellsBegin; r != s.shellsEnd; ++r)
+    for (const HxsMonotonePath *p = r->pathsBegin; p != r->pathsEnd; ++p)
+      for (const HxSimpleIntPoint *q = p->first; q != p->last; ++q) out[q - s.shape->points] = r;
+  return out;
+}
+
+struct OnceRecorder {
+  const HxsStagedShape *staged;
+  std::map<long, const HxsStagedShell *> shellOf;
+  PairList pairs;
+  int wrongShells = 0;
+  int stopWith = 0;
+};
+
+int recordOnce(HxsSegmentPair *pair) {
+  auto *r = static_cast<OnceRecorder *>(pair->user);
+  const long a = pair->segA - r->staged->shape->points, b = pair->segB - r->staged->shape->points;
+  if (pair->stagedA != r->staged || pair->stagedB != r->staged || pair->shellA != r->shellOf[a] ||
+      pair->shellB != r->shellOf[b])
+    ++r->wrongShells;
+  r->pairs.push_back({a, b});
+  return r->stopWith;
+}
+
+// A ring of teeth, each a staircase of 1 to 4 steps up and as many down:
+// groups of 31 short paths, whose candidates need fewer or more slots than
+// the slotted walk holds. Clockwise, as built.
+std::vector<HxSimpleIntPoint> teethRing(std::mt19937_64 &rng, int teeth) {
+  std::uniform_int_distribution<int64_t> steps(1, 4), rise(1, 20), width(1, 4);
+  std::vector<HxSimpleIntPoint> ring{{0, 0}};
+  int64_t x = 0, y = 0;
+  for (int t = 0; t < teeth; ++t) {
+    const int64_t k = steps(rng), h = rise(rng);
+    for (int64_t i = 0; i < k; ++i) ring.push_back({x += width(rng), y += h});
+    for (int64_t i = 0; i < k; ++i) ring.push_back({x += width(rng), y -= h});
+  }
+  ring.push_back({x, -50});
+  ring.push_back({0, -50});
+  ring.push_back({0, 0});
+  return ring;
+}
+
+// The full comparison's pairs with the order of each pair forgotten, each
+// once; with joints skipped a subset of the joints missing as well.
+TEST_F(Compare, WalkWithItselfHandsEachPairOfTheFullSelfComparisonOnce) {
+  const unsigned seed = 4445;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  long long pairsChecked = 0, jointsDropped = 0;
+  int fullGroups = 0;
+  for (int round = 0; round < 48; ++round) {
+    Generated g = round % 7 == 6 ? Generated{HX_ENTITY_AREA, {}, {}} : randomShape(rng, round % 7);
+    if (round % 7 == 6) g.points = hxtest::areaPoints({{hxtest::reversed(teethRing(rng, 60)), {}}});
+    ArrayShape a(g.entity, g.points);
+    if (!g.z.empty()) {
+      a.z = g.z;
+      a.shape.z = a.z.data();
+    }
+    Staged st(a.get());
+    ASSERT_EQ(st.rc, 0) << round;
+    for (const HxsPathGroup *gr = st.s.groupsBegin; gr != st.s.groupsEnd; ++gr)
+      fullGroups += gr->end - gr->first == HXS_GROUP_PATHS;
+    for (int degenerate = 0; degenerate <= 1; ++degenerate) {
+      // Every unordered pair of the full comparison comes in both orders.
+      PairList full = enumerate(st.get(), st.get(), degenerate);
+      PairList unordered;
+      for (auto [u, v] : full) unordered.push_back({std::min(u, v), std::max(u, v)});
+      std::sort(unordered.begin(), unordered.end());
+      PairList expected;
+      for (size_t k = 0; k < unordered.size(); k += 2) {
+        ASSERT_EQ(unordered[k], unordered[k + 1]) << "round " << round;
+        expected.push_back(unordered[k]);
+      }
+      OnceRecorder r{st.get(), shellOfSegments(st.s), {}, 0, 0};
+      ASSERT_EQ(hxs::kernel::compareWithItself(st.get(), recordOnce, degenerate, &r), 0);
+      EXPECT_EQ(r.wrongShells, 0) << "round " << round;
+      PairList once;
+      for (auto [u, v] : r.pairs) once.push_back({std::min(u, v), std::max(u, v)});
+      std::sort(once.begin(), once.end());
+      ASSERT_EQ(once, expected) << "round " << round << " degenerate " << degenerate;
+      pairsChecked += static_cast<long long>(once.size());
+      // Leaving joints out drops joints only, and never a pair twice.
+      OnceRecorder lean{st.get(), shellOfSegments(st.s), {}, 0, 0};
+      ASSERT_EQ(hxs::kernel::compareWithItself(st.get(), recordOnce, degenerate, &lean, true), 0);
+      PairList kept;
+      for (auto [u, v] : lean.pairs) kept.push_back({std::min(u, v), std::max(u, v)});
+      std::sort(kept.begin(), kept.end());
+      PairList dropped;
+      std::set_difference(expected.begin(), expected.end(), kept.begin(), kept.end(), std::back_inserter(dropped));
+      ASSERT_EQ(kept.size() + dropped.size(), expected.size()) << "round " << round;
+      for (auto [u, v] : dropped) {
+        const HxsStagedShell *ring = lean.shellOf[u];
+        const bool closes = ring == lean.shellOf[v] && u == ring->first - st.s.shape->points &&
+                            v + 1 == ring->closing - st.s.shape->points;
+        EXPECT_TRUE(u + 1 == v || closes) << "round " << round << " dropped " << u << "," << v;
+      }
+      jointsDropped += static_cast<long long>(dropped.size());
+      if (!once.empty()) {
+        OnceRecorder stop{st.get(), shellOfSegments(st.s), {}, 0, 9};
+        EXPECT_EQ(hxs::kernel::compareWithItself(st.get(), recordOnce, degenerate, &stop), 9);
+        EXPECT_EQ(stop.pairs.size(), 1u);
+      }
+    }
+  }
+  std::printf("pairs checked %lld, joints left out %lld, groups of %d paths %d\n", pairsChecked, jointsDropped,
+              HXS_GROUP_PATHS, fullGroups);
+  EXPECT_GT(pairsChecked, 5000);
+  EXPECT_GT(jointsDropped, 500);
+  EXPECT_GT(fullGroups, 10);
 }
 
 }  // namespace
