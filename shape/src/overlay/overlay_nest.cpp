@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "../kernel/ring_probe.hpp"
+#include "../kernel/rings.hpp"
 #include "overlay_state.hpp"
 
 namespace hxs::overlay {
@@ -28,9 +29,38 @@ constexpr uint64_t align8(uint64_t v) { return (v + 7) & ~uint64_t{7}; }
 // Room after the groups, as staging keeps.
 constexpr uint64_t kRestageReserve = 128;
 
+// The box of a ring's points: what its staging finds, the box of its paths'
+// end points (each path is monotone, so it holds its points); the empty box
+// for a ring without segments, which has no paths.
+HxIntEnvelope ringBox(const HxsStagedShell &r) {
+  if (r.closing == r.first) return hxs::kernel::emptyEnvelope();
+  HxIntEnvelope box{r.first->x, r.first->y, r.first->x, r.first->y};
+  for (const HxSimpleIntPoint *p = r.first + 1; p <= r.closing; ++p) {
+    box.xmin = std::min(box.xmin, p->x);
+    box.ymin = std::min(box.ymin, p->y);
+    box.xmax = std::max(box.xmax, p->x);
+    box.ymax = std::max(box.ymax, p->y);
+  }
+  return box;
+}
+
+// Whether the nesting search will probe some ring against another: only a
+// ring whose box holds another ring's box is ever probed.
+bool anyBoxHolds(const HxsStagedShell *rings, const HxsStagedShell *end) {
+  for (const HxsStagedShell *a = rings; a != end; ++a)
+    for (const HxsStagedShell *b = a + 1; b != end; ++b)
+      if (envelopeHolds(a->envelope, b->envelope) || envelopeHolds(b->envelope, a->envelope)) return true;
+  return false;
+}
+
 }  // namespace
 
 int ov_restage(HxsOverlayState &s) {
+  // Most unions leave rings no box of another holds (often a single ring):
+  // then the nesting search tests no point, and the rings need their boxes
+  // only, not their paths.
+  for (HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r) r->envelope = ringBox(*r);
+  if (!anyBoxHolds(s.rings, s.ringsEnd)) return HX_OK;
   // The traced rings and the whole rings both lie in the ring points, so one
   // scratch shape over them serves the path parser.
   uint64_t paths = 0, groups = 0;
