@@ -44,23 +44,33 @@ HxIntEnvelope ringBox(const HxsStagedShell &r) {
   return box;
 }
 
-// Whether the nesting search will probe some ring against another: only a
-// ring whose box holds another ring's box is ever probed.
-bool anyBoxHolds(const HxsStagedShell *rings, const HxsStagedShell *end) {
+// The points the nesting search reads when it probes rings along their
+// points: at most every ring whose box holds another's, once for each ring
+// it may hold. Only such pairs are ever probed.
+uint64_t probedPoints(const HxsStagedShell *rings, const HxsStagedShell *end) {
+  uint64_t points = 0;
   for (const HxsStagedShell *a = rings; a != end; ++a)
-    for (const HxsStagedShell *b = a + 1; b != end; ++b)
-      if (envelopeHolds(a->envelope, b->envelope) || envelopeHolds(b->envelope, a->envelope)) return true;
-  return false;
+    for (const HxsStagedShell *b = a + 1; b != end; ++b) {
+      if (envelopeHolds(a->envelope, b->envelope)) points += static_cast<uint64_t>(a->closing - a->first);
+      if (envelopeHolds(b->envelope, a->envelope)) points += static_cast<uint64_t>(b->closing - b->first);
+    }
+  return points;
 }
 
 }  // namespace
 
 int ov_restage(HxsOverlayState &s) {
-  // Most unions leave rings no box of another holds (often a single ring):
-  // then the nesting search tests no point, and the rings need their boxes
-  // only, not their paths.
-  for (HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r) r->envelope = ringBox(*r);
-  if (!anyBoxHolds(s.rings, s.ringsEnd)) return HX_OK;
+  // Most unions leave a single ring, or an outer ring and a few holes: the
+  // nesting search then probes few rings, and reading those along their
+  // points costs less than parsing every ring into paths. The rings need
+  // their boxes only.
+  s.ringsStaged = false;
+  uint64_t total = 0;
+  for (HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r) {
+    r->envelope = ringBox(*r);
+    total += static_cast<uint64_t>(r->closing - r->first);
+  }
+  if (probedPoints(s.rings, s.ringsEnd) <= 2 * total) return HX_OK;
   // The traced rings and the whole rings both lie in the ring points, so one
   // scratch shape over them serves the path parser.
   uint64_t paths = 0, groups = 0;
@@ -97,6 +107,7 @@ int ov_restage(HxsOverlayState &s) {
   s.rings = copy;
   s.ringsEnd = copy + shells;
   s.ringsCap = s.ringsEnd;
+  s.ringsStaged = true;
   return HX_OK;
 }
 
@@ -115,6 +126,7 @@ int ov_stage_shells_only(HxsOverlayState &s) {
   };
   take(s.stagedA);
   if (two) take(s.stagedB);
+  s.ringsStaged = true;
   return HX_OK;
 }
 
@@ -127,6 +139,11 @@ bool ringInside(const HxsStagedShell &ring, const HxsStagedShell &other) {
                  : hxs::kernel::insideAtHalf(p.x2, p.y2, other.first, other.closing);
 }
 
+bool ringInsideAlongPoints(const HxsStagedShell &ring, const HxsStagedShell &other) {
+  const hxs::kernel::RingProbe p = hxs::kernel::ringProbe(ring.first, 0, ring.closing - ring.first);
+  return hxs::kernel::probeInside(p, other.first, other.closing);
+}
+
 void ov_shell_inside_tests(HxsOverlayState &s) {
   HxsStagedShell *rings = s.rings;
   const int64_t n = s.ringsEnd - s.rings;
@@ -137,7 +154,7 @@ void ov_shell_inside_tests(HxsOverlayState &s) {
     r.ordinal = 0;
     for (int64_t j = i + 1; j < n; ++j) {
       if (!envelopeHolds(rings[j].envelope, r.envelope)) continue;
-      if (ringInside(r, rings[j])) {
+      if (s.ringsStaged ? ringInside(r, rings[j]) : ringInsideAlongPoints(r, rings[j])) {
         r.ordinal = static_cast<int32_t>(j);
         break;
       }

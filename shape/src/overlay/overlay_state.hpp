@@ -120,6 +120,9 @@ struct HxsOverlayState {
   HxsStagedShape stagedA{}, stagedB{};
   // The ring list staged over the ring points, for the enclosing-ring search.
   HxsStagedShape restaged{};
+  // Whether the records of the ring list carry their paths; the search
+  // reads the rings along their points when they do not.
+  bool ringsStaged = false;
   HxShape scratch{};
 
   // Set when a step finds the graph inconsistent (a broken twin pairing or a
@@ -191,6 +194,9 @@ void ov_shell_inside_tests(HxsOverlayState &s);
 // Whether ring lies inside other (rings that do not cross), probed at an
 // exact segment midpoint.
 bool ringInside(const HxsStagedShell &ring, const HxsStagedShell &other);
+// The same answer from other's points, for a ring that is not staged: the
+// ray rule of the staged test, segment by segment.
+bool ringInsideAlongPoints(const HxsStagedShell &ring, const HxsStagedShell &other);
 
 // Union and one shape: removes the edges interior to the union, orders the
 // rest again and traces it; 0, HX_E_FALSE, HX_E_NODE_DEGREE or

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -557,6 +558,41 @@ TEST_F(Overlay, NestingProbesAnExactMidpoint) {
   EXPECT_FALSE(ov::ringInside(ra, rb));
   EXPECT_FALSE(ov::ringInside(rb, ra));
   EXPECT_TRUE(ov::ringInside(rc, rb));
+}
+
+// The nesting reads a ring it did not stage along its points; it must give
+// the staged test's answer for every pair, also where a probe lands on the
+// other ring's boundary or vertices: small stars on a coarse grid, and
+// rectangles of a lattice sharing sides and corners.
+TEST_F(Overlay, NestingAlongPointsAgreesWithTheStagedTest) {
+  std::mt19937_64 rng(4502);
+  std::uniform_int_distribution<int> vertices(3, 12), corner(0, 6);
+  std::uniform_int_distribution<int64_t> centre(40, 60);
+  std::vector<hxtest::Run> rings;
+  for (int i = 0; i < 40; ++i) rings.push_back(hxtest::starRing(rng, vertices(rng), centre(rng), centre(rng), 2, 30));
+  for (int i = 0; i < 40; ++i) {
+    const int64_t x0 = 2 * corner(rng), y0 = 2 * corner(rng);
+    rings.push_back(rect(x0, y0, x0 + 2 + 2 * corner(rng), y0 + 2 + 2 * corner(rng)));
+  }
+  std::vector<std::unique_ptr<hxtest::LiveShape>> shapes;
+  std::vector<std::unique_ptr<hxtest::Staged>> staged;
+  for (const hxtest::Run &r : rings) {
+    shapes.push_back(std::make_unique<hxtest::LiveShape>(HX_ENTITY_AREA, r));
+    ASSERT_EQ(HxsNvelop(shapes.back()->get()), 0);
+    staged.push_back(std::make_unique<hxtest::Staged>(shapes.back()->get()));
+    ASSERT_EQ(staged.back()->rc, 0);
+  }
+  int inside = 0;
+  for (size_t i = 0; i < staged.size(); ++i)
+    for (size_t j = 0; j < staged.size(); ++j) {
+      const HxsStagedShell &a = *staged[i]->s.shellsBegin, &b = *staged[j]->s.shellsBegin;
+      const bool expected = ov::ringInside(a, b);
+      inside += expected ? 1 : 0;
+      EXPECT_EQ(ov::ringInsideAlongPoints(a, b), expected) << i << " in " << j;
+    }
+  // Both answers occur often enough to tell the tests apart.
+  EXPECT_GT(inside, 200);
+  EXPECT_LT(inside, 5000);
 }
 
 TEST_F(Overlay, EveryAllocationFailureClearsTheResult) {
