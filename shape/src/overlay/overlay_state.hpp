@@ -120,8 +120,9 @@ struct HxsOverlayState {
   HxsStagedShape stagedA{}, stagedB{};
   // The ring list staged over the ring points, for the enclosing-ring search.
   HxsStagedShape restaged{};
-  // Whether the records of the ring list carry their paths; the search
-  // reads the rings along their points when they do not.
+  // Whether the records of the ring list carry their paths (the staged
+  // rings of the shapes); the nesting search reads traced rings along
+  // their points.
   bool ringsStaged = false;
   HxShape scratch{};
 
@@ -186,11 +187,12 @@ double ov_winbox(const HxsStagedShell &ring);
 // |area| above maxRatio) to keep; NaN on either side makes a sliver.
 bool isSliver(const HxsStagedShell &ring, double minArea, double maxRatio);
 
-// Nesting: restage the ring list; or, without edge work, list the staged
-// rings of both shapes; then the smallest enclosing ring of each.
+// Nesting: give the traced ring list its boxes; or, without edge work, list
+// the staged rings of both shapes; then the smallest enclosing ring of
+// each (0 or HX_E_NO_MEMORY).
 int ov_restage(HxsOverlayState &s);
 int ov_stage_shells_only(HxsOverlayState &s);
-void ov_shell_inside_tests(HxsOverlayState &s);
+int ov_shell_inside_tests(HxsOverlayState &s);
 // Whether ring lies inside other (rings that do not cross), probed at an
 // exact segment midpoint.
 bool ringInside(const HxsStagedShell &ring, const HxsStagedShell &other);

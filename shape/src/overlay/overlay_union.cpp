@@ -227,7 +227,7 @@ int unite(HxsOverlayState &s, HxShape *result) {
     s.releaseNoding();
     if (int rc = ov_stage_shells_only(s)) return rc;
   }
-  ov_shell_inside_tests(s);
+  if (int rc = ov_shell_inside_tests(s)) return rc;
   return ov_union_solve(result, s);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hx_status.h"
@@ -560,39 +561,85 @@ TEST_F(Overlay, NestingProbesAnExactMidpoint) {
   EXPECT_TRUE(ov::ringInside(rc, rb));
 }
 
-// The nesting reads a ring it did not stage along its points; it must give
-// the staged test's answer for every pair, also where a probe lands on the
-// other ring's boundary or vertices: small stars on a coarse grid, and
-// rectangles of a lattice sharing sides and corners.
-TEST_F(Overlay, NestingAlongPointsAgreesWithTheStagedTest) {
-  std::mt19937_64 rng(4502);
-  std::uniform_int_distribution<int> vertices(3, 12), corner(0, 6);
-  std::uniform_int_distribution<int64_t> centre(40, 60);
-  std::vector<hxtest::Run> rings;
-  for (int i = 0; i < 40; ++i) rings.push_back(hxtest::starRing(rng, vertices(rng), centre(rng), centre(rng), 2, 30));
-  for (int i = 0; i < 40; ++i) {
-    const int64_t x0 = 2 * corner(rng), y0 = 2 * corner(rng);
-    rings.push_back(rect(x0, y0, x0 + 2 + 2 * corner(rng), y0 + 2 + 2 * corner(rng)));
-  }
+// Rings for the nesting search, staged shape by shape: small stars on a
+// coarse grid, rectangles of a lattice sharing sides and corners, and
+// concentric stars with holes, so that probes land on other rings'
+// boundaries and vertices and rings nest several deep.
+struct NestingRings {
   std::vector<std::unique_ptr<hxtest::LiveShape>> shapes;
   std::vector<std::unique_ptr<hxtest::Staged>> staged;
-  for (const hxtest::Run &r : rings) {
-    shapes.push_back(std::make_unique<hxtest::LiveShape>(HX_ENTITY_AREA, r));
-    ASSERT_EQ(HxsNvelop(shapes.back()->get()), 0);
-    staged.push_back(std::make_unique<hxtest::Staged>(shapes.back()->get()));
-    ASSERT_EQ(staged.back()->rc, 0);
+  std::vector<const HxsStagedShell *> rings;
+  explicit NestingRings(unsigned seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<int> vertices(3, 12), corner(0, 6);
+    std::uniform_int_distribution<int64_t> centre(40, 60);
+    std::vector<hxtest::Run> runs;
+    for (int i = 0; i < 40; ++i) runs.push_back(hxtest::starRing(rng, vertices(rng), centre(rng), centre(rng), 2, 30));
+    for (int i = 0; i < 40; ++i) {
+      const int64_t x0 = 2 * corner(rng), y0 = 2 * corner(rng);
+      runs.push_back(rect(x0, y0, x0 + 2 + 2 * corner(rng), y0 + 2 + 2 * corner(rng)));
+    }
+    std::vector<std::vector<Polygon>> shapesOfRings;
+    for (const hxtest::Run &r : runs) shapesOfRings.push_back({Polygon{r, {}}});
+    for (int i = 0; i < 6; ++i) {
+      const double r0 = 40.0 * i;
+      shapesOfRings.push_back({Polygon{hxtest::starRing(rng, 24, 500, 500, r0 + 30, r0 + 39),
+                                       {hxtest::reversed(hxtest::starRing(rng, 24, 500, 500, r0 + 10, r0 + 19))}}});
+    }
+    for (const std::vector<Polygon> &polygons : shapesOfRings) {
+      shapes.push_back(std::make_unique<hxtest::LiveShape>(HX_ENTITY_AREA, hxtest::areaPoints(polygons)));
+      staged.push_back(std::make_unique<hxtest::Staged>(shapes.back()->get()));
+      for (const HxsStagedShell *r = staged.back()->s.shellsBegin; r != staged.back()->s.shellsEnd; ++r) rings.push_back(r);
+    }
   }
+  const HxsStagedShell &ring(size_t i) const { return *rings[i]; }
+};
+
+// The nesting reads a ring it did not stage along its points; it must give
+// the staged test's answer for every pair.
+TEST_F(Overlay, NestingAlongPointsAgreesWithTheStagedTest) {
+  const NestingRings set(4502);
+  for (const auto &st : set.staged) ASSERT_EQ(st->rc, 0);
   int inside = 0;
-  for (size_t i = 0; i < staged.size(); ++i)
-    for (size_t j = 0; j < staged.size(); ++j) {
-      const HxsStagedShell &a = *staged[i]->s.shellsBegin, &b = *staged[j]->s.shellsBegin;
-      const bool expected = ov::ringInside(a, b);
+  for (size_t i = 0; i < set.rings.size(); ++i)
+    for (size_t j = 0; j < set.rings.size(); ++j) {
+      const bool expected = ov::ringInside(set.ring(i), set.ring(j));
       inside += expected ? 1 : 0;
-      EXPECT_EQ(ov::ringInsideAlongPoints(a, b), expected) << i << " in " << j;
+      EXPECT_EQ(ov::ringInsideAlongPoints(set.ring(i), set.ring(j)), expected) << i << " in " << j;
     }
   // Both answers occur often enough to tell the tests apart.
   EXPECT_GT(inside, 200);
   EXPECT_LT(inside, 5000);
+}
+
+// The search over traced rings, each container walked once for all the
+// rings it may hold, finds the enclosing ring the staged search finds.
+TEST_F(Overlay, NestingSearchOfTracedRingsAgreesWithTheStagedSearch) {
+  for (unsigned seed : {4503u, 4504u, 4505u}) {
+    const NestingRings set(seed);
+    for (const auto &st : set.staged) ASSERT_EQ(st->rc, 0);
+    std::vector<HxsStagedShell> list;
+    for (size_t i = 0; i < set.rings.size(); ++i) list.push_back(set.ring(i));
+    const auto search = [&](bool staged) {
+      std::vector<HxsStagedShell> rings = list;
+      ov::HxsOverlayState s(ov::Mode::Union);
+      s.rings = rings.data();
+      s.ringsEnd = s.ringsCap = rings.data() + rings.size();
+      s.ringsStaged = staged;
+      EXPECT_EQ(ov::ov_shell_inside_tests(s), 0);
+      // Each ring and its enclosing ring, told by their first points.
+      std::vector<std::pair<const P *, const P *>> found;
+      for (const HxsStagedShell &r : rings)
+        found.emplace_back(r.first, r.ordinal != 0 ? rings[r.ordinal].first : nullptr);
+      s.rings = s.ringsEnd = s.ringsCap = nullptr;
+      return found;
+    };
+    const auto staged = search(true), traced = search(false);
+    EXPECT_EQ(traced, staged) << seed;
+    int nested = 0;
+    for (const auto &f : staged) nested += f.second != nullptr ? 1 : 0;
+    EXPECT_GT(nested, 20) << seed;
+  }
 }
 
 TEST_F(Overlay, EveryAllocationFailureClearsTheResult) {
