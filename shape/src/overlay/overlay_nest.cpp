@@ -39,18 +39,22 @@ HxIntEnvelope ringBox(const HxsStagedShell &r) {
   return box;
 }
 
-// A ring's probe in the nesting search: twice its y, and the ring.
+// A ring's probe in the nesting search, by its height: the floor of its
+// y, which sits between the y of the segment it was taken on. For a
+// vertex at height v, twice the probe's y is below 2 v exactly when that
+// floor is below v, so the floors order the probes against every vertex
+// as their exact heights do.
 struct Candidate {
-  __int128 y2;
+  int64_t y;
   int64_t ring;
   bool odd;
 };
 
 // Resolves, for every ring before `container` whose box the container's
 // holds and whose enclosing ring is not yet found, whether its probe lies
-// inside the container, in one walk along the container's points. The
-// candidates sorted by probe height, a cursor follows the walk's height:
-// the segments that hold a probe's height in their half-open y range are
+// inside the container, in one walk along the container's points. With the
+// candidates sorted by height, a cursor follows the walk's height: the
+// segments that hold a probe's height in their half-open y range are
 // exactly those that move the cursor past it, and each of them counts as
 // the ray rule counts it alone.
 void resolveAgainst(HxsStagedShell *rings, int64_t container, const hxs::kernel::RingProbe *probes,
@@ -59,23 +63,23 @@ void resolveAgainst(HxsStagedShell *rings, int64_t container, const hxs::kernel:
   int64_t k = 0;
   for (int64_t i = 0; i < container; ++i)
     if (rings[i].ordinal == 0 && envelopeHolds(other.envelope, rings[i].envelope))
-      candidates[k++] = Candidate{probes[i].y2, i, false};
+      candidates[k++] = Candidate{static_cast<int64_t>(probes[i].y2 >> 1), i, false};
   if (k == 0) return;
-  std::sort(candidates, candidates + k, [](const Candidate &a, const Candidate &b) { return a.y2 < b.y2; });
-  const auto height = [](const HxSimpleIntPoint &p) { return 2 * static_cast<__int128>(p.y); };
+  std::sort(candidates, candidates + k, [](const Candidate &a, const Candidate &b) { return a.y < b.y; });
   const auto crossed = [&](Candidate &c, const HxSimpleIntPoint *segment) {
     if (hxs::kernel::probeInside(probes[c.ring], segment, segment + 1)) c.odd = !c.odd;
   };
-  int64_t at = std::lower_bound(candidates, candidates + k, height(*other.first),
-                                [](const Candidate &c, __int128 y) { return c.y2 < y; }) -
+  int64_t from = other.first->y;
+  int64_t at = std::lower_bound(candidates, candidates + k, from, [](const Candidate &c, int64_t y) { return c.y < y; }) -
                candidates;
   for (const HxSimpleIntPoint *seg = other.first; seg < other.closing; ++seg) {
-    const __int128 from = height(seg[0]), to = height(seg[1]);
+    const int64_t to = seg[1].y;
     if (to > from) {
-      for (; at < k && candidates[at].y2 < to; ++at) crossed(candidates[at], seg);
+      for (; at < k && candidates[at].y < to; ++at) crossed(candidates[at], seg);
     } else if (to < from) {
-      while (at > 0 && candidates[at - 1].y2 >= to) crossed(candidates[--at], seg);
+      while (at > 0 && candidates[at - 1].y >= to) crossed(candidates[--at], seg);
     }
+    from = to;
   }
   for (int64_t c = 0; c < k; ++c)
     if (candidates[c].odd) rings[candidates[c].ring].ordinal = static_cast<int32_t>(container);

@@ -579,6 +579,10 @@ struct NestingRings {
       const int64_t x0 = 2 * corner(rng), y0 = 2 * corner(rng);
       runs.push_back(rect(x0, y0, x0 + 2 + 2 * corner(rng), y0 + 2 + 2 * corner(rng)));
     }
+    // A probe at a half-unit height (the midpoint of (1010,1010)-(1011,1011))
+    // whose ray leaves its container by a segment ending half a unit above it.
+    runs.push_back({{1010, 1010}, {1011, 1011}, {1010, 1011}, {1010, 1010}});
+    runs.push_back({{1005, 1000}, {1020, 1000}, {1020, 1020}, {1005, 1020}, {1004, 1011}, {1005, 1000}});
     std::vector<std::vector<Polygon>> shapesOfRings;
     for (const hxtest::Run &r : runs) shapesOfRings.push_back({Polygon{r, {}}});
     for (int i = 0; i < 6; ++i) {
