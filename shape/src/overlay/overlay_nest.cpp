@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "../kernel/ring_probe.hpp"
-#include "../kernel/rings.hpp"
 #include "overlay_state.hpp"
 
 namespace hxs::overlay {
@@ -22,21 +21,6 @@ bool ov_arabscomp(const HxsStagedShell &a, const HxsStagedShell &b) {
 bool envelopeHolds(const HxIntEnvelope &outer, const HxIntEnvelope &inner) {
   return outer.xmin <= inner.xmin && outer.ymin <= inner.ymin && inner.xmax <= outer.xmax &&
          inner.ymax <= outer.ymax;
-}
-
-// The box of a ring's points: what its staging finds, the box of its paths'
-// end points (each path is monotone, so it holds its points); the empty box
-// for a ring without segments, which has no paths.
-HxIntEnvelope ringBox(const HxsStagedShell &r) {
-  if (r.closing == r.first) return hxs::kernel::emptyEnvelope();
-  HxIntEnvelope box{r.first->x, r.first->y, r.first->x, r.first->y};
-  for (const HxSimpleIntPoint *p = r.first + 1; p <= r.closing; ++p) {
-    box.xmin = std::min(box.xmin, p->x);
-    box.ymin = std::min(box.ymin, p->y);
-    box.xmax = std::max(box.xmax, p->x);
-    box.ymax = std::max(box.ymax, p->y);
-  }
-  return box;
 }
 
 // A ring's probe in the nesting search, by its height: the floor of its
@@ -89,9 +73,8 @@ void resolveAgainst(HxsStagedShell *rings, int64_t container, const hxs::kernel:
 
 int ov_restage(HxsOverlayState &s) {
   // The nesting search reads the rings along their points, so the traced
-  // and copied rings need only their boxes.
+  // and copied rings need only the boxes they carry.
   s.ringsStaged = false;
-  for (HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r) r->envelope = ringBox(*r);
   return HX_OK;
 }
 

@@ -187,9 +187,9 @@ double ov_winbox(const HxsStagedShell &ring);
 // |area| above maxRatio) to keep; NaN on either side makes a sliver.
 bool isSliver(const HxsStagedShell &ring, double minArea, double maxRatio);
 
-// Nesting: give the traced ring list its boxes; or, without edge work, list
-// the staged rings of both shapes; then the smallest enclosing ring of
-// each (0 or HX_E_NO_MEMORY).
+// Nesting: the traced ring list as it is (tracing and copying gave each
+// ring its box); or, without edge work, list the staged rings of both
+// shapes; then the smallest enclosing ring of each (0 or HX_E_NO_MEMORY).
 int ov_restage(HxsOverlayState &s);
 int ov_stage_shells_only(HxsOverlayState &s);
 int ov_shell_inside_tests(HxsOverlayState &s);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../kernel/rings.hpp"
 #include "overlay_state.hpp"
 
 namespace hxs::overlay {
@@ -55,6 +56,8 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
   }
   setRingLabel(ring, label);
   ring.area = HxsShellArea(ring.first, ring.closing);
+  // A ring without segments has the empty box, as staging gives it.
+  ring.envelope = ring.closing == ring.first ? hxs::kernel::emptyEnvelope() : hxs::kernel::pointsBox(ring.first, ring.closing);
   return true;
 }
 
