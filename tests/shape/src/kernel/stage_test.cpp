@@ -77,6 +77,11 @@ TEST_F(Stage, RingStructureAndEntityErrors) {
   const std::vector<HxSimpleIntPoint> ccwHole{{4, 4}, {6, 4}, {6, 6}, {4, 6}, {4, 4}};
   std::vector<HxSimpleIntPoint> withCcwHole = kSquare10;
   withCcwHole.insert(withCcwHole.end(), ccwHole.begin(), ccwHole.end());
+  // A second part whose outer ring is clockwise: the rule holds in every
+  // part, not only the first.
+  std::vector<HxSimpleIntPoint> clockwiseSecondPart = kSquare10;
+  clockwiseSecondPart.push_back(kSep);
+  for (HxSimpleIntPoint p : hxtest::reversed(kUnitSquare)) clockwiseSecondPart.push_back({p.x + 20, p.y + 20});
   struct Case {
     const char *name;
     int entity;
@@ -85,6 +90,7 @@ TEST_F(Stage, RingStructureAndEntityErrors) {
   } cases[] = {
       {"clockwise outer ring", HX_ENTITY_AREA, hxtest::reversed(kUnitSquare), HX_E_SHAPE_INTEGRITY},
       {"counter-clockwise hole", HX_ENTITY_AREA, withCcwHole, HX_E_SHAPE_INTEGRITY},
+      {"clockwise outer ring of a second part", HX_ENTITY_AREA, clockwiseSecondPart, HX_E_SHAPE_INTEGRITY},
       {"ring that does not close", HX_ENTITY_AREA, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, HX_E_SHAPE_INTEGRITY},
       {"flat ring of area 0", HX_ENTITY_AREA, {{0, 0}, {1, 0}, {2, 0}, {0, 0}}, HX_E_SHAPE_INTEGRITY},
       {"point shape", HX_ENTITY_POINT, {{1, 1}}, HX_E_FALSE},
