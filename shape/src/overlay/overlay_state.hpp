@@ -206,6 +206,13 @@ bool ringInsideAlongPoints(const HxsStagedShell &ring, const HxsStagedShell &oth
 int ov_union_connect(HxsOverlayState &s);
 // Node ordering again after removal: no merging, face labels kept.
 int ov_union_order2(HxsOverlayState &s);
+// The same ordering without sorting, where the twins are known: before the
+// removal, ov_skip_removed points each kept half-edge's link past the
+// removed ones (false, links spoilt, when it cannot); after it,
+// ov_union_relinked moves the links to the kept positions. 0, HX_E_FALSE or
+// HX_E_NODE_DEGREE, as ov_union_order2.
+bool ov_skip_removed(HxsOverlayState &s);
+int ov_union_relinked(HxsOverlayState &s);
 // Traces every face left into the ring list, without a sliver test.
 int ov_union_connect_step2(HxsOverlayState &s);
 // Writes the nested ring list into result: each outer ring a part, followed

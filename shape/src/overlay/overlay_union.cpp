@@ -242,8 +242,11 @@ int ov_union_connect(HxsOverlayState &s) {
   }
   if (marked > 0) {
     const bool hasRings = s.ringCount() > 0;
+    // Removal keeps the clockwise order of what stays at each node, so the
+    // links need only pass over the removed half-edges.
+    const bool relinked = ov_skip_removed(s);
     if (ov_concat(s) != 0) return hasRings ? HX_OK : HX_E_FALSE;
-    const int rc = ov_union_order2(s);
+    const int rc = relinked && s.twinsKnown ? ov_union_relinked(s) : ov_union_order2(s);
     if (rc == HX_E_FALSE) return hasRings ? HX_OK : HX_E_FALSE;
     if (rc != 0) return rc;
   } else {

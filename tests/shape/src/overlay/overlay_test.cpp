@@ -488,6 +488,74 @@ TEST_F(Overlay, TwinPositionsAgreeWithTheDepartureSearch) {
   EXPECT_GE(reordered, 1);
 }
 
+// After a removal of half-edge pairs, passing the links over the removed
+// ones must leave the graph the second node ordering leaves: every field of
+// every half-edge, and the same status where a node keeps one half-edge.
+TEST_F(Overlay, RelinkingAfterRemovalEqualsOrderingAgain) {
+  std::mt19937_64 rng(4546);
+  const hxtest::Run starA = hxtest::starRing(rng, 200, 1000000, 1000000, 450000, 500000);
+  const hxtest::Run starB = hxtest::starRing(rng, 200, 1050000, 1030000, 450000, 500000);
+  VerifiedArea a({{starA, {}}}), b({{starB, {}}}), sq({{square(0, 0, 10), {}}}), side({{square(10, 0, 10), {}}}),
+      pinched({{square(0, 0, 10), {}}, {square(10, 10, 10), {}}});
+  const struct {
+    ov::Mode mode;
+    HxShape *a, *b;
+  } rows[] = {{ov::Mode::Union, a.get(), b.get()}, {ov::Mode::Union, sq.get(), side.get()},
+              {ov::Mode::Overlay, a.get(), b.get()}, {ov::Mode::OneShape, pinched.get(), nullptr}};
+  struct Edge {
+    P from, to, direction;
+    bool forward;
+    int32_t link, twin, wind;
+    uint8_t face, left, right, bits;
+    bool operator==(const Edge &) const = default;
+  };
+  // The graph after removing every k-th pair from position `phase` on, or
+  // with k = 0 the pairs with faces of the result on both sides, as the
+  // union removes them.
+  const auto graph = [&](const auto &row, int k, int phase, bool relink, int *rc) {
+    std::vector<Edge> out;
+    ov::HxsOverlayState s(row.mode);
+    s.stagedA.shape = row.a;
+    s.stagedB.shape = row.b;
+    if (ov::ov_stage_and_compare(s) != 0 || ov::ov_generate_ldex(s) != 0 || ov::ov_order(s) != 0) {
+      *rc = -1;
+      return out;
+    }
+    int64_t i = 0;
+    for (ov::HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e, ++i)
+      if ((k == 0 ? e->face != 0 && s.edges[e->twin].face != 0 : i % k == phase) && !(e->bits & ov::kEdgeRemove)) {
+        e->bits |= ov::kEdgeRemove;
+        s.edges[e->twin].bits |= ov::kEdgeRemove;
+      }
+    const bool skipped = relink && ov::ov_skip_removed(s);
+    EXPECT_EQ(skipped, relink);
+    if (ov::ov_concat(s) != 0) {
+      *rc = -2;
+      return out;
+    }
+    *rc = skipped ? ov::ov_union_relinked(s) : ov::ov_union_order2(s);
+    if (*rc == 0)
+      for (const ov::HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e)
+        out.push_back({*e->from, *e->to, *e->direction, e->from < e->to, e->link, e->twin, e->wind, e->face, e->left,
+                       e->right, e->bits});
+    return out;
+  };
+  int compared = 0, degree = 0;
+  for (const auto &row : rows)
+    for (int k : {0, 2, 3, 5, 7, 11})
+      for (int phase = 0; phase < 2; ++phase) {
+        int rcOrdered = 0, rcRelinked = 0;
+        const std::vector<Edge> ordered = graph(row, k, phase, false, &rcOrdered);
+        const std::vector<Edge> relinked = graph(row, k, phase, true, &rcRelinked);
+        EXPECT_EQ(rcRelinked, rcOrdered) << k << " " << phase;
+        EXPECT_TRUE(relinked == ordered) << k << " " << phase;
+        compared += rcOrdered == 0 && !ordered.empty() ? 1 : 0;
+        degree += rcOrdered == HX_E_NODE_DEGREE ? 1 : 0;
+      }
+  EXPECT_GE(compared, 3);
+  EXPECT_GE(degree, 10);
+}
+
 TEST_F(Overlay, NodeOrderingFailures) {
   // Three edges from (0,0): two leave at one angle.
   std::vector<P> s1{{0, 0}, {10, 0}}, s2{{0, 0}, {20, 0}}, s3{{0, 0}, {0, 10}};
