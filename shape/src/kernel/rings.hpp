@@ -17,21 +17,6 @@ inline HxIntEnvelope emptyEnvelope() {
   return {HXS_EMPTY_ENVELOPE_MIN, HXS_EMPTY_ENVELOPE_MIN, HXS_EMPTY_ENVELOPE_MAX, HXS_EMPTY_ENVELOPE_MAX};
 }
 
-// The box of the points first..last; the empty box when last comes before
-// first. For a staged ring it is what staging finds, the box of its paths'
-// end points, since each monotone path holds its points in its ends' box.
-inline HxIntEnvelope pointsBox(const HxSimpleIntPoint *first, const HxSimpleIntPoint *last) {
-  if (last < first) return emptyEnvelope();
-  HxIntEnvelope box{first->x, first->y, first->x, first->y};
-  for (const HxSimpleIntPoint *p = first + 1; p <= last; ++p) {
-    box.xmin = std::min(box.xmin, p->x);
-    box.ymin = std::min(box.ymin, p->y);
-    box.xmax = std::max(box.xmax, p->x);
-    box.ymax = std::max(box.ymax, p->y);
-  }
-  return box;
-}
-
 inline bool isArea(const HxShape *shape) { return (shape->entity & HX_ENTITY_CLASS_MASK) == HX_ENTITY_AREA; }
 
 // Calls f(first, last, part) for each part [first, last] of a line or area
