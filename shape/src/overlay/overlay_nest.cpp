@@ -71,13 +71,6 @@ void resolveAgainst(HxsStagedShell *rings, int64_t container, const hxs::kernel:
 
 }  // namespace
 
-int ov_restage(HxsOverlayState &s) {
-  // The nesting search reads the rings along their points, so the traced
-  // and copied rings need only the boxes they carry.
-  s.ringsStaged = false;
-  return HX_OK;
-}
-
 int ov_stage_shells_only(HxsOverlayState &s) {
   const bool two = s.mode != Mode::OneShape;
   const int64_t n = (s.stagedA.shellsEnd - s.stagedA.shellsBegin) + (two ? s.stagedB.shellsEnd - s.stagedB.shellsBegin : 0);

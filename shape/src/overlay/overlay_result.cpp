@@ -232,7 +232,6 @@ int traceAndSolve(HxsOverlayState &s, HxsOverlayResult *result, double minArea, 
   s.releaseEdges();
   s.releaseStaged();
   if (s.ringCount() == 0) return HX_E_FALSE;
-  if ((rc = ov_restage(s)) != 0) return rc;
   if ((rc = ov_shell_inside_tests(s)) != 0) return rc;
   if ((rc = ov_overlay_solve(result, s)) != 0) return rc;
   const double slack = 0.71 * (ma.length + mb.length) + 1 + static_cast<double>(s.dissolved) * std::max(0.0, minArea);

@@ -118,13 +118,13 @@ struct HxsOverlayState {
   HxSimpleIntPoint *pointsCommitted = nullptr;
 
   HxsStagedShape stagedA{}, stagedB{};
-  // The ring list staged over the ring points, for the enclosing-ring search.
+  // No longer staged: the enclosing-ring search reads traced rings along
+  // their points. Kept empty while the state's release still names it.
   HxsStagedShape restaged{};
   // Whether the records of the ring list carry their paths (the staged
   // rings of the shapes); the nesting search reads traced rings along
   // their points.
   bool ringsStaged = false;
-  HxShape scratch{};
 
   // Set when a step finds the graph inconsistent (a broken twin pairing or a
   // bound passed): the call ends with HX_E_FALSE whatever a loop would do.
@@ -187,10 +187,9 @@ double ov_winbox(const HxsStagedShell &ring);
 // |area| above maxRatio) to keep; NaN on either side makes a sliver.
 bool isSliver(const HxsStagedShell &ring, double minArea, double maxRatio);
 
-// Nesting: the traced ring list as it is (tracing and copying gave each
-// ring its box); or, without edge work, list the staged rings of both
-// shapes; then the smallest enclosing ring of each (0 or HX_E_NO_MEMORY).
-int ov_restage(HxsOverlayState &s);
+// Nesting: without edge work, list the staged rings of both shapes (the
+// traced ring list needs nothing: tracing and copying gave each ring its
+// box); then the smallest enclosing ring of each (0 or HX_E_NO_MEMORY).
 int ov_stage_shells_only(HxsOverlayState &s);
 int ov_shell_inside_tests(HxsOverlayState &s);
 // Whether ring lies inside other (rings that do not cross), probed at an

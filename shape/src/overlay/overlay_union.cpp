@@ -222,7 +222,6 @@ int unite(HxsOverlayState &s, HxShape *result) {
     s.releaseEdges();
     if (rc != 0) return rc;
     if (s.ringCount() == 0) return HX_E_FALSE;
-    if ((rc = ov_restage(s)) != 0) return rc;
   } else {
     s.releaseNoding();
     if (int rc = ov_stage_shells_only(s)) return rc;
