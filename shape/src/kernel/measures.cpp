@@ -91,21 +91,33 @@ double HxsShellArea(const HxSimpleIntPoint *first, const HxSimpleIntPoint *closi
   const auto yNext = [&](int64_t i) { return i == n ? first[1].y : first[i + 1].y; };
   i128 twice = 0;
   {
-    // First without a check per term: with every coordinate below 2^46 in
-    // magnitude each term stays below 2^94 and no sum of fewer than 2^31
-    // terms can pass 2^125. The differences wrap only when that fails.
-    uint64_t magnitudes = 0;
+    // First without a check per term: with every coordinate in
+    // [-2^46, 2^46) each term stays below 2^94 and no sum of fewer than 2^31
+    // terms can pass 2^125. The differences wrap only when that fails. A
+    // coordinate lies in that range exactly when it is below 2^47 after
+    // adding 2^46, which one OR over all of them tells. Two sums, of the odd
+    // and the even terms, let the products overlap.
+    constexpr uint64_t kBias = uint64_t{1} << 46;
     const auto wrapped = [](int64_t a, int64_t b) {
       return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
     };
-    const auto magnitude = [](int64_t v) { return static_cast<uint64_t>(v ^ (v >> 63)); };
-    for (int64_t i = 1; i <= n; ++i) {
-      const int64_t yn = yNext(i);
-      magnitudes |= magnitude(first[i].x) | magnitude(yn);
-      twice += static_cast<i128>(wrapped(first[i].x, first[0].x)) * wrapped(yn, first[i - 1].y);
+    const auto biased = [](int64_t v) { return static_cast<uint64_t>(v) + kBias; };
+    const int64_t x0 = first[0].x;
+    uint64_t spread = biased(x0) | biased(first[0].y);
+    i128 odd = 0, even = 0;
+    int64_t i = 1;
+    for (; i + 1 < n; i += 2) {
+      const int64_t xa = first[i].x, xb = first[i + 1].x, yc = first[i + 1].y, yd = first[i + 2].y;
+      spread |= biased(xa) | biased(xb) | biased(yc) | biased(yd);
+      odd += static_cast<i128>(wrapped(xa, x0)) * wrapped(yc, first[i - 1].y);
+      even += static_cast<i128>(wrapped(xb, x0)) * wrapped(yd, first[i].y);
     }
-    magnitudes |= magnitude(first[0].x) | magnitude(first[0].y);
-    if (magnitudes < (uint64_t{1} << 46) && n < (int64_t{1} << 31)) return static_cast<double>(twice) * 0.5;
+    for (; i <= n; ++i) {
+      const int64_t yn = yNext(i);
+      spread |= biased(first[i].x) | biased(yn);
+      odd += static_cast<i128>(wrapped(first[i].x, x0)) * wrapped(yn, first[i - 1].y);
+    }
+    if (spread < 2 * kBias && n < (int64_t{1} << 31)) return static_cast<double>(odd + even) * 0.5;
   }
   twice = 0;
   bool exact = true;

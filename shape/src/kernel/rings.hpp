@@ -159,22 +159,25 @@ class RingCloser {
   LastAtPlace index_;
 };
 
-// The rings one search found, in order, kept for a second pass over the
-// same points (staging counts first, then parses): up to kRings of them,
-// complete when none was left out.
+// The rings one search found, in order, with their parts, kept for a
+// second pass over the same points (staging counts first, then parses): up
+// to kRings of them, complete when none was left out.
 struct RingMemo {
   static constexpr int kRings = 256;
-  int32_t first[kRings], closing[kRings];
+  int32_t first[kRings], closing[kRings], part[kRings];
+  bool opensPart[kRings];  // the ring starts its part: the outer ring
   int n = 0;
   bool complete = true;
 
-  void put(int p, int c) {
+  void put(int p, int c, int inPart, bool opens) {
     if (n == kRings) {
       complete = false;
       return;
     }
     first[n] = p;
     closing[n] = c;
+    part[n] = inPart;
+    opensPart[n] = opens;
     ++n;
   }
 };

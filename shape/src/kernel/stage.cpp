@@ -86,7 +86,7 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr) {
   const HxSimpleIntPoint *pts = shape->points;
   const bool area = hxs::kernel::isArea(shape);
   const bool ringsAreInclusions = (shape->flags & HX_SHAPE_INCLUSIONS_ARE_RINGS) != 0;
-  return hxs::kernel::forEachPart(shape, [&](int first, int last, int) {
+  return hxs::kernel::forEachPart(shape, [&](int first, int last, int part) {
     ++counts.parts;
     if (!area) {
       ++counts.rings;
@@ -97,7 +97,7 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr) {
       // A large part's ring may not close at its second point under flag
       // 0x80 (the rule of its sorted-reference search), however found.
       if (large && ringsAreInclusions && c == p + 1) return static_cast<int>(HX_E_INVALID_SHAPE);
-      if (memo != nullptr) memo->put(p, c);
+      if (memo != nullptr) memo->put(p, c, part, p == first);
       ++counts.rings;
       counts.paths += HxsCalcShellPaths(pts + p, z ? z + p : nullptr, c - p + 1);
       return 0;
@@ -105,9 +105,9 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr) {
   });
 }
 
-// Writes the shell records; 0 or HX_E_SHAPE_INTEGRITY. An area's rings are
-// taken from the memo of the count when it holds them all.
-int parseShells(HxsStagedShape *staged, const RingMemo &memo) {
+// Writes the shell records; 0 or HX_E_SHAPE_INTEGRITY. An area's rings and
+// parts are taken from the memo of the count when it holds them all.
+int parseShells(HxsStagedShape *staged, const RingMemo &memo, int32_t countedParts) {
   HxShape *shape = staged->shape;
   HxSimpleIntPoint *pts = shape->points;
   HxsStagedShell *out = staged->shellsBegin;
@@ -123,31 +123,36 @@ int parseShells(HxsStagedShape *staged, const RingMemo &memo) {
     ++out;
   };
   const bool area = hxs::kernel::isArea(shape);
-  int next = 0;  // the memo's next ring
-  const int rc = hxs::kernel::forEachPart(shape, [&](int first, int last, int part) {
+  const auto ring = [&](int p, int c, bool opens, int part) {
+    const double a = HxsShellArea(pts + p, pts + c);
+    // Outer ring counter-clockwise first, holes clockwise after it.
+    if (opens ? !(a > 0) : !(a < 0)) return static_cast<int>(HX_E_SHAPE_INTEGRITY);
+    put(p, c, a, part);
+    return 0;
+  };
+  const auto finish = [&](int rc) {
+    staged->shellsEnd = out;
+    staged->numParts = parts;
+    staged->numShells = static_cast<int32_t>(out - staged->shellsBegin);
+    return rc;
+  };
+  if (area && memo.complete) {
+    // The memo holds every ring with its part: no second reading of the
+    // parts.
+    parts = countedParts;
+    for (int k = 0; k < memo.n; ++k)
+      if (int rc = ring(memo.first[k], memo.closing[k], memo.opensPart[k], memo.part[k])) return finish(rc);
+    return finish(0);
+  }
+  return finish(hxs::kernel::forEachPart(shape, [&](int first, int last, int part) {
     ++parts;
     if (!area) {
       put(first, last, 0.0, part);
       return 0;
     }
-    const auto ring = [&](int p, int c) {
-      const double a = HxsShellArea(pts + p, pts + c);
-      // Outer ring counter-clockwise first, holes clockwise after it.
-      if (p == first ? !(a > 0) : !(a < 0)) return static_cast<int>(HX_E_SHAPE_INTEGRITY);
-      put(p, c, a, part);
-      return 0;
-    };
-    if (!memo.complete)
-      return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_SHAPE_INTEGRITY,
-                                      [&](int p, int c, bool) { return ring(p, c); });
-    for (; next < memo.n && memo.first[next] <= last; ++next)
-      if (int rc = ring(memo.first[next], memo.closing[next])) return rc;
-    return 0;
-  });
-  staged->shellsEnd = out;
-  staged->numParts = parts;
-  staged->numShells = static_cast<int32_t>(out - staged->shellsBegin);
-  return rc;
+    return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_SHAPE_INTEGRITY,
+                                    [&](int p, int c, bool) { return ring(p, c, p == first, part); });
+  }));
 }
 
 void parseGroups(HxsStagedShape *staged) {
@@ -251,7 +256,7 @@ int HxsStageShapeWith(HxsStagedShape *staged, const HxIntEnvelope *window, const
   if (owned.block == nullptr) return HX_E_NO_MEMORY;
 
   staged->shellsBegin = static_cast<HxsStagedShell *>(owned.block);
-  if (int rc = parseShells(staged, memo)) {
+  if (int rc = parseShells(staged, memo, c.parts)) {
     *staged = HxsStagedShape{shape, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0};
     return rc;
   }

@@ -68,6 +68,32 @@ struct Bounds {
   uint64_t pairs = 0, splitPoints = 0, segments = 0, copiedRings = 0, copiedPoints = 0;
 };
 
+// The vertices of first..closing, the ends aside, that carry a flag or
+// follow one that does: eight flags at a time, each word of flags ORed
+// with the word one flag back, a byte of the result nonzero where a run
+// may end.
+uint64_t flaggedEnds(const RingOf &ro) {
+  const uint8_t *f = ro.flags + (ro.ring->first - ro.base);
+  const int64_t n = ro.ring->closing - ro.ring->first;  // vertices 1 .. n - 1
+  uint64_t count = 0;
+  int64_t v = 1;
+  constexpr uint64_t kLow = 0x0101010101010101u;
+  for (; v + 8 <= n; v += 8) {
+    uint64_t here, before;
+    std::memcpy(&here, f + v, 8);
+    std::memcpy(&before, f + v - 1, 8);
+    const uint64_t w = here | before;
+    // One bit per nonzero byte: a byte's bits folded onto its lowest.
+    uint64_t b = w | (w >> 4);
+    b |= b >> 2;
+    b |= b >> 1;
+    count += static_cast<uint64_t>(__builtin_popcountll(b & kLow));
+  }
+  for (; v < n; ++v)
+    if (f[v] != 0 || f[v - 1] != 0) ++count;
+  return count;
+}
+
 Bounds boundsOf(HxsOverlayState &s) {
   Bounds b;
   uint64_t splitSegments = 0;
@@ -86,9 +112,7 @@ Bounds boundsOf(HxsOverlayState &s) {
         b.copiedPoints += n + 1;
         break;
       case Fate::Cut: {
-        uint64_t ends = 2;
-        for (const HxSimpleIntPoint *v = r.first + 1; v < r.closing; ++v)
-          if (ro.flag(v) != 0 || ro.flag(v - 1) != 0) ++ends;
+        const uint64_t ends = 2 + flaggedEnds(ro);
         b.pairs += ends + splitSegments;
         b.segments += n;
         break;

@@ -1,9 +1,8 @@
-// Ring nesting of an overlay: the ring list is staged so that points can be
-// tested against single rings, and every ring finds the smallest ring that
-// encloses it.
+// Ring nesting of an overlay: every ring finds the smallest ring that
+// encloses it, by a probe on its boundary and the ray rule of the kernel's
+// point-in-ring tests.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "../kernel/ring_probe.hpp"
 #include "overlay_state.hpp"
@@ -24,51 +23,53 @@ bool envelopeHolds(const HxIntEnvelope &outer, const HxIntEnvelope &inner) {
          inner.ymax <= outer.ymax;
 }
 
-constexpr uint64_t align8(uint64_t v) { return (v + 7) & ~uint64_t{7}; }
-// Room after the groups, as staging keeps.
-constexpr uint64_t kRestageReserve = 128;
+// A ring's probe in the nesting search, by its height: the floor of its
+// y, which sits between the y of the segment it was taken on. For a
+// vertex at height v, twice the probe's y is below 2 v exactly when that
+// floor is below v, so the floors order the probes against every vertex
+// as their exact heights do.
+struct Candidate {
+  int64_t y;
+  int64_t ring;
+  bool odd;
+};
+
+// Resolves, for every ring before `container` whose box the container's
+// holds and whose enclosing ring is not yet found, whether its probe lies
+// inside the container, in one walk along the container's points. With the
+// candidates sorted by height, a cursor follows the walk's height: the
+// segments that hold a probe's height in their half-open y range are
+// exactly those that move the cursor past it, and each of them counts as
+// the ray rule counts it alone.
+void resolveAgainst(HxsStagedShell *rings, int64_t container, const hxs::kernel::RingProbe *probes,
+                    Candidate *candidates) {
+  const HxsStagedShell &other = rings[container];
+  int64_t k = 0;
+  for (int64_t i = 0; i < container; ++i)
+    if (rings[i].ordinal == 0 && envelopeHolds(other.envelope, rings[i].envelope))
+      candidates[k++] = Candidate{static_cast<int64_t>(probes[i].y2 >> 1), i, false};
+  if (k == 0) return;
+  std::sort(candidates, candidates + k, [](const Candidate &a, const Candidate &b) { return a.y < b.y; });
+  const auto crossed = [&](Candidate &c, const HxSimpleIntPoint *segment) {
+    if (hxs::kernel::probeInside(probes[c.ring], segment, segment + 1)) c.odd = !c.odd;
+  };
+  int64_t from = other.first->y;
+  int64_t at = std::lower_bound(candidates, candidates + k, from, [](const Candidate &c, int64_t y) { return c.y < y; }) -
+               candidates;
+  for (const HxSimpleIntPoint *seg = other.first; seg < other.closing; ++seg) {
+    const int64_t to = seg[1].y;
+    if (to > from) {
+      for (; at < k && candidates[at].y < to; ++at) crossed(candidates[at], seg);
+    } else if (to < from) {
+      while (at > 0 && candidates[at - 1].y >= to) crossed(candidates[--at], seg);
+    }
+    from = to;
+  }
+  for (int64_t c = 0; c < k; ++c)
+    if (candidates[c].odd) rings[candidates[c].ring].ordinal = static_cast<int32_t>(container);
+}
 
 }  // namespace
-
-int ov_restage(HxsOverlayState &s) {
-  // The traced rings and the whole rings both lie in the ring points, so one
-  // scratch shape over them serves the path parser.
-  uint64_t paths = 0, groups = 0;
-  for (const HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r) {
-    const uint64_t n = static_cast<uint64_t>(HxsCalcShellPaths(r->first, nullptr, static_cast<int>(r->closing - r->first + 1)));
-    paths += n;
-    groups += n / 30 + 1;
-  }
-  const uint64_t shells = static_cast<uint64_t>(s.ringCount());
-  const uint64_t bytes = align8(shells * sizeof(HxsStagedShell)) + align8(paths * sizeof(HxsMonotonePath)) +
-                         groups * sizeof(HxsPathGroup) + kRestageReserve;
-  void *block = s.allocate(bytes);
-  if (block == nullptr) return HX_E_NO_MEMORY;
-  // The parser writes paths and groups after the shell records, so the
-  // ring records move into the new block with them.
-  auto *copy = static_cast<HxsStagedShell *>(block);
-  std::memcpy(copy, s.rings, static_cast<size_t>(shells) * sizeof(HxsStagedShell));
-  s.scratch = HxShape{};
-  s.scratch.entity = HX_ENTITY_AREA;
-  s.scratch.points = s.ringPoints;
-  s.scratch.numPoints = static_cast<int32_t>(s.ringPointsEnd - s.ringPoints);
-  s.restaged = HxsStagedShape{};
-  s.restaged.shape = &s.scratch;
-  s.restaged.workBlock = block;
-  s.restaged.shellsBegin = copy;
-  s.restaged.shellsEnd = copy + shells;
-  s.restaged.numShells = static_cast<int32_t>(shells);
-  for (int32_t i = 0; i < s.restaged.numShells; ++i) copy[i].ordinal = i;
-  if (int rc = HxsParsePaths(&s.restaged, nullptr)) {
-    s.release(block);
-    s.restaged = HxsStagedShape{};
-    return rc;
-  }
-  s.rings = copy;
-  s.ringsEnd = copy + shells;
-  s.ringsCap = s.ringsEnd;
-  return HX_OK;
-}
 
 int ov_stage_shells_only(HxsOverlayState &s) {
   const bool two = s.mode != Mode::OneShape;
@@ -85,6 +86,7 @@ int ov_stage_shells_only(HxsOverlayState &s) {
   };
   take(s.stagedA);
   if (two) take(s.stagedB);
+  s.ringsStaged = true;
   return HX_OK;
 }
 
@@ -97,22 +99,43 @@ bool ringInside(const HxsStagedShell &ring, const HxsStagedShell &other) {
                  : hxs::kernel::insideAtHalf(p.x2, p.y2, other.first, other.closing);
 }
 
-void ov_shell_inside_tests(HxsOverlayState &s) {
+bool ringInsideAlongPoints(const HxsStagedShell &ring, const HxsStagedShell &other) {
+  const hxs::kernel::RingProbe p = hxs::kernel::ringProbe(ring.first, 0, ring.closing - ring.first);
+  return hxs::kernel::probeInside(p, other.first, other.closing);
+}
+
+int ov_shell_inside_tests(HxsOverlayState &s) {
   HxsStagedShell *rings = s.rings;
   const int64_t n = s.ringsEnd - s.rings;
   if (n > 1) std::sort(rings, s.ringsEnd, ov_arabscomp);
   // Index 0 is the smallest ring and encloses nothing, so 0 means none.
-  for (int64_t i = 0; i < n; ++i) {
-    HxsStagedShell &r = rings[i];
-    r.ordinal = 0;
-    for (int64_t j = i + 1; j < n; ++j) {
-      if (!envelopeHolds(rings[j].envelope, r.envelope)) continue;
-      if (ringInside(r, rings[j])) {
-        r.ordinal = static_cast<int32_t>(j);
-        break;
+  for (int64_t i = 0; i < n; ++i) rings[i].ordinal = 0;
+  if (s.ringsStaged) {
+    for (int64_t i = 0; i < n; ++i) {
+      HxsStagedShell &r = rings[i];
+      for (int64_t j = i + 1; j < n; ++j) {
+        if (!envelopeHolds(rings[j].envelope, r.envelope)) continue;
+        if (ringInside(r, rings[j])) {
+          r.ordinal = static_cast<int32_t>(j);
+          break;
+        }
       }
     }
+    return HX_OK;
   }
+  // The enclosing ring of each is the first larger one that holds its
+  // probe: the rings are taken as containers in order, each resolving the
+  // rings still open before it.
+  if (n < 2) return HX_OK;
+  const uint64_t probeBytes = (static_cast<uint64_t>(n) * sizeof(hxs::kernel::RingProbe) + 15) / 16 * 16;
+  void *block = s.allocate(probeBytes + static_cast<uint64_t>(n) * sizeof(Candidate));
+  if (block == nullptr) return HX_E_NO_MEMORY;
+  auto *probes = static_cast<hxs::kernel::RingProbe *>(block);
+  auto *candidates = reinterpret_cast<Candidate *>(static_cast<unsigned char *>(block) + probeBytes);
+  for (int64_t i = 0; i < n; ++i) probes[i] = hxs::kernel::ringProbe(rings[i].first, 0, rings[i].closing - rings[i].first);
+  for (int64_t j = 1; j < n; ++j) resolveAgainst(rings, j, probes, candidates);
+  s.release(block);
+  return HX_OK;
 }
 
 }  // namespace hxs::overlay

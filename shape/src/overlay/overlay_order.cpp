@@ -312,6 +312,42 @@ int ov_union_order2(HxsOverlayState &s) {
   return HX_OK;
 }
 
+bool ov_skip_removed(HxsOverlayState &s) {
+  if (!s.twinsKnown || s.edgeSlots == nullptr) return false;
+  const int64_t m = s.edgeCount();
+  // The link of a half-edge arriving at a node is the twin of the next one
+  // arriving there clockwise. Passing over a removed one leads, through its
+  // twin's link, to the one after it; only removed links are read, so the
+  // kept ones can be rewritten on the way.
+  for (HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) {
+    if (e->bits & kEdgeRemove) continue;
+    int32_t g = e->link;
+    for (int64_t steps = 0;; ++steps) {
+      if (g < 0 || g >= m || steps == m) return false;
+      const HxsOverlayEdge &out = s.edges[g];
+      if (!(out.bits & kEdgeRemove)) break;
+      if (out.twin < 0 || out.twin >= m) return false;
+      g = s.edges[out.twin].link;
+    }
+    e->link = g;
+  }
+  return true;
+}
+
+int ov_union_relinked(HxsOverlayState &s) {
+  if (s.edgeCount() < 4) return HX_E_FALSE;
+  const int32_t *slot = s.edgeSlots;
+  int rc = HX_OK;
+  for (HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) {
+    e->link = slot[e->link];
+    e->bits = static_cast<uint8_t>(e->bits & ~(kEdgeRemove | kEdgeVisited));
+    // A node left with one half-edge arriving cannot be ordered.
+    if (e->link == e->twin) rc = HX_E_NODE_DEGREE;
+  }
+  if (rc != HX_OK) s.twinsKnown = false;
+  return rc;
+}
+
 void ov_remap_twins(HxsOverlayState &s, const int32_t *slot) {
   if (!s.twinsKnown) return;
   for (HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) {

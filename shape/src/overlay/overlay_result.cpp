@@ -232,8 +232,7 @@ int traceAndSolve(HxsOverlayState &s, HxsOverlayResult *result, double minArea, 
   s.releaseEdges();
   s.releaseStaged();
   if (s.ringCount() == 0) return HX_E_FALSE;
-  if ((rc = ov_restage(s)) != 0) return rc;
-  ov_shell_inside_tests(s);
+  if ((rc = ov_shell_inside_tests(s)) != 0) return rc;
   if ((rc = ov_overlay_solve(result, s)) != 0) return rc;
   const double slack = 0.71 * (ma.length + mb.length) + 1 + static_cast<double>(s.dissolved) * std::max(0.0, minArea);
   return piecesSplitBothAreas(*result, ma, mb, slack) ? HX_OK : HX_E_FALSE;
@@ -249,7 +248,7 @@ int overlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, do
   if (int rc = ov_stage_and_compare(s)) return rc;
   if (s.found) return traceAndSolve(s, result, minArea, maxRatio);
   if (int rc = ov_stage_shells_only(s)) return rc;
-  ov_shell_inside_tests(s);
+  if (int rc = ov_shell_inside_tests(s)) return rc;
   s.releaseNoding();
   return ov_overlay_solve(result, s);
 }

@@ -118,9 +118,13 @@ struct HxsOverlayState {
   HxSimpleIntPoint *pointsCommitted = nullptr;
 
   HxsStagedShape stagedA{}, stagedB{};
-  // The ring list staged over the ring points, for the enclosing-ring search.
+  // No longer staged: the enclosing-ring search reads traced rings along
+  // their points. Kept empty while the state's release still names it.
   HxsStagedShape restaged{};
-  HxShape scratch{};
+  // Whether the records of the ring list carry their paths (the staged
+  // rings of the shapes); the nesting search reads traced rings along
+  // their points.
+  bool ringsStaged = false;
 
   // Set when a step finds the graph inconsistent (a broken twin pairing or a
   // bound passed): the call ends with HX_E_FALSE whatever a loop would do.
@@ -183,14 +187,17 @@ double ov_winbox(const HxsStagedShell &ring);
 // |area| above maxRatio) to keep; NaN on either side makes a sliver.
 bool isSliver(const HxsStagedShell &ring, double minArea, double maxRatio);
 
-// Nesting: restage the ring list; or, without edge work, list the staged
-// rings of both shapes; then the smallest enclosing ring of each.
-int ov_restage(HxsOverlayState &s);
+// Nesting: without edge work, list the staged rings of both shapes (the
+// traced ring list needs nothing: tracing and copying gave each ring its
+// box); then the smallest enclosing ring of each (0 or HX_E_NO_MEMORY).
 int ov_stage_shells_only(HxsOverlayState &s);
-void ov_shell_inside_tests(HxsOverlayState &s);
+int ov_shell_inside_tests(HxsOverlayState &s);
 // Whether ring lies inside other (rings that do not cross), probed at an
 // exact segment midpoint.
 bool ringInside(const HxsStagedShell &ring, const HxsStagedShell &other);
+// The same answer from other's points, for a ring that is not staged: the
+// ray rule of the staged test, segment by segment.
+bool ringInsideAlongPoints(const HxsStagedShell &ring, const HxsStagedShell &other);
 
 // Union and one shape: removes the edges interior to the union, orders the
 // rest again and traces it; 0, HX_E_FALSE, HX_E_NODE_DEGREE or
@@ -198,6 +205,13 @@ bool ringInside(const HxsStagedShell &ring, const HxsStagedShell &other);
 int ov_union_connect(HxsOverlayState &s);
 // Node ordering again after removal: no merging, face labels kept.
 int ov_union_order2(HxsOverlayState &s);
+// The same ordering without sorting, where the twins are known: before the
+// removal, ov_skip_removed points each kept half-edge's link past the
+// removed ones (false, links spoilt, when it cannot); after it,
+// ov_union_relinked moves the links to the kept positions. 0, HX_E_FALSE or
+// HX_E_NODE_DEGREE, as ov_union_order2.
+bool ov_skip_removed(HxsOverlayState &s);
+int ov_union_relinked(HxsOverlayState &s);
 // Traces every face left into the ring list, without a sliver test.
 int ov_union_connect_step2(HxsOverlayState &s);
 // Writes the nested ring list into result: each outer ring a part, followed

@@ -4,7 +4,9 @@
 // edges for removal; the caller orders and traces again until none is left.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "../kernel/rings.hpp"
 #include "overlay_state.hpp"
 
 namespace hxs::overlay {
@@ -12,12 +14,18 @@ namespace hxs::overlay {
 namespace {
 
 // Appends the points of g from its first point up to, not including, its
-// last; false when the ring points would overflow.
-bool appendEdge(HxsOverlayState &s, const HxsOverlayEdge &g) {
+// last, widening box by them; false when the ring points would overflow.
+bool appendEdge(HxsOverlayState &s, const HxsOverlayEdge &g, HxIntEnvelope &box) {
   const int64_t step = g.from < g.to ? 1 : -1;
   const int64_t n = (g.to - g.from) * step;
   if (s.ringPointsCap - s.ringPointsEnd < n) return false;
-  for (const HxSimpleIntPoint *p = g.from; p != g.to; p += step) *s.ringPointsEnd++ = *p;
+  for (const HxSimpleIntPoint *p = g.from; p != g.to; p += step) {
+    box.xmin = std::min(box.xmin, p->x);
+    box.ymin = std::min(box.ymin, p->y);
+    box.xmax = std::max(box.xmax, p->x);
+    box.ymax = std::max(box.ymax, p->y);
+    *s.ringPointsEnd++ = *p;
+  }
   return true;
 }
 
@@ -29,6 +37,9 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
   ring = HxsStagedShell{};
   ring.first = s.ringPointsEnd;
   uint8_t label = 0, sees = 0;
+  // The box of the ring's points, as staging would find it; the empty box
+  // for a ring without segments.
+  HxIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
   const int64_t m = s.edgeCount();
   HxsOverlayEdge *g = &h;
   for (int64_t steps = 0;; ++steps) {
@@ -36,7 +47,7 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
     label |= g->face;
     sees |= g->bits & (kEdgeNodeSeesA | kEdgeNodeSeesB);
     g->bits |= kEdgeVisited;
-    if (!appendEdge(s, *g)) return false;
+    if (!appendEdge(s, *g, box)) return false;
     if (g->link < 0 || g->link >= m) return false;
     g = s.edges + g->link;
     if (g == &h) break;
@@ -55,6 +66,7 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
   }
   setRingLabel(ring, label);
   ring.area = HxsShellArea(ring.first, ring.closing);
+  ring.envelope = ring.closing == ring.first ? hxs::kernel::emptyEnvelope() : box;
   return true;
 }
 

@@ -222,12 +222,11 @@ int unite(HxsOverlayState &s, HxShape *result) {
     s.releaseEdges();
     if (rc != 0) return rc;
     if (s.ringCount() == 0) return HX_E_FALSE;
-    if ((rc = ov_restage(s)) != 0) return rc;
   } else {
     s.releaseNoding();
     if (int rc = ov_stage_shells_only(s)) return rc;
   }
-  ov_shell_inside_tests(s);
+  if (int rc = ov_shell_inside_tests(s)) return rc;
   return ov_union_solve(result, s);
 }
 
@@ -242,8 +241,11 @@ int ov_union_connect(HxsOverlayState &s) {
   }
   if (marked > 0) {
     const bool hasRings = s.ringCount() > 0;
+    // Removal keeps the clockwise order of what stays at each node, so the
+    // links need only pass over the removed half-edges.
+    const bool relinked = ov_skip_removed(s);
     if (ov_concat(s) != 0) return hasRings ? HX_OK : HX_E_FALSE;
-    const int rc = ov_union_order2(s);
+    const int rc = relinked && s.twinsKnown ? ov_union_relinked(s) : ov_union_order2(s);
     if (rc == HX_E_FALSE) return hasRings ? HX_OK : HX_E_FALSE;
     if (rc != 0) return rc;
   } else {

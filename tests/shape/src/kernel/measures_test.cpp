@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 #include <cstdint>
@@ -173,6 +174,26 @@ TEST(Measures, ShellAreaIsExactAtEveryMagnitude) {
       std::vector<HxSimpleIntPoint> ring = hxtest::starRing(rng, 48, centre, centre, 0.5 * radius, radius);
       EXPECT_EQ(HxsShellArea(ring.data(), ring.data() + ring.size() - 1), shellAreaReference(ring))
           << "centre 2^" << c.centreBits << ", radius 2^" << c.radiusBits << ", round " << round;
+    }
+  }
+}
+
+// Rings of one to six segments (each count splits into pairs of terms and
+// a rest differently) with corners at the ends of the range summed without
+// checks, [-2^46, 2^46), and one unit beyond it on either side.
+TEST(Measures, ShellAreaAtTheEdgesOfTheUncheckedRange) {
+  constexpr int64_t kEdge = int64_t{1} << 46;
+  const struct {
+    int64_t lo, hi;
+  } ranges[] = {{-kEdge, kEdge - 1}, {-kEdge - 1, kEdge - 1}, {-kEdge, kEdge}, {kEdge - 7, kEdge + 5}, {-3, 4}};
+  for (const auto &r : ranges) {
+    const std::vector<HxSimpleIntPoint> corners{{r.lo, r.lo}, {r.hi, r.lo + 1}, {r.hi, r.hi},
+                                                {r.hi - 1, r.hi}, {r.lo + 1, r.hi - 1}, {r.lo, r.hi}};
+    for (size_t k = 1; k <= corners.size(); ++k) {
+      std::vector<HxSimpleIntPoint> ring(corners.begin(), corners.begin() + static_cast<std::ptrdiff_t>(k));
+      ring.push_back(corners[0]);
+      EXPECT_EQ(HxsShellArea(ring.data(), ring.data() + ring.size() - 1), shellAreaReference(ring))
+          << r.lo << ".." << r.hi << ", " << k << " corners";
     }
   }
 }

@@ -3,6 +3,7 @@
 // allocation failures.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -76,6 +77,11 @@ TEST_F(Stage, RingStructureAndEntityErrors) {
   const std::vector<HxSimpleIntPoint> ccwHole{{4, 4}, {6, 4}, {6, 6}, {4, 6}, {4, 4}};
   std::vector<HxSimpleIntPoint> withCcwHole = kSquare10;
   withCcwHole.insert(withCcwHole.end(), ccwHole.begin(), ccwHole.end());
+  // A second part whose outer ring is clockwise: the rule holds in every
+  // part, not only the first.
+  std::vector<HxSimpleIntPoint> clockwiseSecondPart = kSquare10;
+  clockwiseSecondPart.push_back(kSep);
+  for (HxSimpleIntPoint p : hxtest::reversed(kUnitSquare)) clockwiseSecondPart.push_back({p.x + 20, p.y + 20});
   struct Case {
     const char *name;
     int entity;
@@ -84,6 +90,7 @@ TEST_F(Stage, RingStructureAndEntityErrors) {
   } cases[] = {
       {"clockwise outer ring", HX_ENTITY_AREA, hxtest::reversed(kUnitSquare), HX_E_SHAPE_INTEGRITY},
       {"counter-clockwise hole", HX_ENTITY_AREA, withCcwHole, HX_E_SHAPE_INTEGRITY},
+      {"clockwise outer ring of a second part", HX_ENTITY_AREA, clockwiseSecondPart, HX_E_SHAPE_INTEGRITY},
       {"ring that does not close", HX_ENTITY_AREA, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, HX_E_SHAPE_INTEGRITY},
       {"flat ring of area 0", HX_ENTITY_AREA, {{0, 0}, {1, 0}, {2, 0}, {0, 0}}, HX_E_SHAPE_INTEGRITY},
       {"point shape", HX_ENTITY_POINT, {{1, 1}}, HX_E_FALSE},
@@ -171,6 +178,32 @@ TEST_F(Stage, StandingStillIsClassFourOrFiveAndOnlyExtendsWithZ) {
   EXPECT_EQ(st.s.pathsBegin[2].last - withZ.shape.points, 5);
   // Without Z every standing segment is a class-5 path of its own.
   EXPECT_EQ(HxsCalcShellPaths(pts.data(), nullptr, 6), 5);
+}
+
+// The count that sizes the work block against the paths staging writes,
+// on random runs of small steps (every class, turns at every kind of
+// vertex, segments that stand still), near the origin and near the top of
+// the coordinate range, where a difference of two coordinates would wrap.
+TEST_F(Stage, PathCountMatchesThePathsWritten) {
+  std::mt19937_64 rng(4501);
+  std::uniform_int_distribution<int> step(-1, 1), length(2, 200);
+  for (const int64_t origin : {int64_t{1000}, INT64_MAX - 1000}) {
+    for (int run = 0; run < 200; ++run) {
+      std::vector<HxSimpleIntPoint> pts{{origin, origin}};
+      const int n = length(rng);
+      while (static_cast<int>(pts.size()) < n) {
+        const HxSimpleIntPoint &p = pts.back();
+        pts.push_back({p.x + step(rng), p.y + step(rng)});
+      }
+      ArrayShape a(HX_ENTITY_LINE, pts);
+      Staged st(a.get());
+      ASSERT_EQ(st.rc, 0);
+      EXPECT_EQ(HxsCalcShellPaths(pts.data(), nullptr, n), st.s.numPaths) << origin << " run " << run;
+    }
+  }
+  // A run that wraps: x jumps from the bottom of the range to the top.
+  const std::vector<HxSimpleIntPoint> far{{0, 5}, {INT64_MAX, 5}, {INT64_MAX, 6}, {1, 6}};
+  EXPECT_EQ(HxsCalcShellPaths(far.data(), nullptr, 4), 3);
 }
 
 TEST_F(Stage, GroupsHoldThirtyOnePaths) {

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hx_status.h"
@@ -486,6 +488,74 @@ TEST_F(Overlay, TwinPositionsAgreeWithTheDepartureSearch) {
   EXPECT_GE(reordered, 1);
 }
 
+// After a removal of half-edge pairs, passing the links over the removed
+// ones must leave the graph the second node ordering leaves: every field of
+// every half-edge, and the same status where a node keeps one half-edge.
+TEST_F(Overlay, RelinkingAfterRemovalEqualsOrderingAgain) {
+  std::mt19937_64 rng(4546);
+  const hxtest::Run starA = hxtest::starRing(rng, 200, 1000000, 1000000, 450000, 500000);
+  const hxtest::Run starB = hxtest::starRing(rng, 200, 1050000, 1030000, 450000, 500000);
+  VerifiedArea a({{starA, {}}}), b({{starB, {}}}), sq({{square(0, 0, 10), {}}}), side({{square(10, 0, 10), {}}}),
+      pinched({{square(0, 0, 10), {}}, {square(10, 10, 10), {}}});
+  const struct {
+    ov::Mode mode;
+    HxShape *a, *b;
+  } rows[] = {{ov::Mode::Union, a.get(), b.get()}, {ov::Mode::Union, sq.get(), side.get()},
+              {ov::Mode::Overlay, a.get(), b.get()}, {ov::Mode::OneShape, pinched.get(), nullptr}};
+  struct Edge {
+    P from, to, direction;
+    bool forward;
+    int32_t link, twin, wind;
+    uint8_t face, left, right, bits;
+    bool operator==(const Edge &) const = default;
+  };
+  // The graph after removing every k-th pair from position `phase` on, or
+  // with k = 0 the pairs with faces of the result on both sides, as the
+  // union removes them.
+  const auto graph = [&](const auto &row, int k, int phase, bool relink, int *rc) {
+    std::vector<Edge> out;
+    ov::HxsOverlayState s(row.mode);
+    s.stagedA.shape = row.a;
+    s.stagedB.shape = row.b;
+    if (ov::ov_stage_and_compare(s) != 0 || ov::ov_generate_ldex(s) != 0 || ov::ov_order(s) != 0) {
+      *rc = -1;
+      return out;
+    }
+    int64_t i = 0;
+    for (ov::HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e, ++i)
+      if ((k == 0 ? e->face != 0 && s.edges[e->twin].face != 0 : i % k == phase) && !(e->bits & ov::kEdgeRemove)) {
+        e->bits |= ov::kEdgeRemove;
+        s.edges[e->twin].bits |= ov::kEdgeRemove;
+      }
+    const bool skipped = relink && ov::ov_skip_removed(s);
+    EXPECT_EQ(skipped, relink);
+    if (ov::ov_concat(s) != 0) {
+      *rc = -2;
+      return out;
+    }
+    *rc = skipped ? ov::ov_union_relinked(s) : ov::ov_union_order2(s);
+    if (*rc == 0)
+      for (const ov::HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e)
+        out.push_back({*e->from, *e->to, *e->direction, e->from < e->to, e->link, e->twin, e->wind, e->face, e->left,
+                       e->right, e->bits});
+    return out;
+  };
+  int compared = 0, degree = 0;
+  for (const auto &row : rows)
+    for (int k : {0, 2, 3, 5, 7, 11})
+      for (int phase = 0; phase < 2; ++phase) {
+        int rcOrdered = 0, rcRelinked = 0;
+        const std::vector<Edge> ordered = graph(row, k, phase, false, &rcOrdered);
+        const std::vector<Edge> relinked = graph(row, k, phase, true, &rcRelinked);
+        EXPECT_EQ(rcRelinked, rcOrdered) << k << " " << phase;
+        EXPECT_TRUE(relinked == ordered) << k << " " << phase;
+        compared += rcOrdered == 0 && !ordered.empty() ? 1 : 0;
+        degree += rcOrdered == HX_E_NODE_DEGREE ? 1 : 0;
+      }
+  EXPECT_GE(compared, 3);
+  EXPECT_GE(degree, 10);
+}
+
 TEST_F(Overlay, NodeOrderingFailures) {
   // Three edges from (0,0): two leave at one angle.
   std::vector<P> s1{{0, 0}, {10, 0}}, s2{{0, 0}, {20, 0}}, s3{{0, 0}, {0, 10}};
@@ -557,6 +627,91 @@ TEST_F(Overlay, NestingProbesAnExactMidpoint) {
   EXPECT_FALSE(ov::ringInside(ra, rb));
   EXPECT_FALSE(ov::ringInside(rb, ra));
   EXPECT_TRUE(ov::ringInside(rc, rb));
+}
+
+// Rings for the nesting search, staged shape by shape: small stars on a
+// coarse grid, rectangles of a lattice sharing sides and corners, and
+// concentric stars with holes, so that probes land on other rings'
+// boundaries and vertices and rings nest several deep.
+struct NestingRings {
+  std::vector<std::unique_ptr<hxtest::LiveShape>> shapes;
+  std::vector<std::unique_ptr<hxtest::Staged>> staged;
+  std::vector<const HxsStagedShell *> rings;
+  explicit NestingRings(unsigned seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<int> vertices(3, 12), corner(0, 6);
+    std::uniform_int_distribution<int64_t> centre(40, 60);
+    std::vector<hxtest::Run> runs;
+    for (int i = 0; i < 40; ++i) runs.push_back(hxtest::starRing(rng, vertices(rng), centre(rng), centre(rng), 2, 30));
+    for (int i = 0; i < 40; ++i) {
+      const int64_t x0 = 2 * corner(rng), y0 = 2 * corner(rng);
+      runs.push_back(rect(x0, y0, x0 + 2 + 2 * corner(rng), y0 + 2 + 2 * corner(rng)));
+    }
+    // A probe at a half-unit height (the midpoint of (1010,1010)-(1011,1011))
+    // whose ray leaves its container by a segment ending half a unit above it.
+    runs.push_back({{1010, 1010}, {1011, 1011}, {1010, 1011}, {1010, 1010}});
+    runs.push_back({{1005, 1000}, {1020, 1000}, {1020, 1020}, {1005, 1020}, {1004, 1011}, {1005, 1000}});
+    std::vector<std::vector<Polygon>> shapesOfRings;
+    for (const hxtest::Run &r : runs) shapesOfRings.push_back({Polygon{r, {}}});
+    for (int i = 0; i < 6; ++i) {
+      const double r0 = 40.0 * i;
+      shapesOfRings.push_back({Polygon{hxtest::starRing(rng, 24, 500, 500, r0 + 30, r0 + 39),
+                                       {hxtest::reversed(hxtest::starRing(rng, 24, 500, 500, r0 + 10, r0 + 19))}}});
+    }
+    for (const std::vector<Polygon> &polygons : shapesOfRings) {
+      shapes.push_back(std::make_unique<hxtest::LiveShape>(HX_ENTITY_AREA, hxtest::areaPoints(polygons)));
+      staged.push_back(std::make_unique<hxtest::Staged>(shapes.back()->get()));
+      for (const HxsStagedShell *r = staged.back()->s.shellsBegin; r != staged.back()->s.shellsEnd; ++r) rings.push_back(r);
+    }
+  }
+  const HxsStagedShell &ring(size_t i) const { return *rings[i]; }
+};
+
+// The nesting reads a ring it did not stage along its points; it must give
+// the staged test's answer for every pair.
+TEST_F(Overlay, NestingAlongPointsAgreesWithTheStagedTest) {
+  const NestingRings set(4502);
+  for (const auto &st : set.staged) ASSERT_EQ(st->rc, 0);
+  int inside = 0;
+  for (size_t i = 0; i < set.rings.size(); ++i)
+    for (size_t j = 0; j < set.rings.size(); ++j) {
+      const bool expected = ov::ringInside(set.ring(i), set.ring(j));
+      inside += expected ? 1 : 0;
+      EXPECT_EQ(ov::ringInsideAlongPoints(set.ring(i), set.ring(j)), expected) << i << " in " << j;
+    }
+  // Both answers occur often enough to tell the tests apart.
+  EXPECT_GT(inside, 200);
+  EXPECT_LT(inside, 5000);
+}
+
+// The search over traced rings, each container walked once for all the
+// rings it may hold, finds the enclosing ring the staged search finds.
+TEST_F(Overlay, NestingSearchOfTracedRingsAgreesWithTheStagedSearch) {
+  for (unsigned seed : {4503u, 4504u, 4505u}) {
+    const NestingRings set(seed);
+    for (const auto &st : set.staged) ASSERT_EQ(st->rc, 0);
+    std::vector<HxsStagedShell> list;
+    for (size_t i = 0; i < set.rings.size(); ++i) list.push_back(set.ring(i));
+    const auto search = [&](bool staged) {
+      std::vector<HxsStagedShell> rings = list;
+      ov::HxsOverlayState s(ov::Mode::Union);
+      s.rings = rings.data();
+      s.ringsEnd = s.ringsCap = rings.data() + rings.size();
+      s.ringsStaged = staged;
+      EXPECT_EQ(ov::ov_shell_inside_tests(s), 0);
+      // Each ring and its enclosing ring, told by their first points.
+      std::vector<std::pair<const P *, const P *>> found;
+      for (const HxsStagedShell &r : rings)
+        found.emplace_back(r.first, r.ordinal != 0 ? rings[r.ordinal].first : nullptr);
+      s.rings = s.ringsEnd = s.ringsCap = nullptr;
+      return found;
+    };
+    const auto staged = search(true), traced = search(false);
+    EXPECT_EQ(traced, staged) << seed;
+    int nested = 0;
+    for (const auto &f : staged) nested += f.second != nullptr ? 1 : 0;
+    EXPECT_GT(nested, 20) << seed;
+  }
 }
 
 TEST_F(Overlay, EveryAllocationFailureClearsTheResult) {

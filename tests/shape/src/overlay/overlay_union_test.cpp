@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -42,6 +43,16 @@ int parts(const HxShape *s) {
 }
 
 bool holds(const HxShape *s, P p) { return std::find(s->points, s->points + s->numPoints, p) != s->points + s->numPoints; }
+
+// The box of the written points, separators aside.
+HxIntEnvelope boxOfPoints(const HxShape *s) {
+  HxIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  for (const P *p = s->points; p != s->points + s->numPoints; ++p) {
+    if (*p == P{-1, 0}) continue;
+    box = {std::min(box.xmin, p->x), std::min(box.ymin, p->y), std::max(box.xmax, p->x), std::max(box.ymax, p->y)};
+  }
+  return box;
+}
 
 // The result copied into a live shape and verified: 0 when valid.
 int verifyCopy(HxShape *result) {
@@ -93,6 +104,12 @@ TEST_F(Union, KnownUnions) {
       EXPECT_EQ(parts(s), c.parts);
       EXPECT_EQ(s->entity, c.parts > 1 ? HX_ENTITY_AREA | HX_ENTITY_MULTIPART : HX_ENTITY_AREA);
       for (const P &p : c.kept) EXPECT_TRUE(holds(s, p)) << p.x << " " << p.y;
+      // Traced rings get their boxes from their points, staged or not.
+      const HxIntEnvelope box = boxOfPoints(s);
+      EXPECT_EQ(s->envelope.xmin, box.xmin);
+      EXPECT_EQ(s->envelope.ymin, box.ymin);
+      EXPECT_EQ(s->envelope.xmax, box.xmax);
+      EXPECT_EQ(s->envelope.ymax, box.ymax);
       EXPECT_EQ(verifyCopy(r.get()), 0);
     }
   }
