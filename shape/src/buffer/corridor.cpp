@@ -15,6 +15,7 @@
 namespace {
 
 using hxs::buffer::kMaxCoordinate;
+using hxs::buffer::roundHalfAway;
 using hxs::buffer::sameXY;
 
 enum RecordKind : int16_t {
@@ -189,7 +190,9 @@ HxIntEnvelope segmentBox(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
 
 // What the look-ahead makes of a candidate record: its element's box, and
 // the element lengthened (a segment at both ends, an arc turned on at both
-// ends; before that the arc itself).
+// ends; before that the arc itself). Beside it, for the records from this
+// one to the last, the farthest any of them reaches back towards each side
+// of a current element (see ShellWalk::skipAway).
 struct CandidateElement {
   enum Made : int8_t { kNothing, kBox, kStretched };
   HxIntEnvelope box;
@@ -197,6 +200,7 @@ struct CandidateElement {
     HxSimpleIntPoint seg[2];  // of a segment's start record
     HxsArc arc;               // of a corner record
   };
+  int64_t reachBack[4];  // by ShellWalk::Side
   Made made;
 };
 
@@ -211,6 +215,7 @@ class ShellWalk {
   int run() {
     const int limit = capacity_ - 1;
     if (limit < 1) return HX_E_TOO_MANY_POINTS;
+    setReachBack();
     int c = 0;  // index of the cursor point
     out_[0] = pointOf(r_[0]);
     int windowEnd = -1;
@@ -237,6 +242,18 @@ class ShellWalk {
         HxsCalcPosarcEnvelope(&arc, &box);
       }
       const int first = cur.kind == kCorner && r_[j + 1].kind == kStart ? j + 2 : j + 1;
+      // The current element met longer at its end, made when first needed.
+      bool lengthened = false;
+      HxSimpleIntPoint seg[2]{};
+      HxsArc xarc{};
+      const auto lengthen = [&]() {
+        if (lengthened) return;
+        if (cur.kind == kStart)
+          seg[0] = origin, seg[1] = stretched(origin, end);
+        else
+          xarc = {origin, turned(arc, end, 1), arc.centre, arc.radius};
+        lengthened = true;
+      };
       int target = -1;
       for (int ci = first; ci <= windowEnd && ci < m_;) {
         const HxsOffsetRecord &cand = r_[ci];
@@ -252,13 +269,11 @@ class ShellWalk {
         const HxSimpleIntPoint cs[2] = {pointOf(cand), pointOf(r_[ci + 1])};
         HxSimpleIntPoint hit[2];
         int n;
-        if (cur.kind == kStart) {
-          const HxSimpleIntPoint seg[2] = {origin, stretched(origin, end)};
+        lengthen();
+        if (cur.kind == kStart)
           n = cand.kind == kStart ? HxsGetSect(seg, ce.seg, hit) : HxsSectAL(seg, &ce.arc, hit);
-        } else {
-          const HxsArc xarc = {origin, turned(arc, end, 1), arc.centre, arc.radius};
+        else
           n = cand.kind == kStart ? HxsSectAL(ce.seg, &xarc, hit) : HxsSectAA(&xarc, &ce.arc, hit);
-        }
         // Crossings inside the buffer cut off outline, not a loop.
         int kept = 0;
         for (int h = 0; h < n; ++h)
@@ -308,12 +323,19 @@ class ShellWalk {
     return dx * dx + dy * dy;
   }
 
-  // b moved on away from a by the stretch, on the grid.
-  static HxSimpleIntPoint stretched(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+  // The move by the stretch along a to b, on the grid; none when a = b.
+  // From b to a it is the opposite move, for rounding is symmetric.
+  static HxSimpleIntPoint stretch(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
     const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
     const double len = std::hypot(dx, dy);
-    if (len == 0) return b;
-    return {b.x + std::llround(dx / len * kStretch), b.y + std::llround(dy / len * kStretch)};
+    if (len == 0) return {0, 0};
+    return {roundHalfAway(dx / len * kStretch), roundHalfAway(dy / len * kStretch)};
+  }
+
+  // b moved on away from a by the stretch.
+  static HxSimpleIntPoint stretched(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+    const HxSimpleIntPoint s = stretch(a, b);
+    return {b.x + s.x, b.y + s.y};
   }
 
   // An end p of the arc moved on along its tangent by the stretch, forward
@@ -323,7 +345,7 @@ class ShellWalk {
     if (sameXY(a.start, a.end) || !(a.radius > kStretch)) return p;
     const double k = sense * kStretch / a.radius;
     const double x = static_cast<double>(p.x - a.centre.x), y = static_cast<double>(p.y - a.centre.y);
-    return {p.x - std::llround(k * y), p.y + std::llround(k * x)};
+    return {p.x - roundHalfAway(k * y), p.y + roundHalfAway(k * x)};
   }
 
   // Units by which elements are met longer than they are.
@@ -359,8 +381,9 @@ class ShellWalk {
       candidateBox(ci);
       const HxSimpleIntPoint a = pointOf(r_[ci]), b = pointOf(r_[ci + 1]);
       if (r_[ci].kind == kStart) {
-        e.seg[0] = stretched(b, a);
-        e.seg[1] = stretched(a, b);
+        const HxSimpleIntPoint s = stretch(a, b);
+        e.seg[0] = {a.x - s.x, a.y - s.y};
+        e.seg[1] = {b.x + s.x, b.y + s.y};
       } else {
         e.arc = {turned(e.arc, a, -1), turned(e.arc, b, 1), e.arc.centre, e.arc.radius};
       }
@@ -381,10 +404,60 @@ class ShellWalk {
     return end;
   }
 
+  enum Side { kLeft, kBelow, kRight, kAbove };
+
+  // How far record i reaches back towards each side: a segment by its
+  // farther end, an arc by its vertex and the slack, a concave record not
+  // at all. A record comes back from the left of a box when its reach
+  // towards the left is at least the box's xmin, from the right when it
+  // is at most the box's xmax, and so on.
+  void reachOf(int i, int64_t reach[4]) const {
+    const HxsOffsetRecord &r = r_[i];
+    if (r.kind == kStart) {
+      const HxSimpleIntPoint a = pointOf(r), e = pointOf(r_[i + 1]);
+      reach[kLeft] = std::max(a.x, e.x);
+      reach[kBelow] = std::max(a.y, e.y);
+      reach[kRight] = std::min(a.x, e.x);
+      reach[kAbove] = std::min(a.y, e.y);
+    } else if (r.kind == kCorner) {
+      const HxSimpleIntPoint &v = p_[r.vertex];
+      reach[kLeft] = v.x + slack_;
+      reach[kBelow] = v.y + slack_;
+      reach[kRight] = v.x - slack_;
+      reach[kAbove] = v.y - slack_;
+    } else {
+      reach[kLeft] = reach[kBelow] = INT64_MIN;
+      reach[kRight] = reach[kAbove] = INT64_MAX;
+    }
+  }
+
+  static bool comesBack(const int64_t reach[4], Side side, const HxIntEnvelope &b) {
+    switch (side) {
+      case kLeft: return reach[kLeft] >= b.xmin;
+      case kBelow: return reach[kBelow] >= b.ymin;
+      case kRight: return reach[kRight] <= b.xmax;
+      case kAbove: return reach[kAbove] <= b.ymax;
+    }
+    return false;
+  }
+
+  // The reach of every record and of all records after it, once a walk.
+  void setReachBack() {
+    int64_t later[4] = {INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX};
+    for (int i = m_ - 1; i >= 0; --i) {
+      int64_t own[4];
+      reachOf(i, own);
+      later[kLeft] = std::max(later[kLeft], own[kLeft]);
+      later[kBelow] = std::max(later[kBelow], own[kBelow]);
+      later[kRight] = std::min(later[kRight], own[kRight]);
+      later[kAbove] = std::min(later[kAbove], own[kAbove]);
+      std::copy_n(later, 4, elements_[i].reachBack);
+    }
+  }
+
   // A candidate wholly on one side of the current element: the first later
   // record that can come back within reach (or one past the window), else 0.
   int skipAway(const HxIntEnvelope &b, const HxIntEnvelope &c, int ci, int windowEnd) const {
-    enum Side { kLeft, kBelow, kRight, kAbove };
     Side side;
     if (c.xmax < b.xmin)
       side = kLeft;
@@ -396,31 +469,15 @@ class ShellWalk {
       side = kAbove;
     else
       return 0;
-    const auto comesBack = [&](int i) {
-      const HxsOffsetRecord &r = r_[i];
-      if (r.kind == kStart) {
-        const HxSimpleIntPoint a = pointOf(r), e = pointOf(r_[i + 1]);
-        switch (side) {
-          case kLeft: return a.x >= b.xmin || e.x >= b.xmin;
-          case kBelow: return a.y >= b.ymin || e.y >= b.ymin;
-          case kRight: return a.x <= b.xmax || e.x <= b.xmax;
-          case kAbove: return a.y <= b.ymax || e.y <= b.ymax;
-        }
-      }
-      if (r.kind == kCorner) {
-        const HxSimpleIntPoint &v = p_[r.vertex];
-        switch (side) {
-          case kLeft: return v.x >= b.xmin - slack_;
-          case kBelow: return v.y >= b.ymin - slack_;
-          case kRight: return v.x <= b.xmax + slack_;
-          case kAbove: return v.y <= b.ymax + slack_;
-        }
-      }
-      return false;
-    };
-    int i = ci + 1;
-    while (i <= windowEnd && i < m_ && !comesBack(i)) ++i;
-    return i;
+    const int stop = std::min(windowEnd + 1, m_);
+    for (int i = ci + 1; i < stop; ++i) {
+      // None of the records from i on comes back: none of the window's.
+      if (!comesBack(elements_[i].reachBack, side, b)) return stop;
+      int64_t own[4];
+      reachOf(i, own);
+      if (comesBack(own, side, b)) return i;
+    }
+    return stop;
   }
 
   HxSimpleIntPoint *out_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "buffer_checks.hpp"
@@ -11,6 +13,7 @@
 #include "hxs_arcs.h"
 #include "hxs_buffer.h"
 #include "memory_session.hpp"
+#include "shape/src/buffer/buffer_common.hpp"
 
 namespace {
 
@@ -237,6 +240,24 @@ TEST_F(Corridor, NoMemoryForTheFilteredRun) {
   EXPECT_GT(rc, 0);
   EXPECT_EQ(shortRun.front(), shortRun.back());
   EXPECT_EQ(calls(HXP_SVC_MEMORY_ALLOC) - before, 0);
+}
+
+
+// The outline's rounding of small moves against the library's llround:
+// halves, the doubles just below them, whole numbers beyond 2^52, and
+// seeded values of every size.
+TEST(RoundHalfAway, AgreesWithLlround) {
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994,
+                                -0.49999999999999994, 1.4999999999999998, -2.5000000000000004, 1.9999999999999998,
+                                4503599627370495.5, -4503599627370495.5, 4503599627370497.0, 9007199254740993.0,
+                                -1e18, 9.2e18};
+  std::mt19937_64 rng(7123);
+  std::uniform_real_distribution<double> small(-3, 3), exponent(-8, 62);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(small(rng));
+    values.push_back((i % 2 ? -1 : 1) * std::exp2(exponent(rng)));
+  }
+  for (const double v : values) ASSERT_EQ(hxs::buffer::roundHalfAway(v), std::llround(v)) << std::hexfloat << v;
 }
 
 }  // namespace
