@@ -133,19 +133,31 @@ int S_setup_offsets(const Run &run, double d, HxsOffsetRecord *records) {
 // elements there is no point of the outline, whatever the offsets do.
 class Interior {
  public:
-  Interior(const Run &run, double d) : run_(run), reach_(d - kCrossingSlack - d / kCrossingShare) {}
+  // The box of each of the run's segments, in doubles, met by every test.
+  struct SegmentBox {
+    double xmin, ymin, xmax, ymax;
+  };
+
+  // boxes holds room for the run's segments.
+  Interior(const Run &run, double d, SegmentBox *boxes)
+      : run_(run), reach_(d - kCrossingSlack - d / kCrossingShare), boxes_(boxes) {
+    for (int i = 0; i + 1 < run_.k; ++i) {
+      const HxSimpleIntPoint &a = run_.p[i], &b = run_.p[i + 1];
+      boxes[i] = {static_cast<double>(std::min(a.x, b.x)), static_cast<double>(std::min(a.y, b.y)),
+                  static_cast<double>(std::max(a.x, b.x)), static_cast<double>(std::max(a.y, b.y))};
+    }
+  }
 
   bool contains(const HxSimpleIntPoint &q) const {
     if (reach_ > 0) {
       const double r2 = reach_ * reach_;
       const double qx = static_cast<double>(q.x), qy = static_cast<double>(q.y);
       for (int i = 0; i + 1 < run_.k; ++i) {
-        const HxSimpleIntPoint &a = run_.p[i], &b = run_.p[i + 1];
+        const SegmentBox &box = boxes_[i];
         // Segments whose box lies beyond reach need no distance.
-        if (static_cast<double>(std::min(a.x, b.x)) - qx > reach_ || qx - static_cast<double>(std::max(a.x, b.x)) > reach_ ||
-            static_cast<double>(std::min(a.y, b.y)) - qy > reach_ || qy - static_cast<double>(std::max(a.y, b.y)) > reach_)
+        if (box.xmin - qx > reach_ || qx - box.xmax > reach_ || box.ymin - qy > reach_ || qy - box.ymax > reach_)
           continue;
-        if (squaredToSegment(q, a, b) < r2) return true;
+        if (squaredToSegment(q, run_.p[i], run_.p[i + 1]) < r2) return true;
       }
     }
     return run_.ring && insideRing(q);
@@ -182,6 +194,7 @@ class Interior {
 
   const Run &run_;
   double reach_;
+  const SegmentBox *boxes_;
 };
 
 HxIntEnvelope segmentBox(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
@@ -208,9 +221,10 @@ struct CandidateElement {
 class ShellWalk {
  public:
   ShellWalk(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
-            const HxsOffsetRecord *r, int m, const Run &run, int joinMode, CandidateElement *elements)
+            const HxsOffsetRecord *r, int m, const Run &run, int joinMode, CandidateElement *elements,
+            Interior::SegmentBox *boxes)
       : out_(out), capacity_(capacity), circle_(circle), d_(d), r_(r), m_(m), p_(run.p), join_(joinMode),
-        slack_(static_cast<int64_t>(d * 1.01 + 2.0)), interior_(run, d), elements_(elements) {}
+        slack_(static_cast<int64_t>(d * 1.01 + 2.0)), interior_(run, d, boxes), elements_(elements) {}
 
   int run() {
     const int limit = capacity_ - 1;
@@ -441,7 +455,8 @@ class ShellWalk {
     return false;
   }
 
-  // The reach of every record and of all records after it, once a walk.
+  // The reach of every record and of all records after it, once a walk;
+  // nothing is made of any record yet.
   void setReachBack() {
     int64_t later[4] = {INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX};
     for (int i = m_ - 1; i >= 0; --i) {
@@ -451,7 +466,9 @@ class ShellWalk {
       later[kBelow] = std::max(later[kBelow], own[kBelow]);
       later[kRight] = std::min(later[kRight], own[kRight]);
       later[kAbove] = std::min(later[kAbove], own[kAbove]);
-      std::copy_n(later, 4, elements_[i].reachBack);
+      Element &e = elements_[i];
+      std::copy_n(later, 4, e.reachBack);
+      e.made = Element::kNothing;
     }
   }
 
@@ -494,8 +511,9 @@ class ShellWalk {
 };
 
 int S_generate_shell(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
-                     const HxsOffsetRecord *records, int m, const Run &run, int joinMode, CandidateElement *elements) {
-  return ShellWalk(out, capacity, circle, d, records, m, run, joinMode, elements).run();
+                     const HxsOffsetRecord *records, int m, const Run &run, int joinMode, CandidateElement *elements,
+                     Interior::SegmentBox *boxes) {
+  return ShellWalk(out, capacity, circle, d, records, m, run, joinMode, elements, boxes).run();
 }
 
 // One full template circle round the centre, starting due east.
@@ -520,15 +538,16 @@ int bandOutline(const HxsOffsetRecord *r, const HxSimpleIntPoint *p, HxSimpleInt
   return a + b + 1;
 }
 
-// Room for the run, its records and what the look-ahead makes of them, for
-// a source of at most kSmallRun points (a line's two passes take 4 records a
-// point and 2 more).
+// Room for the run, its records and what the look-ahead makes of them, and
+// its segments' boxes, for a source of at most kSmallRun points (a line's
+// two passes take 4 records a point and 2 more).
 constexpr int kSmallRun = 16;
 struct SmallRunSpace {
   static constexpr int kSlots = 4 * kSmallRun + 2;
   HxSimpleIntPoint points[kSmallRun];
   HxsOffsetRecord records[kSlots];
   CandidateElement elements[kSlots];
+  Interior::SegmentBox boxes[kSmallRun];
 };
 
 }  // namespace
@@ -559,6 +578,7 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
   }
 
   // A short run, as most pieces of a buffer are, works on the stack.
+  // Every slot the outline reads is written first.
   SmallRunSpace small;
   const bool onStack = n <= kSmallRun;
   hxs::Block<HxSimpleIntPoint> filtered(
@@ -566,7 +586,6 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
               : static_cast<HxSimpleIntPoint *>(HxsCalloc(static_cast<size_t>(n), sizeof(HxSimpleIntPoint))));
   if (!onStack && !filtered) return HX_E_NO_MEMORY;
   HxSimpleIntPoint *runPoints = onStack ? small.points : filtered.get();
-  if (onStack) std::fill_n(runPoints, n, HxSimpleIntPoint{});
   Run run{runPoints, HxsFilter(source->points, n, runPoints, filterTolerance(d, e)), false, {}};
   const bool closed = run.k >= 2 && sameXY(run.p[0], run.p[run.k - 1]);
   bool diagonal = run.k < 2;
@@ -602,20 +621,21 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
     run.box.ymax = std::max(run.box.ymax, run.p[i].y);
   }
 
-  // The records and, beside them, what the look-ahead makes of each.
+  // The records and, beside them, what the look-ahead makes of each, then
+  // the segments' boxes.
+  using SegmentBox = Interior::SegmentBox;
   const size_t slots = run.ring ? 2 * static_cast<size_t>(run.k) + 2 : 4 * static_cast<size_t>(run.k) + 2;
   constexpr size_t kSlotBytes = sizeof(HxsOffsetRecord) + sizeof(CandidateElement);
   static_assert(sizeof(HxsOffsetRecord) % alignof(CandidateElement) == 0);
-  hxs::Block<unsigned char> work(onStack ? nullptr : static_cast<unsigned char *>(HxsCalloc(slots, kSlotBytes)));
+  static_assert(sizeof(CandidateElement) % alignof(SegmentBox) == 0);
+  const size_t workBytes = slots * kSlotBytes + static_cast<size_t>(run.k) * sizeof(SegmentBox);
+  hxs::Block<unsigned char> work(onStack ? nullptr : static_cast<unsigned char *>(HxsCalloc(workBytes, 1)));
   if (!onStack && !work) return HX_E_NO_MEMORY;
   auto *records = onStack ? small.records : reinterpret_cast<HxsOffsetRecord *>(work.get());
   auto *elements = onStack ? small.elements : reinterpret_cast<CandidateElement *>(records + slots);
-  if (onStack) {
-    std::fill_n(records, slots, HxsOffsetRecord{});
-    std::fill_n(elements, slots, CandidateElement{});
-  }
+  auto *boxes = onStack ? small.boxes : reinterpret_cast<SegmentBox *>(elements + slots);
   const int m = S_setup_offsets(run, d, records);
   if (m == 4) return bandOutline(records, run.p, out, capacity, circle);
   if (m < 4) return 0;
-  return S_generate_shell(out, capacity, circle, d, records, m, run, joinMode, elements);
+  return S_generate_shell(out, capacity, circle, d, records, m, run, joinMode, elements, boxes);
 }
