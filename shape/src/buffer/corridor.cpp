@@ -340,10 +340,10 @@ class ShellWalk {
   // The move by the stretch along a to b, on the grid; none when a = b.
   // From b to a it is the opposite move, for rounding is symmetric.
   static HxSimpleIntPoint stretch(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
-    const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
-    const double len = std::hypot(dx, dy);
-    if (len == 0) return {0, 0};
-    return {roundHalfAway(dx / len * kStretch), roundHalfAway(dy / len * kStretch)};
+    if (sameXY(a, b)) return {0, 0};
+    const hxs::buffer::GridMove move =
+        hxs::buffer::gridMove(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y), kStretch);
+    return {move.x, move.y};
   }
 
   // b moved on away from a by the stretch.

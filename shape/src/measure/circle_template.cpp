@@ -43,7 +43,7 @@ constexpr double kClearAngle = 1e-7;
 
 double crossOf(const HxsTemplateEntry &t, double dx, double dy) { return t.cosine * dy - t.sine * dx; }
 
-// The angle of (u, v), u > 0 and v >= 0, to within 1e-5 radian.
+// The angle of (u, v), u > 0 and v >= 0, to within about 1e-5 radian.
 double roughAngle(double u, double v) {
   const double t = std::min(u, v) / std::max(u, v), t2 = t * t;
   const double a = t * (0.99986604 + t2 * (-0.33029950 + t2 * (0.18014100 + t2 * (-0.08513300 + t2 * 0.02083510))));
@@ -71,12 +71,13 @@ int clearIndex(const HxsCircleTemplate *t, double dx, double dy) {
   } else {
     return -1;  // at pi, or no direction at all
   }
-  const int k = lo + std::min(q - 1, static_cast<int>(roughAngle(u, v) * (q / (kPi / 2))));
+  const int k = lo + std::min(q - 1, static_cast<int>(roughAngle(u, v) * (2 / kPi) * q));
   // |cross| is |(dx, dy)| sin of the angle between, and |dx| + |dy| is at
   // least |(dx, dy)|.
   const double clear = kClearAngle * (std::fabs(dx) + std::fabs(dy));
   const HxsTemplateEntry *e = t->entries;
-  if (!(crossOf(e[k], dx, dy) > clear) || !(crossOf(e[(k + 1) % t->n], dx, dy) < -clear)) return -1;
+  const int next = k + 1 == t->n ? 0 : k + 1;
+  if (!(crossOf(e[k], dx, dy) > clear) || !(crossOf(e[next], dx, dy) < -clear)) return -1;
   return k;
 }
 
