@@ -458,16 +458,15 @@ class ShellWalk {
   // The reach of every record and of all records after it, once a walk;
   // nothing is made of any record yet.
   void setReachBack() {
-    int64_t later[4] = {INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX};
+    int64_t left = INT64_MIN, below = INT64_MIN, right = INT64_MAX, above = INT64_MAX;
     for (int i = m_ - 1; i >= 0; --i) {
       int64_t own[4];
       reachOf(i, own);
-      later[kLeft] = std::max(later[kLeft], own[kLeft]);
-      later[kBelow] = std::max(later[kBelow], own[kBelow]);
-      later[kRight] = std::min(later[kRight], own[kRight]);
-      later[kAbove] = std::min(later[kAbove], own[kAbove]);
       Element &e = elements_[i];
-      std::copy_n(later, 4, e.reachBack);
+      e.reachBack[kLeft] = left = std::max(left, own[kLeft]);
+      e.reachBack[kBelow] = below = std::max(below, own[kBelow]);
+      e.reachBack[kRight] = right = std::min(right, own[kRight]);
+      e.reachBack[kAbove] = above = std::min(above, own[kAbove]);
       e.made = Element::kNothing;
     }
   }
