@@ -133,18 +133,28 @@ int S_setup_offsets(const Run &run, double d, HxsOffsetRecord *records) {
 // elements there is no point of the outline, whatever the offsets do.
 class Interior {
  public:
-  // The box of each of the run's segments, in doubles, met by every test.
+  // The box of each of the run's segments, in doubles, met by every test,
+  // and of each group of kGroup segments after them.
   struct SegmentBox {
     double xmin, ymin, xmax, ymax;
   };
+  static constexpr int kGroup = 8;
+  static size_t boxesFor(int points) { return static_cast<size_t>(points) + static_cast<size_t>(points) / kGroup + 1; }
 
-  // boxes holds room for the run's segments.
+  // boxes holds boxesFor(run.k) boxes.
   Interior(const Run &run, double d, SegmentBox *boxes)
-      : run_(run), reach_(d - kCrossingSlack - d / kCrossingShare), boxes_(boxes) {
+      : run_(run), reach_(d - kCrossingSlack - d / kCrossingShare), boxes_(boxes), groups_(boxes + run.k) {
     for (int i = 0; i + 1 < run_.k; ++i) {
       const HxSimpleIntPoint &a = run_.p[i], &b = run_.p[i + 1];
-      boxes[i] = {static_cast<double>(std::min(a.x, b.x)), static_cast<double>(std::min(a.y, b.y)),
-                  static_cast<double>(std::max(a.x, b.x)), static_cast<double>(std::max(a.y, b.y))};
+      SegmentBox &box = boxes[i];
+      box = {static_cast<double>(std::min(a.x, b.x)), static_cast<double>(std::min(a.y, b.y)),
+             static_cast<double>(std::max(a.x, b.x)), static_cast<double>(std::max(a.y, b.y))};
+      SegmentBox &g = groups_[i / kGroup];
+      if (i % kGroup == 0)
+        g = box;
+      else
+        g = {std::min(g.xmin, box.xmin), std::min(g.ymin, box.ymin), std::max(g.xmax, box.xmax),
+             std::max(g.ymax, box.ymax)};
     }
   }
 
@@ -152,12 +162,16 @@ class Interior {
     if (reach_ > 0) {
       const double r2 = reach_ * reach_;
       const double qx = static_cast<double>(q.x), qy = static_cast<double>(q.y);
-      for (int i = 0; i + 1 < run_.k; ++i) {
-        const SegmentBox &box = boxes_[i];
-        // Segments whose box lies beyond reach need no distance.
-        if (box.xmin - qx > reach_ || qx - box.xmax > reach_ || box.ymin - qy > reach_ || qy - box.ymax > reach_)
-          continue;
-        if (squaredToSegment(q, run_.p[i], run_.p[i + 1]) < r2) return true;
+      // Segments whose box lies beyond reach need no distance. A group's
+      // box lies beyond reach on a side where each of its segments' does.
+      const auto away = [&](const SegmentBox &b) {
+        return b.xmin - qx > reach_ || qx - b.xmax > reach_ || b.ymin - qy > reach_ || qy - b.ymax > reach_;
+      };
+      const int segments = run_.k - 1;
+      for (int first = 0; first < segments; first += kGroup) {
+        if (away(groups_[first / kGroup])) continue;
+        for (int i = first; i < std::min(segments, first + kGroup); ++i)
+          if (!away(boxes_[i]) && squaredToSegment(q, run_.p[i], run_.p[i + 1]) < r2) return true;
       }
     }
     return run_.ring && insideRing(q);
@@ -195,6 +209,7 @@ class Interior {
   const Run &run_;
   double reach_;
   const SegmentBox *boxes_;
+  SegmentBox *groups_;
 };
 
 HxIntEnvelope segmentBox(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
@@ -546,7 +561,7 @@ struct SmallRunSpace {
   HxSimpleIntPoint points[kSmallRun];
   HxsOffsetRecord records[kSlots];
   CandidateElement elements[kSlots];
-  Interior::SegmentBox boxes[kSmallRun];
+  Interior::SegmentBox boxes[kSmallRun + kSmallRun / Interior::kGroup + 1];
 };
 
 }  // namespace
@@ -627,7 +642,7 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
   constexpr size_t kSlotBytes = sizeof(HxsOffsetRecord) + sizeof(CandidateElement);
   static_assert(sizeof(HxsOffsetRecord) % alignof(CandidateElement) == 0);
   static_assert(sizeof(CandidateElement) % alignof(SegmentBox) == 0);
-  const size_t workBytes = slots * kSlotBytes + static_cast<size_t>(run.k) * sizeof(SegmentBox);
+  const size_t workBytes = slots * kSlotBytes + Interior::boxesFor(run.k) * sizeof(SegmentBox);
   hxs::Block<unsigned char> work(onStack ? nullptr : static_cast<unsigned char *>(HxsCalloc(workBytes, 1)));
   if (!onStack && !work) return HX_E_NO_MEMORY;
   auto *records = onStack ? small.records : reinterpret_cast<HxsOffsetRecord *>(work.get());
