@@ -180,7 +180,7 @@ int HxsTemplateArcSegment(const HxSimpleIntPoint *start, const HxSimpleIntPoint 
   int count = 1;
   for (int k = i + 1; k <= j; ++k) {
     if (full(count)) return HX_E_TOO_MANY_POINTS;
-    const HxsTemplateEntry &t = e[k % n];
+    const HxsTemplateEntry &t = e[k < n ? k : k - n];  // k < 2n
     out[count] = onCircle(*centre, r, t.cosine, t.sine);
     const HxSimpleIntPoint &last = out[count - 1];
     if (std::llabs(out[count].x - last.x) >= m || std::llabs(out[count].y - last.y) >= m) ++count;
