@@ -30,11 +30,18 @@ int32_t keyOf(double angle) { return static_cast<int32_t>(std::trunc(angle * HXS
 // Direction class of a move: the quadrant of its end about its start.
 int directionClass(const HxSimpleIntPoint &from, const HxSimpleIntPoint &to) { return hxs::measure::quadrant(to, from); }
 
-// Last index whose key is at most `key`, searched from the top.
+// Last index whose key is at most `key`, or 0; the keys rise with the
+// index.
 int lastAtOrBelow(const HxsCircleTemplate *t, int32_t key) {
-  int i = t->n - 1;
-  while (i > 0 && t->entries[i].key > key) --i;
-  return i;
+  int lo = 0, hi = t->n;  // entries[lo].key <= key or lo = 0; entries[hi].key > key or hi = n
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    if (t->entries[mid].key <= key)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return lo;
 }
 
 // A direction this many radians or more from a template direction lies on
