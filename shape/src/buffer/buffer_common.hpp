@@ -1,6 +1,8 @@
 // Small helpers of the planar buffer's units.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "hx_points.h"
@@ -14,5 +16,39 @@ inline constexpr int64_t kMaxCoordinate = int64_t{1} << 53;
 
 inline bool sameXY(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x == b.x && a.y == b.y; }
 inline bool isSeparator(const HxSimpleIntPoint &p) { return sameXY(p, kSeparator); }
+
+// std::llround for |v| < 2^63, without the library call: halves away from
+// zero. Truncation and the fraction it leaves are exact in doubles.
+inline int64_t roundHalfAway(double v) {
+  const int64_t whole = static_cast<int64_t>(v);
+  const double fraction = v - static_cast<double>(whole);
+  return whole + (fraction >= 0.5) - (fraction <= -0.5);
+}
+
+// The move by `length` (below 2^62) along (dx, dy), whole numbers not both
+// 0, rounded
+// to the grid as std::llround(dx / std::hypot(dx, dy) * length) and the
+// same for dy. The square root of the sum of squares lies within a few
+// units in the last place of hypot, far too little to move a rounding
+// unless a coordinate lies next to a half, where hypot decides. The
+// margin grows with the move, as the difference does.
+struct GridMove {
+  int64_t x, y;
+};
+inline GridMove gridMove(double dx, double dy, double length) {
+  const auto nearHalf = [](double v) {
+    // Doubles from 2^52 up are whole.
+    const double a = std::fabs(v), f = a < 0x1p52 ? a - static_cast<double>(static_cast<int64_t>(a)) : 0.0;
+    return std::fabs(f - 0.5) < 1e-9 * std::max(1.0, a);
+  };
+  double len = std::sqrt(dx * dx + dy * dy);
+  double vx = dx / len * length, vy = dy / len * length;
+  if (nearHalf(vx) || nearHalf(vy)) {
+    len = std::hypot(dx, dy);
+    vx = dx / len * length;
+    vy = dy / len * length;
+  }
+  return {roundHalfAway(vx), roundHalfAway(vy)};
+}
 
 }  // namespace hxs::buffer

@@ -15,6 +15,7 @@
 namespace {
 
 using hxs::buffer::kMaxCoordinate;
+using hxs::buffer::roundHalfAway;
 using hxs::buffer::sameXY;
 
 enum RecordKind : int16_t {
@@ -132,19 +133,45 @@ int S_setup_offsets(const Run &run, double d, HxsOffsetRecord *records) {
 // elements there is no point of the outline, whatever the offsets do.
 class Interior {
  public:
-  Interior(const Run &run, double d) : run_(run), reach_(d - kCrossingSlack - d / kCrossingShare) {}
+  // The box of each of the run's segments, in doubles, met by every test,
+  // and of each group of kGroup segments after them.
+  struct SegmentBox {
+    double xmin, ymin, xmax, ymax;
+  };
+  static constexpr int kGroup = 8;
+  static size_t boxesFor(int points) { return static_cast<size_t>(points) + static_cast<size_t>(points) / kGroup + 1; }
+
+  // boxes holds boxesFor(run.k) boxes.
+  Interior(const Run &run, double d, SegmentBox *boxes)
+      : run_(run), reach_(d - kCrossingSlack - d / kCrossingShare), boxes_(boxes), groups_(boxes + run.k) {
+    for (int i = 0; i + 1 < run_.k; ++i) {
+      const HxSimpleIntPoint &a = run_.p[i], &b = run_.p[i + 1];
+      SegmentBox &box = boxes[i];
+      box = {static_cast<double>(std::min(a.x, b.x)), static_cast<double>(std::min(a.y, b.y)),
+             static_cast<double>(std::max(a.x, b.x)), static_cast<double>(std::max(a.y, b.y))};
+      SegmentBox &g = groups_[i / kGroup];
+      if (i % kGroup == 0)
+        g = box;
+      else
+        g = {std::min(g.xmin, box.xmin), std::min(g.ymin, box.ymin), std::max(g.xmax, box.xmax),
+             std::max(g.ymax, box.ymax)};
+    }
+  }
 
   bool contains(const HxSimpleIntPoint &q) const {
     if (reach_ > 0) {
       const double r2 = reach_ * reach_;
       const double qx = static_cast<double>(q.x), qy = static_cast<double>(q.y);
-      for (int i = 0; i + 1 < run_.k; ++i) {
-        const HxSimpleIntPoint &a = run_.p[i], &b = run_.p[i + 1];
-        // Segments whose box lies beyond reach need no distance.
-        if (static_cast<double>(std::min(a.x, b.x)) - qx > reach_ || qx - static_cast<double>(std::max(a.x, b.x)) > reach_ ||
-            static_cast<double>(std::min(a.y, b.y)) - qy > reach_ || qy - static_cast<double>(std::max(a.y, b.y)) > reach_)
-          continue;
-        if (squaredToSegment(q, a, b) < r2) return true;
+      // Segments whose box lies beyond reach need no distance. A group's
+      // box lies beyond reach on a side where each of its segments' does.
+      const auto away = [&](const SegmentBox &b) {
+        return b.xmin - qx > reach_ || qx - b.xmax > reach_ || b.ymin - qy > reach_ || qy - b.ymax > reach_;
+      };
+      const int segments = run_.k - 1;
+      for (int first = 0; first < segments; first += kGroup) {
+        if (away(groups_[first / kGroup])) continue;
+        for (int i = first; i < std::min(segments, first + kGroup); ++i)
+          if (!away(boxes_[i]) && squaredToSegment(q, run_.p[i], run_.p[i + 1]) < r2) return true;
       }
     }
     return run_.ring && insideRing(q);
@@ -181,6 +208,8 @@ class Interior {
 
   const Run &run_;
   double reach_;
+  const SegmentBox *boxes_;
+  SegmentBox *groups_;
 };
 
 HxIntEnvelope segmentBox(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
@@ -189,7 +218,9 @@ HxIntEnvelope segmentBox(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
 
 // What the look-ahead makes of a candidate record: its element's box, and
 // the element lengthened (a segment at both ends, an arc turned on at both
-// ends; before that the arc itself).
+// ends; before that the arc itself). Beside it, for the records from this
+// one to the last, the farthest any of them reaches back towards each side
+// of a current element (see ShellWalk::skipAway).
 struct CandidateElement {
   enum Made : int8_t { kNothing, kBox, kStretched };
   HxIntEnvelope box;
@@ -197,6 +228,7 @@ struct CandidateElement {
     HxSimpleIntPoint seg[2];  // of a segment's start record
     HxsArc arc;               // of a corner record
   };
+  int64_t reachBack[4];  // by ShellWalk::Side
   Made made;
 };
 
@@ -204,13 +236,15 @@ struct CandidateElement {
 class ShellWalk {
  public:
   ShellWalk(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
-            const HxsOffsetRecord *r, int m, const Run &run, int joinMode, CandidateElement *elements)
+            const HxsOffsetRecord *r, int m, const Run &run, int joinMode, CandidateElement *elements,
+            Interior::SegmentBox *boxes)
       : out_(out), capacity_(capacity), circle_(circle), d_(d), r_(r), m_(m), p_(run.p), join_(joinMode),
-        slack_(static_cast<int64_t>(d * 1.01 + 2.0)), interior_(run, d), elements_(elements) {}
+        slack_(static_cast<int64_t>(d * 1.01 + 2.0)), interior_(run, d, boxes), elements_(elements) {}
 
   int run() {
     const int limit = capacity_ - 1;
     if (limit < 1) return HX_E_TOO_MANY_POINTS;
+    setReachBack();
     int c = 0;  // index of the cursor point
     out_[0] = pointOf(r_[0]);
     int windowEnd = -1;
@@ -237,6 +271,18 @@ class ShellWalk {
         HxsCalcPosarcEnvelope(&arc, &box);
       }
       const int first = cur.kind == kCorner && r_[j + 1].kind == kStart ? j + 2 : j + 1;
+      // The current element met longer at its end, made when first needed.
+      bool lengthened = false;
+      HxSimpleIntPoint seg[2]{};
+      HxsArc xarc{};
+      const auto lengthen = [&]() {
+        if (lengthened) return;
+        if (cur.kind == kStart)
+          seg[0] = origin, seg[1] = stretched(origin, end);
+        else
+          xarc = {origin, turned(arc, end, 1), arc.centre, arc.radius};
+        lengthened = true;
+      };
       int target = -1;
       for (int ci = first; ci <= windowEnd && ci < m_;) {
         const HxsOffsetRecord &cand = r_[ci];
@@ -252,13 +298,11 @@ class ShellWalk {
         const HxSimpleIntPoint cs[2] = {pointOf(cand), pointOf(r_[ci + 1])};
         HxSimpleIntPoint hit[2];
         int n;
-        if (cur.kind == kStart) {
-          const HxSimpleIntPoint seg[2] = {origin, stretched(origin, end)};
+        lengthen();
+        if (cur.kind == kStart)
           n = cand.kind == kStart ? HxsGetSect(seg, ce.seg, hit) : HxsSectAL(seg, &ce.arc, hit);
-        } else {
-          const HxsArc xarc = {origin, turned(arc, end, 1), arc.centre, arc.radius};
+        else
           n = cand.kind == kStart ? HxsSectAL(ce.seg, &xarc, hit) : HxsSectAA(&xarc, &ce.arc, hit);
-        }
         // Crossings inside the buffer cut off outline, not a loop.
         int kept = 0;
         for (int h = 0; h < n; ++h)
@@ -308,12 +352,19 @@ class ShellWalk {
     return dx * dx + dy * dy;
   }
 
-  // b moved on away from a by the stretch, on the grid.
+  // The move by the stretch along a to b, on the grid; none when a = b.
+  // From b to a it is the opposite move, for rounding is symmetric.
+  static HxSimpleIntPoint stretch(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+    if (sameXY(a, b)) return {0, 0};
+    const hxs::buffer::GridMove move =
+        hxs::buffer::gridMove(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y), kStretch);
+    return {move.x, move.y};
+  }
+
+  // b moved on away from a by the stretch.
   static HxSimpleIntPoint stretched(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
-    const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
-    const double len = std::hypot(dx, dy);
-    if (len == 0) return b;
-    return {b.x + std::llround(dx / len * kStretch), b.y + std::llround(dy / len * kStretch)};
+    const HxSimpleIntPoint s = stretch(a, b);
+    return {b.x + s.x, b.y + s.y};
   }
 
   // An end p of the arc moved on along its tangent by the stretch, forward
@@ -323,7 +374,7 @@ class ShellWalk {
     if (sameXY(a.start, a.end) || !(a.radius > kStretch)) return p;
     const double k = sense * kStretch / a.radius;
     const double x = static_cast<double>(p.x - a.centre.x), y = static_cast<double>(p.y - a.centre.y);
-    return {p.x - std::llround(k * y), p.y + std::llround(k * x)};
+    return {p.x - roundHalfAway(k * y), p.y + roundHalfAway(k * x)};
   }
 
   // Units by which elements are met longer than they are.
@@ -359,8 +410,9 @@ class ShellWalk {
       candidateBox(ci);
       const HxSimpleIntPoint a = pointOf(r_[ci]), b = pointOf(r_[ci + 1]);
       if (r_[ci].kind == kStart) {
-        e.seg[0] = stretched(b, a);
-        e.seg[1] = stretched(a, b);
+        const HxSimpleIntPoint s = stretch(a, b);
+        e.seg[0] = {a.x - s.x, a.y - s.y};
+        e.seg[1] = {b.x + s.x, b.y + s.y};
       } else {
         e.arc = {turned(e.arc, a, -1), turned(e.arc, b, 1), e.arc.centre, e.arc.radius};
       }
@@ -381,10 +433,62 @@ class ShellWalk {
     return end;
   }
 
+  enum Side { kLeft, kBelow, kRight, kAbove };
+
+  // How far record i reaches back towards each side: a segment by its
+  // farther end, an arc by its vertex and the slack, a concave record not
+  // at all. A record comes back from the left of a box when its reach
+  // towards the left is at least the box's xmin, from the right when it
+  // is at most the box's xmax, and so on.
+  void reachOf(int i, int64_t reach[4]) const {
+    const HxsOffsetRecord &r = r_[i];
+    if (r.kind == kStart) {
+      const HxSimpleIntPoint a = pointOf(r), e = pointOf(r_[i + 1]);
+      reach[kLeft] = std::max(a.x, e.x);
+      reach[kBelow] = std::max(a.y, e.y);
+      reach[kRight] = std::min(a.x, e.x);
+      reach[kAbove] = std::min(a.y, e.y);
+    } else if (r.kind == kCorner) {
+      const HxSimpleIntPoint &v = p_[r.vertex];
+      reach[kLeft] = v.x + slack_;
+      reach[kBelow] = v.y + slack_;
+      reach[kRight] = v.x - slack_;
+      reach[kAbove] = v.y - slack_;
+    } else {
+      reach[kLeft] = reach[kBelow] = INT64_MIN;
+      reach[kRight] = reach[kAbove] = INT64_MAX;
+    }
+  }
+
+  static bool comesBack(const int64_t reach[4], Side side, const HxIntEnvelope &b) {
+    switch (side) {
+      case kLeft: return reach[kLeft] >= b.xmin;
+      case kBelow: return reach[kBelow] >= b.ymin;
+      case kRight: return reach[kRight] <= b.xmax;
+      case kAbove: return reach[kAbove] <= b.ymax;
+    }
+    return false;
+  }
+
+  // The reach of every record and of all records after it, once a walk;
+  // nothing is made of any record yet.
+  void setReachBack() {
+    int64_t left = INT64_MIN, below = INT64_MIN, right = INT64_MAX, above = INT64_MAX;
+    for (int i = m_ - 1; i >= 0; --i) {
+      int64_t own[4];
+      reachOf(i, own);
+      Element &e = elements_[i];
+      e.reachBack[kLeft] = left = std::max(left, own[kLeft]);
+      e.reachBack[kBelow] = below = std::max(below, own[kBelow]);
+      e.reachBack[kRight] = right = std::min(right, own[kRight]);
+      e.reachBack[kAbove] = above = std::min(above, own[kAbove]);
+      e.made = Element::kNothing;
+    }
+  }
+
   // A candidate wholly on one side of the current element: the first later
   // record that can come back within reach (or one past the window), else 0.
   int skipAway(const HxIntEnvelope &b, const HxIntEnvelope &c, int ci, int windowEnd) const {
-    enum Side { kLeft, kBelow, kRight, kAbove };
     Side side;
     if (c.xmax < b.xmin)
       side = kLeft;
@@ -396,31 +500,15 @@ class ShellWalk {
       side = kAbove;
     else
       return 0;
-    const auto comesBack = [&](int i) {
-      const HxsOffsetRecord &r = r_[i];
-      if (r.kind == kStart) {
-        const HxSimpleIntPoint a = pointOf(r), e = pointOf(r_[i + 1]);
-        switch (side) {
-          case kLeft: return a.x >= b.xmin || e.x >= b.xmin;
-          case kBelow: return a.y >= b.ymin || e.y >= b.ymin;
-          case kRight: return a.x <= b.xmax || e.x <= b.xmax;
-          case kAbove: return a.y <= b.ymax || e.y <= b.ymax;
-        }
-      }
-      if (r.kind == kCorner) {
-        const HxSimpleIntPoint &v = p_[r.vertex];
-        switch (side) {
-          case kLeft: return v.x >= b.xmin - slack_;
-          case kBelow: return v.y >= b.ymin - slack_;
-          case kRight: return v.x <= b.xmax + slack_;
-          case kAbove: return v.y <= b.ymax + slack_;
-        }
-      }
-      return false;
-    };
-    int i = ci + 1;
-    while (i <= windowEnd && i < m_ && !comesBack(i)) ++i;
-    return i;
+    const int stop = std::min(windowEnd + 1, m_);
+    for (int i = ci + 1; i < stop; ++i) {
+      // None of the records from i on comes back: none of the window's.
+      if (!comesBack(elements_[i].reachBack, side, b)) return stop;
+      int64_t own[4];
+      reachOf(i, own);
+      if (comesBack(own, side, b)) return i;
+    }
+    return stop;
   }
 
   HxSimpleIntPoint *out_;
@@ -437,8 +525,9 @@ class ShellWalk {
 };
 
 int S_generate_shell(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
-                     const HxsOffsetRecord *records, int m, const Run &run, int joinMode, CandidateElement *elements) {
-  return ShellWalk(out, capacity, circle, d, records, m, run, joinMode, elements).run();
+                     const HxsOffsetRecord *records, int m, const Run &run, int joinMode, CandidateElement *elements,
+                     Interior::SegmentBox *boxes) {
+  return ShellWalk(out, capacity, circle, d, records, m, run, joinMode, elements, boxes).run();
 }
 
 // One full template circle round the centre, starting due east.
@@ -463,15 +552,16 @@ int bandOutline(const HxsOffsetRecord *r, const HxSimpleIntPoint *p, HxSimpleInt
   return a + b + 1;
 }
 
-// Room for the run, its records and what the look-ahead makes of them, for
-// a source of at most kSmallRun points (a line's two passes take 4 records a
-// point and 2 more).
+// Room for the run, its records and what the look-ahead makes of them, and
+// its segments' boxes, for a source of at most kSmallRun points (a line's
+// two passes take 4 records a point and 2 more).
 constexpr int kSmallRun = 16;
 struct SmallRunSpace {
   static constexpr int kSlots = 4 * kSmallRun + 2;
   HxSimpleIntPoint points[kSmallRun];
   HxsOffsetRecord records[kSlots];
   CandidateElement elements[kSlots];
+  Interior::SegmentBox boxes[kSmallRun + kSmallRun / Interior::kGroup + 1];
 };
 
 }  // namespace
@@ -502,6 +592,7 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
   }
 
   // A short run, as most pieces of a buffer are, works on the stack.
+  // Every slot the outline reads is written first.
   SmallRunSpace small;
   const bool onStack = n <= kSmallRun;
   hxs::Block<HxSimpleIntPoint> filtered(
@@ -509,7 +600,6 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
               : static_cast<HxSimpleIntPoint *>(HxsCalloc(static_cast<size_t>(n), sizeof(HxSimpleIntPoint))));
   if (!onStack && !filtered) return HX_E_NO_MEMORY;
   HxSimpleIntPoint *runPoints = onStack ? small.points : filtered.get();
-  if (onStack) std::fill_n(runPoints, n, HxSimpleIntPoint{});
   Run run{runPoints, HxsFilter(source->points, n, runPoints, filterTolerance(d, e)), false, {}};
   const bool closed = run.k >= 2 && sameXY(run.p[0], run.p[run.k - 1]);
   bool diagonal = run.k < 2;
@@ -545,20 +635,21 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
     run.box.ymax = std::max(run.box.ymax, run.p[i].y);
   }
 
-  // The records and, beside them, what the look-ahead makes of each.
+  // The records and, beside them, what the look-ahead makes of each, then
+  // the segments' boxes.
+  using SegmentBox = Interior::SegmentBox;
   const size_t slots = run.ring ? 2 * static_cast<size_t>(run.k) + 2 : 4 * static_cast<size_t>(run.k) + 2;
   constexpr size_t kSlotBytes = sizeof(HxsOffsetRecord) + sizeof(CandidateElement);
   static_assert(sizeof(HxsOffsetRecord) % alignof(CandidateElement) == 0);
-  hxs::Block<unsigned char> work(onStack ? nullptr : static_cast<unsigned char *>(HxsCalloc(slots, kSlotBytes)));
+  static_assert(sizeof(CandidateElement) % alignof(SegmentBox) == 0);
+  const size_t workBytes = slots * kSlotBytes + Interior::boxesFor(run.k) * sizeof(SegmentBox);
+  hxs::Block<unsigned char> work(onStack ? nullptr : static_cast<unsigned char *>(HxsCalloc(workBytes, 1)));
   if (!onStack && !work) return HX_E_NO_MEMORY;
   auto *records = onStack ? small.records : reinterpret_cast<HxsOffsetRecord *>(work.get());
   auto *elements = onStack ? small.elements : reinterpret_cast<CandidateElement *>(records + slots);
-  if (onStack) {
-    std::fill_n(records, slots, HxsOffsetRecord{});
-    std::fill_n(elements, slots, CandidateElement{});
-  }
+  auto *boxes = onStack ? small.boxes : reinterpret_cast<SegmentBox *>(elements + slots);
   const int m = S_setup_offsets(run, d, records);
   if (m == 4) return bandOutline(records, run.p, out, capacity, circle);
   if (m < 4) return 0;
-  return S_generate_shell(out, capacity, circle, d, records, m, run, joinMode, elements);
+  return S_generate_shell(out, capacity, circle, d, records, m, run, joinMode, elements, boxes);
 }

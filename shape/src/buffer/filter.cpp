@@ -132,19 +132,28 @@ class SegmentBound {
 // point whose bound from above is nearer, or not beyond the tolerance,
 // is neither the farthest nor tied with it, and needs no grid foot.
 void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
+  // The perpendiculars of a range this short are kept from the first pass
+  // over it for the second.
+  constexpr int64_t kHeld = 512;
+  double held[kHeld];
   while (!stacks.pendingEmpty()) {
     const int64_t s = stacks.pending(), e = stacks.kept();
     const SegmentBound bound(p[s], p[e]);
-    double reached = 0;
+    const bool hold = e - s - 1 <= kHeld;
+    // The bounds grow with h: the best bound from below is that of the
+    // largest h.
+    double highest = -1;
     for (int64_t i = s + 1; i < e; ++i) {
       const double h = bound.perpendicular(p[i]);
-      if (h >= 0) reached = std::max(reached, SegmentBound::below(h));
+      if (hold) held[i - s - 1] = h;
+      highest = std::max(highest, h);
     }
+    const double reached = highest >= 0 ? SegmentBound::below(highest) : 0;
     int64_t farthest = -1;
     double worst = tolerance2;
     bool inside;
     for (int64_t i = s + 1; i < e; ++i) {
-      const double h = bound.perpendicular(p[i]);
+      const double h = hold ? held[i - s - 1] : bound.perpendicular(p[i]);
       if (h >= 0) {
         const double most = SegmentBound::above(h);
         if (most <= worst || most < reached) continue;

@@ -30,11 +30,62 @@ int32_t keyOf(double angle) { return static_cast<int32_t>(std::trunc(angle * HXS
 // Direction class of a move: the quadrant of its end about its start.
 int directionClass(const HxSimpleIntPoint &from, const HxSimpleIntPoint &to) { return hxs::measure::quadrant(to, from); }
 
-// Last index whose key is at most `key`, searched from the top.
+// Last index whose key is at most `key`, or 0; the keys rise with the
+// index.
 int lastAtOrBelow(const HxsCircleTemplate *t, int32_t key) {
-  int i = t->n - 1;
-  while (i > 0 && t->entries[i].key > key) --i;
-  return i;
+  int lo = 0, hi = t->n;  // entries[lo].key <= key or lo = 0; entries[hi].key > key or hi = n
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    if (t->entries[mid].key <= key)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+// A direction this many radians or more from a template direction lies on
+// the same side of it by angle key as by angle: keys resolve 1/6e8 radian.
+constexpr double kClearAngle = 1e-7;
+
+double crossOf(const HxsTemplateEntry &t, double dx, double dy) { return t.cosine * dy - t.sine * dx; }
+
+// The angle of (u, v), u > 0 and v >= 0, to within about 1e-5 radian.
+double roughAngle(double u, double v) {
+  const double t = std::min(u, v) / std::max(u, v), t2 = t * t;
+  const double a = t * (0.99986604 + t2 * (-0.33029950 + t2 * (0.18014100 + t2 * (-0.08513300 + t2 * 0.02083510))));
+  return v > u ? kPi / 2 - a : a;
+}
+
+// The template index of the direction (dx, dy), or -1 when it lies within
+// kClearAngle of a template direction and only its key can tell. A rough
+// angle guesses the index; the cross products with the directions on
+// either side decide, so a wrong guess only costs the key.
+int clearIndex(const HxsCircleTemplate *t, double dx, double dy) {
+  const int q = t->n / 4;
+  // The quadrant's first index, and the direction turned into [0, pi/2).
+  int lo;
+  double u, v;
+  if (dy < 0) {
+    if (dx < 0)
+      lo = 0, u = -dx, v = -dy;  // [-pi, -pi/2)
+    else
+      lo = q, u = -dy, v = dx;  // [-pi/2, 0)
+  } else if (dx > 0) {
+    lo = 2 * q, u = dx, v = dy;  // [0, pi/2)
+  } else if (dy > 0) {
+    lo = 3 * q, u = dy, v = -dx;  // [pi/2, pi)
+  } else {
+    return -1;  // at pi, or no direction at all
+  }
+  const int k = lo + std::min(q - 1, static_cast<int>(roughAngle(u, v) * (2 / kPi) * q));
+  // |cross| is |(dx, dy)| sin of the angle between, and |dx| + |dy| is at
+  // least |(dx, dy)|.
+  const double clear = kClearAngle * (std::fabs(dx) + std::fabs(dy));
+  const HxsTemplateEntry *e = t->entries;
+  const int next = k + 1 == t->n ? 0 : k + 1;
+  if (!(crossOf(e[k], dx, dy) > clear) || !(crossOf(e[next], dx, dy) < -clear)) return -1;
+  return k;
 }
 
 bool near(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, int64_t m) {
@@ -109,21 +160,34 @@ int HxsTemplateArcSegment(const HxSimpleIntPoint *start, const HxSimpleIntPoint 
 
   const HxsTemplateEntry *e = circle->entries;
   const int n = circle->n;
-  // +pi and -pi are one angle: the template has only -pi.
+  // The template points from after the start's direction to the end's,
+  // by angle key; +pi and -pi are one angle: the template has only -pi.
   const auto key = [&](const HxSimpleIntPoint &p) {
     const int32_t k = keyOf(angleOf(p, *centre));
     return k == -e[0].key ? e[0].key : k;
   };
-  const int32_t ks = key(*start), ke = samePlace(*start, *end) ? ks : key(*end);
-  const int i = lastAtOrBelow(circle, ks);
-  int j = lastAtOrBelow(circle, ke);
-  if (i == j && ks < ke) return 2;
+  const auto indexOf = [&](const HxSimpleIntPoint &p) {
+    const int clear = clearIndex(circle, static_cast<double>(p.x - centre->x), static_cast<double>(p.y - centre->y));
+    return clear >= 0 ? clear : lastAtOrBelow(circle, key(p));
+  };
+  const bool whole = samePlace(*start, *end);
+  const int i = indexOf(*start);
+  int j = whole ? i : indexOf(*end);
+  if (i == j && !whole) {
+    // Both ends between the same two template directions: the arc holds
+    // none of them when the end's key is above the start's.
+    const double sx = static_cast<double>(start->x - centre->x), sy = static_cast<double>(start->y - centre->y);
+    const double ex = static_cast<double>(end->x - centre->x), ey = static_cast<double>(end->y - centre->y);
+    const double cross = sx * ey - sy * ex;
+    const double clear = kClearAngle * (std::fabs(sx) + std::fabs(sy)) * (std::fabs(ex) + std::fabs(ey));
+    if (cross > clear || (!(cross < -clear) && key(*start) < key(*end))) return 2;
+  }
   if (j <= i) j += n;
 
   int count = 1;
   for (int k = i + 1; k <= j; ++k) {
     if (full(count)) return HX_E_TOO_MANY_POINTS;
-    const HxsTemplateEntry &t = e[k % n];
+    const HxsTemplateEntry &t = e[k < n ? k : k - n];  // k < 2n
     out[count] = onCircle(*centre, r, t.cosine, t.sine);
     const HxSimpleIntPoint &last = out[count - 1];
     if (std::llabs(out[count].x - last.x) >= m || std::llabs(out[count].y - last.y) >= m) ++count;

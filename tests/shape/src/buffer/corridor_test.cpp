@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "buffer_checks.hpp"
@@ -11,6 +16,7 @@
 #include "hxs_arcs.h"
 #include "hxs_buffer.h"
 #include "memory_session.hpp"
+#include "shape/src/buffer/buffer_common.hpp"
 
 namespace {
 
@@ -237,6 +243,66 @@ TEST_F(Corridor, NoMemoryForTheFilteredRun) {
   EXPECT_GT(rc, 0);
   EXPECT_EQ(shortRun.front(), shortRun.back());
   EXPECT_EQ(calls(HXP_SVC_MEMORY_ALLOC) - before, 0);
+}
+
+
+// The outline's rounding of small moves against the library's llround:
+// halves, the doubles just below them, whole numbers beyond 2^52, and
+// seeded values of every size.
+TEST(RoundHalfAway, AgreesWithLlround) {
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994,
+                                -0.49999999999999994, 1.4999999999999998, -2.5000000000000004, 1.9999999999999998,
+                                4503599627370495.5, -4503599627370495.5, 4503599627370497.0, 9007199254740993.0,
+                                -1e18, 9.2e18};
+  std::mt19937_64 rng(7123);
+  std::uniform_real_distribution<double> small(-3, 3), exponent(-8, 62);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(small(rng));
+    values.push_back((i % 2 ? -1 : 1) * std::exp2(exponent(rng)));
+  }
+  for (const double v : values) ASSERT_EQ(hxs::buffer::roundHalfAway(v), std::llround(v)) << std::hexfloat << v;
+}
+
+
+// The outline's short moves along a segment against llround of hypot's
+// direction: seeded vectors of every size, and vectors whose coordinates
+// of the move come within 1e-9 of a half (near multiples of sqrt 15 and
+// of sqrt 7 / 3, where one coordinate of a move by 2 is a quarter or
+// three quarters of it, and as near as Pell's equation gets them), where
+// the two lengths must not disagree.
+TEST(GridMove, AgreesWithLlroundOfTheHypotDirection) {
+  std::vector<std::pair<double, double>> vectors = {{1, 0}, {0, -1}, {3, 4}, {-5, 12}, {1, 1}, {-1, 1}};
+  std::mt19937_64 rng(7123);
+  std::uniform_int_distribution<int64_t> any(-(int64_t{1} << 52), int64_t{1} << 52), small(-3000, 3000);
+  for (int i = 0; i < 20000; ++i) {
+    vectors.push_back({static_cast<double>(small(rng)), static_cast<double>(small(rng))});
+    vectors.push_back({static_cast<double>(any(rng)), static_cast<double>(any(rng) >> (i % 50))});
+  }
+  // Solutions of x^2 - 15 y^2 = 1 and x^2 - 7 y^2 = 1 put a coordinate of
+  // the move by 2 within 1 / (64 y^2) of 0.5 and of 1.5: as near as doubles
+  // can tell.
+  for (int64_t x = 4, y = 1; y < (int64_t{1} << 44); std::tie(x, y) = std::pair(4 * x + 15 * y, x + 4 * y))
+    vectors.push_back({static_cast<double>(y), static_cast<double>(x)});
+  for (int64_t x = 8, y = 3; y < (int64_t{1} << 44); std::tie(x, y) = std::pair(8 * x + 21 * y, 3 * x + 8 * y))
+    vectors.push_back({static_cast<double>(3 * y), -static_cast<double>(x)});
+  int nearHalves = 0;
+  for (const double ratio : {std::sqrt(15.0), std::sqrt(7.0) / 3}) {
+    for (int64_t x = 1; x < 40000000; x = x * 21 / 20 + 1) {
+      const double y = std::round(static_cast<double>(x) * ratio);
+      for (const double dy : {y - 1, y, y + 1}) vectors.push_back({static_cast<double>(x), -dy});
+    }
+  }
+  for (const auto &[dx, dy] : vectors) {
+    if (dx == 0 && dy == 0) continue;
+    const double len = std::hypot(dx, dy);
+    const double vx = dx / len * 2, vy = dy / len * 2;
+    const hxs::buffer::GridMove m = hxs::buffer::gridMove(dx, dy, 2);
+    ASSERT_EQ(m.x, std::llround(vx)) << dx << " " << dy;
+    ASSERT_EQ(m.y, std::llround(vy)) << dx << " " << dy;
+    for (const double v : {vx, vy}) nearHalves += std::fabs(std::fabs(v) - std::floor(std::fabs(v)) - 0.5) < 1e-9;
+  }
+  std::printf("grid moves: %zu vectors, %d coordinates next to a half\n", vectors.size(), nearHalves);
+  EXPECT_GT(nearHalves, 0);
 }
 
 }  // namespace

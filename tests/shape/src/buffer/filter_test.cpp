@@ -60,9 +60,9 @@ Points plainFilter(const Points &p, double tolerance) {
   return out;
 }
 
-// Seeded wandering runs near the tolerance, on small and on far-apart
-// coordinates (whose products need more than a double), against the
-// plain rule.
+// Seeded wandering runs near the tolerance, short and long, on small and on
+// far-apart coordinates (whose products need more than a double), against
+// the plain rule.
 TEST(Filter, SeededRunsKeepWhatThePlainRuleKeeps) {
   constexpr unsigned kSeed = 7124;
   std::mt19937_64 rng(kSeed);
@@ -73,9 +73,11 @@ TEST(Filter, SeededRunsKeepWhatThePlainRuleKeeps) {
   int runs = 0;
   for (const Scale &sc : scales) {
     std::uniform_int_distribution<int64_t> step(-sc.step, sc.step);
-    for (int r = 0; r < 60; ++r) {
+    // The last three runs are longer than the ranges whose distances the
+    // filter keeps between its passes.
+    for (int r = 0; r < 63; ++r) {
       Points p = {{sc.origin, sc.origin}};
-      const int n = 3 + r * 3;
+      const int n = r < 60 ? 3 + r * 3 : 600 * (r - 59);
       for (int i = 1; i < n; ++i) p.push_back({p.back().x + step(rng) + sc.step / 2, p.back().y + step(rng)});
       for (double tolerance : {0.0, 1.0, 2.5, 4.0, static_cast<double>(sc.step) / 2}) {
         ASSERT_EQ(filterRun(p, tolerance), plainFilter(p, tolerance))

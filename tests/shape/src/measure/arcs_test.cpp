@@ -3,7 +3,10 @@
 // the circle template against angles computed in long double.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -316,6 +319,102 @@ TEST(Arcs, TemplateArcSegment) {
     }
   }
   EXPECT_EQ(HxsTemplateArcSegment(&s, &e, &c, 100, &t, out.data(), out.data() + 4), 4);
+}
+
+
+// The template points of an arc as chosen by angle keys from atan2, the
+// plain reading of the template: an oracle for the faster search.
+std::vector<HxSimpleIntPoint> arcByAngleKeys(const HxSimpleIntPoint &s, const HxSimpleIntPoint &e,
+                                             const HxSimpleIntPoint &c, double r, const HxsCircleTemplate &t) {
+  const auto key = [&](const HxSimpleIntPoint &p) {
+    const double a = std::atan2(static_cast<double>(p.y - c.y), static_cast<double>(p.x - c.x));
+    const int32_t k = static_cast<int32_t>(std::trunc(a * HXS_TEMPLATE_KEY_SCALE));
+    return k == -t.entries[0].key ? t.entries[0].key : k;
+  };
+  const auto index = [&](int32_t k) {
+    int i = t.n - 1;
+    while (i > 0 && t.entries[i].key > k) --i;
+    return i;
+  };
+  const bool whole = s == e;
+  const int32_t ks = key(s), ke = whole ? ks : key(e);
+  const int i = index(ks);
+  int j = index(ke);
+  if (i == j && ks < ke) return {s, e};
+  if (j <= i) j += t.n;
+  const int64_t m = std::clamp<int64_t>(static_cast<int64_t>(r / 2), 1, 8);
+  const auto far = [&](const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+    return std::llabs(a.x - b.x) >= m || std::llabs(a.y - b.y) >= m;
+  };
+  const auto quadrantOf = [](const HxSimpleIntPoint &p, const HxSimpleIntPoint &o) {
+    const int64_t dx = p.x - o.x, dy = p.y - o.y;
+    return dx > 0 && dy >= 0 ? 0 : dx <= 0 && dy > 0 ? 1 : dx < 0 && dy <= 0 ? 2 : dx >= 0 && dy < 0 ? 3 : 4;
+  };
+  std::vector<HxSimpleIntPoint> out{s};
+  for (int k = i + 1; k <= j; ++k) {
+    const HxsTemplateEntry &te = t.entries[k % t.n];
+    const HxSimpleIntPoint p{c.x + static_cast<int64_t>(std::trunc(r * te.cosine + 0.5)),
+                             c.y + static_cast<int64_t>(std::trunc(r * te.sine + 0.5))};
+    if (far(p, out.back())) out.push_back(p);
+  }
+  if (out.size() >= 2) {
+    const HxSimpleIntPoint &last = out.back();
+    if (!far(last, e) || (out.size() >= 3 && quadrantOf(e, last) != quadrantOf(e, out[out.size() - 2])))
+      out.pop_back();
+  }
+  out.push_back(e);
+  return out;
+}
+
+// Ends everywhere a search by directions could go wrong: on the axes and
+// diagonals exactly, on template directions to within 1e-9 radian (a large
+// radius) and a unit beside them, at the +-pi seam, and at random angles;
+// both ends between the same two template directions, and start = end.
+TEST(Arcs, TemplateArcSegmentChoosesThePointsTheAngleKeysChoose_AllPairsOf48To60Ends) {
+  std::mt19937_64 rng(5103);
+  std::uniform_real_distribution<double> angle(-3.2, 3.2);
+  std::vector<HxSimpleIntPoint> got(200);
+  int compared = 0;
+  for (const int n : {8, 12, 32, 96}) {
+    std::vector<HxsTemplateEntry> entries(n);
+    HxsCircleTemplate t{n, entries.data()};
+    ASSERT_EQ(HxsGenerateCircleTemplate(&t), 0);
+    for (const double r : {3.0, 17.5, 1000.0, 123456.0, 1e9}) {
+      const HxSimpleIntPoint c{int64_t{1} << 40, (int64_t{1} << 40) + 12345};
+      const int64_t ri = static_cast<int64_t>(r);
+      std::vector<HxSimpleIntPoint> ends;
+      const auto at = [&](int64_t dx, int64_t dy) { ends.push_back({c.x + dx, c.y + dy}); };
+      for (const int64_t sx : {-1, 0, 1})
+        for (const int64_t sy : {-1, 0, 1})
+          if (sx != 0 || sy != 0) at(sx * ri, sy * ri);
+      at(-ri, 1);
+      at(-ri, -1);
+      for (int k = 0; k < n; k += std::max(1, n / 12)) {
+        const int64_t dx = std::llround(r * entries[k].cosine), dy = std::llround(r * entries[k].sine);
+        at(dx, dy);
+        at(dx + 1, dy);
+        at(dx, dy - 1);
+      }
+      while (ends.size() < 46) {
+        const double a = angle(rng);
+        at(std::llround(r * std::cos(a)), std::llround(r * std::sin(a)));
+      }
+      // Two ends a unit apart at the same angle interval.
+      at(ri, ri / 7);
+      at(ri, ri / 7 + 1);
+      for (const HxSimpleIntPoint &s : ends)
+        for (const HxSimpleIntPoint &e : ends) {
+          const std::vector<HxSimpleIntPoint> want = arcByAngleKeys(s, e, c, r, t);
+          const int count = HxsTemplateArcSegment(&s, &e, &c, r, &t, got.data(), got.data() + got.size());
+          ASSERT_EQ(count, static_cast<int>(want.size()))
+              << "n " << n << " r " << r << " from " << s.x - c.x << "," << s.y - c.y << " to " << e.x - c.x << ","
+              << e.y - c.y;
+          for (int k = 0; k < count; ++k) ASSERT_EQ(got[k], want[k]) << "n " << n << " r " << r << " point " << k;
+          ++compared;
+        }
+    }
+  }
+  std::printf("arcs compared: %d\n", compared);
 }
 
 }  // namespace
