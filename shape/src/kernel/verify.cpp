@@ -80,12 +80,17 @@ class Verifier {
     s_.area = entityKind(shape) == HX_ENTITY_AREA;
   }
 
-  // known: a ring whose area the orientation already computed.
-  int vf_stage(const hxs::verify::RingArea &known) {
+  // known: a ring whose area the orientation already computed; alone: the
+  // shape is that one ring, one part without separators, whose first place
+  // comes again only at its closing point (the rings need no search).
+  int vf_stage(const hxs::verify::RingArea &known, bool alone = false) {
     HxShape *shape = s_.shape;
     int64_t *z = shape->z;
     int64_t rings = 0, paths = 0;
-    if (int rc = vf_parse_shells(shape, s_.area, [&](int first, int closing, int) {
+    const auto each = [&](auto &&f) {
+      return alone ? f(known.first, known.closing, 0) : vf_parse_shells(shape, s_.area, f);
+    };
+    if (int rc = each([&](int first, int closing, int) {
           ++rings;
           paths += closing - first;  // a path holds at least one segment
           return 0;
@@ -109,9 +114,10 @@ class Verifier {
     s_.pathBoxes = block_.at<HxIntEnvelope>(pathBoxesAt);
     s_.ringOrder = block_.at<int32_t>(ringOrderAt);
     s_.ringBoxes = block_.at<HxIntEnvelope>(ringBoxesAt);
-    for (int i = 0; i < shape->numPoints; ++i)
-      if (isSeparator(shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
-    return vf_parse_shells(shape, s_.area, [&](int first, int closing, int part) {
+    if (!alone)
+      for (int i = 0; i < shape->numPoints; ++i)
+        if (isSeparator(shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
+    return each([&](int first, int closing, int part) {
       VerifyRing &r = s_.rings[s_.ringCount];
       r.first = first;
       r.closing = closing;
@@ -181,6 +187,7 @@ class Verifier {
     r.groupsEnd = s_.groupCount;
   }
 
+  bool walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const;
   int vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q);
   int vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB);
   int vf_3dlinetest(int32_t a, int32_t b, int ringA, int ringB);
@@ -262,6 +269,33 @@ int Verifier::vf_intersect_test() {
   return 0;
 }
 
+// The axis the walk of two paths takes. Any axis finds every pair whose
+// boxes meet; the one on which the paths' ranges overlap least visits the
+// fewest pairs (two paths that meet at an end often run side by side on
+// one axis and only touch on the other). The order of the pairs decides
+// only which code a shape with several faults gets, and a pair of holes of
+// two parts is the only one whose faults can differ in code: it keeps the
+// axis of the earlier path.
+bool Verifier::walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const {
+  const bool byClass = (isVertical(p.dirClass) ? q.dirClass : p.dirClass) % 2 == 0;
+  const VerifyRing &ra = s_.rings[p.shellOrdinal], &rb = s_.rings[q.shellOrdinal];
+  if (s_.area && ra.part != rb.part && ra.area < 0 && rb.area < 0) return byClass;
+  // The share of each path's range that lies in the overlap, a stand-in for
+  // the share of its segments the walk visits.
+  const auto cost = [&](int64_t HxSimpleIntPoint::*axis) {
+    const int64_t p0 = p.first->*axis, p1 = p.last->*axis, q0 = q.first->*axis, q1 = q.last->*axis;
+    const int64_t plo = std::min(p0, p1), phi = std::max(p0, p1), qlo = std::min(q0, q1), qhi = std::max(q0, q1);
+    const double overlap = static_cast<double>(std::min(phi, qhi)) - static_cast<double>(std::max(plo, qlo));
+    const auto share = [&](int64_t lo, int64_t hi, const HxsMonotonePath &path) {
+      return hi > lo ? overlap / (static_cast<double>(hi) - static_cast<double>(lo)) * static_cast<double>(path.last - path.first)
+                     : static_cast<double>(path.last - path.first);
+    };
+    return share(plo, phi, p) + share(qlo, qhi, q);
+  };
+  const double cx = cost(&HxSimpleIntPoint::x), cy = cost(&HxSimpleIntPoint::y);
+  return cx != cy ? cx < cy : byClass;
+}
+
 // Walks two monotone paths along one axis, handing every pair of their
 // segments whose boxes meet to the classifier. Both paths are monotone in
 // x and in y (weakly in one), so the segments of each, taken in ascending
@@ -281,8 +315,7 @@ int Verifier::vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q) {
     }
     return 0;
   }
-  const int axisClass = isVertical(p.dirClass) ? q.dirClass : p.dirClass;
-  const bool alongX = axisClass % 2 == 0;
+  const bool alongX = walkAlongX(p, q);
   const auto at = [&](int32_t i) { return alongX ? base[i].x : base[i].y; };
   const bool pDown = at(p0 + pn) < at(p0), qDown = at(q0 + qn) < at(q0);
   const auto pSeg = [&](int32_t t) { return pDown ? p0 + pn - 1 - t : p0 + t; };
@@ -311,7 +344,7 @@ int Verifier::vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q) {
     const int32_t a = pSeg(t);
     const int64_t alo = lo(a), ahi = hi(a);
     if (alo > qhi) break;
-    if (from == 0 || hi(qSeg(from)) < alo) from += reaching([&](int32_t u) { return qSeg(from + u); }, qn - from, alo);
+    if (hi(qSeg(from)) < alo) from += reaching([&](int32_t u) { return qSeg(from + u); }, qn - from, alo);
     if (from == qn) break;
     const HxIntEnvelope abox = hxs::kernel::segmentBox(base + a);
     for (int32_t u = from; u < qn; ++u) {
@@ -508,6 +541,43 @@ void vf_flush_staged(HxShape *shape, const VerifyState &s) {
   HxsShapeSetCalcFlags(shape, 1);
 }
 
+// Not decided by the single-ring verification: the shape is as it came.
+constexpr int kUndecided = 1;
+
+// An area of one part and one ring (most outlines), verified without the
+// table of repeated places the orientation builds: the ring is oriented
+// and staged as if its first place were its only repeated one, and kept
+// only when every pair test comes out clean. Any repeat of a place is a
+// contact of two segments of different groups (a group never comes back
+// to a place), which the pair tests see; so a clean result is the result
+// the full verification gets. Anything else is undone and decided by it.
+int verifySingleRing(HxShape *shape, const HxsAllocator *allocator) {
+  HxSimpleIntPoint *pts = shape->points;
+  const int32_t closing = shape->numPoints - 1;
+  if ((shape->entity & HX_ENTITY_MULTIPART) != 0 || closing < 3 || !hxs::kernel::samePlace(pts[0], pts[closing]))
+    return kUndecided;
+  hxs::verify::RingArea ring{0, closing, HxsShellArea(pts, pts + closing)};
+  if (ring.area == 0) return kUndecided;
+  const hxs::verify::PointArrays arrays = hxs::verify::PointArrays::of(shape);
+  const bool reversed = ring.area < 0;
+  if (reversed) {
+    // Staging computes the reversed ring's area again, as it does after
+    // the orientation.
+    arrays.reverse(0, closing);
+    ring.area = HxsShellArea(pts, pts + closing);
+  }
+  Verifier v(shape, allocator);
+  int rc = v.vf_stage(ring, true);
+  if (rc == 0 && !v.vertical() && v.closedInZ()) rc = v.vf_intersect_test();
+  if (rc != 0 || v.vertical() || !v.closedInZ() || v.needsRebuild()) {
+    v.releaseBlock();
+    if (reversed) arrays.reverse(0, closing);
+    return kUndecided;
+  }
+  vf_flush_staged(shape, v.state());  // stores the area too
+  return HX_OK;
+}
+
 int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
   if (shape == nullptr) return HX_E_NULL_ARGUMENT;
   if (int rc = HxsNvelop(shape)) return rc;
@@ -516,6 +586,8 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
     vf_flush_out_feature(shape);
     return HX_OK;
   }
+  if (kind == HX_ENTITY_AREA && !HxShapeIsParametric(shape))
+    if (int rc = verifySingleRing(shape, allocator); rc != kUndecided) return rc;
   hxs::verify::RingArea oriented;
   if (kind == HX_ENTITY_AREA)
     if (int rc = hxs::verify::verrotKeepingArea(shape, allocator, &oriented)) return rc;
