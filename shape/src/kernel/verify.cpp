@@ -43,11 +43,23 @@ int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
 
 bool isVertical(int cls) { return cls >= HXS_CLASS_FALLING; }
 
-// The last point of the path that starts at point i, not beyond `last`.
+// The last point of the path that starts at point i, not beyond `last`:
+// the run of segments of the class of the first, each tested against the
+// quadrant of that class.
 int32_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int32_t i, int32_t last, int *cls) {
-  *cls = segmentClass(pts, z, i);
+  const int c = *cls = segmentClass(pts, z, i);
   int32_t j = i + 1;
-  while (j < last && segmentClass(pts, z, j) == *cls) ++j;
+  const auto run = [&](auto inClass) {
+    while (j < last && inClass(pts[j + 1].x - pts[j].x, pts[j + 1].y - pts[j].y)) ++j;
+  };
+  switch (c) {
+    case HXS_CLASS_EAST: run([](int64_t dx, int64_t dy) { return dx > 0 && dy >= 0; }); break;
+    case HXS_CLASS_NORTH: run([](int64_t dx, int64_t dy) { return dx <= 0 && dy > 0; }); break;
+    case HXS_CLASS_WEST: run([](int64_t dx, int64_t dy) { return dx < 0 && dy <= 0; }); break;
+    case HXS_CLASS_SOUTH: run([](int64_t dx, int64_t dy) { return dx >= 0 && dy < 0; }); break;
+    default:
+      while (j < last && segmentClass(pts, z, j) == c) ++j;
+  }
   return j;
 }
 
@@ -74,7 +86,7 @@ int vf_parse_shells(HxShape *shape, bool area, F &&f) {
 
 class Verifier {
  public:
-  Verifier(HxShape *shape, const HxsAllocator *allocator) : block_(allocator) {
+  Verifier(HxShape *shape, const HxsAllocator *allocator) : block_(allocator), pathBlock_(allocator) {
     s_.shape = shape;
     s_.allocator = allocator;
     s_.area = entityKind(shape) == HX_ENTITY_AREA;
@@ -96,28 +108,21 @@ class Verifier {
           return 0;
         }))
       return rc;
+    // The points' marks and the rings and paths, for a path per segment at
+    // most; the arrays per path come once the paths are known.
     hxs::verify::Layout layout;
     const size_t marks = layout.add<uint8_t>(shape->numPoints), ringsAt = layout.add<VerifyRing>(rings),
-                 pathsAt = layout.add<HxsMonotonePath>(paths), groupsAt = layout.add<HxsPathGroup>(paths),
-                 orderAt = layout.add<int32_t>(std::max(rings, paths)), pathGroupAt = layout.add<int32_t>(paths),
-                 pathBoxesAt = layout.add<HxIntEnvelope>(paths), ringOrderAt = layout.add<int32_t>(rings),
-                 ringBoxesAt = layout.add<HxIntEnvelope>(rings);
+                 pathsAt = layout.add<HxsMonotonePath>(paths);
     if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
     s_.points = shape->points;
     s_.z = z;
     s_.marks = block_.at<uint8_t>(marks);
     s_.rings = block_.at<VerifyRing>(ringsAt);
     s_.paths = block_.at<HxsMonotonePath>(pathsAt);
-    s_.groups = block_.at<HxsPathGroup>(groupsAt);
-    s_.order = block_.at<int32_t>(orderAt);
-    s_.pathGroup = block_.at<int32_t>(pathGroupAt);
-    s_.pathBoxes = block_.at<HxIntEnvelope>(pathBoxesAt);
-    s_.ringOrder = block_.at<int32_t>(ringOrderAt);
-    s_.ringBoxes = block_.at<HxIntEnvelope>(ringBoxesAt);
     if (!alone)
       for (int i = 0; i < shape->numPoints; ++i)
         if (isSeparator(shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
-    return each([&](int first, int closing, int part) {
+    each([&](int first, int closing, int part) {
       VerifyRing &r = s_.rings[s_.ringCount];
       r.first = first;
       r.closing = closing;
@@ -132,6 +137,20 @@ class Verifier {
       vf_parse_paths(r);
       return 0;
     });
+    hxs::verify::Layout perPath;
+    const int64_t n = s_.pathCount;
+    const size_t groupsAt = perPath.add<HxsPathGroup>(n), orderAt = perPath.add<int32_t>(std::max(rings, n)),
+                 pathGroupAt = perPath.add<int32_t>(n), pathBoxesAt = perPath.add<HxIntEnvelope>(n),
+                 ringOrderAt = perPath.add<int32_t>(rings), ringBoxesAt = perPath.add<HxIntEnvelope>(rings);
+    if (!pathBlock_.allocate(perPath)) return HX_E_NO_MEMORY;
+    s_.groups = pathBlock_.at<HxsPathGroup>(groupsAt);
+    s_.order = pathBlock_.at<int32_t>(orderAt);
+    s_.pathGroup = pathBlock_.at<int32_t>(pathGroupAt);
+    s_.pathBoxes = pathBlock_.at<HxIntEnvelope>(pathBoxesAt);
+    s_.ringOrder = pathBlock_.at<int32_t>(ringOrderAt);
+    s_.ringBoxes = pathBlock_.at<HxIntEnvelope>(ringBoxesAt);
+    for (int r = 0; r < s_.ringCount; ++r) vf_group_paths(s_.rings[r]);
+    return 0;
   }
 
   bool vertical() const { return s_.vertical; }
@@ -148,16 +167,21 @@ class Verifier {
   int vf_resdon();
   bool needsRebuild() const { return s_.rebuild; }
   VerifyState &state() { return s_; }
-  void releaseBlock() { block_.release(); }
-  hxs::verify::WorkBlock &block() { return block_; }
+  void releaseBlock() {
+    pathBlock_.release();
+    block_.release();
+  }
+  // The block of marks and rings, which the rebuild takes; the arrays per
+  // path are released, as it needs none of them.
+  hxs::verify::WorkBlock &blockForRebuild() {
+    pathBlock_.release();
+    return block_;
+  }
 
  private:
-  // Paths of the ring, then its groups: runs of paths without two opposite
-  // classes, or of vertical paths of one class, which cannot meet
-  // themselves and are not tested within.
+  // Paths of the ring.
   void vf_parse_paths(VerifyRing &r) {
     r.pathsBegin = s_.pathCount;
-    HxsMonotonePath *begin = s_.paths + s_.pathCount;
     for (int32_t i = r.first; i < r.closing;) {
       int cls;
       const int32_t j = pathEnd(s_.points, s_.z, i, r.closing, &cls);
@@ -165,21 +189,34 @@ class Verifier {
       s_.paths[s_.pathCount++] = {s_.points + i, s_.points + j, static_cast<int16_t>(cls), r.ordinal};
       i = j;
     }
-    HxsMonotonePath *end = s_.paths + s_.pathCount;
     r.pathsEnd = s_.pathCount;
+  }
+
+  // Groups of the ring's paths: runs of paths without two opposite
+  // classes, or of vertical paths of one class, which cannot meet
+  // themselves and are not tested within. Each path's box and group are
+  // kept for the pair tests.
+  void vf_group_paths(VerifyRing &r) {
+    HxsMonotonePath *p = s_.paths + r.pathsBegin, *end = s_.paths + r.pathsEnd;
     r.groupsBegin = s_.groupCount;
     r.box = hxs::kernel::emptyEnvelope();
-    for (HxsMonotonePath *p = begin; p != end;) {
+    const auto take = [&](HxsMonotonePath *path) {
+      const int64_t i = path - s_.paths;
+      s_.pathBoxes[i] = endBox(*path->first, *path->last);
+      s_.pathGroup[i] = s_.groupCount - 1;
+      return s_.pathBoxes[i];
+    };
+    while (p != end) {
       HxsPathGroup &g = s_.groups[s_.groupCount++];
       g.first = p;
-      g.box = endBox(*p->first, *p->last);
+      g.box = take(p);
       unsigned taken = 1u << p->dirClass;
       const int firstClass = p->dirClass;
       for (++p; p != end; ++p) {
         const int c = p->dirClass;
         if (isVertical(firstClass) ? c != firstClass : isVertical(c) || (taken & (1u << ((c + 2) % 4)))) break;
         taken |= 1u << c;
-        hxs::kernel::widen(g.box, endBox(*p->first, *p->last));
+        hxs::kernel::widen(g.box, take(p));
       }
       g.end = p;
       hxs::kernel::widen(r.box, g.box);
@@ -200,7 +237,7 @@ class Verifier {
   }
 
   VerifyState s_;
-  hxs::verify::WorkBlock block_;
+  hxs::verify::WorkBlock block_, pathBlock_;
 };
 
 // ------------------------------------------------------------ pair tests
@@ -213,15 +250,10 @@ class Verifier {
 int Verifier::vf_intersect_test() {
   HxIntEnvelope *box = s_.pathBoxes;
   int32_t *order = s_.order;
-  for (int g = 0; g < s_.groupCount; ++g)
-    for (const HxsMonotonePath *p = s_.groups[g].first; p != s_.groups[g].end; ++p) s_.pathGroup[p - s_.paths] = g;
   const auto byXmin = [&](const HxIntEnvelope *boxes) {
     return [boxes](int32_t a, int32_t b) { return boxes[a].xmin != boxes[b].xmin ? boxes[a].xmin < boxes[b].xmin : a < b; };
   };
-  for (int i = 0; i < s_.pathCount; ++i) {
-    order[i] = i;
-    box[i] = endBox(*s_.paths[i].first, *s_.paths[i].last);
-  }
+  for (int i = 0; i < s_.pathCount; ++i) order[i] = i;
   for (int r = 0; r < s_.ringCount; ++r) std::sort(order + s_.rings[r].pathsBegin, order + s_.rings[r].pathsEnd, byXmin(box));
 
   const auto pair = [&](int32_t a, int32_t b) -> int {
@@ -572,7 +604,7 @@ int verifySingleRing(HxShape *shape, const HxsAllocator *allocator) {
   if (rc != 0 || v.vertical() || !v.closedInZ() || v.needsRebuild()) {
     v.releaseBlock();
     if (reversed) arrays.reverse(0, closing);
-    return kUndecided;
+    return rc == HX_E_NO_MEMORY ? rc : kUndecided;  // a failed allocation is no shape to retry
   }
   vf_flush_staged(shape, v.state());  // stores the area too
   return HX_OK;
@@ -599,7 +631,7 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
   }
   if (int rc = v.vf_intersect_test()) return rc;
   if (v.needsRebuild()) {
-    int rc = hxs::verify::vf_rebuild(v.state(), v.block());
+    int rc = hxs::verify::vf_rebuild(v.state(), v.blockForRebuild());
     v.releaseBlock();
     if (rc == 0) vf_flush_out_feature(shape);
     HxsShapeSortStoreFree(shape);
