@@ -92,37 +92,34 @@ class Verifier {
     s_.area = entityKind(shape) == HX_ENTITY_AREA;
   }
 
-  // known: a ring whose area the orientation already computed; alone: the
-  // shape is that one ring, one part without separators, whose first place
-  // comes again only at its closing point (the rings need no search).
-  int vf_stage(const hxs::verify::RingArea &known, bool alone = false) {
+  // known: a ring whose area the orientation already computed.
+  int vf_stage(const hxs::verify::RingArea &known) {
+    if (int rc = vf_stage_rings(known)) return rc;
+    return vf_stage_paths();
+  }
+
+  // The rings with their areas, and the block of the points' marks and of
+  // the rings and paths (for a path per segment at most).
+  int vf_stage_rings(const hxs::verify::RingArea &known) {
     HxShape *shape = s_.shape;
-    int64_t *z = shape->z;
     int64_t rings = 0, paths = 0;
-    const auto each = [&](auto &&f) {
-      return alone ? f(known.first, known.closing, 0) : vf_parse_shells(shape, s_.area, f);
-    };
-    if (int rc = each([&](int first, int closing, int) {
-          ++rings;
+    int32_t firstClosing = -1;
+    if (int rc = vf_parse_shells(shape, s_.area, [&](int first, int closing, int) {
+          if (rings++ == 0) firstClosing = closing;
           paths += closing - first;  // a path holds at least one segment
           return 0;
         }))
       return rc;
-    // The points' marks and the rings and paths, for a path per segment at
-    // most; the arrays per path come once the paths are known.
     hxs::verify::Layout layout;
     const size_t marks = layout.add<uint8_t>(shape->numPoints), ringsAt = layout.add<VerifyRing>(rings),
                  pathsAt = layout.add<HxsMonotonePath>(paths);
     if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
     s_.points = shape->points;
-    s_.z = z;
+    s_.z = shape->z;
     s_.marks = block_.at<uint8_t>(marks);
     s_.rings = block_.at<VerifyRing>(ringsAt);
     s_.paths = block_.at<HxsMonotonePath>(pathsAt);
-    if (!alone)
-      for (int i = 0; i < shape->numPoints; ++i)
-        if (isSeparator(shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
-    each([&](int first, int closing, int part) {
+    const auto add = [&](int first, int closing, int part) {
       VerifyRing &r = s_.rings[s_.ringCount];
       r.first = first;
       r.closing = closing;
@@ -134,9 +131,53 @@ class Verifier {
                      : HxsShellArea(shape->points + first, shape->points + closing);
         r.kind = r.area > 0 ? hxs::verify::kOuter : hxs::verify::kHole;
       }
-      vf_parse_paths(r);
       return 0;
-    });
+    };
+    // A lone ring is its part: no search again, no separator.
+    if (rings == 1 && (shape->entity & HX_ENTITY_MULTIPART) == 0) return add(0, firstClosing, 0);
+    for (int i = 0; i < shape->numPoints; ++i)
+      if (isSeparator(shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
+    return vf_parse_shells(shape, s_.area, add);
+  }
+
+  // Orients the rings of an area of one part as the orientation does where
+  // no place but a ring's first comes again, at its closing point: the first
+  // ring, when it spans the envelope, counter-clockwise, the others
+  // clockwise. False, with nothing changed, where the first ring does not
+  // span the envelope or a ring has no area.
+  bool orientOnePart() {
+    const HxShape *shape = s_.shape;
+    const VerifyRing &first = s_.rings[0];
+    HxIntEnvelope box = endBox(s_.points[first.first], s_.points[first.first]);
+    for (int32_t i = first.first + 1; i < first.closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
+    const HxIntEnvelope &e = shape->envelope;
+    if (box.xmin != e.xmin || box.ymin != e.ymin || box.xmax != e.xmax || box.ymax != e.ymax) return false;
+    for (int r = 0; r < s_.ringCount; ++r)
+      if (s_.rings[r].area == 0) return false;
+    const hxs::verify::PointArrays arrays = hxs::verify::PointArrays::of(s_.shape);
+    for (int r = 0; r < s_.ringCount; ++r) {
+      VerifyRing &ring = s_.rings[r];
+      if ((ring.area < 0) != (r == 0)) continue;
+      arrays.reverse(ring.first, ring.closing);
+      ring.reversed = true;
+      // Computed again, as staging does after the orientation.
+      ring.area = HxsShellArea(s_.points + ring.first, s_.points + ring.closing);
+      ring.kind = ring.area > 0 ? hxs::verify::kOuter : hxs::verify::kHole;
+    }
+    return true;
+  }
+
+  // Undoes orientOnePart.
+  void unorient() {
+    const hxs::verify::PointArrays arrays = hxs::verify::PointArrays::of(s_.shape);
+    for (int r = 0; r < s_.ringCount; ++r)
+      if (s_.rings[r].reversed) arrays.reverse(s_.rings[r].first, s_.rings[r].closing);
+  }
+
+  // The paths of every ring, then the arrays per path and the groups.
+  int vf_stage_paths() {
+    const int64_t rings = s_.ringCount;
+    for (int r = 0; r < s_.ringCount; ++r) vf_parse_paths(s_.rings[r]);
     hxs::verify::Layout perPath;
     const int64_t n = s_.pathCount;
     const size_t groupsAt = perPath.add<HxsPathGroup>(n), orderAt = perPath.add<int32_t>(std::max(rings, n)),
@@ -573,37 +614,28 @@ void vf_flush_staged(HxShape *shape, const VerifyState &s) {
   HxsShapeSetCalcFlags(shape, 1);
 }
 
-// Not decided by the single-ring verification: the shape is as it came.
+// Not decided by the one-part verification: the shape is as it came.
 constexpr int kUndecided = 1;
 
-// An area of one part and one ring (most outlines), verified without the
-// table of repeated places the orientation builds: the ring is oriented
-// and staged as if its first place were its only repeated one, and kept
-// only when every pair test comes out clean. Any repeat of a place is a
-// contact of two segments of different groups (a group never comes back
-// to a place), which the pair tests see; so a clean result is the result
-// the full verification gets. Anything else is undone and decided by it.
-int verifySingleRing(HxShape *shape, const HxsAllocator *allocator) {
-  HxSimpleIntPoint *pts = shape->points;
-  const int32_t closing = shape->numPoints - 1;
-  if ((shape->entity & HX_ENTITY_MULTIPART) != 0 || closing < 3 || !hxs::kernel::samePlace(pts[0], pts[closing]))
-    return kUndecided;
-  hxs::verify::RingArea ring{0, closing, HxsShellArea(pts, pts + closing)};
-  if (ring.area == 0) return kUndecided;
-  const hxs::verify::PointArrays arrays = hxs::verify::PointArrays::of(shape);
-  const bool reversed = ring.area < 0;
-  if (reversed) {
-    // Staging computes the reversed ring's area again, as it does after
-    // the orientation.
-    arrays.reverse(0, closing);
-    ring.area = HxsShellArea(pts, pts + closing);
-  }
+// An area of one part (an outline, a union), verified without the table of
+// repeated places the orientation builds: its rings are oriented and staged
+// as if no place but each ring's first came again (at its closing point),
+// and the result is kept only where every test comes out clean. Any other
+// repeat of a place is a contact of two segments of different rings or of
+// different groups of one ring (a group never comes back to a place),
+// which the pair tests see; so a clean result is the one the full
+// verification gets. Anything else is undone and left to it.
+int verifyOnePart(HxShape *shape, const HxsAllocator *allocator) {
+  if ((shape->entity & HX_ENTITY_MULTIPART) != 0) return kUndecided;
   Verifier v(shape, allocator);
-  int rc = v.vf_stage(ring, true);
+  if (int rc = v.vf_stage_rings(hxs::verify::RingArea{})) return rc == HX_E_NO_MEMORY ? rc : kUndecided;
+  if (!v.orientOnePart()) return kUndecided;
+  int rc = v.vf_stage_paths();
   if (rc == 0 && !v.vertical() && v.closedInZ()) rc = v.vf_intersect_test();
+  if (rc == 0 && !v.vertical() && v.closedInZ() && !v.needsRebuild() && v.state().ringCount > 1 && v.vf_resdon() != 0)
+    rc = kUndecided;
   if (rc != 0 || v.vertical() || !v.closedInZ() || v.needsRebuild()) {
-    v.releaseBlock();
-    if (reversed) arrays.reverse(0, closing);
+    v.unorient();
     return rc == HX_E_NO_MEMORY ? rc : kUndecided;  // a failed allocation is no shape to retry
   }
   vf_flush_staged(shape, v.state());  // stores the area too
@@ -619,7 +651,7 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
     return HX_OK;
   }
   if (kind == HX_ENTITY_AREA && !HxShapeIsParametric(shape))
-    if (int rc = verifySingleRing(shape, allocator); rc != kUndecided) return rc;
+    if (int rc = verifyOnePart(shape, allocator); rc != kUndecided) return rc;
   hxs::verify::RingArea oriented;
   if (kind == HX_ENTITY_AREA)
     if (int rc = hxs::verify::verrotKeepingArea(shape, allocator, &oriented)) return rc;

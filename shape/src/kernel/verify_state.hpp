@@ -31,6 +31,7 @@ struct VerifyRing {
   int32_t part;
   int32_t ordinal;
   int16_t kind;
+  bool reversed;  // by the verification of one part, to be undone if it fails
 };
 
 struct VerifyState {
