@@ -267,6 +267,8 @@ class Verifier {
 
   bool walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const;
   int vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q);
+  template <int64_t HxSimpleIntPoint::*Axis>
+  int vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q);
   int vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB);
   int vf_3dlinetest(int32_t a, int32_t b, int ringA, int ringB);
   int classify(int32_t a, int32_t b, int ringA, int ringB) {
@@ -388,41 +390,55 @@ int Verifier::vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q) {
     }
     return 0;
   }
-  const bool alongX = walkAlongX(p, q);
-  const auto at = [&](int32_t i) { return alongX ? base[i].x : base[i].y; };
-  const bool pDown = at(p0 + pn) < at(p0), qDown = at(q0 + qn) < at(q0);
-  const auto pSeg = [&](int32_t t) { return pDown ? p0 + pn - 1 - t : p0 + t; };
-  const auto qSeg = [&](int32_t t) { return qDown ? q0 + qn - 1 - t : q0 + t; };
-  const auto lo = [&](int32_t seg) { return std::min(at(seg), at(seg + 1)); };
-  const auto hi = [&](int32_t seg) { return std::max(at(seg), at(seg + 1)); };
-  // The first segment, in ascending order, whose range reaches v: ranges
-  // ascend, so a binary search finds it (a long path is met by many short
-  // ones).
-  const auto reaching = [&](auto seg, int32_t count, int64_t v) {
-    int32_t first = 0;
+  return walkAlongX(p, q) ? vf_walk<&HxSimpleIntPoint::x>(p, q) : vf_walk<&HxSimpleIntPoint::y>(p, q);
+}
+
+// The walk of vf_pathsec along one axis. Each path's points are taken in
+// ascending order of the axis, so segment t of a path runs from its point
+// t to t + 1 in that order and spans their values.
+template <int64_t HxSimpleIntPoint::*Axis>
+int Verifier::vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q) {
+  const HxSimpleIntPoint *base = s_.points;
+  const auto at = [&](int32_t i) { return base[i].*Axis; };
+  // A path as its points in ascending order: start + step * t.
+  struct Run {
+    int32_t start, step, count;
+    int32_t point(int32_t t) const { return start + step * t; }
+    int32_t segment(int32_t t) const { return step > 0 ? start + t : start - t - 1; }  // its first point in storage
+  };
+  const auto ascending = [&](const HxsMonotonePath &path) {
+    const int32_t first = static_cast<int32_t>(path.first - base), n = static_cast<int32_t>(path.last - path.first);
+    return at(first + n) < at(first) ? Run{first + n, -1, n} : Run{first, 1, n};
+  };
+  const Run rp = ascending(p), rq = ascending(q);
+  const auto lo = [&](const Run &r, int32_t t) { return at(r.point(t)); };
+  const auto hi = [&](const Run &r, int32_t t) { return at(r.point(t + 1)); };
+  // The first segment from `from` on whose range reaches v: ranges ascend,
+  // so a binary search finds it (a long path is met by many short ones).
+  const auto reaching = [&](const Run &r, int32_t from, int64_t v) {
+    int32_t count = r.count - from;
     while (count > 0) {
       const int32_t half = count / 2;
-      if (hi(seg(first + half)) < v) {
-        first += half + 1;
+      if (hi(r, from + half) < v) {
+        from += half + 1;
         count -= half + 1;
       } else {
         count = half;
       }
     }
-    return first;
+    return from;
   };
-  const int64_t qlo = std::min(at(q0), at(q0 + qn)), qhi = std::max(at(q0), at(q0 + qn));
+  const int64_t qhi = hi(rq, rq.count - 1);
   int32_t from = 0;
-  for (int32_t t = reaching(pSeg, pn, qlo); t < pn; ++t) {
-    const int32_t a = pSeg(t);
-    const int64_t alo = lo(a), ahi = hi(a);
+  for (int32_t t = reaching(rp, 0, lo(rq, 0)); t < rp.count; ++t) {
+    const int64_t alo = lo(rp, t), ahi = hi(rp, t);
     if (alo > qhi) break;
-    if (hi(qSeg(from)) < alo) from += reaching([&](int32_t u) { return qSeg(from + u); }, qn - from, alo);
-    if (from == qn) break;
+    if (hi(rq, from) < alo) from = reaching(rq, from, alo);
+    if (from == rq.count) break;
+    const int32_t a = rp.segment(t);
     const HxIntEnvelope abox = hxs::kernel::segmentBox(base + a);
-    for (int32_t u = from; u < qn; ++u) {
-      const int32_t b = qSeg(u);
-      if (lo(b) > ahi) break;
+    for (int32_t u = from; u < rq.count && lo(rq, u) <= ahi; ++u) {
+      const int32_t b = rq.segment(u);
       if (boxesMeet(abox, hxs::kernel::segmentBox(base + b)))
         if (int rc = classify(a, b, p.shellOrdinal, q.shellOrdinal)) return rc;
     }
