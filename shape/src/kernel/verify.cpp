@@ -180,14 +180,13 @@ class Verifier {
     for (int r = 0; r < s_.ringCount; ++r) vf_parse_paths(s_.rings[r]);
     hxs::verify::Layout perPath;
     const int64_t n = s_.pathCount;
-    const size_t groupsAt = perPath.add<HxsPathGroup>(n), orderAt = perPath.add<int32_t>(std::max(rings, n)),
-                 pathGroupAt = perPath.add<int32_t>(n), pathBoxesAt = perPath.add<HxIntEnvelope>(n),
-                 ringOrderAt = perPath.add<int32_t>(rings), ringBoxesAt = perPath.add<HxIntEnvelope>(rings);
+    const size_t groupsAt = perPath.add<HxsPathGroup>(n), orderAt = perPath.add<int32_t>(rings),
+                 sweptAt = perPath.add<hxs::verify::SweptPath>(n), ringOrderAt = perPath.add<int32_t>(rings),
+                 ringBoxesAt = perPath.add<HxIntEnvelope>(rings);
     if (!pathBlock_.allocate(perPath)) return HX_E_NO_MEMORY;
     s_.groups = pathBlock_.at<HxsPathGroup>(groupsAt);
     s_.order = pathBlock_.at<int32_t>(orderAt);
-    s_.pathGroup = pathBlock_.at<int32_t>(pathGroupAt);
-    s_.pathBoxes = pathBlock_.at<HxIntEnvelope>(pathBoxesAt);
+    s_.swept = pathBlock_.at<hxs::verify::SweptPath>(sweptAt);
     s_.ringOrder = pathBlock_.at<int32_t>(ringOrderAt);
     s_.ringBoxes = pathBlock_.at<HxIntEnvelope>(ringBoxesAt);
     for (int r = 0; r < s_.ringCount; ++r) vf_group_paths(s_.rings[r]);
@@ -242,10 +241,9 @@ class Verifier {
     r.groupsBegin = s_.groupCount;
     r.box = hxs::kernel::emptyEnvelope();
     const auto take = [&](HxsMonotonePath *path) {
-      const int64_t i = path - s_.paths;
-      s_.pathBoxes[i] = endBox(*path->first, *path->last);
-      s_.pathGroup[i] = s_.groupCount - 1;
-      return s_.pathBoxes[i];
+      const int32_t i = static_cast<int32_t>(path - s_.paths);
+      s_.swept[i] = {endBox(*path->first, *path->last), s_.groupCount - 1, i};
+      return s_.swept[i].box;
     };
     while (p != end) {
       HxsPathGroup &g = s_.groups[s_.groupCount++];
@@ -291,33 +289,32 @@ class Verifier {
 // then by position) first, so a ring's consecutive segments always come in
 // storage order.
 int Verifier::vf_intersect_test() {
-  HxIntEnvelope *box = s_.pathBoxes;
-  int32_t *order = s_.order;
-  const auto byXmin = [&](const HxIntEnvelope *boxes) {
-    return [boxes](int32_t a, int32_t b) { return boxes[a].xmin != boxes[b].xmin ? boxes[a].xmin < boxes[b].xmin : a < b; };
-  };
-  for (int i = 0; i < s_.pathCount; ++i) order[i] = i;
-  for (int r = 0; r < s_.ringCount; ++r) std::sort(order + s_.rings[r].pathsBegin, order + s_.rings[r].pathsEnd, byXmin(box));
+  using hxs::verify::SweptPath;
+  SweptPath *swept = s_.swept;
+  for (int r = 0; r < s_.ringCount; ++r)
+    std::sort(swept + s_.rings[r].pathsBegin, swept + s_.rings[r].pathsEnd, [](const SweptPath &a, const SweptPath &b) {
+      return a.box.xmin != b.box.xmin ? a.box.xmin < b.box.xmin : a.path < b.path;
+    });
 
-  const auto pair = [&](int32_t a, int32_t b) -> int {
-    if (box[b].ymin > box[a].ymax || box[a].ymin > box[b].ymax || s_.pathGroup[a] == s_.pathGroup[b]) return 0;
-    return a < b ? vf_pathsec(s_.paths[a], s_.paths[b]) : vf_pathsec(s_.paths[b], s_.paths[a]);
+  const auto pair = [&](const SweptPath &a, const SweptPath &b) -> int {
+    if ((b.box.ymin > a.box.ymax) | (a.box.ymin > b.box.ymax) | (a.group == b.group)) return 0;
+    return a.path < b.path ? vf_pathsec(s_.paths[a.path], s_.paths[b.path]) : vf_pathsec(s_.paths[b.path], s_.paths[a.path]);
   };
   // Every pair of the sorted runs [a, a + n) and [b, b + m) (or of one run
   // with itself) whose x ranges meet.
-  const auto sweep = [&](const int32_t *ra, int na, const int32_t *rb, int nb) -> int {
+  const auto sweep = [&](const SweptPath *ra, int na, const SweptPath *rb, int nb) -> int {
     if (ra == rb) {
       for (int i = 0; i < na; ++i)
-        for (int k = i + 1; k < na && box[ra[k]].xmin <= box[ra[i]].xmax; ++k)
+        for (int k = i + 1; k < na && ra[k].box.xmin <= ra[i].box.xmax; ++k)
           if (int rc = pair(ra[i], ra[k])) return rc;
       return 0;
     }
     for (int i = 0, k = 0; i < na && k < nb;) {
-      const bool fromA = box[ra[i]].xmin <= box[rb[k]].xmin;
-      const int32_t p = fromA ? ra[i] : rb[k];
-      const int32_t *other = fromA ? rb : ra;
+      const bool fromA = ra[i].box.xmin <= rb[k].box.xmin;
+      const SweptPath &p = fromA ? ra[i] : rb[k];
+      const SweptPath *other = fromA ? rb : ra;
       const int on = fromA ? nb : na;
-      for (int j = fromA ? k : i; j < on && box[other[j]].xmin <= box[p].xmax; ++j)
+      for (int j = fromA ? k : i; j < on && other[j].box.xmin <= p.box.xmax; ++j)
         if (int rc = pair(p, other[j])) return rc;
       (fromA ? i : k)++;
     }
@@ -329,15 +326,18 @@ int Verifier::vf_intersect_test() {
     rings[r] = r;
     s_.ringBoxes[r] = s_.rings[r].box;
   }
-  std::sort(rings, rings + s_.ringCount, byXmin(s_.ringBoxes));
+  const HxIntEnvelope *ringBox = s_.ringBoxes;
+  std::sort(rings, rings + s_.ringCount, [ringBox](int32_t a, int32_t b) {
+    return ringBox[a].xmin != ringBox[b].xmin ? ringBox[a].xmin < ringBox[b].xmin : a < b;
+  });
   for (int i = 0; i < s_.ringCount; ++i) {
     const VerifyRing &ri = s_.rings[rings[i]];
-    if (int rc = sweep(order + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, order + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin))
+    if (int rc = sweep(swept + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, swept + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin))
       return rc;
     for (int k = i + 1; k < s_.ringCount && s_.rings[rings[k]].box.xmin <= ri.box.xmax; ++k) {
       const VerifyRing &rk = s_.rings[rings[k]];
       if (!boxesMeet(ri.box, rk.box)) continue;
-      if (int rc = sweep(order + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, order + rk.pathsBegin, rk.pathsEnd - rk.pathsBegin))
+      if (int rc = sweep(swept + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, swept + rk.pathsBegin, rk.pathsEnd - rk.pathsBegin))
         return rc;
     }
   }
