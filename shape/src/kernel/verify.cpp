@@ -103,9 +103,9 @@ class Verifier {
   int vf_stage_rings(const hxs::verify::RingArea &known) {
     HxShape *shape = s_.shape;
     int64_t rings = 0, paths = 0;
-    int32_t firstClosing = -1;
-    if (int rc = vf_parse_shells(shape, s_.area, [&](int first, int closing, int) {
-          if (rings++ == 0) firstClosing = closing;
+    int lone[3] = {};  // the first ring's first and closing points and part
+    if (int rc = vf_parse_shells(shape, s_.area, [&](int first, int closing, int part) {
+          if (rings++ == 0) lone[0] = first, lone[1] = closing, lone[2] = part;
           paths += closing - first;  // a path holds at least one segment
           return 0;
         }))
@@ -133,11 +133,12 @@ class Verifier {
       }
       return 0;
     };
-    // A lone ring is its part: no search again, no separator.
-    if (rings == 1 && (shape->entity & HX_ENTITY_MULTIPART) == 0) return add(0, firstClosing, 0);
-    for (int i = 0; i < shape->numPoints; ++i)
-      if (isSeparator(shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
-    return vf_parse_shells(shape, s_.area, add);
+    // Separators come only between the parts of a shape of points.
+    if ((shape->entity & HX_ENTITY_MULTIPART) != 0 || HxShapeIsParametric(shape))
+      for (int i = 0; i < shape->numPoints; ++i)
+        if (isSeparator(shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
+    // A lone ring needs no search again.
+    return rings == 1 ? add(lone[0], lone[1], lone[2]) : vf_parse_shells(shape, s_.area, add);
   }
 
   // Orients the rings of an area of one part as the orientation does where
@@ -146,12 +147,14 @@ class Verifier {
   // clockwise. False, with nothing changed, where the first ring does not
   // span the envelope or a ring has no area.
   bool orientOnePart() {
-    const HxShape *shape = s_.shape;
+    // A lone ring holds every point: its box is the envelope.
     const VerifyRing &first = s_.rings[0];
-    HxIntEnvelope box = endBox(s_.points[first.first], s_.points[first.first]);
-    for (int32_t i = first.first + 1; i < first.closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
-    const HxIntEnvelope &e = shape->envelope;
-    if (box.xmin != e.xmin || box.ymin != e.ymin || box.xmax != e.xmax || box.ymax != e.ymax) return false;
+    if (s_.ringCount > 1) {
+      HxIntEnvelope box = endBox(s_.points[first.first], s_.points[first.first]);
+      for (int32_t i = first.first + 1; i < first.closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
+      const HxIntEnvelope &e = s_.shape->envelope;
+      if (box.xmin != e.xmin || box.ymin != e.ymin || box.xmax != e.xmax || box.ymax != e.ymax) return false;
+    }
     for (int r = 0; r < s_.ringCount; ++r)
       if (s_.rings[r].area == 0) return false;
     const hxs::verify::PointArrays arrays = hxs::verify::PointArrays::of(s_.shape);
