@@ -268,7 +268,7 @@ class Verifier {
 
   bool walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const;
   int vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q);
-  template <int64_t HxSimpleIntPoint::*Axis>
+  template <int64_t HxSimpleIntPoint::*Axis, int64_t HxSimpleIntPoint::*Other>
   int vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q);
   int vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB);
   int vf_3dlinetest(int32_t a, int32_t b, int ringA, int ringB);
@@ -393,16 +393,20 @@ int Verifier::vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q) {
     }
     return 0;
   }
-  return walkAlongX(p, q) ? vf_walk<&HxSimpleIntPoint::x>(p, q) : vf_walk<&HxSimpleIntPoint::y>(p, q);
+  return walkAlongX(p, q) ? vf_walk<&HxSimpleIntPoint::x, &HxSimpleIntPoint::y>(p, q)
+                          : vf_walk<&HxSimpleIntPoint::y, &HxSimpleIntPoint::x>(p, q);
 }
 
 // The walk of vf_pathsec along one axis. Each path's points are taken in
 // ascending order of the axis, so segment t of a path runs from its point
-// t to t + 1 in that order and spans their values.
-template <int64_t HxSimpleIntPoint::*Axis>
+// t to t + 1 in that order and spans their values; first each path is
+// narrowed to the segments that reach the other's range across the axis.
+// The pairs left are visited in the order of the full walk.
+template <int64_t HxSimpleIntPoint::*Axis, int64_t HxSimpleIntPoint::*Other>
 int Verifier::vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q) {
   const HxSimpleIntPoint *base = s_.points;
   const auto at = [&](int32_t i) { return base[i].*Axis; };
+  const auto across = [&](int32_t i) { return base[i].*Other; };
   // A path as its points in ascending order: start + step * t.
   struct Run {
     int32_t start, step, count;
@@ -416,13 +420,13 @@ int Verifier::vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q) {
   const Run rp = ascending(p), rq = ascending(q);
   const auto lo = [&](const Run &r, int32_t t) { return at(r.point(t)); };
   const auto hi = [&](const Run &r, int32_t t) { return at(r.point(t + 1)); };
-  // The first segment from `from` on whose range reaches v: ranges ascend,
-  // so a binary search finds it (a long path is met by many short ones).
-  const auto reaching = [&](const Run &r, int32_t from, int64_t v) {
-    int32_t count = r.count - from;
+  // The first t of [from, to) where a predicate that turns true once holds
+  // (to where it never does), by a binary search.
+  const auto firstWhere = [](int32_t from, int32_t to, auto holds) {
+    int32_t count = to - from;
     while (count > 0) {
       const int32_t half = count / 2;
-      if (hi(r, from + half) < v) {
+      if (!holds(from + half)) {
         from += half + 1;
         count -= half + 1;
       } else {
@@ -431,16 +435,42 @@ int Verifier::vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q) {
     }
     return from;
   };
-  const int64_t qhi = hi(rq, rq.count - 1);
-  int32_t from = 0;
-  for (int32_t t = reaching(rp, 0, lo(rq, 0)); t < rp.count; ++t) {
+  // The segments of a path whose range across the axis meets [vlo, vhi]:
+  // a run of them, as the path is monotone across the axis too. A segment
+  // outside it meets no segment of a path within [vlo, vhi].
+  const auto meetingAcross = [&](const Run &r, int64_t vlo, int64_t vhi, int32_t *to) {
+    const auto v = [&](int32_t t) { return across(r.point(t)); };
+    if (v(r.count) >= v(0)) {
+      *to = firstWhere(0, r.count, [&](int32_t t) { return v(t) > vhi; });
+      return firstWhere(0, *to, [&](int32_t t) { return v(t + 1) >= vlo; });
+    }
+    *to = firstWhere(0, r.count, [&](int32_t t) { return v(t) < vlo; });
+    return firstWhere(0, *to, [&](int32_t t) { return v(t + 1) <= vhi; });
+  };
+  const auto rangeAcross = [&](const Run &r) {
+    const int64_t u = across(r.point(0)), v = across(r.point(r.count));
+    return std::pair<int64_t, int64_t>{std::min(u, v), std::max(u, v)};
+  };
+  const auto [plo, phi] = rangeAcross(rp);
+  const auto [qlo, qhi] = rangeAcross(rq);
+  int32_t pEnd, qEnd;
+  const int32_t pBegin = meetingAcross(rp, qlo, qhi, &pEnd), qBegin = meetingAcross(rq, plo, phi, &qEnd);
+  if (pBegin >= pEnd || qBegin >= qEnd) return 0;
+  // The first segment from `from` on whose range along the axis reaches
+  // v: ranges ascend (a long path is met by many short ones).
+  const auto reaching = [&](int32_t from, int64_t v) {
+    return firstWhere(from, qEnd, [&](int32_t u) { return hi(rq, u) >= v; });
+  };
+  const int64_t qTop = hi(rq, qEnd - 1);
+  int32_t from = qBegin;
+  for (int32_t t = firstWhere(pBegin, pEnd, [&](int32_t t) { return hi(rp, t) >= lo(rq, qBegin); }); t < pEnd; ++t) {
     const int64_t alo = lo(rp, t), ahi = hi(rp, t);
-    if (alo > qhi) break;
-    if (hi(rq, from) < alo) from = reaching(rq, from, alo);
-    if (from == rq.count) break;
+    if (alo > qTop) break;
+    if (hi(rq, from) < alo) from = reaching(from, alo);
+    if (from == qEnd) break;
     const int32_t a = rp.segment(t);
     const HxIntEnvelope abox = hxs::kernel::segmentBox(base + a);
-    for (int32_t u = from; u < rq.count && lo(rq, u) <= ahi; ++u) {
+    for (int32_t u = from; u < qEnd && lo(rq, u) <= ahi; ++u) {
       const int32_t b = rq.segment(u);
       if (boxesMeet(abox, hxs::kernel::segmentBox(base + b)))
         if (int rc = classify(a, b, p.shellOrdinal, q.shellOrdinal)) return rc;
