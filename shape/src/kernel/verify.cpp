@@ -397,11 +397,14 @@ int Verifier::vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q) {
                           : vf_walk<&HxSimpleIntPoint::y, &HxSimpleIntPoint::x>(p, q);
 }
 
+// Segments of two paths together past which their walk first narrows
+// each to the segments that reach the other's range across the axis.
+constexpr int32_t kLongWalk = 64;
+
 // The walk of vf_pathsec along one axis. Each path's points are taken in
 // ascending order of the axis, so segment t of a path runs from its point
-// t to t + 1 in that order and spans their values; first each path is
-// narrowed to the segments that reach the other's range across the axis.
-// The pairs left are visited in the order of the full walk.
+// t to t + 1 in that order and spans their values. Narrowing keeps the
+// pairs of the full walk whose boxes can meet, in the same order.
 template <int64_t HxSimpleIntPoint::*Axis, int64_t HxSimpleIntPoint::*Other>
 int Verifier::vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q) {
   const HxSimpleIntPoint *base = s_.points;
@@ -451,11 +454,15 @@ int Verifier::vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q) {
     const int64_t u = across(r.point(0)), v = across(r.point(r.count));
     return std::pair<int64_t, int64_t>{std::min(u, v), std::max(u, v)};
   };
-  const auto [plo, phi] = rangeAcross(rp);
-  const auto [qlo, qhi] = rangeAcross(rq);
-  int32_t pEnd, qEnd;
-  const int32_t pBegin = meetingAcross(rp, qlo, qhi, &pEnd), qBegin = meetingAcross(rq, plo, phi, &qEnd);
-  if (pBegin >= pEnd || qBegin >= qEnd) return 0;
+  // Narrowed only where the paths are long enough to repay the searches.
+  int32_t pBegin = 0, pEnd = rp.count, qBegin = 0, qEnd = rq.count;
+  if (rp.count + rq.count > kLongWalk) {
+    const auto [plo, phi] = rangeAcross(rp);
+    const auto [qlo, qhi] = rangeAcross(rq);
+    pBegin = meetingAcross(rp, qlo, qhi, &pEnd);
+    qBegin = meetingAcross(rq, plo, phi, &qEnd);
+    if (pBegin >= pEnd || qBegin >= qEnd) return 0;
+  }
   // The first segment from `from` on whose range along the axis reaches
   // v: ranges ascend (a long path is met by many short ones).
   const auto reaching = [&](int32_t from, int64_t v) {
