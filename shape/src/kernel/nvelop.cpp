@@ -31,13 +31,14 @@ void moveTo(HxShape *shape, int to, int from) {
 bool isSeparator(const HxSimpleIntPoint &p) { return p.x == -1 && p.y == 0; }
 
 // Drops deleted points and repeats; a repeat has the same x and y and,
-// with Z, the same z. Separators repeat each other whatever their Z.
-int compact(HxShape *shape) {
+// with Z, the same z. Separators repeat each other whatever their Z. The
+// points before `from` are known to be neither.
+int compact(HxShape *shape, int from) {
   const HxSimpleIntPoint *pts = shape->points;
   const int n = shape->numPoints;
   // Points before the first deleted point or place repeat stay where they
   // are (most shapes have neither).
-  int i = 1;
+  int i = std::max(from, 1);
   while (i < n && !isDeleted(pts[i]) && !hxs::kernel::samePlace(pts[i], pts[i - 1])) ++i;
   int kept = i - 1;
   while (i < n) {
@@ -85,14 +86,26 @@ int HxsNvelop(HxShape *shape) {
   int64_t mMin = shape->m ? shape->m[0] : -1, mMax = mMin;
   const bool point = low == HX_ENTITY_POINT;
   int n = shape->numPoints;
-  if (!point) n = compact(shape);
+  // Most shapes are one part without deleted points or repeats: a first
+  // pass that finds so takes the envelope too.
+  int plain = 1;
+  if (!point)
+    for (; plain < n; ++plain) {
+      const HxSimpleIntPoint &p = pts[plain];
+      if (isDeleted(p) || isSeparator(p) || hxs::kernel::samePlace(p, pts[plain - 1])) break;
+      env.xmin = std::min(env.xmin, p.x);
+      env.xmax = std::max(env.xmax, p.x);
+      env.ymin = std::min(env.ymin, p.y);
+      env.ymax = std::max(env.ymax, p.y);
+    }
+  if (!point && plain < n) n = compact(shape, plain);
   if (n > 1 && isSeparator(pts[n - 1])) --n;
   shape->numPoints = n;
 
   bool separated = false;
   int partStart = 0;
   const auto partTooSmall = [&](int end) { return !point && end - partStart < minimumPartSize(low); };
-  for (int i = 1; i < n; ++i) {
+  for (int i = point || plain < n ? 1 : n; i < n; ++i) {
     if (isSeparator(pts[i])) {
       if (point) return HX_E_INVALID_PART_SEPARATOR;
       if (partTooSmall(i)) return HX_E_TOO_FEW_POINTS;
