@@ -1,5 +1,6 @@
 // The envelope with the Z and M ranges of a shape, after compacting its
 // point array: deleted points and repeats of the previous point go.
+#include <algorithm>
 #include <cstdint>
 
 #include "hx_status.h"
@@ -26,19 +27,27 @@ void moveTo(HxShape *shape, int to, int from) {
   if (shape->m) shape->m[to] = shape->m[from];
 }
 
+// HxsIsSeparator, inline for the passes over every point.
+bool isSeparator(const HxSimpleIntPoint &p) { return p.x == -1 && p.y == 0; }
+
 // Drops deleted points and repeats; a repeat has the same x and y and,
-// with Z, the same z. Separators repeat each other whatever their Z.
-int compact(HxShape *shape) {
+// with Z, the same z. Separators repeat each other whatever their Z. The
+// points before `from` are known to be neither.
+int compact(HxShape *shape, int from) {
   const HxSimpleIntPoint *pts = shape->points;
   const int n = shape->numPoints;
-  int kept = 0;
-  for (int i = 1; i < n;) {
+  // Points before the first deleted point or place repeat stay where they
+  // are (most shapes have neither).
+  int i = std::max(from, 1);
+  while (i < n && !isDeleted(pts[i]) && !hxs::kernel::samePlace(pts[i], pts[i - 1])) ++i;
+  int kept = i - 1;
+  while (i < n) {
     if (isDeleted(pts[i])) {
       while (i < n && isDeleted(pts[i])) ++i;
       if (i < n) moveTo(shape, ++kept, i++);  // kept without comparison
       continue;
     }
-    const bool separators = HxsIsSeparator(&pts[i]) && HxsIsSeparator(&pts[kept]);
+    const bool separators = isSeparator(pts[i]) && isSeparator(pts[kept]);
     const bool repeat = hxs::kernel::samePlace(pts[i], pts[kept]) &&
                         (separators || shape->z == nullptr || shape->z[i] == shape->z[kept]);
     if (!repeat) moveTo(shape, ++kept, i);
@@ -77,15 +86,27 @@ int HxsNvelop(HxShape *shape) {
   int64_t mMin = shape->m ? shape->m[0] : -1, mMax = mMin;
   const bool point = low == HX_ENTITY_POINT;
   int n = shape->numPoints;
-  if (!point) n = compact(shape);
-  if (n > 1 && HxsIsSeparator(&pts[n - 1])) --n;
+  // Most shapes are one part without deleted points or repeats: a first
+  // pass that finds so takes the envelope too.
+  int plain = 1;
+  if (!point)
+    for (; plain < n; ++plain) {
+      const HxSimpleIntPoint &p = pts[plain];
+      if (isDeleted(p) || isSeparator(p) || hxs::kernel::samePlace(p, pts[plain - 1])) break;
+      env.xmin = std::min(env.xmin, p.x);
+      env.xmax = std::max(env.xmax, p.x);
+      env.ymin = std::min(env.ymin, p.y);
+      env.ymax = std::max(env.ymax, p.y);
+    }
+  if (!point && plain < n) n = compact(shape, plain);
+  if (n > 1 && isSeparator(pts[n - 1])) --n;
   shape->numPoints = n;
 
   bool separated = false;
   int partStart = 0;
   const auto partTooSmall = [&](int end) { return !point && end - partStart < minimumPartSize(low); };
-  for (int i = 1; i < n; ++i) {
-    if (HxsIsSeparator(&pts[i])) {
+  for (int i = point || plain < n ? 1 : n; i < n; ++i) {
+    if (isSeparator(pts[i])) {
       if (point) return HX_E_INVALID_PART_SEPARATOR;
       if (partTooSmall(i)) return HX_E_TOO_FEW_POINTS;
       if (shape->z) shape->z[i] = 0;
@@ -94,18 +115,24 @@ int HxsNvelop(HxShape *shape) {
       separated = true;
       continue;
     }
-    widen(pts[i].x, env.xmin, env.xmax);
-    widen(pts[i].y, env.ymin, env.ymax);
-    if (shape->z) widen(shape->z[i], zMin, zMax);
-    if (shape->m && shape->m[i] >= 0) {
-      if (mMin == -1) {
-        mMin = mMax = shape->m[i];
-      } else {
-        widen(shape->m[i], mMin, mMax);
-      }
-    }
+    env.xmin = std::min(env.xmin, pts[i].x);
+    env.xmax = std::max(env.xmax, pts[i].x);
+    env.ymin = std::min(env.ymin, pts[i].y);
+    env.ymax = std::max(env.ymax, pts[i].y);
   }
   if (partTooSmall(n)) return HX_E_TOO_FEW_POINTS;
+  // The Z and M ranges in passes of their own, leaving the plain pass
+  // above without a test per point.
+  for (int i = 1; shape->z && i < n; ++i)
+    if (!isSeparator(pts[i])) widen(shape->z[i], zMin, zMax);
+  for (int i = 1; shape->m && i < n; ++i) {
+    if (isSeparator(pts[i]) || shape->m[i] < 0) continue;
+    if (mMin == -1) {
+      mMin = mMax = shape->m[i];
+    } else {
+      widen(shape->m[i], mMin, mMax);
+    }
+  }
 
   shape->envelope = env;
   shape->zMin = zMin;

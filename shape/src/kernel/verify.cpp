@@ -43,11 +43,23 @@ int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
 
 bool isVertical(int cls) { return cls >= HXS_CLASS_FALLING; }
 
-// The last point of the path that starts at point i, not beyond `last`.
+// The last point of the path that starts at point i, not beyond `last`:
+// the run of segments of the class of the first, each tested against the
+// quadrant of that class.
 int32_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int32_t i, int32_t last, int *cls) {
-  *cls = segmentClass(pts, z, i);
+  const int c = *cls = segmentClass(pts, z, i);
   int32_t j = i + 1;
-  while (j < last && segmentClass(pts, z, j) == *cls) ++j;
+  const auto run = [&](auto inClass) {
+    while (j < last && inClass(pts[j + 1].x - pts[j].x, pts[j + 1].y - pts[j].y)) ++j;
+  };
+  switch (c) {
+    case HXS_CLASS_EAST: run([](int64_t dx, int64_t dy) { return dx > 0 && dy >= 0; }); break;
+    case HXS_CLASS_NORTH: run([](int64_t dx, int64_t dy) { return dx <= 0 && dy > 0; }); break;
+    case HXS_CLASS_WEST: run([](int64_t dx, int64_t dy) { return dx < 0 && dy <= 0; }); break;
+    case HXS_CLASS_SOUTH: run([](int64_t dx, int64_t dy) { return dx >= 0 && dy < 0; }); break;
+    default:
+      while (j < last && segmentClass(pts, z, j) == c) ++j;
+  }
   return j;
 }
 
@@ -74,7 +86,7 @@ int vf_parse_shells(HxShape *shape, bool area, F &&f) {
 
 class Verifier {
  public:
-  Verifier(HxShape *shape, const HxsAllocator *allocator) : block_(allocator) {
+  Verifier(HxShape *shape, const HxsAllocator *allocator) : block_(allocator), pathBlock_(allocator) {
     s_.shape = shape;
     s_.allocator = allocator;
     s_.area = entityKind(shape) == HX_ENTITY_AREA;
@@ -82,36 +94,32 @@ class Verifier {
 
   // known: a ring whose area the orientation already computed.
   int vf_stage(const hxs::verify::RingArea &known) {
+    if (int rc = vf_stage_rings(known)) return rc;
+    return vf_stage_paths();
+  }
+
+  // The rings with their areas, and the block of the points' marks and of
+  // the rings and paths (for a path per segment at most).
+  int vf_stage_rings(const hxs::verify::RingArea &known) {
     HxShape *shape = s_.shape;
-    int64_t *z = shape->z;
     int64_t rings = 0, paths = 0;
-    if (int rc = vf_parse_shells(shape, s_.area, [&](int first, int closing, int) {
-          ++rings;
+    int lone[3] = {};  // the first ring's first and closing points and part
+    if (int rc = vf_parse_shells(shape, s_.area, [&](int first, int closing, int part) {
+          if (rings++ == 0) lone[0] = first, lone[1] = closing, lone[2] = part;
           paths += closing - first;  // a path holds at least one segment
           return 0;
         }))
       return rc;
     hxs::verify::Layout layout;
     const size_t marks = layout.add<uint8_t>(shape->numPoints), ringsAt = layout.add<VerifyRing>(rings),
-                 pathsAt = layout.add<HxsMonotonePath>(paths), groupsAt = layout.add<HxsPathGroup>(paths),
-                 orderAt = layout.add<int32_t>(std::max(rings, paths)), pathGroupAt = layout.add<int32_t>(paths),
-                 pathBoxesAt = layout.add<HxIntEnvelope>(paths), ringOrderAt = layout.add<int32_t>(rings),
-                 ringBoxesAt = layout.add<HxIntEnvelope>(rings);
+                 pathsAt = layout.add<HxsMonotonePath>(paths);
     if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
     s_.points = shape->points;
-    s_.z = z;
+    s_.z = shape->z;
     s_.marks = block_.at<uint8_t>(marks);
     s_.rings = block_.at<VerifyRing>(ringsAt);
     s_.paths = block_.at<HxsMonotonePath>(pathsAt);
-    s_.groups = block_.at<HxsPathGroup>(groupsAt);
-    s_.order = block_.at<int32_t>(orderAt);
-    s_.pathGroup = block_.at<int32_t>(pathGroupAt);
-    s_.pathBoxes = block_.at<HxIntEnvelope>(pathBoxesAt);
-    s_.ringOrder = block_.at<int32_t>(ringOrderAt);
-    s_.ringBoxes = block_.at<HxIntEnvelope>(ringBoxesAt);
-    for (int i = 0; i < shape->numPoints; ++i)
-      if (isSeparator(shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
-    return vf_parse_shells(shape, s_.area, [&](int first, int closing, int part) {
+    const auto add = [&](int first, int closing, int part) {
       VerifyRing &r = s_.rings[s_.ringCount];
       r.first = first;
       r.closing = closing;
@@ -123,9 +131,69 @@ class Verifier {
                      : HxsShellArea(shape->points + first, shape->points + closing);
         r.kind = r.area > 0 ? hxs::verify::kOuter : hxs::verify::kHole;
       }
-      vf_parse_paths(r);
       return 0;
-    });
+    };
+    // Separators come only between the parts of a shape of points.
+    if ((shape->entity & HX_ENTITY_MULTIPART) != 0 || HxShapeIsParametric(shape))
+      for (int i = 0; i < shape->numPoints; ++i)
+        if (isSeparator(shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
+    // A lone ring needs no search again.
+    return rings == 1 ? add(lone[0], lone[1], lone[2]) : vf_parse_shells(shape, s_.area, add);
+  }
+
+  // Orients the rings of an area of one part as the orientation does where
+  // no place but a ring's first comes again, at its closing point: the first
+  // ring, when it spans the envelope, counter-clockwise, the others
+  // clockwise. False, with nothing changed, where the first ring does not
+  // span the envelope or a ring has no area.
+  bool orientOnePart() {
+    // A lone ring holds every point: its box is the envelope.
+    const VerifyRing &first = s_.rings[0];
+    if (s_.ringCount > 1) {
+      HxIntEnvelope box = endBox(s_.points[first.first], s_.points[first.first]);
+      for (int32_t i = first.first + 1; i < first.closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
+      const HxIntEnvelope &e = s_.shape->envelope;
+      if (box.xmin != e.xmin || box.ymin != e.ymin || box.xmax != e.xmax || box.ymax != e.ymax) return false;
+    }
+    for (int r = 0; r < s_.ringCount; ++r)
+      if (s_.rings[r].area == 0) return false;
+    const hxs::verify::PointArrays arrays = hxs::verify::PointArrays::of(s_.shape);
+    for (int r = 0; r < s_.ringCount; ++r) {
+      VerifyRing &ring = s_.rings[r];
+      if ((ring.area < 0) != (r == 0)) continue;
+      arrays.reverse(ring.first, ring.closing);
+      ring.reversed = true;
+      // Computed again, as staging does after the orientation.
+      ring.area = HxsShellArea(s_.points + ring.first, s_.points + ring.closing);
+      ring.kind = ring.area > 0 ? hxs::verify::kOuter : hxs::verify::kHole;
+    }
+    return true;
+  }
+
+  // Undoes orientOnePart.
+  void unorient() {
+    const hxs::verify::PointArrays arrays = hxs::verify::PointArrays::of(s_.shape);
+    for (int r = 0; r < s_.ringCount; ++r)
+      if (s_.rings[r].reversed) arrays.reverse(s_.rings[r].first, s_.rings[r].closing);
+  }
+
+  // The paths of every ring, then the arrays per path and the groups.
+  int vf_stage_paths() {
+    const int64_t rings = s_.ringCount;
+    for (int r = 0; r < s_.ringCount; ++r) vf_parse_paths(s_.rings[r]);
+    hxs::verify::Layout perPath;
+    const int64_t n = s_.pathCount;
+    const size_t groupsAt = perPath.add<HxsPathGroup>(n), orderAt = perPath.add<int32_t>(rings),
+                 sweptAt = perPath.add<hxs::verify::SweptPath>(n), ringOrderAt = perPath.add<int32_t>(rings),
+                 ringBoxesAt = perPath.add<HxIntEnvelope>(rings);
+    if (!pathBlock_.allocate(perPath)) return HX_E_NO_MEMORY;
+    s_.groups = pathBlock_.at<HxsPathGroup>(groupsAt);
+    s_.order = pathBlock_.at<int32_t>(orderAt);
+    s_.swept = pathBlock_.at<hxs::verify::SweptPath>(sweptAt);
+    s_.ringOrder = pathBlock_.at<int32_t>(ringOrderAt);
+    s_.ringBoxes = pathBlock_.at<HxIntEnvelope>(ringBoxesAt);
+    for (int r = 0; r < s_.ringCount; ++r) vf_group_paths(s_.rings[r]);
+    return 0;
   }
 
   bool vertical() const { return s_.vertical; }
@@ -142,16 +210,21 @@ class Verifier {
   int vf_resdon();
   bool needsRebuild() const { return s_.rebuild; }
   VerifyState &state() { return s_; }
-  void releaseBlock() { block_.release(); }
-  hxs::verify::WorkBlock &block() { return block_; }
+  void releaseBlock() {
+    pathBlock_.release();
+    block_.release();
+  }
+  // The block of marks and rings, which the rebuild takes; the arrays per
+  // path are released, as it needs none of them.
+  hxs::verify::WorkBlock &blockForRebuild() {
+    pathBlock_.release();
+    return block_;
+  }
 
  private:
-  // Paths of the ring, then its groups: runs of paths without two opposite
-  // classes, or of vertical paths of one class, which cannot meet
-  // themselves and are not tested within.
+  // Paths of the ring.
   void vf_parse_paths(VerifyRing &r) {
     r.pathsBegin = s_.pathCount;
-    HxsMonotonePath *begin = s_.paths + s_.pathCount;
     for (int32_t i = r.first; i < r.closing;) {
       int cls;
       const int32_t j = pathEnd(s_.points, s_.z, i, r.closing, &cls);
@@ -159,21 +232,33 @@ class Verifier {
       s_.paths[s_.pathCount++] = {s_.points + i, s_.points + j, static_cast<int16_t>(cls), r.ordinal};
       i = j;
     }
-    HxsMonotonePath *end = s_.paths + s_.pathCount;
     r.pathsEnd = s_.pathCount;
+  }
+
+  // Groups of the ring's paths: runs of paths without two opposite
+  // classes, or of vertical paths of one class, which cannot meet
+  // themselves and are not tested within. Each path's box and group are
+  // kept for the pair tests.
+  void vf_group_paths(VerifyRing &r) {
+    HxsMonotonePath *p = s_.paths + r.pathsBegin, *end = s_.paths + r.pathsEnd;
     r.groupsBegin = s_.groupCount;
     r.box = hxs::kernel::emptyEnvelope();
-    for (HxsMonotonePath *p = begin; p != end;) {
+    const auto take = [&](HxsMonotonePath *path) {
+      const int32_t i = static_cast<int32_t>(path - s_.paths);
+      s_.swept[i] = {endBox(*path->first, *path->last), s_.groupCount - 1, i};
+      return s_.swept[i].box;
+    };
+    while (p != end) {
       HxsPathGroup &g = s_.groups[s_.groupCount++];
       g.first = p;
-      g.box = endBox(*p->first, *p->last);
+      g.box = take(p);
       unsigned taken = 1u << p->dirClass;
       const int firstClass = p->dirClass;
       for (++p; p != end; ++p) {
         const int c = p->dirClass;
         if (isVertical(firstClass) ? c != firstClass : isVertical(c) || (taken & (1u << ((c + 2) % 4)))) break;
         taken |= 1u << c;
-        hxs::kernel::widen(g.box, endBox(*p->first, *p->last));
+        hxs::kernel::widen(g.box, take(p));
       }
       g.end = p;
       hxs::kernel::widen(r.box, g.box);
@@ -181,7 +266,10 @@ class Verifier {
     r.groupsEnd = s_.groupCount;
   }
 
+  bool walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const;
   int vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q);
+  template <int64_t HxSimpleIntPoint::*Axis, int64_t HxSimpleIntPoint::*Other>
+  int vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q);
   int vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB);
   int vf_3dlinetest(int32_t a, int32_t b, int ringA, int ringB);
   int classify(int32_t a, int32_t b, int ringA, int ringB) {
@@ -193,7 +281,7 @@ class Verifier {
   }
 
   VerifyState s_;
-  hxs::verify::WorkBlock block_;
+  hxs::verify::WorkBlock block_, pathBlock_;
 };
 
 // ------------------------------------------------------------ pair tests
@@ -204,38 +292,32 @@ class Verifier {
 // then by position) first, so a ring's consecutive segments always come in
 // storage order.
 int Verifier::vf_intersect_test() {
-  HxIntEnvelope *box = s_.pathBoxes;
-  int32_t *order = s_.order;
-  for (int g = 0; g < s_.groupCount; ++g)
-    for (const HxsMonotonePath *p = s_.groups[g].first; p != s_.groups[g].end; ++p) s_.pathGroup[p - s_.paths] = g;
-  const auto byXmin = [&](const HxIntEnvelope *boxes) {
-    return [boxes](int32_t a, int32_t b) { return boxes[a].xmin != boxes[b].xmin ? boxes[a].xmin < boxes[b].xmin : a < b; };
-  };
-  for (int i = 0; i < s_.pathCount; ++i) {
-    order[i] = i;
-    box[i] = endBox(*s_.paths[i].first, *s_.paths[i].last);
-  }
-  for (int r = 0; r < s_.ringCount; ++r) std::sort(order + s_.rings[r].pathsBegin, order + s_.rings[r].pathsEnd, byXmin(box));
+  using hxs::verify::SweptPath;
+  SweptPath *swept = s_.swept;
+  for (int r = 0; r < s_.ringCount; ++r)
+    std::sort(swept + s_.rings[r].pathsBegin, swept + s_.rings[r].pathsEnd, [](const SweptPath &a, const SweptPath &b) {
+      return a.box.xmin != b.box.xmin ? a.box.xmin < b.box.xmin : a.path < b.path;
+    });
 
-  const auto pair = [&](int32_t a, int32_t b) -> int {
-    if (box[b].ymin > box[a].ymax || box[a].ymin > box[b].ymax || s_.pathGroup[a] == s_.pathGroup[b]) return 0;
-    return a < b ? vf_pathsec(s_.paths[a], s_.paths[b]) : vf_pathsec(s_.paths[b], s_.paths[a]);
+  const auto pair = [&](const SweptPath &a, const SweptPath &b) -> int {
+    if ((b.box.ymin > a.box.ymax) | (a.box.ymin > b.box.ymax) | (a.group == b.group)) return 0;
+    return a.path < b.path ? vf_pathsec(s_.paths[a.path], s_.paths[b.path]) : vf_pathsec(s_.paths[b.path], s_.paths[a.path]);
   };
   // Every pair of the sorted runs [a, a + n) and [b, b + m) (or of one run
   // with itself) whose x ranges meet.
-  const auto sweep = [&](const int32_t *ra, int na, const int32_t *rb, int nb) -> int {
+  const auto sweep = [&](const SweptPath *ra, int na, const SweptPath *rb, int nb) -> int {
     if (ra == rb) {
       for (int i = 0; i < na; ++i)
-        for (int k = i + 1; k < na && box[ra[k]].xmin <= box[ra[i]].xmax; ++k)
+        for (int k = i + 1; k < na && ra[k].box.xmin <= ra[i].box.xmax; ++k)
           if (int rc = pair(ra[i], ra[k])) return rc;
       return 0;
     }
     for (int i = 0, k = 0; i < na && k < nb;) {
-      const bool fromA = box[ra[i]].xmin <= box[rb[k]].xmin;
-      const int32_t p = fromA ? ra[i] : rb[k];
-      const int32_t *other = fromA ? rb : ra;
+      const bool fromA = ra[i].box.xmin <= rb[k].box.xmin;
+      const SweptPath &p = fromA ? ra[i] : rb[k];
+      const SweptPath *other = fromA ? rb : ra;
       const int on = fromA ? nb : na;
-      for (int j = fromA ? k : i; j < on && box[other[j]].xmin <= box[p].xmax; ++j)
+      for (int j = fromA ? k : i; j < on && other[j].box.xmin <= p.box.xmax; ++j)
         if (int rc = pair(p, other[j])) return rc;
       (fromA ? i : k)++;
     }
@@ -247,19 +329,49 @@ int Verifier::vf_intersect_test() {
     rings[r] = r;
     s_.ringBoxes[r] = s_.rings[r].box;
   }
-  std::sort(rings, rings + s_.ringCount, byXmin(s_.ringBoxes));
+  const HxIntEnvelope *ringBox = s_.ringBoxes;
+  std::sort(rings, rings + s_.ringCount, [ringBox](int32_t a, int32_t b) {
+    return ringBox[a].xmin != ringBox[b].xmin ? ringBox[a].xmin < ringBox[b].xmin : a < b;
+  });
   for (int i = 0; i < s_.ringCount; ++i) {
     const VerifyRing &ri = s_.rings[rings[i]];
-    if (int rc = sweep(order + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, order + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin))
+    if (int rc = sweep(swept + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, swept + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin))
       return rc;
     for (int k = i + 1; k < s_.ringCount && s_.rings[rings[k]].box.xmin <= ri.box.xmax; ++k) {
       const VerifyRing &rk = s_.rings[rings[k]];
       if (!boxesMeet(ri.box, rk.box)) continue;
-      if (int rc = sweep(order + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, order + rk.pathsBegin, rk.pathsEnd - rk.pathsBegin))
+      if (int rc = sweep(swept + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, swept + rk.pathsBegin, rk.pathsEnd - rk.pathsBegin))
         return rc;
     }
   }
   return 0;
+}
+
+// The axis the walk of two paths takes. Any axis finds every pair whose
+// boxes meet; the one on which the paths' ranges overlap least visits the
+// fewest pairs (two paths that meet at an end often run side by side on
+// one axis and only touch on the other). The order of the pairs decides
+// only which code a shape with several faults gets, and a pair of holes of
+// two parts is the only one whose faults can differ in code: it keeps the
+// axis of the earlier path.
+bool Verifier::walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const {
+  const bool byClass = (isVertical(p.dirClass) ? q.dirClass : p.dirClass) % 2 == 0;
+  const VerifyRing &ra = s_.rings[p.shellOrdinal], &rb = s_.rings[q.shellOrdinal];
+  if (s_.area && ra.part != rb.part && ra.area < 0 && rb.area < 0) return byClass;
+  // The share of each path's range that lies in the overlap, a stand-in for
+  // the share of its segments the walk visits.
+  const auto cost = [&](int64_t HxSimpleIntPoint::*axis) {
+    const int64_t p0 = p.first->*axis, p1 = p.last->*axis, q0 = q.first->*axis, q1 = q.last->*axis;
+    const int64_t plo = std::min(p0, p1), phi = std::max(p0, p1), qlo = std::min(q0, q1), qhi = std::max(q0, q1);
+    const double overlap = static_cast<double>(std::min(phi, qhi)) - static_cast<double>(std::max(plo, qlo));
+    const auto share = [&](int64_t lo, int64_t hi, const HxsMonotonePath &path) {
+      return hi > lo ? overlap / (static_cast<double>(hi) - static_cast<double>(lo)) * static_cast<double>(path.last - path.first)
+                     : static_cast<double>(path.last - path.first);
+    };
+    return share(plo, phi, p) + share(qlo, qhi, q);
+  };
+  const double cx = cost(&HxSimpleIntPoint::x), cy = cost(&HxSimpleIntPoint::y);
+  return cx != cy ? cx < cy : byClass;
 }
 
 // Walks two monotone paths along one axis, handing every pair of their
@@ -281,42 +393,92 @@ int Verifier::vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q) {
     }
     return 0;
   }
-  const int axisClass = isVertical(p.dirClass) ? q.dirClass : p.dirClass;
-  const bool alongX = axisClass % 2 == 0;
-  const auto at = [&](int32_t i) { return alongX ? base[i].x : base[i].y; };
-  const bool pDown = at(p0 + pn) < at(p0), qDown = at(q0 + qn) < at(q0);
-  const auto pSeg = [&](int32_t t) { return pDown ? p0 + pn - 1 - t : p0 + t; };
-  const auto qSeg = [&](int32_t t) { return qDown ? q0 + qn - 1 - t : q0 + t; };
-  const auto lo = [&](int32_t seg) { return std::min(at(seg), at(seg + 1)); };
-  const auto hi = [&](int32_t seg) { return std::max(at(seg), at(seg + 1)); };
-  // The first segment, in ascending order, whose range reaches v: ranges
-  // ascend, so a binary search finds it (a long path is met by many short
-  // ones).
-  const auto reaching = [&](auto seg, int32_t count, int64_t v) {
-    int32_t first = 0;
+  return walkAlongX(p, q) ? vf_walk<&HxSimpleIntPoint::x, &HxSimpleIntPoint::y>(p, q)
+                          : vf_walk<&HxSimpleIntPoint::y, &HxSimpleIntPoint::x>(p, q);
+}
+
+// Segments of two paths together past which their walk first narrows
+// each to the segments that reach the other's range across the axis.
+constexpr int32_t kLongWalk = 64;
+
+// The walk of vf_pathsec along one axis. Each path's points are taken in
+// ascending order of the axis, so segment t of a path runs from its point
+// t to t + 1 in that order and spans their values. Narrowing keeps the
+// pairs of the full walk whose boxes can meet, in the same order.
+template <int64_t HxSimpleIntPoint::*Axis, int64_t HxSimpleIntPoint::*Other>
+int Verifier::vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q) {
+  const HxSimpleIntPoint *base = s_.points;
+  const auto at = [&](int32_t i) { return base[i].*Axis; };
+  const auto across = [&](int32_t i) { return base[i].*Other; };
+  // A path as its points in ascending order: start + step * t.
+  struct Run {
+    int32_t start, step, count;
+    int32_t point(int32_t t) const { return start + step * t; }
+    int32_t segment(int32_t t) const { return step > 0 ? start + t : start - t - 1; }  // its first point in storage
+  };
+  const auto ascending = [&](const HxsMonotonePath &path) {
+    const int32_t first = static_cast<int32_t>(path.first - base), n = static_cast<int32_t>(path.last - path.first);
+    return at(first + n) < at(first) ? Run{first + n, -1, n} : Run{first, 1, n};
+  };
+  const Run rp = ascending(p), rq = ascending(q);
+  const auto lo = [&](const Run &r, int32_t t) { return at(r.point(t)); };
+  const auto hi = [&](const Run &r, int32_t t) { return at(r.point(t + 1)); };
+  // The first t of [from, to) where a predicate that turns true once holds
+  // (to where it never does), by a binary search.
+  const auto firstWhere = [](int32_t from, int32_t to, auto holds) {
+    int32_t count = to - from;
     while (count > 0) {
       const int32_t half = count / 2;
-      if (hi(seg(first + half)) < v) {
-        first += half + 1;
+      if (!holds(from + half)) {
+        from += half + 1;
         count -= half + 1;
       } else {
         count = half;
       }
     }
-    return first;
+    return from;
   };
-  const int64_t qlo = std::min(at(q0), at(q0 + qn)), qhi = std::max(at(q0), at(q0 + qn));
-  int32_t from = 0;
-  for (int32_t t = reaching(pSeg, pn, qlo); t < pn; ++t) {
-    const int32_t a = pSeg(t);
-    const int64_t alo = lo(a), ahi = hi(a);
-    if (alo > qhi) break;
-    if (from == 0 || hi(qSeg(from)) < alo) from += reaching([&](int32_t u) { return qSeg(from + u); }, qn - from, alo);
-    if (from == qn) break;
+  // The segments of a path whose range across the axis meets [vlo, vhi]:
+  // a run of them, as the path is monotone across the axis too. A segment
+  // outside it meets no segment of a path within [vlo, vhi].
+  const auto meetingAcross = [&](const Run &r, int64_t vlo, int64_t vhi, int32_t *to) {
+    const auto v = [&](int32_t t) { return across(r.point(t)); };
+    if (v(r.count) >= v(0)) {
+      *to = firstWhere(0, r.count, [&](int32_t t) { return v(t) > vhi; });
+      return firstWhere(0, *to, [&](int32_t t) { return v(t + 1) >= vlo; });
+    }
+    *to = firstWhere(0, r.count, [&](int32_t t) { return v(t) < vlo; });
+    return firstWhere(0, *to, [&](int32_t t) { return v(t + 1) <= vhi; });
+  };
+  const auto rangeAcross = [&](const Run &r) {
+    const int64_t u = across(r.point(0)), v = across(r.point(r.count));
+    return std::pair<int64_t, int64_t>{std::min(u, v), std::max(u, v)};
+  };
+  // Narrowed only where the paths are long enough to repay the searches.
+  int32_t pBegin = 0, pEnd = rp.count, qBegin = 0, qEnd = rq.count;
+  if (rp.count + rq.count > kLongWalk) {
+    const auto [plo, phi] = rangeAcross(rp);
+    const auto [qlo, qhi] = rangeAcross(rq);
+    pBegin = meetingAcross(rp, qlo, qhi, &pEnd);
+    qBegin = meetingAcross(rq, plo, phi, &qEnd);
+    if (pBegin >= pEnd || qBegin >= qEnd) return 0;
+  }
+  // The first segment from `from` on whose range along the axis reaches
+  // v: ranges ascend (a long path is met by many short ones).
+  const auto reaching = [&](int32_t from, int64_t v) {
+    return firstWhere(from, qEnd, [&](int32_t u) { return hi(rq, u) >= v; });
+  };
+  const int64_t qTop = hi(rq, qEnd - 1);
+  int32_t from = qBegin;
+  for (int32_t t = firstWhere(pBegin, pEnd, [&](int32_t t) { return hi(rp, t) >= lo(rq, qBegin); }); t < pEnd; ++t) {
+    const int64_t alo = lo(rp, t), ahi = hi(rp, t);
+    if (alo > qTop) break;
+    if (hi(rq, from) < alo) from = reaching(from, alo);
+    if (from == qEnd) break;
+    const int32_t a = rp.segment(t);
     const HxIntEnvelope abox = hxs::kernel::segmentBox(base + a);
-    for (int32_t u = from; u < qn; ++u) {
-      const int32_t b = qSeg(u);
-      if (lo(b) > ahi) break;
+    for (int32_t u = from; u < qEnd && lo(rq, u) <= ahi; ++u) {
+      const int32_t b = rq.segment(u);
       if (boxesMeet(abox, hxs::kernel::segmentBox(base + b)))
         if (int rc = classify(a, b, p.shellOrdinal, q.shellOrdinal)) return rc;
     }
@@ -508,6 +670,34 @@ void vf_flush_staged(HxShape *shape, const VerifyState &s) {
   HxsShapeSetCalcFlags(shape, 1);
 }
 
+// Not decided by the one-part verification: the shape is as it came.
+constexpr int kUndecided = 1;
+
+// An area of one part (an outline, a union), verified without the table of
+// repeated places the orientation builds: its rings are oriented and staged
+// as if no place but each ring's first came again (at its closing point),
+// and the result is kept only where every test comes out clean. Any other
+// repeat of a place is a contact of two segments of different rings or of
+// different groups of one ring (a group never comes back to a place),
+// which the pair tests see; so a clean result is the one the full
+// verification gets. Anything else is undone and left to it.
+int verifyOnePart(HxShape *shape, const HxsAllocator *allocator) {
+  if ((shape->entity & HX_ENTITY_MULTIPART) != 0) return kUndecided;
+  Verifier v(shape, allocator);
+  if (int rc = v.vf_stage_rings(hxs::verify::RingArea{})) return rc == HX_E_NO_MEMORY ? rc : kUndecided;
+  if (!v.orientOnePart()) return kUndecided;
+  int rc = v.vf_stage_paths();
+  if (rc == 0 && !v.vertical() && v.closedInZ()) rc = v.vf_intersect_test();
+  if (rc == 0 && !v.vertical() && v.closedInZ() && !v.needsRebuild() && v.state().ringCount > 1 && v.vf_resdon() != 0)
+    rc = kUndecided;
+  if (rc != 0 || v.vertical() || !v.closedInZ() || v.needsRebuild()) {
+    v.unorient();
+    return rc == HX_E_NO_MEMORY ? rc : kUndecided;  // a failed allocation is no shape to retry
+  }
+  vf_flush_staged(shape, v.state());  // stores the area too
+  return HX_OK;
+}
+
 int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
   if (shape == nullptr) return HX_E_NULL_ARGUMENT;
   if (int rc = HxsNvelop(shape)) return rc;
@@ -516,6 +706,8 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
     vf_flush_out_feature(shape);
     return HX_OK;
   }
+  if (kind == HX_ENTITY_AREA && !HxShapeIsParametric(shape))
+    if (int rc = verifyOnePart(shape, allocator); rc != kUndecided) return rc;
   hxs::verify::RingArea oriented;
   if (kind == HX_ENTITY_AREA)
     if (int rc = hxs::verify::verrotKeepingArea(shape, allocator, &oriented)) return rc;
@@ -527,7 +719,7 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
   }
   if (int rc = v.vf_intersect_test()) return rc;
   if (v.needsRebuild()) {
-    int rc = hxs::verify::vf_rebuild(v.state(), v.block());
+    int rc = hxs::verify::vf_rebuild(v.state(), v.blockForRebuild());
     v.releaseBlock();
     if (rc == 0) vf_flush_out_feature(shape);
     HxsShapeSortStoreFree(shape);

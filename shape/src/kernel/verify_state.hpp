@@ -31,6 +31,13 @@ struct VerifyRing {
   int32_t part;
   int32_t ordinal;
   int16_t kind;
+  bool reversed;  // by the verification of one part, to be undone if it fails
+};
+
+// A path's box and group for the sweep of the pair tests.
+struct SweptPath {
+  HxIntEnvelope box;
+  int32_t group, path;
 };
 
 struct VerifyState {
@@ -42,9 +49,8 @@ struct VerifyState {
   VerifyRing *rings = nullptr;
   HxsMonotonePath *paths = nullptr;
   HxsPathGroup *groups = nullptr;
-  int32_t *order = nullptr;      // scratch, one per path (at least one per ring)
-  int32_t *pathGroup = nullptr;  // the group of each path
-  HxIntEnvelope *pathBoxes = nullptr;
+  int32_t *order = nullptr;     // scratch, one per ring
+  SweptPath *swept = nullptr;   // one per path, each ring's sorted by xmin
   int32_t *ringOrder = nullptr;  // scratch, one per ring
   HxIntEnvelope *ringBoxes = nullptr;
   int32_t ringCount = 0, pathCount = 0, groupCount = 0;

@@ -165,6 +165,9 @@ TEST_F(Verify, RebuildRepairsTouchesAndSharedEdges) {
       {"hole cutting the area in two",
        cat({{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}, {0, 0}}, {{5, 0}, {3, 5}, {5, 10}, {7, 5}, {5, 0}}}),
        {{{0, 0}, {5, 0}, {3, 5}, {5, 10}, {0, 10}}, {{5, 0}, {10, 0}, {10, 10}, {5, 10}, {7, 5}}}, 2, 80},
+      {"ring looping into itself at a vertex",
+       {{0, 0}, {10, 0}, {10, 10}, {5, 10}, {4, 6}, {6, 6}, {5, 10}, {0, 10}, {0, 0}},
+       {{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {6, 6}, {4, 6}, {5, 10}, {0, 10}}}, 1, 96},
       {"hole sharing two edges: a notch",
        cat({{{0, 0}, {4, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 4}, {0, 0}}, {{0, 4}, {4, 4}, {4, 0}, {0, 0}, {0, 4}}}),
        {{{0, 4}, {4, 4}, {4, 0}, {10, 0}, {10, 10}, {0, 10}}}, 1, 84},
@@ -186,6 +189,44 @@ TEST_F(Verify, RebuildRepairsTouchesAndSharedEdges) {
     // A verified shape verifies again, unchanged in area.
     EXPECT_EQ(HxsShapeVerify(s.get()), 0) << c.name;
     EXPECT_EQ(s.get()->area, c.area) << c.name;
+  }
+}
+
+// Areas of one part whose places repeat otherwise than at each ring's
+// closing point, or whose rings are not in the order and turn the
+// orientation leaves: the verification must split, reorder, drop and turn
+// them as for any shape, not take the part as rings already in order.
+TEST_F(Verify, OnePartRepeatsAndRingOrderAreResolved) {
+  struct Case {
+    const char *name;
+    Pts in;
+    Zs z;
+    int rc;
+    Pts out;  // on success
+    double area;
+  };
+  // A ring pinched into two lobes: neither spans the part, so it has no
+  // outer ring.
+  const Case cases[] = {
+      {"ring pinched at a vertex", {{0, 0}, {5, 5}, {10, 0}, {10, 10}, {5, 5}, {0, 10}, {0, 0}}, {},
+       HX_E_INVALID_OUTER_SHELL, {}, 0},
+      {"ring pinched at its first place", {{5, 5}, {10, 0}, {10, 10}, {5, 5}, {0, 10}, {0, 0}, {5, 5}}, {},
+       HX_E_INVALID_OUTER_SHELL, {}, 0},
+      {"hole before its outer ring", cat({cw(2, 2, 2), ccw(0, 0, 10)}), {}, 0, cat({ccw(0, 0, 10), cw(2, 2, 2)}), 96},
+      {"rings turned the wrong way", cat({cw(0, 0, 10), ccw(2, 2, 2)}), {}, 0, cat({ccw(0, 0, 10), cw(2, 2, 2)}), 96},
+      {"ring of no area", cat({ccw(0, 0, 10), {{2, 2}, {4, 4}, {6, 6}, {2, 2}}}), {}, 0, ccw(0, 0, 10), 100},
+      {"hole touching at a vertex in plan only", cat({ccw(0, 0, 10), {{10, 10}, {8, 4}, {4, 8}, {10, 10}}}),
+       {0, 0, 0, 0, 0, 1, 1, 1, 1}, HX_E_SELF_INTERSECTING, {}, 0},
+  };
+  for (const Case &c : cases) {
+    LiveShape s(HX_ENTITY_AREA, c.in, c.z);
+    ASSERT_EQ(s.rc, 0);
+    EXPECT_EQ(HxsShapeVerify(s.get()), c.rc) << c.name;
+    if (c.rc != 0) continue;
+    EXPECT_EQ(s.points(), c.out) << c.name;
+    EXPECT_EQ(s.get()->area, c.area) << c.name;
+    EXPECT_EQ(s.get()->entity, partsOf(c.out).size() > 1 ? HX_ENTITY_AREA | HX_ENTITY_MULTIPART : HX_ENTITY_AREA)
+        << c.name;
   }
 }
 
