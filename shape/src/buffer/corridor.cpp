@@ -554,7 +554,7 @@ int bandOutline(const HxsOffsetRecord *r, const HxSimpleIntPoint *p, HxSimpleInt
 // Room for the run, its records and what the look-ahead makes of them, and
 // its segments' boxes, for a source of at most kSmallRun points (a line's
 // two passes take 4 records a point and 2 more).
-constexpr int kSmallRun = 16;
+constexpr int kSmallRun = 32;
 struct SmallRunSpace {
   static constexpr int kSlots = 4 * kSmallRun + 2;
   HxSimpleIntPoint points[kSmallRun];
