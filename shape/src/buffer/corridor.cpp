@@ -475,11 +475,14 @@ class ShellWalk {
   // The reach of every record and of all records after it, once a walk;
   // nothing is made of any record yet.
   void setReachBack() {
-    int64_t back[4] = {INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN};
+    int64_t left = INT64_MIN, below = INT64_MIN, right = INT64_MIN, above = INT64_MIN;
     for (int i = m_ - 1; i >= 0; --i) {
       Element &e = elements_[i];
       reachOf(i, e.reach);
-      for (int s = 0; s < 4; ++s) e.reachBack[s] = back[s] = std::max(back[s], e.reach[s]);
+      e.reachBack[kLeft] = left = std::max(left, e.reach[kLeft]);
+      e.reachBack[kBelow] = below = std::max(below, e.reach[kBelow]);
+      e.reachBack[kRight] = right = std::max(right, e.reach[kRight]);
+      e.reachBack[kAbove] = above = std::max(above, e.reach[kAbove]);
       e.made = Element::kNothing;
     }
   }
