@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "buffer_common.hpp"
 #include "hx_status.h"
@@ -63,6 +64,17 @@ struct Run {
   HxIntEnvelope box;
 };
 
+// HxsSideTest(p, a, b) without its 128-bit products where the differences
+// of the coordinates lie below 2^25: then the products and their
+// difference are exact in doubles, and the value is the same.
+double sideTest(const HxSimpleIntPoint &p, const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+  constexpr int64_t kExact = int64_t{1} << 25;
+  const int64_t bx = b.x - a.x, by = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
+  if (std::max(std::max(std::llabs(bx), std::llabs(by)), std::max(std::llabs(px), std::llabs(py))) >= kExact)
+    return HxsSideTest(&p, &a, &b);
+  return static_cast<double>(bx) * static_cast<double>(py) - static_cast<double>(px) * static_cast<double>(by);
+}
+
 bool onEnvelope(const HxSimpleIntPoint &v, const HxIntEnvelope &b) {
   return v.x == b.xmin || v.x == b.xmax || v.y == b.ymin || v.y == b.ymax;
 }
@@ -78,9 +90,9 @@ int appendPass(const Run &run, double d, int from, int to, int step, HxsOffsetRe
     HxsGenParallelLine(&p[i], &p[j], d, off);
     int16_t kind = kCorner;
     if (j != to) {
-      kind = HxsSideTest(&p[i], &p[j], &p[j + step]) > 0 ? kCorner : kConcave;
+      kind = sideTest(p[i], p[j], p[j + step]) > 0 ? kCorner : kConcave;
     } else if (run.ring) {
-      kind = HxsSideTest(&p[i], &p[j], &p[1]) > 0 ? kCorner : kConcave;
+      kind = sideTest(p[i], p[j], p[1]) > 0 ? kCorner : kConcave;
     }
     out[m++] = {0.0, off[0].x, off[0].y, i, kStart, 0};
     const int16_t extreme = kind == kCorner && onEnvelope(p[j], run.box) ? 1 : 0;
@@ -431,7 +443,7 @@ class ShellWalk {
     while (end < m_ - 1 && r_[end].extreme == 0) ++end;
     for (int i = end - 1; i > j; --i) {
       if (r_[i].kind != kCorner) continue;
-      if (HxsSideTest(&p_[r_[i].vertex], &p_[r_[j].vertex], &p_[r_[end].vertex]) < 0) end = i;
+      if (sideTest(p_[r_[i].vertex], p_[r_[j].vertex], p_[r_[end].vertex]) < 0) end = i;
     }
     return end;
   }
