@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 #include "buffer_common.hpp"
 #include "hx_status.h"
@@ -64,15 +63,16 @@ struct Run {
   HxIntEnvelope box;
 };
 
-// HxsSideTest(p, a, b) without its 128-bit products where the differences
-// of the coordinates lie below 2^25: then the products and their
-// difference are exact in doubles, and the value is the same.
-double sideTest(const HxSimpleIntPoint &p, const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
-  constexpr int64_t kExact = int64_t{1} << 25;
-  const int64_t bx = b.x - a.x, by = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
-  if (std::max(std::max(std::llabs(bx), std::llabs(by)), std::max(std::llabs(px), std::llabs(py))) >= kExact)
-    return HxsSideTest(&p, &a, &b);
-  return static_cast<double>(bx) * static_cast<double>(py) - static_cast<double>(px) * static_cast<double>(by);
+// HxsSideTest(p, a, b) without its 128-bit products where both products
+// lie below 2^52 in doubles: the differences of run points are exact in
+// doubles, products below 2^52 are exact and so is their difference, and the
+// value is the same. A product rounds below 2^52 only when it lies below.
+inline double sideTest(const HxSimpleIntPoint &p, const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+  constexpr double kExact = 0x1p52;
+  const double u = static_cast<double>(b.x - a.x) * static_cast<double>(p.y - a.y);
+  const double v = static_cast<double>(p.x - a.x) * static_cast<double>(b.y - a.y);
+  if (std::fabs(u) < kExact && std::fabs(v) < kExact) return u - v;
+  return HxsSideTest(&p, &a, &b);
 }
 
 bool onEnvelope(const HxSimpleIntPoint &v, const HxIntEnvelope &b) {
