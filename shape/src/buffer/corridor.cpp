@@ -63,6 +63,18 @@ struct Run {
   HxIntEnvelope box;
 };
 
+// HxsSideTest(p, a, b) without its 128-bit products where both products
+// lie below 2^52 in doubles: the differences of run points are exact in
+// doubles, products below 2^52 are exact and so is their difference, and the
+// value is the same. A product rounds below 2^52 only when it lies below.
+inline double sideTest(const HxSimpleIntPoint &p, const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+  constexpr double kExact = 0x1p52;
+  const double u = static_cast<double>(b.x - a.x) * static_cast<double>(p.y - a.y);
+  const double v = static_cast<double>(p.x - a.x) * static_cast<double>(b.y - a.y);
+  if (std::fabs(u) < kExact && std::fabs(v) < kExact) return u - v;
+  return HxsSideTest(&p, &a, &b);
+}
+
 bool onEnvelope(const HxSimpleIntPoint &v, const HxIntEnvelope &b) {
   return v.x == b.xmin || v.x == b.xmax || v.y == b.ymin || v.y == b.ymax;
 }
@@ -78,9 +90,9 @@ int appendPass(const Run &run, double d, int from, int to, int step, HxsOffsetRe
     HxsGenParallelLine(&p[i], &p[j], d, off);
     int16_t kind = kCorner;
     if (j != to) {
-      kind = HxsSideTest(&p[i], &p[j], &p[j + step]) > 0 ? kCorner : kConcave;
+      kind = sideTest(p[i], p[j], p[j + step]) > 0 ? kCorner : kConcave;
     } else if (run.ring) {
-      kind = HxsSideTest(&p[i], &p[j], &p[1]) > 0 ? kCorner : kConcave;
+      kind = sideTest(p[i], p[j], p[1]) > 0 ? kCorner : kConcave;
     }
     out[m++] = {0.0, off[0].x, off[0].y, i, kStart, 0};
     const int16_t extreme = kind == kCorner && onEnvelope(p[j], run.box) ? 1 : 0;
@@ -220,7 +232,7 @@ HxIntEnvelope segmentBox(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
 // the element lengthened (a segment at both ends, an arc turned on at both
 // ends; before that the arc itself). Beside it, for the records from this
 // one to the last, the farthest any of them reaches back towards each side
-// of a current element (see ShellWalk::skipAway).
+// of a current element, and this one's own reach (see ShellWalk::skipAway).
 struct CandidateElement {
   enum Made : int8_t { kNothing, kBox, kStretched };
   HxIntEnvelope box;
@@ -228,7 +240,8 @@ struct CandidateElement {
     HxSimpleIntPoint seg[2];  // of a segment's start record
     HxsArc arc;               // of a corner record
   };
-  int64_t reachBack[4];  // by ShellWalk::Side
+  int64_t reachBack[4];  // by ShellWalk::Side, as ShellWalk::reachOf
+  int64_t reach[4];
   Made made;
 };
 
@@ -264,10 +277,12 @@ class ShellWalk {
       const HxSimpleIntPoint origin = out_[c], end = t;
       HxsArc arc{};
       HxIntEnvelope box;
-      if (cur.kind == kStart) {
+      if (cur.kind != kStart) arc = {origin, end, p_[cur.vertex], cur.radius};
+      if (elements_[j].made != Element::kNothing && sameXY(origin, pointOf(cur))) {
+        box = elements_[j].box;  // the element whole, met before as a candidate
+      } else if (cur.kind == kStart) {
         box = segmentBox(origin, end);
       } else {
-        arc = {origin, end, p_[cur.vertex], cur.radius};
         HxsCalcPosarcEnvelope(&arc, &box);
       }
       const int first = cur.kind == kCorner && r_[j + 1].kind == kStart ? j + 2 : j + 1;
@@ -428,7 +443,7 @@ class ShellWalk {
     while (end < m_ - 1 && r_[end].extreme == 0) ++end;
     for (int i = end - 1; i > j; --i) {
       if (r_[i].kind != kCorner) continue;
-      if (HxsSideTest(&p_[r_[i].vertex], &p_[r_[j].vertex], &p_[r_[end].vertex]) < 0) end = i;
+      if (sideTest(p_[r_[i].vertex], p_[r_[j].vertex], p_[r_[end].vertex]) < 0) end = i;
     }
     return end;
   }
@@ -439,49 +454,47 @@ class ShellWalk {
   // farther end, an arc by its vertex and the slack, a concave record not
   // at all. A record comes back from the left of a box when its reach
   // towards the left is at least the box's xmin, from the right when it
-  // is at most the box's xmax, and so on.
+  // is at most the box's xmax, and so on; the reach towards the right and
+  // above is kept negated, so that each side is one comparison with the
+  // box's bound of that side (see bounds).
   void reachOf(int i, int64_t reach[4]) const {
     const HxsOffsetRecord &r = r_[i];
     if (r.kind == kStart) {
       const HxSimpleIntPoint a = pointOf(r), e = pointOf(r_[i + 1]);
       reach[kLeft] = std::max(a.x, e.x);
       reach[kBelow] = std::max(a.y, e.y);
-      reach[kRight] = std::min(a.x, e.x);
-      reach[kAbove] = std::min(a.y, e.y);
+      reach[kRight] = -std::min(a.x, e.x);
+      reach[kAbove] = -std::min(a.y, e.y);
     } else if (r.kind == kCorner) {
       const HxSimpleIntPoint &v = p_[r.vertex];
       reach[kLeft] = v.x + slack_;
       reach[kBelow] = v.y + slack_;
-      reach[kRight] = v.x - slack_;
-      reach[kAbove] = v.y - slack_;
+      reach[kRight] = slack_ - v.x;
+      reach[kAbove] = slack_ - v.y;
     } else {
-      reach[kLeft] = reach[kBelow] = INT64_MIN;
-      reach[kRight] = reach[kAbove] = INT64_MAX;
+      reach[kLeft] = reach[kBelow] = reach[kRight] = reach[kAbove] = INT64_MIN;
     }
   }
 
-  static bool comesBack(const int64_t reach[4], Side side, const HxIntEnvelope &b) {
-    switch (side) {
-      case kLeft: return reach[kLeft] >= b.xmin;
-      case kBelow: return reach[kBelow] >= b.ymin;
-      case kRight: return reach[kRight] <= b.xmax;
-      case kAbove: return reach[kAbove] <= b.ymax;
-    }
-    return false;
+  // What a reach is compared with, by side.
+  static void bounds(const HxIntEnvelope &b, int64_t bound[4]) {
+    bound[kLeft] = b.xmin;
+    bound[kBelow] = b.ymin;
+    bound[kRight] = -b.xmax;
+    bound[kAbove] = -b.ymax;
   }
 
   // The reach of every record and of all records after it, once a walk;
   // nothing is made of any record yet.
   void setReachBack() {
-    int64_t left = INT64_MIN, below = INT64_MIN, right = INT64_MAX, above = INT64_MAX;
+    int64_t left = INT64_MIN, below = INT64_MIN, right = INT64_MIN, above = INT64_MIN;
     for (int i = m_ - 1; i >= 0; --i) {
-      int64_t own[4];
-      reachOf(i, own);
       Element &e = elements_[i];
-      e.reachBack[kLeft] = left = std::max(left, own[kLeft]);
-      e.reachBack[kBelow] = below = std::max(below, own[kBelow]);
-      e.reachBack[kRight] = right = std::min(right, own[kRight]);
-      e.reachBack[kAbove] = above = std::min(above, own[kAbove]);
+      reachOf(i, e.reach);
+      e.reachBack[kLeft] = left = std::max(left, e.reach[kLeft]);
+      e.reachBack[kBelow] = below = std::max(below, e.reach[kBelow]);
+      e.reachBack[kRight] = right = std::max(right, e.reach[kRight]);
+      e.reachBack[kAbove] = above = std::max(above, e.reach[kAbove]);
       e.made = Element::kNothing;
     }
   }
@@ -501,12 +514,13 @@ class ShellWalk {
     else
       return 0;
     const int stop = std::min(windowEnd + 1, m_);
+    int64_t bound[4];
+    bounds(b, bound);
+    const int64_t limit = bound[side];
     for (int i = ci + 1; i < stop; ++i) {
       // None of the records from i on comes back: none of the window's.
-      if (!comesBack(elements_[i].reachBack, side, b)) return stop;
-      int64_t own[4];
-      reachOf(i, own);
-      if (comesBack(own, side, b)) return i;
+      if (elements_[i].reachBack[side] < limit) return stop;
+      if (elements_[i].reach[side] >= limit) return i;
     }
     return stop;
   }
@@ -555,7 +569,7 @@ int bandOutline(const HxsOffsetRecord *r, const HxSimpleIntPoint *p, HxSimpleInt
 // Room for the run, its records and what the look-ahead makes of them, and
 // its segments' boxes, for a source of at most kSmallRun points (a line's
 // two passes take 4 records a point and 2 more).
-constexpr int kSmallRun = 16;
+constexpr int kSmallRun = 32;
 struct SmallRunSpace {
   static constexpr int kSlots = 4 * kSmallRun + 2;
   HxSimpleIntPoint points[kSmallRun];

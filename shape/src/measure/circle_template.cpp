@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numbers>
+#include <type_traits>
 
 #include "hx_status.h"
 #include "hxs_arcs.h"
@@ -185,13 +186,19 @@ int HxsTemplateArcSegment(const HxSimpleIntPoint *start, const HxSimpleIntPoint 
   if (j <= i) j += n;
 
   int count = 1;
-  for (int k = i + 1; k <= j; ++k) {
-    if (full(count)) return HX_E_TOO_MANY_POINTS;
-    const HxsTemplateEntry &t = e[k < n ? k : k - n];  // k < 2n
-    out[count] = onCircle(*centre, r, t.cosine, t.sine);
-    const HxSimpleIntPoint &last = out[count - 1];
-    if (std::llabs(out[count].x - last.x) >= m || std::llabs(out[count].y - last.y) >= m) ++count;
-  }
+  // Point count is written at most at k - i, the end after them at most at
+  // j - i + 1: where that fits, no point needs the check.
+  const auto walk = [&](auto checked) {
+    for (int k = i + 1; k <= j; ++k) {
+      if (checked && full(count)) return false;
+      const HxsTemplateEntry &t = e[k < n ? k : k - n];  // k < 2n
+      out[count] = onCircle(*centre, r, t.cosine, t.sine);
+      const HxSimpleIntPoint &last = out[count - 1];
+      if (std::llabs(out[count].x - last.x) >= m || std::llabs(out[count].y - last.y) >= m) ++count;
+    }
+    return true;
+  };
+  if (!(full(j - i + 1) ? walk(std::true_type{}) : walk(std::false_type{}))) return HX_E_TOO_MANY_POINTS;
   // A last template point crowding the end, or turning away from it, goes.
   if (count >= 2) {
     const HxSimpleIntPoint &last = out[count - 1];
