@@ -163,6 +163,9 @@ Run runMeeting(const Sweep<Value> &s, int64_t uLo, int64_t uHi, int64_t vLo, int
   if (inside(n)) return {prefixEndNearHi(0, n, before), n};
   if (inside(0)) return {0, prefixEndNearLo(0, n, notAfter)};
   const int64_t first = prefixEnd(0, n, before);
+  // A run is empty when its first candidate lies after o already; most
+  // are, so the second search is left for the others.
+  if (first == n || !notAfter(first)) return {first, first};
   return {first, prefixEnd(first, n, notAfter)};
 }
 
