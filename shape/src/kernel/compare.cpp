@@ -216,7 +216,10 @@ int mergeInPlan(const Walk &w, Axis axis, const HxsMonotonePath &pa, const HxsMo
   // Most path pairs whose boxes meet have no segment of A in the overlap.
   const Run runA = runMeeting(a, axis, o);
   if (runA.first >= runA.end) return 0;
-  return merge(w, a, runA, b, runMeeting(b, axis, o));
+  // A segment of B that meets one of the run's meets the box of the run,
+  // which its end vertices span.
+  const HxIntEnvelope reachA = overlap(o, hxs::kernel::endBox(*a.point(runA.first), *a.point(runA.end)));
+  return merge(w, a, runA, b, runMeeting(b, axis, reachA));
 }
 
 // Below this many segment pairs two paths are walked pair by pair.

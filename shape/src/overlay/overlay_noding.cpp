@@ -78,14 +78,22 @@ void markTouched(bool self, HxsStagedShell *x, HxsStagedShell *y) {
 }
 
 // Where the ends of t lie from the line through s: c0 and c1 are the cross
-// products of s with t's ends, and a value beyond limit in size puts its
-// end more than one unit from the line. No point that far from a segment
-// can round onto it, and no crossing can round onto both segments when
-// both ends of t lie that far on one side.
+// products of s with t's ends, the length of s times the ends' distances
+// from its line. An end whose distance is beyond one unit by a margin is
+// far: no point that far from a segment can round onto it, and no crossing
+// can round onto both segments when both ends of t lie that far on one
+// side.
 struct Reach {
-  double c0, c1, limit;
-  bool far0() const { return std::fabs(c0) > limit; }
-  bool far1() const { return std::fabs(c1) > limit; }
+  double c0, c1;
+  double bound;  // the squared length of s, times (1.001)^2
+  // |c| > 1.001 length + 1 without a root; the margin covers the rounding
+  // of the double products by far.
+  bool far(double c) const {
+    const double beyond = std::fabs(c) - 1;
+    return beyond > 0 && beyond * beyond > bound;
+  }
+  bool far0() const { return far(c0); }
+  bool far1() const { return far(c1); }
   // Both ends far on one side: t keeps that distance along its length, so
   // the exact tests below would find nothing. Most pairs whose boxes meet
   // are of this kind.
@@ -101,7 +109,7 @@ bool smallDifference(int64_t v, int64_t w, double &out) {
   return !overflow && d > -kSmall && d < kSmall;
 }
 
-Reach reach(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
+inline __attribute__((always_inline)) Reach reach(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
   double fx, fy, gx0, gy0, gx1, gy1, c0, c1;
   // Below 2^26 each difference multiplies exactly in doubles and the two
   // products subtract exactly, which gives the 128-bit value; the usual
@@ -121,9 +129,7 @@ Reach reach(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
     c0 = static_cast<double>(dx * ey0 - dy * ex0);
     c1 = static_cast<double>(dx * ey1 - dy * ex1);
   }
-  // |side| / length is the distance; the margin covers the rounding of the
-  // double products by far.
-  return {c0, c1, 1.001 * std::sqrt(fx * fx + fy * fy) + 1};
+  return {c0, c1, 1.002001 * (fx * fx + fy * fy)};
 }
 
 // The reaches of a near pair: b's ends from a's line, and a's from b's.
