@@ -196,7 +196,6 @@ int testNear(HxsOverlayState &s, const Side &a, const Side &b, const Nearness &n
   return 0;
 }
 
-
 uint8_t *const *flagsOf(HxsOverlayState &s, const HxsStagedShape *staged) {
   return staged == &s.stagedA ? &s.flagsA : &s.flagsB;
 }
@@ -207,7 +206,8 @@ Side sideOf(HxsOverlayState &s, HxsStagedShape *staged, HxSimpleIntPoint *seg, H
 
 int ov_linetest(HxsSegmentPair *pair) {
   HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
-  const Side a = sideOf(s, pair->stagedA, pair->segA, pair->shellA), b = sideOf(s, pair->stagedB, pair->segB, pair->shellB);
+  const Side a = sideOf(s, pair->stagedA, pair->segA, pair->shellA);
+  const Side b = sideOf(s, pair->stagedB, pair->segB, pair->shellB);
   Nearness near;
   return farApart(a, b, near) ? 0 : testNear(s, a, b, near, false);
 }
