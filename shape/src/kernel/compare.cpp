@@ -163,6 +163,9 @@ Run runMeeting(const Sweep<Value> &s, int64_t uLo, int64_t uHi, int64_t vLo, int
   if (inside(n)) return {prefixEndNearHi(0, n, before), n};
   if (inside(0)) return {0, prefixEndNearLo(0, n, notAfter)};
   const int64_t first = prefixEnd(0, n, before);
+  // A run is empty when its first candidate lies after o already; most
+  // are, so the second search is left for the others.
+  if (first == n || !notAfter(first)) return {first, first};
   return {first, prefixEnd(first, n, notAfter)};
 }
 
@@ -213,7 +216,10 @@ int mergeInPlan(const Walk &w, Axis axis, const HxsMonotonePath &pa, const HxsMo
   // Most path pairs whose boxes meet have no segment of A in the overlap.
   const Run runA = runMeeting(a, axis, o);
   if (runA.first >= runA.end) return 0;
-  return merge(w, a, runA, b, runMeeting(b, axis, o));
+  // A segment of B that meets one of the run's meets the box of the run,
+  // which its end vertices span.
+  const HxIntEnvelope reachA = overlap(o, hxs::kernel::endBox(*a.point(runA.first), *a.point(runA.end)));
+  return merge(w, a, runA, b, runMeeting(b, axis, reachA));
 }
 
 // Below this many segment pairs two paths are walked pair by pair.

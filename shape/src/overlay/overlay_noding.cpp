@@ -77,41 +77,77 @@ void markTouched(bool self, HxsStagedShell *x, HxsStagedShell *y) {
   y->flags |= kRingTouched;
 }
 
-// Both ends of t lie on one side of the line through s, more than one unit
-// from it. Then t keeps that distance along its length: no end point of
-// either segment can round onto the other, and no crossing can round onto
-// both, so the exact tests below would find nothing. Most pairs whose boxes
-// meet are of this kind.
-bool farOnOneSide(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
-  const __int128 dx = static_cast<__int128>(s[1].x) - s[0].x, dy = static_cast<__int128>(s[1].y) - s[0].y;
-  const __int128 ex0 = static_cast<__int128>(t[0].x) - s[0].x, ey0 = static_cast<__int128>(t[0].y) - s[0].y;
-  const __int128 ex1 = static_cast<__int128>(t[1].x) - s[0].x, ey1 = static_cast<__int128>(t[1].y) - s[0].y;
-  const double fx = static_cast<double>(dx), fy = static_cast<double>(dy);
+// Where the ends of t lie from the line through s: c0 and c1 are the cross
+// products of s with t's ends, the length of s times the ends' distances
+// from its line. An end whose distance is beyond one unit by a margin is
+// far: no point that far from a segment can round onto it, and no crossing
+// can round onto both segments when both ends of t lie that far on one
+// side.
+struct Reach {
+  double c0, c1;
+  double bound;  // the squared length of s, times (1.001)^2
+  // |c| > 1.001 length + 1 without a root; the margin covers the rounding
+  // of the double products by far.
+  bool far(double c) const {
+    const double beyond = std::fabs(c) - 1;
+    return beyond > 0 && beyond * beyond > bound;
+  }
+  bool far0() const { return far(c0); }
+  bool far1() const { return far(c1); }
+  // Both ends far on one side: t keeps that distance along its length, so
+  // the exact tests below would find nothing. Most pairs whose boxes meet
+  // are of this kind.
+  bool farOnOneSide() const { return (c0 > 0) == (c1 > 0) && far0() && far1(); }
+};
+
+// v - w in a double when it lies strictly within 2^26 of zero.
+bool smallDifference(int64_t v, int64_t w, double &out) {
+  constexpr int64_t kSmall = int64_t{1} << 26;
+  int64_t d;
+  const bool overflow = __builtin_sub_overflow(v, w, &d);
+  out = static_cast<double>(d);
+  return !overflow && d > -kSmall && d < kSmall;
+}
+
+inline __attribute__((always_inline)) Reach reach(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
+  double fx, fy, gx0, gy0, gx1, gy1, c0, c1;
   // Below 2^26 each difference multiplies exactly in doubles and the two
   // products subtract exactly, which gives the 128-bit value; the usual
-  // case, without its multiplications and conversions.
-  constexpr __int128 kSmall = __int128{1} << 26;
-  const auto small = [&](__int128 v) { return v > -kSmall && v < kSmall; };
-  double c0, c1;
-  if (small(dx) && small(dy) && small(ex0) && small(ey0) && small(ex1) && small(ey1)) {
-    c0 = fx * static_cast<double>(ey0) - fy * static_cast<double>(ex0);
-    c1 = fx * static_cast<double>(ey1) - fy * static_cast<double>(ex1);
+  // case, without 128-bit arithmetic.
+  const bool small = smallDifference(s[1].x, s[0].x, fx) & smallDifference(s[1].y, s[0].y, fy) &
+                     smallDifference(t[0].x, s[0].x, gx0) & smallDifference(t[0].y, s[0].y, gy0) &
+                     smallDifference(t[1].x, s[0].x, gx1) & smallDifference(t[1].y, s[0].y, gy1);
+  if (small) {
+    c0 = fx * gy0 - fy * gx0;
+    c1 = fx * gy1 - fy * gx1;
   } else {
+    const __int128 dx = static_cast<__int128>(s[1].x) - s[0].x, dy = static_cast<__int128>(s[1].y) - s[0].y;
+    const __int128 ex0 = static_cast<__int128>(t[0].x) - s[0].x, ey0 = static_cast<__int128>(t[0].y) - s[0].y;
+    const __int128 ex1 = static_cast<__int128>(t[1].x) - s[0].x, ey1 = static_cast<__int128>(t[1].y) - s[0].y;
+    fx = static_cast<double>(dx);
+    fy = static_cast<double>(dy);
     c0 = static_cast<double>(dx * ey0 - dy * ex0);
     c1 = static_cast<double>(dx * ey1 - dy * ex1);
   }
-  if ((c0 > 0) != (c1 > 0)) return false;
-  // |side| / length is the distance; the margin covers the rounding of the
-  // double products by far.
-  const double limit = 1.001 * std::sqrt(fx * fx + fy * fy) + 1;
-  return std::fabs(c0) > limit && std::fabs(c1) > limit;
+  return {c0, c1, 1.002001 * (fx * fx + fy * fy)};
 }
 
-bool farApart(const Side &a, const Side &b) { return farOnOneSide(a.seg, b.seg) || farOnOneSide(b.seg, a.seg); }
+// The reaches of a near pair: b's ends from a's line, and a's from b's.
+struct Nearness {
+  Reach ofB, ofA;
+};
+
+// Whether a and b are far apart; if not, near holds both reaches.
+bool farApart(const Side &a, const Side &b, Nearness &near) {
+  near.ofB = reach(a.seg, b.seg);
+  if (near.ofB.farOnOneSide()) return true;
+  near.ofA = reach(b.seg, a.seg);
+  return near.ofA.farOnOneSide();
+}
 
 // The exact test of segments a and b that are not far apart; HX_E_NO_MEMORY
 // when a record cannot be stored, which stops the pass.
-int testNear(HxsOverlayState &s, const Side &a, const Side &b, bool self) {
+int testNear(HxsOverlayState &s, const Side &a, const Side &b, const Nearness &near, bool self) {
   HxSimpleIntPoint *a0 = a.seg, *a1 = a.seg + 1, *b0 = b.seg, *b1 = b.seg + 1;
   // Contact code: which end points coincide.
   int k = samePlace(*a0, *b0) ? 1 : samePlace(*a0, *b1) ? 2 : 0;
@@ -132,16 +168,21 @@ int testNear(HxsOverlayState &s, const Side &a, const Side &b, bool self) {
       return 0;
     default: break;
   }
-  // An end point lying inside the other segment splits it.
+  // An end point lying inside the other segment splits it; one far from
+  // the other's line is not tested.
   bool split = false;
   const struct {
     int skip;
+    bool far;
     const Side &pointSide;
     HxSimpleIntPoint *point;
     HxSimpleIntPoint *segment;
-  } probes[] = {{1 | 2, a, a0, b.seg}, {4 | 8, a, a1, b.seg}, {1 | 4, b, b0, a.seg}, {2 | 8, b, b1, a.seg}};
+  } probes[] = {{1 | 2, near.ofA.far0(), a, a0, b.seg},
+                {4 | 8, near.ofA.far1(), a, a1, b.seg},
+                {1 | 4, near.ofB.far0(), b, b0, a.seg},
+                {2 | 8, near.ofB.far1(), b, b1, a.seg}};
   for (const auto &probe : probes) {
-    if ((k & probe.skip) || !HxsPointOnLine(probe.segment, probe.point)) continue;
+    if ((k & probe.skip) || probe.far || !HxsPointOnLine(probe.segment, probe.point)) continue;
     if (!ov_addperp(s, probe.pointSide, probe.point, probe.segment)) return HX_E_NO_MEMORY;
     split = true;
   }
@@ -155,10 +196,6 @@ int testNear(HxsOverlayState &s, const Side &a, const Side &b, bool self) {
   return 0;
 }
 
-int testSegments(HxsOverlayState &s, const Side &a, const Side &b, bool self) {
-  return farApart(a, b) ? 0 : testNear(s, a, b, self);
-}
-
 uint8_t *const *flagsOf(HxsOverlayState &s, const HxsStagedShape *staged) {
   return staged == &s.stagedA ? &s.flagsA : &s.flagsB;
 }
@@ -169,8 +206,10 @@ Side sideOf(HxsOverlayState &s, HxsStagedShape *staged, HxSimpleIntPoint *seg, H
 
 int ov_linetest(HxsSegmentPair *pair) {
   HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
-  return testSegments(s, sideOf(s, pair->stagedA, pair->segA, pair->shellA),
-                      sideOf(s, pair->stagedB, pair->segB, pair->shellB), false);
+  const Side a = sideOf(s, pair->stagedA, pair->segA, pair->shellA);
+  const Side b = sideOf(s, pair->stagedB, pair->segB, pair->shellB);
+  Nearness near;
+  return farApart(a, b, near) ? 0 : testNear(s, a, b, near, false);
 }
 
 // A pair of segments of one shape, handed once by the walk. The test runs
@@ -189,9 +228,10 @@ int ov_selflinetest(HxsSegmentPair *pair) {
     if ((p == r->first && q + 1 == r->closing) || (q == r->first && p + 1 == r->closing)) return 0;
   }
   const Side a = sideOf(s, pair->stagedA, p, pair->shellA), b = sideOf(s, pair->stagedB, q, pair->shellB);
-  if (farApart(a, b)) return 0;
-  if (int rc = testNear(s, a, b, true)) return rc;
-  return testNear(s, b, a, true);
+  Nearness near;
+  if (farApart(a, b, near)) return 0;
+  if (int rc = testNear(s, a, b, near, true)) return rc;
+  return testNear(s, b, a, Nearness{near.ofA, near.ofB}, true);
 }
 
 // Labels each ring with its own shape and decides whether edge work is
