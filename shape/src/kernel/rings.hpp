@@ -101,7 +101,7 @@ class RingCloser {
         last_(last),
         forward_(mode == Closure::Staging && (shape->flags & HX_SHAPE_INCLUSIONS_ARE_RINGS)),
         large_(mode == Closure::Staging && last - first + 1 > HXS_SORTED_WALK_THRESHOLD),
-        budget_(last - first + 1) {}
+        budget_(kScanRounds * (int64_t{last} - first + 1)) {}
 
   // A part above 1000 points, whose backward searches are bounded.
   bool large() const { return large_; }
@@ -113,13 +113,14 @@ class RingCloser {
     // searches of a part read it once.
     if (!large_ || forward_ || linearOnly_) return scan(p, last_ - p);
     // Searching backward, each search reads every point after its ring.
-    // That stays linear while the points read add up to no more than the
-    // part (few rings, or few points after them); past that, one table of
-    // each place's last index answers the remaining rings.
+    // That stays linear while the points read add up to no more than a
+    // few times the part (few rings, or few points after them); past
+    // that, one table of each place's last index answers the remaining
+    // rings.
     const HxSimpleIntPoint *pts = shape_->points;
     if (!index_.built()) {
       const int span = last_ - p;
-      const int c = scan(p, std::min(span, budget_));
+      const int c = scan(p, static_cast<int>(std::min<int64_t>(span, budget_)));
       if (c >= 0) {
         budget_ -= last_ - c + 1;
         return c;
@@ -154,7 +155,10 @@ class RingCloser {
   HxShape *shape_;
   int first_, last_;
   bool forward_, large_;
-  int budget_;              // points the linear searches of a large part may still read
+  // The linear searches of a large part may read this many times its
+  // points: a point read costs far less than one put into the table.
+  static constexpr int64_t kScanRounds = 8;
+  int64_t budget_;          // points the linear searches of a large part may still read
   bool linearOnly_ = false;  // the table could not be had
   LastAtPlace index_;
 };

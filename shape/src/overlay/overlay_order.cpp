@@ -10,11 +10,17 @@ namespace hxs::overlay {
 
 namespace {
 
+// Order of keys whose first points are equal.
+int restOrder(const HxSimpleIntPoint &a2, const HxSimpleIntPoint &a3, const HxSimpleIntPoint &b2,
+              const HxSimpleIntPoint &b3) {
+  if (int c = pointOrder(a2, b2)) return c;
+  return pointOrder(a3, b3);
+}
+
 int keyOrder(const HxSimpleIntPoint &a1, const HxSimpleIntPoint &a2, const HxSimpleIntPoint &a3,
              const HxSimpleIntPoint &b1, const HxSimpleIntPoint &b2, const HxSimpleIntPoint &b3) {
   if (int c = pointOrder(a1, b1)) return c;
-  if (int c = pointOrder(a2, b2)) return c;
-  return pointOrder(a3, b3);
+  return restOrder(a2, a3, b2, b3);
 }
 
 // Arrival order: to, from, direction point.
@@ -76,8 +82,10 @@ void sortEdges(HxsOverlayState &s) {
   std::sort(keys, keys + n, [edges](const HxsOverlaySortKey &a, const HxsOverlaySortKey &b) {
     if (a.x != b.x) return a.x < b.x;
     if (a.y != b.y) return a.y < b.y;
+    // The first points are equal: the order goes on from the second.
     const HxsOverlayEdge &ea = edges[a.index], &eb = edges[b.index];
-    return (kArrival ? ov_lbcomp(ea, eb) : ov_lfcomp(ea, eb)) < 0;
+    return (kArrival ? restOrder(*ea.from, *ea.direction, *eb.from, *eb.direction)
+                     : restOrder(*ea.to, *ea.direction, *eb.to, *eb.direction)) < 0;
   });
   gather(s);
 }

@@ -278,14 +278,17 @@ TEST_F(Stage, SortedAndLinearClosureAgreeOnLargeParts) {
   const unsigned seed = 19001;
   std::printf("seed %u\n", seed);
   std::mt19937_64 rng(seed);
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 8; ++round) {
     // A star of 1200 points with holes: over 1000 points, so the closure
     // is searched among sorted references; each allocation failure in turn
     // makes it fall back to the linear search (or fails the work block).
-    const hxtest::Polygon p = hxtest::starPolygon(rng, 1200, 1 + round, 1 << 20, 1 << 20, 1 << 18);
+    // The last rounds' holes make the linear searches read far more than
+    // the part, so that the table of places is built.
+    const int holes = round < 6 ? 1 + round : 40 + 40 * (round - 6);
+    const hxtest::Polygon p = hxtest::starPolygon(rng, 1200, holes, 1 << 20, 1 << 20, 1 << 18);
     const std::vector<HxSimpleIntPoint> pts = hxtest::areaPoints({p});
     const auto want = ringsByBackwardSearch(pts, 0, static_cast<int>(pts.size()) - 1);
-    ASSERT_EQ(want.size(), 2u + round);
+    ASSERT_EQ(want.size(), 1u + holes);
     for (long long nth = 0;; ++nth) {
       ArrayShape a(HX_ENTITY_AREA, pts);
       if (nth > 0) failNth(HXP_SVC_MEMORY_ALLOC, nth);
@@ -337,8 +340,9 @@ TEST_F(Stage, ManyRingsCloseAsTheSortedReferencesCloseThem) {
     bool sharedStarts;  // starts of early rings repeated late in the part
   };
   const Case cases[] = {
-      {1100, 12, 0, false},   // backward searches past the part's size: the table
-      {1100, 40, 0, false},   // the table from the second ring on
+      {1100, 12, 0, false},   // backward searches past the part's size, still linear
+      {1100, 40, 0, false},   // past several times the part's size: the table
+      {1100, 120, 0, false},  // the table from an early ring on
       {1200, 3, 0, false},    // linear throughout
       {1100, 40, HX_SHAPE_INCLUSIONS_ARE_RINGS, false},
       {1100, 24, 0, true},    // last repeats beyond the first
