@@ -89,11 +89,17 @@ int finishLines(SearchState &s) {
   if (!(mask & HX_REL_CROSS) && s.overlapLength != 0.0) {
     const bool bothSimple = (a->entity & HX_ENTITY_CLASS_MASK) == HX_ENTITY_SIMPLE_LINE &&
                             (b->entity & HX_ENTITY_CLASS_MASK) == HX_ENTITY_SIMPLE_LINE;
-    if ((s.overlapLength >= a->length || s.overlapLength >= b->length) && !bothSimple) {
-      bool aCovered, bCovered;
-      if (int rc = overlayCoverage(a, b, &aCovered, &bCovered)) return rc;
-      if (aCovered) mask |= HX_REL_WITHIN;
-      if (bCovered) mask |= HX_REL_CONTAINS;
+    // A line that is not simple can run along one stretch of the other
+    // twice, and the overlap length counts both runs: it can come to a
+    // line's length while a piece of that line lies off the other. Only
+    // the overlay tells coverage then.
+    if (!bothSimple) {
+      if (s.overlapLength > a->length - 1.0 || s.overlapLength > b->length - 1.0) {
+        bool aCovered, bCovered;
+        if (int rc = overlayCoverage(a, b, &aCovered, &bCovered)) return rc;
+        if (aCovered) mask |= HX_REL_WITHIN;
+        if (bCovered) mask |= HX_REL_CONTAINS;
+      }
     } else {
       if (std::fabs(s.overlapLength - a->length) < 1.0) mask |= HX_REL_WITHIN;
       if (std::fabs(s.overlapLength - b->length) < 1.0) mask |= HX_REL_CONTAINS;

@@ -102,6 +102,12 @@ TEST_F(SearchTest, MatricesAndBits) {
       {"point and line end", kPoint, {{0, 0}}, kLine, {{0, 0}, {10, 0}}, "F0FFFF102", 0x2, 0x80},
       {"points on both line ends", kMultiPoint, {{0, 0}, {10, 0}}, kLine, {{0, 0}, {10, 0}}, "F0FFFF1F2", 0x2, 0x80},
       {"point inside a line", kPoint, {{4, 0}}, kLine, {{0, 0}, {10, 0}}, "0FFFFF102", 0x4 | 0x80 | 0x800, 0},
+      // Both lines double back along their shared diagonal, and the first
+      // runs along the second's doubled side, which counts twice: the
+      // overlap length comes to the first line's length, yet its first
+      // segment lies apart from the second.
+      {"lines running twice along each other", kLine, {{33, 3}, {3, 3}, {57, 57}, {3, 3}, {3, 33}}, kLine,
+       {{3, 3}, {3, 153}, {3, 3}, {57, 57}, {51, 57}}, "1010F0102", 0, 0x800 | 0x1000},
   };
   for (const Case &c : cases) {
     Shape a(c.e1, c.a), b(c.e2, c.b);
