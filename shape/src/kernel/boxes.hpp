@@ -9,6 +9,9 @@ namespace hxs::kernel {
 
 inline bool samePlace(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x == b.x && a.y == b.y; }
 
+// HxsIsSeparator, inline for the passes over every point.
+inline bool isSeparator(const HxSimpleIntPoint &p) { return p.x == -1 && p.y == 0; }
+
 // Closed on both axes: boxes that touch meet. All four comparisons are
 // made: the walks test boxes whose outcome no branch predicts.
 inline bool boxesMeet(const HxIntEnvelope &a, const HxIntEnvelope &b) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "boxes.hpp"
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_parametric.h"
@@ -27,8 +28,7 @@ void moveTo(HxShape *shape, int to, int from) {
   if (shape->m) shape->m[to] = shape->m[from];
 }
 
-// HxsIsSeparator, inline for the passes over every point.
-bool isSeparator(const HxSimpleIntPoint &p) { return p.x == -1 && p.y == 0; }
+using hxs::kernel::isSeparator;
 
 // Drops deleted points and repeats; a repeat has the same x and y and,
 // with Z, the same z. Separators repeat each other whatever their Z. The

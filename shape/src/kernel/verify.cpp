@@ -28,8 +28,7 @@ int entityKind(const HxShape *shape) { return shape->entity & HX_ENTITY_CLASS_MA
 
 int sign(int64_t v) { return (v > 0) - (v < 0); }
 
-// HxsIsSeparator, inline for the pass over every point.
-bool isSeparator(const HxSimpleIntPoint &p) { return p.x == -1 && p.y == 0; }
+using hxs::kernel::isSeparator;
 
 // Direction class of the segment from point i to i + 1 (see HxsDirectionClass).
 int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {

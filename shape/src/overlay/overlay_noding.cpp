@@ -303,7 +303,6 @@ HxsOverlayState::~HxsOverlayState() {
   releaseStaged();
   releaseEdges();
   release(ringBlock);
-  release(restaged.workBlock);
 }
 
 int ov_stage_and_compare(HxsOverlayState &s) {

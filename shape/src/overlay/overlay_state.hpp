@@ -118,9 +118,6 @@ struct HxsOverlayState {
   HxSimpleIntPoint *pointsCommitted = nullptr;
 
   HxsStagedShape stagedA{}, stagedB{};
-  // No longer staged: the enclosing-ring search reads traced rings along
-  // their points. Kept empty while the state's release still names it.
-  HxsStagedShape restaged{};
   // Whether the records of the ring list carry their paths (the staged
   // rings of the shapes); the nesting search reads traced rings along
   // their points.
