@@ -17,6 +17,7 @@ namespace {
 using hxs::buffer::kMaxCoordinate;
 using hxs::buffer::roundHalfAway;
 using hxs::buffer::sameXY;
+using hxs::kernel::sideTest;
 
 enum RecordKind : int16_t {
   kConcave = 0,  // end of an offset segment at a concave corner: no arc
@@ -62,18 +63,6 @@ struct Run {
   bool ring;
   HxIntEnvelope box;
 };
-
-// HxsSideTest(p, a, b) without its 128-bit products where both products
-// lie below 2^52 in doubles: the differences of run points are exact in
-// doubles, products below 2^52 are exact and so is their difference, and the
-// value is the same. A product rounds below 2^52 only when it lies below.
-inline double sideTest(const HxSimpleIntPoint &p, const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
-  constexpr double kExact = 0x1p52;
-  const double u = static_cast<double>(b.x - a.x) * static_cast<double>(p.y - a.y);
-  const double v = static_cast<double>(p.x - a.x) * static_cast<double>(b.y - a.y);
-  if (std::fabs(u) < kExact && std::fabs(v) < kExact) return u - v;
-  return HxsSideTest(&p, &a, &b);
-}
 
 bool onEnvelope(const HxSimpleIntPoint &v, const HxIntEnvelope &b) {
   return v.x == b.xmin || v.x == b.xmax || v.y == b.ymin || v.y == b.ymax;
