@@ -4,6 +4,7 @@
 // other, and a long-double estimate of it beyond.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "boxes.hpp"
 #include "exact.hpp"
@@ -98,6 +99,18 @@ int HxsPointOnLine(const HxSimpleIntPoint *s, const HxSimpleIntPoint *p) {
   if (hxs::kernel::samePlace(*p, s[0]) || hxs::kernel::samePlace(*p, s[1])) return 1;
   // A probe through p at right angles: p is on the segment when the probe
   // crosses it at a point that rounds to p.
+  int64_t ux, uy;
+  constexpr int64_t kNear = (int64_t{1} << 53) - kSmallSpan;
+  if (smallDiff(dx, 0, &ux) && smallDiff(dy, 0, &uy) && smallDiff(p->x, s[0].x, &ux) && smallDiff(p->y, s[0].y, &uy) &&
+      std::llabs(p->x) <= kNear && std::llabs(p->y) <= kNear) {
+    // The probe, p -+ (dy, -dx), lies well inside the range, and it
+    // crosses the segment at the foot of the perpendicular from p: the
+    // crossing's ratio is twice the foot's over twice its denominator.
+    const int64_t r = dx * dx + dy * dy, t = ux * dx + uy * dy;
+    bool negX, negY;
+    const i128 x = gridValue(s[0].x, t, dx, r, &negX), y = gridValue(s[0].y, t, dy, r, &negY);
+    return !negX && !negY && x == p->x && y == p->y ? 1 : 0;
+  }
   i128 u = dy, w = dx;
   const auto far = [&](i128 c) { return c > kLimit53 || c < -kLimit53; };
   if (far(p->x - u) || far(p->x + u) || far(p->y + w) || far(p->y - w)) {
