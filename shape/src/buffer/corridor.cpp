@@ -69,14 +69,24 @@ bool onEnvelope(const HxSimpleIntPoint &v, const HxIntEnvelope &b) {
 }
 
 // Appends the records of one pass along the run's segments from..to (step
-// +1 or -1). lastIsEnd marks the pass's last end record as a corner.
-int appendPass(const Run &run, double d, int from, int to, int step, HxsOffsetRecord *out) {
+// +1 or -1). The way back along a line passes the records of the way out,
+// whose offsets it takes negated: rounding them is symmetric.
+int appendPass(const Run &run, double d, int from, int to, int step, const HxsOffsetRecord *wayOut,
+               HxsOffsetRecord *out) {
   int m = 0;
   const HxSimpleIntPoint *p = run.p;
   for (int i = from; i != to; i += step) {
     const int j = i + step;
     HxSimpleIntPoint off[2] = {p[i], p[j]};
-    HxsGenParallelLine(&p[i], &p[j], d, off);
+    if (wayOut == nullptr) {
+      HxsGenParallelLine(&p[i], &p[j], d, off);
+    } else {
+      // The start record of the segment from j to i on the way out.
+      const HxsOffsetRecord &start = wayOut[2 * j];
+      const int64_t ox = start.x - p[j].x, oy = start.y - p[j].y;
+      off[0] = {p[i].x - ox, p[i].y - oy};
+      off[1] = {p[j].x - ox, p[j].y - oy};
+    }
     int16_t kind = kCorner;
     if (j != to) {
       kind = sideTest(p[i], p[j], p[j + step]) > 0 ? kCorner : kConcave;
@@ -93,8 +103,8 @@ int appendPass(const Run &run, double d, int from, int to, int step, HxsOffsetRe
 // The offset records of the run, the sentinel copy of the first after
 // them; the number of records.
 int S_setup_offsets(const Run &run, double d, HxsOffsetRecord *records) {
-  int m = appendPass(run, d, 0, run.k - 1, 1, records);
-  if (!run.ring) m += appendPass(run, d, run.k - 1, 0, -1, records + m);
+  int m = appendPass(run, d, 0, run.k - 1, 1, nullptr, records);
+  if (!run.ring) m += appendPass(run, d, run.k - 1, 0, -1, records, records + m);
   if (m <= 4) return m;
   S_rotate_offsets(records, records + m);
   records[m] = records[0];
