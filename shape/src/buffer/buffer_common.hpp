@@ -15,7 +15,8 @@ inline constexpr HxSimpleIntPoint kSeparator = {-1, 0};
 // Coordinates of system units lie inside (0, 2^53).
 inline constexpr int64_t kMaxCoordinate = int64_t{1} << 53;
 
-inline bool sameXY(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x == b.x && a.y == b.y; }
+// Both coordinates are compared, in one branch where it is taken.
+inline bool sameXY(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return (a.x == b.x) & (a.y == b.y); }
 inline bool isSeparator(const HxSimpleIntPoint &p) { return sameXY(p, kSeparator); }
 
 using hxs::kernel::roundHalfAway;

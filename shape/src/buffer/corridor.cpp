@@ -175,8 +175,9 @@ class Interior {
       const double qx = static_cast<double>(q.x), qy = static_cast<double>(q.y);
       // Segments whose box lies beyond reach need no distance. A group's
       // box lies beyond reach on a side where each of its segments' does.
+      // All four sides are compared: no branch predicts them.
       const auto away = [&](const SegmentBox &b) {
-        return b.xmin - qx > reach_ || qx - b.xmax > reach_ || b.ymin - qy > reach_ || qy - b.ymax > reach_;
+        return (b.xmin - qx > reach_) | (qx - b.xmax > reach_) | (b.ymin - qy > reach_) | (qy - b.ymax > reach_);
       };
       const int segments = run_.k - 1;
       for (int first = 0; first < segments; first += kGroup) {
