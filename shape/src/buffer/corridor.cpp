@@ -371,8 +371,23 @@ class ShellWalk {
   // From b to a it is the opposite move, for rounding is symmetric.
   static HxSimpleIntPoint stretch(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
     if (sameXY(a, b)) return {0, 0};
-    const hxs::buffer::GridMove move =
-        hxs::buffer::gridMove(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y), kStretch);
+    const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
+    // A coordinate of the move by 2 along (dx, dy) is 2 dx / |(dx, dy)|:
+    // at least 0.5 where 15 dx^2 >= dy^2, at least 1.5 where 7 dx^2 >=
+    // 9 dy^2. The squares decide without root and divisions unless the
+    // move lies within 1e-8 of a half, where gridMove and its own
+    // rounding do; beyond, the few roundings of either way cannot
+    // cross a half.
+    static_assert(kStretch == 2.0);
+    const double xx = dx * dx, yy = dy * dy, margin = 1e-7 * (xx + yy);
+    const auto units = [&](double own, double other) {
+      const double half = 15 * own - other, oneAndHalf = 7 * own - 9 * other;
+      if (std::fabs(half) < margin || std::fabs(oneAndHalf) < margin) return -1;
+      return oneAndHalf >= 0 ? 2 : half >= 0 ? 1 : 0;
+    };
+    const int64_t ux = units(xx, yy), uy = units(yy, xx);
+    if (ux >= 0 && uy >= 0) return {dx < 0 ? -ux : ux, dy < 0 ? -uy : uy};
+    const hxs::buffer::GridMove move = hxs::buffer::gridMove(dx, dy, kStretch);
     return {move.x, move.y};
   }
 
