@@ -69,7 +69,8 @@ int clearIndex(const HxsCircleTemplate *t, double dx, double dy) {
   const int q = t->n / 4;
   // The quadrant from -pi on, and the direction turned back by it into
   // [0, pi/2): quadrant k is turned by 2 - k quarter turns.
-  const int quadrant = dy < 0 ? static_cast<int>(dx >= 0) : 2 + static_cast<int>(dx <= 0);
+  const int up = static_cast<int>(dy >= 0);
+  const int quadrant = 2 * up + ((up & static_cast<int>(dx <= 0)) | ((up ^ 1) & static_cast<int>(dx >= 0)));
   static constexpr double kCosine[4] = {-1, 0, 1, 0}, kSine[4] = {0, 1, 0, -1};
   const double c = kCosine[quadrant], s = kSine[quadrant];
   const double u = c * dx - s * dy, v = s * dx + c * dy;
@@ -85,7 +86,7 @@ int clearIndex(const HxsCircleTemplate *t, double dx, double dy) {
 }
 
 bool near(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, int64_t m) {
-  return std::llabs(a.x - b.x) < m && std::llabs(a.y - b.y) < m;
+  return (std::llabs(a.x - b.x) < m) & (std::llabs(a.y - b.y) < m);
 }
 
 }  // namespace
@@ -189,7 +190,7 @@ int HxsTemplateArcSegment(const HxSimpleIntPoint *start, const HxSimpleIntPoint 
       const HxsTemplateEntry &t = e[k < n ? k : k - n];  // k < 2n
       out[count] = onCircle(*centre, r, t.cosine, t.sine);
       const HxSimpleIntPoint &last = out[count - 1];
-      if (std::llabs(out[count].x - last.x) >= m || std::llabs(out[count].y - last.y) >= m) ++count;
+      count += static_cast<int>((std::llabs(out[count].x - last.x) >= m) | (std::llabs(out[count].y - last.y) >= m));
     }
     return true;
   };
