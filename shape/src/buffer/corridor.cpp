@@ -301,7 +301,7 @@ class ShellWalk {
       int target = -1;
       for (int ci = first; ci <= windowEnd && ci < m_;) {
         const HxsOffsetRecord &cand = r_[ci];
-        if (cand.kind == kConcave || sameXY(out_[c], t)) {
+        if ((cand.kind == kConcave) | sameXY(out_[c], t)) {
           ++ci;
           continue;
         }
@@ -380,13 +380,15 @@ class ShellWalk {
     // cross a half.
     static_assert(kStretch == 2.0);
     const double xx = dx * dx, yy = dy * dy, margin = 1e-7 * (xx + yy);
+    // Past 1.5 is past 0.5; the outcomes follow the data, which no branch
+    // predicts.
     const auto units = [&](double own, double other) {
       const double half = 15 * own - other, oneAndHalf = 7 * own - 9 * other;
-      if (std::fabs(half) < margin || std::fabs(oneAndHalf) < margin) return -1;
-      return oneAndHalf >= 0 ? 2 : half >= 0 ? 1 : 0;
+      if ((std::fabs(half) < margin) | (std::fabs(oneAndHalf) < margin)) return -1;
+      return static_cast<int>(half >= 0) + static_cast<int>(oneAndHalf >= 0);
     };
     const int64_t ux = units(xx, yy), uy = units(yy, xx);
-    if (ux >= 0 && uy >= 0) return {dx < 0 ? -ux : ux, dy < 0 ? -uy : uy};
+    if ((ux | uy) >= 0) return {dx < 0 ? -ux : ux, dy < 0 ? -uy : uy};
     const hxs::buffer::GridMove move = hxs::buffer::gridMove(dx, dy, kStretch);
     return {move.x, move.y};
   }
