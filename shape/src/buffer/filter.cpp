@@ -143,7 +143,24 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
   double held[kHeld];
   while (!stacks.pendingEmpty()) {
     const int64_t s = stacks.pending(), e = stacks.kept();
+    if (e - s < 2) {
+      stacks.movePendingToKept();
+      continue;
+    }
     const SegmentBound bound(p[s], p[e]);
+    bool inside;
+    if (e - s == 2) {
+      // One point: its bound from above is never below its own bound from
+      // below, so only the tolerance can spare it the grid foot.
+      const double h = bound.perpendicular(p[s + 1]);
+      const bool near = (h >= 0 && SegmentBound::above(h) <= tolerance2) ||
+                        !(segmentDistance(p[s], p[e], p[s + 1], &inside) > tolerance2);
+      if (near)
+        stacks.movePendingToKept();
+      else
+        stacks.pushPending(s + 1);
+      continue;
+    }
     const bool hold = e - s - 1 <= kHeld;
     // The bounds grow with h: the best bound from below is that of the
     // largest h.
@@ -156,7 +173,6 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
     const double reached = highest >= 0 ? SegmentBound::below(highest) : 0;
     int64_t farthest = -1;
     double worst = tolerance2;
-    bool inside;
     for (int64_t i = s + 1; i < e; ++i) {
       const double h = hold ? held[i - s - 1] : bound.perpendicular(p[i]);
       if (h >= 0) {
