@@ -190,7 +190,7 @@ int HxsTemplateArcSegment(const HxSimpleIntPoint *start, const HxSimpleIntPoint 
       const HxsTemplateEntry &t = e[k < n ? k : k - n];  // k < 2n
       out[count] = onCircle(*centre, r, t.cosine, t.sine);
       const HxSimpleIntPoint &last = out[count - 1];
-      count += static_cast<int>((std::llabs(out[count].x - last.x) >= m) | (std::llabs(out[count].y - last.y) >= m));
+      if (std::llabs(out[count].x - last.x) >= m || std::llabs(out[count].y - last.y) >= m) ++count;
     }
     return true;
   };
