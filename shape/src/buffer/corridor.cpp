@@ -369,7 +369,7 @@ class ShellWalk {
 
   // The move by the stretch along a to b, on the grid; none when a = b.
   // From b to a it is the opposite move, for rounding is symmetric.
-  static HxSimpleIntPoint stretch(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+  static inline HxSimpleIntPoint stretch(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
     if (sameXY(a, b)) return {0, 0};
     const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
     // A coordinate of the move by 2 along (dx, dy) is 2 dx / |(dx, dy)|:
@@ -389,6 +389,12 @@ class ShellWalk {
     };
     const int64_t ux = units(xx, yy), uy = units(yy, xx);
     if ((ux | uy) >= 0) return {dx < 0 ? -ux : ux, dy < 0 ? -uy : uy};
+    return nearHalf(dx, dy);
+  }
+
+  // The rare move next to a half, out of line so that the common one
+  // stays inline in its callers.
+  [[gnu::noinline]] static HxSimpleIntPoint nearHalf(double dx, double dy) {
     const hxs::buffer::GridMove move = hxs::buffer::gridMove(dx, dy, kStretch);
     return {move.x, move.y};
   }
