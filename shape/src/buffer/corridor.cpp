@@ -17,6 +17,7 @@ namespace {
 using hxs::buffer::kMaxCoordinate;
 using hxs::buffer::roundHalfAway;
 using hxs::buffer::sameXY;
+using hxs::kernel::lineDistance;
 using hxs::kernel::sideTest;
 
 enum RecordKind : int16_t {
@@ -133,7 +134,7 @@ int S_setup_offsets(const Run &run, double d, HxsOffsetRecord *records) {
     HxsOffsetRecord &r = records[i];
     if (r.kind == kCorner) {
       const HxSimpleIntPoint q = pointOf(r);
-      r.radius = HxsLineDistance(&run.p[r.vertex], &q);
+      r.radius = lineDistance(run.p[r.vertex], q);
     }
   }
   return m;
@@ -329,8 +330,8 @@ class ShellWalk {
           target = ci;
         } else if (join_ == HXS_JOIN_GAPS && cur.kind == kStart && cand.kind == kStart && ci == j + 2) {
           const HxSimpleIntPoint &e = end, &q = cs[0];
-          const double gap = HxsLineDistance(&e, &q);
-          if (gap < HxsLineDistance(&origin, &e) && gap < HxsLineDistance(&cs[0], &cs[1]) && gap < d_) {
+          const double gap = lineDistance(e, q);
+          if (gap < lineDistance(origin, e) && gap < lineDistance(cs[0], cs[1]) && gap < d_) {
             t = {(e.x + q.x + 1) / 2, (e.y + q.y + 1) / 2};
             target = ci;
           }
@@ -369,7 +370,7 @@ class ShellWalk {
 
   // The move by the stretch along a to b, on the grid; none when a = b.
   // From b to a it is the opposite move, for rounding is symmetric.
-  static inline HxSimpleIntPoint stretch(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+  static HxSimpleIntPoint stretch(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
     if (sameXY(a, b)) return {0, 0};
     const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
     // A coordinate of the move by 2 along (dx, dy) is 2 dx / |(dx, dy)|:
@@ -582,9 +583,9 @@ int bandOutline(const HxsOffsetRecord *r, const HxSimpleIntPoint *p, HxSimpleInt
   if (capacity < 1) return HX_E_TOO_MANY_POINTS;
   out[0] = pointOf(r[0]);
   const HxSimpleIntPoint q1 = pointOf(r[1]), q2 = pointOf(r[2]), q3 = pointOf(r[3]), q0 = pointOf(r[0]);
-  const int a = HxsTemplateArcSegment(&q1, &q2, &p[1], HxsLineDistance(&p[1], &q1), circle, out + 1, limit);
+  const int a = HxsTemplateArcSegment(&q1, &q2, &p[1], lineDistance(p[1], q1), circle, out + 1, limit);
   if (a < 0) return a;
-  const int b = HxsTemplateArcSegment(&q3, &q0, &p[0], HxsLineDistance(&p[0], &q3), circle, out + 1 + a, limit);
+  const int b = HxsTemplateArcSegment(&q3, &q0, &p[0], lineDistance(p[0], q3), circle, out + 1 + a, limit);
   if (b < 0) return b;
   return a + b + 1;
 }

@@ -201,8 +201,5 @@ void HxsGenParallelLine(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, do
 }
 
 double HxsLineDistance(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b) {
-  const double dx = static_cast<double>(b->x - a->x), dy = static_cast<double>(b->y - a->y);
-  if (dx == 0) return std::fabs(dy);
-  if (dy == 0) return std::fabs(dx);
-  return std::sqrt(dx * dx + dy * dy);
+  return hxs::kernel::lineDistance(*a, *b);
 }

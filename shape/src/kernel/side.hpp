@@ -1,5 +1,6 @@
 // The side test and halves-away rounding in doubles where they are exact,
-// inline for the loops that make many of them.
+// and the distance of two points, inline for the loops that make many of
+// them.
 #pragma once
 
 #include <cmath>
@@ -35,6 +36,14 @@ inline int64_t roundHalfAway(double v) {
   const int64_t whole = static_cast<int64_t>(v);
   const double fraction = v - static_cast<double>(whole);
   return whole + (fraction >= 0.5) - (fraction <= -0.5);
+}
+
+// HxsLineDistance(a, b): exact along an axis.
+inline double lineDistance(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+  const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
+  if (dx == 0) return std::fabs(dy);
+  if (dy == 0) return std::fabs(dx);
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 }  // namespace hxs::kernel
