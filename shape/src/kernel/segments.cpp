@@ -15,7 +15,6 @@ namespace {
 
 using hxs::kernel::diff;
 using hxs::kernel::i128;
-using hxs::kernel::inUnit;
 
 using hxs::kernel::Crossing;
 using hxs::kernel::crossing;
@@ -74,22 +73,33 @@ int linSect(const HxSimpleIntPoint *s1, const HxSimpleIntPoint *s2, Int a, Int b
              : 0;
 }
 
-}  // namespace
-
-int HxsLinSect(const HxSimpleIntPoint *s1, const HxSimpleIntPoint *s2, HxSimpleIntPoint *out) {
+// f(a, b, c, dx, dy) of the crossing of s1 and s2 (see Crossing) and the
+// difference of s1's ends: in 64 bits where the coordinates lie close, in
+// 128 beyond.
+template <class F>
+int withCrossing(const HxSimpleIntPoint *s1, const HxSimpleIntPoint *s2, F f) {
   int64_t dx, dy, ex, ey, fx, fy;
   if (smallDiff(s1[1].x, s1[0].x, &dx) && smallDiff(s1[1].y, s1[0].y, &dy) && smallDiff(s2[0].x, s2[1].x, &ex) &&
       smallDiff(s2[0].y, s2[1].y, &ey) && smallDiff(s2[0].x, s1[0].x, &fx) && smallDiff(s2[0].y, s1[0].y, &fy))
-    return linSect<int64_t>(s1, s2, dx * ey - dy * ex, fx * ey - fy * ex, dx * fy - dy * fx, dx, dy, out);
+    return f(dx * ey - dy * ex, fx * ey - fy * ex, dx * fy - dy * fx, dx, dy);
   const Crossing k = crossing(s1, s2);
-  return linSect<i128>(s1, s2, k.a, k.b, k.c, diff(s1[1].x, s1[0].x), diff(s1[1].y, s1[0].y), out);
+  return f(k.a, k.b, k.c, diff(s1[1].x, s1[0].x), diff(s1[1].y, s1[0].y));
+}
+
+}  // namespace
+
+int HxsLinSect(const HxSimpleIntPoint *s1, const HxSimpleIntPoint *s2, HxSimpleIntPoint *out) {
+  return withCrossing(s1, s2, [&](auto a, auto b, auto c, auto dx, auto dy) {
+    return linSect(s1, s2, a, b, c, dx, dy, out);
+  });
 }
 
 int HxsSectync(const HxSimpleIntPoint *s1, const HxSimpleIntPoint *s2) {
   if (!segmentBoxesMeet(s1, s2)) return 0;
-  const Crossing k = crossing(s1, s2);
-  if (k.a == 0) return k.b == 0 && k.c == 0 ? 2 : 0;
-  return inUnit(k.b, k.a) && inUnit(k.c, k.a) ? 1 : 0;
+  return withCrossing(s1, s2, [](auto a, auto b, auto c, auto, auto) {
+    if (a == 0) return b == 0 && c == 0 ? 2 : 0;
+    return within(b, a) && within(c, a) ? 1 : 0;
+  });
 }
 
 int HxsPointOnLine(const HxSimpleIntPoint *s, const HxSimpleIntPoint *p) {
