@@ -1,7 +1,8 @@
 // Segment primitives on the integer grid. Decisions are exact: the cross
-// products are formed in 128 bits. An intersection point is the exact one
-// rounded half up to the grid while the coordinates lie within 2^42 of each
-// other, and a long-double estimate of it beyond.
+// products are formed in 64 bits where coordinates lie close, in 128
+// beyond, and side tests in doubles where those are exact. An intersection
+// point is the exact one rounded half up to the grid while the coordinates
+// lie within 2^42 of each other, and a long-double estimate of it beyond.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -32,10 +33,10 @@ constexpr i128 kLimit53 = static_cast<i128>(1) << 53;
 // below 2^61: all of it fits 64 bits, which costs a fraction of 128.
 constexpr int64_t kSmallSpan = int64_t{1} << 20;
 
+bool small(int64_t v) { return static_cast<uint64_t>(v) + kSmallSpan < 2 * static_cast<uint64_t>(kSmallSpan); }
+
 // a - b when it lies within the small span.
-bool smallDiff(int64_t a, int64_t b, int64_t *d) {
-  return !__builtin_sub_overflow(a, b, d) && static_cast<uint64_t>(*d) + kSmallSpan < 2 * static_cast<uint64_t>(kSmallSpan);
-}
+bool smallDiff(int64_t a, int64_t b, int64_t *d) { return !__builtin_sub_overflow(a, b, d) && small(*d); }
 
 // gridValue for |num| < 2^42, |step| < 2^21 and 0 < |den| < 2^42 in 64
 // bits: origin + num * step / den rounded half up, and whether the
@@ -111,7 +112,7 @@ int HxsPointOnLine(const HxSimpleIntPoint *s, const HxSimpleIntPoint *p) {
   // crosses it at a point that rounds to p.
   int64_t ux, uy;
   constexpr int64_t kNear = (int64_t{1} << 53) - kSmallSpan;
-  if (smallDiff(dx, 0, &ux) && smallDiff(dy, 0, &uy) && smallDiff(p->x, s[0].x, &ux) && smallDiff(p->y, s[0].y, &uy) &&
+  if (small(dx) && small(dy) && smallDiff(p->x, s[0].x, &ux) && smallDiff(p->y, s[0].y, &uy) &&
       std::llabs(p->x) <= kNear && std::llabs(p->y) <= kNear) {
     // The probe, p -+ (dy, -dx), lies well inside the range, and it
     // crosses the segment at the foot of the perpendicular from p: the
