@@ -17,6 +17,8 @@ namespace {
 using hxs::buffer::kMaxCoordinate;
 using hxs::buffer::roundHalfAway;
 using hxs::buffer::sameXY;
+using hxs::kernel::lineDistance;
+using hxs::kernel::sideTest;
 
 enum RecordKind : int16_t {
   kConcave = 0,  // end of an offset segment at a concave corner: no arc
@@ -63,31 +65,29 @@ struct Run {
   HxIntEnvelope box;
 };
 
-// HxsSideTest(p, a, b) without its 128-bit products where both products
-// lie below 2^52 in doubles: the differences of run points are exact in
-// doubles, products below 2^52 are exact and so is their difference, and the
-// value is the same. A product rounds below 2^52 only when it lies below.
-inline double sideTest(const HxSimpleIntPoint &p, const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
-  constexpr double kExact = 0x1p52;
-  const double u = static_cast<double>(b.x - a.x) * static_cast<double>(p.y - a.y);
-  const double v = static_cast<double>(p.x - a.x) * static_cast<double>(b.y - a.y);
-  if (std::fabs(u) < kExact && std::fabs(v) < kExact) return u - v;
-  return HxsSideTest(&p, &a, &b);
-}
-
 bool onEnvelope(const HxSimpleIntPoint &v, const HxIntEnvelope &b) {
   return v.x == b.xmin || v.x == b.xmax || v.y == b.ymin || v.y == b.ymax;
 }
 
 // Appends the records of one pass along the run's segments from..to (step
-// +1 or -1). lastIsEnd marks the pass's last end record as a corner.
-int appendPass(const Run &run, double d, int from, int to, int step, HxsOffsetRecord *out) {
+// +1 or -1). The way back along a line passes the records of the way out,
+// whose offsets it takes negated: rounding them is symmetric.
+int appendPass(const Run &run, double d, int from, int to, int step, const HxsOffsetRecord *wayOut,
+               HxsOffsetRecord *out) {
   int m = 0;
   const HxSimpleIntPoint *p = run.p;
   for (int i = from; i != to; i += step) {
     const int j = i + step;
     HxSimpleIntPoint off[2] = {p[i], p[j]};
-    HxsGenParallelLine(&p[i], &p[j], d, off);
+    if (wayOut == nullptr) {
+      HxsGenParallelLine(&p[i], &p[j], d, off);
+    } else {
+      // The start record of the segment from j to i on the way out.
+      const HxsOffsetRecord &start = wayOut[2 * j];
+      const int64_t ox = start.x - p[j].x, oy = start.y - p[j].y;
+      off[0] = {p[i].x - ox, p[i].y - oy};
+      off[1] = {p[j].x - ox, p[j].y - oy};
+    }
     int16_t kind = kCorner;
     if (j != to) {
       kind = sideTest(p[i], p[j], p[j + step]) > 0 ? kCorner : kConcave;
@@ -104,8 +104,8 @@ int appendPass(const Run &run, double d, int from, int to, int step, HxsOffsetRe
 // The offset records of the run, the sentinel copy of the first after
 // them; the number of records.
 int S_setup_offsets(const Run &run, double d, HxsOffsetRecord *records) {
-  int m = appendPass(run, d, 0, run.k - 1, 1, records);
-  if (!run.ring) m += appendPass(run, d, run.k - 1, 0, -1, records + m);
+  int m = appendPass(run, d, 0, run.k - 1, 1, nullptr, records);
+  if (!run.ring) m += appendPass(run, d, run.k - 1, 0, -1, records, records + m);
   if (m <= 4) return m;
   S_rotate_offsets(records, records + m);
   records[m] = records[0];
@@ -134,7 +134,7 @@ int S_setup_offsets(const Run &run, double d, HxsOffsetRecord *records) {
     HxsOffsetRecord &r = records[i];
     if (r.kind == kCorner) {
       const HxSimpleIntPoint q = pointOf(r);
-      r.radius = HxsLineDistance(&run.p[r.vertex], &q);
+      r.radius = lineDistance(run.p[r.vertex], q);
     }
   }
   return m;
@@ -176,8 +176,9 @@ class Interior {
       const double qx = static_cast<double>(q.x), qy = static_cast<double>(q.y);
       // Segments whose box lies beyond reach need no distance. A group's
       // box lies beyond reach on a side where each of its segments' does.
+      // All four sides are compared: no branch predicts them.
       const auto away = [&](const SegmentBox &b) {
-        return b.xmin - qx > reach_ || qx - b.xmax > reach_ || b.ymin - qy > reach_ || qy - b.ymax > reach_;
+        return (b.xmin - qx > reach_) | (qx - b.xmax > reach_) | (b.ymin - qy > reach_) | (qy - b.ymax > reach_);
       };
       const int segments = run_.k - 1;
       for (int first = 0; first < segments; first += kGroup) {
@@ -301,7 +302,7 @@ class ShellWalk {
       int target = -1;
       for (int ci = first; ci <= windowEnd && ci < m_;) {
         const HxsOffsetRecord &cand = r_[ci];
-        if (cand.kind == kConcave || sameXY(out_[c], t)) {
+        if ((cand.kind == kConcave) | sameXY(out_[c], t)) {
           ++ci;
           continue;
         }
@@ -329,8 +330,8 @@ class ShellWalk {
           target = ci;
         } else if (join_ == HXS_JOIN_GAPS && cur.kind == kStart && cand.kind == kStart && ci == j + 2) {
           const HxSimpleIntPoint &e = end, &q = cs[0];
-          const double gap = HxsLineDistance(&e, &q);
-          if (gap < HxsLineDistance(&origin, &e) && gap < HxsLineDistance(&cs[0], &cs[1]) && gap < d_) {
+          const double gap = lineDistance(e, q);
+          if (gap < lineDistance(origin, e) && gap < lineDistance(cs[0], cs[1]) && gap < d_) {
             t = {(e.x + q.x + 1) / 2, (e.y + q.y + 1) / 2};
             target = ci;
           }
@@ -371,8 +372,31 @@ class ShellWalk {
   // From b to a it is the opposite move, for rounding is symmetric.
   static HxSimpleIntPoint stretch(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
     if (sameXY(a, b)) return {0, 0};
-    const hxs::buffer::GridMove move =
-        hxs::buffer::gridMove(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y), kStretch);
+    const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
+    // A coordinate of the move by 2 along (dx, dy) is 2 dx / |(dx, dy)|:
+    // at least 0.5 where 15 dx^2 >= dy^2, at least 1.5 where 7 dx^2 >=
+    // 9 dy^2. The squares decide without root and divisions unless the
+    // move lies within 1e-8 of a half, where gridMove and its own
+    // rounding do; beyond, the few roundings of either way cannot
+    // cross a half.
+    static_assert(kStretch == 2.0);
+    const double xx = dx * dx, yy = dy * dy, margin = 1e-7 * (xx + yy);
+    // Past 1.5 is past 0.5; the outcomes follow the data, which no branch
+    // predicts.
+    const auto units = [&](double own, double other) {
+      const double half = 15 * own - other, oneAndHalf = 7 * own - 9 * other;
+      if ((std::fabs(half) < margin) | (std::fabs(oneAndHalf) < margin)) return -1;
+      return static_cast<int>(half >= 0) + static_cast<int>(oneAndHalf >= 0);
+    };
+    const int64_t ux = units(xx, yy), uy = units(yy, xx);
+    if ((ux | uy) >= 0) return {dx < 0 ? -ux : ux, dy < 0 ? -uy : uy};
+    return nearHalf(dx, dy);
+  }
+
+  // The rare move next to a half, out of line so that the common one
+  // stays inline in its callers.
+  [[gnu::noinline]] static HxSimpleIntPoint nearHalf(double dx, double dy) {
+    const hxs::buffer::GridMove move = hxs::buffer::gridMove(dx, dy, kStretch);
     return {move.x, move.y};
   }
 
@@ -559,9 +583,9 @@ int bandOutline(const HxsOffsetRecord *r, const HxSimpleIntPoint *p, HxSimpleInt
   if (capacity < 1) return HX_E_TOO_MANY_POINTS;
   out[0] = pointOf(r[0]);
   const HxSimpleIntPoint q1 = pointOf(r[1]), q2 = pointOf(r[2]), q3 = pointOf(r[3]), q0 = pointOf(r[0]);
-  const int a = HxsTemplateArcSegment(&q1, &q2, &p[1], HxsLineDistance(&p[1], &q1), circle, out + 1, limit);
+  const int a = HxsTemplateArcSegment(&q1, &q2, &p[1], lineDistance(p[1], q1), circle, out + 1, limit);
   if (a < 0) return a;
-  const int b = HxsTemplateArcSegment(&q3, &q0, &p[0], HxsLineDistance(&p[0], &q3), circle, out + 1 + a, limit);
+  const int b = HxsTemplateArcSegment(&q3, &q0, &p[0], lineDistance(p[0], q3), circle, out + 1 + a, limit);
   if (b < 0) return b;
   return a + b + 1;
 }

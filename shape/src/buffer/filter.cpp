@@ -79,22 +79,23 @@ class Stacks {
 class SegmentBound {
  public:
   SegmentBound(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b)
-      : a_(a), dx_(b.x - a.x), dy_(b.y - a.y), len2_(static_cast<i128>(dx_) * dx_ + static_cast<i128>(dy_) * dy_),
-        len_(std::sqrt(static_cast<double>(len2_))), small_(std::max(std::abs(dx_), std::abs(dy_)) < kSmall) {}
+      : a_(a), dx_(b.x - a.x), dy_(b.y - a.y), gx_(static_cast<double>(dx_)), gy_(static_cast<double>(dy_)),
+        len2_(static_cast<i128>(dx_) * dx_ + static_cast<i128>(dy_) * dy_),
+        small_(len2_ != 0 && inSmall(dx_) && inSmall(dy_)),
+        flatLen2_(small_ ? gx_ * gx_ + gy_ * gy_ : static_cast<double>(len2_)), len_(std::sqrt(flatLen2_)) {}
 
   // h, or a negative value when the foot may lie off the segment.
   double perpendicular(const HxSimpleIntPoint &p) const {
-    if (len2_ == 0) return -1;
     const int64_t ux = p.x - a_.x, uy = p.y - a_.y;
     double cross;
-    if (small_ && std::max(std::abs(ux), std::abs(uy)) < kSmall) {
+    if (small_ && inSmall(ux) && inSmall(uy)) {
       // Products below 2^50 and their sums are exact in doubles.
       const double fx = static_cast<double>(ux), fy = static_cast<double>(uy);
-      const double gx = static_cast<double>(dx_), gy = static_cast<double>(dy_);
-      const double dot = fx * gx + fy * gy;
-      if (dot < 0 || dot > static_cast<double>(len2_)) return -1;
-      cross = fx * gy - fy * gx;
+      const double dot = fx * gx_ + fy * gy_;
+      if (dot < 0 || dot > flatLen2_) return -1;
+      cross = fx * gy_ - fy * gx_;
     } else {
+      if (len2_ == 0) return -1;
       // Coordinates lie in (0, 2^53), so every product fits in 128 bits.
       const i128 dot = static_cast<i128>(ux) * dx_ + static_cast<i128>(uy) * dy_;
       if (dot < 0 || dot > len2_) return -1;
@@ -116,15 +117,19 @@ class SegmentBound {
  private:
   using i128 = __int128;
   static constexpr int64_t kSmall = int64_t{1} << 25;
+  // |v| < kSmall, in one comparison.
+  static bool inSmall(int64_t v) { return static_cast<uint64_t>(v) + (kSmall - 1) < 2 * kSmall - 1; }
   // Far above the few roundings of the double arithmetic.
   static constexpr double kRelative = 1e-12;
   static constexpr double kFootShift = 0.75;
 
   HxSimpleIntPoint a_;
   int64_t dx_, dy_;
+  double gx_, gy_;  // dx_ and dy_
   i128 len2_;
+  bool small_;        // a segment, its differences below kSmall
+  double flatLen2_;   // len2_
   double len_;
-  bool small_;
 };
 
 // Douglas-Peucker from the stacks' state until nothing is pending. The
@@ -138,7 +143,24 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
   double held[kHeld];
   while (!stacks.pendingEmpty()) {
     const int64_t s = stacks.pending(), e = stacks.kept();
+    if (e - s < 2) {
+      stacks.movePendingToKept();
+      continue;
+    }
     const SegmentBound bound(p[s], p[e]);
+    bool inside;
+    if (e - s == 2) {
+      // One point: its bound from above is never below its own bound from
+      // below, so only the tolerance can spare it the grid foot.
+      const double h = bound.perpendicular(p[s + 1]);
+      const bool near = (h >= 0 && SegmentBound::above(h) <= tolerance2) ||
+                        !(segmentDistance(p[s], p[e], p[s + 1], &inside) > tolerance2);
+      if (near)
+        stacks.movePendingToKept();
+      else
+        stacks.pushPending(s + 1);
+      continue;
+    }
     const bool hold = e - s - 1 <= kHeld;
     // The bounds grow with h: the best bound from below is that of the
     // largest h.
@@ -151,7 +173,6 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
     const double reached = highest >= 0 ? SegmentBound::below(highest) : 0;
     int64_t farthest = -1;
     double worst = tolerance2;
-    bool inside;
     for (int64_t i = s + 1; i < e; ++i) {
       const double h = hold ? held[i - s - 1] : bound.perpendicular(p[i]);
       if (h >= 0) {

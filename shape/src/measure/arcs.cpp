@@ -11,6 +11,7 @@
 #include "hxs_kernel.h"
 #include "quadrant.hpp"
 #include "shape/src/kernel/boxes.hpp"
+#include "shape/src/kernel/side.hpp"
 
 namespace {
 
@@ -87,9 +88,10 @@ int HxsCalcDbArcCenter(const HxSimplePoint *p0, const HxSimplePoint *p1, double 
 }
 
 int HxsPointOnArc(const HxSimpleIntPoint *p, const HxsArc *arc) {
-  const double s1 = HxsSideTest(&arc->centre, &arc->start, p);
-  const double s2 = HxsSideTest(&arc->centre, &arc->end, p);
-  const double s3 = HxsSideTest(&arc->centre, &arc->start, &arc->end);
+  using hxs::kernel::sideTest;
+  const double s1 = sideTest(arc->centre, arc->start, *p);
+  const double s2 = sideTest(arc->centre, arc->end, *p);
+  const double s3 = sideTest(arc->centre, arc->start, arc->end);
   if ((s2 <= 0) != (s1 >= 0)) return s3 <= 0 ? 1 : 0;
   return s1 >= 0 ? 1 : 0;
 }

@@ -52,10 +52,12 @@ constexpr double kClearAngle = 1e-7;
 double crossOf(const HxsTemplateEntry &t, double dx, double dy) { return t.cosine * dy - t.sine * dx; }
 
 // The angle of (u, v), u > 0 and v >= 0, to within about 1e-5 radian.
+// Its side of pi / 4 is taken by a product, not a branch: no branch
+// predicts the directions of a buffer's corners.
 double roughAngle(double u, double v) {
   const double t = std::min(u, v) / std::max(u, v), t2 = t * t;
   const double a = t * (0.99986604 + t2 * (-0.33029950 + t2 * (0.18014100 + t2 * (-0.08513300 + t2 * 0.02083510))));
-  return v > u ? kPi / 2 - a : a;
+  return a + static_cast<double>(v > u) * (kPi / 2 - 2 * a);
 }
 
 // The template index of the direction (dx, dy), or -1 when it lies within
@@ -63,22 +65,16 @@ double roughAngle(double u, double v) {
 // angle guesses the index; the cross products with the directions on
 // either side decide, so a wrong guess only costs the key.
 int clearIndex(const HxsCircleTemplate *t, double dx, double dy) {
+  if (dy == 0 && !(dx > 0)) return -1;  // at pi, or no direction at all
   const int q = t->n / 4;
-  // The quadrant's first index, and the direction turned into [0, pi/2).
-  int lo;
-  double u, v;
-  if (dy < 0) {
-    if (dx < 0)
-      lo = 0, u = -dx, v = -dy;  // [-pi, -pi/2)
-    else
-      lo = q, u = -dy, v = dx;  // [-pi/2, 0)
-  } else if (dx > 0) {
-    lo = 2 * q, u = dx, v = dy;  // [0, pi/2)
-  } else if (dy > 0) {
-    lo = 3 * q, u = dy, v = -dx;  // [pi/2, pi)
-  } else {
-    return -1;  // at pi, or no direction at all
-  }
+  // The quadrant from -pi on, and the direction turned back by it into
+  // [0, pi/2): quadrant k is turned by 2 - k quarter turns.
+  const int up = static_cast<int>(dy >= 0);
+  const int quadrant = 2 * up + ((up & static_cast<int>(dx <= 0)) | ((up ^ 1) & static_cast<int>(dx >= 0)));
+  static constexpr double kCosine[4] = {-1, 0, 1, 0}, kSine[4] = {0, 1, 0, -1};
+  const double c = kCosine[quadrant], s = kSine[quadrant];
+  const double u = c * dx - s * dy, v = s * dx + c * dy;
+  const int lo = quadrant * q;
   const int k = lo + std::min(q - 1, static_cast<int>(roughAngle(u, v) * (2 / kPi) * q));
   // |cross| is |(dx, dy)| sin of the angle between, and |dx| + |dy| is at
   // least |(dx, dy)|.
@@ -90,7 +86,7 @@ int clearIndex(const HxsCircleTemplate *t, double dx, double dy) {
 }
 
 bool near(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, int64_t m) {
-  return std::llabs(a.x - b.x) < m && std::llabs(a.y - b.y) < m;
+  return (std::llabs(a.x - b.x) < m) & (std::llabs(a.y - b.y) < m);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Segment primitives: the worked cases, and for coordinate differences
 // below 2^26 a comparison with exact 128-bit arithmetic stated by
-// orientation tests and determinants instead of segment parameters; the
+// orientation tests and determinants instead of segment parameters (the
+// crossing, the point on a segment, the side and the perpendicular foot); the
 // grid rounding against the two divisions it was first written with.
 #include <gtest/gtest.h>
 
@@ -225,6 +226,19 @@ int pointOnLineReference(const Seg &s, const HxSimpleIntPoint &p) {
   return s.p[0].x + roundHalfUp(t * dx, r) == p.x && s.p[0].y + roundHalfUp(t * dy, r) == p.y ? 1 : 0;
 }
 
+// The foot of the perpendicular from p rounded half up to the grid (p
+// itself on a point segment), and whether it lies in the segment's box.
+struct Foot {
+  int onSegment;
+  HxSimpleIntPoint at;
+};
+Foot footReference(const Seg &s, const HxSimpleIntPoint &p) {
+  const i128 dx = s.p[1].x - s.p[0].x, dy = s.p[1].y - s.p[0].y;
+  const i128 r = dx * dx + dy * dy, t = (p.x - s.p[0].x) * dx + (p.y - s.p[0].y) * dy;
+  const HxSimpleIntPoint at = r == 0 ? p : HxSimpleIntPoint{s.p[0].x + roundHalfUp(t * dx, r), s.p[0].y + roundHalfUp(t * dy, r)};
+  return {inBox(at, s) ? 1 : 0, at};
+}
+
 // The grid rounding as it was first written: two floor divisions in 128
 // bits, of offset / den for the sign and of (2 offset + den) / (2 den) for
 // the point.
@@ -279,8 +293,9 @@ TEST(Segments, AgreeWithExactArithmeticBelowTwoToThe26) {
   std::mt19937_64 rng(seed);
   const int64_t base = int64_t{1} << 40;
   // Small spans make touches, collinear runs and grid-point hits common;
-  // the large one takes differences up to 2^26.
-  const int64_t spans[] = {8, 64, 1 << 12, (int64_t{1} << 26) - 1};
+  // 2^20 straddles the edge of the 64-bit road, the large one takes
+  // differences up to 2^26.
+  const int64_t spans[] = {8, 64, 1 << 12, int64_t{1} << 20, (int64_t{1} << 26) - 1};
   long long ones = 0, twos = 0, onLine = 0;
   for (int64_t span : spans) {
     std::uniform_int_distribution<int64_t> coord(base, base + span);
@@ -307,6 +322,13 @@ TEST(Segments, AgreeWithExactArithmeticBelowTwoToThe26) {
         const int on = HxsPointOnLine(a.p, &p);
         ASSERT_EQ(on, pointOnLineReference(a, p)) << "span " << span << " case " << i;
         onLine += on;
+        ASSERT_EQ(HxsSideTest(&p, &a.p[0], &a.p[1]), static_cast<double>(orient(a.p[0], a.p[1], p)))
+            << "span " << span << " case " << i;
+        const Foot want = footReference(a, p);
+        HxSimpleIntPoint foot{};
+        ASSERT_EQ(HxsPerp(a.p, &p, &foot), want.onSegment) << "span " << span << " case " << i;
+        ASSERT_EQ(foot.x, want.at.x) << "span " << span << " case " << i;
+        ASSERT_EQ(foot.y, want.at.y) << "span " << span << " case " << i;
       }
     }
   }
