@@ -227,31 +227,64 @@ bool copyRing(HxsOverlayState &s, const HxsStagedShell &r) {
   return true;
 }
 
+uint64_t roundUp64(uint64_t bytes) { return (bytes + 63) / 64 * 64; }
+
+// The sort keys, then the slots, of ordering: one each per half-edge.
+uint64_t keyBytes(uint64_t halfEdges) {
+  const uint64_t n = std::max<uint64_t>(1, halfEdges);
+  return roundUp64(n * sizeof(HxsOverlaySortKey)) + n * sizeof(int32_t);
+}
+
+// Where in the record block the edge block and the ring block may lie:
+// past the records, which cutting still reads, and past the sort keys and
+// slots that take their place once the rings are cut. Zero when the block
+// is too small.
+uint64_t spareOffset(const HxsOverlayState &s, uint64_t halfEdges, uint64_t bytes) {
+  const auto *room = reinterpret_cast<const unsigned char *>(s.records);
+  if (room == nullptr) return 0;
+  const auto spare = static_cast<uint64_t>(reinterpret_cast<const unsigned char *>(s.recordsCap) - room);
+  const auto used = static_cast<uint64_t>(reinterpret_cast<const unsigned char *>(s.recordsEnd) - room);
+  const uint64_t offset = roundUp64(std::max(used, keyBytes(halfEdges)));
+  return offset + bytes <= spare ? offset : 0;
+}
+
 bool allocate(HxsOverlayState &s, const Bounds &b) {
   // Half-edges, then the split points on a 64-byte boundary.
   const uint64_t halfEdges = 2 * b.pairs;
-  const uint64_t splitOffset = (halfEdges * sizeof(HxsOverlayEdge) + 63) / 64 * 64;
+  const uint64_t splitOffset = roundUp64(halfEdges * sizeof(HxsOverlayEdge));
   const uint64_t edgeBytes = splitOffset + std::max<uint64_t>(1, b.splitPoints) * sizeof(HxSimpleIntPoint);
   // A traced ring takes at least two half-edges; its points are those of
   // its half-edges less one each, and its closing point.
   const uint64_t rings = halfEdges / 2 + b.copiedRings + 1;
   const uint64_t points = 2 * b.segments + halfEdges / 2 + b.copiedPoints + 1;
-  const uint64_t pointsOffset = (rings * sizeof(HxsStagedShell) + 63) / 64 * 64;
+  const uint64_t pointsOffset = roundUp64(rings * sizeof(HxsStagedShell));
   const uint64_t ringBytes = pointsOffset + points * sizeof(HxSimpleIntPoint);
   if (edgeBytes > HXS_ALLOC_MAX_BYTES || ringBytes > HXS_ALLOC_MAX_BYTES) return false;
-  s.edgeBlock = s.allocate(edgeBytes);
-  if (s.edgeBlock == nullptr) return false;
-  s.ringBlock = s.allocate(ringBytes);
-  if (s.ringBlock == nullptr) {
-    s.releaseEdges();
-    return false;
+  unsigned char *e = nullptr, *r = nullptr;
+  // The record block (which the buffer's workspace holds anyway) serves
+  // where it has room: no block of the allocator is cleared for nothing.
+  // The ring list outlives the records, so the state's ring block takes
+  // the record block over.
+  if (const uint64_t at = spareOffset(s, halfEdges, roundUp64(edgeBytes) + ringBytes)) {
+    e = reinterpret_cast<unsigned char *>(s.records) + at;
+    r = e + roundUp64(edgeBytes);
+    s.ringBlock = s.work;
+    s.work = nullptr;
+  } else {
+    s.edgeBlock = s.allocate(edgeBytes);
+    if (s.edgeBlock == nullptr) return false;
+    s.ringBlock = s.allocate(ringBytes);
+    if (s.ringBlock == nullptr) {
+      s.releaseEdges();
+      return false;
+    }
+    e = static_cast<unsigned char *>(s.edgeBlock);
+    r = static_cast<unsigned char *>(s.ringBlock);
   }
-  auto *e = static_cast<unsigned char *>(s.edgeBlock);
   s.edges = s.edgesEnd = reinterpret_cast<HxsOverlayEdge *>(e);
   s.edgesCap = s.edges + halfEdges;
   s.split = s.splitEnd = reinterpret_cast<HxSimpleIntPoint *>(e + splitOffset);
   s.splitCap = s.split + b.splitPoints;
-  auto *r = static_cast<unsigned char *>(s.ringBlock);
   s.rings = s.ringsEnd = reinterpret_cast<HxsStagedShell *>(r);
   s.ringsCap = s.rings + rings;
   s.ringPoints = s.ringPointsEnd = reinterpret_cast<HxSimpleIntPoint *>(r + pointsOffset);
@@ -260,13 +293,12 @@ bool allocate(HxsOverlayState &s, const Bounds &b) {
 }
 
 // The sort keys and slots of ordering, one each per half-edge: in the
-// record block, whose records are spent once the rings are cut (and which
-// the buffer's workspace holds anyway), or in a block of their own where
-// the records leave too little room.
+// record block, whose records are spent once the rings are cut, or in a
+// block of their own where the records leave too little room.
 bool placeSortKeys(HxsOverlayState &s) {
   const uint64_t n = std::max<uint64_t>(1, static_cast<uint64_t>(s.edgeCount()));
-  const uint64_t slotsOffset = (n * sizeof(HxsOverlaySortKey) + 63) / 64 * 64;
-  const uint64_t bytes = slotsOffset + n * sizeof(int32_t);
+  const uint64_t slotsOffset = roundUp64(n * sizeof(HxsOverlaySortKey));
+  const uint64_t bytes = keyBytes(n);
   auto *room = reinterpret_cast<unsigned char *>(s.records);
   const auto spare = static_cast<uint64_t>(reinterpret_cast<unsigned char *>(s.recordsCap) - room);
   if (room == nullptr || bytes > spare) {
