@@ -68,6 +68,16 @@ struct Bounds {
   uint64_t pairs = 0, splitPoints = 0, segments = 0, copiedRings = 0, copiedPoints = 0;
 };
 
+constexpr uint64_t kLowBits = 0x0101010101010101u;
+
+// The lowest bit of each byte of w set where that byte is nonzero.
+uint64_t nonzeroBytes(uint64_t w) {
+  w |= w >> 4;
+  w |= w >> 2;
+  w |= w >> 1;
+  return w & kLowBits;
+}
+
 // The vertices of first..closing, the ends aside, that carry a flag or
 // follow one that does: eight flags at a time, each word of flags ORed
 // with the word one flag back, a byte of the result nonzero where a run
@@ -77,17 +87,12 @@ uint64_t flaggedEnds(const RingOf &ro) {
   const int64_t n = ro.ring->closing - ro.ring->first;  // vertices 1 .. n - 1
   uint64_t count = 0;
   int64_t v = 1;
-  constexpr uint64_t kLow = 0x0101010101010101u;
   for (; v + 8 <= n; v += 8) {
     uint64_t here, before;
     std::memcpy(&here, f + v, 8);
     std::memcpy(&before, f + v - 1, 8);
-    const uint64_t w = here | before;
-    // One bit per nonzero byte: a byte's bits folded onto its lowest.
-    uint64_t b = w | (w >> 4);
-    b |= b >> 2;
-    b |= b >> 1;
-    count += static_cast<uint64_t>(__builtin_popcountll(b & kLow));
+    // The sum of the eight byte bits gathers in the top byte.
+    count += (nonzeroBytes(here | before) * kLowBits) >> 56;
   }
   for (; v < n; ++v)
     if (f[v] != 0 || f[v - 1] != 0) ++count;
@@ -123,6 +128,21 @@ Bounds boundsOf(HxsOverlayState &s) {
   return b;
 }
 
+// The first vertex of q..limit whose flag is not c (limit when none),
+// eight flags at a time.
+HxSimpleIntPoint *runEnd(const RingOf &ro, HxSimpleIntPoint *q, HxSimpleIntPoint *limit, uint8_t c) {
+  const uint8_t *f = ro.flags + (q - ro.base);
+  const uint64_t same = kLowBits * c;
+  for (; limit - q >= 8; q += 8, f += 8) {
+    uint64_t w;
+    std::memcpy(&w, f, 8);
+    if (const uint64_t d = nonzeroBytes(w ^ same)) return q + __builtin_ctzll(d) / 8;
+  }
+  for (; q != limit && *f == c; ++q, ++f) {
+  }
+  return q;
+}
+
 class Cutter {
  public:
   explicit Cutter(HxsOverlayState &s) : s_(s) {}
@@ -142,10 +162,13 @@ class Cutter {
         ++p;
         continue;
       }
-      // A run of segments whose starts carry one flag, the node bit aside.
+      // A run of segments whose starts carry one flag, the node bit aside,
+      // up to the next split segment at most.
       const uint8_t c = static_cast<uint8_t>(ro.flag(p) & ~kNode);
-      HxSimpleIntPoint *q = p + 1;
-      while (q != closing && ro.flag(q) == c && !(rec != end && rec->segment == q)) ++q;
+      HxSimpleIntPoint *limit = closing;
+      if (rec != end && reinterpret_cast<uintptr_t>(rec->segment) < reinterpret_cast<uintptr_t>(closing))
+        limit = rec->segment;
+      HxSimpleIntPoint *q = runEnd(ro, p + 1, limit, c);
       if (samePlace(*q, *p)) {
         // The run went round the whole ring: its last segment becomes an
         // edge of its own, so that no edge starts and ends at one node.
