@@ -13,17 +13,46 @@ namespace hxs::overlay {
 
 namespace {
 
+// What tracing gathers of a ring along its points: its box, as staging
+// would find it, and twice its area, exactly, as the sum over its vertices
+// i of (x[i] - x[0]) (y[i + 1] - y[i - 1]), in wrapping arithmetic.
+struct RingSums {
+  HxIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};  // empty
+  int64_t x0 = 0, yBefore = 0;
+  unsigned __int128 twice = 0;
+
+  static int64_t wrapped(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+  }
+  // Vertex p, followed by next along the ring.
+  void add(const HxSimpleIntPoint &p, const HxSimpleIntPoint &next) {
+    box.xmin = std::min(box.xmin, p.x);
+    box.ymin = std::min(box.ymin, p.y);
+    box.xmax = std::max(box.xmax, p.x);
+    box.ymax = std::max(box.ymax, p.y);
+    twice += static_cast<unsigned __int128>(static_cast<__int128>(wrapped(p.x, x0)) * wrapped(next.y, yBefore));
+    yBefore = p.y;
+  }
+  // The area of the ring first..closing: from the sum where no term could
+  // wrap (every coordinate in [-2^46, 2^46), fewer than 2^31 vertices),
+  // where it is exactly the shell area's; else the shell area's own.
+  double area(const HxSimpleIntPoint *first, const HxSimpleIntPoint *closing) const {
+    constexpr int64_t kBound = int64_t{1} << 46;
+    const bool within = box.xmin >= -kBound && box.ymin >= -kBound && box.xmax < kBound && box.ymax < kBound;
+    if (within && closing - first < (int64_t{1} << 31)) return static_cast<double>(static_cast<__int128>(twice)) * 0.5;
+    return HxsShellArea(first, closing);
+  }
+};
+
 // Appends the points of g from its first point up to, not including, its
-// last, widening box by them; false when the ring points would overflow.
-bool appendEdge(HxsOverlayState &s, const HxsOverlayEdge &g, HxIntEnvelope &box) {
+// last, adding them to the ring's sums; false when the ring points would
+// overflow.
+bool appendEdge(HxsOverlayState &s, const HxsOverlayEdge &g, RingSums &sums) {
   const int64_t step = g.from < g.to ? 1 : -1;
   const int64_t n = (g.to - g.from) * step;
   if (s.ringPointsCap - s.ringPointsEnd < n) return false;
   for (const HxSimpleIntPoint *p = g.from; p != g.to; p += step) {
-    box.xmin = std::min(box.xmin, p->x);
-    box.ymin = std::min(box.ymin, p->y);
-    box.xmax = std::max(box.xmax, p->x);
-    box.ymax = std::max(box.ymax, p->y);
+    sums.add(*p, p[step]);
     *s.ringPointsEnd++ = *p;
   }
   return true;
@@ -37,9 +66,8 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
   ring = HxsStagedShell{};
   ring.first = s.ringPointsEnd;
   uint8_t label = 0, sees = 0;
-  // The box of the ring's points, as staging would find it; the empty box
-  // for a ring without segments.
-  HxIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  RingSums sums;
+  sums.x0 = h.from->x;
   const int64_t m = s.edgeCount();
   HxsOverlayEdge *g = &h;
   for (int64_t steps = 0;; ++steps) {
@@ -47,7 +75,7 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
     label |= g->face;
     sees |= g->bits & (kEdgeNodeSeesA | kEdgeNodeSeesB);
     g->bits |= kEdgeVisited;
-    if (!appendEdge(s, *g, box)) return false;
+    if (!appendEdge(s, *g, sums)) return false;
     if (g->link < 0 || g->link >= m) return false;
     g = s.edges + g->link;
     if (g == &h) break;
@@ -65,8 +93,8 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
     if (!(sees & kEdgeNodeSeesA) && !(label & kInA) && HxsPointInArea(ring.first, &s.stagedA)) label |= kInA;
   }
   setRingLabel(ring, label);
-  ring.area = HxsShellArea(ring.first, ring.closing);
-  ring.envelope = ring.closing == ring.first ? hxs::kernel::emptyEnvelope() : box;
+  ring.area = sums.area(ring.first, ring.closing);
+  ring.envelope = ring.closing == ring.first ? hxs::kernel::emptyEnvelope() : sums.box;
   return true;
 }
 
