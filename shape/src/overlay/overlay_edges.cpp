@@ -285,23 +285,31 @@ bool allocate(HxsOverlayState &s, const Bounds &b) {
   if (edgeBytes > HXS_ALLOC_MAX_BYTES || ringBytes > HXS_ALLOC_MAX_BYTES) return false;
   unsigned char *e = nullptr, *r = nullptr;
   // The record block (which the buffer's workspace holds anyway) serves
-  // where it has room: no block of the allocator is cleared for nothing.
-  // The ring list outlives the records, so the state's ring block takes
-  // the record block over.
+  // where it has room, for both blocks or for the larger ring block: no
+  // block of the allocator is cleared for nothing. The ring list outlives
+  // the records, so the state's ring block takes the record block over.
+  auto *room = reinterpret_cast<unsigned char *>(s.records);
   if (const uint64_t at = spareOffset(s, halfEdges, roundUp64(edgeBytes) + ringBytes)) {
-    e = reinterpret_cast<unsigned char *>(s.records) + at;
+    e = room + at;
     r = e + roundUp64(edgeBytes);
+  } else if (const uint64_t at = spareOffset(s, halfEdges, ringBytes)) {
+    r = room + at;
+  }
+  if (r != nullptr) {
     s.ringBlock = s.work;
     s.work = nullptr;
-  } else {
+  }
+  if (e == nullptr) {
     s.edgeBlock = s.allocate(edgeBytes);
     if (s.edgeBlock == nullptr) return false;
+    e = static_cast<unsigned char *>(s.edgeBlock);
+  }
+  if (r == nullptr) {
     s.ringBlock = s.allocate(ringBytes);
     if (s.ringBlock == nullptr) {
       s.releaseEdges();
       return false;
     }
-    e = static_cast<unsigned char *>(s.edgeBlock);
     r = static_cast<unsigned char *>(s.ringBlock);
   }
   s.edges = s.edgesEnd = reinterpret_cast<HxsOverlayEdge *>(e);
