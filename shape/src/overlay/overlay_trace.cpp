@@ -51,10 +51,15 @@ bool appendEdge(HxsOverlayState &s, const HxsOverlayEdge &g, RingSums &sums) {
   const int64_t step = g.from < g.to ? 1 : -1;
   const int64_t n = (g.to - g.from) * step;
   if (s.ringPointsCap - s.ringPointsEnd < n) return false;
+  // In locals: the stores of points could otherwise alias the state.
+  RingSums at = sums;
+  HxSimpleIntPoint *out = s.ringPointsEnd;
   for (const HxSimpleIntPoint *p = g.from; p != g.to; p += step) {
-    sums.add(*p, p[step]);
-    *s.ringPointsEnd++ = *p;
+    at.add(*p, p[step]);
+    *out++ = *p;
   }
+  s.ringPointsEnd = out;
+  sums = at;
   return true;
 }
 
