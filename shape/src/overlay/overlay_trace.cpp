@@ -144,6 +144,24 @@ int dissolve(HxsOverlayState &s, HxsOverlayEdge &h) {
 
 }  // namespace
 
+namespace {
+
+double squaredSide(int64_t xmin, int64_t ymin, int64_t xmax, int64_t ymax) {
+  const double side = std::max(static_cast<double>(xmax - xmin), static_cast<double>(ymax - ymin));
+  return side * side;
+}
+
+// The sliver test with the ring's ov_winbox from winbox(), asked only
+// where the area passes.
+template <class W>
+bool sliverBy(const HxsStagedShell &ring, double minArea, double maxRatio, W &&winbox) {
+  const double area = std::fabs(ring.area);
+  // Written so that a NaN on either side makes a sliver.
+  return !(area >= minArea && winbox() / area <= maxRatio);
+}
+
+}  // namespace
+
 double ov_winbox(const HxsStagedShell &ring) {
   int64_t xmin = ring.first->x, xmax = xmin, ymin = ring.first->y, ymax = ymin;
   for (const HxSimpleIntPoint *p = ring.first; p <= ring.closing; ++p) {
@@ -152,14 +170,11 @@ double ov_winbox(const HxsStagedShell &ring) {
     ymin = std::min(ymin, p->y);
     ymax = std::max(ymax, p->y);
   }
-  const double side = std::max(static_cast<double>(xmax - xmin), static_cast<double>(ymax - ymin));
-  return side * side;
+  return squaredSide(xmin, ymin, xmax, ymax);
 }
 
 bool isSliver(const HxsStagedShell &ring, double minArea, double maxRatio) {
-  const double area = std::fabs(ring.area);
-  // Written so that a NaN on either side makes a sliver.
-  return !(area >= minArea && ov_winbox(ring) / area <= maxRatio);
+  return sliverBy(ring, minArea, maxRatio, [&] { return ov_winbox(ring); });
 }
 
 int ov_connect(HxsOverlayState &s, double minArea, double maxRatio) {
@@ -174,7 +189,13 @@ int ov_connect(HxsOverlayState &s, double minArea, double maxRatio) {
       s.broken = true;
       break;
     }
-    if (isSliver(*s.ringsEnd, minArea, maxRatio)) {
+    // A traced ring with segments has the box of its points already.
+    const HxsStagedShell &ring = *s.ringsEnd;
+    const auto winbox = [&] {
+      const HxIntEnvelope &b = ring.envelope;
+      return ring.closing == ring.first ? ov_winbox(ring) : squaredSide(b.xmin, b.ymin, b.xmax, b.ymax);
+    };
+    if (sliverBy(ring, minArea, maxRatio, winbox)) {
       const int d = dissolve(s, *h);
       if (d < 0) {
         s.broken = true;
