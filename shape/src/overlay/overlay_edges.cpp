@@ -68,6 +68,16 @@ struct Bounds {
   uint64_t pairs = 0, splitPoints = 0, segments = 0, copiedRings = 0, copiedPoints = 0;
 };
 
+constexpr uint64_t kLowBits = 0x0101010101010101u;
+
+// The lowest bit of each byte of w set where that byte is nonzero.
+uint64_t nonzeroBytes(uint64_t w) {
+  w |= w >> 4;
+  w |= w >> 2;
+  w |= w >> 1;
+  return w & kLowBits;
+}
+
 // The vertices of first..closing, the ends aside, that carry a flag or
 // follow one that does: eight flags at a time, each word of flags ORed
 // with the word one flag back, a byte of the result nonzero where a run
@@ -77,17 +87,12 @@ uint64_t flaggedEnds(const RingOf &ro) {
   const int64_t n = ro.ring->closing - ro.ring->first;  // vertices 1 .. n - 1
   uint64_t count = 0;
   int64_t v = 1;
-  constexpr uint64_t kLow = 0x0101010101010101u;
   for (; v + 8 <= n; v += 8) {
     uint64_t here, before;
     std::memcpy(&here, f + v, 8);
     std::memcpy(&before, f + v - 1, 8);
-    const uint64_t w = here | before;
-    // One bit per nonzero byte: a byte's bits folded onto its lowest.
-    uint64_t b = w | (w >> 4);
-    b |= b >> 2;
-    b |= b >> 1;
-    count += static_cast<uint64_t>(__builtin_popcountll(b & kLow));
+    // The sum of the eight byte bits gathers in the top byte.
+    count += (nonzeroBytes(here | before) * kLowBits) >> 56;
   }
   for (; v < n; ++v)
     if (f[v] != 0 || f[v - 1] != 0) ++count;
@@ -123,6 +128,21 @@ Bounds boundsOf(HxsOverlayState &s) {
   return b;
 }
 
+// The first vertex of q..limit whose flag is not c (limit when none),
+// eight flags at a time.
+HxSimpleIntPoint *runEnd(const RingOf &ro, HxSimpleIntPoint *q, HxSimpleIntPoint *limit, uint8_t c) {
+  const uint8_t *f = ro.flags + (q - ro.base);
+  const uint64_t same = kLowBits * c;
+  for (; limit - q >= 8; q += 8, f += 8) {
+    uint64_t w;
+    std::memcpy(&w, f, 8);
+    if (const uint64_t d = nonzeroBytes(w ^ same)) return q + __builtin_ctzll(d) / 8;
+  }
+  for (; q != limit && *f == c; ++q, ++f) {
+  }
+  return q;
+}
+
 class Cutter {
  public:
   explicit Cutter(HxsOverlayState &s) : s_(s) {}
@@ -142,10 +162,13 @@ class Cutter {
         ++p;
         continue;
       }
-      // A run of segments whose starts carry one flag, the node bit aside.
+      // A run of segments whose starts carry one flag, the node bit aside,
+      // up to the next split segment at most.
       const uint8_t c = static_cast<uint8_t>(ro.flag(p) & ~kNode);
-      HxSimpleIntPoint *q = p + 1;
-      while (q != closing && ro.flag(q) == c && !(rec != end && rec->segment == q)) ++q;
+      HxSimpleIntPoint *limit = closing;
+      if (rec != end && reinterpret_cast<uintptr_t>(rec->segment) < reinterpret_cast<uintptr_t>(closing))
+        limit = rec->segment;
+      HxSimpleIntPoint *q = runEnd(ro, p + 1, limit, c);
       if (samePlace(*q, *p)) {
         // The run went round the whole ring: its last segment becomes an
         // edge of its own, so that no edge starts and ends at one node.
@@ -227,31 +250,72 @@ bool copyRing(HxsOverlayState &s, const HxsStagedShell &r) {
   return true;
 }
 
+uint64_t roundUp64(uint64_t bytes) { return (bytes + 63) / 64 * 64; }
+
+// The sort keys, then the slots, of ordering: one each per half-edge.
+uint64_t keyBytes(uint64_t halfEdges) {
+  const uint64_t n = std::max<uint64_t>(1, halfEdges);
+  return roundUp64(n * sizeof(HxsOverlaySortKey)) + n * sizeof(int32_t);
+}
+
+// Where in the record block the edge block and the ring block may lie:
+// past the records, which cutting still reads, and past the sort keys and
+// slots that take their place once the rings are cut. Zero when the block
+// is too small.
+uint64_t spareOffset(const HxsOverlayState &s, uint64_t halfEdges, uint64_t bytes) {
+  const auto *room = reinterpret_cast<const unsigned char *>(s.records);
+  if (room == nullptr) return 0;
+  const auto spare = static_cast<uint64_t>(reinterpret_cast<const unsigned char *>(s.recordsCap) - room);
+  const auto used = static_cast<uint64_t>(reinterpret_cast<const unsigned char *>(s.recordsEnd) - room);
+  const uint64_t offset = roundUp64(std::max(used, keyBytes(halfEdges)));
+  return offset + bytes <= spare ? offset : 0;
+}
+
 bool allocate(HxsOverlayState &s, const Bounds &b) {
   // Half-edges, then the split points on a 64-byte boundary.
   const uint64_t halfEdges = 2 * b.pairs;
-  const uint64_t splitOffset = (halfEdges * sizeof(HxsOverlayEdge) + 63) / 64 * 64;
+  const uint64_t splitOffset = roundUp64(halfEdges * sizeof(HxsOverlayEdge));
   const uint64_t edgeBytes = splitOffset + std::max<uint64_t>(1, b.splitPoints) * sizeof(HxSimpleIntPoint);
   // A traced ring takes at least two half-edges; its points are those of
   // its half-edges less one each, and its closing point.
   const uint64_t rings = halfEdges / 2 + b.copiedRings + 1;
   const uint64_t points = 2 * b.segments + halfEdges / 2 + b.copiedPoints + 1;
-  const uint64_t pointsOffset = (rings * sizeof(HxsStagedShell) + 63) / 64 * 64;
+  const uint64_t pointsOffset = roundUp64(rings * sizeof(HxsStagedShell));
   const uint64_t ringBytes = pointsOffset + points * sizeof(HxSimpleIntPoint);
   if (edgeBytes > HXS_ALLOC_MAX_BYTES || ringBytes > HXS_ALLOC_MAX_BYTES) return false;
-  s.edgeBlock = s.allocate(edgeBytes);
-  if (s.edgeBlock == nullptr) return false;
-  s.ringBlock = s.allocate(ringBytes);
-  if (s.ringBlock == nullptr) {
-    s.releaseEdges();
-    return false;
+  unsigned char *e = nullptr, *r = nullptr;
+  // The record block (which the buffer's workspace holds anyway) serves
+  // where it has room, for both blocks or for the larger ring block: no
+  // block of the allocator is cleared for nothing. The ring list outlives
+  // the records, so the state's ring block takes the record block over.
+  auto *room = reinterpret_cast<unsigned char *>(s.records);
+  if (const uint64_t at = spareOffset(s, halfEdges, roundUp64(edgeBytes) + ringBytes)) {
+    e = room + at;
+    r = e + roundUp64(edgeBytes);
+  } else if (const uint64_t at = spareOffset(s, halfEdges, ringBytes)) {
+    r = room + at;
   }
-  auto *e = static_cast<unsigned char *>(s.edgeBlock);
+  if (r != nullptr) {
+    s.ringBlock = s.work;
+    s.work = nullptr;
+  }
+  if (e == nullptr) {
+    s.edgeBlock = s.allocate(edgeBytes);
+    if (s.edgeBlock == nullptr) return false;
+    e = static_cast<unsigned char *>(s.edgeBlock);
+  }
+  if (r == nullptr) {
+    s.ringBlock = s.allocate(ringBytes);
+    if (s.ringBlock == nullptr) {
+      s.releaseEdges();
+      return false;
+    }
+    r = static_cast<unsigned char *>(s.ringBlock);
+  }
   s.edges = s.edgesEnd = reinterpret_cast<HxsOverlayEdge *>(e);
   s.edgesCap = s.edges + halfEdges;
   s.split = s.splitEnd = reinterpret_cast<HxSimpleIntPoint *>(e + splitOffset);
   s.splitCap = s.split + b.splitPoints;
-  auto *r = static_cast<unsigned char *>(s.ringBlock);
   s.rings = s.ringsEnd = reinterpret_cast<HxsStagedShell *>(r);
   s.ringsCap = s.rings + rings;
   s.ringPoints = s.ringPointsEnd = reinterpret_cast<HxSimpleIntPoint *>(r + pointsOffset);
@@ -260,13 +324,12 @@ bool allocate(HxsOverlayState &s, const Bounds &b) {
 }
 
 // The sort keys and slots of ordering, one each per half-edge: in the
-// record block, whose records are spent once the rings are cut (and which
-// the buffer's workspace holds anyway), or in a block of their own where
-// the records leave too little room.
+// record block, whose records are spent once the rings are cut, or in a
+// block of their own where the records leave too little room.
 bool placeSortKeys(HxsOverlayState &s) {
   const uint64_t n = std::max<uint64_t>(1, static_cast<uint64_t>(s.edgeCount()));
-  const uint64_t slotsOffset = (n * sizeof(HxsOverlaySortKey) + 63) / 64 * 64;
-  const uint64_t bytes = slotsOffset + n * sizeof(int32_t);
+  const uint64_t slotsOffset = roundUp64(n * sizeof(HxsOverlaySortKey));
+  const uint64_t bytes = keyBytes(n);
   auto *room = reinterpret_cast<unsigned char *>(s.records);
   const auto spare = static_cast<uint64_t>(reinterpret_cast<unsigned char *>(s.recordsCap) - room);
   if (room == nullptr || bytes > spare) {

@@ -53,17 +53,26 @@ void resolveAgainst(HxsStagedShell *rings, int64_t container, const hxs::kernel:
   const auto crossed = [&](Candidate &c, const HxSimpleIntPoint *segment) {
     if (hxs::kernel::probeInside(probes[c.ring], segment, segment + 1)) c.odd = !c.odd;
   };
-  int64_t from = other.first->y;
-  int64_t at = std::lower_bound(candidates, candidates + k, from, [](const Candidate &c, int64_t y) { return c.y < y; }) -
+  int64_t at = std::lower_bound(candidates, candidates + k, other.first->y,
+                                [](const Candidate &c, int64_t y) { return c.y < y; }) -
                candidates;
-  for (const HxSimpleIntPoint *seg = other.first; seg < other.closing; ++seg) {
-    const int64_t to = seg[1].y;
+  const HxSimpleIntPoint *seg = other.first;
+  for (;;) {
+    // The cursor moves only at a segment ending outside the band (lo, hi]
+    // of the heights next to it: those before are passed four at a time.
+    const uint64_t lo = static_cast<uint64_t>(at > 0 ? candidates[at - 1].y : INT64_MIN);
+    const uint64_t width = static_cast<uint64_t>(at < k ? candidates[at].y : INT64_MAX) - lo;
+    const auto outside = [&](const HxSimpleIntPoint &end) { return static_cast<uint64_t>(end.y) - lo - 1 >= width; };
+    while (other.closing - seg >= 4 && !(outside(seg[1]) | outside(seg[2]) | outside(seg[3]) | outside(seg[4]))) seg += 4;
+    while (seg < other.closing && !outside(seg[1])) ++seg;
+    if (seg == other.closing) break;
+    const int64_t from = seg->y, to = seg[1].y;
     if (to > from) {
       for (; at < k && candidates[at].y < to; ++at) crossed(candidates[at], seg);
     } else if (to < from) {
       while (at > 0 && candidates[at - 1].y >= to) crossed(candidates[--at], seg);
     }
-    from = to;
+    ++seg;
   }
   for (int64_t c = 0; c < k; ++c)
     if (candidates[c].odd) rings[candidates[c].ring].ordinal = static_cast<int32_t>(container);

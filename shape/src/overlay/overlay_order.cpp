@@ -148,6 +148,17 @@ int64_t mergeCoincident(HxsOverlayState &s) {
     };
     while (end != s.edgesEnd && sameArrival(end)) ++end;
     const int64_t count = end - g;
+    if (count == 1 && out == g) {
+      // Nothing merged yet: a lone half-edge stays where it is, and slot
+      // would map it to itself.
+      g->link = static_cast<int32_t>(first);
+      g->bits = static_cast<uint8_t>(g->bits & ~(kEdgeRemove | kEdgeVisited));
+      g = end;
+      ++out;
+      continue;
+    }
+    if (slot != nullptr && out == s.edges + first)
+      for (int64_t i = 0; i < first; ++i) slot[i] = static_cast<int32_t>(i);
     HxsOverlayEdge kept = *g;
     const bool merged = end - g > 1;
     if (merged) {
@@ -174,28 +185,34 @@ int64_t mergeCoincident(HxsOverlayState &s) {
     kept.bits = static_cast<uint8_t>(kept.bits & ~(kEdgeRemove | kEdgeVisited));
     *out++ = kept;
   }
+  // Twin positions move only where something merged.
+  const bool shifted = out != s.edgesEnd;
   s.edgesEnd = out;
-  if (slot != nullptr) ov_remap_twins(s, slot);
+  if (slot != nullptr && shifted) ov_remap_twins(s, slot);
   return out - s.edges;
 }
 
-// Face labels of a node's half-edges in clockwise order: the face on the
-// left of e[i] is the sector between e[i] and e[i + 1].
-void labelFaces(HxsOverlayEdge *e, int64_t k) {
+// Face labels of a node's half-edges in clockwise order, the i-th being
+// at(i): the face on the left of the i-th is the sector between it and
+// the next.
+template <class At>
+void labelFaces(int64_t k, At &&at) {
   bool inA = false, inB = false;
-  // First pass: the sector before e[0].
+  // First pass: the sector before the first.
   for (int64_t i = 0; i < k; ++i) {
-    if (e[i].left & kInA)
+    const HxsOverlayEdge &e = at(i);
+    if (e.left & kInA)
       inA = true;
-    else if (e[i].right & kInA)
+    else if (e.right & kInA)
       inA = false;
-    if (e[i].left & kInB)
+    if (e.left & kInB)
       inB = true;
-    else if (e[i].right & kInB)
+    else if (e.right & kInB)
       inB = false;
   }
   for (int64_t i = 0; i < k; ++i) {
-    const uint8_t l = e[i].left, r = e[i].right;
+    HxsOverlayEdge &e = at(i);
+    const uint8_t l = e.left, r = e.right;
     if (r & kInA) inA = false;
     if (r & kInB) inB = false;
     uint8_t face = l;
@@ -205,7 +222,7 @@ void labelFaces(HxsOverlayEdge *e, int64_t k) {
     if (l == 0 && r == kInB && inA) face = kInA;
     if (l == kInA && inB) face = kInBoth;
     if (l == kInB && inA) face = kInBoth;
-    e[i].face = face;
+    e.face = face;
     if (l & kInA) inA = true;
     if (l & kInB) inB = true;
   }
@@ -214,8 +231,12 @@ void labelFaces(HxsOverlayEdge *e, int64_t k) {
 // Nodes of up to this many half-edges are sorted by insertion.
 constexpr int kSmallNode = 8;
 
-// relabel false keeps the face labels of an earlier ordering.
-int orderNode(HxsOverlayEdge *e, int64_t k, bool relabel) {
+// Orders the k half-edges arriving at one node, whose links hold their own
+// positions: each gets the link of the next clockwise (the last that of
+// the first). relabel false keeps the face labels of an earlier ordering.
+// A node of up to kSmallNode half-edges keeps them in place; a larger one
+// is sorted clockwise, and moved is set.
+int orderNode(HxsOverlayEdge *e, int64_t k, bool relabel, bool &moved) {
   if (k < 2) return HX_E_NODE_DEGREE;
   if (k == 2) {
     std::swap(e[0].link, e[1].link);
@@ -230,28 +251,37 @@ int orderNode(HxsOverlayEdge *e, int64_t k, bool relabel) {
     // sorted by insertion. Distinct angles have one order, and equal ones
     // end the ordering whatever the sort, so any sort gives the result.
     Direction d[kSmallNode];
-    HxsOverlayEdge held[kSmallNode];
     int order[kSmallNode];
     for (int i = 0; i < k; ++i) {
       d[i] = directionOf(e[i]);
-      held[i] = e[i];
       int j = i;
       for (; j > 0 && ov_vcomp(d[i], d[order[j - 1]]) < 0; --j) order[j] = order[j - 1];
       order[j] = i;
     }
     for (int i = 0; i + 1 < k; ++i)
       if (ov_vcomp(d[order[i]], d[order[i + 1]]) == 0) return HX_E_NODE_ANGLE;
-    for (int i = 0; i < k; ++i) e[i] = held[order[i]];
-  } else {
-    std::sort(e, e + k, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_vcomp(directionOf(a), directionOf(b)) < 0; });
-    for (int64_t i = 0; i + 1 < k; ++i)
-      if (ov_vcomp(directionOf(e[i]), directionOf(e[i + 1])) == 0) return HX_E_NODE_ANGLE;
+    if (relabel) labelFaces(k, [&](int64_t i) -> HxsOverlayEdge & { return e[order[i]]; });
+    int32_t links[kSmallNode];
+    for (int i = 0; i < k; ++i) links[i] = e[i].link;
+    for (int i = 0; i < k; ++i) e[order[i]].link = links[order[(i + 1) % k]];
+    return 0;
   }
-  if (relabel) labelFaces(e, k);
+  std::sort(e, e + k, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) { return ov_vcomp(directionOf(a), directionOf(b)) < 0; });
+  moved = true;
+  for (int64_t i = 0; i + 1 < k; ++i)
+    if (ov_vcomp(directionOf(e[i]), directionOf(e[i + 1])) == 0) return HX_E_NODE_ANGLE;
+  if (relabel) labelFaces(k, [&](int64_t i) -> HxsOverlayEdge & { return e[i]; });
   const int32_t first = e[0].link;
   for (int64_t i = 0; i + 1 < k; ++i) e[i].link = e[i + 1].link;
   e[k - 1].link = first;
   return 0;
+}
+
+// The end of the node group of half-edges from g on, in arrival order.
+HxsOverlayEdge *nodeEnd(HxsOverlayEdge *g, HxsOverlayEdge *last) {
+  HxsOverlayEdge *end = g + 1;
+  while (end != last && samePlace(*end->to, *g->to)) ++end;
+  return end;
 }
 
 }  // namespace
@@ -259,40 +289,55 @@ int orderNode(HxsOverlayEdge *e, int64_t k, bool relabel) {
 namespace {
 
 // Orders every node of the arrival-ordered half-edges, whose links hold
-// their own positions. Twin positions follow the moves of the node sorts:
-// after orderNode the link of e[i] holds the old position of e[i + 1]
-// (of e[0] for the last).
-int orderNodes(HxsOverlayState &s, bool relabel) {
-  int32_t *const slot = s.edgeSlots;
+// their own positions. Where a large node's sort moved half-edges, slot
+// maps the old positions to the new (after orderNode the link of e[i]
+// holds the old position of e[i + 1], of e[0] for the last) and the twin
+// positions follow; else every half-edge stayed, and moved stays false.
+int orderNodes(HxsOverlayState &s, bool relabel, bool &moved) {
+  moved = false;
   for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
-    HxsOverlayEdge *end = g + 1;
-    while (end != s.edgesEnd && samePlace(*end->to, *g->to)) ++end;
+    HxsOverlayEdge *end = nodeEnd(g, s.edgesEnd);
     if (relabel) {
       uint8_t sees = 0;
       for (const HxsOverlayEdge *e = g; e != end; ++e) sees |= e->left | e->right;
       for (HxsOverlayEdge *e = g; e != end; ++e)
         e->bits = static_cast<uint8_t>((e->bits & ~(kEdgeNodeSeesA | kEdgeNodeSeesB)) | sees);
     }
-    const int64_t k = end - g;
-    if (int rc = orderNode(g, k, relabel)) {
+    if (int rc = orderNode(g, end - g, relabel, moved)) {
       s.twinsKnown = false;
       return rc;
     }
-    if (slot != nullptr)
-      for (int64_t i = 0; i < k; ++i) slot[g[i].link] = static_cast<int32_t>(g + (i + 1) % k - s.edges);
     g = end;
   }
-  if (slot != nullptr) ov_remap_twins(s, slot);
+  int32_t *const slot = s.edgeSlots;
+  if (!moved || slot == nullptr) return HX_OK;
+  for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
+    HxsOverlayEdge *end = nodeEnd(g, s.edgesEnd);
+    const int64_t k = end - g;
+    for (int64_t i = 0; i < k; ++i) {
+      const auto at = static_cast<int32_t>(g + i - s.edges);
+      if (k > kSmallNode)
+        slot[g[i].link] = static_cast<int32_t>(g + (i + 1) % k - s.edges);
+      else
+        slot[at] = at;
+    }
+    g = end;
+  }
+  ov_remap_twins(s, slot);
   return HX_OK;
 }
 
 // A link holds the arrival position of the next half-edge at the node; in
 // departure order that position holds its twin, which leaves the node with
-// the same face on its left. edgeSlots maps arrival positions to where
-// orderNodes left the half-edges.
-void departureOrder(HxsOverlayState &s) {
-  const int32_t *slot = s.edgeSlots;
-  orderFromTwins<false>(s, [slot](int32_t q) { return slot[q]; });
+// the same face on its left. When orderNodes moved half-edges, edgeSlots
+// maps arrival positions to where they went.
+void departureOrder(HxsOverlayState &s, bool moved) {
+  if (moved) {
+    const int32_t *slot = s.edgeSlots;
+    orderFromTwins<false>(s, [slot](int32_t q) { return slot[q]; });
+  } else {
+    orderFromTwins<false>(s, [](int32_t q) { return q; });
+  }
 }
 
 }  // namespace
@@ -301,8 +346,9 @@ int ov_order(HxsOverlayState &s) {
   if (s.edgeCount() < 4) return HX_E_FALSE;
   sortEdges<true>(s);
   if (mergeCoincident(s) < 4) return HX_E_FALSE;
-  if (int rc = orderNodes(s, true)) return rc;
-  departureOrder(s);
+  bool moved = false;
+  if (int rc = orderNodes(s, true, moved)) return rc;
+  departureOrder(s, moved);
   return HX_OK;
 }
 
@@ -315,8 +361,9 @@ int ov_union_order2(HxsOverlayState &s) {
     e->link = static_cast<int32_t>(e - s.edges);
     e->bits = static_cast<uint8_t>(e->bits & ~(kEdgeRemove | kEdgeVisited));
   }
-  if (int rc = orderNodes(s, false)) return rc;
-  departureOrder(s);
+  bool moved = false;
+  if (int rc = orderNodes(s, false, moved)) return rc;
+  departureOrder(s, moved);
   return HX_OK;
 }
 

@@ -96,7 +96,9 @@ struct HxsOverlayState {
   uint8_t *flagsA = nullptr, *flagsB = nullptr;
   HxsOverlayIntersection *records = nullptr, *recordsEnd = nullptr, *recordsCap = nullptr;
 
-  // Edge graph: the half-edges, then the split points, in one block.
+  // Edge graph: the half-edges, then the split points, in one block: in
+  // edgeBlock, or with the ring list in the record block, which ringBlock
+  // then holds in place of work.
   void *edgeBlock = nullptr;
   HxsOverlayEdge *edges = nullptr, *edgesEnd = nullptr, *edgesCap = nullptr;
   HxSimpleIntPoint *split = nullptr, *splitEnd = nullptr, *splitCap = nullptr;

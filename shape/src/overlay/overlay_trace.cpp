@@ -13,19 +13,53 @@ namespace hxs::overlay {
 
 namespace {
 
+// What tracing gathers of a ring along its points: its box, as staging
+// would find it, and twice its area, exactly, as the sum over its vertices
+// i of (x[i] - x[0]) (y[i + 1] - y[i - 1]), in wrapping arithmetic.
+struct RingSums {
+  HxIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};  // empty
+  int64_t x0 = 0, yBefore = 0;
+  unsigned __int128 twice = 0;
+
+  static int64_t wrapped(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+  }
+  // Vertex p, followed by next along the ring.
+  void add(const HxSimpleIntPoint &p, const HxSimpleIntPoint &next) {
+    box.xmin = std::min(box.xmin, p.x);
+    box.ymin = std::min(box.ymin, p.y);
+    box.xmax = std::max(box.xmax, p.x);
+    box.ymax = std::max(box.ymax, p.y);
+    twice += static_cast<unsigned __int128>(static_cast<__int128>(wrapped(p.x, x0)) * wrapped(next.y, yBefore));
+    yBefore = p.y;
+  }
+  // The area of the ring first..closing: from the sum where no term could
+  // wrap (every coordinate in [-2^46, 2^46), fewer than 2^31 vertices),
+  // where it is exactly the shell area's; else the shell area's own.
+  double area(const HxSimpleIntPoint *first, const HxSimpleIntPoint *closing) const {
+    constexpr int64_t kBound = int64_t{1} << 46;
+    const bool within = box.xmin >= -kBound && box.ymin >= -kBound && box.xmax < kBound && box.ymax < kBound;
+    if (within && closing - first < (int64_t{1} << 31)) return static_cast<double>(static_cast<__int128>(twice)) * 0.5;
+    return HxsShellArea(first, closing);
+  }
+};
+
 // Appends the points of g from its first point up to, not including, its
-// last, widening box by them; false when the ring points would overflow.
-bool appendEdge(HxsOverlayState &s, const HxsOverlayEdge &g, HxIntEnvelope &box) {
+// last, adding them to the ring's sums; false when the ring points would
+// overflow.
+bool appendEdge(HxsOverlayState &s, const HxsOverlayEdge &g, RingSums &sums) {
   const int64_t step = g.from < g.to ? 1 : -1;
   const int64_t n = (g.to - g.from) * step;
   if (s.ringPointsCap - s.ringPointsEnd < n) return false;
+  // In locals: the stores of points could otherwise alias the state.
+  RingSums at = sums;
+  HxSimpleIntPoint *out = s.ringPointsEnd;
   for (const HxSimpleIntPoint *p = g.from; p != g.to; p += step) {
-    box.xmin = std::min(box.xmin, p->x);
-    box.ymin = std::min(box.ymin, p->y);
-    box.xmax = std::max(box.xmax, p->x);
-    box.ymax = std::max(box.ymax, p->y);
-    *s.ringPointsEnd++ = *p;
+    at.add(*p, p[step]);
+    *out++ = *p;
   }
+  s.ringPointsEnd = out;
+  sums = at;
   return true;
 }
 
@@ -37,9 +71,8 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
   ring = HxsStagedShell{};
   ring.first = s.ringPointsEnd;
   uint8_t label = 0, sees = 0;
-  // The box of the ring's points, as staging would find it; the empty box
-  // for a ring without segments.
-  HxIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  RingSums sums;
+  sums.x0 = h.from->x;
   const int64_t m = s.edgeCount();
   HxsOverlayEdge *g = &h;
   for (int64_t steps = 0;; ++steps) {
@@ -47,7 +80,7 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
     label |= g->face;
     sees |= g->bits & (kEdgeNodeSeesA | kEdgeNodeSeesB);
     g->bits |= kEdgeVisited;
-    if (!appendEdge(s, *g, box)) return false;
+    if (!appendEdge(s, *g, sums)) return false;
     if (g->link < 0 || g->link >= m) return false;
     g = s.edges + g->link;
     if (g == &h) break;
@@ -65,8 +98,8 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
     if (!(sees & kEdgeNodeSeesA) && !(label & kInA) && HxsPointInArea(ring.first, &s.stagedA)) label |= kInA;
   }
   setRingLabel(ring, label);
-  ring.area = HxsShellArea(ring.first, ring.closing);
-  ring.envelope = ring.closing == ring.first ? hxs::kernel::emptyEnvelope() : box;
+  ring.area = sums.area(ring.first, ring.closing);
+  ring.envelope = ring.closing == ring.first ? hxs::kernel::emptyEnvelope() : sums.box;
   return true;
 }
 
@@ -111,6 +144,24 @@ int dissolve(HxsOverlayState &s, HxsOverlayEdge &h) {
 
 }  // namespace
 
+namespace {
+
+double squaredSide(int64_t xmin, int64_t ymin, int64_t xmax, int64_t ymax) {
+  const double side = std::max(static_cast<double>(xmax - xmin), static_cast<double>(ymax - ymin));
+  return side * side;
+}
+
+// The sliver test with the ring's ov_winbox from winbox(), asked only
+// where the area passes.
+template <class W>
+bool sliverBy(const HxsStagedShell &ring, double minArea, double maxRatio, W &&winbox) {
+  const double area = std::fabs(ring.area);
+  // Written so that a NaN on either side makes a sliver.
+  return !(area >= minArea && winbox() / area <= maxRatio);
+}
+
+}  // namespace
+
 double ov_winbox(const HxsStagedShell &ring) {
   int64_t xmin = ring.first->x, xmax = xmin, ymin = ring.first->y, ymax = ymin;
   for (const HxSimpleIntPoint *p = ring.first; p <= ring.closing; ++p) {
@@ -119,14 +170,11 @@ double ov_winbox(const HxsStagedShell &ring) {
     ymin = std::min(ymin, p->y);
     ymax = std::max(ymax, p->y);
   }
-  const double side = std::max(static_cast<double>(xmax - xmin), static_cast<double>(ymax - ymin));
-  return side * side;
+  return squaredSide(xmin, ymin, xmax, ymax);
 }
 
 bool isSliver(const HxsStagedShell &ring, double minArea, double maxRatio) {
-  const double area = std::fabs(ring.area);
-  // Written so that a NaN on either side makes a sliver.
-  return !(area >= minArea && ov_winbox(ring) / area <= maxRatio);
+  return sliverBy(ring, minArea, maxRatio, [&] { return ov_winbox(ring); });
 }
 
 int ov_connect(HxsOverlayState &s, double minArea, double maxRatio) {
@@ -141,7 +189,13 @@ int ov_connect(HxsOverlayState &s, double minArea, double maxRatio) {
       s.broken = true;
       break;
     }
-    if (isSliver(*s.ringsEnd, minArea, maxRatio)) {
+    // A traced ring with segments has the box of its points already.
+    const HxsStagedShell &ring = *s.ringsEnd;
+    const auto winbox = [&] {
+      const HxIntEnvelope &b = ring.envelope;
+      return ring.closing == ring.first ? ov_winbox(ring) : squaredSide(b.xmin, b.ymin, b.xmax, b.ymax);
+    };
+    if (sliverBy(ring, minArea, maxRatio, winbox)) {
       const int d = dissolve(s, *h);
       if (d < 0) {
         s.broken = true;

@@ -85,6 +85,11 @@ const UnionCase kUnionCases[] = {
      {{square(5, 5, 20), {}}}, 900, 5, 1, {{0, 0}, {30, 30}}},
     {"ring with a hole in the union's hole", {{square(0, 0, 50), {hxtest::reversed(square(10, 10, 30))}}},
      {{square(15, 15, 20), {hxtest::reversed(square(20, 20, 10))}}}, 1600 + 300, 0, 2, {}},
+    // Coordinates past 2^46, where a traced ring's area is no longer summed
+    // on the way: 1.75 times the square of the side.
+    {"crossing squares far out", {{square(int64_t{1} << 50, int64_t{1} << 50, int64_t{1} << 47), {}}},
+     {{square((int64_t{1} << 50) + (int64_t{1} << 46), (int64_t{1} << 50) + (int64_t{1} << 46), int64_t{1} << 47), {}}},
+     1.75 * 0x1p94, 9, 1, {}},
 };
 
 TEST_F(Union, KnownUnions) {
