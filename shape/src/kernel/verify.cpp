@@ -610,12 +610,10 @@ int Verifier::vf_resdon() {
     for (int k = i + 1; k < n && around == nullptr; ++k) {
       const VerifyRing &c = s_.rings[order[k]];
       if (!envelopeHolds(c.box, r.box)) continue;
-      // A grid point takes the ring's group and path boxes; a half-unit
-      // one walks the ring.
+      // Either probe takes the ring's group and path boxes.
       const HxsStagedShell shell = hxs::verify::shellView(s_, order[k]);
       const bool inside = probe.exact ? HxsPointInShell(&probe.at, &shell) != 0
-                                      : hxs::kernel::insideAtHalf(probe.x2, probe.y2, s_.points + c.first,
-                                                                  s_.points + c.closing);
+                                      : hxs::kernel::insideAtHalf(probe.x2, probe.y2, shell);
       if (inside) around = &c;
     }
     if (r.kind == hxs::verify::kOuter) {
