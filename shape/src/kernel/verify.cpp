@@ -245,10 +245,13 @@ class Verifier {
     HxsMonotonePath *p = s_.paths + r.pathsBegin, *end = s_.paths + r.pathsEnd;
     r.groupsBegin = s_.groupCount;
     r.box = hxs::kernel::emptyEnvelope();
+    r.widest = 0;
     const auto take = [&](HxsMonotonePath *path) {
       const int32_t i = static_cast<int32_t>(path - s_.paths);
-      s_.swept[i] = {endBox(*path->first, *path->last), s_.groupCount - 1, i};
-      return s_.swept[i].box;
+      const HxIntEnvelope box = endBox(*path->first, *path->last);
+      s_.swept[i] = {box, s_.groupCount - 1, i};
+      r.widest = std::max(r.widest, box.xmax - box.xmin);
+      return box;
     };
     while (p != end) {
       HxsPathGroup &g = s_.groups[s_.groupCount++];
@@ -305,22 +308,41 @@ int Verifier::vf_intersect_test() {
     if ((b.box.ymin > a.box.ymax) | (a.box.ymin > b.box.ymax) | (a.group == b.group)) return 0;
     return a.path < b.path ? vf_pathsec(s_.paths[a.path], s_.paths[b.path]) : vf_pathsec(s_.paths[b.path], s_.paths[a.path]);
   };
-  // Every pair of the sorted runs [a, a + n) and [b, b + m) (or of one run
-  // with itself) whose x ranges meet.
-  const auto sweep = [&](const SweptPath *ra, int na, const SweptPath *rb, int nb) -> int {
-    if (ra == rb) {
-      for (int i = 0; i < na; ++i)
-        for (int k = i + 1; k < na && ra[k].box.xmin <= ra[i].box.xmax; ++k)
-          if (int rc = pair(ra[i], ra[k])) return rc;
-      return 0;
-    }
+  // Every pair of a ring's sorted paths whose x ranges meet.
+  const auto sweepRing = [&](const VerifyRing &r) -> int {
+    const SweptPath *ra = swept + r.pathsBegin;
+    const int na = r.pathsEnd - r.pathsBegin;
+    for (int i = 0; i < na; ++i)
+      for (int k = i + 1; k < na && ra[k].box.xmin <= ra[i].box.xmax; ++k)
+        if (int rc = pair(ra[i], ra[k])) return rc;
+    return 0;
+  };
+  // The run of ring a's sorted paths that can meet ring b's box: from the
+  // first that reaches its left side (none before it starts further left
+  // than a's widest path) to the last that starts by its right side.
+  const auto window = [&](const VerifyRing &a, const VerifyRing &b, int *n) {
+    const SweptPath *first = swept + a.pathsBegin, *end = swept + a.pathsEnd;
+    const int64_t left = b.box.xmin < INT64_MIN + a.widest ? INT64_MIN : b.box.xmin - a.widest;
+    first = std::partition_point(first, end, [&](const SweptPath &p) { return p.box.xmin < left; });
+    end = std::partition_point(first, end, [&](const SweptPath &p) { return p.box.xmin <= b.box.xmax; });
+    *n = static_cast<int>(end - first);
+    return first;
+  };
+  // Every pair of the sorted paths of two rings whose x ranges meet, in
+  // the order of one sweep over both. Paths outside the window of the other
+  // ring's box, or whose boxes miss it, meet none of its paths: the sweep
+  // leaves them out and makes the same pairs in the same order.
+  const auto sweepPair = [&](const VerifyRing &a, const VerifyRing &b) -> int {
+    int na, nb;
+    const SweptPath *ra = window(a, b, &na), *rb = window(b, a, &nb);
     for (int i = 0, k = 0; i < na && k < nb;) {
       const bool fromA = ra[i].box.xmin <= rb[k].box.xmin;
       const SweptPath &p = fromA ? ra[i] : rb[k];
       const SweptPath *other = fromA ? rb : ra;
       const int on = fromA ? nb : na;
-      for (int j = fromA ? k : i; j < on && other[j].box.xmin <= p.box.xmax; ++j)
-        if (int rc = pair(p, other[j])) return rc;
+      if (boxesMeet(p.box, fromA ? b.box : a.box))
+        for (int j = fromA ? k : i; j < on && other[j].box.xmin <= p.box.xmax; ++j)
+          if (int rc = pair(p, other[j])) return rc;
       (fromA ? i : k)++;
     }
     return 0;
@@ -337,13 +359,11 @@ int Verifier::vf_intersect_test() {
   });
   for (int i = 0; i < s_.ringCount; ++i) {
     const VerifyRing &ri = s_.rings[rings[i]];
-    if (int rc = sweep(swept + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, swept + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin))
-      return rc;
+    if (int rc = sweepRing(ri)) return rc;
     for (int k = i + 1; k < s_.ringCount && s_.rings[rings[k]].box.xmin <= ri.box.xmax; ++k) {
       const VerifyRing &rk = s_.rings[rings[k]];
       if (!boxesMeet(ri.box, rk.box)) continue;
-      if (int rc = sweep(swept + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, swept + rk.pathsBegin, rk.pathsEnd - rk.pathsBegin))
-        return rc;
+      if (int rc = sweepPair(ri, rk)) return rc;
     }
   }
   return 0;
