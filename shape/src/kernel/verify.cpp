@@ -446,19 +446,18 @@ int Verifier::vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q) {
   const auto lo = [&](const Run &r, int32_t t) { return at(r.point(t)); };
   const auto hi = [&](const Run &r, int32_t t) { return at(r.point(t + 1)); };
   // The first t of [from, to) where a predicate that turns true once holds
-  // (to where it never does), by a binary search.
+  // (to where it never does), by a binary search that selects instead of
+  // branching: the outcomes follow the data, so branches on them mispredict.
+  // The answer lies in [base, base + count].
   const auto firstWhere = [](int32_t from, int32_t to, auto holds) {
-    int32_t count = to - from;
-    while (count > 0) {
+    if (from >= to) return from;
+    int32_t base = from, count = to - from;
+    while (count > 1) {
       const int32_t half = count / 2;
-      if (!holds(from + half)) {
-        from += half + 1;
-        count -= half + 1;
-      } else {
-        count = half;
-      }
+      base = holds(base + half) ? base : base + half;
+      count -= half;
     }
-    return from;
+    return holds(base) ? base : base + 1;
   };
   // The segments of a path whose range across the axis meets [vlo, vhi]:
   // a run of them, as the path is monotone across the axis too. A segment
