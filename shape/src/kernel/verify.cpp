@@ -382,9 +382,10 @@ bool Verifier::walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) co
   if (s_.area && ra.part != rb.part && ra.area < 0 && rb.area < 0) return byClass;
   // The share of each path's range that lies in the overlap, a stand-in for
   // the share of its segments the walk visits.
-  const auto cost = [&](int64_t HxSimpleIntPoint::*axis) {
-    const int64_t p0 = p.first->*axis, p1 = p.last->*axis, q0 = q.first->*axis, q1 = q.last->*axis;
-    const int64_t plo = std::min(p0, p1), phi = std::max(p0, p1), qlo = std::min(q0, q1), qhi = std::max(q0, q1);
+  // The ranges come from the paths' boxes, inline, so that they are
+  // selected rather than branched on.
+  const HxIntEnvelope pb = endBox(*p.first, *p.last), qb = endBox(*q.first, *q.last);
+  const auto cost = [&](int64_t plo, int64_t phi, int64_t qlo, int64_t qhi) {
     const double overlap = static_cast<double>(std::min(phi, qhi)) - static_cast<double>(std::max(plo, qlo));
     const auto share = [&](int64_t lo, int64_t hi, const HxsMonotonePath &path) {
       return hi > lo ? overlap / (static_cast<double>(hi) - static_cast<double>(lo)) * static_cast<double>(path.last - path.first)
@@ -392,7 +393,7 @@ bool Verifier::walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) co
     };
     return share(plo, phi, p) + share(qlo, qhi, q);
   };
-  const double cx = cost(&HxSimpleIntPoint::x), cy = cost(&HxSimpleIntPoint::y);
+  const double cx = cost(pb.xmin, pb.xmax, qb.xmin, qb.xmax), cy = cost(pb.ymin, pb.ymax, qb.ymin, qb.ymax);
   return cx != cy ? cx < cy : byClass;
 }
 
