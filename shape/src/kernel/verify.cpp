@@ -499,11 +499,11 @@ int Verifier::vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q) {
     if (from == qEnd) break;
     const int32_t a = rp.segment(t);
     const HxIntEnvelope abox = hxs::kernel::segmentBox(base + a);
-    for (int32_t u = from; u < qEnd && lo(rq, u) <= ahi; ++u) {
-      const int32_t b = rq.segment(u);
-      if (boxesMeet(abox, hxs::kernel::segmentBox(base + b)))
-        if (int rc = classify(a, b, p.shellOrdinal, q.shellOrdinal)) return rc;
-    }
+    // Segment u of q runs from its point u to the next in the run's order.
+    const HxSimpleIntPoint *uFirst = base + rq.point(from);
+    for (int32_t u = from; u < qEnd && uFirst->*Axis <= ahi; ++u, uFirst += rq.step)
+      if (boxesMeet(abox, endBox(uFirst[0], uFirst[rq.step])))
+        if (int rc = classify(a, rq.segment(u), p.shellOrdinal, q.shellOrdinal)) return rc;
   }
   return 0;
 }
