@@ -105,9 +105,15 @@ class Verifier {
   int vf_stage_rings(const hxs::verify::RingArea &known) {
     HxShape *shape = s_.shape;
     int64_t rings = 0, paths = 0;
-    int lone[3] = {};  // the first ring's first and closing points and part
+    // The first rings found, which need no search again when they are all.
+    struct Found {
+      int first, closing, part;
+    };
+    constexpr int kKept = 64;
+    Found kept[kKept];
     if (int rc = vf_parse_shells(shape, s_.area, [&](int first, int closing, int part) {
-          if (rings++ == 0) lone[0] = first, lone[1] = closing, lone[2] = part;
+          if (rings < kKept) kept[rings] = {first, closing, part};
+          ++rings;
           paths += closing - first;  // a path holds at least one segment
           return 0;
         }))
@@ -139,8 +145,9 @@ class Verifier {
     if ((shape->entity & HX_ENTITY_MULTIPART) != 0 || HxShapeIsParametric(shape))
       for (int i = 0; i < shape->numPoints; ++i)
         if (isSeparator(shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
-    // A lone ring needs no search again.
-    return rings == 1 ? add(lone[0], lone[1], lone[2]) : vf_parse_shells(shape, s_.area, add);
+    if (rings > kKept) return vf_parse_shells(shape, s_.area, add);
+    for (int r = 0; r < rings; ++r) add(kept[r].first, kept[r].closing, kept[r].part);
+    return 0;
   }
 
   // Orients the rings of an area of one part as the orientation does where
