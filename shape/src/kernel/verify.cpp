@@ -152,18 +152,11 @@ class Verifier {
 
   // Orients the rings of an area of one part as the orientation does where
   // no place but a ring's first comes again, at its closing point: the first
-  // ring, when it spans the envelope, counter-clockwise, the others
-  // clockwise. False, with nothing changed, where the first ring does not
-  // span the envelope or a ring has no area.
+  // ring counter-clockwise, the others clockwise. False, with nothing
+  // changed, where a ring has no area. That holds only where the first ring
+  // spans the envelope, which firstRingSpans tells once the paths, and with
+  // them the rings' boxes, are staged.
   bool orientOnePart() {
-    // A lone ring holds every point: its box is the envelope.
-    const VerifyRing &first = s_.rings[0];
-    if (s_.ringCount > 1) {
-      HxIntEnvelope box = endBox(s_.points[first.first], s_.points[first.first]);
-      for (int32_t i = first.first + 1; i < first.closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
-      const HxIntEnvelope &e = s_.shape->envelope;
-      if (box.xmin != e.xmin || box.ymin != e.ymin || box.xmax != e.xmax || box.ymax != e.ymax) return false;
-    }
     for (int r = 0; r < s_.ringCount; ++r)
       if (s_.rings[r].area == 0) return false;
     const hxs::verify::PointArrays arrays = hxs::verify::PointArrays::of(s_.shape);
@@ -177,6 +170,21 @@ class Verifier {
       ring.kind = ring.area > 0 ? hxs::verify::kOuter : hxs::verify::kHole;
     }
     return true;
+  }
+
+  // The first ring's box is the envelope: a lone ring holds every point;
+  // else the box staging took from its paths, or one taken from its points
+  // where the paths could not be staged.
+  bool firstRingSpans(bool staged) const {
+    if (s_.ringCount == 1) return true;
+    const VerifyRing &first = s_.rings[0];
+    HxIntEnvelope box = first.box;
+    if (!staged) {
+      box = endBox(s_.points[first.first], s_.points[first.first]);
+      for (int32_t i = first.first + 1; i < first.closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
+    }
+    const HxIntEnvelope &e = s_.shape->envelope;
+    return box.xmin == e.xmin && box.ymin == e.ymin && box.xmax == e.xmax && box.ymax == e.ymax;
   }
 
   // Undoes orientOnePart.
@@ -743,6 +751,10 @@ int verifyOnePart(HxShape *shape, const HxsAllocator *allocator) {
   if (int rc = v.vf_stage_rings(hxs::verify::RingArea{})) return rc == HX_E_NO_MEMORY ? rc : kUndecided;
   if (!v.orientOnePart()) return kUndecided;
   int rc = v.vf_stage_paths();
+  if (!v.firstRingSpans(rc == 0)) {
+    v.unorient();
+    return kUndecided;
+  }
   if (rc == 0 && !v.vertical() && v.closedInZ()) rc = v.vf_intersect_test();
   if (rc == 0 && !v.vertical() && v.closedInZ() && !v.needsRebuild() && v.state().ringCount > 1 && v.vf_resdon() != 0)
     rc = kUndecided;
