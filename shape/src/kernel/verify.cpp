@@ -681,30 +681,26 @@ void vf_flush_out_feature(HxShape *shape) {
 
 // HxsPathLength, inline and two segments at a time: its call and square
 // root per segment cost more than the rest of the flush. Each length is
-// the one HxsLineDistance gives (a square root is correctly rounded in
-// either form), summed in the same order, so the sum is the same.
-double segmentLength(const HxSimpleIntPoint *p) {
-  const double dx = static_cast<double>(p[1].x - p[0].x), dy = static_cast<double>(p[1].y - p[0].y);
-  return dx == 0 ? std::fabs(dy) : dy == 0 ? std::fabs(dx) : std::sqrt(dx * dx + dy * dy);
-}
-
+// the one HxsLineDistance gives: a square root is correctly rounded in
+// either form, and in binary the root of a square rounded to nearest is
+// the magnitude again, so the steps along an axis that it measures apart
+// come out the same. Summed in the same order, the sum is the same.
 double pathLength(const HxSimpleIntPoint *first, const HxSimpleIntPoint *last) {
   double sum = 0;
   const HxSimpleIntPoint *p = first;
 #if defined(__SSE2__)
-  const __m128d zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
   for (; last - p >= 2; p += 2) {
     const __m128d dx = _mm_set_pd(static_cast<double>(p[2].x - p[1].x), static_cast<double>(p[1].x - p[0].x));
     const __m128d dy = _mm_set_pd(static_cast<double>(p[2].y - p[1].y), static_cast<double>(p[1].y - p[0].y));
-    __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
-    const __m128d alongX = _mm_cmpeq_pd(dy, zero), alongY = _mm_cmpeq_pd(dx, zero);
-    length = _mm_or_pd(_mm_and_pd(alongX, _mm_andnot_pd(sign, dx)), _mm_andnot_pd(alongX, length));
-    length = _mm_or_pd(_mm_and_pd(alongY, _mm_andnot_pd(sign, dy)), _mm_andnot_pd(alongY, length));
+    const __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
     sum += _mm_cvtsd_f64(length);
     sum += _mm_cvtsd_f64(_mm_unpackhi_pd(length, length));
   }
 #endif
-  for (; p < last; ++p) sum += segmentLength(p);
+  for (; p < last; ++p) {
+    const double dx = static_cast<double>(p[1].x - p[0].x), dy = static_cast<double>(p[1].y - p[0].y);
+    sum += std::sqrt(dx * dx + dy * dy);
+  }
   return sum;
 }
 
