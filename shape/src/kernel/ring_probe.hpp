@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "boxes.hpp"
 #include "hx_points.h"
+#include "hxs_kernel.h"
 #include "hxs_verify.h"
 
 namespace hxs::kernel {
@@ -53,6 +55,22 @@ inline bool insideAtHalf(__int128 x2, __int128 y2, const HxSimpleIntPoint *first
     }
     const __int128 side = (x2 - 2 * __int128{lo.x}) * (up.y - lo.y) - (y2 - 2 * __int128{lo.y}) * (up.x - lo.x);
     if (side >= 0) odd = !odd;
+  }
+  return odd;
+}
+
+// insideAtHalf over a staged ring, skipping the groups and paths whose
+// boxes a segment that turns the parity cannot lie in: the same segments
+// turn it.
+inline bool insideAtHalf(__int128 x2, __int128 y2, const HxsStagedShell &shell) {
+  const auto misses = [&](const HxIntEnvelope &b) {
+    return y2 < 2 * __int128{b.ymin} || y2 >= 2 * __int128{b.ymax} || x2 < 2 * __int128{b.xmin};
+  };
+  bool odd = false;
+  for (const HxsPathGroup *g = shell.groupsBegin; g != shell.groupsEnd; ++g) {
+    if (misses(g->box)) continue;
+    for (const HxsMonotonePath *path = g->first; path != g->end; ++path)
+      if (!misses(endBox(*path->first, *path->last)) && insideAtHalf(x2, y2, path->first, path->last)) odd = !odd;
   }
   return odd;
 }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "boxes.hpp"
 #include "hx_status.h"
@@ -102,9 +105,15 @@ class Verifier {
   int vf_stage_rings(const hxs::verify::RingArea &known) {
     HxShape *shape = s_.shape;
     int64_t rings = 0, paths = 0;
-    int lone[3] = {};  // the first ring's first and closing points and part
+    // The first rings found, which need no search again when they are all.
+    struct Found {
+      int first, closing, part;
+    };
+    constexpr int kKept = 64;
+    Found kept[kKept];
     if (int rc = vf_parse_shells(shape, s_.area, [&](int first, int closing, int part) {
-          if (rings++ == 0) lone[0] = first, lone[1] = closing, lone[2] = part;
+          if (rings < kKept) kept[rings] = {first, closing, part};
+          ++rings;
           paths += closing - first;  // a path holds at least one segment
           return 0;
         }))
@@ -136,24 +145,18 @@ class Verifier {
     if ((shape->entity & HX_ENTITY_MULTIPART) != 0 || HxShapeIsParametric(shape))
       for (int i = 0; i < shape->numPoints; ++i)
         if (isSeparator(shape->points[i])) s_.marks[i] = hxs::verify::kSeparatorMark;
-    // A lone ring needs no search again.
-    return rings == 1 ? add(lone[0], lone[1], lone[2]) : vf_parse_shells(shape, s_.area, add);
+    if (rings > kKept) return vf_parse_shells(shape, s_.area, add);
+    for (int r = 0; r < rings; ++r) add(kept[r].first, kept[r].closing, kept[r].part);
+    return 0;
   }
 
   // Orients the rings of an area of one part as the orientation does where
   // no place but a ring's first comes again, at its closing point: the first
-  // ring, when it spans the envelope, counter-clockwise, the others
-  // clockwise. False, with nothing changed, where the first ring does not
-  // span the envelope or a ring has no area.
+  // ring counter-clockwise, the others clockwise. False, with nothing
+  // changed, where a ring has no area. That holds only where the first ring
+  // spans the envelope, which firstRingSpans tells once the paths, and with
+  // them the rings' boxes, are staged.
   bool orientOnePart() {
-    // A lone ring holds every point: its box is the envelope.
-    const VerifyRing &first = s_.rings[0];
-    if (s_.ringCount > 1) {
-      HxIntEnvelope box = endBox(s_.points[first.first], s_.points[first.first]);
-      for (int32_t i = first.first + 1; i < first.closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
-      const HxIntEnvelope &e = s_.shape->envelope;
-      if (box.xmin != e.xmin || box.ymin != e.ymin || box.xmax != e.xmax || box.ymax != e.ymax) return false;
-    }
     for (int r = 0; r < s_.ringCount; ++r)
       if (s_.rings[r].area == 0) return false;
     const hxs::verify::PointArrays arrays = hxs::verify::PointArrays::of(s_.shape);
@@ -167,6 +170,21 @@ class Verifier {
       ring.kind = ring.area > 0 ? hxs::verify::kOuter : hxs::verify::kHole;
     }
     return true;
+  }
+
+  // The first ring's box is the envelope: a lone ring holds every point;
+  // else the box staging took from its paths, or one taken from its points
+  // where the paths could not be staged.
+  bool firstRingSpans(bool staged) const {
+    if (s_.ringCount == 1) return true;
+    const VerifyRing &first = s_.rings[0];
+    HxIntEnvelope box = first.box;
+    if (!staged) {
+      box = endBox(s_.points[first.first], s_.points[first.first]);
+      for (int32_t i = first.first + 1; i < first.closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
+    }
+    const HxIntEnvelope &e = s_.shape->envelope;
+    return box.xmin == e.xmin && box.ymin == e.ymin && box.xmax == e.xmax && box.ymax == e.ymax;
   }
 
   // Undoes orientOnePart.
@@ -242,10 +260,13 @@ class Verifier {
     HxsMonotonePath *p = s_.paths + r.pathsBegin, *end = s_.paths + r.pathsEnd;
     r.groupsBegin = s_.groupCount;
     r.box = hxs::kernel::emptyEnvelope();
+    r.widest = 0;
     const auto take = [&](HxsMonotonePath *path) {
       const int32_t i = static_cast<int32_t>(path - s_.paths);
-      s_.swept[i] = {endBox(*path->first, *path->last), s_.groupCount - 1, i};
-      return s_.swept[i].box;
+      const HxIntEnvelope box = endBox(*path->first, *path->last);
+      s_.swept[i] = {box, s_.groupCount - 1, i};
+      r.widest = std::max(r.widest, box.xmax - box.xmin);
+      return box;
     };
     while (p != end) {
       HxsPathGroup &g = s_.groups[s_.groupCount++];
@@ -302,22 +323,41 @@ int Verifier::vf_intersect_test() {
     if ((b.box.ymin > a.box.ymax) | (a.box.ymin > b.box.ymax) | (a.group == b.group)) return 0;
     return a.path < b.path ? vf_pathsec(s_.paths[a.path], s_.paths[b.path]) : vf_pathsec(s_.paths[b.path], s_.paths[a.path]);
   };
-  // Every pair of the sorted runs [a, a + n) and [b, b + m) (or of one run
-  // with itself) whose x ranges meet.
-  const auto sweep = [&](const SweptPath *ra, int na, const SweptPath *rb, int nb) -> int {
-    if (ra == rb) {
-      for (int i = 0; i < na; ++i)
-        for (int k = i + 1; k < na && ra[k].box.xmin <= ra[i].box.xmax; ++k)
-          if (int rc = pair(ra[i], ra[k])) return rc;
-      return 0;
-    }
+  // Every pair of a ring's sorted paths whose x ranges meet.
+  const auto sweepRing = [&](const VerifyRing &r) -> int {
+    const SweptPath *ra = swept + r.pathsBegin;
+    const int na = r.pathsEnd - r.pathsBegin;
+    for (int i = 0; i < na; ++i)
+      for (int k = i + 1; k < na && ra[k].box.xmin <= ra[i].box.xmax; ++k)
+        if (int rc = pair(ra[i], ra[k])) return rc;
+    return 0;
+  };
+  // The run of ring a's sorted paths that can meet ring b's box: from the
+  // first that reaches its left side (none before it starts further left
+  // than a's widest path) to the last that starts by its right side.
+  const auto window = [&](const VerifyRing &a, const VerifyRing &b, int *n) {
+    const SweptPath *first = swept + a.pathsBegin, *end = swept + a.pathsEnd;
+    const int64_t left = b.box.xmin < INT64_MIN + a.widest ? INT64_MIN : b.box.xmin - a.widest;
+    first = std::partition_point(first, end, [&](const SweptPath &p) { return p.box.xmin < left; });
+    end = std::partition_point(first, end, [&](const SweptPath &p) { return p.box.xmin <= b.box.xmax; });
+    *n = static_cast<int>(end - first);
+    return first;
+  };
+  // Every pair of the sorted paths of two rings whose x ranges meet, in
+  // the order of one sweep over both. Paths outside the window of the other
+  // ring's box, or whose boxes miss it, meet none of its paths: the sweep
+  // leaves them out and makes the same pairs in the same order.
+  const auto sweepPair = [&](const VerifyRing &a, const VerifyRing &b) -> int {
+    int na, nb;
+    const SweptPath *ra = window(a, b, &na), *rb = window(b, a, &nb);
     for (int i = 0, k = 0; i < na && k < nb;) {
       const bool fromA = ra[i].box.xmin <= rb[k].box.xmin;
       const SweptPath &p = fromA ? ra[i] : rb[k];
       const SweptPath *other = fromA ? rb : ra;
       const int on = fromA ? nb : na;
-      for (int j = fromA ? k : i; j < on && other[j].box.xmin <= p.box.xmax; ++j)
-        if (int rc = pair(p, other[j])) return rc;
+      if (boxesMeet(p.box, fromA ? b.box : a.box))
+        for (int j = fromA ? k : i; j < on && other[j].box.xmin <= p.box.xmax; ++j)
+          if (int rc = pair(p, other[j])) return rc;
       (fromA ? i : k)++;
     }
     return 0;
@@ -334,13 +374,11 @@ int Verifier::vf_intersect_test() {
   });
   for (int i = 0; i < s_.ringCount; ++i) {
     const VerifyRing &ri = s_.rings[rings[i]];
-    if (int rc = sweep(swept + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, swept + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin))
-      return rc;
+    if (int rc = sweepRing(ri)) return rc;
     for (int k = i + 1; k < s_.ringCount && s_.rings[rings[k]].box.xmin <= ri.box.xmax; ++k) {
       const VerifyRing &rk = s_.rings[rings[k]];
       if (!boxesMeet(ri.box, rk.box)) continue;
-      if (int rc = sweep(swept + ri.pathsBegin, ri.pathsEnd - ri.pathsBegin, swept + rk.pathsBegin, rk.pathsEnd - rk.pathsBegin))
-        return rc;
+      if (int rc = sweepPair(ri, rk)) return rc;
     }
   }
   return 0;
@@ -359,9 +397,10 @@ bool Verifier::walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) co
   if (s_.area && ra.part != rb.part && ra.area < 0 && rb.area < 0) return byClass;
   // The share of each path's range that lies in the overlap, a stand-in for
   // the share of its segments the walk visits.
-  const auto cost = [&](int64_t HxSimpleIntPoint::*axis) {
-    const int64_t p0 = p.first->*axis, p1 = p.last->*axis, q0 = q.first->*axis, q1 = q.last->*axis;
-    const int64_t plo = std::min(p0, p1), phi = std::max(p0, p1), qlo = std::min(q0, q1), qhi = std::max(q0, q1);
+  // The ranges come from the paths' boxes, inline, so that they are
+  // selected rather than branched on.
+  const HxIntEnvelope pb = endBox(*p.first, *p.last), qb = endBox(*q.first, *q.last);
+  const auto cost = [&](int64_t plo, int64_t phi, int64_t qlo, int64_t qhi) {
     const double overlap = static_cast<double>(std::min(phi, qhi)) - static_cast<double>(std::max(plo, qlo));
     const auto share = [&](int64_t lo, int64_t hi, const HxsMonotonePath &path) {
       return hi > lo ? overlap / (static_cast<double>(hi) - static_cast<double>(lo)) * static_cast<double>(path.last - path.first)
@@ -369,7 +408,7 @@ bool Verifier::walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) co
     };
     return share(plo, phi, p) + share(qlo, qhi, q);
   };
-  const double cx = cost(&HxSimpleIntPoint::x), cy = cost(&HxSimpleIntPoint::y);
+  const double cx = cost(pb.xmin, pb.xmax, qb.xmin, qb.xmax), cy = cost(pb.ymin, pb.ymax, qb.ymin, qb.ymax);
   return cx != cy ? cx < cy : byClass;
 }
 
@@ -423,19 +462,18 @@ int Verifier::vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q) {
   const auto lo = [&](const Run &r, int32_t t) { return at(r.point(t)); };
   const auto hi = [&](const Run &r, int32_t t) { return at(r.point(t + 1)); };
   // The first t of [from, to) where a predicate that turns true once holds
-  // (to where it never does), by a binary search.
+  // (to where it never does), by a binary search that selects instead of
+  // branching: the outcomes follow the data, so branches on them mispredict.
+  // The answer lies in [base, base + count].
   const auto firstWhere = [](int32_t from, int32_t to, auto holds) {
-    int32_t count = to - from;
-    while (count > 0) {
+    if (from >= to) return from;
+    int32_t base = from, count = to - from;
+    while (count > 1) {
       const int32_t half = count / 2;
-      if (!holds(from + half)) {
-        from += half + 1;
-        count -= half + 1;
-      } else {
-        count = half;
-      }
+      base = holds(base + half) ? base : base + half;
+      count -= half;
     }
-    return from;
+    return holds(base) ? base : base + 1;
   };
   // The segments of a path whose range across the axis meets [vlo, vhi]:
   // a run of them, as the path is monotone across the axis too. A segment
@@ -476,11 +514,11 @@ int Verifier::vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q) {
     if (from == qEnd) break;
     const int32_t a = rp.segment(t);
     const HxIntEnvelope abox = hxs::kernel::segmentBox(base + a);
-    for (int32_t u = from; u < qEnd && lo(rq, u) <= ahi; ++u) {
-      const int32_t b = rq.segment(u);
-      if (boxesMeet(abox, hxs::kernel::segmentBox(base + b)))
-        if (int rc = classify(a, b, p.shellOrdinal, q.shellOrdinal)) return rc;
-    }
+    // Segment u of q runs from its point u to the next in the run's order.
+    const HxSimpleIntPoint *uFirst = base + rq.point(from);
+    for (int32_t u = from; u < qEnd && uFirst->*Axis <= ahi; ++u, uFirst += rq.step)
+      if (boxesMeet(abox, endBox(uFirst[0], uFirst[rq.step])))
+        if (int rc = classify(a, rq.segment(u), p.shellOrdinal, q.shellOrdinal)) return rc;
   }
   return 0;
 }
@@ -607,12 +645,10 @@ int Verifier::vf_resdon() {
     for (int k = i + 1; k < n && around == nullptr; ++k) {
       const VerifyRing &c = s_.rings[order[k]];
       if (!envelopeHolds(c.box, r.box)) continue;
-      // A grid point takes the ring's group and path boxes; a half-unit
-      // one walks the ring.
+      // Either probe takes the ring's group and path boxes.
       const HxsStagedShell shell = hxs::verify::shellView(s_, order[k]);
       const bool inside = probe.exact ? HxsPointInShell(&probe.at, &shell) != 0
-                                      : hxs::kernel::insideAtHalf(probe.x2, probe.y2, s_.points + c.first,
-                                                                  s_.points + c.closing);
+                                      : hxs::kernel::insideAtHalf(probe.x2, probe.y2, shell);
       if (inside) around = &c;
     }
     if (r.kind == hxs::verify::kOuter) {
@@ -643,6 +679,31 @@ void vf_flush_out_feature(HxShape *shape) {
   HxsShapeSetCalcFlags(shape, 1);
 }
 
+// HxsPathLength, inline and two segments at a time: its call and square
+// root per segment cost more than the rest of the flush. Each length is
+// the one HxsLineDistance gives: a square root is correctly rounded in
+// either form, and in binary the root of a square rounded to nearest is
+// the magnitude again, so the steps along an axis that it measures apart
+// come out the same. Summed in the same order, the sum is the same.
+double pathLength(const HxSimpleIntPoint *first, const HxSimpleIntPoint *last) {
+  double sum = 0;
+  const HxSimpleIntPoint *p = first;
+#if defined(__SSE2__)
+  for (; last - p >= 2; p += 2) {
+    const __m128d dx = _mm_set_pd(static_cast<double>(p[2].x - p[1].x), static_cast<double>(p[1].x - p[0].x));
+    const __m128d dy = _mm_set_pd(static_cast<double>(p[2].y - p[1].y), static_cast<double>(p[1].y - p[0].y));
+    const __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+    sum += _mm_cvtsd_f64(length);
+    sum += _mm_cvtsd_f64(_mm_unpackhi_pd(length, length));
+  }
+#endif
+  for (; p < last; ++p) {
+    const double dx = static_cast<double>(p[1].x - p[0].x), dy = static_cast<double>(p[1].y - p[0].y);
+    sum += std::sqrt(dx * dx + dy * dy);
+  }
+  return sum;
+}
+
 // The flush of a shape whose staged rings are the rings the measures walk:
 // a verified area without touches has no ring start at a place repeated
 // after its closing point in the part (any such repeat is a touch, which
@@ -660,7 +721,7 @@ void vf_flush_staged(HxShape *shape, const VerifyState &s) {
   for (int r = 0; r < s.ringCount; ++r) {
     const VerifyRing &ring = s.rings[r];
     if (kind == HX_ENTITY_AREA) area += ring.area;
-    length += HxsPathLength(s.points + ring.first, s.points + ring.closing);
+    length += pathLength(s.points + ring.first, s.points + ring.closing);
   }
   if (kind == HX_ENTITY_AREA)
     shape->flags = static_cast<int16_t>(shape->flags & ~(HX_SHAPE_INCLUSIONS_ARE_RINGS | HX_SHAPE_AREA_UNVERIFIED));
@@ -686,6 +747,10 @@ int verifyOnePart(HxShape *shape, const HxsAllocator *allocator) {
   if (int rc = v.vf_stage_rings(hxs::verify::RingArea{})) return rc == HX_E_NO_MEMORY ? rc : kUndecided;
   if (!v.orientOnePart()) return kUndecided;
   int rc = v.vf_stage_paths();
+  if (!v.firstRingSpans(rc == 0)) {
+    v.unorient();
+    return kUndecided;
+  }
   if (rc == 0 && !v.vertical() && v.closedInZ()) rc = v.vf_intersect_test();
   if (rc == 0 && !v.vertical() && v.closedInZ() && !v.needsRebuild() && v.state().ringCount > 1 && v.vf_resdon() != 0)
     rc = kUndecided;

@@ -28,6 +28,7 @@ struct VerifyRing {
   int32_t groupsBegin, groupsEnd;
   double area;  // signed; 0 for a line part
   HxIntEnvelope box;
+  int64_t widest;  // the widest x range of its paths
   int32_t part;
   int32_t ordinal;
   int16_t kind;

@@ -4,6 +4,7 @@
 // rings of equal area keep their order.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "hxs_verify.h"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
+#include "shape/src/kernel/ring_probe.hpp"
+#include "shape_generators.hpp"
+#include "staged.hpp"
 
 namespace {
 
@@ -76,6 +80,31 @@ TEST_F(RingProbe, EqualAreasKeepTheirOrder) {
     EXPECT_EQ(s.get()->entity, HX_ENTITY_AREA | HX_ENTITY_MULTIPART);
     EXPECT_EQ(s.get()->points[0], first.front());
     EXPECT_EQ(s.get()->points[first.size() + 1], second.front()) << "after the separator";
+  }
+}
+
+// The walk of a half-unit probe over a staged ring's groups and paths
+// turns the parity at the segments the walk of the whole ring does: on
+// wavy rings of many groups, at points on, beside and between their
+// vertices, with either coordinate at a half unit.
+TEST_F(RingProbe, HalfUnitWalkOverGroupsAgreesWithTheWalkOfTheRing) {
+  std::mt19937_64 rng(61);
+  for (int round = 0; round < 20; ++round) {
+    const hxtest::Run ring = hxtest::wavyRing(rng, 200 + round * 50, 1000, 1000, 300, 40);
+    LiveShape s(HX_ENTITY_AREA, ring);
+    hxtest::Staged staged(s.get());
+    ASSERT_EQ(staged.rc, 0);
+    ASSERT_EQ(staged.get()->numShells, 1);
+    const HxsStagedShell &shell = *staged.get()->shellsBegin;
+    ASSERT_GT(shell.groupsEnd - shell.groupsBegin, 1) << "a ring of several groups";
+    std::uniform_int_distribution<int> at(0, static_cast<int>(ring.size()) - 1), step(-3, 3);
+    for (int k = 0; k < 400; ++k) {
+      const HxSimpleIntPoint &v = ring[static_cast<size_t>(at(rng))];
+      const __int128 x2 = 2 * __int128{v.x} + step(rng), y2 = 2 * __int128{v.y} + step(rng);
+      EXPECT_EQ(hxs::kernel::insideAtHalf(x2, y2, shell),
+                hxs::kernel::insideAtHalf(x2, y2, s.get()->points, s.get()->points + ring.size() - 1))
+          << "round " << round << " at (" << static_cast<double>(x2) / 2 << ", " << static_cast<double>(y2) / 2 << ")";
+    }
   }
 }
 

@@ -55,6 +55,27 @@ Pts canonical(Pts ring) {
 
 class Verify : public hxtest::MemorySession {};
 
+// A square of side 1000 with `count` holes of side 4 on a grid of 20; the
+// last hole, when `last` is set, at that offset from the one before it.
+Pts manyHoles(int count, const HxSimpleIntPoint *last = nullptr) {
+  Pts pts = ccw(0, 0, 1000);
+  HxSimpleIntPoint at{};
+  for (int i = 0; i < count; ++i) {
+    at = i + 1 == count && last != nullptr ? HxSimpleIntPoint{at.x + last->x, at.y + last->y}
+                                           : HxSimpleIntPoint{10 + 20 * (i % 40), 10 + 20 * (i / 40)};
+    const Pts hole = cw(at.x, at.y, 4);
+    pts.insert(pts.end(), hole.begin(), hole.end());
+  }
+  return pts;
+}
+
+// Twice the area of a closed ring, exactly.
+int64_t twiceArea(const Pts &ring) {
+  int64_t sum = 0;
+  for (size_t i = 0; i + 1 < ring.size(); ++i) sum += ring[i].x * ring[i + 1].y - ring[i + 1].x * ring[i].y;
+  return sum;
+}
+
 TEST_F(Verify, VerdictsByKind) {
   struct Case {
     const char *name;
@@ -69,8 +90,19 @@ TEST_F(Verify, VerdictsByKind) {
   // there: the holes of two parts touch.
   const Pts touchingHoles{{0, 0}, {10, 5}, {0, 10}, {0, 0}, {10, 5}, {6, 4}, {6, 6}, {10, 5}, kSep,
                           {10, 5}, {20, 0}, {20, 10}, {10, 5}, {10, 5}, {14, 6}, {14, 4}, {10, 5}};
+  // Slanted edges, an odd and an even number of them, measured by square
+  // roots.
+  std::mt19937_64 rng(7);
+  const Pts starOdd = hxtest::starRing(rng, 41, 500, 500, 200, 400), starEven = hxtest::starRing(rng, 40, 500, 500, 200, 400);
+  const HxSimpleIntPoint crossing{2, 2}, corner{4, 4};
   const Case cases[] = {
       {"nil", HX_ENTITY_NIL, {}, {}, 0, 0},
+      {"star of an odd number of edges", HX_ENTITY_AREA, starOdd, {}, 0, twiceArea(starOdd) / 2.0},
+      {"star of an even number of edges", HX_ENTITY_AREA, starEven, {}, 0, twiceArea(starEven) / 2.0},
+      {"64 holes", HX_ENTITY_AREA, manyHoles(64), {}, 0, 1e6 - 64 * 16},
+      {"65 holes", HX_ENTITY_AREA, manyHoles(65), {}, 0, 1e6 - 65 * 16},
+      {"70 holes, two crossing", HX_ENTITY_AREA, manyHoles(70, &crossing), {}, HX_E_SELF_INTERSECTING, 0},
+      {"70 holes, two touching at a corner", HX_ENTITY_AREA, manyHoles(70, &corner), {}, 0, 1e6 - 70 * 16},
       {"line crossing itself", HX_ENTITY_LINE, bowtieLine, {}, 0, 0},
       {"simple line crossing itself", HX_ENTITY_SIMPLE_LINE, bowtieLine, {}, HX_E_SELF_INTERSECTING, 0},
       {"closed simple line", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, {}, 0, 0},
@@ -126,7 +158,9 @@ TEST_F(Verify, VerdictsByKind) {
     EXPECT_TRUE((s.get()->flags & HX_SHAPE_CALC_FLAGS) == HX_SHAPE_CALC_FLAGS) << c.name;
     EXPECT_EQ(s.get()->length, HxsShapeLength(s.get())) << c.name;
     if (c.entity == HX_ENTITY_AREA) {
-      EXPECT_GT(HxsShellArea(s.get()->points, s.get()->points + 4), 0) << c.name << ": outer ring counter-clockwise";
+      const HxSimpleIntPoint *pts = s.get()->points, *closing = pts + 1;
+      while (!(*closing == pts[0])) ++closing;
+      EXPECT_GT(HxsShellArea(pts, closing), 0) << c.name << ": outer ring counter-clockwise";
     }
   }
   EXPECT_EQ(HxsShapeVerify(nullptr), HX_E_NULL_ARGUMENT);
