@@ -76,11 +76,42 @@ struct Counts {
   int32_t parts = 0, rings = 0, paths = 0;
 };
 
+// The paths the count found, in order: their last points and classes, kept
+// so that parsing need not find them again. Up to kPaths of them, complete
+// when none was left out.
+struct PathMemo {
+  static constexpr int kPaths = 1024;
+  int32_t last[kPaths];
+  int8_t cls[kPaths];
+  int n = 0;
+  bool complete = true;
+};
+
+// Counts the paths of the run [first, last] of the points; they go to
+// *memo when one is given.
+int countPaths(const HxSimpleIntPoint *pts, const int64_t *z, int64_t first, int64_t last, PathMemo *memo) {
+  int count = 0;
+  for (int64_t i = first; i < last; ++count) {
+    int cls;
+    i = pathEnd(pts, z, i, last, &cls);
+    if (memo == nullptr) continue;
+    if (memo->n == PathMemo::kPaths) {
+      memo->complete = false;
+      memo = nullptr;
+      continue;
+    }
+    memo->last[memo->n] = static_cast<int32_t>(i);
+    memo->cls[memo->n] = static_cast<int8_t>(cls);
+    ++memo->n;
+  }
+  return count;
+}
+
 // Counts parts, rings and paths; 0, HX_E_FALSE for a ring that does not
 // close in its part, HX_E_INVALID_SHAPE for a ring of a part above 1000
 // points that closes at its second point under flag 0x80. The rings of an
 // area go to *memo when one is given.
-int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr) {
+int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMemo *paths = nullptr) {
   counts = Counts{};
   const int64_t *z = shape->z;
   const HxSimpleIntPoint *pts = shape->points;
@@ -90,7 +121,7 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr) {
     ++counts.parts;
     if (!area) {
       ++counts.rings;
-      counts.paths += HxsCalcShellPaths(pts + first, z ? z + first : nullptr, last - first + 1);
+      counts.paths += countPaths(pts, z, first, last, paths);
       return 0;
     }
     return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_FALSE, [&](int p, int c, bool large) {
@@ -99,7 +130,7 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr) {
       if (large && ringsAreInclusions && c == p + 1) return static_cast<int>(HX_E_INVALID_SHAPE);
       if (memo != nullptr) memo->put(p, c, part, p == first);
       ++counts.rings;
-      counts.paths += HxsCalcShellPaths(pts + p, z ? z + p : nullptr, c - p + 1);
+      counts.paths += countPaths(pts, z, p, c, paths);
       return 0;
     });
   });
@@ -181,12 +212,7 @@ void parseGroups(HxsStagedShape *staged) {
 }  // namespace
 
 int HxsCalcShellPaths(const HxSimpleIntPoint *points, const int64_t *z, int n) {
-  int count = 0;
-  for (int64_t i = 0; i < n - 1; ++count) {
-    int cls;
-    i = pathEnd(points, z, i, n - 1, &cls);
-  }
-  return count;
+  return countPaths(points, z, 0, n - 1, nullptr);
 }
 
 int HxsCalcShapePaths(HxShape *shape, int32_t counts[3]) {
@@ -201,18 +227,29 @@ int HxsCalcShapePaths(HxShape *shape, int32_t counts[3]) {
   return rc;
 }
 
-int HxsParsePaths(HxsStagedShape *staged, const HxIntEnvelope *window) {
+namespace {
+
+// Writes the path records of every shell, then the groups; the paths are
+// taken from the memo of the count when it holds them all.
+void parsePaths(HxsStagedShape *staged, const HxIntEnvelope *window, const PathMemo *memo) {
   const HxShape *shape = staged->shape;
   HxSimpleIntPoint *pts = shape->points;
   const int64_t *z = shape->z;
   HxsMonotonePath *out = alignedAfter<HxsMonotonePath>(staged->shellsEnd);
   staged->pathsBegin = out;
+  int k = 0;  // the next path of the memo
   for (HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell) {
     shell->pathsBegin = out;
     const int64_t last = shell->closing - pts;
     for (int64_t i = shell->first - pts; i < last;) {
       int cls;
-      const int64_t j = pathEnd(pts, z, i, last, &cls);
+      int64_t j;
+      if (memo != nullptr) {
+        j = memo->last[k];
+        cls = memo->cls[k++];
+      } else {
+        j = pathEnd(pts, z, i, last, &cls);
+      }
       // A path outside the window is overwritten by the next one.
       if (window == nullptr || boxesMeet(endBox(pts[i], pts[j]), *window))
         *out++ = HxsMonotonePath{pts + i, pts + j, static_cast<int16_t>(cls), shell->ordinal};
@@ -223,6 +260,12 @@ int HxsParsePaths(HxsStagedShape *staged, const HxIntEnvelope *window) {
   staged->pathsEnd = out;
   staged->numPaths = static_cast<int32_t>(out - staged->pathsBegin);
   parseGroups(staged);
+}
+
+}  // namespace
+
+int HxsParsePaths(HxsStagedShape *staged, const HxIntEnvelope *window) {
+  parsePaths(staged, window, nullptr);
   return HX_OK;
 }
 
@@ -234,7 +277,8 @@ int HxsStageShapeWith(HxsStagedShape *staged, const HxIntEnvelope *window, const
 
   Counts c;
   RingMemo memo;
-  if (int rc = countShape(shape, c, &memo)) return rc == HX_E_FALSE ? HX_E_SHAPE_INTEGRITY : rc;
+  PathMemo pathMemo;
+  if (int rc = countShape(shape, c, &memo, &pathMemo)) return rc == HX_E_FALSE ? HX_E_SHAPE_INTEGRITY : rc;
   shape->entity = static_cast<int16_t>(c.parts >= 2 ? shape->entity | HX_ENTITY_MULTIPART
                                                     : shape->entity & ~HX_ENTITY_MULTIPART);
 
@@ -260,7 +304,7 @@ int HxsStageShapeWith(HxsStagedShape *staged, const HxIntEnvelope *window, const
     *staged = HxsStagedShape{shape, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0};
     return rc;
   }
-  HxsParsePaths(staged, window);
+  parsePaths(staged, window, pathMemo.complete ? &pathMemo : nullptr);
   staged->workBlock = owned.block;
   owned.block = nullptr;
   return HX_OK;
