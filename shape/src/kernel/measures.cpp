@@ -1,4 +1,5 @@
 // Lengths, areas and the longest segment of a shape, in system units.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -42,6 +43,53 @@ int forEachRun(HxShape *shape, Closure closure, bool stopPart, F &&f) {
 }
 
 bool measurable(const HxShape *shape) { return shape->points != nullptr && (isLine(shape) || hxs::kernel::isArea(shape)); }
+
+// Twice the area of the ring [first, first + n], n >= 1, exactly, in
+// 64-bit terms: with every point within 2^28 of the first one in x and in
+// y, each term (x_i - x_0)(y_{i+1} - y_{i-1}) stays below 2^57 and a sum of
+// 64 of them below 2^63, so the terms are summed 64 at a time and only the
+// block sums in 128 bits. A point lies in range exactly when its biased
+// difference is below 2^29, which one OR over a block tells. False, with
+// nothing written, when a point lies farther off.
+bool twiceAreaNear(const HxSimpleIntPoint *first, int64_t n, hxs::kernel::i128 *twice) {
+  constexpr uint64_t kNear = uint64_t{1} << 28;
+  constexpr int64_t kBlock = 64;
+  const int64_t x0 = first[0].x, y0 = first[0].y;
+  // Within 2^62 of zero, no coordinate far off wraps into the range.
+  constexpr int64_t kCentre = int64_t{1} << 62;
+  if (x0 < -kCentre || x0 >= kCentre || y0 < -kCentre || y0 >= kCentre) return false;
+  const uint64_t bx = kNear - static_cast<uint64_t>(x0), by = kNear - static_cast<uint64_t>(y0);
+  const auto u = [](int64_t v) { return static_cast<uint64_t>(v); };
+  hxs::kernel::i128 total = 0;
+  for (int64_t i = 1; i <= n;) {
+    const int64_t end = std::min(n, i + kBlock - 1);
+    uint64_t spread = 0, sum = 0;
+    const auto term = [&](int64_t k, int64_t yNext) {
+      const uint64_t x = u(first[k].x);
+      spread |= (x + bx) | (u(yNext) + by);
+      sum += (x - u(x0)) * (u(yNext) - u(first[k - 1].y));
+    };
+    // Two terms a step, so that the products overlap; the last term's next
+    // point is the ring's second one.
+    const int64_t stop = std::min(end, n - 1);
+    for (; i < stop; i += 2) {
+      term(i, first[i + 1].y);
+      term(i + 1, first[i + 2].y);
+    }
+    if (i == stop) {
+      term(i, first[i + 1].y);
+      ++i;
+    }
+    if (i == n && n <= end) {
+      term(n, first[1].y);
+      ++i;
+    }
+    if (spread >= 2 * kNear) return false;
+    total += static_cast<int64_t>(sum);
+  }
+  *twice = total;
+  return true;
+}
 
 }  // namespace
 
@@ -90,6 +138,7 @@ double HxsShellArea(const HxSimpleIntPoint *first, const HxSimpleIntPoint *closi
   // term or the sum would pass 128 bits.
   const auto yNext = [&](int64_t i) { return i == n ? first[1].y : first[i + 1].y; };
   i128 twice = 0;
+  if (twiceAreaNear(first, n, &twice)) return static_cast<double>(twice) * 0.5;
   {
     // First without a check per term: with every coordinate in
     // [-2^46, 2^46) each term stays below 2^94 and no sum of fewer than 2^31
