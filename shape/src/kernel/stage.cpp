@@ -31,9 +31,15 @@ int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
 }
 
 // The first point from j on, not beyond last, at which the segment to the
-// next point no longer keeps the path going.
+// next point no longer keeps the path going; four segments a bound check.
 template <class Keeps>
 int64_t runEnd(const HxSimpleIntPoint *pts, int64_t j, int64_t last, Keeps keeps) {
+  for (; j + 4 <= last; j += 4) {
+    if (!keeps(pts[j], pts[j + 1])) return j;
+    if (!keeps(pts[j + 1], pts[j + 2])) return j + 1;
+    if (!keeps(pts[j + 2], pts[j + 3])) return j + 2;
+    if (!keeps(pts[j + 3], pts[j + 4])) return j + 3;
+  }
   while (j < last && keeps(pts[j], pts[j + 1])) ++j;
   return j;
 }
