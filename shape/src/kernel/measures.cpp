@@ -45,49 +45,54 @@ int forEachRun(HxShape *shape, Closure closure, bool stopPart, F &&f) {
 bool measurable(const HxShape *shape) { return shape->points != nullptr && (isLine(shape) || hxs::kernel::isArea(shape)); }
 
 // Twice the area of the ring [first, first + n], n >= 1, exactly, in
-// 64-bit terms: with every point within 2^28 of the first one in x and in
-// y, each term (x_i - x_0)(y_{i+1} - y_{i-1}) stays below 2^57 and a sum of
-// 64 of them below 2^63, so the terms are summed 64 at a time and only the
-// block sums in 128 bits. A point lies in range exactly when its biased
-// difference is below 2^29, which one OR over a block tells. False, with
-// nothing written, when a point lies farther off.
+// 64-bit terms, when every point lies within 2^27 of the first one in x and
+// in y: false, with nothing written, when one lies farther off. The terms
+// x'_i (y'_{i+1} - y'_{i-1}) of the coordinates biased by 2^27 minus the
+// first point's are below 2^56, so they are summed 64 at a time in 64 bits
+// and only the block sums in 128; the bias of x adds 2^27 times the sum of
+// the y steps, y_n - y_0, taken off at the end. A point lies in range
+// exactly when its biased coordinates are below 2^28, which one OR tells.
 bool twiceAreaNear(const HxSimpleIntPoint *first, int64_t n, hxs::kernel::i128 *twice) {
-  constexpr uint64_t kNear = uint64_t{1} << 28;
+  constexpr uint64_t kNear = uint64_t{1} << 27;
   constexpr int64_t kBlock = 64;
   const int64_t x0 = first[0].x, y0 = first[0].y;
   // Within 2^62 of zero, no coordinate far off wraps into the range.
   constexpr int64_t kCentre = int64_t{1} << 62;
   if (x0 < -kCentre || x0 >= kCentre || y0 < -kCentre || y0 >= kCentre) return false;
   const uint64_t bx = kNear - static_cast<uint64_t>(x0), by = kNear - static_cast<uint64_t>(y0);
-  const auto u = [](int64_t v) { return static_cast<uint64_t>(v); };
+  const auto biasedY = [&](int64_t k) { return static_cast<uint64_t>(first[k].y) + by; };
+  uint64_t before = kNear, at = biasedY(1);  // biased y of the points before and at the term's
+  uint64_t spread = at;
   hxs::kernel::i128 total = 0;
   for (int64_t i = 1; i <= n;) {
     const int64_t end = std::min(n, i + kBlock - 1);
-    uint64_t spread = 0, sum = 0;
-    const auto term = [&](int64_t k, int64_t yNext) {
-      const uint64_t x = u(first[k].x);
-      spread |= (x + bx) | (u(yNext) + by);
-      sum += (x - u(x0)) * (u(yNext) - u(first[k - 1].y));
+    uint64_t sum = 0;
+    const auto term = [&](int64_t k, uint64_t next) {
+      const uint64_t x = static_cast<uint64_t>(first[k].x) + bx;
+      spread |= x | next;
+      sum += x * (next - before);
+      before = at;
+      at = next;
     };
     // Two terms a step, so that the products overlap; the last term's next
     // point is the ring's second one.
     const int64_t stop = std::min(end, n - 1);
     for (; i < stop; i += 2) {
-      term(i, first[i + 1].y);
-      term(i + 1, first[i + 2].y);
+      term(i, biasedY(i + 1));
+      term(i + 1, biasedY(i + 2));
     }
     if (i == stop) {
-      term(i, first[i + 1].y);
+      term(i, biasedY(i + 1));
       ++i;
     }
     if (i == n && n <= end) {
-      term(n, first[1].y);
+      term(n, biasedY(1));
       ++i;
     }
     if (spread >= 2 * kNear) return false;
     total += static_cast<int64_t>(sum);
   }
-  *twice = total;
+  *twice = total - static_cast<hxs::kernel::i128>(kNear) * (first[n].y - y0);
   return true;
 }
 
