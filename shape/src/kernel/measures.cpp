@@ -61,6 +61,8 @@ bool twiceAreaNear(const HxSimpleIntPoint *first, int64_t n, hxs::kernel::i128 *
   if (x0 < -kCentre || x0 >= kCentre || y0 < -kCentre || y0 >= kCentre) return false;
   const uint64_t bx = kNear - static_cast<uint64_t>(x0), by = kNear - static_cast<uint64_t>(y0);
   const auto biasedY = [&](int64_t k) { return static_cast<uint64_t>(first[k].y) + by; };
+  // A ring that spans more mostly shows it at its middle point already.
+  if (((static_cast<uint64_t>(first[n / 2].x) + bx) | biasedY(n / 2)) >= 2 * kNear) return false;
   uint64_t before = kNear, at = biasedY(1);  // biased y of the points before and at the term's
   uint64_t spread = at;
   hxs::kernel::i128 total = 0;
