@@ -174,17 +174,18 @@ class RingCloser {
   LastAtPlace index_;
 };
 
-// The rings one search found, in order, with their parts, kept for a
-// second pass over the same points (staging counts first, then parses): up
-// to kRings of them, complete when none was left out.
+// The rings one search found, in order, with their parts and areas, kept
+// for a second pass over the same points (staging counts first, then
+// parses): up to kRings of them, complete when none was left out.
 struct RingMemo {
   static constexpr int kRings = 256;
   int32_t first[kRings], closing[kRings], part[kRings];
+  double area[kRings];
   bool opensPart[kRings];  // the ring starts its part: the outer ring
   int n = 0;
   bool complete = true;
 
-  void put(int p, int c, int inPart, bool opens) {
+  void put(int p, int c, int inPart, bool opens, double ringArea) {
     if (n == kRings) {
       complete = false;
       return;
@@ -192,6 +193,7 @@ struct RingMemo {
     first[n] = p;
     closing[n] = c;
     part[n] = inPart;
+    area[n] = ringArea;
     opensPart[n] = opens;
     ++n;
   }

@@ -30,33 +30,97 @@ int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
   return z != nullptr && z[i + 1] < z[i] ? HXS_CLASS_FALLING : HXS_CLASS_STILL;
 }
 
+// No area summed along the paths.
+struct NoArea {
+  void add(const HxSimpleIntPoint &, const HxSimpleIntPoint &) {}
+};
+
+// Twice a ring's area, summed by the count as it follows the ring's
+// segments that move in plan (the others add nothing): the trapezoid terms
+// (x_b - x_a)(y_a + y_b) of the coordinates biased by 2^22 minus the first
+// point's. With every point within 2^22 of the first one each term is
+// below 2^47 in magnitude, so the terms of a ring below 2^16 points sum
+// exactly in 64 bits; the bias of y adds nothing around a closed ring. A
+// point lies in range exactly when its biased coordinates are below 2^23,
+// which one OR over the segments' ends tells: every point is the end of a
+// segment passed or at the place of one.
+class RingArea {
+ public:
+  static constexpr int64_t kMaxSegments = int64_t{1} << 16;
+
+  // Whether the ring [p, c] may be summed: few enough segments, and its
+  // first and middle points in range.
+  static bool fits(const HxSimpleIntPoint *pts, int64_t p, int64_t c) {
+    constexpr int64_t kCentre = int64_t{1} << 62;
+    const HxSimpleIntPoint &o = pts[p], &m = pts[p + (c - p) / 2];
+    return c - p < kMaxSegments && o.x >= -kCentre && o.x < kCentre && o.y >= -kCentre && o.y < kCentre &&
+           ((u(m.x) - u(o.x) + kNear) | (u(m.y) - u(o.y) + kNear)) < 2 * kNear;
+  }
+
+  explicit RingArea(const HxSimpleIntPoint &origin)
+      : bx_(kNear - u(origin.x)), by_(kNear - u(origin.y)) {}
+
+  void add(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+    const uint64_t yb = u(b.y) + by_;
+    spread_ |= (u(b.x) + bx_) | yb;
+    sum_ += (u(b.x) - u(a.x)) * (u(a.y) + yb + by_);
+  }
+
+  // The area, or false when a point lay out of range.
+  bool area(double *out) const {
+    if (spread_ >= 2 * kNear) return false;
+    // The terms sum to minus twice the area.
+    *out = static_cast<double>(-static_cast<int64_t>(sum_)) * 0.5;
+    return true;
+  }
+
+ private:
+  static constexpr uint64_t kNear = uint64_t{1} << 22;
+  static uint64_t u(int64_t v) { return static_cast<uint64_t>(v); }
+  uint64_t bx_, by_;
+  uint64_t spread_ = 0, sum_ = 0;
+};
+
 // The first point from j on, not beyond last, at which the segment to the
 // next point no longer keeps the path going; four segments a bound check.
-template <class Keeps>
-int64_t runEnd(const HxSimpleIntPoint *pts, int64_t j, int64_t last, Keeps keeps) {
+// The segments passed go to sum.
+template <class Keeps, class Sum>
+int64_t runEnd(const HxSimpleIntPoint *pts, int64_t j, int64_t last, Keeps keeps, Sum &sum) {
+  const auto step = [&](int64_t k) {
+    if (!keeps(pts[k], pts[k + 1])) return false;
+    sum.add(pts[k], pts[k + 1]);
+    return true;
+  };
   for (; j + 4 <= last; j += 4) {
-    if (!keeps(pts[j], pts[j + 1])) return j;
-    if (!keeps(pts[j + 1], pts[j + 2])) return j + 1;
-    if (!keeps(pts[j + 2], pts[j + 3])) return j + 2;
-    if (!keeps(pts[j + 3], pts[j + 4])) return j + 3;
+    if (!step(j)) return j;
+    if (!step(j + 1)) return j + 1;
+    if (!step(j + 2)) return j + 2;
+    if (!step(j + 3)) return j + 3;
   }
-  while (j < last && keeps(pts[j], pts[j + 1])) ++j;
+  while (j < last && step(j)) ++j;
   return j;
 }
 
 // The last point of the maximal path that starts at point i, not beyond
 // point last; its class in *cls. Without Z a path that does not move in
 // plan is one segment long. A path that moves in plan keeps going while
-// each segment meets its class's condition, tested directly.
-int64_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_t last, int *cls) {
+// each segment meets its class's condition, tested directly; its segments
+// go to sum.
+template <class Sum = NoArea>
+int64_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_t last, int *cls, Sum &&sum = Sum{}) {
   using P = HxSimpleIntPoint;
   const int c = segmentClass(pts, z, i);
   *cls = c;
+  if (c <= HXS_CLASS_SOUTH) sum.add(pts[i], pts[i + 1]);
   switch (c) {
-    case HXS_CLASS_EAST: return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x > a.x && b.y >= a.y; });
-    case HXS_CLASS_NORTH: return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x <= a.x && b.y > a.y; });
-    case HXS_CLASS_WEST: return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x < a.x && b.y <= a.y; });
-    case HXS_CLASS_SOUTH: return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x >= a.x && b.y < a.y; });
+    case HXS_CLASS_EAST:
+      return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x > a.x && b.y >= a.y; }, sum);
+    case HXS_CLASS_NORTH:
+      return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x <= a.x && b.y > a.y; }, sum);
+    case HXS_CLASS_WEST:
+      return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x < a.x && b.y <= a.y; }, sum);
+    case HXS_CLASS_SOUTH:
+      return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x >= a.x && b.y < a.y; }, sum);
     default: break;
   }
   if (z == nullptr) return i + 1;
@@ -94,12 +158,14 @@ struct PathMemo {
 };
 
 // Counts the paths of the run [first, last] of the points; they go to
-// *memo when one is given.
-int countPaths(const HxSimpleIntPoint *pts, const int64_t *z, int64_t first, int64_t last, PathMemo *memo) {
+// *memo when one is given, their segments to sum.
+template <class Sum = NoArea>
+int countPaths(const HxSimpleIntPoint *pts, const int64_t *z, int64_t first, int64_t last, PathMemo *memo,
+               Sum &&sum = Sum{}) {
   int count = 0;
   for (int64_t i = first; i < last; ++count) {
     int cls;
-    i = pathEnd(pts, z, i, last, &cls);
+    i = pathEnd(pts, z, i, last, &cls, sum);
     if (memo == nullptr) continue;
     if (memo->n == PathMemo::kPaths) {
       memo->complete = false;
@@ -134,9 +200,23 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMem
       // A large part's ring may not close at its second point under flag
       // 0x80 (the rule of its sorted-reference search), however found.
       if (large && ringsAreInclusions && c == p + 1) return static_cast<int>(HX_E_INVALID_SHAPE);
-      if (memo != nullptr) memo->put(p, c, part, p == first);
       ++counts.rings;
-      counts.paths += countPaths(pts, z, p, c, paths);
+      if (memo == nullptr || memo->n == RingMemo::kRings) {
+        counts.paths += countPaths(pts, z, p, c, paths);
+        if (memo != nullptr) memo->complete = false;
+        return 0;
+      }
+      // The area comes with the count where it can, else from its own pass.
+      double a;
+      if (RingArea::fits(pts, p, c)) {
+        RingArea sum(pts[p]);
+        counts.paths += countPaths(pts, z, p, c, paths, sum);
+        if (!sum.area(&a)) a = HxsShellArea(pts + p, pts + c);
+      } else {
+        counts.paths += countPaths(pts, z, p, c, paths);
+        a = HxsShellArea(pts + p, pts + c);
+      }
+      memo->put(p, c, part, p == first, a);
       return 0;
     });
   });
@@ -160,8 +240,7 @@ int parseShells(HxsStagedShape *staged, const RingMemo &memo, int32_t countedPar
     ++out;
   };
   const bool area = hxs::kernel::isArea(shape);
-  const auto ring = [&](int p, int c, bool opens, int part) {
-    const double a = HxsShellArea(pts + p, pts + c);
+  const auto ring = [&](int p, int c, bool opens, int part, double a) {
     // Outer ring counter-clockwise first, holes clockwise after it.
     if (opens ? !(a > 0) : !(a < 0)) return static_cast<int>(HX_E_SHAPE_INTEGRITY);
     put(p, c, a, part);
@@ -178,7 +257,7 @@ int parseShells(HxsStagedShape *staged, const RingMemo &memo, int32_t countedPar
     // parts.
     parts = countedParts;
     for (int k = 0; k < memo.n; ++k)
-      if (int rc = ring(memo.first[k], memo.closing[k], memo.opensPart[k], memo.part[k])) return finish(rc);
+      if (int rc = ring(memo.first[k], memo.closing[k], memo.opensPart[k], memo.part[k], memo.area[k])) return finish(rc);
     return finish(0);
   }
   return finish(hxs::kernel::forEachPart(shape, [&](int first, int last, int part) {
@@ -188,7 +267,9 @@ int parseShells(HxsStagedShape *staged, const RingMemo &memo, int32_t countedPar
       return 0;
     }
     return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_SHAPE_INTEGRITY,
-                                    [&](int p, int c, bool) { return ring(p, c, p == first, part); });
+                                    [&](int p, int c, bool) {
+                                      return ring(p, c, p == first, part, HxsShellArea(pts + p, pts + c));
+                                    });
   }));
 }
 
