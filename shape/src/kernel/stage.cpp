@@ -37,13 +37,14 @@ struct NoArea {
 
 // Twice a ring's area, summed by the count as it follows the ring's
 // segments that move in plan (the others add nothing): the trapezoid terms
-// (x_b - x_a)(y_a + y_b) of the coordinates biased by 2^22 minus the first
-// point's. With every point within 2^22 of the first one each term is
-// below 2^47 in magnitude, so the terms of a ring below 2^16 points sum
-// exactly in 64 bits; the bias of y adds nothing around a closed ring. A
-// point lies in range exactly when its biased coordinates are below 2^23,
-// which one OR over the segments' ends tells: every point is the end of a
-// segment passed or at the place of one.
+// (x_b - x_a)(y_a + y_b), which around a closed ring sum to minus twice its
+// area, in 64 bits modulo 2^64. That is exact when twice the area is below
+// 2^63 in magnitude, as it is when the ring has fewer than 2^16 points all
+// within 2^22 of the first one in x and in y (each term of the shoelace
+// about the first point is then below 2^45). A point lies in range exactly
+// when its coordinates biased by 2^22 minus the first point's are below
+// 2^23, which one OR over the segments' ends tells: every point is the end
+// of a segment passed or at the place of one.
 class RingArea {
  public:
   static constexpr int64_t kMaxSegments = int64_t{1} << 16;
@@ -61,9 +62,8 @@ class RingArea {
       : bx_(kNear - u(origin.x)), by_(kNear - u(origin.y)) {}
 
   void add(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
-    const uint64_t yb = u(b.y) + by_;
-    spread_ |= (u(b.x) + bx_) | yb;
-    sum_ += (u(b.x) - u(a.x)) * (u(a.y) + yb + by_);
+    spread_ |= (u(b.x) + bx_) | (u(b.y) + by_);
+    sum_ += (u(b.x) - u(a.x)) * (u(a.y) + u(b.y));
   }
 
   // The area, or false when a point lay out of range.
