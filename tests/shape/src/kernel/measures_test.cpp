@@ -229,3 +229,28 @@ TEST_F(MeasuresLarge, LengthOfLargeAreaUsesTheSortedClosureAndFreesIt) {
 }
 
 }  // namespace
+
+// Rings of many points within 2^27 of the first one, whose terms are summed
+// in 64 bits 64 at a time, and the same rings with one point just beyond
+// that range or far off, in the first block, a later one or the last term.
+TEST(Measures, ShellAreaExactInAndBeyondTheBlockRange) {
+  const unsigned seed = 4527;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  constexpr int64_t kNear = int64_t{1} << 27;
+  const int64_t centre = int64_t{1} << 40;
+  for (const int n : {3, 4, 63, 64, 65, 66, 127, 128, 129, 200}) {
+    const std::vector<HxSimpleIntPoint> ring = hxtest::starRing(rng, n, centre, centre, 0.3 * kNear, 0.49 * kNear);
+    const HxSimpleIntPoint o = ring[0];
+    EXPECT_EQ(HxsShellArea(ring.data(), ring.data() + n), shellAreaReference(ring)) << n << " points";
+    // The range about the first point is [o - 2^27, o + 2^27).
+    for (const int64_t off : {kNear - 1, kNear, -kNear, -kNear - 1, int64_t{1} << 45}) {
+      for (const int at : {1, n / 2, n - 1}) {
+        std::vector<HxSimpleIntPoint> moved = ring;
+        moved[static_cast<size_t>(at)] = {o.x + (at % 2 ? off : 0), o.y + (at % 2 ? 0 : off)};
+        EXPECT_EQ(HxsShellArea(moved.data(), moved.data() + n), shellAreaReference(moved))
+            << n << " points, point " << at << " off by " << off;
+      }
+    }
+  }
+}
