@@ -14,6 +14,7 @@
 #include "hxs_parts.h"
 #include "hxs_alloc.h"
 #include "memory_session.hpp"
+#include "ring_area.hpp"
 #include "shape_arrays.hpp"
 #include "shape_generators.hpp"
 #include "staged.hpp"
@@ -415,19 +416,6 @@ TEST_F(Stage, FailedWorkBlockLeavesNothingAllocated) {
   EXPECT_EQ(newBlocks(), 0);
 }
 
-// Twice a ring's area by cross products about its first point, exactly in
-// 128 bits.
-double ringAreaReference(const std::vector<HxSimpleIntPoint> &ring, size_t first, size_t closing) {
-  __int128 twice = 0;
-  const HxSimpleIntPoint &o = ring[first];
-  for (size_t i = first + 1; i + 1 <= closing; ++i) {
-    const __int128 ax = ring[i].x - o.x, ay = ring[i].y - o.y;
-    const __int128 bx = ring[i + 1].x - o.x, by = ring[i + 1].y - o.y;
-    twice += ax * by - bx * ay;
-  }
-  return static_cast<double>(twice) * 0.5;
-}
-
 // The count sums a ring's area in 64 bits while every point lies within
 // 2^22 of the first one: the shell areas stay exact inside that range, at
 // its edges, beyond it (one point moved off, at the start, middle or end),
@@ -442,16 +430,15 @@ TEST_F(Stage, ShellAreasExactInAndBeyondTheRangeSummedWithTheCount) {
     for (const int64_t off : {int64_t{0}, kNear - 1, kNear, -kNear, -kNear - 1, int64_t{1} << 44}) {
       for (const int at : {1, n / 2, n - 1}) {
         std::vector<HxSimpleIntPoint> outer = hxtest::starRing(rng, n, centre, centre, 0.3 * kNear, 0.49 * kNear);
-        const HxSimpleIntPoint o = outer[0];
-        if (off != 0) outer[static_cast<size_t>(at)] = {o.x + (at % 2 ? off : 0), o.y + (at % 2 ? 0 : off)};
+        if (off != 0) outer = hxtest::movedOff(outer, at, off);
         // A repeated point: a segment that does not move.
         outer.insert(outer.begin() + 2, outer[2]);
         std::vector<HxSimpleIntPoint> hole =
             hxtest::reversed(hxtest::starRing(rng, 8, centre, centre, 0.01 * kNear, 0.02 * kNear));
         std::vector<HxSimpleIntPoint> pts = outer;
         pts.insert(pts.end(), hole.begin(), hole.end());
-        const double outerArea = ringAreaReference(pts, 0, outer.size() - 1);
-        const double holeArea = ringAreaReference(pts, outer.size(), pts.size() - 1);
+        const double outerArea = hxtest::ringAreaReference(pts, 0, outer.size() - 1);
+        const double holeArea = hxtest::ringAreaReference(pts, outer.size(), pts.size() - 1);
         ArrayShape flat(HX_ENTITY_AREA, pts);
         ArrayShape withZ(HX_ENTITY_AREA, pts, std::vector<int64_t>(pts.size(), 7));
         for (ArrayShape *a : {&flat, &withZ}) {
