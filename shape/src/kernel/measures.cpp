@@ -58,9 +58,9 @@ __attribute__((target("avx2"))) int64_t termsWide(const HxSimpleIntPoint *first,
   // A register holds two points: k - 1 and k here.
   __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(first + i - 1));
   for (; i + 3 <= stop; i += 4) {
-    const __m256i *q = reinterpret_cast<const __m256i *>(first + i);
-    const __m256i p0 = _mm256_loadu_si256(q), p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(first + i + 1));
-    const __m256i p2 = _mm256_loadu_si256(q + 1), p3 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(first + i + 3));
+    const auto pair = [](const HxSimpleIntPoint *p) { return reinterpret_cast<const __m256i *>(p); };
+    const __m256i p0 = _mm256_loadu_si256(pair(first + i)), p1 = _mm256_loadu_si256(pair(first + i + 1));
+    const __m256i p2 = _mm256_loadu_si256(pair(first + i + 2)), p3 = _mm256_loadu_si256(pair(first + i + 3));
     // Lanes in the order k, k + 2, k + 1, k + 3.
     const __m256i x = _mm256_add_epi64(_mm256_unpacklo_epi64(p0, p2), biasX);
     const __m256i yNext = _mm256_unpackhi_epi64(p1, p3), yPrev = _mm256_unpackhi_epi64(before, p1);

@@ -257,7 +257,8 @@ int parseShells(HxsStagedShape *staged, const RingMemo &memo, int32_t countedPar
     // parts.
     parts = countedParts;
     for (int k = 0; k < memo.n; ++k)
-      if (int rc = ring(memo.first[k], memo.closing[k], memo.opensPart[k], memo.part[k], memo.area[k])) return finish(rc);
+      if (int rc = ring(memo.first[k], memo.closing[k], memo.opensPart[k], memo.part[k], memo.area[k]))
+        return finish(rc);
     return finish(0);
   }
   return finish(hxs::kernel::forEachPart(shape, [&](int first, int last, int part) {
