@@ -43,6 +43,7 @@ class WorkArena {
         capacity_ = want;
       else
         failed_ = true;
+      dirty_ = 0;  // the library allocator's blocks come zero-filled
     }
     used_ = need_ = 0;
   }
@@ -57,8 +58,10 @@ class WorkArena {
     need_ += size;
     if (capacity_ - used_ >= size) {
       unsigned char *p = block_ + used_;
+      // Only what an earlier block may have written needs clearing.
+      if (used_ < dirty_) std::memset(p, 0, std::min<uint64_t>(bytes, dirty_ - used_));
+      dirty_ = std::max(dirty_, used_ + bytes);
       used_ += size;
-      std::memset(p, 0, bytes);
       return p;
     }
     if (extraCount_ == kMaxExtra) return nullptr;
@@ -87,6 +90,7 @@ class WorkArena {
 
   unsigned char *block_ = nullptr;
   uint64_t capacity_ = 0, used_ = 0, need_ = 0;
+  uint64_t dirty_ = 0;  // the kept block is zero from here on
   void *extra_[kMaxExtra] = {};
   int extraCount_ = 0;
   bool failed_ = false;

@@ -1,4 +1,7 @@
 // Lengths, areas and the longest segment of a shape, in system units.
+#include <immintrin.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -42,6 +45,101 @@ int forEachRun(HxShape *shape, Closure closure, bool stopPart, F &&f) {
 }
 
 bool measurable(const HxShape *shape) { return shape->points != nullptr && (isLine(shape) || hxs::kernel::isArea(shape)); }
+
+// The terms of twiceAreaNear below for the points k from i on, four at a
+// time while k + 3 <= stop, in the lanes of AVX2 registers: the biased x
+// and the y step fit the 32 bits each lane multiplies whenever they are in
+// range, and a lane sums 16 terms of a block at most. Returns the next k.
+__attribute__((target("avx2"))) int64_t termsWide(const HxSimpleIntPoint *first, int64_t i, int64_t stop, uint64_t bx,
+                                                  uint64_t by, uint64_t &spread, uint64_t &sum) {
+  const __m256i biasX = _mm256_set1_epi64x(static_cast<int64_t>(bx));
+  const __m256i biasY = _mm256_set1_epi64x(static_cast<int64_t>(by));
+  __m256i spreads = _mm256_setzero_si256(), sums = _mm256_setzero_si256();
+  // A register holds two points: k - 1 and k here.
+  __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(first + i - 1));
+  for (; i + 3 <= stop; i += 4) {
+    const auto pair = [](const HxSimpleIntPoint *p) { return reinterpret_cast<const __m256i *>(p); };
+    const __m256i p0 = _mm256_loadu_si256(pair(first + i)), p1 = _mm256_loadu_si256(pair(first + i + 1));
+    const __m256i p2 = _mm256_loadu_si256(pair(first + i + 2)), p3 = _mm256_loadu_si256(pair(first + i + 3));
+    // Lanes in the order k, k + 2, k + 1, k + 3.
+    const __m256i x = _mm256_add_epi64(_mm256_unpacklo_epi64(p0, p2), biasX);
+    const __m256i yNext = _mm256_unpackhi_epi64(p1, p3), yPrev = _mm256_unpackhi_epi64(before, p1);
+    spreads = _mm256_or_si256(spreads, _mm256_or_si256(x, _mm256_add_epi64(yNext, biasY)));
+    sums = _mm256_add_epi64(sums, _mm256_mul_epi32(x, _mm256_sub_epi64(yNext, yPrev)));
+    before = p3;
+  }
+  alignas(32) uint64_t lanes[4], ors[4];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), sums);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(ors), spreads);
+  sum += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+  spread |= ors[0] | ors[1] | ors[2] | ors[3];
+  return i;
+}
+
+bool wideTerms() {
+  static const bool wide = __builtin_cpu_supports("avx2") != 0;
+  return wide;
+}
+
+// Twice the area of the ring [first, first + n], n >= 1, exactly, in
+// 64-bit terms, when every point lies within 2^27 of the first one in x and
+// in y: false, with nothing written, when one lies farther off. The terms
+// x'_i (y'_{i+1} - y'_{i-1}) of the coordinates biased by 2^27 minus the
+// first point's are below 2^56, so they are summed 64 at a time in 64 bits
+// and only the block sums in 128; the bias of x adds 2^27 times the sum of
+// the y steps, y_n - y_0, taken off at the end. A point lies in range
+// exactly when its biased coordinates are below 2^28, which one OR tells.
+bool twiceAreaNear(const HxSimpleIntPoint *first, int64_t n, hxs::kernel::i128 *twice) {
+  constexpr uint64_t kNear = uint64_t{1} << 27;
+  constexpr int64_t kBlock = 64;
+  const int64_t x0 = first[0].x, y0 = first[0].y;
+  // Within 2^62 of zero, no coordinate far off wraps into the range.
+  constexpr int64_t kCentre = int64_t{1} << 62;
+  if (x0 < -kCentre || x0 >= kCentre || y0 < -kCentre || y0 >= kCentre) return false;
+  const uint64_t bx = kNear - static_cast<uint64_t>(x0), by = kNear - static_cast<uint64_t>(y0);
+  const auto biasedY = [&](int64_t k) { return static_cast<uint64_t>(first[k].y) + by; };
+  // A ring that spans more mostly shows it at its middle point already.
+  if (((static_cast<uint64_t>(first[n / 2].x) + bx) | biasedY(n / 2)) >= 2 * kNear) return false;
+  uint64_t before = kNear, at = biasedY(1);  // biased y of the points before and at the term's
+  uint64_t spread = at;
+  hxs::kernel::i128 total = 0;
+  const bool wide = wideTerms();
+  for (int64_t i = 1; i <= n;) {
+    const int64_t end = std::min(n, i + kBlock - 1);
+    uint64_t sum = 0;
+    const auto term = [&](int64_t k, uint64_t next) {
+      const uint64_t x = static_cast<uint64_t>(first[k].x) + bx;
+      spread |= x | next;
+      sum += x * (next - before);
+      before = at;
+      at = next;
+    };
+    // Two terms a step, so that the products overlap; the last term's next
+    // point is the ring's second one.
+    const int64_t stop = std::min(end, n - 1);
+    if (wide && i + 3 <= stop) {
+      i = termsWide(first, i, stop, bx, by, spread, sum);
+      before = biasedY(i - 1);
+      at = biasedY(i);
+    }
+    for (; i < stop; i += 2) {
+      term(i, biasedY(i + 1));
+      term(i + 1, biasedY(i + 2));
+    }
+    if (i == stop) {
+      term(i, biasedY(i + 1));
+      ++i;
+    }
+    if (i == n && n <= end) {
+      term(n, biasedY(1));
+      ++i;
+    }
+    if (spread >= 2 * kNear) return false;
+    total += static_cast<int64_t>(sum);
+  }
+  *twice = total - static_cast<hxs::kernel::i128>(kNear) * (first[n].y - y0);
+  return true;
+}
 
 }  // namespace
 
@@ -90,6 +188,7 @@ double HxsShellArea(const HxSimpleIntPoint *first, const HxSimpleIntPoint *closi
   // term or the sum would pass 128 bits.
   const auto yNext = [&](int64_t i) { return i == n ? first[1].y : first[i + 1].y; };
   i128 twice = 0;
+  if (twiceAreaNear(first, n, &twice)) return static_cast<double>(twice) * 0.5;
   {
     // First without a check per term: with every coordinate in
     // [-2^46, 2^46) each term stays below 2^94 and no sum of fewer than 2^31

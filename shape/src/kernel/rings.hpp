@@ -19,6 +19,18 @@ inline HxIntEnvelope emptyEnvelope() {
 
 inline bool isArea(const HxShape *shape) { return (shape->entity & HX_ENTITY_CLASS_MASK) == HX_ENTITY_AREA; }
 
+// The first separator among the points [from, n), or n when there is none.
+// Four points a step: an x of -1 is rare, and only then is y read.
+inline int nextSeparator(const HxSimpleIntPoint *pts, int from, int n) {
+  for (int at = from;;) {
+    for (; at + 4 <= n; at += 4)
+      if (pts[at].x == -1 || pts[at + 1].x == -1 || pts[at + 2].x == -1 || pts[at + 3].x == -1) break;
+    for (const int stop = std::min(at + 4, n); at < stop; ++at)
+      if (isSeparator(pts[at])) return at;
+    if (at == n) return n;
+  }
+}
+
 // Calls f(first, last, part) for each part [first, last] of a line or area
 // (a part ends before a separator or at the last point), numbering the
 // visited parts from 0. Empty parts and a final part of one point are not
@@ -29,8 +41,7 @@ int forEachPart(const HxShape *shape, F &&f) {
   const int n = pts != nullptr ? shape->numPoints : 0;
   int part = 0;
   for (int start = 0; start < n;) {
-    int end = start;
-    while (end < n && !(pts[end].x == -1 && pts[end].y == 0)) ++end;  // up to a separator
+    const int end = nextSeparator(pts, start, n);
     const bool finalSingle = end == n && end - start == 1;
     if (end > start && !finalSingle) {
       if (int rc = f(start, end - 1, part)) return rc;
@@ -163,17 +174,18 @@ class RingCloser {
   LastAtPlace index_;
 };
 
-// The rings one search found, in order, with their parts, kept for a
-// second pass over the same points (staging counts first, then parses): up
-// to kRings of them, complete when none was left out.
+// The rings one search found, in order, with their parts and areas, kept
+// for a second pass over the same points (staging counts first, then
+// parses): up to kRings of them, complete when none was left out.
 struct RingMemo {
   static constexpr int kRings = 256;
   int32_t first[kRings], closing[kRings], part[kRings];
+  double area[kRings];
   bool opensPart[kRings];  // the ring starts its part: the outer ring
   int n = 0;
   bool complete = true;
 
-  void put(int p, int c, int inPart, bool opens) {
+  void put(int p, int c, int inPart, bool opens, double ringArea) {
     if (n == kRings) {
       complete = false;
       return;
@@ -181,6 +193,7 @@ struct RingMemo {
     first[n] = p;
     closing[n] = c;
     part[n] = inPart;
+    area[n] = ringArea;
     opensPart[n] = opens;
     ++n;
   }

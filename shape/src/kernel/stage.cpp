@@ -30,27 +30,97 @@ int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
   return z != nullptr && z[i + 1] < z[i] ? HXS_CLASS_FALLING : HXS_CLASS_STILL;
 }
 
+// No area summed along the paths.
+struct NoArea {
+  void add(const HxSimpleIntPoint &, const HxSimpleIntPoint &) {}
+};
+
+// Twice a ring's area, summed by the count as it follows the ring's
+// segments that move in plan (the others add nothing): the trapezoid terms
+// (x_b - x_a)(y_a + y_b), which around a closed ring sum to minus twice its
+// area, in 64 bits modulo 2^64. That is exact when twice the area is below
+// 2^63 in magnitude, as it is when the ring has fewer than 2^16 points all
+// within 2^22 of the first one in x and in y (each term of the shoelace
+// about the first point is then below 2^45). A point lies in range exactly
+// when its coordinates biased by 2^22 minus the first point's are below
+// 2^23, which one OR over the segments' ends tells: every point is the end
+// of a segment passed or at the place of one.
+class RingArea {
+ public:
+  static constexpr int64_t kMaxSegments = int64_t{1} << 16;
+
+  // Whether the ring [p, c] may be summed: few enough segments, and its
+  // first and middle points in range.
+  static bool fits(const HxSimpleIntPoint *pts, int64_t p, int64_t c) {
+    constexpr int64_t kCentre = int64_t{1} << 62;
+    const HxSimpleIntPoint &o = pts[p], &m = pts[p + (c - p) / 2];
+    return c - p < kMaxSegments && o.x >= -kCentre && o.x < kCentre && o.y >= -kCentre && o.y < kCentre &&
+           ((u(m.x) - u(o.x) + kNear) | (u(m.y) - u(o.y) + kNear)) < 2 * kNear;
+  }
+
+  explicit RingArea(const HxSimpleIntPoint &origin)
+      : bx_(kNear - u(origin.x)), by_(kNear - u(origin.y)) {}
+
+  void add(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+    spread_ |= (u(b.x) + bx_) | (u(b.y) + by_);
+    sum_ += (u(b.x) - u(a.x)) * (u(a.y) + u(b.y));
+  }
+
+  // The area, or false when a point lay out of range.
+  bool area(double *out) const {
+    if (spread_ >= 2 * kNear) return false;
+    // The terms sum to minus twice the area.
+    *out = static_cast<double>(-static_cast<int64_t>(sum_)) * 0.5;
+    return true;
+  }
+
+ private:
+  static constexpr uint64_t kNear = uint64_t{1} << 22;
+  static uint64_t u(int64_t v) { return static_cast<uint64_t>(v); }
+  uint64_t bx_, by_;
+  uint64_t spread_ = 0, sum_ = 0;
+};
+
 // The first point from j on, not beyond last, at which the segment to the
-// next point no longer keeps the path going.
-template <class Keeps>
-int64_t runEnd(const HxSimpleIntPoint *pts, int64_t j, int64_t last, Keeps keeps) {
-  while (j < last && keeps(pts[j], pts[j + 1])) ++j;
+// next point no longer keeps the path going; four segments a bound check.
+// The segments passed go to sum.
+template <class Keeps, class Sum>
+int64_t runEnd(const HxSimpleIntPoint *pts, int64_t j, int64_t last, Keeps keeps, Sum &sum) {
+  const auto step = [&](int64_t k) {
+    if (!keeps(pts[k], pts[k + 1])) return false;
+    sum.add(pts[k], pts[k + 1]);
+    return true;
+  };
+  for (; j + 4 <= last; j += 4) {
+    if (!step(j)) return j;
+    if (!step(j + 1)) return j + 1;
+    if (!step(j + 2)) return j + 2;
+    if (!step(j + 3)) return j + 3;
+  }
+  while (j < last && step(j)) ++j;
   return j;
 }
 
 // The last point of the maximal path that starts at point i, not beyond
 // point last; its class in *cls. Without Z a path that does not move in
 // plan is one segment long. A path that moves in plan keeps going while
-// each segment meets its class's condition, tested directly.
-int64_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_t last, int *cls) {
+// each segment meets its class's condition, tested directly; its segments
+// go to sum.
+template <class Sum = NoArea>
+int64_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_t last, int *cls, Sum &&sum = Sum{}) {
   using P = HxSimpleIntPoint;
   const int c = segmentClass(pts, z, i);
   *cls = c;
+  if (c <= HXS_CLASS_SOUTH) sum.add(pts[i], pts[i + 1]);
   switch (c) {
-    case HXS_CLASS_EAST: return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x > a.x && b.y >= a.y; });
-    case HXS_CLASS_NORTH: return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x <= a.x && b.y > a.y; });
-    case HXS_CLASS_WEST: return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x < a.x && b.y <= a.y; });
-    case HXS_CLASS_SOUTH: return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x >= a.x && b.y < a.y; });
+    case HXS_CLASS_EAST:
+      return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x > a.x && b.y >= a.y; }, sum);
+    case HXS_CLASS_NORTH:
+      return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x <= a.x && b.y > a.y; }, sum);
+    case HXS_CLASS_WEST:
+      return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x < a.x && b.y <= a.y; }, sum);
+    case HXS_CLASS_SOUTH:
+      return runEnd(pts, i + 1, last, [](const P &a, const P &b) { return b.x >= a.x && b.y < a.y; }, sum);
     default: break;
   }
   if (z == nullptr) return i + 1;
@@ -76,11 +146,44 @@ struct Counts {
   int32_t parts = 0, rings = 0, paths = 0;
 };
 
+// The paths the count found, in order: their last points and classes, kept
+// so that parsing need not find them again. Up to kPaths of them, complete
+// when none was left out.
+struct PathMemo {
+  static constexpr int kPaths = 1024;
+  int32_t last[kPaths];
+  int8_t cls[kPaths];
+  int n = 0;
+  bool complete = true;
+};
+
+// Counts the paths of the run [first, last] of the points; they go to
+// *memo when one is given, their segments to sum.
+template <class Sum = NoArea>
+int countPaths(const HxSimpleIntPoint *pts, const int64_t *z, int64_t first, int64_t last, PathMemo *memo,
+               Sum &&sum = Sum{}) {
+  int count = 0;
+  for (int64_t i = first; i < last; ++count) {
+    int cls;
+    i = pathEnd(pts, z, i, last, &cls, sum);
+    if (memo == nullptr) continue;
+    if (memo->n == PathMemo::kPaths) {
+      memo->complete = false;
+      memo = nullptr;
+      continue;
+    }
+    memo->last[memo->n] = static_cast<int32_t>(i);
+    memo->cls[memo->n] = static_cast<int8_t>(cls);
+    ++memo->n;
+  }
+  return count;
+}
+
 // Counts parts, rings and paths; 0, HX_E_FALSE for a ring that does not
 // close in its part, HX_E_INVALID_SHAPE for a ring of a part above 1000
 // points that closes at its second point under flag 0x80. The rings of an
 // area go to *memo when one is given.
-int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr) {
+int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMemo *paths = nullptr) {
   counts = Counts{};
   const int64_t *z = shape->z;
   const HxSimpleIntPoint *pts = shape->points;
@@ -90,16 +193,30 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr) {
     ++counts.parts;
     if (!area) {
       ++counts.rings;
-      counts.paths += HxsCalcShellPaths(pts + first, z ? z + first : nullptr, last - first + 1);
+      counts.paths += countPaths(pts, z, first, last, paths);
       return 0;
     }
     return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_FALSE, [&](int p, int c, bool large) {
       // A large part's ring may not close at its second point under flag
       // 0x80 (the rule of its sorted-reference search), however found.
       if (large && ringsAreInclusions && c == p + 1) return static_cast<int>(HX_E_INVALID_SHAPE);
-      if (memo != nullptr) memo->put(p, c, part, p == first);
       ++counts.rings;
-      counts.paths += HxsCalcShellPaths(pts + p, z ? z + p : nullptr, c - p + 1);
+      if (memo == nullptr || memo->n == RingMemo::kRings) {
+        counts.paths += countPaths(pts, z, p, c, paths);
+        if (memo != nullptr) memo->complete = false;
+        return 0;
+      }
+      // The area comes with the count where it can, else from its own pass.
+      double a;
+      if (RingArea::fits(pts, p, c)) {
+        RingArea sum(pts[p]);
+        counts.paths += countPaths(pts, z, p, c, paths, sum);
+        if (!sum.area(&a)) a = HxsShellArea(pts + p, pts + c);
+      } else {
+        counts.paths += countPaths(pts, z, p, c, paths);
+        a = HxsShellArea(pts + p, pts + c);
+      }
+      memo->put(p, c, part, p == first, a);
       return 0;
     });
   });
@@ -123,8 +240,7 @@ int parseShells(HxsStagedShape *staged, const RingMemo &memo, int32_t countedPar
     ++out;
   };
   const bool area = hxs::kernel::isArea(shape);
-  const auto ring = [&](int p, int c, bool opens, int part) {
-    const double a = HxsShellArea(pts + p, pts + c);
+  const auto ring = [&](int p, int c, bool opens, int part, double a) {
     // Outer ring counter-clockwise first, holes clockwise after it.
     if (opens ? !(a > 0) : !(a < 0)) return static_cast<int>(HX_E_SHAPE_INTEGRITY);
     put(p, c, a, part);
@@ -141,7 +257,8 @@ int parseShells(HxsStagedShape *staged, const RingMemo &memo, int32_t countedPar
     // parts.
     parts = countedParts;
     for (int k = 0; k < memo.n; ++k)
-      if (int rc = ring(memo.first[k], memo.closing[k], memo.opensPart[k], memo.part[k])) return finish(rc);
+      if (int rc = ring(memo.first[k], memo.closing[k], memo.opensPart[k], memo.part[k], memo.area[k]))
+        return finish(rc);
     return finish(0);
   }
   return finish(hxs::kernel::forEachPart(shape, [&](int first, int last, int part) {
@@ -151,7 +268,9 @@ int parseShells(HxsStagedShape *staged, const RingMemo &memo, int32_t countedPar
       return 0;
     }
     return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_SHAPE_INTEGRITY,
-                                    [&](int p, int c, bool) { return ring(p, c, p == first, part); });
+                                    [&](int p, int c, bool) {
+                                      return ring(p, c, p == first, part, HxsShellArea(pts + p, pts + c));
+                                    });
   }));
 }
 
@@ -181,12 +300,7 @@ void parseGroups(HxsStagedShape *staged) {
 }  // namespace
 
 int HxsCalcShellPaths(const HxSimpleIntPoint *points, const int64_t *z, int n) {
-  int count = 0;
-  for (int64_t i = 0; i < n - 1; ++count) {
-    int cls;
-    i = pathEnd(points, z, i, n - 1, &cls);
-  }
-  return count;
+  return countPaths(points, z, 0, n - 1, nullptr);
 }
 
 int HxsCalcShapePaths(HxShape *shape, int32_t counts[3]) {
@@ -201,18 +315,29 @@ int HxsCalcShapePaths(HxShape *shape, int32_t counts[3]) {
   return rc;
 }
 
-int HxsParsePaths(HxsStagedShape *staged, const HxIntEnvelope *window) {
+namespace {
+
+// Writes the path records of every shell, then the groups; the paths are
+// taken from the memo of the count when it holds them all.
+void parsePaths(HxsStagedShape *staged, const HxIntEnvelope *window, const PathMemo *memo) {
   const HxShape *shape = staged->shape;
   HxSimpleIntPoint *pts = shape->points;
   const int64_t *z = shape->z;
   HxsMonotonePath *out = alignedAfter<HxsMonotonePath>(staged->shellsEnd);
   staged->pathsBegin = out;
+  int k = 0;  // the next path of the memo
   for (HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell) {
     shell->pathsBegin = out;
     const int64_t last = shell->closing - pts;
     for (int64_t i = shell->first - pts; i < last;) {
       int cls;
-      const int64_t j = pathEnd(pts, z, i, last, &cls);
+      int64_t j;
+      if (memo != nullptr) {
+        j = memo->last[k];
+        cls = memo->cls[k++];
+      } else {
+        j = pathEnd(pts, z, i, last, &cls);
+      }
       // A path outside the window is overwritten by the next one.
       if (window == nullptr || boxesMeet(endBox(pts[i], pts[j]), *window))
         *out++ = HxsMonotonePath{pts + i, pts + j, static_cast<int16_t>(cls), shell->ordinal};
@@ -223,6 +348,12 @@ int HxsParsePaths(HxsStagedShape *staged, const HxIntEnvelope *window) {
   staged->pathsEnd = out;
   staged->numPaths = static_cast<int32_t>(out - staged->pathsBegin);
   parseGroups(staged);
+}
+
+}  // namespace
+
+int HxsParsePaths(HxsStagedShape *staged, const HxIntEnvelope *window) {
+  parsePaths(staged, window, nullptr);
   return HX_OK;
 }
 
@@ -234,7 +365,8 @@ int HxsStageShapeWith(HxsStagedShape *staged, const HxIntEnvelope *window, const
 
   Counts c;
   RingMemo memo;
-  if (int rc = countShape(shape, c, &memo)) return rc == HX_E_FALSE ? HX_E_SHAPE_INTEGRITY : rc;
+  PathMemo pathMemo;
+  if (int rc = countShape(shape, c, &memo, &pathMemo)) return rc == HX_E_FALSE ? HX_E_SHAPE_INTEGRITY : rc;
   shape->entity = static_cast<int16_t>(c.parts >= 2 ? shape->entity | HX_ENTITY_MULTIPART
                                                     : shape->entity & ~HX_ENTITY_MULTIPART);
 
@@ -260,7 +392,7 @@ int HxsStageShapeWith(HxsStagedShape *staged, const HxIntEnvelope *window, const
     *staged = HxsStagedShape{shape, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0};
     return rc;
   }
-  HxsParsePaths(staged, window);
+  parsePaths(staged, window, pathMemo.complete ? &pathMemo : nullptr);
   staged->workBlock = owned.block;
   owned.block = nullptr;
   return HX_OK;

@@ -12,6 +12,7 @@
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_parts.h"
+#include "ring_area.hpp"
 #include "memory_session.hpp"
 #include "shape_arrays.hpp"
 #include "shape_generators.hpp"
@@ -148,14 +149,7 @@ TEST(Measures, AreasLengthsAndLongestSegment) {
 // Twice a ring's area by cross products of the vertices relative to the
 // first, exactly in 128 bits (differences below 2^62, at most 64 terms).
 double shellAreaReference(const std::vector<HxSimpleIntPoint> &ring) {
-  __int128 twice = 0;
-  const HxSimpleIntPoint &o = ring[0];
-  for (size_t i = 1; i + 1 < ring.size(); ++i) {
-    const __int128 ax = ring[i].x - o.x, ay = ring[i].y - o.y;
-    const __int128 bx = ring[i + 1].x - o.x, by = ring[i + 1].y - o.y;
-    twice += ax * by - bx * ay;
-  }
-  return static_cast<double>(twice) * 0.5;
+  return hxtest::ringAreaReference(ring, 0, ring.size() - 1);
 }
 
 TEST(Measures, ShellAreaIsExactAtEveryMagnitude) {
@@ -226,6 +220,29 @@ TEST_F(MeasuresLarge, LengthOfLargeAreaUsesTheSortedClosureAndFreesIt) {
   for (const hxtest::Run &h : p.holes) want += HxsPathLength(h.data(), &h.back());
   EXPECT_DOUBLE_EQ(HxsShapeLength(a.get()), want);
   HxsShapeSortStoreFree(a.get());
+}
+
+// Rings of many points within 2^27 of the first one, whose terms are summed
+// in 64 bits 64 at a time, and the same rings with one point just beyond
+// that range or far off, in the first block, a later one or the last term.
+TEST(Measures, ShellAreaExactInAndBeyondTheBlockRange) {
+  const unsigned seed = 4527;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  constexpr int64_t kNear = int64_t{1} << 27;
+  const int64_t centre = int64_t{1} << 40;
+  for (const int n : {3, 4, 63, 64, 65, 66, 127, 128, 129, 200}) {
+    const std::vector<HxSimpleIntPoint> ring = hxtest::starRing(rng, n, centre, centre, 0.3 * kNear, 0.49 * kNear);
+    EXPECT_EQ(HxsShellArea(ring.data(), ring.data() + n), shellAreaReference(ring)) << n << " points";
+    // The range about the first point is [o - 2^27, o + 2^27).
+    for (const int64_t off : {kNear - 1, kNear, -kNear, -kNear - 1, int64_t{1} << 45}) {
+      for (const int at : {1, n / 2, n - 1}) {
+        const std::vector<HxSimpleIntPoint> moved = hxtest::movedOff(ring, at, off);
+        EXPECT_EQ(HxsShellArea(moved.data(), moved.data() + n), shellAreaReference(moved))
+            << n << " points, point " << at << " off by " << off;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "hx_status.h"
@@ -13,6 +14,7 @@
 #include "hxs_parts.h"
 #include "hxs_alloc.h"
 #include "memory_session.hpp"
+#include "ring_area.hpp"
 #include "shape_arrays.hpp"
 #include "shape_generators.hpp"
 #include "staged.hpp"
@@ -412,6 +414,47 @@ TEST_F(Stage, FailedWorkBlockLeavesNothingAllocated) {
   EXPECT_EQ(HxsStageShape(&st, nullptr), HX_E_NO_MEMORY);
   EXPECT_EQ(st.workBlock, nullptr);
   EXPECT_EQ(newBlocks(), 0);
+}
+
+// The count sums a ring's area in 64 bits while every point lies within
+// 2^22 of the first one: the shell areas stay exact inside that range, at
+// its edges, beyond it (one point moved off, at the start, middle or end),
+// with repeated points, with Z, and for a hole.
+TEST_F(Stage, ShellAreasExactInAndBeyondTheRangeSummedWithTheCount) {
+  const unsigned seed = 2207;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  constexpr int64_t kNear = int64_t{1} << 22;
+  const int64_t centre = int64_t{1} << 36;
+  for (const int n : {4, 9, 64, 300}) {
+    for (const int64_t off : {int64_t{0}, kNear - 1, kNear, -kNear, -kNear - 1, int64_t{1} << 44}) {
+      for (const int at : {1, n / 2, n - 1}) {
+        std::vector<HxSimpleIntPoint> outer = hxtest::starRing(rng, n, centre, centre, 0.3 * kNear, 0.49 * kNear);
+        if (off != 0) outer = hxtest::movedOff(outer, at, off);
+        // A repeated point: a segment that does not move.
+        outer.insert(outer.begin() + 2, outer[2]);
+        std::vector<HxSimpleIntPoint> hole =
+            hxtest::reversed(hxtest::starRing(rng, 8, centre, centre, 0.01 * kNear, 0.02 * kNear));
+        std::vector<HxSimpleIntPoint> pts = outer;
+        pts.insert(pts.end(), hole.begin(), hole.end());
+        const double outerArea = hxtest::ringAreaReference(pts, 0, outer.size() - 1);
+        const double holeArea = hxtest::ringAreaReference(pts, outer.size(), pts.size() - 1);
+        ArrayShape flat(HX_ENTITY_AREA, pts);
+        ArrayShape withZ(HX_ENTITY_AREA, pts, std::vector<int64_t>(pts.size(), 7));
+        for (ArrayShape *a : {&flat, &withZ}) {
+          Staged st(a->get());
+          const std::string what = std::to_string(n) + " points, point " + std::to_string(at) + " off by " +
+                                   std::to_string(off) + (a == &withZ ? ", with Z" : "");
+          // A moved point may turn the outer ring clockwise.
+          ASSERT_EQ(st.rc, outerArea > 0 ? 0 : HX_E_SHAPE_INTEGRITY) << what;
+          if (st.rc != 0) continue;
+          ASSERT_EQ(st.s.numShells, 2) << what;
+          EXPECT_EQ(st.s.shellsBegin[0].area, outerArea) << what;
+          EXPECT_EQ(st.s.shellsBegin[1].area, holeArea) << what;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
