@@ -15,6 +15,7 @@
 namespace {
 
 using hxs::kernel::boxesMeet;
+using hxs::kernel::kSweptPaths;
 using hxs::kernel::segmentBox;
 
 // Every path is monotone, so the box of its end points holds it.
@@ -310,13 +311,14 @@ bool jointOnly(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &bo
   } else {
     return false;
   }
-  const HxIntEnvelope o = overlap(boxA, boxB);
-  const auto alone = [&](const HxsMonotonePath &p, const HxSimpleIntPoint *end) {
+  // An inner neighbour lies in its own path's box, so it meets the overlap
+  // exactly when it meets the other path's box.
+  const auto alone = [](const HxsMonotonePath &p, const HxSimpleIntPoint *end, const HxIntEnvelope &other) {
     if (p.last - p.first == 1) return true;
     const HxSimpleIntPoint *inner = end == p.first ? end + 1 : end - 1;
-    return !boxesMeet(segmentBox(inner), o);
+    return !boxesMeet(segmentBox(inner), other);
   };
-  return alone(pa, ja) && alone(pb, jb);
+  return alone(pa, ja, boxB) && alone(pb, jb, boxA);
 }
 
 // A box that meets no box.
@@ -708,6 +710,56 @@ int walkShells(const Walk &w) {
   return 0;
 }
 
+// A shape of at most kSweptPaths paths (40 bytes of stack each) against
+// itself by a sweep over its path boxes in ascending order of xmin: each path is paired with the later ones that start within its
+// x range and meet it in y, so every pair of paths whose boxes meet comes
+// once, as the pairs of the shells and groups would give it. Up to several
+// hundred paths the levels above the paths prune less than they cost.
+int sweepWithItself(const Walk &w, HxsStagedShape *staged) {
+  struct Entry {
+    int64_t xmin;
+    int32_t path;
+  };
+  Entry order[kSweptPaths];
+  int64_t xmax[kSweptPaths], ymin[kSweptPaths], ymax[kSweptPaths];
+  const HxsMonotonePath *paths = staged->pathsBegin;
+  const int total = static_cast<int>(staged->pathsEnd - paths);
+  int n = 0;
+  for (int k = 0; k < total; ++k)
+    if (w.degenerate || !degenerateClass(paths[k].dirClass))
+      order[n++] = {std::min(paths[k].first->x, paths[k].last->x), k};
+  // Ties in any order: of two paths with one xmin the first finds the other.
+  std::sort(order, order + n, [](const Entry &a, const Entry &b) { return a.xmin < b.xmin; });
+  for (int k = 0; k < n; ++k) {
+    const HxsMonotonePath &p = paths[order[k].path];
+    xmax[k] = std::max(p.first->x, p.last->x);
+    ymin[k] = std::min(p.first->y, p.last->y);
+    ymax[k] = std::max(p.first->y, p.last->y);
+  }
+  HxsSegmentPair *pair = w.pair;
+  for (int k = 0; k < n; ++k) {
+    for (int j = k + 1; j < n && order[j].xmin <= xmax[k]; ++j) {
+      if (ymax[j] < ymin[k] || ymax[k] < ymin[j]) continue;
+      // The earlier path in storage comes as A.
+      const bool kFirst = order[k].path < order[j].path;
+      const int ka = kFirst ? k : j, kb = kFirst ? j : k;
+      const HxsMonotonePath &pa = paths[order[ka].path], &pb = paths[order[kb].path];
+      HxsStagedShell *shellA = staged->shellsBegin + pa.shellOrdinal;
+      pair->shellA = shellA;
+      pair->shellB = staged->shellsBegin + pb.shellOrdinal;
+      // With A first in storage, the two can form a joint only where A
+      // ends as B starts, or as the first and last paths of one shell.
+      if (w.skipJoints && (pa.last == pb.first || (pb.last == shellA->closing && pa.first == shellA->first))) {
+        const HxIntEnvelope boxA{order[ka].xmin, ymin[ka], xmax[ka], ymax[ka]};
+        const HxIntEnvelope boxB{order[kb].xmin, ymin[kb], xmax[kb], ymax[kb]};
+        if (jointOnly(w, pa, boxA, pb, boxB)) continue;
+      }
+      if (int rc = walkPaths(w, pa, pb)) return rc;
+    }
+  }
+  return 0;
+}
+
 bool wideBoxTests() {
   static const bool wide = __builtin_cpu_supports("avx2") != 0;
   return wide;
@@ -724,6 +776,7 @@ int compareWithItself(HxsStagedShape *staged, HxsPairCallback callback, int dege
   Walk w{&pair, callback, degenerate, wideBoxTests()};
   w.once = true;
   w.skipJoints = skipJoints;
+  if (staged->pathsEnd - staged->pathsBegin <= kSweptPaths) return sweepWithItself(w, staged);
   for (HxsStagedShell *a = staged->shellsBegin; a != staged->shellsEnd; ++a) {
     if (a->groupsBegin == a->groupsEnd) continue;
     for (HxsStagedShell *b = a; b != staged->shellsEnd; ++b) {
