@@ -147,11 +147,13 @@ int64_t prefixEndNearHi(int64_t lo, int64_t hi, Pred pred) {
 // the sweep, v rises when Rising and falls otherwise), so the segments that
 // miss o on either axis lie before or after one run. Paths that meet at a
 // vertex (neighbours in a ring, most of all) have it in o, and their runs
-// start or end there.
-template <bool Rising, class Value>
-Run runMeeting(const Sweep<Value> &s, int64_t uLo, int64_t uHi, int64_t vLo, int64_t vHi, bool byX) {
-  const auto u = [&](int64_t t) { return byX ? s.point(t)->x : s.point(t)->y; };
-  const auto v = [&](int64_t t) { return byX ? s.point(t)->y : s.point(t)->x; };
+// start or end there. Vertex t of the n + 1 in sweep order is start[Step t];
+// the axis, the direction and the storage order are fixed at compile time,
+// as the searches read a vertex at each step.
+template <bool ByX, bool Rising, int Step>
+Run runIn(const HxSimpleIntPoint *start, int64_t n, int64_t uLo, int64_t uHi, int64_t vLo, int64_t vHi) {
+  const auto u = [&](int64_t t) { return ByX ? start[Step * t].x : start[Step * t].y; };
+  const auto v = [&](int64_t t) { return ByX ? start[Step * t].y : start[Step * t].x; };
   // Segment t runs from vertex t to t + 1.
   const auto before = [&](int64_t t) {
     return static_cast<int>(u(t + 1) < uLo) | static_cast<int>(Rising ? v(t + 1) < vLo : v(t + 1) > vHi);
@@ -160,7 +162,6 @@ Run runMeeting(const Sweep<Value> &s, int64_t uLo, int64_t uHi, int64_t vLo, int
     return 1 ^ (static_cast<int>(u(t) > uHi) | static_cast<int>(Rising ? v(t) > vHi : v(t) < vLo));
   };
   const auto inside = [&](int64_t t) { return u(t) >= uLo && u(t) <= uHi && v(t) >= vLo && v(t) <= vHi; };
-  const int64_t n = s.segments();
   if (inside(n)) return {prefixEndNearHi(0, n, before), n};
   if (inside(0)) return {0, prefixEndNearLo(0, n, notAfter)};
   const int64_t first = prefixEnd(0, n, before);
@@ -170,14 +171,23 @@ Run runMeeting(const Sweep<Value> &s, int64_t uLo, int64_t uHi, int64_t vLo, int
   return {first, prefixEnd(first, n, notAfter)};
 }
 
+template <bool ByX, bool Rising>
+Run runIn(const HxSimpleIntPoint *start, bool forward, int64_t n, const HxIntEnvelope &o) {
+  const int64_t uLo = ByX ? o.xmin : o.ymin, uHi = ByX ? o.xmax : o.ymax;
+  const int64_t vLo = ByX ? o.ymin : o.xmin, vHi = ByX ? o.ymax : o.xmax;
+  return forward ? runIn<ByX, Rising, 1>(start, n, uLo, uHi, vLo, vHi)
+                 : runIn<ByX, Rising, -1>(start, n, uLo, uHi, vLo, vHi);
+}
+
 template <class Value>
 Run runMeeting(const Sweep<Value> &s, Axis axis, const HxIntEnvelope &o) {
-  const bool byX = axis == Axis::X;
-  const int64_t uLo = byX ? o.xmin : o.ymin, uHi = byX ? o.xmax : o.ymax;
-  const int64_t vLo = byX ? o.ymin : o.xmin, vHi = byX ? o.ymax : o.xmax;
   const HxSimpleIntPoint *start = s.point(0), *end = s.point(s.segments());
-  const bool rising = byX ? end->y >= start->y : end->x >= start->x;
-  return rising ? runMeeting<true>(s, uLo, uHi, vLo, vHi, byX) : runMeeting<false>(s, uLo, uHi, vLo, vHi, byX);
+  const bool forward = end > start;
+  if (axis == Axis::X)
+    return end->y >= start->y ? runIn<true, true>(start, forward, s.segments(), o)
+                              : runIn<true, false>(start, forward, s.segments(), o);
+  return end->x >= start->x ? runIn<false, true>(start, forward, s.segments(), o)
+                            : runIn<false, false>(start, forward, s.segments(), o);
 }
 
 // Every segment pair of the two runs whose sweep ranges meet (closed) and
