@@ -86,6 +86,9 @@ void markTouched(bool self, HxsStagedShell *x, HxsStagedShell *y) {
 struct Reach {
   double c0, c1;
   double bound;  // the squared length of s, times (1.001)^2
+  // The squared length of s where c0 and c1 are exact and HxsPointOnLine
+  // probes s plainly (see off); infinite elsewhere.
+  double length2;
   // |c| > 1.001 length + 1 without a root; the margin covers the rounding
   // of the double products by far.
   bool far(double c) const {
@@ -94,6 +97,14 @@ struct Reach {
   }
   bool far0() const { return far(c0); }
   bool far1() const { return far(c1); }
+  // An end farther than sqrt(1/2) from s's line is not on s for
+  // HxsPointOnLine: it rounds the foot of the perpendicular from the end,
+  // which lies at that distance, half up in each coordinate, and only a
+  // foot that rounds onto the end counts. 2 c^2 is exact wherever it can
+  // be below length2, which is below 2^53.
+  bool off(double c) const { return far(c) || 2 * c * c > length2; }
+  bool off0() const { return off(c0); }
+  bool off1() const { return off(c1); }
   // Both ends far on one side: t keeps that distance along its length, so
   // the exact tests below would find nothing. Most pairs whose boxes meet
   // are of this kind.
@@ -117,9 +128,15 @@ inline __attribute__((always_inline)) Reach reach(const HxSimpleIntPoint *s, con
   const bool small = smallDifference(s[1].x, s[0].x, fx) & smallDifference(s[1].y, s[0].y, fy) &
                      smallDifference(t[0].x, s[0].x, gx0) & smallDifference(t[0].y, s[0].y, gy0) &
                      smallDifference(t[1].x, s[0].x, gx1) & smallDifference(t[1].y, s[0].y, gy1);
+  double length2 = HUGE_VAL;
   if (small) {
     c0 = fx * gy0 - fy * gx0;
     c1 = fx * gy1 - fy * gx1;
+    // Within 2^52 of the origin the probe of HxsPointOnLine is the plain
+    // perpendicular through the end, whose foot it computes exactly.
+    constexpr uint64_t kNear = uint64_t{1} << 52;
+    if (static_cast<uint64_t>(s[0].x) + kNear <= 2 * kNear && static_cast<uint64_t>(s[0].y) + kNear <= 2 * kNear)
+      length2 = fx * fx + fy * fy;
   } else {
     const __int128 dx = static_cast<__int128>(s[1].x) - s[0].x, dy = static_cast<__int128>(s[1].y) - s[0].y;
     const __int128 ex0 = static_cast<__int128>(t[0].x) - s[0].x, ey0 = static_cast<__int128>(t[0].y) - s[0].y;
@@ -129,7 +146,7 @@ inline __attribute__((always_inline)) Reach reach(const HxSimpleIntPoint *s, con
     c0 = static_cast<double>(dx * ey0 - dy * ex0);
     c1 = static_cast<double>(dx * ey1 - dy * ex1);
   }
-  return {c0, c1, 1.002001 * (fx * fx + fy * fy)};
+  return {c0, c1, 1.002001 * (fx * fx + fy * fy), length2};
 }
 
 // The reaches of a near pair: b's ends from a's line, and a's from b's.
@@ -168,21 +185,21 @@ int testNear(HxsOverlayState &s, const Side &a, const Side &b, const Nearness &n
       return 0;
     default: break;
   }
-  // An end point lying inside the other segment splits it; one far from
-  // the other's line is not tested.
+  // An end point lying inside the other segment splits it; one off the
+  // other's line is not tested.
   bool split = false;
   const struct {
     int skip;
-    bool far;
+    bool off;
     const Side &pointSide;
     HxSimpleIntPoint *point;
     HxSimpleIntPoint *segment;
-  } probes[] = {{1 | 2, near.ofA.far0(), a, a0, b.seg},
-                {4 | 8, near.ofA.far1(), a, a1, b.seg},
-                {1 | 4, near.ofB.far0(), b, b0, a.seg},
-                {2 | 8, near.ofB.far1(), b, b1, a.seg}};
+  } probes[] = {{1 | 2, near.ofA.off0(), a, a0, b.seg},
+                {4 | 8, near.ofA.off1(), a, a1, b.seg},
+                {1 | 4, near.ofB.off0(), b, b0, a.seg},
+                {2 | 8, near.ofB.off1(), b, b1, a.seg}};
   for (const auto &probe : probes) {
-    if ((k & probe.skip) || probe.far || !HxsPointOnLine(probe.segment, probe.point)) continue;
+    if ((k & probe.skip) || probe.off || !HxsPointOnLine(probe.segment, probe.point)) continue;
     if (!ov_addperp(s, probe.pointSide, probe.point, probe.segment)) return HX_E_NO_MEMORY;
     split = true;
   }
