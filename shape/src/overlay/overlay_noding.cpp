@@ -15,9 +15,13 @@ namespace hxs::overlay {
 
 namespace {
 
-// Records the block holds at first: four per point, as far as 50,000; the
-// block grows when a valid shape crosses itself or the other more often.
-constexpr uint64_t kRecordsPerPoint = 4;
+// Records the block holds at first: one for every two points, as far as
+// 50,000; the block grows when the shapes cross more often. Unions of
+// valid areas record about one for every forty points, and every byte of
+// the block is cleared by the allocator; the sort keys of ordering, which
+// take the spent block where it has room, take a block of their own
+// otherwise.
+constexpr uint64_t kPointsPerRecord = 2;
 constexpr uint64_t kInitialRecordsCap = 50000;
 constexpr size_t kRecordsAlign = 64;
 
@@ -334,7 +338,7 @@ int ov_stage_and_compare(HxsOverlayState &s) {
   }
   const uint64_t na = static_cast<uint64_t>(std::max(0, s.stagedA.shape->numPoints));
   const uint64_t nb = two ? static_cast<uint64_t>(std::max(0, s.stagedB.shape->numPoints)) : 0;
-  const uint64_t cap = std::max<uint64_t>(1, std::min(kRecordsPerPoint * (na + nb), kInitialRecordsCap));
+  const uint64_t cap = std::max<uint64_t>(1, std::min((na + nb) / kPointsPerRecord, kInitialRecordsCap));
   const uint64_t offset = (na + nb + kRecordsAlign - 1) / kRecordsAlign * kRecordsAlign;
   const uint64_t bytes = offset + cap * sizeof(HxsOverlayIntersection);
   void *block = s.allocate(bytes);
