@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 
 #include "boxes.hpp"
 #include "compare_self.hpp"
@@ -58,8 +59,10 @@ inline __attribute__((always_inline)) int64_t prefixEnd(int64_t lo, int64_t hi, 
 
 // A path seen in ascending order of one coordinate. Every path is monotone
 // in x, in y and (classes 4 and 5 with Z) in z, so reading it forwards or
-// backwards makes that coordinate non-decreasing.
-template <class Value>
+// backwards makes that coordinate non-decreasing. Step is the storage step
+// of the ascending order where it is fixed at compile time, 0 where it is
+// read at run time.
+template <class Value, int Step = 0>
 class Sweep {
  public:
   Sweep(const HxsMonotonePath &path, Value value) : segments_(path.last - path.first), value_(value) {
@@ -67,17 +70,24 @@ class Sweep {
     start_ = reversed ? path.last : path.first;
     step_ = reversed ? -1 : 1;
   }
+  // The same sweep with the step fixed; it must be the one read.
+  template <int Fixed>
+  Sweep(const Sweep<Value, 0> &s, std::integral_constant<int, Fixed>)
+      : start_(s.start()), step_(Fixed), segments_(s.segments()), value_(s.valueOf()) {}
   int64_t segments() const { return segments_; }
+  int64_t step() const { return Step != 0 ? Step : step_; }
+  HxSimpleIntPoint *start() const { return start_; }
+  Value valueOf() const { return value_; }
   // The sweep value of vertex t, counted in ascending order.
-  int64_t value(int64_t t) const { return value_(start_ + step_ * t); }
+  int64_t value(int64_t t) const { return value_(start_ + step() * t); }
   // The storage-order first point of segment t.
-  HxSimpleIntPoint *segment(int64_t t) const { return step_ > 0 ? start_ + t : start_ - t - 1; }
+  HxSimpleIntPoint *segment(int64_t t) const { return step() > 0 ? start_ + t : start_ - t - 1; }
   // The first segment of [lo, hi) that does not end below v (hi when none).
   int64_t firstReaching(int64_t v, int64_t lo, int64_t hi) const {
     return prefixEnd(lo, hi, [&](int64_t t) { return static_cast<int>(value(t + 1) < v); });
   }
   // Vertex t, counted in ascending order.
-  const HxSimpleIntPoint *point(int64_t t) const { return start_ + step_ * t; }
+  const HxSimpleIntPoint *point(int64_t t) const { return start_ + step() * t; }
 
  private:
   HxSimpleIntPoint *start_;
@@ -192,8 +202,8 @@ Run runMeeting(const Sweep<Value> &s, Axis axis, const HxIntEnvelope &o) {
 
 // Every segment pair of the two runs whose sweep ranges meet (closed) and
 // whose boxes meet goes to the callback, A's segments in ascending order.
-template <class ValueA, class ValueB>
-int merge(const Walk &w, const Sweep<ValueA> &a, Run runA, const Sweep<ValueB> &b, Run runB) {
+template <class SweepA, class SweepB>
+int merge(const Walk &w, const SweepA &a, Run runA, const SweepB &b, Run runB) {
   const int64_t endA = runA.end, endB = runB.end;
   if (runA.first >= endA || runB.first >= endB) return 0;
   const int64_t bLow = b.value(runB.first), bHigh = b.value(endB);
@@ -230,7 +240,18 @@ int mergeInPlan(const Walk &w, Axis axis, const HxsMonotonePath &pa, const HxsMo
   // A segment of B that meets one of the run's meets the box of the run,
   // which its end vertices span.
   const HxIntEnvelope reachA = overlap(o, hxs::kernel::endBox(*a.point(runA.first), *a.point(runA.end)));
-  return merge(w, a, runA, b, runMeeting(b, axis, reachA));
+  const Run runB = runMeeting(b, axis, reachA);
+  // The merge reads a vertex of each at every step: with the steps fixed.
+  using Forward = std::integral_constant<int, 1>;
+  using Backward = std::integral_constant<int, -1>;
+  if (a.step() > 0) {
+    const Sweep<Value, 1> fa(a, Forward{});
+    return b.step() > 0 ? merge(w, fa, runA, Sweep<Value, 1>(b, Forward{}), runB)
+                        : merge(w, fa, runA, Sweep<Value, -1>(b, Backward{}), runB);
+  }
+  const Sweep<Value, -1> ba(a, Backward{});
+  return b.step() > 0 ? merge(w, ba, runA, Sweep<Value, 1>(b, Forward{}), runB)
+                      : merge(w, ba, runA, Sweep<Value, -1>(b, Backward{}), runB);
 }
 
 // Below this many segment pairs two paths are walked pair by pair.
