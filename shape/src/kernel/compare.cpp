@@ -742,16 +742,18 @@ int walkShells(const Walk &w) {
 }
 
 // A shape of at most kSweptPaths paths (40 bytes of stack each) against
-// itself by a sweep over its path boxes in ascending order of xmin: each path is paired with the later ones that start within its
-// x range and meet it in y, so every pair of paths whose boxes meet comes
-// once, as the pairs of the shells and groups would give it. Up to several
-// hundred paths the levels above the paths prune less than they cost.
-int sweepWithItself(const Walk &w, HxsStagedShape *staged) {
+// itself by a sweep over its path boxes in ascending order of xmin: each
+// path is paired with the later ones that start within its x range and
+// meet it in y, so every pair of paths whose boxes meet comes once, as the
+// pairs of the shells and groups would give it. Up to several hundred
+// paths the levels above the paths prune less than they cost. *swept is
+// false, and nothing is walked, for a path that ends at the largest x.
+int sweepWithItself(const Walk &w, HxsStagedShape *staged, bool *swept) {
   struct Entry {
     int64_t xmin;
     int32_t path;
   };
-  Entry order[kSweptPaths];
+  Entry order[kSweptPaths + 1];
   int64_t xmax[kSweptPaths], ymin[kSweptPaths], ymax[kSweptPaths];
   const HxsMonotonePath *paths = staged->pathsBegin;
   const int total = static_cast<int>(staged->pathsEnd - paths);
@@ -761,15 +763,21 @@ int sweepWithItself(const Walk &w, HxsStagedShape *staged) {
       order[n++] = {std::min(paths[k].first->x, paths[k].last->x), k};
   // Ties in any order: of two paths with one xmin the first finds the other.
   std::sort(order, order + n, [](const Entry &a, const Entry &b) { return a.xmin < b.xmin; });
+  int64_t right = INT64_MIN;
   for (int k = 0; k < n; ++k) {
     const HxsMonotonePath &p = paths[order[k].path];
     xmax[k] = std::max(p.first->x, p.last->x);
     ymin[k] = std::min(p.first->y, p.last->y);
     ymax[k] = std::max(p.first->y, p.last->y);
+    right = std::max(right, xmax[k]);
   }
+  // An entry past the last ends every scan, unless a path reaches it.
+  *swept = right < INT64_MAX;
+  if (!*swept) return 0;
+  order[n] = {INT64_MAX, -1};
   HxsSegmentPair *pair = w.pair;
   for (int k = 0; k < n; ++k) {
-    for (int j = k + 1; j < n && order[j].xmin <= xmax[k]; ++j) {
+    for (int j = k + 1; order[j].xmin <= xmax[k]; ++j) {
       if (ymax[j] < ymin[k] || ymax[k] < ymin[j]) continue;
       // The earlier path in storage comes as A.
       const bool kFirst = order[k].path < order[j].path;
@@ -807,7 +815,11 @@ int compareWithItself(HxsStagedShape *staged, HxsPairCallback callback, int dege
   Walk w{&pair, callback, degenerate, wideBoxTests()};
   w.once = true;
   w.skipJoints = skipJoints;
-  if (staged->pathsEnd - staged->pathsBegin <= kSweptPaths) return sweepWithItself(w, staged);
+  if (staged->pathsEnd - staged->pathsBegin <= kSweptPaths) {
+    bool swept;
+    const int rc = sweepWithItself(w, staged, &swept);
+    if (swept) return rc;
+  }
   for (HxsStagedShell *a = staged->shellsBegin; a != staged->shellsEnd; ++a) {
     if (a->groupsBegin == a->groupsEnd) continue;
     for (HxsStagedShell *b = a; b != staged->shellsEnd; ++b) {
