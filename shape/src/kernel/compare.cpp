@@ -327,21 +327,10 @@ bool joint(const HxSimpleIntPoint *p, const HxSimpleIntPoint *q, const HxsStaged
 // lie in one run, as x and y are monotone along it, so no other segment
 // reaches the overlap, and two segment boxes meet only inside it. For
 // paths in plan only; boxA and boxB are their boxes.
-bool jointOnly(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &boxA, const HxsMonotonePath &pb,
-               const HxIntEnvelope &boxB) {
+// The test of jointOnly for the joint of end segments ja of a and jb of b.
+inline bool jointOnlyAt(const HxsMonotonePath &pa, const HxIntEnvelope &boxA, const HxSimpleIntPoint *ja,
+                        const HxsMonotonePath &pb, const HxIntEnvelope &boxB, const HxSimpleIntPoint *jb) {
   if (degenerateClass(pa.dirClass) || degenerateClass(pb.dirClass)) return false;
-  const HxsStagedShell *sa = w.pair->shellA, *sb = w.pair->shellB;
-  // The end segment of each path at the joint, and its inner neighbour.
-  const HxSimpleIntPoint *ja, *jb;
-  if (joint(pa.last - 1, pb.first, sa, sb)) {
-    ja = pa.last - 1;
-    jb = pb.first;
-  } else if (joint(pa.first, pb.last - 1, sa, sb)) {
-    ja = pa.first;
-    jb = pb.last - 1;
-  } else {
-    return false;
-  }
   // An inner neighbour lies in its own path's box, so it meets the overlap
   // exactly when it meets the other path's box.
   const auto alone = [](const HxsMonotonePath &p, const HxSimpleIntPoint *end, const HxIntEnvelope &other) {
@@ -350,6 +339,15 @@ bool jointOnly(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &bo
     return !boxesMeet(segmentBox(inner), other);
   };
   return alone(pa, ja, boxB) && alone(pb, jb, boxA);
+}
+
+bool jointOnly(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &boxA, const HxsMonotonePath &pb,
+               const HxIntEnvelope &boxB) {
+  const HxsStagedShell *sa = w.pair->shellA, *sb = w.pair->shellB;
+  // The end segment of each path at the joint.
+  if (joint(pa.last - 1, pb.first, sa, sb)) return jointOnlyAt(pa, boxA, pa.last - 1, pb, boxB, pb.first);
+  if (joint(pa.first, pb.last - 1, sa, sb)) return jointOnlyAt(pa, boxA, pa.first, pb, boxB, pb.last - 1);
+  return false;
 }
 
 // A box that meets no box.
@@ -786,12 +784,18 @@ int sweepWithItself(const Walk &w, HxsStagedShape *staged, bool *swept) {
       HxsStagedShell *shellA = staged->shellsBegin + pa.shellOrdinal;
       pair->shellA = shellA;
       pair->shellB = staged->shellsBegin + pb.shellOrdinal;
-      // With A first in storage, the two can form a joint only where A
-      // ends as B starts, or as the first and last paths of one shell.
-      if (w.skipJoints && (pa.last == pb.first || (pb.last == shellA->closing && pa.first == shellA->first))) {
-        const HxIntEnvelope boxA{order[ka].xmin, ymin[ka], xmax[ka], ymax[ka]};
-        const HxIntEnvelope boxB{order[kb].xmin, ymin[kb], xmax[kb], ymax[kb]};
-        if (jointOnly(w, pa, boxA, pb, boxB)) continue;
+      // With A first in storage, the two form a joint only where A ends as
+      // B starts, or as the first and last paths of one shell; jointOnly
+      // takes the first where both hold.
+      if (w.skipJoints) {
+        const bool follows = pa.last == pb.first;
+        if (follows || (pb.last == shellA->closing && pa.first == shellA->first)) {
+          const HxIntEnvelope boxA{order[ka].xmin, ymin[ka], xmax[ka], ymax[ka]};
+          const HxIntEnvelope boxB{order[kb].xmin, ymin[kb], xmax[kb], ymax[kb]};
+          if (follows ? jointOnlyAt(pa, boxA, pa.last - 1, pb, boxB, pb.first)
+                      : jointOnlyAt(pa, boxA, pa.first, pb, boxB, pb.last - 1))
+            continue;
+        }
       }
       if (int rc = walkPaths(w, pa, pb)) return rc;
     }
