@@ -739,7 +739,7 @@ int walkShells(const Walk &w) {
   return 0;
 }
 
-// A shape of at most kSweptPaths paths (40 bytes of stack each) against
+// A shape of at most kSweptPaths paths (44 bytes of stack each) against
 // itself by a sweep over its path boxes in ascending order of xmin: each
 // path is paired with the later ones that start within its x range and
 // meet it in y, so every pair of paths whose boxes meet comes once, as the
@@ -774,9 +774,19 @@ int sweepWithItself(const Walk &w, HxsStagedShape *staged, bool *swept) {
   if (!*swept) return 0;
   order[n] = {INT64_MAX, -1};
   HxsSegmentPair *pair = w.pair;
+  int32_t meets[kSweptPaths];
   for (int k = 0; k < n; ++k) {
-    for (int j = k + 1; order[j].xmin <= xmax[k]; ++j) {
-      if (ymax[j] < ymin[k] || ymax[k] < ymin[j]) continue;
+    // The later paths that meet path k, gathered without a branch on the
+    // y test, whose outcome nothing predicts, and apart from the walk of
+    // the pairs, which would crowd the scan out of the registers.
+    const int64_t right = xmax[k], low = ymin[k], high = ymax[k];
+    int found = 0;
+    for (int j = k + 1; order[j].xmin <= right; ++j) {
+      meets[found] = j;
+      found += static_cast<int>(ymax[j] >= low) & static_cast<int>(high >= ymin[j]);
+    }
+    for (int m = 0; m < found; ++m) {
+      const int j = meets[m];
       // The earlier path in storage comes as A.
       const bool kFirst = order[k].path < order[j].path;
       const int ka = kFirst ? k : j, kb = kFirst ? j : k;
