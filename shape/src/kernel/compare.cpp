@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 
 #include "boxes.hpp"
 #include "compare_self.hpp"
@@ -15,6 +16,7 @@
 namespace {
 
 using hxs::kernel::boxesMeet;
+using hxs::kernel::kSweptPaths;
 using hxs::kernel::segmentBox;
 
 // Every path is monotone, so the box of its end points holds it.
@@ -57,8 +59,10 @@ inline __attribute__((always_inline)) int64_t prefixEnd(int64_t lo, int64_t hi, 
 
 // A path seen in ascending order of one coordinate. Every path is monotone
 // in x, in y and (classes 4 and 5 with Z) in z, so reading it forwards or
-// backwards makes that coordinate non-decreasing.
-template <class Value>
+// backwards makes that coordinate non-decreasing. Step is the storage step
+// of the ascending order where it is fixed at compile time, 0 where it is
+// read at run time.
+template <class Value, int Step = 0>
 class Sweep {
  public:
   Sweep(const HxsMonotonePath &path, Value value) : segments_(path.last - path.first), value_(value) {
@@ -66,17 +70,24 @@ class Sweep {
     start_ = reversed ? path.last : path.first;
     step_ = reversed ? -1 : 1;
   }
+  // The same sweep with the step fixed; it must be the one read.
+  template <int Fixed>
+  Sweep(const Sweep<Value, 0> &s, std::integral_constant<int, Fixed>)
+      : start_(s.start()), step_(Fixed), segments_(s.segments()), value_(s.valueOf()) {}
   int64_t segments() const { return segments_; }
+  int64_t step() const { return Step != 0 ? Step : step_; }
+  HxSimpleIntPoint *start() const { return start_; }
+  Value valueOf() const { return value_; }
   // The sweep value of vertex t, counted in ascending order.
-  int64_t value(int64_t t) const { return value_(start_ + step_ * t); }
+  int64_t value(int64_t t) const { return value_(start_ + step() * t); }
   // The storage-order first point of segment t.
-  HxSimpleIntPoint *segment(int64_t t) const { return step_ > 0 ? start_ + t : start_ - t - 1; }
+  HxSimpleIntPoint *segment(int64_t t) const { return step() > 0 ? start_ + t : start_ - t - 1; }
   // The first segment of [lo, hi) that does not end below v (hi when none).
   int64_t firstReaching(int64_t v, int64_t lo, int64_t hi) const {
     return prefixEnd(lo, hi, [&](int64_t t) { return static_cast<int>(value(t + 1) < v); });
   }
   // Vertex t, counted in ascending order.
-  const HxSimpleIntPoint *point(int64_t t) const { return start_ + step_ * t; }
+  const HxSimpleIntPoint *point(int64_t t) const { return start_ + step() * t; }
 
  private:
   HxSimpleIntPoint *start_;
@@ -146,11 +157,13 @@ int64_t prefixEndNearHi(int64_t lo, int64_t hi, Pred pred) {
 // the sweep, v rises when Rising and falls otherwise), so the segments that
 // miss o on either axis lie before or after one run. Paths that meet at a
 // vertex (neighbours in a ring, most of all) have it in o, and their runs
-// start or end there.
-template <bool Rising, class Value>
-Run runMeeting(const Sweep<Value> &s, int64_t uLo, int64_t uHi, int64_t vLo, int64_t vHi, bool byX) {
-  const auto u = [&](int64_t t) { return byX ? s.point(t)->x : s.point(t)->y; };
-  const auto v = [&](int64_t t) { return byX ? s.point(t)->y : s.point(t)->x; };
+// start or end there. Vertex t of the n + 1 in sweep order is start[Step t];
+// the axis, the direction and the storage order are fixed at compile time,
+// as the searches read a vertex at each step.
+template <bool ByX, bool Rising, int Step>
+Run runIn(const HxSimpleIntPoint *start, int64_t n, int64_t uLo, int64_t uHi, int64_t vLo, int64_t vHi) {
+  const auto u = [&](int64_t t) { return ByX ? start[Step * t].x : start[Step * t].y; };
+  const auto v = [&](int64_t t) { return ByX ? start[Step * t].y : start[Step * t].x; };
   // Segment t runs from vertex t to t + 1.
   const auto before = [&](int64_t t) {
     return static_cast<int>(u(t + 1) < uLo) | static_cast<int>(Rising ? v(t + 1) < vLo : v(t + 1) > vHi);
@@ -159,7 +172,6 @@ Run runMeeting(const Sweep<Value> &s, int64_t uLo, int64_t uHi, int64_t vLo, int
     return 1 ^ (static_cast<int>(u(t) > uHi) | static_cast<int>(Rising ? v(t) > vHi : v(t) < vLo));
   };
   const auto inside = [&](int64_t t) { return u(t) >= uLo && u(t) <= uHi && v(t) >= vLo && v(t) <= vHi; };
-  const int64_t n = s.segments();
   if (inside(n)) return {prefixEndNearHi(0, n, before), n};
   if (inside(0)) return {0, prefixEndNearLo(0, n, notAfter)};
   const int64_t first = prefixEnd(0, n, before);
@@ -169,20 +181,29 @@ Run runMeeting(const Sweep<Value> &s, int64_t uLo, int64_t uHi, int64_t vLo, int
   return {first, prefixEnd(first, n, notAfter)};
 }
 
+template <bool ByX, bool Rising>
+Run runIn(const HxSimpleIntPoint *start, bool forward, int64_t n, const HxIntEnvelope &o) {
+  const int64_t uLo = ByX ? o.xmin : o.ymin, uHi = ByX ? o.xmax : o.ymax;
+  const int64_t vLo = ByX ? o.ymin : o.xmin, vHi = ByX ? o.ymax : o.xmax;
+  return forward ? runIn<ByX, Rising, 1>(start, n, uLo, uHi, vLo, vHi)
+                 : runIn<ByX, Rising, -1>(start, n, uLo, uHi, vLo, vHi);
+}
+
 template <class Value>
 Run runMeeting(const Sweep<Value> &s, Axis axis, const HxIntEnvelope &o) {
-  const bool byX = axis == Axis::X;
-  const int64_t uLo = byX ? o.xmin : o.ymin, uHi = byX ? o.xmax : o.ymax;
-  const int64_t vLo = byX ? o.ymin : o.xmin, vHi = byX ? o.ymax : o.xmax;
   const HxSimpleIntPoint *start = s.point(0), *end = s.point(s.segments());
-  const bool rising = byX ? end->y >= start->y : end->x >= start->x;
-  return rising ? runMeeting<true>(s, uLo, uHi, vLo, vHi, byX) : runMeeting<false>(s, uLo, uHi, vLo, vHi, byX);
+  const bool forward = end > start;
+  if (axis == Axis::X)
+    return end->y >= start->y ? runIn<true, true>(start, forward, s.segments(), o)
+                              : runIn<true, false>(start, forward, s.segments(), o);
+  return end->x >= start->x ? runIn<false, true>(start, forward, s.segments(), o)
+                            : runIn<false, false>(start, forward, s.segments(), o);
 }
 
 // Every segment pair of the two runs whose sweep ranges meet (closed) and
 // whose boxes meet goes to the callback, A's segments in ascending order.
-template <class ValueA, class ValueB>
-int merge(const Walk &w, const Sweep<ValueA> &a, Run runA, const Sweep<ValueB> &b, Run runB) {
+template <class SweepA, class SweepB>
+int merge(const Walk &w, const SweepA &a, Run runA, const SweepB &b, Run runB) {
   const int64_t endA = runA.end, endB = runB.end;
   if (runA.first >= endA || runB.first >= endB) return 0;
   const int64_t bLow = b.value(runB.first), bHigh = b.value(endB);
@@ -219,7 +240,18 @@ int mergeInPlan(const Walk &w, Axis axis, const HxsMonotonePath &pa, const HxsMo
   // A segment of B that meets one of the run's meets the box of the run,
   // which its end vertices span.
   const HxIntEnvelope reachA = overlap(o, hxs::kernel::endBox(*a.point(runA.first), *a.point(runA.end)));
-  return merge(w, a, runA, b, runMeeting(b, axis, reachA));
+  const Run runB = runMeeting(b, axis, reachA);
+  // The merge reads a vertex of each at every step: with the steps fixed.
+  using Forward = std::integral_constant<int, 1>;
+  using Backward = std::integral_constant<int, -1>;
+  if (a.step() > 0) {
+    const Sweep<Value, 1> fa(a, Forward{});
+    return b.step() > 0 ? merge(w, fa, runA, Sweep<Value, 1>(b, Forward{}), runB)
+                        : merge(w, fa, runA, Sweep<Value, -1>(b, Backward{}), runB);
+  }
+  const Sweep<Value, -1> ba(a, Backward{});
+  return b.step() > 0 ? merge(w, ba, runA, Sweep<Value, 1>(b, Forward{}), runB)
+                      : merge(w, ba, runA, Sweep<Value, -1>(b, Backward{}), runB);
 }
 
 // Below this many segment pairs two paths are walked pair by pair.
@@ -295,28 +327,27 @@ bool joint(const HxSimpleIntPoint *p, const HxSimpleIntPoint *q, const HxsStaged
 // lie in one run, as x and y are monotone along it, so no other segment
 // reaches the overlap, and two segment boxes meet only inside it. For
 // paths in plan only; boxA and boxB are their boxes.
-bool jointOnly(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &boxA, const HxsMonotonePath &pb,
-               const HxIntEnvelope &boxB) {
+// The test of jointOnly for the joint of end segments ja of a and jb of b.
+inline bool jointOnlyAt(const HxsMonotonePath &pa, const HxIntEnvelope &boxA, const HxSimpleIntPoint *ja,
+                        const HxsMonotonePath &pb, const HxIntEnvelope &boxB, const HxSimpleIntPoint *jb) {
   if (degenerateClass(pa.dirClass) || degenerateClass(pb.dirClass)) return false;
-  const HxsStagedShell *sa = w.pair->shellA, *sb = w.pair->shellB;
-  // The end segment of each path at the joint, and its inner neighbour.
-  const HxSimpleIntPoint *ja, *jb;
-  if (joint(pa.last - 1, pb.first, sa, sb)) {
-    ja = pa.last - 1;
-    jb = pb.first;
-  } else if (joint(pa.first, pb.last - 1, sa, sb)) {
-    ja = pa.first;
-    jb = pb.last - 1;
-  } else {
-    return false;
-  }
-  const HxIntEnvelope o = overlap(boxA, boxB);
-  const auto alone = [&](const HxsMonotonePath &p, const HxSimpleIntPoint *end) {
+  // An inner neighbour lies in its own path's box, so it meets the overlap
+  // exactly when it meets the other path's box.
+  const auto alone = [](const HxsMonotonePath &p, const HxSimpleIntPoint *end, const HxIntEnvelope &other) {
     if (p.last - p.first == 1) return true;
     const HxSimpleIntPoint *inner = end == p.first ? end + 1 : end - 1;
-    return !boxesMeet(segmentBox(inner), o);
+    return !boxesMeet(segmentBox(inner), other);
   };
-  return alone(pa, ja) && alone(pb, jb);
+  return alone(pa, ja, boxB) && alone(pb, jb, boxA);
+}
+
+bool jointOnly(const Walk &w, const HxsMonotonePath &pa, const HxIntEnvelope &boxA, const HxsMonotonePath &pb,
+               const HxIntEnvelope &boxB) {
+  const HxsStagedShell *sa = w.pair->shellA, *sb = w.pair->shellB;
+  // The end segment of each path at the joint.
+  if (joint(pa.last - 1, pb.first, sa, sb)) return jointOnlyAt(pa, boxA, pa.last - 1, pb, boxB, pb.first);
+  if (joint(pa.first, pb.last - 1, sa, sb)) return jointOnlyAt(pa, boxA, pa.first, pb, boxB, pb.last - 1);
+  return false;
 }
 
 // A box that meets no box.
@@ -708,6 +739,80 @@ int walkShells(const Walk &w) {
   return 0;
 }
 
+// A shape of at most kSweptPaths paths (44 bytes of stack each) against
+// itself by a sweep over its path boxes in ascending order of xmin: each
+// path is paired with the later ones that start within its x range and
+// meet it in y, so every pair of paths whose boxes meet comes once, as the
+// pairs of the shells and groups would give it. Up to several hundred
+// paths the levels above the paths prune less than they cost. *swept is
+// false, and nothing is walked, for a path that ends at the largest x.
+int sweepWithItself(const Walk &w, HxsStagedShape *staged, bool *swept) {
+  struct Entry {
+    int64_t xmin;
+    int32_t path;
+  };
+  Entry order[kSweptPaths + 1];
+  int64_t xmax[kSweptPaths], ymin[kSweptPaths], ymax[kSweptPaths];
+  const HxsMonotonePath *paths = staged->pathsBegin;
+  const int total = static_cast<int>(staged->pathsEnd - paths);
+  int n = 0;
+  for (int k = 0; k < total; ++k)
+    if (w.degenerate || !degenerateClass(paths[k].dirClass))
+      order[n++] = {std::min(paths[k].first->x, paths[k].last->x), k};
+  // Ties in any order: of two paths with one xmin the first finds the other.
+  std::sort(order, order + n, [](const Entry &a, const Entry &b) { return a.xmin < b.xmin; });
+  int64_t right = INT64_MIN;
+  for (int k = 0; k < n; ++k) {
+    const HxsMonotonePath &p = paths[order[k].path];
+    xmax[k] = std::max(p.first->x, p.last->x);
+    ymin[k] = std::min(p.first->y, p.last->y);
+    ymax[k] = std::max(p.first->y, p.last->y);
+    right = std::max(right, xmax[k]);
+  }
+  // An entry past the last ends every scan, unless a path reaches it.
+  *swept = right < INT64_MAX;
+  if (!*swept) return 0;
+  order[n] = {INT64_MAX, -1};
+  HxsSegmentPair *pair = w.pair;
+  int32_t meets[kSweptPaths];
+  for (int k = 0; k < n; ++k) {
+    // The later paths that meet path k, gathered without a branch on the
+    // y test, whose outcome nothing predicts, and apart from the walk of
+    // the pairs, which would crowd the scan out of the registers.
+    const int64_t right = xmax[k], low = ymin[k], high = ymax[k];
+    int found = 0;
+    for (int j = k + 1; order[j].xmin <= right; ++j) {
+      meets[found] = j;
+      found += static_cast<int>(ymax[j] >= low) & static_cast<int>(high >= ymin[j]);
+    }
+    for (int m = 0; m < found; ++m) {
+      const int j = meets[m];
+      // The earlier path in storage comes as A.
+      const bool kFirst = order[k].path < order[j].path;
+      const int ka = kFirst ? k : j, kb = kFirst ? j : k;
+      const HxsMonotonePath &pa = paths[order[ka].path], &pb = paths[order[kb].path];
+      HxsStagedShell *shellA = staged->shellsBegin + pa.shellOrdinal;
+      pair->shellA = shellA;
+      pair->shellB = staged->shellsBegin + pb.shellOrdinal;
+      // With A first in storage, the two form a joint only where A ends as
+      // B starts, or as the first and last paths of one shell; jointOnly
+      // takes the first where both hold.
+      if (w.skipJoints) {
+        const bool follows = pa.last == pb.first;
+        if (follows || (pb.last == shellA->closing && pa.first == shellA->first)) {
+          const HxIntEnvelope boxA{order[ka].xmin, ymin[ka], xmax[ka], ymax[ka]};
+          const HxIntEnvelope boxB{order[kb].xmin, ymin[kb], xmax[kb], ymax[kb]};
+          if (follows ? jointOnlyAt(pa, boxA, pa.last - 1, pb, boxB, pb.first)
+                      : jointOnlyAt(pa, boxA, pa.first, pb, boxB, pb.last - 1))
+            continue;
+        }
+      }
+      if (int rc = walkPaths(w, pa, pb)) return rc;
+    }
+  }
+  return 0;
+}
+
 bool wideBoxTests() {
   static const bool wide = __builtin_cpu_supports("avx2") != 0;
   return wide;
@@ -724,6 +829,11 @@ int compareWithItself(HxsStagedShape *staged, HxsPairCallback callback, int dege
   Walk w{&pair, callback, degenerate, wideBoxTests()};
   w.once = true;
   w.skipJoints = skipJoints;
+  if (staged->pathsEnd - staged->pathsBegin <= kSweptPaths) {
+    bool swept;
+    const int rc = sweepWithItself(w, staged, &swept);
+    if (swept) return rc;
+  }
   for (HxsStagedShell *a = staged->shellsBegin; a != staged->shellsEnd; ++a) {
     if (a->groupsBegin == a->groupsEnd) continue;
     for (HxsStagedShell *b = a; b != staged->shellsEnd; ++b) {

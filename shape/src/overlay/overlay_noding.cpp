@@ -15,9 +15,13 @@ namespace hxs::overlay {
 
 namespace {
 
-// Records the block holds at first: four per point, as far as 50,000; the
-// block grows when a valid shape crosses itself or the other more often.
-constexpr uint64_t kRecordsPerPoint = 4;
+// Records the block holds at first: one for every two points, as far as
+// 50,000; the block grows when the shapes cross more often. Unions of
+// valid areas record about one for every forty points, and every byte of
+// the block is cleared by the allocator; the sort keys of ordering, which
+// take the spent block where it has room, take a block of their own
+// otherwise.
+constexpr uint64_t kPointsPerRecord = 2;
 constexpr uint64_t kInitialRecordsCap = 50000;
 constexpr size_t kRecordsAlign = 64;
 
@@ -86,6 +90,9 @@ void markTouched(bool self, HxsStagedShell *x, HxsStagedShell *y) {
 struct Reach {
   double c0, c1;
   double bound;  // the squared length of s, times (1.001)^2
+  // The squared length of s where c0 and c1 are exact and HxsPointOnLine
+  // probes s plainly (see off); infinite elsewhere.
+  double length2;
   // |c| > 1.001 length + 1 without a root; the margin covers the rounding
   // of the double products by far.
   bool far(double c) const {
@@ -94,42 +101,58 @@ struct Reach {
   }
   bool far0() const { return far(c0); }
   bool far1() const { return far(c1); }
+  // An end farther than sqrt(1/2) from s's line is not on s for
+  // HxsPointOnLine: it rounds the foot of the perpendicular from the end,
+  // which lies at that distance, half up in each coordinate, and only a
+  // foot that rounds onto the end counts. 2 c^2 is exact wherever it can
+  // be below length2, which is below 2^53.
+  bool off(double c) const { return far(c) || 2 * c * c > length2; }
+  bool off0() const { return off(c0); }
+  bool off1() const { return off(c1); }
   // Both ends far on one side: t keeps that distance along its length, so
   // the exact tests below would find nothing. Most pairs whose boxes meet
   // are of this kind.
   bool farOnOneSide() const { return (c0 > 0) == (c1 > 0) && far0() && far1(); }
 };
 
-// v - w in a double when it lies strictly within 2^26 of zero.
-bool smallDifference(int64_t v, int64_t w, double &out) {
-  constexpr int64_t kSmall = int64_t{1} << 26;
-  int64_t d;
-  const bool overflow = __builtin_sub_overflow(v, w, &d);
-  out = static_cast<double>(d);
-  return !overflow && d > -kSmall && d < kSmall;
+// Whether the ends of segments s and t lie within 2^26 of each other on
+// both axes: then every difference of their coordinates multiplies exactly
+// in doubles and two such products subtract exactly, which gives the
+// 128-bit value; the usual case, without 128-bit arithmetic. The spans are
+// taken unsigned, which cannot overflow as the largest is not below the
+// least.
+bool closeTogether(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
+  const auto span = [](int64_t a, int64_t b, int64_t c, int64_t d) {
+    const int64_t low = std::min(std::min(a, b), std::min(c, d)), high = std::max(std::max(a, b), std::max(c, d));
+    return static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
+  };
+  constexpr uint64_t kSmall = uint64_t{1} << 26;
+  return (span(s[0].x, s[1].x, t[0].x, t[1].x) | span(s[0].y, s[1].y, t[0].y, t[1].y)) < kSmall;
 }
 
+// The reach of t's ends from s's line, Close when closeTogether(s, t).
+template <bool Close>
 inline __attribute__((always_inline)) Reach reach(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
-  double fx, fy, gx0, gy0, gx1, gy1, c0, c1;
-  // Below 2^26 each difference multiplies exactly in doubles and the two
-  // products subtract exactly, which gives the 128-bit value; the usual
-  // case, without 128-bit arithmetic.
-  const bool small = smallDifference(s[1].x, s[0].x, fx) & smallDifference(s[1].y, s[0].y, fy) &
-                     smallDifference(t[0].x, s[0].x, gx0) & smallDifference(t[0].y, s[0].y, gy0) &
-                     smallDifference(t[1].x, s[0].x, gx1) & smallDifference(t[1].y, s[0].y, gy1);
-  if (small) {
-    c0 = fx * gy0 - fy * gx0;
-    c1 = fx * gy1 - fy * gx1;
+  if constexpr (Close) {
+    const auto diff = [](int64_t v, int64_t w) { return static_cast<double>(v - w); };
+    const double fx = diff(s[1].x, s[0].x), fy = diff(s[1].y, s[0].y);
+    const double c0 = fx * diff(t[0].y, s[0].y) - fy * diff(t[0].x, s[0].x);
+    const double c1 = fx * diff(t[1].y, s[0].y) - fy * diff(t[1].x, s[0].x);
+    // Within 2^52 of the origin the probe of HxsPointOnLine is the plain
+    // perpendicular through the end, whose foot it computes exactly.
+    constexpr uint64_t kNear = uint64_t{1} << 52;
+    const bool plain =
+        static_cast<uint64_t>(s[0].x) + kNear <= 2 * kNear && static_cast<uint64_t>(s[0].y) + kNear <= 2 * kNear;
+    const double squared = fx * fx + fy * fy;
+    return {c0, c1, 1.002001 * squared, plain ? squared : HUGE_VAL};
   } else {
     const __int128 dx = static_cast<__int128>(s[1].x) - s[0].x, dy = static_cast<__int128>(s[1].y) - s[0].y;
     const __int128 ex0 = static_cast<__int128>(t[0].x) - s[0].x, ey0 = static_cast<__int128>(t[0].y) - s[0].y;
     const __int128 ex1 = static_cast<__int128>(t[1].x) - s[0].x, ey1 = static_cast<__int128>(t[1].y) - s[0].y;
-    fx = static_cast<double>(dx);
-    fy = static_cast<double>(dy);
-    c0 = static_cast<double>(dx * ey0 - dy * ex0);
-    c1 = static_cast<double>(dx * ey1 - dy * ex1);
+    const double fx = static_cast<double>(dx), fy = static_cast<double>(dy);
+    return {static_cast<double>(dx * ey0 - dy * ex0), static_cast<double>(dx * ey1 - dy * ex1),
+            1.002001 * (fx * fx + fy * fy), HUGE_VAL};
   }
-  return {c0, c1, 1.002001 * (fx * fx + fy * fy)};
 }
 
 // The reaches of a near pair: b's ends from a's line, and a's from b's.
@@ -137,12 +160,17 @@ struct Nearness {
   Reach ofB, ofA;
 };
 
-// Whether a and b are far apart; if not, near holds both reaches.
-bool farApart(const Side &a, const Side &b, Nearness &near) {
-  near.ofB = reach(a.seg, b.seg);
+template <bool Close>
+bool farApartAs(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, Nearness &near) {
+  near.ofB = reach<Close>(a, b);
   if (near.ofB.farOnOneSide()) return true;
-  near.ofA = reach(b.seg, a.seg);
+  near.ofA = reach<Close>(b, a);
   return near.ofA.farOnOneSide();
+}
+
+// Whether segments a and b are far apart; if not, near holds both reaches.
+bool farApart(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, Nearness &near) {
+  return closeTogether(a, b) ? farApartAs<true>(a, b, near) : farApartAs<false>(a, b, near);
 }
 
 // The exact test of segments a and b that are not far apart; HX_E_NO_MEMORY
@@ -168,21 +196,21 @@ int testNear(HxsOverlayState &s, const Side &a, const Side &b, const Nearness &n
       return 0;
     default: break;
   }
-  // An end point lying inside the other segment splits it; one far from
-  // the other's line is not tested.
+  // An end point lying inside the other segment splits it; one off the
+  // other's line is not tested.
   bool split = false;
   const struct {
     int skip;
-    bool far;
+    bool off;
     const Side &pointSide;
     HxSimpleIntPoint *point;
     HxSimpleIntPoint *segment;
-  } probes[] = {{1 | 2, near.ofA.far0(), a, a0, b.seg},
-                {4 | 8, near.ofA.far1(), a, a1, b.seg},
-                {1 | 4, near.ofB.far0(), b, b0, a.seg},
-                {2 | 8, near.ofB.far1(), b, b1, a.seg}};
+  } probes[] = {{1 | 2, near.ofA.off0(), a, a0, b.seg},
+                {4 | 8, near.ofA.off1(), a, a1, b.seg},
+                {1 | 4, near.ofB.off0(), b, b0, a.seg},
+                {2 | 8, near.ofB.off1(), b, b1, a.seg}};
   for (const auto &probe : probes) {
-    if ((k & probe.skip) || probe.far || !HxsPointOnLine(probe.segment, probe.point)) continue;
+    if ((k & probe.skip) || probe.off || !HxsPointOnLine(probe.segment, probe.point)) continue;
     if (!ov_addperp(s, probe.pointSide, probe.point, probe.segment)) return HX_E_NO_MEMORY;
     split = true;
   }
@@ -205,11 +233,12 @@ Side sideOf(HxsOverlayState &s, HxsStagedShape *staged, HxSimpleIntPoint *seg, H
 }
 
 int ov_linetest(HxsSegmentPair *pair) {
+  Nearness near;
+  if (farApart(pair->segA, pair->segB, near)) return 0;
   HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
   const Side a = sideOf(s, pair->stagedA, pair->segA, pair->shellA);
   const Side b = sideOf(s, pair->stagedB, pair->segB, pair->shellB);
-  Nearness near;
-  return farApart(a, b, near) ? 0 : testNear(s, a, b, near, false);
+  return testNear(s, a, b, near, false);
 }
 
 // A pair of segments of one shape, handed once by the walk. The test runs
@@ -227,9 +256,9 @@ int ov_selflinetest(HxsSegmentPair *pair) {
     const HxsStagedShell *r = pair->shellA;
     if ((p == r->first && q + 1 == r->closing) || (q == r->first && p + 1 == r->closing)) return 0;
   }
-  const Side a = sideOf(s, pair->stagedA, p, pair->shellA), b = sideOf(s, pair->stagedB, q, pair->shellB);
   Nearness near;
-  if (farApart(a, b, near)) return 0;
+  if (farApart(p, q, near)) return 0;
+  const Side a = sideOf(s, pair->stagedA, p, pair->shellA), b = sideOf(s, pair->stagedB, q, pair->shellB);
   if (int rc = testNear(s, a, b, near, true)) return rc;
   return testNear(s, b, a, Nearness{near.ofA, near.ofB}, true);
 }
@@ -317,7 +346,7 @@ int ov_stage_and_compare(HxsOverlayState &s) {
   }
   const uint64_t na = static_cast<uint64_t>(std::max(0, s.stagedA.shape->numPoints));
   const uint64_t nb = two ? static_cast<uint64_t>(std::max(0, s.stagedB.shape->numPoints)) : 0;
-  const uint64_t cap = std::max<uint64_t>(1, std::min(kRecordsPerPoint * (na + nb), kInitialRecordsCap));
+  const uint64_t cap = std::max<uint64_t>(1, std::min((na + nb) / kPointsPerRecord, kInitialRecordsCap));
   const uint64_t offset = (na + nb + kRecordsAlign - 1) / kRecordsAlign * kRecordsAlign;
   const uint64_t bytes = offset + cap * sizeof(HxsOverlayIntersection);
   void *block = s.allocate(bytes);

@@ -354,6 +354,51 @@ std::vector<HxSimpleIntPoint> teethRing(std::mt19937_64 &rng, int teeth) {
 
 // The full comparison's pairs with the order of each pair forgotten, each
 // once; with joints skipped a subset of the joints missing as well.
+void expectEachPairOnce(Staged &st, int round, long long &pairsChecked, long long &jointsDropped) {
+  for (int degenerate = 0; degenerate <= 1; ++degenerate) {
+    // Every unordered pair of the full comparison comes in both orders.
+    PairList full = enumerate(st.get(), st.get(), degenerate);
+    PairList unordered;
+    for (auto [u, v] : full) unordered.push_back({std::min(u, v), std::max(u, v)});
+    std::sort(unordered.begin(), unordered.end());
+    PairList expected;
+    for (size_t k = 0; k < unordered.size(); k += 2) {
+      ASSERT_EQ(unordered[k], unordered[k + 1]) << "round " << round;
+      expected.push_back(unordered[k]);
+    }
+    OnceRecorder r{st.get(), shellOfSegments(st.s), {}, 0, 0};
+    ASSERT_EQ(hxs::kernel::compareWithItself(st.get(), recordOnce, degenerate, &r), 0);
+    EXPECT_EQ(r.wrongShells, 0) << "round " << round;
+    PairList once;
+    for (auto [u, v] : r.pairs) once.push_back({std::min(u, v), std::max(u, v)});
+    std::sort(once.begin(), once.end());
+    ASSERT_EQ(once, expected) << "round " << round << " degenerate " << degenerate;
+    pairsChecked += static_cast<long long>(once.size());
+    // Leaving joints out drops joints only, and never a pair twice.
+    OnceRecorder lean{st.get(), shellOfSegments(st.s), {}, 0, 0};
+    ASSERT_EQ(hxs::kernel::compareWithItself(st.get(), recordOnce, degenerate, &lean, true), 0);
+    EXPECT_EQ(lean.wrongShells, 0) << "round " << round;
+    PairList kept;
+    for (auto [u, v] : lean.pairs) kept.push_back({std::min(u, v), std::max(u, v)});
+    std::sort(kept.begin(), kept.end());
+    PairList dropped;
+    std::set_difference(expected.begin(), expected.end(), kept.begin(), kept.end(), std::back_inserter(dropped));
+    ASSERT_EQ(kept.size() + dropped.size(), expected.size()) << "round " << round;
+    for (auto [u, v] : dropped) {
+      const HxsStagedShell *ring = lean.shellOf[u];
+      const bool closes = ring == lean.shellOf[v] && u == ring->first - st.s.shape->points &&
+                          v + 1 == ring->closing - st.s.shape->points;
+      EXPECT_TRUE(u + 1 == v || closes) << "round " << round << " dropped " << u << "," << v;
+    }
+    jointsDropped += static_cast<long long>(dropped.size());
+    if (!once.empty()) {
+      OnceRecorder stop{st.get(), shellOfSegments(st.s), {}, 0, 9};
+      EXPECT_EQ(hxs::kernel::compareWithItself(st.get(), recordOnce, degenerate, &stop), 9);
+      EXPECT_EQ(stop.pairs.size(), 1u);
+    }
+  }
+}
+
 TEST_F(Compare, WalkWithItselfHandsEachPairOfTheFullSelfComparisonOnce) {
   const unsigned seed = 4445;
   std::printf("seed %u\n", seed);
@@ -372,53 +417,43 @@ TEST_F(Compare, WalkWithItselfHandsEachPairOfTheFullSelfComparisonOnce) {
     ASSERT_EQ(st.rc, 0) << round;
     for (const HxsPathGroup *gr = st.s.groupsBegin; gr != st.s.groupsEnd; ++gr)
       fullGroups += gr->end - gr->first == HXS_GROUP_PATHS;
-    for (int degenerate = 0; degenerate <= 1; ++degenerate) {
-      // Every unordered pair of the full comparison comes in both orders.
-      PairList full = enumerate(st.get(), st.get(), degenerate);
-      PairList unordered;
-      for (auto [u, v] : full) unordered.push_back({std::min(u, v), std::max(u, v)});
-      std::sort(unordered.begin(), unordered.end());
-      PairList expected;
-      for (size_t k = 0; k < unordered.size(); k += 2) {
-        ASSERT_EQ(unordered[k], unordered[k + 1]) << "round " << round;
-        expected.push_back(unordered[k]);
-      }
-      OnceRecorder r{st.get(), shellOfSegments(st.s), {}, 0, 0};
-      ASSERT_EQ(hxs::kernel::compareWithItself(st.get(), recordOnce, degenerate, &r), 0);
-      EXPECT_EQ(r.wrongShells, 0) << "round " << round;
-      PairList once;
-      for (auto [u, v] : r.pairs) once.push_back({std::min(u, v), std::max(u, v)});
-      std::sort(once.begin(), once.end());
-      ASSERT_EQ(once, expected) << "round " << round << " degenerate " << degenerate;
-      pairsChecked += static_cast<long long>(once.size());
-      // Leaving joints out drops joints only, and never a pair twice.
-      OnceRecorder lean{st.get(), shellOfSegments(st.s), {}, 0, 0};
-      ASSERT_EQ(hxs::kernel::compareWithItself(st.get(), recordOnce, degenerate, &lean, true), 0);
-      PairList kept;
-      for (auto [u, v] : lean.pairs) kept.push_back({std::min(u, v), std::max(u, v)});
-      std::sort(kept.begin(), kept.end());
-      PairList dropped;
-      std::set_difference(expected.begin(), expected.end(), kept.begin(), kept.end(), std::back_inserter(dropped));
-      ASSERT_EQ(kept.size() + dropped.size(), expected.size()) << "round " << round;
-      for (auto [u, v] : dropped) {
-        const HxsStagedShell *ring = lean.shellOf[u];
-        const bool closes = ring == lean.shellOf[v] && u == ring->first - st.s.shape->points &&
-                            v + 1 == ring->closing - st.s.shape->points;
-        EXPECT_TRUE(u + 1 == v || closes) << "round " << round << " dropped " << u << "," << v;
-      }
-      jointsDropped += static_cast<long long>(dropped.size());
-      if (!once.empty()) {
-        OnceRecorder stop{st.get(), shellOfSegments(st.s), {}, 0, 9};
-        EXPECT_EQ(hxs::kernel::compareWithItself(st.get(), recordOnce, degenerate, &stop), 9);
-        EXPECT_EQ(stop.pairs.size(), 1u);
-      }
-    }
+    expectEachPairOnce(st, round, pairsChecked, jointsDropped);
   }
   std::printf("pairs checked %lld, joints left out %lld, groups of %d paths %d\n", pairsChecked, jointsDropped,
               HXS_GROUP_PATHS, fullGroups);
   EXPECT_GT(pairsChecked, 5000);
   EXPECT_GT(jointsDropped, 500);
   EXPECT_GT(fullGroups, 10);
+}
+
+// Shapes of more paths than the sweep takes are walked by their shells and
+// groups: rings of teeth, with a hole of teeth, and buffer-like wavy rings.
+TEST_F(Compare, WalkWithItselfOfManyPathsHandsEachPairOnce) {
+  const unsigned seed = 4446;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  long long pairsChecked = 0, jointsDropped = 0;
+  for (int round = 0; round < 3; ++round) {
+    hxtest::Polygon p;
+    if (round < 2) {
+      p.outer = hxtest::reversed(teethRing(rng, 450));
+      if (round == 1) {
+        hxtest::Run hole;
+        for (const HxSimpleIntPoint &q : teethRing(rng, 40)) hole.push_back({q.x + 20, q.y / 4 - 25});
+        p.holes.push_back(hole);
+      }
+    } else {
+      p = {hxtest::wavyRing(rng, 4000, 5000, 5000, 3000, 60), {}};
+    }
+    ArrayShape a(HX_ENTITY_AREA, hxtest::areaPoints({p}));
+    Staged st(a.get());
+    ASSERT_EQ(st.rc, 0) << round;
+    ASSERT_GT(st.s.numPaths, hxs::kernel::kSweptPaths) << round;
+    expectEachPairOnce(st, round, pairsChecked, jointsDropped);
+  }
+  std::printf("pairs checked %lld, joints left out %lld\n", pairsChecked, jointsDropped);
+  EXPECT_GT(pairsChecked, 2000);
+  EXPECT_GT(jointsDropped, 1000);
 }
 
 }  // namespace

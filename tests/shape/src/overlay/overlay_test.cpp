@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -357,6 +359,61 @@ TEST_F(Overlay, SelfPassSplitsAnEdgeAtAVertexThatRoundsOntoIt) {
       EXPECT_TRUE(ring->flags & ov::kRingTouched) << r.name;
     EXPECT_EQ(s.found, 1) << r.name;
   }
+}
+
+// A vertex of B within a unit or so of an edge of A, B lying on the far
+// side: it splits the edge, and becomes a node, exactly when the foot of
+// its perpendicular on the edge's line, rounded half up in each
+// coordinate, is the vertex itself and the vertex lies in the edge's box.
+// Offsets on both sides of sqrt(1/2), on edges of many slopes.
+TEST_F(Overlay, VertexNearAnEdgeIsNodedWhenItsFootRoundsOntoIt) {
+  const unsigned seed = 4501;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  std::uniform_int_distribution<int64_t> coordinate(200, 3000), along(1, 999);
+  const auto roundHalfUp = [](__int128 num, __int128 den) {  // floor(num / den + 1/2), den > 0
+    __int128 n = 2 * num + den, d = 2 * den;
+    __int128 q = n / d;
+    if (n % d != 0 && n < 0) --q;
+    return q;
+  };
+  int noded = 0, apart = 0;
+  for (int round = 0; round < 400; ++round) {
+    // The edge from (0, 0) to (ex, ey) of A, a triangle above its line.
+    const int64_t ex = coordinate(rng), ey = coordinate(rng);
+    // A point of the edge's box, moved across the line to below it by a
+    // cross product c = ex * py - ey * px of -1 down to about -1.3 times
+    // the edge's length.
+    const int64_t px0 = ex * along(rng) / 1000;
+    const double length = std::sqrt(static_cast<double>(ex * ex + ey * ey));
+    const int64_t reach = static_cast<int64_t>(1.3 * length);
+    int64_t best = -1;
+    for (int64_t py = ey * px0 / ex + 2; py > ey * px0 / ex - 4; --py) {
+      const int64_t c = ex * py - ey * px0;
+      if (c < 0 && -c <= reach) best = py;
+      if (c < 0 && -c <= reach && rng() % 2 == 0) break;
+    }
+    if (best < 0) continue;
+    const P p{px0 + 5000, best + 5000}, s0{5000, 5000}, s1{ex + 5000, ey + 5000};
+    VerifiedArea a({{{s0, s1, {5000, ey + 5000 + ex}, s0}, {}}});
+    // B leaves p away from the edge: its sides run below the edge's line.
+    VerifiedArea b({{{p, {p.x + ey / 4, p.y - ex / 4 - 1}, {p.x + ey / 4 + ex / 8, p.y - ex / 4 + ey / 8}, p}, {}}});
+    ASSERT_EQ(a.verify, 0) << round;
+    ASSERT_EQ(b.verify, 0) << round;
+    Noded n(a.get(), b.get());
+    ASSERT_EQ(n.rc, 0) << round;
+    // The foot s0 + t (s1 - s0), t = (p - s0).(s1 - s0) / |s1 - s0|^2.
+    const __int128 dot = static_cast<__int128>(p.x - s0.x) * ex + static_cast<__int128>(p.y - s0.y) * ey;
+    const __int128 len2 = static_cast<__int128>(ex) * ex + static_cast<__int128>(ey) * ey;
+    const bool inBox = p.x >= s0.x && p.x <= s1.x && p.y >= s0.y && p.y <= s1.y;
+    const bool expected = inBox && s0.x + roundHalfUp(dot * ex, len2) == p.x && s0.y + roundHalfUp(dot * ey, len2) == p.y;
+    EXPECT_EQ(((n.flagsB()[0] | n.flagsB()[3]) & ov::kNode) != 0, expected)
+        << "round " << round << " edge (" << ex << "," << ey << ") vertex offset " << p.x - s0.x << "," << p.y - s0.y;
+    (expected ? noded : apart) += 1;
+  }
+  std::printf("noded %d, apart %d\n", noded, apart);
+  EXPECT_GT(noded, 50);
+  EXPECT_GT(apart, 50);
 }
 
 TEST_F(Overlay, RingMarksByMode) {
