@@ -9,6 +9,7 @@
 #include "hxs_kernel.h"
 #include "hxs_parametric.h"
 #include "rings.hpp"
+#include "side.hpp"
 
 namespace {
 
@@ -21,8 +22,6 @@ int entityClass(const HxShape *shape) { return shape->entity & HX_ENTITY_CLASS_M
 bool isLine(const HxShape *shape) {
   return entityClass(shape) == HX_ENTITY_LINE || entityClass(shape) == HX_ENTITY_SIMPLE_LINE;
 }
-
-double segmentLength(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return HxsLineDistance(&a, &b); }
 
 // Calls f(first, last) for every run of the shape that the measures walk:
 // each part of a line, each ring of an area closed by the given search.
@@ -143,9 +142,24 @@ bool twiceAreaNear(const HxSimpleIntPoint *first, int64_t n, hxs::kernel::i128 *
 
 }  // namespace
 
+// Two segments at a time, without a call per segment: their square roots
+// overlap. Each length is the one HxsLineDistance gives: a square root is
+// correctly rounded in either form, and in binary the root of a square
+// rounded to nearest is the magnitude again, so steps along an axis come
+// out the same. Summed in the same order, the sum is the same.
 double HxsPathLength(const HxSimpleIntPoint *first, const HxSimpleIntPoint *last) {
   double sum = 0;
-  for (const HxSimpleIntPoint *p = first; p < last; ++p) sum += segmentLength(p[0], p[1]);
+  const HxSimpleIntPoint *p = first;
+#if defined(__SSE2__)
+  for (; last - p >= 2; p += 2) {
+    const __m128d dx = _mm_set_pd(static_cast<double>(p[2].x - p[1].x), static_cast<double>(p[1].x - p[0].x));
+    const __m128d dy = _mm_set_pd(static_cast<double>(p[2].y - p[1].y), static_cast<double>(p[1].y - p[0].y));
+    const __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+    sum += _mm_cvtsd_f64(length);
+    sum += _mm_cvtsd_f64(_mm_unpackhi_pd(length, length));
+  }
+#endif
+  for (; p < last; ++p) sum += hxs::kernel::lineDistance(p[0], p[1]);
   return sum;
 }
 

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "boxes.hpp"
 #include "hx_status.h"
@@ -679,31 +676,6 @@ void vf_flush_out_feature(HxShape *shape) {
   HxsShapeSetCalcFlags(shape, 1);
 }
 
-// HxsPathLength, inline and two segments at a time: its call and square
-// root per segment cost more than the rest of the flush. Each length is
-// the one HxsLineDistance gives: a square root is correctly rounded in
-// either form, and in binary the root of a square rounded to nearest is
-// the magnitude again, so the steps along an axis that it measures apart
-// come out the same. Summed in the same order, the sum is the same.
-double pathLength(const HxSimpleIntPoint *first, const HxSimpleIntPoint *last) {
-  double sum = 0;
-  const HxSimpleIntPoint *p = first;
-#if defined(__SSE2__)
-  for (; last - p >= 2; p += 2) {
-    const __m128d dx = _mm_set_pd(static_cast<double>(p[2].x - p[1].x), static_cast<double>(p[1].x - p[0].x));
-    const __m128d dy = _mm_set_pd(static_cast<double>(p[2].y - p[1].y), static_cast<double>(p[1].y - p[0].y));
-    const __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
-    sum += _mm_cvtsd_f64(length);
-    sum += _mm_cvtsd_f64(_mm_unpackhi_pd(length, length));
-  }
-#endif
-  for (; p < last; ++p) {
-    const double dx = static_cast<double>(p[1].x - p[0].x), dy = static_cast<double>(p[1].y - p[0].y);
-    sum += std::sqrt(dx * dx + dy * dy);
-  }
-  return sum;
-}
-
 // The flush of a shape whose staged rings are the rings the measures walk:
 // a verified area without touches has no ring start at a place repeated
 // after its closing point in the part (any such repeat is a touch, which
@@ -721,7 +693,7 @@ void vf_flush_staged(HxShape *shape, const VerifyState &s) {
   for (int r = 0; r < s.ringCount; ++r) {
     const VerifyRing &ring = s.rings[r];
     if (kind == HX_ENTITY_AREA) area += ring.area;
-    length += pathLength(s.points + ring.first, s.points + ring.closing);
+    length += HxsPathLength(s.points + ring.first, s.points + ring.closing);
   }
   if (kind == HX_ENTITY_AREA)
     shape->flags = static_cast<int16_t>(shape->flags & ~(HX_SHAPE_INCLUSIONS_ARE_RINGS | HX_SHAPE_AREA_UNVERIFIED));
