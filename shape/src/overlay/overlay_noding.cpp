@@ -161,13 +161,12 @@ struct Nearness {
   Reach ofB, ofA;
 };
 
-// Both reaches are made for every pair: most pairs that are not far apart
-// need both, and a branch on the first would follow no pattern.
 template <bool Close>
 bool farApartAs(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, Nearness &near) {
   near.ofB = reach<Close>(a, b);
+  if (near.ofB.farOnOneSide()) return true;
   near.ofA = reach<Close>(b, a);
-  return near.ofB.farOnOneSide() | near.ofA.farOnOneSide();
+  return near.ofA.farOnOneSide();
 }
 
 // Whether segments a and b are far apart; if not, near holds both reaches.
