@@ -171,7 +171,10 @@ Run runIn(const HxSimpleIntPoint *start, int64_t n, int64_t uLo, int64_t uHi, in
   const auto notAfter = [&](int64_t t) {
     return 1 ^ (static_cast<int>(u(t) > uHi) | static_cast<int>(Rising ? v(t) > vHi : v(t) < vLo));
   };
-  const auto inside = [&](int64_t t) { return u(t) >= uLo && u(t) <= uHi && v(t) >= vLo && v(t) <= vHi; };
+  const auto inside = [&](int64_t t) {
+    return static_cast<bool>(static_cast<int>(u(t) >= uLo) & static_cast<int>(u(t) <= uHi) &
+                             static_cast<int>(v(t) >= vLo) & static_cast<int>(v(t) <= vHi));
+  };
   if (inside(n)) return {prefixEndNearHi(0, n, before), n};
   if (inside(0)) return {0, prefixEndNearLo(0, n, notAfter)};
   const int64_t first = prefixEnd(0, n, before);

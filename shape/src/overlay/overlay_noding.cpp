@@ -94,10 +94,11 @@ struct Reach {
   // probes s plainly (see off); infinite elsewhere.
   double length2;
   // |c| > 1.001 length + 1 without a root; the margin covers the rounding
-  // of the double products by far.
+  // of the double products by far. The tests here are combined without a
+  // branch: their outcomes vary from pair to pair, and all are cheap.
   bool far(double c) const {
     const double beyond = std::fabs(c) - 1;
-    return beyond > 0 && beyond * beyond > bound;
+    return (beyond > 0) & (beyond * beyond > bound);
   }
   bool far0() const { return far(c0); }
   bool far1() const { return far(c1); }
@@ -106,13 +107,13 @@ struct Reach {
   // which lies at that distance, half up in each coordinate, and only a
   // foot that rounds onto the end counts. 2 c^2 is exact wherever it can
   // be below length2, which is below 2^53.
-  bool off(double c) const { return far(c) || 2 * c * c > length2; }
+  bool off(double c) const { return far(c) | (2 * c * c > length2); }
   bool off0() const { return off(c0); }
   bool off1() const { return off(c1); }
   // Both ends far on one side: t keeps that distance along its length, so
   // the exact tests below would find nothing. Most pairs whose boxes meet
   // are of this kind.
-  bool farOnOneSide() const { return (c0 > 0) == (c1 > 0) && far0() && far1(); }
+  bool farOnOneSide() const { return ((c0 > 0) == (c1 > 0)) & far0() & far1(); }
 };
 
 // Whether the ends of segments s and t lie within 2^26 of each other on
@@ -173,44 +174,50 @@ bool farApart(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, Nearness &ne
   return closeTogether(a, b) ? farApartAs<true>(a, b, near) : farApartAs<false>(a, b, near);
 }
 
+// What a contact code (bit 1: a0 on b0, 2: a0 on b1, 4: a1 on b0, 8: a1
+// on b1) flags: the end of a and of b that take the flag, and whether the
+// test ends there (the two segments are one). Codes of a segment that
+// meets itself flag nothing.
+struct Contact {
+  uint8_t endA, endB, flag;
+  bool one;
+};
+constexpr Contact kContacts[16] = {
+    {0, 0, 0, false},      {0, 0, kNode, false}, {0, 1, kNode, false}, {0, 0, 0, false},
+    {1, 0, kNode, false},  {0, 0, 0, false},     {0, 0, kOppositeDirection, true},  // 6: opposite directions
+    {0, 0, 0, false},      {1, 1, kNode, false}, {0, 0, kSameDirection, true},      // 9: same direction
+    {0, 0, 0, false},      {0, 0, 0, false},     {0, 0, 0, false},
+    {0, 0, 0, false},      {0, 0, 0, false},     {0, 0, 0, false}};
+
 // The exact test of segments a and b that are not far apart; HX_E_NO_MEMORY
-// when a record cannot be stored, which stops the pass.
+// when a record cannot be stored, which stops the pass. The contact code
+// and the probes to make are found without a branch on them, as nothing
+// predicts them.
 int testNear(HxsOverlayState &s, const Side &a, const Side &b, const Nearness &near, bool self) {
   HxSimpleIntPoint *a0 = a.seg, *a1 = a.seg + 1, *b0 = b.seg, *b1 = b.seg + 1;
   // Contact code: which end points coincide.
   int k = samePlace(*a0, *b0) ? 1 : samePlace(*a0, *b1) ? 2 : 0;
   k += samePlace(*a1, *b0) ? 4 : samePlace(*a1, *b1) ? 8 : 0;
   if (k != 0) markTouched(self, a.ring, b.ring);
-  switch (k) {
-    case 1: a.flag(a0) |= kNode; b.flag(b0) |= kNode; break;
-    case 2: a.flag(a0) |= kNode; b.flag(b1) |= kNode; break;
-    case 4: a.flag(a1) |= kNode; b.flag(b0) |= kNode; break;
-    case 8: a.flag(a1) |= kNode; b.flag(b1) |= kNode; break;
-    case 6:  // one segment, opposite directions
-      a.flag(a0) |= kOppositeDirection;
-      b.flag(b0) |= kOppositeDirection;
-      return 0;
-    case 9:  // one segment, same direction
-      a.flag(a0) |= kSameDirection;
-      b.flag(b0) |= kSameDirection;
-      return 0;
-    default: break;
-  }
-  // An end point lying inside the other segment splits it; one off the
-  // other's line is not tested.
+  const Contact contact = kContacts[k];
+  a.flag(a0 + contact.endA) |= contact.flag;
+  b.flag(b0 + contact.endB) |= contact.flag;
+  if (contact.one) return 0;
+  // An end point lying inside the other segment splits it; one at a
+  // contact or off the other's line is not tested.
   bool split = false;
   const struct {
-    int skip;
-    bool off;
     const Side &pointSide;
     HxSimpleIntPoint *point;
     HxSimpleIntPoint *segment;
-  } probes[] = {{1 | 2, near.ofA.off0(), a, a0, b.seg},
-                {4 | 8, near.ofA.off1(), a, a1, b.seg},
-                {1 | 4, near.ofB.off0(), b, b0, a.seg},
-                {2 | 8, near.ofB.off1(), b, b1, a.seg}};
-  for (const auto &probe : probes) {
-    if ((k & probe.skip) || probe.off || !HxsPointOnLine(probe.segment, probe.point)) continue;
+  } probes[] = {{a, a0, b.seg}, {a, a1, b.seg}, {b, b0, a.seg}, {b, b1, a.seg}};
+  const unsigned tested = static_cast<unsigned>(!(k & (1 | 2)) & !near.ofA.off0()) |
+                          static_cast<unsigned>(!(k & (4 | 8)) & !near.ofA.off1()) << 1 |
+                          static_cast<unsigned>(!(k & (1 | 4)) & !near.ofB.off0()) << 2 |
+                          static_cast<unsigned>(!(k & (2 | 8)) & !near.ofB.off1()) << 3;
+  for (unsigned m = tested; m != 0; m &= m - 1) {
+    const auto &probe = probes[__builtin_ctz(m)];
+    if (!HxsPointOnLine(probe.segment, probe.point)) continue;
     if (!ov_addperp(s, probe.pointSide, probe.point, probe.segment)) return HX_E_NO_MEMORY;
     split = true;
   }

@@ -1,0 +1,74 @@
+// Noding of two areas that meet: the vertices a contact of end points flags
+// as nodes, in each of the four ways two segments can share an end, and
+// the records of a vertex inside the other's edge and of crossings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include "memory_session.hpp"
+#include "overlay_pieces.hpp"
+#include "shape/src/overlay/overlay_state.hpp"
+
+namespace {
+
+using Ring = hxtest::Run;
+using hxtest::square;
+using hxtest::VerifiedArea;
+namespace ov = hxs::overlay;
+
+class Noding : public hxtest::MemorySession {};
+
+// (shape 0 for A or 1 for B, index of the split segment's first point, x, y)
+using Record = std::tuple<int, long, int64_t, int64_t>;
+
+TEST_F(Noding, ContactsFlagTheSharedVertexAndSplitsRecordTheirPoints) {
+  // A corner touch meets the two segments of each ring at the corner in all
+  // four pairings of their ends; a ring's first vertex is also its last.
+  const Ring diamond{{10, 5}, {15, 0}, {20, 5}, {15, 10}, {10, 5}};  // its first vertex on the square's east edge
+  const struct Row {
+    const char *name;
+    Ring a, b;
+    std::vector<int> nodesA, nodesB;
+    std::vector<Record> records;
+  } rows[] = {
+      {"corner of A to the first corner of B", square(0, 0, 10), square(10, 10, 10), {2}, {0, 4}, {}},
+      {"first corner of A to a corner of B", square(10, 10, 10), square(0, 0, 10), {0, 4}, {2}, {}},
+      {"vertex of B inside an edge of A", square(0, 0, 10), diamond, {}, {0, 4}, {{0, 1, 10, 5}, {0, 1, 10, 5}}},
+      {"crossing edges",
+       square(0, 0, 10),
+       square(5, 5, 10),
+       {},
+       {},
+       {{0, 1, 10, 5}, {0, 2, 5, 10}, {1, 0, 10, 5}, {1, 3, 5, 10}}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    VerifiedArea a({{row.a, {}}}), b({{row.b, {}}});
+    ASSERT_EQ(a.verify, 0);
+    ASSERT_EQ(b.verify, 0);
+    ov::HxsOverlayState s{ov::Mode::Overlay};
+    s.stagedA.shape = a.get();
+    s.stagedB.shape = b.get();
+    ASSERT_EQ(ov::ov_stage_and_compare(s), 0);
+    const auto nodes = [](const uint8_t *flags, int n) {
+      std::vector<int> at;
+      for (int i = 0; i < n; ++i)
+        if (flags[i] & ov::kNode) at.push_back(i);
+      return at;
+    };
+    EXPECT_EQ(nodes(s.flagsA, a.get()->numPoints), row.nodesA);
+    EXPECT_EQ(nodes(s.flagsB, b.get()->numPoints), row.nodesB);
+    std::vector<Record> records;
+    for (const ov::HxsOverlayIntersection *r = s.records; r != s.recordsEnd; ++r) {
+      const bool inA = r->segment >= a.get()->points && r->segment < a.get()->points + a.get()->numPoints;
+      const HxShape *owner = inA ? a.get() : b.get();
+      records.emplace_back(inA ? 0 : 1, static_cast<long>(r->segment - owner->points), r->x, r->y);
+    }
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, row.records);
+  }
+}
+
+}  // namespace
