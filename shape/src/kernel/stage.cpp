@@ -23,8 +23,9 @@ constexpr int8_t kClassBySigns[9] = {HXS_CLASS_WEST,  HXS_CLASS_WEST,  HXS_CLASS
 int sign(int64_t v) { return (v > 0) - (v < 0); }
 
 // Direction class of the segment from point i to i + 1; z is the shape's Z
-// array or NULL.
-int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
+// array or NULL. Inlined into each path search, where the caller's z is
+// mostly known to be NULL.
+[[gnu::always_inline]] inline int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
   const int c = kClassBySigns[3 * (sign(pts[i + 1].x - pts[i].x) + 1) + sign(pts[i + 1].y - pts[i].y) + 1];
   if (c >= 0) return c;
   return z != nullptr && z[i + 1] < z[i] ? HXS_CLASS_FALLING : HXS_CLASS_STILL;
