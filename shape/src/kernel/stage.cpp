@@ -34,6 +34,7 @@ int sign(int64_t v) { return (v > 0) - (v < 0); }
 // No area summed along the paths.
 struct NoArea {
   void add(const HxSimpleIntPoint &, const HxSimpleIntPoint &) {}
+  void reach(const HxSimpleIntPoint &) {}
 };
 
 // Twice a ring's area, summed by the count as it follows the ring's
@@ -44,8 +45,9 @@ struct NoArea {
 // within 2^22 of the first one in x and in y (each term of the shoelace
 // about the first point is then below 2^45). A point lies in range exactly
 // when its coordinates biased by 2^22 minus the first point's are below
-// 2^23, which one OR over the segments' ends tells: every point is the end
-// of a segment passed or at the place of one.
+// 2^23, which one OR over the paths' last points tells: every point lies on
+// a path, within the box of the path's ends as the path is monotone, and
+// each path starts where the one before ends or at the first point.
 class RingArea {
  public:
   static constexpr int64_t kMaxSegments = int64_t{1} << 16;
@@ -62,10 +64,10 @@ class RingArea {
   explicit RingArea(const HxSimpleIntPoint &origin)
       : bx_(kNear - u(origin.x)), by_(kNear - u(origin.y)) {}
 
-  void add(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
-    spread_ |= (u(b.x) + bx_) | (u(b.y) + by_);
-    sum_ += (u(b.x) - u(a.x)) * (u(a.y) + u(b.y));
-  }
+  void add(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { sum_ += (u(b.x) - u(a.x)) * (u(a.y) + u(b.y)); }
+
+  // A path ends at b.
+  void reach(const HxSimpleIntPoint &b) { spread_ |= (u(b.x) + bx_) | (u(b.y) + by_); }
 
   // The area, or false when a point lay out of range.
   bool area(double *out) const {
@@ -107,8 +109,8 @@ int64_t runEnd(const HxSimpleIntPoint *pts, int64_t j, int64_t last, Keeps keeps
 // plan is one segment long. A path that moves in plan keeps going while
 // each segment meets its class's condition, tested directly; its segments
 // go to sum.
-template <class Sum = NoArea>
-int64_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_t last, int *cls, Sum &&sum = Sum{}) {
+template <class Sum>
+int64_t pathRun(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_t last, int *cls, Sum &sum) {
   using P = HxSimpleIntPoint;
   const int c = segmentClass(pts, z, i);
   *cls = c;
@@ -127,6 +129,14 @@ int64_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_
   if (z == nullptr) return i + 1;
   int64_t j = i + 1;
   while (j < last && segmentClass(pts, z, j) == c) ++j;
+  return j;
+}
+
+// The same, with the path's last point also going to sum.
+template <class Sum = NoArea>
+int64_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_t last, int *cls, Sum &&sum = Sum{}) {
+  const int64_t j = pathRun(pts, z, i, last, cls, sum);
+  sum.reach(pts[j]);
   return j;
 }
 
