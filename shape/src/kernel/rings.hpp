@@ -189,6 +189,11 @@ struct RingMemo {
   int n = 0;
   bool complete = true;
 
+  void clear() {
+    n = 0;
+    complete = true;
+  }
+
   void put(int p, int c, int inPart, bool opens, double ringArea) {
     if (n == kRings) {
       complete = false;

@@ -166,17 +166,25 @@ struct PathMemo {
   int8_t cls[kPaths];
   int n = 0;
   bool complete = true;
+
+  void clear() {
+    n = 0;
+    complete = true;
+  }
 };
 
 // Counts the paths of the run [first, last] of the points; they go to
-// *memo when one is given, their segments to sum.
+// *memo when one is given, their segments to sum. The x of the run's first
+// point and of every path's last point are ORed into endsX.
 template <class Sum = NoArea>
 int countPaths(const HxSimpleIntPoint *pts, const int64_t *z, int64_t first, int64_t last, PathMemo *memo,
-               Sum &&sum = Sum{}) {
+               int64_t &endsX, Sum &&sum = Sum{}) {
   int count = 0;
+  int64_t x = pts[first].x;
   for (int64_t i = first; i < last; ++count) {
     int cls;
     i = pathEnd(pts, z, i, last, &cls, sum);
+    x |= pts[i].x;
     if (memo == nullptr) continue;
     if (memo->n == PathMemo::kPaths) {
       memo->complete = false;
@@ -187,6 +195,7 @@ int countPaths(const HxSimpleIntPoint *pts, const int64_t *z, int64_t first, int
     memo->cls[memo->n] = static_cast<int8_t>(cls);
     ++memo->n;
   }
+  endsX |= x;
   return count;
 }
 
@@ -195,16 +204,16 @@ int countPaths(const HxSimpleIntPoint *pts, const int64_t *z, int64_t first, int
 // points that closes at its second point under flag 0x80. The rings of an
 // area go to *memo when one is given.
 int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMemo *paths = nullptr) {
-  counts = Counts{};
   const int64_t *z = shape->z;
   const HxSimpleIntPoint *pts = shape->points;
   const bool area = hxs::kernel::isArea(shape);
   const bool ringsAreInclusions = (shape->flags & HX_SHAPE_INCLUSIONS_ARE_RINGS) != 0;
-  return hxs::kernel::forEachPart(shape, [&](int first, int last, int part) {
+  int64_t endsX = 0;
+  const auto countPart = [&](int first, int last, int part) {
     ++counts.parts;
     if (!area) {
       ++counts.rings;
-      counts.paths += countPaths(pts, z, first, last, paths);
+      counts.paths += countPaths(pts, z, first, last, paths, endsX);
       return 0;
     }
     return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_FALSE, [&](int p, int c, bool large) {
@@ -213,7 +222,7 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMem
       if (large && ringsAreInclusions && c == p + 1) return static_cast<int>(HX_E_INVALID_SHAPE);
       ++counts.rings;
       if (memo == nullptr || memo->n == RingMemo::kRings) {
-        counts.paths += countPaths(pts, z, p, c, paths);
+        counts.paths += countPaths(pts, z, p, c, paths, endsX);
         if (memo != nullptr) memo->complete = false;
         return 0;
       }
@@ -221,16 +230,31 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMem
       double a;
       if (RingArea::fits(pts, p, c)) {
         RingArea sum(pts[p]);
-        counts.paths += countPaths(pts, z, p, c, paths, sum);
+        counts.paths += countPaths(pts, z, p, c, paths, endsX, sum);
         if (!sum.area(&a)) a = HxsShellArea(pts + p, pts + c);
       } else {
-        counts.paths += countPaths(pts, z, p, c, paths);
+        counts.paths += countPaths(pts, z, p, c, paths, endsX);
         a = HxsShellArea(pts + p, pts + c);
       }
       memo->put(p, c, part, p == first, a);
       return 0;
     });
-  });
+  };
+  // A shape not marked as of several parts is first counted as the one
+  // part of all its points, without a pass of its own for separators. That
+  // count holds when no point of it has a negative x, as a separator has:
+  // the rings or the line cover every point, every point lies in the box
+  // of its path's ends, and the x of those ends went to endsX. Otherwise,
+  // and on any error, it is counted again part by part.
+  const int n = pts != nullptr ? shape->numPoints : 0;
+  if (!(shape->entity & HX_ENTITY_MULTIPART) && n >= 2) {
+    counts = Counts{};
+    if (countPart(0, n - 1, 0) == 0 && endsX >= 0) return 0;
+    if (memo != nullptr) memo->clear();
+    if (paths != nullptr) paths->clear();
+  }
+  counts = Counts{};
+  return hxs::kernel::forEachPart(shape, countPart);
 }
 
 // Writes the shell records; 0 or HX_E_SHAPE_INTEGRITY. An area's rings and
@@ -311,7 +335,8 @@ void parseGroups(HxsStagedShape *staged) {
 }  // namespace
 
 int HxsCalcShellPaths(const HxSimpleIntPoint *points, const int64_t *z, int n) {
-  return countPaths(points, z, 0, n - 1, nullptr);
+  int64_t endsX = 0;
+  return n >= 1 ? countPaths(points, z, 0, n - 1, nullptr, endsX) : 0;
 }
 
 int HxsCalcShapePaths(HxShape *shape, int32_t counts[3]) {
