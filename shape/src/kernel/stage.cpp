@@ -309,27 +309,68 @@ int parseShells(HxsStagedShape *staged, const RingMemo &memo, int32_t countedPar
   }));
 }
 
-void parseGroups(HxsStagedShape *staged) {
-  HxsPathGroup *out = alignedAfter<HxsPathGroup>(staged->pathsEnd);
-  staged->groupsBegin = out;
-  for (HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell) {
+// Bundles the paths of each shell, as they come, into groups of up to
+// HXS_GROUP_PATHS with the box of their ends, and widens the shell's
+// envelope by each group.
+class GroupWriter {
+ public:
+  explicit GroupWriter(HxsPathGroup *out) : out_(out) {}
+
+  void open(HxsStagedShell *shell) {
+    shell_ = shell;
     shell->envelope = hxs::kernel::emptyEnvelope();
-    shell->groupsBegin = out;
-    for (HxsMonotonePath *path = shell->pathsBegin; path != shell->pathsEnd;) {
-      HxsMonotonePath *end = path + std::min<ptrdiff_t>(HXS_GROUP_PATHS, shell->pathsEnd - path);
-      HxIntEnvelope box = endBox(*path->first, *path->last);
-      for (HxsMonotonePath *p = path + 1; p != end; ++p) widen(box, endBox(*p->first, *p->last));
-      *out++ = HxsPathGroup{path, end, box};
-      if (out - 1 == shell->groupsBegin)
-        shell->envelope = box;
-      else
-        widen(shell->envelope, box);
-      path = end;
-    }
-    shell->groupsEnd = out;
+    shell->groupsBegin = out_;
   }
-  staged->groupsEnd = out;
-  staged->numGroups = static_cast<int32_t>(out - staged->groupsBegin);
+
+  // The next path of the shell, of the given box.
+  void add(HxsMonotonePath *path, const HxIntEnvelope &box) {
+    if (count_ == 0)
+      group_ = HxsPathGroup{path, path + 1, box};
+    else
+      widen(group_.box, box);
+    group_.end = path + 1;
+    if (++count_ == HXS_GROUP_PATHS) flush();
+  }
+
+  void close() {
+    if (count_ > 0) flush();
+    shell_->groupsEnd = out_;
+  }
+
+  HxsPathGroup *end() const { return out_; }
+
+ private:
+  void flush() {
+    if (out_ == shell_->groupsBegin)
+      shell_->envelope = group_.box;
+    else
+      widen(shell_->envelope, group_.box);
+    *out_++ = group_;
+    count_ = 0;
+  }
+
+  HxsPathGroup *out_;
+  HxsStagedShell *shell_ = nullptr;
+  HxsPathGroup group_{};
+  int count_ = 0;
+};
+
+void finishGroups(HxsStagedShape *staged, const GroupWriter &groups) {
+  staged->groupsEnd = groups.end();
+  staged->numGroups = static_cast<int32_t>(staged->groupsEnd - staged->groupsBegin);
+}
+
+// The groups of the paths written, after them.
+void parseGroups(HxsStagedShape *staged) {
+  GroupWriter groups(alignedAfter<HxsPathGroup>(staged->pathsEnd));
+  staged->groupsBegin = groups.end();
+  for (HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell) {
+    groups.open(shell);
+    for (HxsMonotonePath *path = shell->pathsBegin; path != shell->pathsEnd; ++path)
+      groups.add(path, endBox(*path->first, *path->last));
+    groups.close();
+  }
+  finishGroups(staged, groups);
 }
 
 }  // namespace
@@ -354,13 +395,37 @@ int HxsCalcShapePaths(HxShape *shape, int32_t counts[3]) {
 namespace {
 
 // Writes the path records of every shell, then the groups; the paths are
-// taken from the memo of the count when it holds them all.
+// taken from the memo of the count when it holds them all. Without a
+// window every path is written, so the groups' place after them is known
+// and each group is written with its paths.
 void parsePaths(HxsStagedShape *staged, const HxIntEnvelope *window, const PathMemo *memo) {
   const HxShape *shape = staged->shape;
   HxSimpleIntPoint *pts = shape->points;
-  const int64_t *z = shape->z;
   HxsMonotonePath *out = alignedAfter<HxsMonotonePath>(staged->shellsEnd);
   staged->pathsBegin = out;
+  if (window == nullptr && memo != nullptr) {
+    GroupWriter groups(alignedAfter<HxsPathGroup>(out + memo->n));
+    staged->groupsBegin = groups.end();
+    int k = 0;
+    for (HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell) {
+      shell->pathsBegin = out;
+      groups.open(shell);
+      const int64_t last = shell->closing - pts;
+      for (int64_t i = shell->first - pts; i < last; ++k, ++out) {
+        const int64_t j = memo->last[k];
+        *out = HxsMonotonePath{pts + i, pts + j, static_cast<int16_t>(memo->cls[k]), shell->ordinal};
+        groups.add(out, endBox(pts[i], pts[j]));
+        i = j;
+      }
+      shell->pathsEnd = out;
+      groups.close();
+    }
+    staged->pathsEnd = out;
+    staged->numPaths = static_cast<int32_t>(out - staged->pathsBegin);
+    finishGroups(staged, groups);
+    return;
+  }
+  const int64_t *z = shape->z;
   int k = 0;  // the next path of the memo
   for (HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell) {
     shell->pathsBegin = out;
