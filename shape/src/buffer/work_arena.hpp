@@ -1,8 +1,9 @@
 // A workspace for a loop of operations of similar needs (the unions and
-// outline checks of one buffer): it hands out zero-filled blocks from one
-// block it keeps, so that the loop allocates only while that block grows.
-// What does not fit comes from the library allocator and is given back
-// when released; the next reset grows the kept block to the need seen.
+// outline checks of one buffer): it hands out zero-filled blocks from
+// chunks it keeps, so that the loop allocates only while its need grows.
+// A chunk is never replaced by a larger one: the library allocator clears
+// every block it gives, so each byte of the arena is allocated and cleared
+// once, and afterwards only what a round wrote is cleared again.
 #pragma once
 
 #include <algorithm>
@@ -19,81 +20,69 @@ class WorkArena {
  public:
   WorkArena() = default;
   ~WorkArena() {
-    releaseExtra();
-    HxsFree(block_);
+    for (int i = 0; i < count_; ++i) HxsFree(chunks_[i].base);
   }
   WorkArena(const WorkArena &) = delete;
   WorkArena &operator=(const WorkArena &) = delete;
 
   const HxsAllocator *allocator() const { return &allocator_; }
 
-  // Starts again from the bottom; every block handed out since the last
-  // reset must have been released. A kept block smaller than the last
-  // round's need is replaced by one with room to spare; when that fails,
-  // the arena gives nothing more, so the failure reaches the caller.
+  // Starts again from the first chunk; every block handed out since the
+  // last reset must have been released.
   void reset() {
-    releaseExtra();
-    if (need_ > capacity_) {
-      HxsFree(block_);
-      block_ = nullptr;
-      capacity_ = 0;
-      const uint64_t want = need_ + need_ / 2;
-      block_ = want <= HXS_ALLOC_MAX_BYTES ? static_cast<unsigned char *>(HxsMalloc(want)) : nullptr;
-      if (block_ != nullptr)
-        capacity_ = want;
-      else
-        failed_ = true;
-      dirty_ = 0;  // the library allocator's blocks come zero-filled
-    }
-    used_ = need_ = 0;
+    at_ = 0;
+    used_ = 0;
   }
 
  private:
-  static constexpr int kMaxExtra = 32;
+  static constexpr int kMaxChunks = 40;
   static constexpr uint64_t kAlign = 16;
+  static constexpr uint64_t kFirstChunk = 16384;
 
+  struct Chunk {
+    unsigned char *base;
+    uint64_t capacity;
+    uint64_t dirty;  // the chunk is zero from here on
+  };
+
+  // The block goes into the current chunk when it fits, else into the next
+  // one that has room, else into a new chunk twice the size of the last
+  // (or its own size when larger). A new chunk that cannot be had is the
+  // caller's allocation failure.
   void *take(size_t bytes) {
     const uint64_t size = std::max(kAlign, (uint64_t{bytes} + kAlign - 1) & ~(kAlign - 1));
-    if (failed_) return nullptr;
-    need_ += size;
-    if (capacity_ - used_ >= size) {
-      unsigned char *p = block_ + used_;
-      // Only what an earlier block may have written needs clearing.
-      if (used_ < dirty_) std::memset(p, 0, std::min<uint64_t>(bytes, dirty_ - used_));
-      dirty_ = std::max(dirty_, used_ + bytes);
+    for (;; ++at_, used_ = 0) {
+      if (at_ == count_ && !grow(size)) return nullptr;
+      Chunk &c = chunks_[at_];
+      if (c.capacity - used_ < size) continue;
+      unsigned char *p = c.base + used_;
+      // Only what an earlier round may have written needs clearing.
+      if (used_ < c.dirty) std::memset(p, 0, std::min<uint64_t>(bytes, c.dirty - used_));
+      c.dirty = std::max(c.dirty, used_ + bytes);
       used_ += size;
       return p;
     }
-    if (extraCount_ == kMaxExtra) return nullptr;
-    void *p = HxsMalloc(bytes);
-    if (p != nullptr) extra_[extraCount_++] = p;
-    return p;
   }
 
-  // A block of the kept one is reclaimed at the next reset.
-  void give(void *p) {
-    void **end = extra_ + extraCount_;
-    void **at = std::find(extra_, end, p);
-    if (at == end) return;
-    HxsFree(p);
-    *at = end[-1];
-    --extraCount_;
+  bool grow(uint64_t size) {
+    if (count_ == kMaxChunks) return false;
+    const uint64_t want = std::max(size, count_ == 0 ? kFirstChunk : 2 * chunks_[count_ - 1].capacity);
+    if (want > HXS_ALLOC_MAX_BYTES) return false;
+    auto *base = static_cast<unsigned char *>(HxsMalloc(static_cast<size_t>(want)));
+    if (base == nullptr) return false;
+    // The library allocator's blocks come zero-filled.
+    chunks_[count_++] = Chunk{base, want, 0};
+    return true;
   }
 
-  void releaseExtra() {
-    for (int i = 0; i < extraCount_; ++i) HxsFree(extra_[i]);
-    extraCount_ = 0;
-  }
-
+  // Blocks are reclaimed at the next reset.
   static void *allocateIn(void *self, size_t bytes) { return static_cast<WorkArena *>(self)->take(bytes); }
-  static void releaseIn(void *self, void *block) { static_cast<WorkArena *>(self)->give(block); }
+  static void releaseIn(void *, void *) {}
 
-  unsigned char *block_ = nullptr;
-  uint64_t capacity_ = 0, used_ = 0, need_ = 0;
-  uint64_t dirty_ = 0;  // the kept block is zero from here on
-  void *extra_[kMaxExtra] = {};
-  int extraCount_ = 0;
-  bool failed_ = false;
+  Chunk chunks_[kMaxChunks] = {};
+  int count_ = 0;
+  int at_ = 0;         // the chunk the next block is tried in first
+  uint64_t used_ = 0;  // bytes handed out from chunk at_
   const HxsAllocator allocator_{allocateIn, releaseIn, this};
 };
 

@@ -20,12 +20,16 @@ inline HxIntEnvelope emptyEnvelope() {
 inline bool isArea(const HxShape *shape) { return (shape->entity & HX_ENTITY_CLASS_MASK) == HX_ENTITY_AREA; }
 
 // The first separator among the points [from, n), or n when there is none.
-// Four points a step: an x of -1 is rare, and only then is y read.
+// Eight points a step, one branch for them: a separator's x of -1 is
+// negative, as a system-unit coordinate is not, so the sign of the OR of
+// their x tells whether the eight need a closer look.
 inline int nextSeparator(const HxSimpleIntPoint *pts, int from, int n) {
   for (int at = from;;) {
-    for (; at + 4 <= n; at += 4)
-      if (pts[at].x == -1 || pts[at + 1].x == -1 || pts[at + 2].x == -1 || pts[at + 3].x == -1) break;
-    for (const int stop = std::min(at + 4, n); at < stop; ++at)
+    for (; at + 8 <= n; at += 8) {
+      const HxSimpleIntPoint *p = pts + at;
+      if (((p[0].x | p[1].x | p[2].x | p[3].x) | (p[4].x | p[5].x | p[6].x | p[7].x)) < 0) break;
+    }
+    for (const int stop = std::min(at + 8, n); at < stop; ++at)
       if (isSeparator(pts[at])) return at;
     if (at == n) return n;
   }
@@ -184,6 +188,11 @@ struct RingMemo {
   bool opensPart[kRings];  // the ring starts its part: the outer ring
   int n = 0;
   bool complete = true;
+
+  void clear() {
+    n = 0;
+    complete = true;
+  }
 
   void put(int p, int c, int inPart, bool opens, double ringArea) {
     if (n == kRings) {

@@ -23,8 +23,9 @@ constexpr int8_t kClassBySigns[9] = {HXS_CLASS_WEST,  HXS_CLASS_WEST,  HXS_CLASS
 int sign(int64_t v) { return (v > 0) - (v < 0); }
 
 // Direction class of the segment from point i to i + 1; z is the shape's Z
-// array or NULL.
-int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
+// array or NULL. Inlined into each path search, where the caller's z is
+// mostly known to be NULL.
+[[gnu::always_inline]] inline int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
   const int c = kClassBySigns[3 * (sign(pts[i + 1].x - pts[i].x) + 1) + sign(pts[i + 1].y - pts[i].y) + 1];
   if (c >= 0) return c;
   return z != nullptr && z[i + 1] < z[i] ? HXS_CLASS_FALLING : HXS_CLASS_STILL;
@@ -33,6 +34,7 @@ int segmentClass(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i) {
 // No area summed along the paths.
 struct NoArea {
   void add(const HxSimpleIntPoint &, const HxSimpleIntPoint &) {}
+  void reach(const HxSimpleIntPoint &) {}
 };
 
 // Twice a ring's area, summed by the count as it follows the ring's
@@ -43,8 +45,9 @@ struct NoArea {
 // within 2^22 of the first one in x and in y (each term of the shoelace
 // about the first point is then below 2^45). A point lies in range exactly
 // when its coordinates biased by 2^22 minus the first point's are below
-// 2^23, which one OR over the segments' ends tells: every point is the end
-// of a segment passed or at the place of one.
+// 2^23, which one OR over the paths' last points tells: every point lies on
+// a path, within the box of the path's ends as the path is monotone, and
+// each path starts where the one before ends or at the first point.
 class RingArea {
  public:
   static constexpr int64_t kMaxSegments = int64_t{1} << 16;
@@ -61,10 +64,10 @@ class RingArea {
   explicit RingArea(const HxSimpleIntPoint &origin)
       : bx_(kNear - u(origin.x)), by_(kNear - u(origin.y)) {}
 
-  void add(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
-    spread_ |= (u(b.x) + bx_) | (u(b.y) + by_);
-    sum_ += (u(b.x) - u(a.x)) * (u(a.y) + u(b.y));
-  }
+  void add(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { sum_ += (u(b.x) - u(a.x)) * (u(a.y) + u(b.y)); }
+
+  // A path ends at b.
+  void reach(const HxSimpleIntPoint &b) { spread_ |= (u(b.x) + bx_) | (u(b.y) + by_); }
 
   // The area, or false when a point lay out of range.
   bool area(double *out) const {
@@ -106,8 +109,8 @@ int64_t runEnd(const HxSimpleIntPoint *pts, int64_t j, int64_t last, Keeps keeps
 // plan is one segment long. A path that moves in plan keeps going while
 // each segment meets its class's condition, tested directly; its segments
 // go to sum.
-template <class Sum = NoArea>
-int64_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_t last, int *cls, Sum &&sum = Sum{}) {
+template <class Sum>
+int64_t pathRun(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_t last, int *cls, Sum &sum) {
   using P = HxSimpleIntPoint;
   const int c = segmentClass(pts, z, i);
   *cls = c;
@@ -126,6 +129,14 @@ int64_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_
   if (z == nullptr) return i + 1;
   int64_t j = i + 1;
   while (j < last && segmentClass(pts, z, j) == c) ++j;
+  return j;
+}
+
+// The same, with the path's last point also going to sum.
+template <class Sum = NoArea>
+int64_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int64_t i, int64_t last, int *cls, Sum &&sum = Sum{}) {
+  const int64_t j = pathRun(pts, z, i, last, cls, sum);
+  sum.reach(pts[j]);
   return j;
 }
 
@@ -155,17 +166,25 @@ struct PathMemo {
   int8_t cls[kPaths];
   int n = 0;
   bool complete = true;
+
+  void clear() {
+    n = 0;
+    complete = true;
+  }
 };
 
 // Counts the paths of the run [first, last] of the points; they go to
-// *memo when one is given, their segments to sum.
+// *memo when one is given, their segments to sum. The x of the run's first
+// point and of every path's last point are ORed into endsX.
 template <class Sum = NoArea>
 int countPaths(const HxSimpleIntPoint *pts, const int64_t *z, int64_t first, int64_t last, PathMemo *memo,
-               Sum &&sum = Sum{}) {
+               int64_t &endsX, Sum &&sum = Sum{}) {
   int count = 0;
+  int64_t x = pts[first].x;
   for (int64_t i = first; i < last; ++count) {
     int cls;
     i = pathEnd(pts, z, i, last, &cls, sum);
+    x |= pts[i].x;
     if (memo == nullptr) continue;
     if (memo->n == PathMemo::kPaths) {
       memo->complete = false;
@@ -176,6 +195,7 @@ int countPaths(const HxSimpleIntPoint *pts, const int64_t *z, int64_t first, int
     memo->cls[memo->n] = static_cast<int8_t>(cls);
     ++memo->n;
   }
+  endsX |= x;
   return count;
 }
 
@@ -184,16 +204,16 @@ int countPaths(const HxSimpleIntPoint *pts, const int64_t *z, int64_t first, int
 // points that closes at its second point under flag 0x80. The rings of an
 // area go to *memo when one is given.
 int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMemo *paths = nullptr) {
-  counts = Counts{};
   const int64_t *z = shape->z;
   const HxSimpleIntPoint *pts = shape->points;
   const bool area = hxs::kernel::isArea(shape);
   const bool ringsAreInclusions = (shape->flags & HX_SHAPE_INCLUSIONS_ARE_RINGS) != 0;
-  return hxs::kernel::forEachPart(shape, [&](int first, int last, int part) {
+  int64_t endsX = 0;
+  const auto countPart = [&](int first, int last, int part) {
     ++counts.parts;
     if (!area) {
       ++counts.rings;
-      counts.paths += countPaths(pts, z, first, last, paths);
+      counts.paths += countPaths(pts, z, first, last, paths, endsX);
       return 0;
     }
     return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_FALSE, [&](int p, int c, bool large) {
@@ -202,7 +222,7 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMem
       if (large && ringsAreInclusions && c == p + 1) return static_cast<int>(HX_E_INVALID_SHAPE);
       ++counts.rings;
       if (memo == nullptr || memo->n == RingMemo::kRings) {
-        counts.paths += countPaths(pts, z, p, c, paths);
+        counts.paths += countPaths(pts, z, p, c, paths, endsX);
         if (memo != nullptr) memo->complete = false;
         return 0;
       }
@@ -210,16 +230,31 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMem
       double a;
       if (RingArea::fits(pts, p, c)) {
         RingArea sum(pts[p]);
-        counts.paths += countPaths(pts, z, p, c, paths, sum);
+        counts.paths += countPaths(pts, z, p, c, paths, endsX, sum);
         if (!sum.area(&a)) a = HxsShellArea(pts + p, pts + c);
       } else {
-        counts.paths += countPaths(pts, z, p, c, paths);
+        counts.paths += countPaths(pts, z, p, c, paths, endsX);
         a = HxsShellArea(pts + p, pts + c);
       }
       memo->put(p, c, part, p == first, a);
       return 0;
     });
-  });
+  };
+  // A shape not marked as of several parts is first counted as the one
+  // part of all its points, without a pass of its own for separators. That
+  // count holds when no point of it has a negative x, as a separator has:
+  // the rings or the line cover every point, every point lies in the box
+  // of its path's ends, and the x of those ends went to endsX. Otherwise,
+  // and on any error, it is counted again part by part.
+  const int n = pts != nullptr ? shape->numPoints : 0;
+  if (!(shape->entity & HX_ENTITY_MULTIPART) && n >= 2) {
+    counts = Counts{};
+    if (countPart(0, n - 1, 0) == 0 && endsX >= 0) return 0;
+    if (memo != nullptr) memo->clear();
+    if (paths != nullptr) paths->clear();
+  }
+  counts = Counts{};
+  return hxs::kernel::forEachPart(shape, countPart);
 }
 
 // Writes the shell records; 0 or HX_E_SHAPE_INTEGRITY. An area's rings and
@@ -274,33 +309,75 @@ int parseShells(HxsStagedShape *staged, const RingMemo &memo, int32_t countedPar
   }));
 }
 
-void parseGroups(HxsStagedShape *staged) {
-  HxsPathGroup *out = alignedAfter<HxsPathGroup>(staged->pathsEnd);
-  staged->groupsBegin = out;
-  for (HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell) {
+// Bundles the paths of each shell, as they come, into groups of up to
+// HXS_GROUP_PATHS with the box of their ends, and widens the shell's
+// envelope by each group.
+class GroupWriter {
+ public:
+  explicit GroupWriter(HxsPathGroup *out) : out_(out) {}
+
+  void open(HxsStagedShell *shell) {
+    shell_ = shell;
     shell->envelope = hxs::kernel::emptyEnvelope();
-    shell->groupsBegin = out;
-    for (HxsMonotonePath *path = shell->pathsBegin; path != shell->pathsEnd;) {
-      HxsMonotonePath *end = path + std::min<ptrdiff_t>(HXS_GROUP_PATHS, shell->pathsEnd - path);
-      HxIntEnvelope box = endBox(*path->first, *path->last);
-      for (HxsMonotonePath *p = path + 1; p != end; ++p) widen(box, endBox(*p->first, *p->last));
-      *out++ = HxsPathGroup{path, end, box};
-      if (out - 1 == shell->groupsBegin)
-        shell->envelope = box;
-      else
-        widen(shell->envelope, box);
-      path = end;
-    }
-    shell->groupsEnd = out;
+    shell->groupsBegin = out_;
   }
-  staged->groupsEnd = out;
-  staged->numGroups = static_cast<int32_t>(out - staged->groupsBegin);
+
+  // The next path of the shell, of the given box.
+  void add(HxsMonotonePath *path, const HxIntEnvelope &box) {
+    if (count_ == 0)
+      group_ = HxsPathGroup{path, path + 1, box};
+    else
+      widen(group_.box, box);
+    group_.end = path + 1;
+    if (++count_ == HXS_GROUP_PATHS) flush();
+  }
+
+  void close() {
+    if (count_ > 0) flush();
+    shell_->groupsEnd = out_;
+  }
+
+  HxsPathGroup *end() const { return out_; }
+
+ private:
+  void flush() {
+    if (out_ == shell_->groupsBegin)
+      shell_->envelope = group_.box;
+    else
+      widen(shell_->envelope, group_.box);
+    *out_++ = group_;
+    count_ = 0;
+  }
+
+  HxsPathGroup *out_;
+  HxsStagedShell *shell_ = nullptr;
+  HxsPathGroup group_{};
+  int count_ = 0;
+};
+
+void finishGroups(HxsStagedShape *staged, const GroupWriter &groups) {
+  staged->groupsEnd = groups.end();
+  staged->numGroups = static_cast<int32_t>(staged->groupsEnd - staged->groupsBegin);
+}
+
+// The groups of the paths written, after them.
+void parseGroups(HxsStagedShape *staged) {
+  GroupWriter groups(alignedAfter<HxsPathGroup>(staged->pathsEnd));
+  staged->groupsBegin = groups.end();
+  for (HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell) {
+    groups.open(shell);
+    for (HxsMonotonePath *path = shell->pathsBegin; path != shell->pathsEnd; ++path)
+      groups.add(path, endBox(*path->first, *path->last));
+    groups.close();
+  }
+  finishGroups(staged, groups);
 }
 
 }  // namespace
 
 int HxsCalcShellPaths(const HxSimpleIntPoint *points, const int64_t *z, int n) {
-  return countPaths(points, z, 0, n - 1, nullptr);
+  int64_t endsX = 0;
+  return n >= 1 ? countPaths(points, z, 0, n - 1, nullptr, endsX) : 0;
 }
 
 int HxsCalcShapePaths(HxShape *shape, int32_t counts[3]) {
@@ -318,13 +395,37 @@ int HxsCalcShapePaths(HxShape *shape, int32_t counts[3]) {
 namespace {
 
 // Writes the path records of every shell, then the groups; the paths are
-// taken from the memo of the count when it holds them all.
+// taken from the memo of the count when it holds them all. Without a
+// window every path is written, so the groups' place after them is known
+// and each group is written with its paths.
 void parsePaths(HxsStagedShape *staged, const HxIntEnvelope *window, const PathMemo *memo) {
   const HxShape *shape = staged->shape;
   HxSimpleIntPoint *pts = shape->points;
-  const int64_t *z = shape->z;
   HxsMonotonePath *out = alignedAfter<HxsMonotonePath>(staged->shellsEnd);
   staged->pathsBegin = out;
+  if (window == nullptr && memo != nullptr) {
+    GroupWriter groups(alignedAfter<HxsPathGroup>(out + memo->n));
+    staged->groupsBegin = groups.end();
+    int k = 0;
+    for (HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell) {
+      shell->pathsBegin = out;
+      groups.open(shell);
+      const int64_t last = shell->closing - pts;
+      for (int64_t i = shell->first - pts; i < last; ++k, ++out) {
+        const int64_t j = memo->last[k];
+        *out = HxsMonotonePath{pts + i, pts + j, static_cast<int16_t>(memo->cls[k]), shell->ordinal};
+        groups.add(out, endBox(pts[i], pts[j]));
+        i = j;
+      }
+      shell->pathsEnd = out;
+      groups.close();
+    }
+    staged->pathsEnd = out;
+    staged->numPaths = static_cast<int32_t>(out - staged->pathsBegin);
+    finishGroups(staged, groups);
+    return;
+  }
+  const int64_t *z = shape->z;
   int k = 0;  // the next path of the memo
   for (HxsStagedShell *shell = staged->shellsBegin; shell != staged->shellsEnd; ++shell) {
     shell->pathsBegin = out;

@@ -75,6 +75,63 @@ TEST_F(Stage, HoleIsASecondShellOfTheSamePartAndParts) {
   EXPECT_EQ(a.shape.entity, HX_ENTITY_AREA | HX_ENTITY_MULTIPART);
 }
 
+// A shape not marked as of several parts is counted as one part first;
+// separators, or points of negative x, send it to the count part by part.
+// Marked or not, it stages alike.
+TEST_F(Stage, PartsAreFoundWhetherOrNotTheShapeIsMarkedMultipart) {
+  const auto shifted = [](std::vector<HxSimpleIntPoint> pts, int64_t dx, int64_t dy) {
+    for (HxSimpleIntPoint &p : pts) p = {p.x + dx, p.y + dy};
+    return pts;
+  };
+  const auto cat = [](std::initializer_list<std::vector<HxSimpleIntPoint>> runs) {
+    std::vector<HxSimpleIntPoint> all;
+    for (const auto &r : runs) all.insert(all.end(), r.begin(), r.end());
+    return all;
+  };
+  const std::vector<HxSimpleIntPoint> hole{{4, 4}, {4, 6}, {6, 6}, {6, 4}, {4, 4}};
+  struct Case {
+    const char *what;
+    int entity;
+    std::vector<HxSimpleIntPoint> pts;
+    int parts;
+    std::vector<double> areas;  // of the shells, 0 for a line
+  };
+  const Case cases[] = {
+      {"area, hole, second part", HX_ENTITY_AREA, cat({kSquare10, hole, {kSep}, shifted(kUnitSquare, 20, 20)}), 2,
+       {100, -4, 1}},
+      {"the same ring twice", HX_ENTITY_AREA, cat({kSquare10, {kSep}, kSquare10}), 2, {100, 100}},
+      {"ring of negative x", HX_ENTITY_AREA, shifted(kSquare10, -50, 5), 1, {100}},
+      {"two-part line", HX_ENTITY_LINE, {{10, 5}, {8, 4}, {6, 9}, kSep, {5, 3}, {7, 1}}, 2, {0, 0}},
+      {"line ending in a one-point part", HX_ENTITY_LINE, {{10, 5}, {8, 4}, kSep, {5, 3}}, 1, {0}},
+      {"line of negative x", HX_ENTITY_LINE, {{3, 5}, {-1, 5}, {-1, 2}, {-7, 2}}, 1, {0}},
+  };
+  for (const Case &c : cases) {
+    ArrayShape marked(c.entity | HX_ENTITY_MULTIPART, c.pts), plain(c.entity, c.pts);
+    Staged a(marked.get()), b(plain.get());
+    ASSERT_EQ(a.rc, 0) << c.what;
+    ASSERT_EQ(b.rc, 0) << c.what;
+    EXPECT_EQ(a.s.numParts, c.parts) << c.what;
+    ASSERT_EQ(a.s.numShells, static_cast<int>(c.areas.size())) << c.what;
+    EXPECT_EQ(b.s.numParts, a.s.numParts) << c.what;
+    ASSERT_EQ(b.s.numShells, a.s.numShells) << c.what;
+    ASSERT_EQ(b.s.numPaths, a.s.numPaths) << c.what;
+    EXPECT_EQ(plain.shape.entity, marked.shape.entity) << c.what;
+    for (int i = 0; i < a.s.numShells; ++i) {
+      const HxsStagedShell &x = a.s.shellsBegin[i], &y = b.s.shellsBegin[i];
+      EXPECT_EQ(x.area, c.areas[i]) << c.what << " shell " << i;
+      EXPECT_EQ(y.area, x.area) << c.what << " shell " << i;
+      EXPECT_EQ(y.first - plain.shape.points, x.first - marked.shape.points) << c.what << " shell " << i;
+      EXPECT_EQ(y.closing - plain.shape.points, x.closing - marked.shape.points) << c.what << " shell " << i;
+      EXPECT_EQ(y.part, x.part) << c.what << " shell " << i;
+    }
+    for (int i = 0; i < a.s.numPaths; ++i) {
+      const HxsMonotonePath &x = a.s.pathsBegin[i], &y = b.s.pathsBegin[i];
+      EXPECT_EQ(y.last - plain.shape.points, x.last - marked.shape.points) << c.what << " path " << i;
+      EXPECT_EQ(y.dirClass, x.dirClass) << c.what << " path " << i;
+    }
+  }
+}
+
 TEST_F(Stage, RingStructureAndEntityErrors) {
   const std::vector<HxSimpleIntPoint> ccwHole{{4, 4}, {6, 4}, {6, 6}, {4, 6}, {4, 4}};
   std::vector<HxSimpleIntPoint> withCcwHole = kSquare10;
