@@ -170,6 +170,50 @@ uint64_t *sortWords(uint64_t *k, uint64_t *t, int32_t n, int32_t *bounds) {
   return from;
 }
 
+// Sorts n distinct words in place, with room for n more.
+void sortInPlace(uint64_t *w, uint64_t *room, int32_t n, int32_t *bounds) {
+  if (n < 2) return;
+  if (const uint64_t *sorted = sortWords(w, room, n, bounds); sorted != w) std::copy(sorted, sorted + n, w);
+}
+
+// Puts the words of n half-edges laid out as packingOf lays them in the
+// order of their points (those of one point in any order). The second half
+// of a pair mostly arrives where the first half of the pair before it
+// does, consecutive edges of a ring meeting there: such a second half
+// needs no sorting of its own, it follows that first half. So only the
+// first halves and the second halves without one are sorted, and merged.
+// room holds 2n words, bounds n + 1 run starts.
+void sortByPoint(uint64_t *words, uint64_t *room, int32_t n, int32_t *bounds, const Packing &packing) {
+  const int32_t half = (n + 1) / 2, seconds = n - half;
+  uint64_t *const first = words, *const lone = words + half;
+  // Per pair, by the position of its first half: the second half that
+  // follows it, or that first half's own word for none.
+  uint64_t *const follower = room + n;
+  for (int32_t i = 0; i < half; ++i) follower[i] = first[i];
+  int32_t lonely = 0;
+  for (int32_t i = 0; i < seconds; ++i) {
+    const uint64_t w = words[half + i];
+    if (i > 0 && packing.point(w) == packing.point(first[i - 1]))
+      follower[i - 1] = w;
+    else
+      lone[lonely++] = w;
+  }
+  sortInPlace(first, room, half, bounds);
+  sortInPlace(lone, room, lonely, bounds);
+  uint64_t *out = room;
+  const uint64_t *a = first, *const aEnd = first + half, *b = lone, *const bEnd = lone + lonely;
+  while (a != aEnd) {
+    while (b != bEnd && packing.point(*b) < packing.point(*a)) *out++ = *b++;
+    *out++ = *a;
+    // A first half's position is twice its place in the layout.
+    const uint64_t f = follower[packing.position(*a) / 2];
+    if (f != *a) *out++ = f;
+    ++a;
+  }
+  while (b != bEnd) *out++ = *b++;
+  std::copy(room, room + n, words);
+}
+
 // The packing of the first points of the half-edges, written into points
 // in the order the words are laid out in: the first halves of the pairs,
 // then the second halves, so that each ring's half-edges of one kind
@@ -197,12 +241,13 @@ bool packingOf(const HxsOverlayState &s, HxSimpleIntPoint *points, Packing &pack
 
 // Sorts the half-edges by arrival order (to, from, direction point) or by
 // departure order (from, to, direction point). Where the points and
-// positions pack into one word (see Packing), the words are sorted, and
-// the half-edges at one node then by the rest of the order. Of half-edges
-// equal in all three points (which merge into one), the first in position
-// comes first; where the overlay would read a difference between such
-// half-edges (their ring bits), the sort is std::sort's over the keys, as
-// the half-edges' order has always been. Returns the packing's position
+// positions pack into one word (see Packing), the words are put in order
+// of their points, and the half-edges at one node then by the rest of the
+// order. Half-edges equal in all three points merge into the first of
+// them, which then gives only its ring bits (the points it reaches are the
+// same): the union and the clean do not read those, and where the overlay
+// would read a difference, the sort is std::sort's over the keys, as the
+// half-edges' order has always been. Returns the packing's position
 // bits when the sort keys then hold the words, in the half-edges' order;
 // else -1, the keys holding the first points.
 template <bool kArrival>
@@ -217,8 +262,8 @@ int sortEdges(HxsOverlayState &s) {
     s.twinsKnown = false;
     return -1;
   }
-  // The words, then room for merging them, over the keys: first the
-  // points, which the words replace.
+  // The words, then room for sorting them (the keys hold three words per
+  // half-edge), over the keys: first the points, which the words replace.
   auto *const words = reinterpret_cast<uint64_t *>(s.sortKeys);
   uint64_t *const room = words + n;
   Packing packing{};
@@ -230,16 +275,14 @@ int sortEdges(HxsOverlayState &s) {
     const auto *const points = reinterpret_cast<const HxSimpleIntPoint *>(room);
     for (int32_t j = 0; j < n; ++j) words[j] = packing.word(points[j], laidOut(j, n));
   }
-  if (const uint64_t *sorted = sortWords(words, room, n, s.edgeSlots); sorted != words)
-    std::copy(sorted, sorted + n, words);
+  sortByPoint(words, room, n, s.edgeSlots, packing);
   const uint8_t ringBits = kEdgeTouched | kEdgeSelfOnly;
   bool differing = false;
   for (int32_t q = 0; q < n;) {
     int32_t end = q + 1;
     while (end < n && packing.point(words[end]) == packing.point(words[q])) ++end;
-    // One node: by the rest of the order, by insertion, which keeps equal
-    // half-edges in position order and compares each with the one it
-    // lands after.
+    // One node: by the rest of the order, by insertion, which compares
+    // each half-edge with the one it lands after, so that equal ones meet.
     for (int32_t j = q + 1; j < end; ++j) {
       const uint64_t w = words[j];
       const HxsOverlayEdge &e = edges[packing.position(w)];
