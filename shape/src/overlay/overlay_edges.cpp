@@ -277,9 +277,12 @@ bool allocate(HxsOverlayState &s, const Bounds &b) {
   const uint64_t splitOffset = roundUp64(halfEdges * sizeof(HxsOverlayEdge));
   const uint64_t edgeBytes = splitOffset + std::max<uint64_t>(1, b.splitPoints) * sizeof(HxSimpleIntPoint);
   // A traced ring takes at least two half-edges; its points are those of
-  // its half-edges less one each, and its closing point.
-  const uint64_t rings = halfEdges / 2 + b.copiedRings + 1;
-  const uint64_t points = 2 * b.segments + halfEdges / 2 + b.copiedPoints + 1;
+  // its half-edges less one each, and its closing point. The union traces
+  // once, after the removal, and places its rings then (see
+  // ov_union_connect_step2): here only the copied ones.
+  const bool tracedHere = s.mode == Mode::Overlay;
+  const uint64_t rings = (tracedHere ? halfEdges / 2 : 0) + b.copiedRings + 1;
+  const uint64_t points = (tracedHere ? 2 * b.segments + halfEdges / 2 : 0) + b.copiedPoints + 1;
   const uint64_t pointsOffset = roundUp64(rings * sizeof(HxsStagedShell));
   const uint64_t ringBytes = pointsOffset + points * sizeof(HxSimpleIntPoint);
   if (edgeBytes > HXS_ALLOC_MAX_BYTES || ringBytes > HXS_ALLOC_MAX_BYTES) return false;

@@ -3,6 +3,8 @@
 // linked to the next half-edge of the face on its left, and that face gets
 // its label.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "overlay_state.hpp"
 
@@ -33,61 +35,277 @@ int ov_lfcomp(const HxsOverlayEdge &a, const HxsOverlayEdge &b) {
   return keyOrder(*a.from, *a.to, *a.direction, *b.from, *b.to, *b.direction);
 }
 
-// Moves the half-edge at keys[q].index to q for every q (a permutation),
-// in place, cycle by cycle; twin positions follow the moves.
-void gather(HxsOverlayState &s) {
+// Moves the half-edge at at(q) to q for every q (a permutation), in place,
+// cycle by cycle, at(q) left holding q; twin positions follow the moves.
+template <class At>
+void gather(HxsOverlayState &s, At &&at) {
   HxsOverlayEdge *const edges = s.edges;
   const int32_t n = static_cast<int32_t>(s.edgeCount());
-  HxsOverlaySortKey *const keys = s.sortKeys;
   int32_t *const slot = s.edgeSlots;
-  for (int32_t q = 0; q < n; ++q) slot[keys[q].index] = q;
+  for (int32_t q = 0; q < n; ++q) slot[at(q)] = q;
   for (int32_t i = 0; i < n; ++i) {
-    if (keys[i].index == i) continue;
+    if (at(i) == i) continue;
     const HxsOverlayEdge held = edges[i];
     int32_t j = i;
-    for (int32_t k = keys[j].index; k != i; k = keys[j].index) {
+    for (int32_t k = at(j); k != i; k = at(j)) {
       edges[j] = edges[k];
-      keys[j].index = j;
+      at(j) = j;
       j = k;
     }
     edges[j] = held;
-    keys[j].index = j;
+    at(j) = j;
   }
   ov_remap_twins(s, slot);
 }
 
-// Sorts the half-edges by arrival order (to, from, direction point) or by
-// departure order (from, to, direction point). The sort runs over keys
-// holding the first point of the order, and reaches into the points only
-// for half-edges at one node; its comparisons give what ov_lbcomp or
-// ov_lfcomp would, so std::sort makes the same moves and leaves equal keys
-// in the same order as over the half-edges themselves.
 template <bool kArrival>
-void sortEdges(HxsOverlayState &s) {
+const HxSimpleIntPoint &firstKeyPoint(const HxsOverlayEdge &e) {
+  return kArrival ? *e.to : *e.from;
+}
+
+// Order of two half-edges whose first key points are equal.
+template <bool kArrival>
+int restOrderOf(const HxsOverlayEdge &a, const HxsOverlayEdge &b) {
+  return kArrival ? restOrder(*a.from, *a.direction, *b.from, *b.direction)
+                  : restOrder(*a.to, *a.direction, *b.to, *b.direction);
+}
+
+// The sort over keys holding the first point of the order, reaching into
+// the points only for half-edges at one node: its comparisons give what
+// ov_lbcomp or ov_lfcomp would, so std::sort makes the same moves and
+// leaves equal keys in the same order as over the half-edges themselves.
+template <bool kArrival>
+void sortKeysInPlace(HxsOverlayState &s) {
   HxsOverlayEdge *const edges = s.edges;
   const int32_t n = static_cast<int32_t>(s.edgeCount());
   HxsOverlaySortKey *const keys = s.sortKeys;
-  if (keys == nullptr) {
-    // Half-edges not made by the edge graph have no keys beside them.
-    std::sort(edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) {
-      return (kArrival ? ov_lbcomp(a, b) : ov_lfcomp(a, b)) < 0;
-    });
-    s.twinsKnown = false;
-    return;
-  }
   for (int32_t i = 0; i < n; ++i) {
-    const HxSimpleIntPoint &p = kArrival ? *edges[i].to : *edges[i].from;
+    const HxSimpleIntPoint &p = firstKeyPoint<kArrival>(edges[i]);
     keys[i] = {p.x, p.y, i};
   }
   std::sort(keys, keys + n, [edges](const HxsOverlaySortKey &a, const HxsOverlaySortKey &b) {
     if (a.x != b.x) return a.x < b.x;
     if (a.y != b.y) return a.y < b.y;
-    // The first points are equal: the order goes on from the second.
-    const HxsOverlayEdge &ea = edges[a.index], &eb = edges[b.index];
-    return (kArrival ? restOrder(*ea.from, *ea.direction, *eb.from, *eb.direction)
-                     : restOrder(*ea.to, *ea.direction, *eb.to, *eb.direction)) < 0;
+    return restOrderOf<kArrival>(edges[a.index], edges[b.index]) < 0;
   });
-  gather(s);
+  gather(s, [keys](int32_t q) -> int32_t & { return keys[q].index; });
+}
+
+// The half-edge whose word is laid out j-th of n.
+int32_t laidOut(int32_t j, int32_t n) {
+  const int32_t half = (n + 1) / 2;
+  return j < half ? 2 * j : 2 * (j - half) + 1;
+}
+
+// Keys of one 64-bit word: the first point's offsets from the box corner,
+// x above y, above the half-edge's position. Words compare as the points
+// do, ties by position, and no two are equal.
+struct Packing {
+  int64_t xmin, ymin;
+  int yBits, positionBits;
+  uint64_t word(const HxSimpleIntPoint &p, int32_t position) const {
+    const uint64_t dx = static_cast<uint64_t>(p.x) - static_cast<uint64_t>(xmin);
+    const uint64_t dy = static_cast<uint64_t>(p.y) - static_cast<uint64_t>(ymin);
+    return ((dx << yBits | dy) << positionBits) | static_cast<uint64_t>(position);
+  }
+  int32_t position(uint64_t w) const { return static_cast<int32_t>(w & ((uint64_t{1} << positionBits) - 1)); }
+  uint64_t point(uint64_t w) const { return w >> positionBits; }
+};
+
+// Merges the sorted runs a and b into out, the smaller head first: a
+// select rather than a branch, as the heads take turns unpredictably.
+void mergeRuns(const uint64_t *a, const uint64_t *aEnd, const uint64_t *b, const uint64_t *bEnd, uint64_t *out) {
+  while (a != aEnd && b != bEnd) {
+    const uint64_t x = *a, y = *b;
+    const bool second = y < x;
+    *out++ = second ? y : x;
+    a += !second;
+    b += second;
+  }
+  out = std::copy(a, aEnd, out);
+  std::copy(b, bEnd, out);
+}
+
+// Sorts n >= 2 distinct words of k, with room t of n words and bounds of
+// n + 1 run starts: the natural runs (the first points of the half-edges
+// of a ring run along it, so most of the order is there already; a
+// falling run is turned round, a short one lengthened by insertion), then
+// rounds merging them pairwise. Returns k or t, where the order lies.
+uint64_t *sortWords(uint64_t *k, uint64_t *t, int32_t n, int32_t *bounds) {
+  constexpr int32_t kMinRun = 4;
+  int32_t runs = 0;
+  for (int32_t i = 0; i < n;) {
+    bounds[runs++] = i;
+    int32_t j = i + 1;
+    if (j < n) {
+      if (k[j] < k[i]) {
+        while (j + 1 < n && k[j + 1] < k[j]) ++j;
+        std::reverse(k + i, k + j + 1);
+      } else {
+        while (j + 1 < n && k[j + 1] > k[j]) ++j;
+      }
+      ++j;
+    }
+    for (const int32_t end = std::min(n, i + kMinRun); j < end; ++j) {
+      const uint64_t w = k[j];
+      int32_t q = j;
+      for (; q > i && k[q - 1] > w; --q) k[q] = k[q - 1];
+      k[q] = w;
+    }
+    i = j;
+  }
+  bounds[runs] = n;
+  uint64_t *from = k, *to = t;
+  while (runs > 1) {
+    int32_t merged = 0;
+    for (int32_t r = 0; r < runs; r += 2) {
+      const int32_t lo = bounds[r], mid = bounds[std::min(r + 1, runs)], hi = bounds[std::min(r + 2, runs)];
+      mergeRuns(from + lo, from + mid, from + mid, from + hi, to + lo);
+      bounds[merged++] = lo;
+    }
+    bounds[merged] = n;
+    runs = merged;
+    std::swap(from, to);
+  }
+  return from;
+}
+
+// Sorts n distinct words in place, with room for n more.
+void sortInPlace(uint64_t *w, uint64_t *room, int32_t n, int32_t *bounds) {
+  if (n < 2) return;
+  if (const uint64_t *sorted = sortWords(w, room, n, bounds); sorted != w) std::copy(sorted, sorted + n, w);
+}
+
+// Puts the words of n half-edges laid out as packingOf lays them in the
+// order of their points (those of one point in any order). The second half
+// of a pair mostly arrives where the first half of the pair before it
+// does, consecutive edges of a ring meeting there: such a second half
+// needs no sorting of its own, it follows that first half. So only the
+// first halves and the second halves without one are sorted, and merged.
+// room holds 2n words, bounds n + 1 run starts.
+void sortByPoint(uint64_t *words, uint64_t *room, int32_t n, int32_t *bounds, const Packing &packing) {
+  const int32_t half = (n + 1) / 2, seconds = n - half;
+  uint64_t *const first = words, *const lone = words + half;
+  // Per pair, by the position of its first half: the second half that
+  // follows it, or that first half's own word for none.
+  uint64_t *const follower = room + n;
+  for (int32_t i = 0; i < half; ++i) follower[i] = first[i];
+  int32_t lonely = 0;
+  for (int32_t i = 0; i < seconds; ++i) {
+    const uint64_t w = words[half + i];
+    if (i > 0 && packing.point(w) == packing.point(first[i - 1]))
+      follower[i - 1] = w;
+    else
+      lone[lonely++] = w;
+  }
+  sortInPlace(first, room, half, bounds);
+  sortInPlace(lone, room, lonely, bounds);
+  uint64_t *out = room;
+  const uint64_t *a = first, *const aEnd = first + half, *b = lone, *const bEnd = lone + lonely;
+  while (a != aEnd) {
+    while (b != bEnd && packing.point(*b) < packing.point(*a)) *out++ = *b++;
+    *out++ = *a;
+    // A first half's position is twice its place in the layout.
+    const uint64_t f = follower[packing.position(*a) / 2];
+    if (f != *a) *out++ = f;
+    ++a;
+  }
+  while (b != bEnd) *out++ = *b++;
+  std::copy(room, room + n, words);
+}
+
+// The packing of the first points of the half-edges, written into points
+// in the order the words are laid out in: the first halves of the pairs,
+// then the second halves, so that each ring's half-edges of one kind
+// follow it. False when the offsets and positions need more than 64 bits.
+template <bool kArrival>
+bool packingOf(const HxsOverlayState &s, HxSimpleIntPoint *points, Packing &packing) {
+  const HxsOverlayEdge *const edges = s.edges;
+  const int32_t n = static_cast<int32_t>(s.edgeCount());
+  int64_t xmin = INT64_MAX, ymin = INT64_MAX, xmax = INT64_MIN, ymax = INT64_MIN;
+  for (int32_t j = 0; j < n; ++j) {
+    const HxSimpleIntPoint &p = firstKeyPoint<kArrival>(edges[laidOut(j, n)]);
+    points[j] = p;
+    xmin = std::min(xmin, p.x);
+    xmax = std::max(xmax, p.x);
+    ymin = std::min(ymin, p.y);
+    ymax = std::max(ymax, p.y);
+  }
+  const int xBits = std::bit_width(static_cast<uint64_t>(xmax) - static_cast<uint64_t>(xmin));
+  const int yBits = std::bit_width(static_cast<uint64_t>(ymax) - static_cast<uint64_t>(ymin));
+  const int positionBits = std::bit_width(static_cast<uint64_t>(n - 1));
+  if (xBits + yBits + positionBits > 64) return false;
+  packing = Packing{xmin, ymin, yBits, positionBits};
+  return true;
+}
+
+// Sorts the half-edges by arrival order (to, from, direction point) or by
+// departure order (from, to, direction point). Where the points and
+// positions pack into one word (see Packing), the words are put in order
+// of their points, and the half-edges at one node then by the rest of the
+// order. Half-edges equal in all three points merge into the first of
+// them, which then gives only its ring bits (the points it reaches are the
+// same): the union and the clean do not read those, and where the overlay
+// would read a difference, the sort is std::sort's over the keys, as the
+// half-edges' order has always been. Returns the packing's position
+// bits when the sort keys then hold the words, in the half-edges' order;
+// else -1, the keys holding the first points.
+template <bool kArrival>
+int sortEdges(HxsOverlayState &s) {
+  HxsOverlayEdge *const edges = s.edges;
+  const int32_t n = static_cast<int32_t>(s.edgeCount());
+  if (s.sortKeys == nullptr) {
+    // Half-edges not made by the edge graph have no keys beside them.
+    std::sort(edges, s.edgesEnd, [](const HxsOverlayEdge &a, const HxsOverlayEdge &b) {
+      return (kArrival ? ov_lbcomp(a, b) : ov_lfcomp(a, b)) < 0;
+    });
+    s.twinsKnown = false;
+    return -1;
+  }
+  // The words, then room for sorting them (the keys hold three words per
+  // half-edge), over the keys: first the points, which the words replace.
+  auto *const words = reinterpret_cast<uint64_t *>(s.sortKeys);
+  uint64_t *const room = words + n;
+  Packing packing{};
+  if (n < 2 || !packingOf<kArrival>(s, reinterpret_cast<HxSimpleIntPoint *>(room), packing)) {
+    sortKeysInPlace<kArrival>(s);
+    return -1;
+  }
+  {
+    const auto *const points = reinterpret_cast<const HxSimpleIntPoint *>(room);
+    for (int32_t j = 0; j < n; ++j) words[j] = packing.word(points[j], laidOut(j, n));
+  }
+  sortByPoint(words, room, n, s.edgeSlots, packing);
+  const uint8_t ringBits = kEdgeTouched | kEdgeSelfOnly;
+  bool differing = false;
+  for (int32_t q = 0; q < n;) {
+    int32_t end = q + 1;
+    while (end < n && packing.point(words[end]) == packing.point(words[q])) ++end;
+    // One node: by the rest of the order, by insertion, which compares
+    // each half-edge with the one it lands after, so that equal ones meet.
+    for (int32_t j = q + 1; j < end; ++j) {
+      const uint64_t w = words[j];
+      const HxsOverlayEdge &e = edges[packing.position(w)];
+      int32_t at = j;
+      for (; at > q; --at) {
+        const HxsOverlayEdge &before = edges[packing.position(words[at - 1])];
+        const int c = restOrderOf<kArrival>(before, e);
+        if (c == 0 && ((before.bits ^ e.bits) & ringBits)) differing = true;
+        if (c <= 0) break;
+        words[at] = words[at - 1];
+      }
+      words[at] = w;
+    }
+    q = end;
+  }
+  if (differing && s.mode == Mode::Overlay) {
+    sortKeysInPlace<kArrival>(s);
+    return -1;
+  }
+  auto *const order = reinterpret_cast<int32_t *>(room);
+  for (int32_t q = 0; q < n; ++q) order[q] = packing.position(words[q]);
+  gather(s, [order](int32_t q) -> int32_t & { return order[q]; });
+  return packing.positionBits;
 }
 
 // Half-edges with unique keys: the half-edge of a given departure key is
@@ -101,8 +319,9 @@ void orderFromTwins(HxsOverlayState &s, F &&from) {
     return;
   }
   const int32_t n = static_cast<int32_t>(s.edgeCount());
-  for (int32_t q = 0; q < n; ++q) s.sortKeys[q].index = s.edges[from(q)].twin;
-  gather(s);
+  auto *const order = reinterpret_cast<int32_t *>(s.sortKeys);
+  for (int32_t q = 0; q < n; ++q) order[q] = s.edges[from(q)].twin;
+  gather(s, [order](int32_t q) -> int32_t & { return order[q]; });
 }
 
 // The point next to the node along a half-edge arriving there.
@@ -130,11 +349,13 @@ int ov_vcomp(const Direction &a, const Direction &b) {
 }
 
 // Merges runs of equal arrival keys of the half-edges just sorted by
-// arrival order; counts of each shape on either side cancel. Returns the
+// arrival order, whose sort keys hold words of positionBits (see
+// sortEdges); counts of each shape on either side cancel. Returns the
 // number of half-edges kept.
-int64_t mergeCoincident(HxsOverlayState &s) {
+int64_t mergeCoincident(HxsOverlayState &s, int positionBits) {
   const bool oneShape = s.mode == Mode::OneShape;
   const HxsOverlaySortKey *const keys = s.sortKeys;
+  const auto *const words = reinterpret_cast<const uint64_t *>(keys);
   int32_t *const slot = s.edgeSlots;
   HxsOverlayEdge *out = s.edges;
   for (HxsOverlayEdge *g = s.edges; g != s.edgesEnd;) {
@@ -143,7 +364,12 @@ int64_t mergeCoincident(HxsOverlayState &s) {
     // The sort left each half-edge's arrival point in its key: most
     // neighbours differ there.
     const auto sameArrival = [&](const HxsOverlayEdge *e) {
-      if (keys != nullptr && (keys[first].x != keys[e - s.edges].x || keys[first].y != keys[e - s.edges].y)) return false;
+      const int64_t at = e - s.edges;
+      if (positionBits >= 0) {
+        if ((words[first] ^ words[at]) >> positionBits) return false;
+      } else if (keys != nullptr && (keys[first].x != keys[at].x || keys[first].y != keys[at].y)) {
+        return false;
+      }
       return ov_lbcomp(*g, *e) == 0;
     };
     while (end != s.edgesEnd && sameArrival(end)) ++end;
@@ -344,8 +570,8 @@ void departureOrder(HxsOverlayState &s, bool moved) {
 
 int ov_order(HxsOverlayState &s) {
   if (s.edgeCount() < 4) return HX_E_FALSE;
-  sortEdges<true>(s);
-  if (mergeCoincident(s) < 4) return HX_E_FALSE;
+  const int positionBits = sortEdges<true>(s);
+  if (mergeCoincident(s, positionBits) < 4) return HX_E_FALSE;
   bool moved = false;
   if (int rc = orderNodes(s, true, moved)) return rc;
   departureOrder(s, moved);

@@ -220,7 +220,83 @@ int ov_connect(HxsOverlayState &s, double minArea, double maxRatio) {
   return result;
 }
 
+namespace {
+
+// What tracing every face left writes: walks the faces as tracing will,
+// counting rings and points; false when the links do not close.
+bool traceNeed(HxsOverlayState &s, uint64_t &rings, uint64_t &points) {
+  const int64_t m = s.edgeCount();
+  bool closed = true;
+  rings = points = 0;
+  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd && closed; ++h) {
+    if ((h->bits & kEdgeVisited) || h->face == 0) continue;
+    ++rings;
+    HxsOverlayEdge *g = h;
+    for (int64_t steps = 0;; ++steps) {
+      if (steps == m || g->link < 0 || g->link >= m) {
+        closed = false;
+        break;
+      }
+      g->bits |= kEdgeVisited;
+      points += static_cast<uint64_t>(g->from < g->to ? g->to - g->from : g->from - g->to);
+      g = s.edges + g->link;
+      if (g == h) break;
+    }
+  }
+  for (HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) e->bits &= static_cast<uint8_t>(~kEdgeVisited);
+  points += rings;  // the closing points
+  return closed;
+}
+
+// A ring block with room for the rings listed and those tracing will add:
+// the listed rings, copied whole, move into it. false when it cannot be
+// had.
+bool placeTracedRings(HxsOverlayState &s, uint64_t tracedRings, uint64_t tracedPoints) {
+  const uint64_t listed = static_cast<uint64_t>(s.ringCount());
+  uint64_t listedPoints = 0;
+  for (const HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r) listedPoints += static_cast<uint64_t>(r->closing - r->first + 1);
+  const uint64_t rings = listed + tracedRings, points = listedPoints + tracedPoints;
+  const uint64_t pointsOffset = (std::max<uint64_t>(1, rings) * sizeof(HxsStagedShell) + 63) / 64 * 64;
+  const uint64_t bytes = pointsOffset + std::max<uint64_t>(1, points) * sizeof(HxSimpleIntPoint);
+  auto *block = static_cast<unsigned char *>(s.allocate(bytes));
+  if (block == nullptr) return false;
+  auto *out = reinterpret_cast<HxsStagedShell *>(block);
+  auto *at = reinterpret_cast<HxSimpleIntPoint *>(block + pointsOffset);
+  for (const HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r, ++out) {
+    *out = *r;
+    const int64_t k = r->closing - r->first + 1;
+    out->first = std::copy(r->first, r->closing + 1, at) - k;
+    out->closing = out->first + k - 1;
+    at += k;
+  }
+  // The old block may be the record block, holding the half-edges: with
+  // no record block left, it goes with the noding's blocks, after the
+  // half-edges.
+  if (s.work == nullptr)
+    s.work = s.ringBlock;
+  else
+    s.release(s.ringBlock);
+  s.ringBlock = block;
+  s.rings = reinterpret_cast<HxsStagedShell *>(block);
+  s.ringsEnd = out;
+  s.ringsCap = s.rings + rings;
+  s.ringPoints = reinterpret_cast<HxSimpleIntPoint *>(block + pointsOffset);
+  s.ringPointsEnd = at;
+  s.ringPointsCap = s.ringPoints + points;
+  return true;
+}
+
+}  // namespace
+
 int ov_union_connect_step2(HxsOverlayState &s) {
+  // The ring list was made for the copied rings: room for exactly what
+  // tracing writes keeps the block the allocator clears small.
+  uint64_t rings = 0, points = 0;
+  if (!traceNeed(s, rings, points)) {
+    s.broken = true;
+    return HX_E_FALSE;
+  }
+  if (!placeTracedRings(s, rings, points)) return HX_E_NO_MEMORY;
   // Every face is kept: the union has no sliver test.
   for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
     if ((h->bits & kEdgeVisited) || h->face == 0) continue;

@@ -90,6 +90,12 @@ const UnionCase kUnionCases[] = {
     {"crossing squares far out", {{square(int64_t{1} << 50, int64_t{1} << 50, int64_t{1} << 47), {}}},
      {{square((int64_t{1} << 50) + (int64_t{1} << 46), (int64_t{1} << 50) + (int64_t{1} << 46), int64_t{1} << 47), {}}},
      1.75 * 0x1p94, 9, 1, {}},
+    // Long thin rectangles, their ordering keys just within one word: x
+    // offsets of 56 bits, y offsets of 4 bits, 4 bits of position. 2 *
+    // 2^55 * 10 less 2^54 * 5.
+    {"crossing long rectangles", {{rect(0, 0, int64_t{1} << 55, 10), {}}},
+     {{rect(int64_t{1} << 54, 5, (int64_t{1} << 55) + (int64_t{1} << 54), 15), {}}}, 35 * 0x1p54, 9, 1,
+     {{int64_t{1} << 54, 10}, {int64_t{1} << 55, 5}, {0, 0}, {(int64_t{1} << 55) + (int64_t{1} << 54), 15}}},
 };
 
 TEST_F(Union, KnownUnions) {
