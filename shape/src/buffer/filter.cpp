@@ -151,10 +151,16 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
     bool inside;
     if (e - s == 2) {
       // One point: its bound from above is never below its own bound from
-      // below, so only the tolerance can spare it the grid foot.
+      // below, so only the tolerance can spare it the grid foot, from
+      // either side.
       const double h = bound.perpendicular(p[s + 1]);
-      const bool near = (h >= 0 && SegmentBound::above(h) <= tolerance2) ||
-                        !(segmentDistance(p[s], p[e], p[s + 1], &inside) > tolerance2);
+      bool near;
+      if (h >= 0 && SegmentBound::above(h) <= tolerance2)
+        near = true;
+      else if (h >= 0 && SegmentBound::below(h) > tolerance2)
+        near = false;
+      else
+        near = !(segmentDistance(p[s], p[e], p[s + 1], &inside) > tolerance2);
       if (near)
         stacks.movePendingToKept();
       else
@@ -173,11 +179,29 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
     const double reached = highest >= 0 ? SegmentBound::below(highest) : 0;
     int64_t farthest = -1;
     double worst = tolerance2;
+    // A point whose bound from below passes the farthest distance so far
+    // is the farthest now, whatever its own distance: that distance waits
+    // until a later point needs comparing with it, which most never do.
+    int64_t first = -1;
+    const auto settle = [&] {
+      worst = segmentDistance(p[s], p[e], p[first], &inside);
+      farthest = first;
+      first = -1;
+    };
     for (int64_t i = s + 1; i < e; ++i) {
       const double h = hold ? held[i - s - 1] : bound.perpendicular(p[i]);
       if (h >= 0) {
-        const double most = SegmentBound::above(h);
-        if (most <= worst || most < reached) continue;
+        if (const double most = SegmentBound::above(h); most <= worst || most < reached) continue;
+        if (first < 0 && SegmentBound::below(h) > worst) {
+          first = i;
+          continue;
+        }
+        if (first >= 0) {
+          settle();
+          if (const double most = SegmentBound::above(h); most <= worst || most < reached) continue;
+        }
+      } else if (first >= 0) {
+        settle();
       }
       const double d2 = segmentDistance(p[s], p[e], p[i], &inside);
       if (d2 > worst) {
@@ -185,6 +209,7 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
         farthest = i;
       }
     }
+    if (first >= 0) farthest = first;
     if (farthest < 0)
       stacks.movePendingToKept();
     else
