@@ -170,15 +170,36 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
     const bool hold = e - s - 1 <= kHeld;
     // The bounds grow with h: the best bound from below is that of the
     // largest h.
-    double highest = -1;
+    double highest = -1, second = -1;
+    int64_t top = -1;
+    bool offFoot = false;
     for (int64_t i = s + 1; i < e; ++i) {
       const double h = bound.perpendicular(p[i]);
       if (hold) held[i - s - 1] = h;
-      highest = std::max(highest, h);
+      offFoot |= h < 0;
+      if (h > highest) {
+        second = highest;
+        highest = h;
+        top = i;
+      } else {
+        second = std::max(second, h);
+      }
     }
     const double reached = highest >= 0 ? SegmentBound::below(highest) : 0;
     int64_t farthest = -1;
     double worst = tolerance2;
+    if (!offFoot && SegmentBound::above(second) < reached) {
+      // Every point but the highest is nearer than it: it alone can go
+      // beyond the tolerance, and its bounds mostly tell whether it does.
+      if (SegmentBound::above(highest) <= tolerance2)
+        stacks.movePendingToKept();
+      else if (SegmentBound::below(highest) > tolerance2 ||
+               segmentDistance(p[s], p[e], p[top], &inside) > tolerance2)
+        stacks.pushPending(top);
+      else
+        stacks.movePendingToKept();
+      continue;
+    }
     // A point whose bound from below passes the farthest distance so far
     // is the farthest now, whatever its own distance: that distance waits
     // until a later point needs comparing with it, which most never do.
