@@ -145,22 +145,23 @@ int S_setup_offsets(const Run &run, double d, HxsOffsetRecord *records) {
 // elements there is no point of the outline, whatever the offsets do.
 class Interior {
  public:
-  // The box of each of the run's segments, in doubles, met by every test,
-  // and of each group of kGroup segments after them.
-  struct SegmentBox {
-    double xmin, ymin, xmax, ymax;
-  };
+  // The box of each of the run's segments widened by the whole units of
+  // the reach, met by every test, and of each group of kGroup segments
+  // after them. A whole difference of coordinates passes the reach where
+  // it passes its whole units.
+  using SegmentBox = HxIntEnvelope;
   static constexpr int kGroup = 8;
   static size_t boxesFor(int points) { return static_cast<size_t>(points) + static_cast<size_t>(points) / kGroup + 1; }
 
   // boxes holds boxesFor(run.k) boxes.
   Interior(const Run &run, double d, SegmentBox *boxes)
-      : run_(run), reach_(d - kCrossingSlack - d / kCrossingShare), boxes_(boxes), groups_(boxes + run.k) {
+      : run_(run), reach_(d - kCrossingSlack - d / kCrossingShare),
+        wholeReach_(reach_ > 0 ? static_cast<int64_t>(reach_) : 0), boxes_(boxes), groups_(boxes + run.k) {
+    const int64_t w = wholeReach_;
     for (int i = 0; i + 1 < run_.k; ++i) {
       const HxSimpleIntPoint &a = run_.p[i], &b = run_.p[i + 1];
       SegmentBox &box = boxes[i];
-      box = {static_cast<double>(std::min(a.x, b.x)), static_cast<double>(std::min(a.y, b.y)),
-             static_cast<double>(std::max(a.x, b.x)), static_cast<double>(std::max(a.y, b.y))};
+      box = {std::min(a.x, b.x) - w, std::min(a.y, b.y) - w, std::max(a.x, b.x) + w, std::max(a.y, b.y) + w};
       SegmentBox &g = groups_[i / kGroup];
       if (i % kGroup == 0)
         g = box;
@@ -173,12 +174,11 @@ class Interior {
   bool contains(const HxSimpleIntPoint &q) const {
     if (reach_ > 0) {
       const double r2 = reach_ * reach_;
-      const double qx = static_cast<double>(q.x), qy = static_cast<double>(q.y);
       // Segments whose box lies beyond reach need no distance. A group's
       // box lies beyond reach on a side where each of its segments' does.
       // All four sides are compared: no branch predicts them.
       const auto away = [&](const SegmentBox &b) {
-        return (b.xmin - qx > reach_) | (qx - b.xmax > reach_) | (b.ymin - qy > reach_) | (qy - b.ymax > reach_);
+        return (q.x < b.xmin) | (q.x > b.xmax) | (q.y < b.ymin) | (q.y > b.ymax);
       };
       const int segments = run_.k - 1;
       for (int first = 0; first < segments; first += kGroup) {
@@ -221,6 +221,7 @@ class Interior {
 
   const Run &run_;
   double reach_;
+  int64_t wholeReach_;
   const SegmentBox *boxes_;
   SegmentBox *groups_;
 };
