@@ -106,15 +106,14 @@ void HxsCalcPosarcEnvelope(const HxsArc *arc, HxIntEnvelope *envelope) {
     *envelope = circle;
     return;
   }
-  // Each quadrant left behind crosses the axis at its counter-clockwise end.
-  for (int q = qs; q < (qe < qs ? qe + 4 : qe); ++q) {
-    switch (q % 4) {
-      case 0: box.ymax = circle.ymax; break;
-      case 1: box.xmin = circle.xmin; break;
-      case 2: box.ymin = circle.ymin; break;
-      default: box.xmax = circle.xmax; break;
-    }
-  }
+  // Each quadrant left behind crosses the axis at its counter-clockwise
+  // end: those from qs on, as many as lie between qs and qe.
+  const int left = (qe < qs ? qe + 4 : qe) - qs;
+  const auto crossed = [&](int q) { return (q - qs + 4) % 4 < left; };
+  box.ymax = crossed(0) ? circle.ymax : box.ymax;
+  box.xmin = crossed(1) ? circle.xmin : box.xmin;
+  box.ymin = crossed(2) ? circle.ymin : box.ymin;
+  box.xmax = crossed(3) ? circle.xmax : box.xmax;
   *envelope = box;
 }
 
