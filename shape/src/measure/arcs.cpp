@@ -159,7 +159,8 @@ int HxsSectAL(const HxSimpleIntPoint *segment, const HxsArc *arc, HxSimpleIntPoi
   // Both ends more than a unit inside the circle: no crossing.
   const auto deepInside = [&](const HxSimpleIntPoint &p) {
     const double dx = static_cast<double>(p.x - c.x), dy = static_cast<double>(p.y - c.y);
-    const double px = dx < 0 ? dx - 1 : dx + 1, py = dy < 0 ? dy - 1 : dy + 1;
+    // A unit farther out on each axis, squared the same either side.
+    const double px = std::fabs(dx) + 1, py = std::fabs(dy) + 1;
     return px * px + py * py < r2;
   };
   if (deepInside(p0) && deepInside(p1)) return 0;
