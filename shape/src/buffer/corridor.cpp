@@ -145,22 +145,23 @@ int S_setup_offsets(const Run &run, double d, HxsOffsetRecord *records) {
 // elements there is no point of the outline, whatever the offsets do.
 class Interior {
  public:
-  // The box of each of the run's segments, in doubles, met by every test,
-  // and of each group of kGroup segments after them.
-  struct SegmentBox {
-    double xmin, ymin, xmax, ymax;
-  };
+  // The box of each of the run's segments widened by the whole units of
+  // the reach, met by every test, and of each group of kGroup segments
+  // after them. A whole difference of coordinates passes the reach where
+  // it passes its whole units.
+  using SegmentBox = HxIntEnvelope;
   static constexpr int kGroup = 8;
   static size_t boxesFor(int points) { return static_cast<size_t>(points) + static_cast<size_t>(points) / kGroup + 1; }
 
   // boxes holds boxesFor(run.k) boxes.
   Interior(const Run &run, double d, SegmentBox *boxes)
-      : run_(run), reach_(d - kCrossingSlack - d / kCrossingShare), boxes_(boxes), groups_(boxes + run.k) {
+      : run_(run), reach_(d - kCrossingSlack - d / kCrossingShare),
+        wholeReach_(reach_ > 0 ? static_cast<int64_t>(reach_) : 0), boxes_(boxes), groups_(boxes + run.k) {
+    const int64_t w = wholeReach_;
     for (int i = 0; i + 1 < run_.k; ++i) {
       const HxSimpleIntPoint &a = run_.p[i], &b = run_.p[i + 1];
       SegmentBox &box = boxes[i];
-      box = {static_cast<double>(std::min(a.x, b.x)), static_cast<double>(std::min(a.y, b.y)),
-             static_cast<double>(std::max(a.x, b.x)), static_cast<double>(std::max(a.y, b.y))};
+      box = {std::min(a.x, b.x) - w, std::min(a.y, b.y) - w, std::max(a.x, b.x) + w, std::max(a.y, b.y) + w};
       SegmentBox &g = groups_[i / kGroup];
       if (i % kGroup == 0)
         g = box;
@@ -173,12 +174,11 @@ class Interior {
   bool contains(const HxSimpleIntPoint &q) const {
     if (reach_ > 0) {
       const double r2 = reach_ * reach_;
-      const double qx = static_cast<double>(q.x), qy = static_cast<double>(q.y);
       // Segments whose box lies beyond reach need no distance. A group's
       // box lies beyond reach on a side where each of its segments' does.
       // All four sides are compared: no branch predicts them.
       const auto away = [&](const SegmentBox &b) {
-        return (b.xmin - qx > reach_) | (qx - b.xmax > reach_) | (b.ymin - qy > reach_) | (qy - b.ymax > reach_);
+        return (q.x < b.xmin) | (q.x > b.xmax) | (q.y < b.ymin) | (q.y > b.ymax);
       };
       const int segments = run_.k - 1;
       for (int first = 0; first < segments; first += kGroup) {
@@ -221,6 +221,7 @@ class Interior {
 
   const Run &run_;
   double reach_;
+  int64_t wholeReach_;
   const SegmentBox *boxes_;
   SegmentBox *groups_;
 };
@@ -231,9 +232,8 @@ HxIntEnvelope segmentBox(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
 
 // What the look-ahead makes of a candidate record: its element's box, and
 // the element lengthened (a segment at both ends, an arc turned on at both
-// ends; before that the arc itself). Beside it, for the records from this
-// one to the last, the farthest any of them reaches back towards each side
-// of a current element, and this one's own reach (see ShellWalk::skipAway).
+// ends; before that the arc itself). How far along it is, is kept apart,
+// in one byte a record, so that a walk starts by clearing only those.
 struct CandidateElement {
   enum Made : int8_t { kNothing, kBox, kStretched };
   HxIntEnvelope box;
@@ -241,9 +241,13 @@ struct CandidateElement {
     HxSimpleIntPoint seg[2];  // of a segment's start record
     HxsArc arc;               // of a corner record
   };
-  int64_t reachBack[4];  // by ShellWalk::Side, as ShellWalk::reachOf
-  int64_t reach[4];
-  Made made;
+};
+
+// For the records from one to the last, the farthest any of them reaches
+// back towards one side of a current element, and that one's own reach
+// (see ShellWalk::skipAway): a table a side, as the skip reads them.
+struct Reach {
+  int64_t back, own;
 };
 
 // The outline walk over records R[0..m-1] (R[m] the sentinel).
@@ -251,9 +255,10 @@ class ShellWalk {
  public:
   ShellWalk(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
             const HxsOffsetRecord *r, int m, const Run &run, int joinMode, CandidateElement *elements,
-            Interior::SegmentBox *boxes)
+            CandidateElement::Made *made, Reach *reaches, Interior::SegmentBox *boxes)
       : out_(out), capacity_(capacity), circle_(circle), d_(d), r_(r), m_(m), p_(run.p), join_(joinMode),
-        slack_(static_cast<int64_t>(d * 1.01 + 2.0)), interior_(run, d, boxes), elements_(elements) {}
+        slack_(static_cast<int64_t>(d * 1.01 + 2.0)), interior_(run, d, boxes), elements_(elements), made_(made),
+        reaches_{reaches, reaches + m, reaches + 2 * m, reaches + 3 * m} {}
 
   int run() {
     const int limit = capacity_ - 1;
@@ -279,7 +284,7 @@ class ShellWalk {
       HxsArc arc{};
       HxIntEnvelope box;
       if (cur.kind != kStart) arc = {origin, end, p_[cur.vertex], cur.radius};
-      if (elements_[j].made != Element::kNothing && sameXY(origin, pointOf(cur))) {
+      if (made_[j] != Element::kNothing && sameXY(origin, pointOf(cur))) {
         box = elements_[j].box;  // the element whole, met before as a candidate
       } else if (cur.kind == kStart) {
         box = segmentBox(origin, end);
@@ -426,7 +431,7 @@ class ShellWalk {
   // lengthened form are made once, when first needed.
   const HxIntEnvelope &candidateBox(int ci) {
     Element &e = elements_[ci];
-    if (e.made == Element::kNothing) {
+    if (made_[ci] == Element::kNothing) {
       const HxsOffsetRecord &cand = r_[ci];
       const HxSimpleIntPoint a = pointOf(cand), b = pointOf(r_[ci + 1]);
       if (cand.kind == kStart) {
@@ -435,7 +440,7 @@ class ShellWalk {
         e.arc = {a, b, p_[cand.vertex], cand.radius};
         HxsCalcPosarcEnvelope(&e.arc, &e.box);
       }
-      e.made = Element::kBox;
+      made_[ci] = Element::kBox;
     }
     return e.box;
   }
@@ -445,7 +450,7 @@ class ShellWalk {
   // element at its end only (its start is the cursor).
   const Element &element(int ci) {
     Element &e = elements_[ci];
-    if (e.made != Element::kStretched) {
+    if (made_[ci] != Element::kStretched) {
       candidateBox(ci);
       const HxSimpleIntPoint a = pointOf(r_[ci]), b = pointOf(r_[ci + 1]);
       if (r_[ci].kind == kStart) {
@@ -455,7 +460,7 @@ class ShellWalk {
       } else {
         e.arc = {turned(e.arc, a, -1), turned(e.arc, b, 1), e.arc.centre, e.arc.radius};
       }
-      e.made = Element::kStretched;
+      made_[ci] = Element::kStretched;
     }
     return e;
   }
@@ -511,16 +516,20 @@ class ShellWalk {
   // The reach of every record and of all records after it, once a walk;
   // nothing is made of any record yet.
   void setReachBack() {
-    int64_t left = INT64_MIN, below = INT64_MIN, right = INT64_MIN, above = INT64_MIN;
+    int64_t back[4] = {INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN};
+    const auto put = [&](int side, int i, int64_t own) {
+      back[side] = std::max(back[side], own);
+      reaches_[side][i] = {back[side], own};
+    };
     for (int i = m_ - 1; i >= 0; --i) {
-      Element &e = elements_[i];
-      reachOf(i, e.reach);
-      e.reachBack[kLeft] = left = std::max(left, e.reach[kLeft]);
-      e.reachBack[kBelow] = below = std::max(below, e.reach[kBelow]);
-      e.reachBack[kRight] = right = std::max(right, e.reach[kRight]);
-      e.reachBack[kAbove] = above = std::max(above, e.reach[kAbove]);
-      e.made = Element::kNothing;
+      int64_t own[4];
+      reachOf(i, own);
+      put(kLeft, i, own[kLeft]);
+      put(kBelow, i, own[kBelow]);
+      put(kRight, i, own[kRight]);
+      put(kAbove, i, own[kAbove]);
     }
+    std::fill_n(made_, m_, Element::kNothing);
   }
 
   // A candidate wholly on one side of the current element: the first later
@@ -541,10 +550,11 @@ class ShellWalk {
     int64_t bound[4];
     bounds(b, bound);
     const int64_t limit = bound[side];
+    const Reach *reach = reaches_[side];
     for (int i = ci + 1; i < stop; ++i) {
       // None of the records from i on comes back: none of the window's.
-      if (elements_[i].reachBack[side] < limit) return stop;
-      if (elements_[i].reach[side] >= limit) return i;
+      if (reach[i].back < limit) return stop;
+      if (reach[i].own >= limit) return i;
     }
     return stop;
   }
@@ -560,12 +570,23 @@ class ShellWalk {
   int64_t slack_;
   Interior interior_;
   CandidateElement *elements_;
+  CandidateElement::Made *made_;
+  Reach *reaches_[4];  // by Side, m_ records each
+};
+
+// The look-ahead's tables of a walk over at most `slots` records.
+struct WalkTables {
+  CandidateElement *elements;
+  CandidateElement::Made *made;
+  Reach *reaches;  // 4 slots
+  Interior::SegmentBox *boxes;
 };
 
 int S_generate_shell(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
-                     const HxsOffsetRecord *records, int m, const Run &run, int joinMode, CandidateElement *elements,
-                     Interior::SegmentBox *boxes) {
-  return ShellWalk(out, capacity, circle, d, records, m, run, joinMode, elements, boxes).run();
+                     const HxsOffsetRecord *records, int m, const Run &run, int joinMode, const WalkTables &tables) {
+  return ShellWalk(out, capacity, circle, d, records, m, run, joinMode, tables.elements, tables.made, tables.reaches,
+                   tables.boxes)
+      .run();
 }
 
 // One full template circle round the centre, starting due east.
@@ -599,7 +620,9 @@ struct SmallRunSpace {
   HxSimpleIntPoint points[kSmallRun];
   HxsOffsetRecord records[kSlots];
   CandidateElement elements[kSlots];
+  Reach reaches[4 * kSlots];
   Interior::SegmentBox boxes[kSmallRun + kSmallRun / Interior::kGroup + 1];
+  CandidateElement::Made made[kSlots];
 };
 
 }  // namespace
@@ -673,21 +696,30 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
     run.box.ymax = std::max(run.box.ymax, run.p[i].y);
   }
 
-  // The records and, beside them, what the look-ahead makes of each, then
-  // the segments' boxes.
+  // The records and, beside them, what the look-ahead makes of each and
+  // the reaches, then the segments' boxes and the look-ahead's progress.
   using SegmentBox = Interior::SegmentBox;
   const size_t slots = run.ring ? 2 * static_cast<size_t>(run.k) + 2 : 4 * static_cast<size_t>(run.k) + 2;
-  constexpr size_t kSlotBytes = sizeof(HxsOffsetRecord) + sizeof(CandidateElement);
+  constexpr size_t kSlotBytes = sizeof(HxsOffsetRecord) + sizeof(CandidateElement) + 4 * sizeof(Reach) +
+                                sizeof(CandidateElement::Made);
   static_assert(sizeof(HxsOffsetRecord) % alignof(CandidateElement) == 0);
-  static_assert(sizeof(CandidateElement) % alignof(SegmentBox) == 0);
+  static_assert(sizeof(CandidateElement) % alignof(Reach) == 0);
+  static_assert(sizeof(Reach) % alignof(SegmentBox) == 0);
   const size_t workBytes = slots * kSlotBytes + Interior::boxesFor(run.k) * sizeof(SegmentBox);
   hxs::Block<unsigned char> work(onStack ? nullptr : static_cast<unsigned char *>(HxsCalloc(workBytes, 1)));
   if (!onStack && !work) return HX_E_NO_MEMORY;
   auto *records = onStack ? small.records : reinterpret_cast<HxsOffsetRecord *>(work.get());
-  auto *elements = onStack ? small.elements : reinterpret_cast<CandidateElement *>(records + slots);
-  auto *boxes = onStack ? small.boxes : reinterpret_cast<SegmentBox *>(elements + slots);
+  WalkTables tables;
+  if (onStack) {
+    tables = {small.elements, small.made, small.reaches, small.boxes};
+  } else {
+    tables.elements = reinterpret_cast<CandidateElement *>(records + slots);
+    tables.reaches = reinterpret_cast<Reach *>(tables.elements + slots);
+    tables.boxes = reinterpret_cast<SegmentBox *>(tables.reaches + 4 * slots);
+    tables.made = reinterpret_cast<CandidateElement::Made *>(tables.boxes + Interior::boxesFor(run.k));
+  }
   const int m = S_setup_offsets(run, d, records);
   if (m == 4) return bandOutline(records, run.p, out, capacity, circle);
   if (m < 4) return 0;
-  return S_generate_shell(out, capacity, circle, d, records, m, run, joinMode, elements, boxes);
+  return S_generate_shell(out, capacity, circle, d, records, m, run, joinMode, tables);
 }

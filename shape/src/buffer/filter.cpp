@@ -151,10 +151,16 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
     bool inside;
     if (e - s == 2) {
       // One point: its bound from above is never below its own bound from
-      // below, so only the tolerance can spare it the grid foot.
+      // below, so only the tolerance can spare it the grid foot, from
+      // either side.
       const double h = bound.perpendicular(p[s + 1]);
-      const bool near = (h >= 0 && SegmentBound::above(h) <= tolerance2) ||
-                        !(segmentDistance(p[s], p[e], p[s + 1], &inside) > tolerance2);
+      bool near;
+      if (h >= 0 && SegmentBound::above(h) <= tolerance2)
+        near = true;
+      else if (h >= 0 && SegmentBound::below(h) > tolerance2)
+        near = false;
+      else
+        near = !(segmentDistance(p[s], p[e], p[s + 1], &inside) > tolerance2);
       if (near)
         stacks.movePendingToKept();
       else
@@ -164,20 +170,59 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
     const bool hold = e - s - 1 <= kHeld;
     // The bounds grow with h: the best bound from below is that of the
     // largest h.
-    double highest = -1;
+    double highest = -1, second = -1;
+    int64_t top = -1;
+    bool offFoot = false;
     for (int64_t i = s + 1; i < e; ++i) {
       const double h = bound.perpendicular(p[i]);
       if (hold) held[i - s - 1] = h;
-      highest = std::max(highest, h);
+      offFoot |= h < 0;
+      if (h > highest) {
+        second = highest;
+        highest = h;
+        top = i;
+      } else {
+        second = std::max(second, h);
+      }
     }
     const double reached = highest >= 0 ? SegmentBound::below(highest) : 0;
     int64_t farthest = -1;
     double worst = tolerance2;
+    if (!offFoot && SegmentBound::above(second) < reached) {
+      // Every point but the highest is nearer than it: it alone can go
+      // beyond the tolerance, and its bounds mostly tell whether it does.
+      if (SegmentBound::above(highest) <= tolerance2)
+        stacks.movePendingToKept();
+      else if (SegmentBound::below(highest) > tolerance2 ||
+               segmentDistance(p[s], p[e], p[top], &inside) > tolerance2)
+        stacks.pushPending(top);
+      else
+        stacks.movePendingToKept();
+      continue;
+    }
+    // A point whose bound from below passes the farthest distance so far
+    // is the farthest now, whatever its own distance: that distance waits
+    // until a later point needs comparing with it, which most never do.
+    int64_t first = -1;
+    const auto settle = [&] {
+      worst = segmentDistance(p[s], p[e], p[first], &inside);
+      farthest = first;
+      first = -1;
+    };
     for (int64_t i = s + 1; i < e; ++i) {
       const double h = hold ? held[i - s - 1] : bound.perpendicular(p[i]);
       if (h >= 0) {
-        const double most = SegmentBound::above(h);
-        if (most <= worst || most < reached) continue;
+        if (const double most = SegmentBound::above(h); most <= worst || most < reached) continue;
+        if (first < 0 && SegmentBound::below(h) > worst) {
+          first = i;
+          continue;
+        }
+        if (first >= 0) {
+          settle();
+          if (const double most = SegmentBound::above(h); most <= worst || most < reached) continue;
+        }
+      } else if (first >= 0) {
+        settle();
       }
       const double d2 = segmentDistance(p[s], p[e], p[i], &inside);
       if (d2 > worst) {
@@ -185,6 +230,7 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
         farthest = i;
       }
     }
+    if (first >= 0) farthest = first;
     if (farthest < 0)
       stacks.movePendingToKept();
     else

@@ -3,9 +3,11 @@
 // beyond, and side tests in doubles where those are exact. An intersection
 // point is the exact one rounded half up to the grid while the coordinates
 // lie within 2^42 of each other, and a long-double estimate of it beyond.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
 #include "boxes.hpp"
 #include "exact.hpp"
@@ -54,19 +56,38 @@ bool within(Int num, Int den) {
   return den > 0 ? num >= 0 && num <= den : num <= 0 && num >= den;
 }
 
+// Whether the crossing at parameter num / den along a segment whose longer
+// axis spans `span` lies more than a unit beyond an end on that axis: it
+// then rounds off the segment's box. For the 64-bit operands of close
+// coordinates (below 2^42, span below 2^20), every product fits.
+bool farBeyond(int64_t num, int64_t den, int64_t span) {
+  // Without branches: the parameters follow the data.
+  const int64_t sign = den >> 63;
+  num = (num ^ sign) - sign;
+  den = (den ^ sign) - sign;
+  const int64_t over = std::max(-num, num - den);
+  return (over > 0) & (over * span > den);
+}
+
+int64_t longerSpan(const HxSimpleIntPoint *s) { return std::max(std::llabs(s[1].x - s[0].x), std::llabs(s[1].y - s[0].y)); }
+
 // HxsLinSect from the crossing of s1 and s2 (see Crossing) and the
 // difference of s1's ends, in 64 or 128 bits.
 template <class Int>
 int linSect(const HxSimpleIntPoint *s1, const HxSimpleIntPoint *s2, Int a, Int b, Int c, Int dx, Int dy,
             HxSimpleIntPoint *out) {
   if (a == 0) return b == 0 && c == 0 && segmentBoxesMeet(s1, s2) ? 2 : 0;
+  // A crossing far beyond either segment needs no rounding to be refused.
+  const bool inside = within(b, a) && within(c, a);
+  if constexpr (std::is_same_v<Int, int64_t>)
+    if (!inside && (farBeyond(b, a, longerSpan(s1)) | farBeyond(c, a, longerSpan(s2)))) return 0;
   bool negX, negY;
   const i128 x = gridValue(s1[0].x, b, dx, a, &negX);
   const i128 y = gridValue(s1[0].y, b, dy, a, &negY);
   if (negX || negY || x > INT64_MAX || y > INT64_MAX) return 0;
   const HxSimpleIntPoint p{static_cast<int64_t>(x), static_cast<int64_t>(y)};
   *out = p;
-  if (within(b, a) && within(c, a)) return 1;
+  if (inside) return 1;
   // A crossing just beyond an end still counts when it rounds onto both
   // segments' boxes.
   return hxs::kernel::inBox(p, hxs::kernel::segmentBox(s1)) && hxs::kernel::inBox(p, hxs::kernel::segmentBox(s2))

@@ -106,15 +106,14 @@ void HxsCalcPosarcEnvelope(const HxsArc *arc, HxIntEnvelope *envelope) {
     *envelope = circle;
     return;
   }
-  // Each quadrant left behind crosses the axis at its counter-clockwise end.
-  for (int q = qs; q < (qe < qs ? qe + 4 : qe); ++q) {
-    switch (q % 4) {
-      case 0: box.ymax = circle.ymax; break;
-      case 1: box.xmin = circle.xmin; break;
-      case 2: box.ymin = circle.ymin; break;
-      default: box.xmax = circle.xmax; break;
-    }
-  }
+  // Each quadrant left behind crosses the axis at its counter-clockwise
+  // end: those from qs on, as many as lie between qs and qe.
+  const int left = (qe < qs ? qe + 4 : qe) - qs;
+  const auto crossed = [&](int q) { return (q - qs + 4) % 4 < left; };
+  box.ymax = crossed(0) ? circle.ymax : box.ymax;
+  box.xmin = crossed(1) ? circle.xmin : box.xmin;
+  box.ymin = crossed(2) ? circle.ymin : box.ymin;
+  box.xmax = crossed(3) ? circle.xmax : box.xmax;
   *envelope = box;
 }
 
@@ -160,7 +159,8 @@ int HxsSectAL(const HxSimpleIntPoint *segment, const HxsArc *arc, HxSimpleIntPoi
   // Both ends more than a unit inside the circle: no crossing.
   const auto deepInside = [&](const HxSimpleIntPoint &p) {
     const double dx = static_cast<double>(p.x - c.x), dy = static_cast<double>(p.y - c.y);
-    const double px = dx < 0 ? dx - 1 : dx + 1, py = dy < 0 ? dy - 1 : dy + 1;
+    // A unit farther out on each axis, squared the same either side.
+    const double px = std::fabs(dx) + 1, py = std::fabs(dy) + 1;
     return px * px + py * py < r2;
   };
   if (deepInside(p0) && deepInside(p1)) return 0;

@@ -85,6 +85,19 @@ int clearIndex(const HxsCircleTemplate *t, double dx, double dy) {
   return k;
 }
 
+// Whether two neighbouring template points of radius r, on the grid, lie
+// at least m apart on one axis. Unrounded they lie a chord apart, so at
+// least chord / sqrt 2 on one axis; putting a coordinate on the grid moves
+// it by less than 1.5 one way or 0.5 the other, so the two move apart by
+// less than 2 an axis, and r times a sine or cosine is off by less than a
+// unit in 2^52 of r.
+bool widelySpaced(const HxsCircleTemplate *t, double r, int64_t m) {
+  const HxsTemplateEntry &a = t->entries[0], &b = t->entries[1];
+  const double dc = b.cosine - a.cosine, ds = b.sine - a.sine;
+  const double need = (static_cast<double>(m) + 3 + r * 1e-12) * 1.01;
+  return r * r * (dc * dc + ds * ds) >= 2 * need * need;
+}
+
 bool near(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, int64_t m) {
   return (std::llabs(a.x - b.x) < m) & (std::llabs(a.y - b.y) < m);
 }
@@ -183,15 +196,21 @@ int HxsTemplateArcSegment(const HxSimpleIntPoint *start, const HxSimpleIntPoint 
 
   int count = 1;
   // Point count is written at most at k - i, the end after them at most at
-  // j - i + 1: where that fits, no point needs the check.
+  // j - i + 1: where that fits, no point needs the check. Where the circle
+  // is wide, neighbouring template points lie too far apart to crowd each
+  // other: once one is kept, so are all after it.
+  const bool wide = full(j - i + 1) ? false : widelySpaced(circle, r, m);
   const auto walk = [&](auto checked) {
-    for (int k = i + 1; k <= j; ++k) {
+    int k = i + 1;
+    for (; k <= j && (!wide || count == 1); ++k) {
       if (checked && full(count)) return false;
       const HxsTemplateEntry &t = e[k < n ? k : k - n];  // k < 2n
       out[count] = onCircle(*centre, r, t.cosine, t.sine);
       const HxSimpleIntPoint &last = out[count - 1];
       if (std::llabs(out[count].x - last.x) >= m || std::llabs(out[count].y - last.y) >= m) ++count;
     }
+    for (const int wrap = std::min(j + 1, n); k < wrap; ++k) out[count++] = onCircle(*centre, r, e[k].cosine, e[k].sine);
+    for (; k <= j; ++k) out[count++] = onCircle(*centre, r, e[k - n].cosine, e[k - n].sine);
     return true;
   };
   if (!(full(j - i + 1) ? walk(std::true_type{}) : walk(std::false_type{}))) return HX_E_TOO_MANY_POINTS;

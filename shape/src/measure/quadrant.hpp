@@ -8,13 +8,12 @@ namespace hxs::measure {
 
 // 0 to 3 counter-clockwise from +x (0: dx > 0, dy >= 0; 1: dx <= 0,
 // dy > 0; 2: dx < 0, dy <= 0; 3: dx >= 0, dy < 0), 4 at the centre.
+// From the signs of the differences, taken by comparison: no overflow, and
+// no branch, for the directions follow the data.
 inline int quadrant(const HxSimpleIntPoint &p, const HxSimpleIntPoint &c) {
-  const __int128 dx = static_cast<__int128>(p.x) - c.x, dy = static_cast<__int128>(p.y) - c.y;
-  if (dx > 0 && dy >= 0) return 0;
-  if (dx <= 0 && dy > 0) return 1;
-  if (dx < 0 && dy <= 0) return 2;
-  if (dx >= 0 && dy < 0) return 3;
-  return 4;
+  static constexpr signed char kBySigns[3][3] = {{2, 2, 1}, {3, 4, 1}, {3, 0, 0}};  // [dx sign + 1][dy sign + 1]
+  const int sx = (p.x > c.x) - (p.x < c.x), sy = (p.y > c.y) - (p.y < c.y);
+  return kBySigns[sx + 1][sy + 1];
 }
 
 }  // namespace hxs::measure

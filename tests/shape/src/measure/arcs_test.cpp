@@ -369,7 +369,9 @@ std::vector<HxSimpleIntPoint> arcByAngleKeys(const HxSimpleIntPoint &s, const Hx
 // Ends everywhere a search by directions could go wrong: on the axes and
 // diagonals exactly, on template directions to within 1e-9 radian (a large
 // radius) and a unit beside them, at the +-pi seam, and at random angles;
-// both ends between the same two template directions, and start = end.
+// both ends between the same two template directions, and start = end;
+// radii on either side of where neighbouring template points stop
+// crowding each other.
 TEST(Arcs, TemplateArcSegmentChoosesThePointsTheAngleKeysChoose_AllPairsOf48To60Ends) {
   std::mt19937_64 rng(5103);
   std::uniform_real_distribution<double> angle(-3.2, 3.2);
@@ -379,7 +381,7 @@ TEST(Arcs, TemplateArcSegmentChoosesThePointsTheAngleKeysChoose_AllPairsOf48To60
     std::vector<HxsTemplateEntry> entries(n);
     HxsCircleTemplate t{n, entries.data()};
     ASSERT_EQ(HxsGenerateCircleTemplate(&t), 0);
-    for (const double r : {3.0, 17.5, 1000.0, 123456.0, 1e9}) {
+    for (const double r : {3.0, 17.5, 26.0, 250.0, 1000.0, 123456.0, 1e9}) {
       const HxSimpleIntPoint c{int64_t{1} << 40, (int64_t{1} << 40) + 12345};
       const int64_t ri = static_cast<int64_t>(r);
       std::vector<HxSimpleIntPoint> ends;
