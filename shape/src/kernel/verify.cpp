@@ -3,6 +3,7 @@
 // exactly. Touches the rebuild can repair are marked and repaired; any
 // other contact is refused with its code.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -283,6 +284,7 @@ class Verifier {
     r.groupsEnd = s_.groupCount;
   }
 
+  int vf_intersect_lone();
   bool walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const;
   int vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q);
   template <int64_t HxSimpleIntPoint::*Axis, int64_t HxSimpleIntPoint::*Other>
@@ -303,6 +305,9 @@ class Verifier {
 
 // ------------------------------------------------------------ pair tests
 
+// Paths of a lone ring up to which its pairs are found without a sweep.
+constexpr int32_t kFewPaths = 32;  // the bits of a mask
+
 // Candidate pairs: rings whose boxes meet, by a sweep over their x
 // ranges, then paths of the two rings, by a sweep over theirs; pairs of one
 // group are left out. Each pair is tested with the earlier path (by ring,
@@ -311,6 +316,7 @@ class Verifier {
 int Verifier::vf_intersect_test() {
   using hxs::verify::SweptPath;
   SweptPath *swept = s_.swept;
+  if (s_.ringCount == 1 && s_.pathCount <= kFewPaths) return vf_intersect_lone();
   for (int r = 0; r < s_.ringCount; ++r)
     std::sort(swept + s_.rings[r].pathsBegin, swept + s_.rings[r].pathsEnd, [](const SweptPath &a, const SweptPath &b) {
       return a.box.xmin != b.box.xmin ? a.box.xmin < b.box.xmin : a.path < b.path;
@@ -378,6 +384,36 @@ int Verifier::vf_intersect_test() {
       if (int rc = sweepPair(ri, rk)) return rc;
     }
   }
+  return 0;
+}
+
+// A lone ring or line of few paths (a corridor outline): every pair of
+// paths of two groups whose boxes meet, in storage order, without the
+// sort and sweep. The sweep would make the same pairs in another order,
+// and the order cannot change the outcome: all rings lie in one part, so
+// every fault gets the one code HX_E_SELF_INTERSECTING, and the marks a
+// clean test leaves do not depend on it.
+int Verifier::vf_intersect_lone() {
+  const hxs::verify::SweptPath *swept = s_.swept;
+  const HxsPathGroup *groups = s_.groups;
+  // Whether two boxes meet, as one test of the four comparisons: which
+  // boxes meet follows the data, so branches on each would mispredict.
+  const auto meet = [](const HxIntEnvelope &a, const HxIntEnvelope &b) {
+    return (a.xmin <= b.xmax) & (b.xmin <= a.xmax) & (a.ymin <= b.ymax) & (b.ymin <= a.ymax);
+  };
+  const auto index = [&](const HxsMonotonePath *path) { return static_cast<int32_t>(path - s_.paths); };
+  for (int g = 0; g < s_.groupCount; ++g)
+    for (int h = g + 1; h < s_.groupCount; ++h) {
+      if (!meet(groups[g].box, groups[h].box)) continue;
+      const int32_t kBegin = index(groups[h].first), kEnd = index(groups[h].end);
+      for (int32_t i = index(groups[g].first), iEnd = index(groups[g].end); i < iEnd; ++i) {
+        // The paths of h that i meets, as bits from kBegin (fewer than 32).
+        uint32_t meeting = 0;
+        for (int32_t k = kBegin; k < kEnd; ++k) meeting |= static_cast<uint32_t>(meet(swept[i].box, swept[k].box)) << (k - kBegin);
+        for (; meeting != 0; meeting &= meeting - 1)
+          if (int rc = vf_pathsec(s_.paths[i], s_.paths[kBegin + std::countr_zero(meeting)])) return rc;
+      }
+    }
   return 0;
 }
 
