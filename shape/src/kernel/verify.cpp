@@ -202,6 +202,9 @@ class Verifier {
                  sweptAt = perPath.add<hxs::verify::SweptPath>(n), ringOrderAt = perPath.add<int32_t>(rings),
                  ringBoxesAt = perPath.add<HxIntEnvelope>(rings);
     if (!pathBlock_.allocate(perPath)) return HX_E_NO_MEMORY;
+    // The envelope was just taken from the points.
+    const HxIntEnvelope &e = s_.shape->envelope;
+    s_.diagonals = !HxShapeIsParametric(s_.shape) && e.xmin >= 0 && e.ymin >= 0;
     s_.groups = pathBlock_.at<HxsPathGroup>(groupsAt);
     s_.order = pathBlock_.at<int32_t>(orderAt);
     s_.swept = pathBlock_.at<hxs::verify::SweptPath>(sweptAt);
@@ -417,6 +420,44 @@ int Verifier::vf_intersect_lone() {
   return 0;
 }
 
+// The ranges of x + y and x - y over a path's points, which hold its
+// segments; exact for points of the positive quadrant.
+struct DiagonalRanges {
+  uint64_t sumLo, sumHi;
+  int64_t differenceLo, differenceHi;
+};
+
+DiagonalRanges diagonalRanges(const HxsMonotonePath &path) {
+  const auto sum = [](const HxSimpleIntPoint &p) { return static_cast<uint64_t>(p.x) + static_cast<uint64_t>(p.y); };
+  const auto difference = [](const HxSimpleIntPoint &p) { return p.x - p.y; };
+  const uint64_t s0 = sum(*path.first), s1 = sum(*path.last);
+  const int64_t d0 = difference(*path.first), d1 = difference(*path.last);
+  DiagonalRanges r{std::min(s0, s1), std::max(s0, s1), std::min(d0, d1), std::max(d0, d1)};
+  // Along an east or west path x + y runs one way, along a north or south
+  // one x - y does (a vertical path stays at one place): that range is the
+  // ends', the other is taken over the points between.
+  if (path.dirClass % 2 == 0) {
+    for (const HxSimpleIntPoint *p = path.first + 1; p < path.last; ++p) {
+      r.differenceLo = std::min(r.differenceLo, difference(*p));
+      r.differenceHi = std::max(r.differenceHi, difference(*p));
+    }
+  } else {
+    for (const HxSimpleIntPoint *p = path.first + 1; p < path.last; ++p) {
+      r.sumLo = std::min(r.sumLo, sum(*p));
+      r.sumHi = std::max(r.sumHi, sum(*p));
+    }
+  }
+  return r;
+}
+
+// Two paths whose ranges along a diagonal do not meet share no point, so
+// no pair of their segments touches: the walk would classify only pairs
+// that do not meet, which leave no trace.
+bool apartAcrossDiagonals(const HxsMonotonePath &p, const HxsMonotonePath &q) {
+  const DiagonalRanges a = diagonalRanges(p), b = diagonalRanges(q);
+  return (a.sumHi < b.sumLo) | (b.sumHi < a.sumLo) | (a.differenceHi < b.differenceLo) | (b.differenceHi < a.differenceLo);
+}
+
 // The axis the walk of two paths takes. Any axis finds every pair whose
 // boxes meet; the one on which the paths' ranges overlap least visits the
 // fewest pairs (two paths that meet at an end often run side by side on
@@ -464,6 +505,11 @@ int Verifier::vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q) {
     }
     return 0;
   }
+  // Paths without a common end whose boxes meet mostly lie apart across a
+  // diagonal (two sides of a corridor, a loop of a ring passing another),
+  // which their boxes do not show.
+  if (s_.diagonals && p.last != q.first && !hxs::kernel::samePlace(*p.first, *q.last) && apartAcrossDiagonals(p, q))
+    return 0;
   return walkAlongX(p, q) ? vf_walk<&HxSimpleIntPoint::x, &HxSimpleIntPoint::y>(p, q)
                           : vf_walk<&HxSimpleIntPoint::y, &HxSimpleIntPoint::x>(p, q);
 }
