@@ -420,6 +420,10 @@ int Verifier::vf_intersect_lone() {
   return 0;
 }
 
+// Segments of two paths together up to which a pair is first tested for
+// lying apart across a diagonal.
+constexpr int32_t kDiagonalPass = 128;
+
 // The ranges of x + y and x - y over a path's points, which hold its
 // segments; exact for points of the positive quadrant.
 struct DiagonalRanges {
@@ -507,8 +511,11 @@ int Verifier::vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q) {
   }
   // Paths without a common end whose boxes meet mostly lie apart across a
   // diagonal (two sides of a corridor, a loop of a ring passing another),
-  // which their boxes do not show.
-  if (s_.diagonals && p.last != q.first && !hxs::kernel::samePlace(*p.first, *q.last) && apartAcrossDiagonals(p, q))
+  // which their boxes do not show. The ranges take a pass over the points,
+  // which only short paths repay: a long path meets many others, and the
+  // walk narrows it by searches.
+  if (s_.diagonals && pn + qn <= kDiagonalPass && p.last != q.first && !hxs::kernel::samePlace(*p.first, *q.last) &&
+      apartAcrossDiagonals(p, q))
     return 0;
   return walkAlongX(p, q) ? vf_walk<&HxSimpleIntPoint::x, &HxSimpleIntPoint::y>(p, q)
                           : vf_walk<&HxSimpleIntPoint::y, &HxSimpleIntPoint::x>(p, q);
