@@ -1,5 +1,7 @@
 // The envelope with the Z and M ranges of a shape, after compacting its
 // point array: deleted points and repeats of the previous point go.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -56,6 +58,38 @@ int compact(HxShape *shape, int from) {
   return kept + 1;
 }
 
+// The plain run of points from `from` (at least 1) on, two at a time in an
+// AVX2 register while both are plain: neither at x = -1 (deleted points and
+// separators, which the point-by-point pass then looks at) nor at the place
+// of the point before it. Widens env by the points taken; returns the next.
+__attribute__((target("avx2"))) int plainPairs(const HxSimpleIntPoint *pts, int from, int n, HxIntEnvelope &env) {
+  // Lanes x, y, x, y.
+  __m256i lo = _mm256_set_epi64x(env.ymin, env.xmin, env.ymin, env.xmin);
+  __m256i hi = _mm256_set_epi64x(env.ymax, env.xmax, env.ymax, env.xmax);
+  const __m256i gone = _mm256_set1_epi64x(-1);
+  int i = from;
+  for (; i + 2 <= n; i += 2) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pts + i));
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pts + i - 1));
+    // A bit per lane; a point repeats when both its lanes do.
+    const int same = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(p, before)));
+    const int atMinusOne = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(p, gone)));
+    if (((same & (same >> 1)) | atMinusOne) & 0b0101) break;
+    lo = _mm256_blendv_epi8(lo, p, _mm256_cmpgt_epi64(lo, p));
+    hi = _mm256_blendv_epi8(hi, p, _mm256_cmpgt_epi64(p, hi));
+  }
+  alignas(32) int64_t l[4], h[4];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(l), lo);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(h), hi);
+  env = {std::min(l[0], l[2]), std::min(l[1], l[3]), std::max(h[0], h[2]), std::max(h[1], h[3])};
+  return i;
+}
+
+bool widePairs() {
+  static const bool wide = __builtin_cpu_supports("avx2") != 0;
+  return wide;
+}
+
 void widen(int64_t v, int64_t &lo, int64_t &hi) {
   if (v < lo)
     lo = v;
@@ -89,6 +123,7 @@ int HxsNvelop(HxShape *shape) {
   // Most shapes are one part without deleted points or repeats: a first
   // pass that finds so takes the envelope too.
   int plain = 1;
+  if (!point && widePairs()) plain = plainPairs(pts, plain, n, env);
   if (!point)
     for (; plain < n; ++plain) {
       const HxSimpleIntPoint &p = pts[plain];

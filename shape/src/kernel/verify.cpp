@@ -3,6 +3,7 @@
 // exactly. Touches the rebuild can repair are marked and repaired; any
 // other contact is refused with its code.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -201,6 +202,9 @@ class Verifier {
                  sweptAt = perPath.add<hxs::verify::SweptPath>(n), ringOrderAt = perPath.add<int32_t>(rings),
                  ringBoxesAt = perPath.add<HxIntEnvelope>(rings);
     if (!pathBlock_.allocate(perPath)) return HX_E_NO_MEMORY;
+    // The envelope was just taken from the points.
+    const HxIntEnvelope &e = s_.shape->envelope;
+    s_.diagonals = !HxShapeIsParametric(s_.shape) && e.xmin >= 0 && e.ymin >= 0;
     s_.groups = pathBlock_.at<HxsPathGroup>(groupsAt);
     s_.order = pathBlock_.at<int32_t>(orderAt);
     s_.swept = pathBlock_.at<hxs::verify::SweptPath>(sweptAt);
@@ -283,6 +287,7 @@ class Verifier {
     r.groupsEnd = s_.groupCount;
   }
 
+  int vf_intersect_lone();
   bool walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const;
   int vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q);
   template <int64_t HxSimpleIntPoint::*Axis, int64_t HxSimpleIntPoint::*Other>
@@ -303,6 +308,9 @@ class Verifier {
 
 // ------------------------------------------------------------ pair tests
 
+// Paths of a lone ring up to which its pairs are found without a sweep.
+constexpr int32_t kFewPaths = 32;  // the bits of a mask
+
 // Candidate pairs: rings whose boxes meet, by a sweep over their x
 // ranges, then paths of the two rings, by a sweep over theirs; pairs of one
 // group are left out. Each pair is tested with the earlier path (by ring,
@@ -311,6 +319,7 @@ class Verifier {
 int Verifier::vf_intersect_test() {
   using hxs::verify::SweptPath;
   SweptPath *swept = s_.swept;
+  if (s_.ringCount == 1 && s_.pathCount <= kFewPaths) return vf_intersect_lone();
   for (int r = 0; r < s_.ringCount; ++r)
     std::sort(swept + s_.rings[r].pathsBegin, swept + s_.rings[r].pathsEnd, [](const SweptPath &a, const SweptPath &b) {
       return a.box.xmin != b.box.xmin ? a.box.xmin < b.box.xmin : a.path < b.path;
@@ -381,6 +390,78 @@ int Verifier::vf_intersect_test() {
   return 0;
 }
 
+// A lone ring or line of few paths (a corridor outline): every pair of
+// paths of two groups whose boxes meet, in storage order, without the
+// sort and sweep. The sweep would make the same pairs in another order,
+// and the order cannot change the outcome: all rings lie in one part, so
+// every fault gets the one code HX_E_SELF_INTERSECTING, and the marks a
+// clean test leaves do not depend on it.
+int Verifier::vf_intersect_lone() {
+  const hxs::verify::SweptPath *swept = s_.swept;
+  const HxsPathGroup *groups = s_.groups;
+  // Whether two boxes meet, as one test of the four comparisons: which
+  // boxes meet follows the data, so branches on each would mispredict.
+  const auto meet = [](const HxIntEnvelope &a, const HxIntEnvelope &b) {
+    return (a.xmin <= b.xmax) & (b.xmin <= a.xmax) & (a.ymin <= b.ymax) & (b.ymin <= a.ymax);
+  };
+  const auto index = [&](const HxsMonotonePath *path) { return static_cast<int32_t>(path - s_.paths); };
+  for (int g = 0; g < s_.groupCount; ++g)
+    for (int h = g + 1; h < s_.groupCount; ++h) {
+      if (!meet(groups[g].box, groups[h].box)) continue;
+      const int32_t kBegin = index(groups[h].first), kEnd = index(groups[h].end);
+      for (int32_t i = index(groups[g].first), iEnd = index(groups[g].end); i < iEnd; ++i) {
+        // The paths of h that i meets, as bits from kBegin (fewer than 32).
+        uint32_t meeting = 0;
+        for (int32_t k = kBegin; k < kEnd; ++k) meeting |= static_cast<uint32_t>(meet(swept[i].box, swept[k].box)) << (k - kBegin);
+        for (; meeting != 0; meeting &= meeting - 1)
+          if (int rc = vf_pathsec(s_.paths[i], s_.paths[kBegin + std::countr_zero(meeting)])) return rc;
+      }
+    }
+  return 0;
+}
+
+// Segments of two paths together up to which a pair is first tested for
+// lying apart across a diagonal.
+constexpr int32_t kDiagonalPass = 128;
+
+// The ranges of x + y and x - y over a path's points, which hold its
+// segments; exact for points of the positive quadrant.
+struct DiagonalRanges {
+  uint64_t sumLo, sumHi;
+  int64_t differenceLo, differenceHi;
+};
+
+DiagonalRanges diagonalRanges(const HxsMonotonePath &path) {
+  const auto sum = [](const HxSimpleIntPoint &p) { return static_cast<uint64_t>(p.x) + static_cast<uint64_t>(p.y); };
+  const auto difference = [](const HxSimpleIntPoint &p) { return p.x - p.y; };
+  const uint64_t s0 = sum(*path.first), s1 = sum(*path.last);
+  const int64_t d0 = difference(*path.first), d1 = difference(*path.last);
+  DiagonalRanges r{std::min(s0, s1), std::max(s0, s1), std::min(d0, d1), std::max(d0, d1)};
+  // Along an east or west path x + y runs one way, along a north or south
+  // one x - y does (a vertical path stays at one place): that range is the
+  // ends', the other is taken over the points between.
+  if (path.dirClass % 2 == 0) {
+    for (const HxSimpleIntPoint *p = path.first + 1; p < path.last; ++p) {
+      r.differenceLo = std::min(r.differenceLo, difference(*p));
+      r.differenceHi = std::max(r.differenceHi, difference(*p));
+    }
+  } else {
+    for (const HxSimpleIntPoint *p = path.first + 1; p < path.last; ++p) {
+      r.sumLo = std::min(r.sumLo, sum(*p));
+      r.sumHi = std::max(r.sumHi, sum(*p));
+    }
+  }
+  return r;
+}
+
+// Two paths whose ranges along a diagonal do not meet share no point, so
+// no pair of their segments touches: the walk would classify only pairs
+// that do not meet, which leave no trace.
+bool apartAcrossDiagonals(const HxsMonotonePath &p, const HxsMonotonePath &q) {
+  const DiagonalRanges a = diagonalRanges(p), b = diagonalRanges(q);
+  return (a.sumHi < b.sumLo) | (b.sumHi < a.sumLo) | (a.differenceHi < b.differenceLo) | (b.differenceHi < a.differenceLo);
+}
+
 // The axis the walk of two paths takes. Any axis finds every pair whose
 // boxes meet; the one on which the paths' ranges overlap least visits the
 // fewest pairs (two paths that meet at an end often run side by side on
@@ -428,6 +509,14 @@ int Verifier::vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q) {
     }
     return 0;
   }
+  // Paths without a common end whose boxes meet mostly lie apart across a
+  // diagonal (two sides of a corridor, a loop of a ring passing another),
+  // which their boxes do not show. The ranges take a pass over the points,
+  // which only short paths repay: a long path meets many others, and the
+  // walk narrows it by searches.
+  if (s_.diagonals && pn + qn <= kDiagonalPass && p.last != q.first && !hxs::kernel::samePlace(*p.first, *q.last) &&
+      apartAcrossDiagonals(p, q))
+    return 0;
   return walkAlongX(p, q) ? vf_walk<&HxSimpleIntPoint::x, &HxSimpleIntPoint::y>(p, q)
                           : vf_walk<&HxSimpleIntPoint::y, &HxSimpleIntPoint::x>(p, q);
 }

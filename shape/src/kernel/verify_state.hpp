@@ -58,6 +58,7 @@ struct VerifyState {
   bool area = false;
   bool rebuild = false;   // a touch the rebuild repairs was found
   bool vertical = false;  // a segment that does not move in plan
+  bool diagonals = false;  // every point lies in the positive quadrant: x + y and x - y are exact
 };
 
 // Ring `index` as a staged shell, for the point-in-ring walk of the kernel.

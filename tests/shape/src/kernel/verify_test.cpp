@@ -166,6 +166,44 @@ TEST_F(Verify, VerdictsByKind) {
   EXPECT_EQ(HxsShapeVerify(nullptr), HX_E_NULL_ARGUMENT);
 }
 
+// Long monotone paths whose boxes overlap: those that lie apart across a
+// diagonal are passed over, those that cross or touch are still found.
+TEST_F(Verify, LongPathsWhoseBoxesOverlap) {
+  // A run of 11 points from (x, y) by steps of (dx, dy), the first left out.
+  const auto run = [](int64_t x, int64_t y, int64_t dx, int64_t dy) {
+    Pts r;
+    for (int i = 1; i <= 10; ++i) r.push_back({x + i * dx, y + i * dy});
+    return r;
+  };
+  // Up the diagonal, then back down a parallel one `gap` above it.
+  const auto band = [&](int64_t gap) { return cat({{{0, 0}}, run(0, 0, 10, 10), run(100, 100 + gap, -10, -10), {{0, 0}}}); };
+  // The way back crosses the way up between their vertices.
+  const Pts bowTie = cat({{{0, 0}}, run(0, 0, 10, 10), {{100, 5}}, run(100, 5, -10, 10), {{0, 0}}});
+  const Pts valid = band(20);
+  Pts pinched = band(20);
+  pinched[16] = {50, 50};  // the way back dips onto a vertex of the way up
+  const auto open = [](const Pts &ring) { return Pts(ring.begin(), ring.end() - 1); };
+  const struct Case {
+    const char *name;
+    int entity;
+    Pts pts;
+    int rc;
+  } cases[] = {
+      {"band", HX_ENTITY_AREA, valid, 0},
+      {"band as a line", HX_ENTITY_SIMPLE_LINE, open(valid), 0},
+      {"bow tie", HX_ENTITY_AREA, bowTie, HX_E_SELF_INTERSECTING},
+      {"bow tie as a line", HX_ENTITY_SIMPLE_LINE, open(bowTie), HX_E_SELF_INTERSECTING},
+      {"pinched band as a line", HX_ENTITY_SIMPLE_LINE, open(pinched), HX_E_SELF_INTERSECTING},
+  };
+  for (const Case &c : cases) {
+    LiveShape s(c.entity, c.pts);
+    EXPECT_EQ(HxsShapeVerify(s.get()), c.rc) << c.name;
+    if (c.rc == 0 && c.entity == HX_ENTITY_AREA) {
+      EXPECT_EQ(s.get()->area, std::abs(twiceArea(c.pts)) / 2.0) << c.name;
+    }
+  }
+}
+
 TEST_F(Verify, RingsRunningAnEdgeBothWaysAreMerged) {
   // A triangle given clockwise is reversed, and then runs the square's top
   // edge the other way.
