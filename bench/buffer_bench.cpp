@@ -35,18 +35,8 @@ struct Line {
 
 Line turningLine() {
   std::mt19937_64 rng(kSeed);
-  std::uniform_real_distribution<double> step(1000, 2000), turn(-std::numbers::pi / 3, std::numbers::pi / 3);
-  Line line;
-  double a = 0, x = kCentre, y = kCentre, total = 0;
-  line.points.push_back({kCentre, kCentre});
-  for (int i = 1; i < kVertices; ++i) {
-    a += turn(rng);
-    const double s = step(rng);
-    x += s * std::cos(a);
-    y += s * std::sin(a);
-    line.points.push_back({std::llround(x), std::llround(y)});
-    total += s;
-  }
+  double total = 0;
+  Line line{hxtest::turningLine(rng, {kCentre, kCentre}, 0, kVertices, 1000, 2000, std::numbers::pi / 3, &total)};
   line.meanSegment = total / (kVertices - 1);
   return line;
 }

@@ -95,17 +95,7 @@ constexpr double kDistance = 1500;
 
 hxtest::Run turningLine() {
   std::mt19937_64 rng(44);
-  std::uniform_real_distribution<double> step(1000, 2000), turn(-std::numbers::pi / 3, std::numbers::pi / 3);
-  hxtest::Run run{{kLineStart, kLineStart}};
-  double a = 0, x = kLineStart, y = kLineStart;
-  for (int i = 1; i < 1000; ++i) {
-    a += turn(rng);
-    const double s = step(rng);
-    x += s * std::cos(a);
-    y += s * std::sin(a);
-    run.push_back({std::llround(x), std::llround(y)});
-  }
-  return run;
+  return hxtest::turningLine(rng, {kLineStart, kLineStart}, 0, 1000, 1000, 2000, std::numbers::pi / 3);
 }
 
 struct ShapeFree {

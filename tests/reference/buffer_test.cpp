@@ -66,19 +66,11 @@ HxSimpleIntPoint around(std::mt19937_64 &rng, int64_t spread) {
   return {kCentre + d(rng), kCentre + d(rng)};
 }
 
-// A line turning by up to maxTurn radians at each vertex.
+// A line from the centre in a random direction, turning by up to maxTurn
+// radians at each vertex.
 Run turningLine(std::mt19937_64 &rng, int n, double minStep, double maxStep, double maxTurn) {
-  std::uniform_real_distribution<double> step(minStep, maxStep), turn(-maxTurn, maxTurn), heading(0, 2 * std::numbers::pi);
-  Run run{{kCentre, kCentre}};
-  double a = heading(rng), x = kCentre, y = kCentre;
-  for (int i = 1; i < n; ++i) {
-    a += turn(rng);
-    const double s = step(rng);
-    x += s * std::cos(a);
-    y += s * std::sin(a);
-    run.push_back({std::llround(x), std::llround(y)});
-  }
-  return run;
+  const double heading = std::uniform_real_distribution<double>(0, 2 * std::numbers::pi)(rng);
+  return hxtest::turningLine(rng, {kCentre, kCentre}, heading, n, minStep, maxStep, maxTurn);
 }
 
 Run rect(int64_t x0, int64_t y0, int64_t x1, int64_t y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}; }

@@ -149,4 +149,24 @@ inline Run randomWalk(std::mt19937_64 &rng, int n, int64_t step, int64_t lo, int
   return run;
 }
 
+// A line of n points from start, first heading at the given angle and then
+// turning by up to maxTurn radians at each vertex, with segments of minStep
+// to maxStep units; the sum of the steps drawn (before rounding) into
+// length when given.
+inline Run turningLine(std::mt19937_64 &rng, HxSimpleIntPoint start, double heading, int n, double minStep,
+                       double maxStep, double maxTurn, double *length = nullptr) {
+  std::uniform_real_distribution<double> step(minStep, maxStep), turn(-maxTurn, maxTurn);
+  Run run{start};
+  double a = heading, x = static_cast<double>(start.x), y = static_cast<double>(start.y);
+  for (int i = 1; i < n; ++i) {
+    a += turn(rng);
+    const double s = step(rng);
+    x += s * std::cos(a);
+    y += s * std::sin(a);
+    run.push_back({std::llround(x), std::llround(y)});
+    if (length != nullptr) *length += s;
+  }
+  return run;
+}
+
 }  // namespace hxtest
