@@ -172,6 +172,28 @@ class Rebuild {
   // The position of the other end of the chain of end k.
   int64_t partner(int64_t k) const { return partners_[k]; }
 
+  // A ring read back is closed at the first repeat of its first point, so
+  // a traced ring that starts at a node it passes again would be cut there:
+  // it starts instead at the first point it passes only once (when it has
+  // one), turned round with its Z and M and closed again.
+  void startAtLonePoint(int64_t first, int64_t closing) const {
+    const HxSimpleIntPoint *p = pts_.points;
+    const auto passedAgain = [&](int64_t k) {
+      for (int64_t i = first; i < closing; ++i)
+        if (i != k && hxs::kernel::samePlace(p[i], p[k])) return true;
+      return false;
+    };
+    if (!passedAgain(first)) return;
+    for (int64_t k = first + 1; k < closing; ++k) {
+      if (passedAgain(k)) continue;
+      pts_.reverse(first, k - 1);
+      pts_.reverse(k, closing - 1);
+      pts_.reverse(first, closing - 1);
+      pts_.copy(closing, pts_, first);
+      return;
+    }
+  }
+
   int vf_generate_new_shells() {
     const int64_t n = 2 * chains_;
     const PointArrays from = PointArrays::of(s_.shape);
@@ -189,6 +211,7 @@ class Rebuild {
         if (cur == k) break;
       }
       pts_.copy(count, from, end_[k].node);
+      startAtLonePoint(first, count);
       NewRing &ring = rings_[ringCount_++];
       ring.first = first;
       ring.closing = count++;

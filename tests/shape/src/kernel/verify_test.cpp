@@ -234,6 +234,11 @@ TEST_F(Verify, RebuildRepairsTouchesAndSharedEdges) {
        {canonical(ccw(0, 0, 10)), canonical(ccw(10, 10, 10))}, 2, 200},
       {"hole touching at a vertex", touchingHole,
        {{{0, 0}, {10, 0}, {10, 10}, {8, 4}, {4, 8}, {10, 10}, {0, 10}}}, 1, 84},
+      // The traced ring meets the hole at the least corner, where it would
+      // start: stored from there, it would be read back as cut at the
+      // hole's return.
+      {"hole touching at the least corner", cat({ccw(0, 0, 10), {{0, 0}, {4, 8}, {8, 4}, {0, 0}}}),
+       {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {4, 8}, {8, 4}}}, 1, 76},
       {"hole cutting the area in two",
        cat({{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}, {0, 0}}, {{5, 0}, {3, 5}, {5, 10}, {7, 5}, {5, 0}}}),
        {{{0, 0}, {5, 0}, {3, 5}, {5, 10}, {0, 10}}, {{5, 0}, {10, 0}, {10, 10}, {5, 10}, {7, 5}}}, 2, 80},
