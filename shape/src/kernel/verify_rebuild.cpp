@@ -173,25 +173,24 @@ class Rebuild {
   int64_t partner(int64_t k) const { return partners_[k]; }
 
   // A ring read back is closed at the first repeat of its first point, so
-  // a traced ring that starts at a node it passes again would be cut there:
-  // it starts instead at the first point it passes only once (when it has
-  // one), turned round with its Z and M and closed again.
-  void startAtLonePoint(int64_t first, int64_t closing) const {
+  // a traced ring that starts at a node it passes again would be cut there.
+  // It starts instead at `lone`, the first point it took from inside a
+  // chain (chains run between marked vertices, so no other vertex meets
+  // it), turned round
+  // with its Z and M and closed again. Two scans at most: linear in the
+  // ring's points.
+  void startAtLonePoint(int64_t first, int64_t closing, int64_t lone) const {
     const HxSimpleIntPoint *p = pts_.points;
     const auto passedAgain = [&](int64_t k) {
       for (int64_t i = first; i < closing; ++i)
         if (i != k && hxs::kernel::samePlace(p[i], p[k])) return true;
       return false;
     };
-    if (!passedAgain(first)) return;
-    for (int64_t k = first + 1; k < closing; ++k) {
-      if (passedAgain(k)) continue;
-      pts_.reverse(first, k - 1);
-      pts_.reverse(k, closing - 1);
-      pts_.reverse(first, closing - 1);
-      pts_.copy(closing, pts_, first);
-      return;
-    }
+    if (lone <= first || !passedAgain(first) || passedAgain(lone)) return;
+    pts_.reverse(first, lone - 1);
+    pts_.reverse(lone, closing - 1);
+    pts_.reverse(first, closing - 1);
+    pts_.copy(closing, pts_, first);
   }
 
   int vf_generate_new_shells() {
@@ -201,17 +200,19 @@ class Rebuild {
     for (int64_t k = 0; k < n; ++k) {
       if (used_[end_[k].chain] || end_[k].node > end_[k].far) continue;
       const int64_t first = count;
+      int64_t lone = -1;
       for (int64_t cur = k;;) {
         const ChainEnd &e = end_[cur];
         if (e.node > e.far) return HX_E_SHELLS_OVERLAP;  // the chain would be walked backwards
         if (used_[e.chain] || ++steps > chains_) return HX_E_SHAPE_INTEGRITY;
         used_[e.chain] = 1;
+        if (lone < 0 && e.far - e.node > 1) lone = count + 1;
         for (int32_t i = e.node; i < e.far; ++i) pts_.copy(count++, from, i);
         cur = end_[partner(cur)].next;
         if (cur == k) break;
       }
       pts_.copy(count, from, end_[k].node);
-      startAtLonePoint(first, count);
+      startAtLonePoint(first, count, lone);
       NewRing &ring = rings_[ringCount_++];
       ring.first = first;
       ring.closing = count++;
