@@ -250,15 +250,23 @@ struct Reach {
   int64_t back, own;
 };
 
+// The look-ahead's tables of a walk over at most `slots` records.
+struct WalkTables {
+  CandidateElement *elements;
+  CandidateElement::Made *made;
+  Reach *reaches;  // 4 slots
+  Interior::SegmentBox *boxes;
+};
+
 // The outline walk over records R[0..m-1] (R[m] the sentinel).
 class ShellWalk {
  public:
   ShellWalk(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
-            const HxsOffsetRecord *r, int m, const Run &run, int joinMode, CandidateElement *elements,
-            CandidateElement::Made *made, Reach *reaches, Interior::SegmentBox *boxes)
+            const HxsOffsetRecord *r, int m, const Run &run, int joinMode, const WalkTables &tables)
       : out_(out), capacity_(capacity), circle_(circle), d_(d), r_(r), m_(m), p_(run.p), join_(joinMode),
-        slack_(static_cast<int64_t>(d * 1.01 + 2.0)), interior_(run, d, boxes), elements_(elements), made_(made),
-        reaches_{reaches, reaches + m, reaches + 2 * m, reaches + 3 * m} {}
+        slack_(static_cast<int64_t>(d * 1.01 + 2.0)), interior_(run, d, tables.boxes), elements_(tables.elements),
+        made_(tables.made),
+        reaches_{tables.reaches, tables.reaches + m, tables.reaches + 2 * m, tables.reaches + 3 * m} {}
 
   int run() {
     const int limit = capacity_ - 1;
@@ -574,19 +582,9 @@ class ShellWalk {
   Reach *reaches_[4];  // by Side, m_ records each
 };
 
-// The look-ahead's tables of a walk over at most `slots` records.
-struct WalkTables {
-  CandidateElement *elements;
-  CandidateElement::Made *made;
-  Reach *reaches;  // 4 slots
-  Interior::SegmentBox *boxes;
-};
-
 int S_generate_shell(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
                      const HxsOffsetRecord *records, int m, const Run &run, int joinMode, const WalkTables &tables) {
-  return ShellWalk(out, capacity, circle, d, records, m, run, joinMode, tables.elements, tables.made, tables.reaches,
-                   tables.boxes)
-      .run();
+  return ShellWalk(out, capacity, circle, d, records, m, run, joinMode, tables).run();
 }
 
 // One full template circle round the centre, starting due east.
