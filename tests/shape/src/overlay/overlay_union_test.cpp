@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -332,6 +333,71 @@ TEST_F(Union, CleanOfNothingLeavesNil) {
   }
 }
 
+// Parts of one area, each valid on its own, united at once.
+struct UniteCase {
+  const char *name;
+  std::vector<P> points;
+  double area;
+  int parts;
+};
+
+const UniteCase kUniteCases[] = {
+    {"three squares stacked",
+     hxtest::cat({rect(0, 0, 20, 20), {{-1, 0}}, rect(10, 0, 30, 20), {{-1, 0}}, rect(5, 0, 25, 20)}), 600, 1},
+    {"apart", hxtest::cat({rect(0, 0, 10, 10), {{-1, 0}}, rect(20, 0, 30, 10)}), 200, 2},
+    {"sharing an edge", hxtest::cat({rect(0, 0, 10, 10), {{-1, 0}}, rect(10, 0, 20, 10)}), 200, 1},
+    {"one inside another", hxtest::cat({hxtest::ccw(0, 0, 30), {{-1, 0}}, hxtest::ccw(10, 10, 10)}), 900, 1},
+    {"a part over another's hole",
+     hxtest::cat({hxtest::ccw(0, 0, 30), hxtest::cw(10, 10, 10), {{-1, 0}}, rect(5, 5, 25, 25)}), 900, 1},
+    {"a part inside another's hole",
+     hxtest::cat({hxtest::ccw(0, 0, 30), hxtest::cw(5, 5, 20), {{-1, 0}}, hxtest::ccw(10, 10, 10)}), 600, 2},
+};
+
+TEST_F(Union, PartsUnitedAtOnce) {
+  for (const UniteCase &c : kUniteCases) {
+    SCOPED_TRACE(c.name);
+    hxtest::LiveShape shape(HX_ENTITY_AREA | HX_ENTITY_MULTIPART, c.points);
+    ASSERT_EQ(HxsNvelop(shape.get()), 0);
+    Result r;
+    ASSERT_EQ(HxsUniteRingsWith(shape.get(), r.get(), nullptr), 0);
+    EXPECT_DOUBLE_EQ(r.get()->area, c.area);
+    EXPECT_EQ(parts(r.get()), c.parts);
+    EXPECT_EQ(verifyCopy(r.get()), 0);
+  }
+}
+
+// Three buffer outlines, each valid: two share a run of arc vertices, and
+// the third crosses the other two where their crossings lie a unit apart
+// on the grid, so that the edges between those points cross once more. No
+// graph of faces comes of it, and the windings across its edges disagree:
+// the union at once refuses, where two at a time the union is whole
+// (65,796,457 by GEOS's overlay).
+TEST_F(Union, PartsWhoseCrossingsTheGridPartsAreRefused) {
+  std::vector<P> points;
+  std::ifstream in(HX_TEST_DATA "/overlay/three_outlines_crossing_where_the_grid_parts_them.txt");
+  for (int64_t x, y; in >> x >> y;) points.push_back({x, y});
+  ASSERT_EQ(points.size(), 220u);
+  hxtest::LiveShape shape(HX_ENTITY_AREA | HX_ENTITY_MULTIPART, points);
+  ASSERT_EQ(HxsNvelop(shape.get()), 0);
+  Result r;
+  EXPECT_EQ(HxsUniteRingsWith(shape.get(), r.get(), nullptr), HX_E_FALSE);
+
+  std::vector<std::vector<P>> parts(1);
+  for (const P &p : points) {
+    if (p.x == -1)
+      parts.emplace_back();
+    else
+      parts.back().push_back(p);
+  }
+  ASSERT_EQ(parts.size(), 3u);
+  hxtest::LiveShape a(HX_ENTITY_AREA, parts[0]), b(HX_ENTITY_AREA, parts[1]), c(HX_ENTITY_AREA, parts[2]);
+  for (HxShape *s : {a.get(), b.get(), c.get()}) ASSERT_EQ(HxsShapeVerify(s), 0);
+  Result ab, abc;
+  ASSERT_EQ(HxsUnionAreas(a.get(), b.get(), ab.get()), 0);
+  ASSERT_EQ(HxsUnionAreas(ab.get(), c.get(), abc.get()), 0);
+  EXPECT_NEAR(abc.get()->area, 65796457.3, 2000);
+}
+
 TEST_F(Union, EveryAllocationFailureIsReported) {
   VerifiedArea a({{square(0, 0, 10), {hxtest::reversed(square(2, 2, 2))}}}), b({{square(5, 5, 10), {}}}),
       inside({{square(1, 1, 1), {}}});
@@ -345,6 +411,7 @@ TEST_F(Union, EveryAllocationFailureIsReported) {
       {"union, traced", [&](HxShape *r) { return HxsUnionAreas(a.get(), b.get(), r); }},
       {"union, nothing touches", [&](HxShape *r) { return HxsUnionAreas(a.get(), inside.get(), r); }},
       {"clean", [&](HxShape *r) { return HxsCleanArea(overlapping.get(), r); }},
+      {"parts united at once", [&](HxShape *r) { return HxsUniteRingsWith(overlapping.get(), r, nullptr); }},
   };
   for (const Op &op : ops) {
     for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
