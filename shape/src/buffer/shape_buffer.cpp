@@ -1,7 +1,7 @@
 // The buffer of a whole shape: cut into pieces whose outlines the corridor
 // buffer builds safely (a circle per point, a band per run of monotone
-// paths, an outward offset per small ring), the outlines united two at a
-// time, then the holes of the band removed or kept as the shrunk area.
+// paths, an outward offset per small ring), the outlines united in a tree
+// of unions, then the holes of the band removed or kept as the shrunk area.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -302,18 +302,23 @@ class Buffer {
  private:
   // The outlines are united in a balanced tree rather than each into the
   // whole running union: a stack of partial unions in the scratch's first
-  // 2 maxPoints entries, where two unions of equally many outlines merge as
-  // soon as both exist, like the carries of a binary counter. Neighbouring
-  // pieces meet first, and each point of the result takes part in about
-  // log2(k) unions instead of k. The union is the same set in any order.
+  // 2 maxPoints entries, one separator apart, where two unions of equally
+  // many outlines merge as soon as both exist, like the carries of a binary
+  // counter. Neighbouring pieces meet first, and each point of the result
+  // takes part in a few unions instead of k. The union is the same set in
+  // any order.
+  //   Two at a time, the first unions settle the overlaps of neighbouring
+  // outlines. The groups they make mostly meet only at their ends, where
+  // two at a time each round would pass every point again for little:
+  // from groups of 2^kPileLevel outlines up to kBatch groups pile up and
+  // are united at once, as the overlapping parts of one area; the batches
+  // go two at a time again.
   struct Partial {
     HxShape shape;
     int64_t offset;  // of its points in the stack area
-    int level;       // it unites 2^level outlines or more
+    int level;       // 2^level outlines below kPileLevel; a batch from kBatchLevel up
   };
   static constexpr int kMaxDepth = 64;
-  // Outlines unite two at a time up to groups of 2^kPileLevel; kBatch such
-  // groups then unite at once, and the batches two at a time again.
   static constexpr int kPileLevel = 2, kBatch = 32, kBatchLevel = kPileLevel + 5;
 
   // Room for n points in the stack area; the partials follow it if it moves.
