@@ -128,9 +128,6 @@ struct HxsOverlayState {
   // Set when a step finds the graph inconsistent (a broken twin pairing or a
   // bound passed): the call ends with HX_E_FALSE whatever a loop would do.
   bool broken = false;
-  // One shape: windings that do not agree across the edges end the call
-  // with HX_E_FALSE, where the clean would label each face on its own.
-  bool strictWinding = false;
   // Traced rings dissolved as slivers, over all passes.
   int64_t dissolved = 0;
 

@@ -119,8 +119,8 @@ int64_t windingLeftOf(const HxsOverlayState &s, const HxSimpleIntPoint &a, const
   return w;
 }
 
-// Labels every face from its own winding probe: the fallback where the
-// windings carried across edges do not agree, or no block is had.
+// Labels every face from its own winding probe, where no block is had for
+// carrying the windings across the edges.
 int labelEachFace(HxsOverlayState &s, const YRange *ranges) {
   for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
     if (h->bits & kEdgeVisited) continue;
@@ -207,14 +207,15 @@ int labelByCarriedWinding(HxsOverlayState &s, const YRange *ranges) {
 // One shape against itself: a ring's labels tell only its own sides, not
 // whether another ring covers the face beyond them. Each face is labelled
 // from its winding number over all rings instead: inside the union where
-// at least one ring more covers it than holes cut it out.
+// at least one ring more covers it than holes cut it out. 0, -1 when the
+// graph is broken, or 1 when the windings disagree across an edge: the
+// edges cross where the grid moved their crossings apart, and bound no
+// faces.
 int labelByWinding(HxsOverlayState &s) {
   YRange *const ranges = yRangesOf(s);
   int rc = labelByCarriedWinding(s, ranges);
-  // Windings that disagree tell of a graph that does not bound faces.
-  if (rc == 1 && s.strictWinding) rc = -1;
-  if (rc > 0) rc = labelEachFace(s, ranges);
-  if (rc < 0) {
+  if (rc == 2) rc = labelEachFace(s, ranges);
+  if (rc != 0) {
     s.release(ranges);
     return rc;
   }
@@ -363,7 +364,10 @@ int unite(HxsOverlayState &s, HxShape *result) {
 
 int ov_union_connect(HxsOverlayState &s) {
   if (int rc = ov_order(s)) return rc;
-  const int marked = s.mode == Mode::OneShape && labelByWinding(s) < 0 ? -1 : markInterior(s);
+  const int labelled = s.mode == Mode::OneShape ? labelByWinding(s) : 0;
+  // On another grid the crossings may keep apart.
+  if (labelled == 1) return HX_E_NODE_ANGLE;
+  const int marked = labelled < 0 ? -1 : markInterior(s);
   if (marked < 0) {
     s.broken = true;
     return HX_E_FALSE;
@@ -443,7 +447,6 @@ int HxsUniteRingsWith(HxShape *shape, HxShape *result, const HxsAllocator *alloc
   if (!(shape->entity & HX_ENTITY_AREA)) return HX_E_INVALID_ENTITY_TYPE;
   hxs::overlay::HxsOverlayState s(hxs::overlay::Mode::OneShape, allocator);
   s.stagedA.shape = shape;
-  s.strictWinding = true;
   return hxs::overlay::unite(s, result);
 }
 

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "hx_status.h"
+#include "hxs_buffer.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
 #include "hxs_parts.h"
@@ -369,18 +371,28 @@ TEST_F(Union, PartsUnitedAtOnce) {
 // Three buffer outlines, each valid: two share a run of arc vertices, and
 // the third crosses the other two where their crossings lie a unit apart
 // on the grid, so that the edges between those points cross once more. No
-// graph of faces comes of it, and the windings across its edges disagree:
-// the union at once refuses, where two at a time the union is whole
-// (65,796,457 by GEOS's overlay).
-TEST_F(Union, PartsWhoseCrossingsTheGridPartsAreRefused) {
+// graph of faces comes of it: the windings across its edges disagree, and
+// the clean, which once traced it into a ring without the region all three
+// cover, refuses it as the union does a node it cannot order. On a finer
+// grid the crossings keep apart, and the buffer's union at once comes out
+// whole, as two at a time (65,796,457 by GEOS's overlay).
+TEST_F(Union, PartsWhoseCrossingsTheGridMovesApart) {
   std::vector<P> points;
   std::ifstream in(HX_TEST_DATA "/overlay/three_outlines_crossing_where_the_grid_parts_them.txt");
   for (int64_t x, y; in >> x >> y;) points.push_back({x, y});
   ASSERT_EQ(points.size(), 220u);
-  hxtest::LiveShape shape(HX_ENTITY_AREA | HX_ENTITY_MULTIPART, points);
-  ASSERT_EQ(HxsNvelop(shape.get()), 0);
-  Result r;
-  EXPECT_EQ(HxsUniteRingsWith(shape.get(), r.get(), nullptr), HX_E_FALSE);
+  constexpr double kUnion = 65796457.3, kSlack = 2000;
+  const auto shape = [&] {
+    auto s = std::make_unique<hxtest::LiveShape>(HX_ENTITY_AREA | HX_ENTITY_MULTIPART, points);
+    EXPECT_EQ(HxsNvelop(s->get()), 0);
+    return s;
+  };
+  Result atOnce, cleaned, retried(false, 1000);
+  EXPECT_EQ(HxsUniteRingsWith(shape()->get(), atOnce.get(), nullptr), HX_E_NODE_ANGLE);
+  EXPECT_EQ(HxsCleanArea(shape()->get(), cleaned.get()), HX_E_NODE_ANGLE);
+  ASSERT_EQ(HxsUniteBufferRingsWith(shape()->get(), retried.get(), nullptr), 0);
+  EXPECT_NEAR(retried.get()->area, kUnion, kSlack);
+  EXPECT_EQ(verifyCopy(retried.get()), 0);
 
   std::vector<std::vector<P>> parts(1);
   for (const P &p : points) {
@@ -395,7 +407,7 @@ TEST_F(Union, PartsWhoseCrossingsTheGridPartsAreRefused) {
   Result ab, abc;
   ASSERT_EQ(HxsUnionAreas(a.get(), b.get(), ab.get()), 0);
   ASSERT_EQ(HxsUnionAreas(ab.get(), c.get(), abc.get()), 0);
-  EXPECT_NEAR(abc.get()->area, 65796457.3, 2000);
+  EXPECT_NEAR(abc.get()->area, kUnion, kSlack);
 }
 
 TEST_F(Union, EveryAllocationFailureIsReported) {
