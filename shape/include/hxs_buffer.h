@@ -69,6 +69,10 @@ HX_EXPORT int HxsUnionBufferAreas(HxShape *a, HxShape *b, HxShape *out);
 /* The same with the unions' work blocks from the given allocator
    (hxs_verify.h; NULL for the library's). Not exported. */
 int HxsUnionBufferAreasWith(HxShape *a, HxShape *b, HxShape *out, const struct HxsAllocator *allocator);
+/* The union of the parts of one area, each a valid area of its own but
+   free to overlap the others, retried as HxsUnionBufferAreas retries. Not
+   exported. */
+int HxsUniteBufferRingsWith(HxShape *parts, HxShape *out, const struct HxsAllocator *allocator);
 
 /* Where HxsShapeBuffer takes its scratch block from; NULL (the default)
    gives every call a block of its own. Set by the call layer; not

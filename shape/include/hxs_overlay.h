@@ -115,6 +115,11 @@ int HxsUnionAreasWith(HxShape *a, HxShape *b, HxShape *result, const struct HxsA
    orientation of shape is fixed first. The statuses of HxsUnionAreas; on
    HX_E_FALSE (nothing left of the area) result is nil. */
 HX_EXPORT int HxsCleanArea(HxShape *shape, HxShape *result);
+/* The union of the parts of one area, each a valid area of its own but free
+   to cross, touch or overlap the others (cached envelope valid), written
+   into result as HxsUnionAreas writes, with every work block from the
+   given allocator. The statuses of HxsUnionAreas. Not exported. */
+int HxsUniteRingsWith(HxShape *shape, HxShape *result, const struct HxsAllocator *allocator);
 
 HX_EXTERN_C_END
 

@@ -163,6 +163,16 @@ std::vector<Kind> kinds() {
          return areaInput({Polygon{rect(x, y, x + a, y + a), {}}, Polygon{rect(x + a, y, x + a + b, y + b), {}}});
        },
        false},
+      // Enough pieces that the outlines unite in several batches.
+      {"long turning line", [](std::mt19937_64 &r) { return lineInput({turningLine(r, 400, 1000, 3000, 1.0)}); }, false},
+      {"many points",
+       [](std::mt19937_64 &r) {
+         std::uniform_int_distribution<int> n(130, 160);
+         std::vector<HxSimpleIntPoint> pts;
+         for (int i = n(r); i > 0; --i) pts.push_back(around(r, 40000));
+         return pointsInput(pts);
+       },
+       false},
   };
 }
 

@@ -1,7 +1,7 @@
 // The buffer of a whole shape: cut into pieces whose outlines the corridor
 // buffer builds safely (a circle per point, a band per run of monotone
-// paths, an outward offset per small ring), the outlines united two at a
-// time, then the holes of the band removed or kept as the shrunk area.
+// paths, an outward offset per small ring), the outlines united in a tree
+// of unions, then the holes of the band removed or kept as the shrunk area.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -302,16 +302,24 @@ class Buffer {
  private:
   // The outlines are united in a balanced tree rather than each into the
   // whole running union: a stack of partial unions in the scratch's first
-  // 2 maxPoints entries, where two unions of equally many outlines merge as
-  // soon as both exist, like the carries of a binary counter. Neighbouring
-  // pieces meet first, and each point of the result takes part in about
-  // log2(k) unions instead of k. The union is the same set in any order.
+  // 2 maxPoints entries, one separator apart, where two unions of equally
+  // many outlines merge as soon as both exist, like the carries of a binary
+  // counter. Neighbouring pieces meet first, and each point of the result
+  // takes part in a few unions instead of k. The union is the same set in
+  // any order.
+  //   Two at a time, the first unions settle the overlaps of neighbouring
+  // outlines. The groups they make mostly meet only at their ends, where
+  // two at a time each round would pass every point again for little:
+  // from groups of 2^kPileLevel outlines up to kBatch groups pile up and
+  // are united at once, as the overlapping parts of one area; the batches
+  // go two at a time again.
   struct Partial {
     HxShape shape;
     int64_t offset;  // of its points in the stack area
-    int level;       // it unites 2^level outlines or more
+    int level;       // 2^level outlines below kPileLevel; a batch from kBatchLevel up
   };
   static constexpr int kMaxDepth = 64;
+  static constexpr int kPileLevel = 2, kBatch = 32, kBatchLevel = kPileLevel + 5;
 
   // Room for n points in the stack area; the partials follow it if it moves.
   int stackRoom(int64_t n) {
@@ -349,18 +357,101 @@ class Buffer {
     return HX_OK;
   }
 
+  // Unites the partials from `from` up at once, into the first one's place:
+  // they lie one separator apart, as the parts of one area. The union
+  // counts as a batch.
+  int mergeFrom(int from) {
+    if (depth_ - from < 2) return HX_OK;
+    Partial &a = stack_[from];
+    HxShape all{};
+    all.points = a.shape.points;
+    all.numPoints = static_cast<int32_t>(stackTop() - a.offset);
+    all.capacity = all.numPoints;
+    all.entity = kMultiArea;
+    HxIntEnvelope &e = all.envelope;
+    e = a.shape.envelope;
+    for (int i = from + 1; i < depth_; ++i) {
+      const HxIntEnvelope &b = stack_[i].shape.envelope;
+      e = {std::min(e.xmin, b.xmin), std::min(e.ymin, b.ymin), std::max(e.xmax, b.xmax), std::max(e.ymax, b.ymax)};
+    }
+    HxShape out{};
+    out.points = result_->points;
+    out.capacity = maxPoints_ - 1;
+    arena_.reset();
+    const int rc = HxsUniteBufferRingsWith(&all, &out, arena_.allocator());
+    HxsShapeSortStoreFree(&all);
+    HxsShapeSortStoreFree(&out);
+    if (rc != HX_OK && rc != HX_E_NO_MEMORY && rc != HX_E_TOO_MANY_POINTS) {
+      // The outlines did not make one graph of faces together (crossings
+      // of three that the grid moves apart, say): two at a time they do.
+      while (depth_ - 1 > from)
+        if (int c = mergeTop()) return c;
+      a.level = kBatchLevel;
+      return HX_OK;
+    }
+    for (int i = from; i < depth_; ++i) HxsShapeSortStoreFree(&stack_[i].shape);
+    if (rc != HX_OK) return rc;
+    if (int c = stackRoom(a.offset + out.numPoints)) return c;
+    HxSimpleIntPoint *at = scratch_.stack() + a.offset;
+    std::memcpy(at, out.points, static_cast<size_t>(out.numPoints) * sizeof *at);
+    a.shape = out;
+    a.shape.points = at;
+    a.shape.capacity = out.numPoints;
+    a.level = kBatchLevel;
+    depth_ = from + 1;
+    return HX_OK;
+  }
+
+  // Where the pile on top of the stack begins: the partials from the
+  // piling level up to a batch's, above the last batch.
+  int pileFrom() const {
+    int from = depth_;
+    while (from > 0 && stack_[from - 1].level < kBatchLevel) --from;
+    return from;
+  }
+
+  // Pairs of equal level carry below the piling level and from a batch's
+  // up; in between the partials pile up, to be united at once when a batch
+  // is full.
+  int carry() {
+    for (;;) {
+      while (depth_ >= 2 && stack_[depth_ - 1].level == stack_[depth_ - 2].level &&
+             (stack_[depth_ - 1].level < kPileLevel || stack_[depth_ - 1].level >= kBatchLevel))
+        if (int rc = mergeTop()) return rc;
+      const int from = pileFrom();
+      if (depth_ - from < kBatch || stack_[depth_ - 1].level < kPileLevel) return HX_OK;
+      if (int rc = mergeFrom(from)) return rc;
+    }
+  }
+
+  // The unions write into the result's points, where the next outline
+  // goes: room for an outline of any size is made before it is drawn.
+  int makeRoom() {
+    while (depth_ == kMaxDepth || stackTop() + 1 + maxPoints_ > 2 * int64_t{maxPoints_}) {
+      const int from = pileFrom();
+      if (int rc = depth_ - from >= 2 ? mergeFrom(from) : mergeTop()) return rc;
+    }
+    return HX_OK;
+  }
+
+  // All of the running union in one partial.
+  int mergeDown() {
+    if (int rc = mergeFrom(pileFrom())) return rc;
+    while (depth_ > 1)
+      if (int rc = mergeTop()) return rc;
+    return HX_OK;
+  }
+
   // The running union takes the outline in result_.
   int accumulate() {
     const int64_t n = result_->numPoints;
     if (n <= 0) return HX_OK;  // no outline: nothing to add
     if (n >= maxPoints_) return HX_E_TOO_MANY_POINTS;
-    // Every partial holds fewer than maxPoints points, so after merging
-    // down to one the outline always fits beside it.
-    while (depth_ == kMaxDepth || stackTop() + n > 2 * int64_t{maxPoints_})
-      if (int rc = mergeTop()) return rc;
-    if (int rc = stackRoom(stackTop() + n)) return rc;
+    const int64_t at = stackTop() + (depth_ > 0 ? 1 : 0);
+    if (int rc = stackRoom(at + n)) return rc;
+    if (depth_ > 0) scratch_.stack()[at - 1] = kSeparator;
     Partial &p = stack_[depth_];
-    p.offset = stackTop();
+    p.offset = at;
     p.level = 0;
     p.shape = HxShape{};
     p.shape.points = scratch_.stack() + p.offset;
@@ -374,12 +465,11 @@ class Buffer {
     p.shape.flags = result_->flags;
     ++depth_;
     ++k_;
-    while (depth_ >= 2 && stack_[depth_ - 1].level == stack_[depth_ - 2].level)
-      if (int rc = mergeTop()) return rc;
-    return HX_OK;
+    return carry();
   }
 
   int outline(const HxShape &piece, double ad) {
+    if (int rc = makeRoom()) return rc;
     arena_.reset();
     if (int rc = buf_genbuffer(&piece, ad, result_, maxPoints_, circle_, arena_.allocator())) return rc;
     return accumulate();
@@ -490,8 +580,7 @@ class Buffer {
       buf_make_nullfeature(result_);
       return HX_OK;
     }
-    while (depth_ > 1)
-      if (int rc = mergeTop()) return rc;
+    if (int rc = mergeDown()) return rc;
     // Even a single outline is taken from the stack: a later piece without
     // outline may have overwritten the result's points.
     const HxShape *u = &stack_[0].shape;

@@ -99,6 +99,16 @@ uint64_t flaggedEnds(const RingOf &ro) {
   return count;
 }
 
+// The segments of the ring that records split.
+uint64_t splitSegmentsOf(const HxsOverlayState &s, const HxsStagedShell &ring) {
+  uint64_t n = 0;
+  const auto closing = reinterpret_cast<uintptr_t>(ring.closing);
+  for (const HxsOverlayIntersection *r = firstRecordAt(s, ring.first);
+       r != s.recordsEnd && reinterpret_cast<uintptr_t>(r->segment) < closing; ++r)
+    if (r == s.records || r[-1].segment != r->segment) ++n;
+  return n;
+}
+
 Bounds boundsOf(HxsOverlayState &s) {
   Bounds b;
   uint64_t splitSegments = 0;
@@ -117,8 +127,10 @@ Bounds boundsOf(HxsOverlayState &s) {
         b.copiedPoints += n + 1;
         break;
       case Fate::Cut: {
+        // Its runs break at its flagged vertices and its own split
+        // segments.
         const uint64_t ends = 2 + flaggedEnds(ro);
-        b.pairs += ends + splitSegments;
+        b.pairs += ends + splitSegmentsOf(s, r);
         b.segments += n;
         break;
       }

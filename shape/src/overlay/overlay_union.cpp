@@ -50,11 +50,45 @@ int crossSign(__int128 ex, __int128 ey, __int128 qx, __int128 qy) {
 // midpoint P: P'' = P + e n + d (0, 1), n the left normal of the segment
 // and d far smaller than e, so that P'' lies on no edge and at no vertex's
 // height and every comparison is exact.
-int64_t windingLeftOf(const HxsOverlayState &s, const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
+// The least and greatest y along a pair of half-edges or a copied ring.
+struct YRange {
+  int64_t lo, hi;
+};
+
+// Per pair (at its half-edge of positive passes) and per copied ring, the
+// range of its y: a probe passes over every edge and ring whose range it
+// does not cut. Null when no block is had; release with s.release.
+YRange *yRangesOf(const HxsOverlayState &s) {
+  const int64_t m = s.edgeCount(), n = s.ringCount();
+  auto *ranges = static_cast<YRange *>(s.allocate(static_cast<uint64_t>(m + n) * sizeof(YRange)));
+  if (ranges == nullptr) return nullptr;
+  const auto span = [](const HxSimpleIntPoint *from, const HxSimpleIntPoint *to) {
+    const HxSimpleIntPoint *lo = std::min(from, to), *hi = std::max(from, to);
+    YRange r{lo->y, lo->y};
+    for (const HxSimpleIntPoint *u = lo + 1; u <= hi; ++u) r = {std::min(r.lo, u->y), std::max(r.hi, u->y)};
+    return r;
+  };
+  for (int64_t i = 0; i < m; ++i)
+    if (s.edges[i].wind > 0) ranges[i] = span(s.edges[i].from, s.edges[i].to);
+  for (int32_t i = 0; i < n; ++i) ranges[m + i] = span(s.rings[i].first, s.rings[i].closing);
+  return ranges;
+}
+
+// The winding number, over every half-edge's passes and every copied ring,
+// just left of the segment a-b, probed at a point P'' just left of its
+// midpoint P: P'' = P + e n + d (0, 1), n the left normal of the segment
+// and d far smaller than e, so that P'' lies on no edge and at no vertex's
+// height and every comparison is exact. With ranges (of yRangesOf), the
+// edges and rings lying wholly at or below P'', or wholly above it, are
+// passed over: they cross its level nowhere.
+int64_t windingLeftOf(const HxsOverlayState &s, const HxSimpleIntPoint &a, const HxSimpleIntPoint &b,
+                      const YRange *ranges = nullptr) {
   using I = __int128;
   const I px = I(a.x) + b.x, py = I(a.y) + b.y, dx = I(b.x) - a.x, dy = I(b.y) - a.y;
-  // Whether a vertex lies at or below P''.
-  const auto below = [&](const HxSimpleIntPoint &u) { return 2 * I(u.y) < py || (2 * I(u.y) == py && dx >= 0); };
+  // Whether a vertex at height y lies at or below P''.
+  const auto belowAt = [&](int64_t y) { return 2 * I(y) < py || (2 * I(y) == py && dx >= 0); };
+  const auto below = [&](const HxSimpleIntPoint &u) { return belowAt(u.y); };
+  const auto crossesLevel = [&](const YRange *r) { return r == nullptr || (belowAt(r->lo) && !belowAt(r->hi)); };
   // Side of P'' from the segment u-v: + left, - right.
   const auto side = [&](const HxSimpleIntPoint &u, const HxSimpleIntPoint &v) {
     const I ex = I(v.x) - u.x, ey = I(v.y) - u.y;
@@ -72,37 +106,133 @@ int64_t windingLeftOf(const HxsOverlayState &s, const HxSimpleIntPoint &a, const
       if (!bu && bv && side(*u, v) < 0) w -= times;
     }
   };
-  for (const HxsOverlayEdge *g = s.edges; g != s.edgesEnd; ++g)
-    if (g->wind > 0) pass(g->from, g->to, g->from < g->to ? 1 : -1, g->wind);  // each pair once, along its passes
+  const int64_t m = s.edgeCount();
+  for (int64_t i = 0; i < m; ++i) {
+    const HxsOverlayEdge *g = s.edges + i;
+    // Each pair once, along its passes.
+    if (g->wind > 0 && crossesLevel(ranges ? ranges + i : nullptr))
+      pass(g->from, g->to, g->from < g->to ? 1 : -1, g->wind);
+  }
   // The rings nothing touched, copied whole before tracing, wind too.
-  for (const HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r) pass(r->first, r->closing, 1, 1);
+  for (int32_t i = 0; i < s.ringCount(); ++i)
+    if (crossesLevel(ranges ? ranges + m + i : nullptr)) pass(s.rings[i].first, s.rings[i].closing, 1, 1);
   return w;
 }
 
-// One shape against itself: a ring's labels tell only its own sides, not
-// whether another ring covers the face beyond them. Each face is labelled
-// from its winding number over all rings instead: inside the union where
-// at least one ring more covers it than holes cut it out.
-int labelByWinding(HxsOverlayState &s) {
+// Labels every face from its own winding probe, where no block is had for
+// carrying the windings across the edges.
+int labelEachFace(HxsOverlayState &s, const YRange *ranges) {
   for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
     if (h->bits & kEdgeVisited) continue;
-    const uint8_t face = windingLeftOf(s, *h->from, h->from < h->to ? h->from[1] : h->from[-1]) > 0 ? kInA : 0;
+    const uint8_t face =
+        windingLeftOf(s, *h->from, h->from < h->to ? h->from[1] : h->from[-1], ranges) > 0 ? kInA : 0;
     if (!walkFace(s, *h, [&](HxsOverlayEdge &g) {
           g.bits |= kEdgeVisited;
           g.face = g.left = face;
         }))
       return -1;
   }
+  return 0;
+}
+
+// The faces' windings carried across their edges: a face takes the winding
+// of a neighbour less the passes along the edge between them, so only the
+// first face of each connected part of the graph is probed; probing every
+// face would take time quadratic in the edges. 0 when labelled, 1 when the
+// windings do not agree, 2 when no block is had, -1 when the graph is
+// broken.
+int labelByCarriedWinding(HxsOverlayState &s, const YRange *ranges) {
+  struct Face {
+    int64_t winding;
+    int32_t first;  // a half-edge of the face
+    bool known;
+  };
+  const int64_t m = s.edgeCount();
+  // Per face its record; per half-edge its face; the faces whose
+  // neighbours wait.
+  void *block = s.allocate(static_cast<uint64_t>(m) * (sizeof(Face) + 2 * sizeof(int32_t)));
+  if (block == nullptr) return 2;
+  Face *const faces = static_cast<Face *>(block);
+  int32_t *const faceOf = reinterpret_cast<int32_t *>(faces + m);
+  int32_t *const waiting = faceOf + m;
+  int32_t count = 0;
+  int rc = 0;
+  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd && rc == 0; ++h) {
+    if (h->bits & kEdgeVisited) continue;
+    faces[count] = {0, static_cast<int32_t>(h - s.edges), false};
+    if (!walkFace(s, *h, [&](HxsOverlayEdge &g) {
+          g.bits |= kEdgeVisited;
+          faceOf[&g - s.edges] = count;
+        }))
+      rc = -1;
+    ++count;
+  }
+  for (int32_t f = 0; f < count && rc == 0; ++f) {
+    if (faces[f].known) continue;
+    const HxsOverlayEdge &first = s.edges[faces[f].first];
+    faces[f].winding = windingLeftOf(s, *first.from, first.from < first.to ? first.from[1] : first.from[-1], ranges);
+    faces[f].known = true;
+    int32_t depth = 0;
+    waiting[depth++] = f;
+    while (depth > 0 && rc == 0) {
+      const Face &u = faces[waiting[--depth]];
+      walkFace(s, s.edges[u.first], [&](HxsOverlayEdge &g) {
+        if (rc != 0) return;
+        const int64_t t = ov_twin(s, g);
+        if (t < 0) {
+          rc = -1;
+          return;
+        }
+        Face &v = faces[faceOf[t]];
+        const int64_t w = u.winding - g.wind;
+        if (!v.known) {
+          v.winding = w;
+          v.known = true;
+          waiting[depth++] = faceOf[t];
+        } else if (v.winding != w) {
+          rc = 1;
+        }
+      });
+    }
+  }
+  if (rc == 0)
+    for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h)
+      h->face = h->left = faces[faceOf[h - s.edges]].winding > 0 ? kInA : 0;
+  s.release(block);
+  if (rc == 1)
+    for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) h->bits &= static_cast<uint8_t>(~kEdgeVisited);
+  return rc;
+}
+
+// One shape against itself: a ring's labels tell only its own sides, not
+// whether another ring covers the face beyond them. Each face is labelled
+// from its winding number over all rings instead: inside the union where
+// at least one ring more covers it than holes cut it out. 0, -1 when the
+// graph is broken, or 1 when the windings disagree across an edge: the
+// edges cross where the grid moved their crossings apart, and bound no
+// faces.
+int labelByWinding(HxsOverlayState &s) {
+  YRange *const ranges = yRangesOf(s);
+  int rc = labelByCarriedWinding(s, ranges);
+  if (rc == 2) rc = labelEachFace(s, ranges);
+  if (rc != 0) {
+    s.release(ranges);
+    return rc;
+  }
   for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
     h->bits &= static_cast<uint8_t>(~kEdgeVisited);
     const int64_t t = ov_twin(s, *h);
-    if (t < 0) return -1;
+    if (t < 0) {
+      s.release(ranges);
+      return -1;
+    }
     h->right = s.edges[t].face;
   }
   // A ring nothing touched bounds the union only where one side of it is
   // covered once and the other not at all.
   for (HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r)
-    if (windingLeftOf(s, r->first[0], r->first[1]) != 1) r->flags |= kRingCovered;
+    if (windingLeftOf(s, r->first[0], r->first[1], ranges) != 1) r->flags |= kRingCovered;
+  s.release(ranges);
   return 0;
 }
 
@@ -234,7 +364,10 @@ int unite(HxsOverlayState &s, HxShape *result) {
 
 int ov_union_connect(HxsOverlayState &s) {
   if (int rc = ov_order(s)) return rc;
-  const int marked = s.mode == Mode::OneShape && labelByWinding(s) < 0 ? -1 : markInterior(s);
+  const int labelled = s.mode == Mode::OneShape ? labelByWinding(s) : 0;
+  // On another grid the crossings may keep apart.
+  if (labelled == 1) return HX_E_NODE_ANGLE;
+  const int marked = labelled < 0 ? -1 : markInterior(s);
   if (marked < 0) {
     s.broken = true;
     return HX_E_FALSE;
@@ -305,6 +438,15 @@ int HxsUnionAreasWith(HxShape *a, HxShape *b, HxShape *result, const HxsAllocato
   hxs::overlay::HxsOverlayState s(hxs::overlay::Mode::Union, allocator);
   s.stagedA.shape = a;
   s.stagedB.shape = b;
+  return hxs::overlay::unite(s, result);
+}
+
+int HxsUniteRingsWith(HxShape *shape, HxShape *result, const HxsAllocator *allocator) {
+  if (shape == nullptr || result == nullptr || shape->points == nullptr || result->points == nullptr)
+    return HX_E_NULL_ARGUMENT;
+  if (!(shape->entity & HX_ENTITY_AREA)) return HX_E_INVALID_ENTITY_TYPE;
+  hxs::overlay::HxsOverlayState s(hxs::overlay::Mode::OneShape, allocator);
+  s.stagedA.shape = shape;
   return hxs::overlay::unite(s, result);
 }
 

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "hx_status.h"
+#include "hxs_buffer.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
 #include "hxs_parts.h"
@@ -332,6 +335,81 @@ TEST_F(Union, CleanOfNothingLeavesNil) {
   }
 }
 
+// Parts of one area, each valid on its own, united at once.
+struct UniteCase {
+  const char *name;
+  std::vector<P> points;
+  double area;
+  int parts;
+};
+
+const UniteCase kUniteCases[] = {
+    {"three squares stacked",
+     hxtest::cat({rect(0, 0, 20, 20), {{-1, 0}}, rect(10, 0, 30, 20), {{-1, 0}}, rect(5, 0, 25, 20)}), 600, 1},
+    {"apart", hxtest::cat({rect(0, 0, 10, 10), {{-1, 0}}, rect(20, 0, 30, 10)}), 200, 2},
+    {"sharing an edge", hxtest::cat({rect(0, 0, 10, 10), {{-1, 0}}, rect(10, 0, 20, 10)}), 200, 1},
+    {"one inside another", hxtest::cat({hxtest::ccw(0, 0, 30), {{-1, 0}}, hxtest::ccw(10, 10, 10)}), 900, 1},
+    {"a part over another's hole",
+     hxtest::cat({hxtest::ccw(0, 0, 30), hxtest::cw(10, 10, 10), {{-1, 0}}, rect(5, 5, 25, 25)}), 900, 1},
+    {"a part inside another's hole",
+     hxtest::cat({hxtest::ccw(0, 0, 30), hxtest::cw(5, 5, 20), {{-1, 0}}, hxtest::ccw(10, 10, 10)}), 600, 2},
+};
+
+TEST_F(Union, PartsUnitedAtOnce) {
+  for (const UniteCase &c : kUniteCases) {
+    SCOPED_TRACE(c.name);
+    hxtest::LiveShape shape(HX_ENTITY_AREA | HX_ENTITY_MULTIPART, c.points);
+    ASSERT_EQ(HxsNvelop(shape.get()), 0);
+    Result r;
+    ASSERT_EQ(HxsUniteRingsWith(shape.get(), r.get(), nullptr), 0);
+    EXPECT_DOUBLE_EQ(r.get()->area, c.area);
+    EXPECT_EQ(parts(r.get()), c.parts);
+    EXPECT_EQ(verifyCopy(r.get()), 0);
+  }
+}
+
+// Three buffer outlines, each valid: two share a run of arc vertices, and
+// the third crosses the other two where their crossings lie a unit apart
+// on the grid, so that the edges between those points cross once more. No
+// graph of faces comes of it: the windings across its edges disagree, and
+// the clean, which once traced it into a ring without the region all three
+// cover, refuses it as the union does a node it cannot order. On a finer
+// grid the crossings keep apart, and the buffer's union at once comes out
+// whole, as two at a time (65,796,457 by GEOS's overlay).
+TEST_F(Union, PartsWhoseCrossingsTheGridMovesApart) {
+  std::vector<P> points;
+  std::ifstream in(HX_TEST_DATA "/overlay/three_outlines_crossing_where_the_grid_parts_them.txt");
+  for (int64_t x, y; in >> x >> y;) points.push_back({x, y});
+  ASSERT_EQ(points.size(), 220u);
+  constexpr double kUnion = 65796457.3, kSlack = 2000;
+  const auto shape = [&] {
+    auto s = std::make_unique<hxtest::LiveShape>(HX_ENTITY_AREA | HX_ENTITY_MULTIPART, points);
+    EXPECT_EQ(HxsNvelop(s->get()), 0);
+    return s;
+  };
+  Result atOnce, cleaned, retried(false, 1000);
+  EXPECT_EQ(HxsUniteRingsWith(shape()->get(), atOnce.get(), nullptr), HX_E_NODE_ANGLE);
+  EXPECT_EQ(HxsCleanArea(shape()->get(), cleaned.get()), HX_E_NODE_ANGLE);
+  ASSERT_EQ(HxsUniteBufferRingsWith(shape()->get(), retried.get(), nullptr), 0);
+  EXPECT_NEAR(retried.get()->area, kUnion, kSlack);
+  EXPECT_EQ(verifyCopy(retried.get()), 0);
+
+  std::vector<std::vector<P>> parts(1);
+  for (const P &p : points) {
+    if (p.x == -1)
+      parts.emplace_back();
+    else
+      parts.back().push_back(p);
+  }
+  ASSERT_EQ(parts.size(), 3u);
+  hxtest::LiveShape a(HX_ENTITY_AREA, parts[0]), b(HX_ENTITY_AREA, parts[1]), c(HX_ENTITY_AREA, parts[2]);
+  for (HxShape *s : {a.get(), b.get(), c.get()}) ASSERT_EQ(HxsShapeVerify(s), 0);
+  Result ab, abc;
+  ASSERT_EQ(HxsUnionAreas(a.get(), b.get(), ab.get()), 0);
+  ASSERT_EQ(HxsUnionAreas(ab.get(), c.get(), abc.get()), 0);
+  EXPECT_NEAR(abc.get()->area, kUnion, kSlack);
+}
+
 TEST_F(Union, EveryAllocationFailureIsReported) {
   VerifiedArea a({{square(0, 0, 10), {hxtest::reversed(square(2, 2, 2))}}}), b({{square(5, 5, 10), {}}}),
       inside({{square(1, 1, 1), {}}});
@@ -345,6 +423,7 @@ TEST_F(Union, EveryAllocationFailureIsReported) {
       {"union, traced", [&](HxShape *r) { return HxsUnionAreas(a.get(), b.get(), r); }},
       {"union, nothing touches", [&](HxShape *r) { return HxsUnionAreas(a.get(), inside.get(), r); }},
       {"clean", [&](HxShape *r) { return HxsCleanArea(overlapping.get(), r); }},
+      {"parts united at once", [&](HxShape *r) { return HxsUniteRingsWith(overlapping.get(), r, nullptr); }},
   };
   for (const Op &op : ops) {
     for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
