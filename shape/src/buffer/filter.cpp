@@ -154,6 +154,14 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
       stacks.movePendingToKept();
       continue;
     }
+    // A split point next to the range's end leaves nothing to split after
+    // it: it is kept at once, and the range before it comes next.
+    const auto split = [&](int64_t f) {
+      if (e - f < 2)
+        stacks.pushKept(f);
+      else
+        stacks.pushPending(f);
+    };
     const SegmentBound bound(p[s], p[e]);
     bool inside;
     if (e - s == 2) {
@@ -168,10 +176,9 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
         near = false;
       else
         near = !(segmentDistance(p[s], p[e], p[s + 1], &inside) > tolerance2);
-      if (near)
-        stacks.movePendingToKept();
-      else
-        stacks.pushPending(s + 1);
+      // Kept or not, it leaves nothing to split: the range is done.
+      if (!near) stacks.pushKept(s + 1);
+      stacks.movePendingToKept();
       continue;
     }
     const bool hold = e - s - 1 <= kHeld;
@@ -202,7 +209,7 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
         stacks.movePendingToKept();
       else if (SegmentBound::below(highest) > tolerance2 ||
                segmentDistance(p[s], p[e], p[top], &inside) > tolerance2)
-        stacks.pushPending(top);
+        split(top);
       else
         stacks.movePendingToKept();
       continue;
@@ -241,7 +248,7 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
     if (farthest < 0)
       stacks.movePendingToKept();
     else
-      stacks.pushPending(farthest);
+      split(farthest);
   }
 }
 
