@@ -3,6 +3,7 @@
 // with a windowed look-ahead that cuts off the loops where offsets cross on
 // the outline.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -65,13 +66,16 @@ struct Run {
   HxIntEnvelope box;
 };
 
+// In one branch: whether a corner lies there follows the data.
 bool onEnvelope(const HxSimpleIntPoint &v, const HxIntEnvelope &b) {
-  return v.x == b.xmin || v.x == b.xmax || v.y == b.ymin || v.y == b.ymax;
+  return (v.x == b.xmin) | (v.x == b.xmax) | (v.y == b.ymin) | (v.y == b.ymax);
 }
 
 // Appends the records of one pass along the run's segments from..to (step
 // +1 or -1). The way back along a line passes the records of the way out,
-// whose offsets it takes negated: rounding them is symmetric.
+// whose offsets it takes negated: rounding them is symmetric. Every end
+// record takes the distance from its vertex, which only a corner's arc
+// reads: cheaper than a branch on the kind, which follows the data.
 int appendPass(const Run &run, double d, int from, int to, int step, const HxsOffsetRecord *wayOut,
                HxsOffsetRecord *out) {
   int m = 0;
@@ -95,8 +99,8 @@ int appendPass(const Run &run, double d, int from, int to, int step, const HxsOf
       kind = sideTest(p[i], p[j], p[1]) > 0 ? kCorner : kConcave;
     }
     out[m++] = {0.0, off[0].x, off[0].y, i, kStart, 0};
-    const int16_t extreme = kind == kCorner && onEnvelope(p[j], run.box) ? 1 : 0;
-    out[m++] = {0.0, off[1].x, off[1].y, j, kind, extreme};
+    const int16_t extreme = static_cast<int16_t>((kind == kCorner) & onEnvelope(p[j], run.box));
+    out[m++] = {lineDistance(p[j], off[1]), off[1].x, off[1].y, j, kind, extreme};
   }
   return m;
 }
@@ -126,15 +130,9 @@ int S_setup_offsets(const Run &run, double d, HxsOffsetRecord *records) {
     if (!sameXY(axis, pointOf(records[0]))) {
       records[0].x = axis.x;
       records[0].y = axis.y;
+      records[0].radius = lineDistance(v, axis);
       ++m;  // the unchanged copy is the last record now
       records[m] = records[0];
-    }
-  }
-  for (int i = 0; i <= m; ++i) {
-    HxsOffsetRecord &r = records[i];
-    if (r.kind == kCorner) {
-      const HxSimpleIntPoint q = pointOf(r);
-      r.radius = lineDistance(run.p[r.vertex], q);
     }
   }
   return m;
@@ -232,10 +230,11 @@ HxIntEnvelope segmentBox(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
 
 // What the look-ahead makes of a candidate record: its element's box, and
 // the element lengthened (a segment at both ends, an arc turned on at both
-// ends; before that the arc itself). How far along it is, is kept apart,
-// in one byte a record, so that a walk starts by clearing only those.
+// ends; before that the arc itself). Whether it is lengthened yet is kept
+// apart, in one byte a record, so that a walk starts by clearing only
+// those.
 struct CandidateElement {
-  enum Made : int8_t { kNothing, kBox, kStretched };
+  enum Made : int8_t { kBox, kStretched };
   HxIntEnvelope box;
   union {
     HxSimpleIntPoint seg[2];  // of a segment's start record
@@ -250,12 +249,22 @@ struct Reach {
   int64_t back, own;
 };
 
+// Where the walk goes on from a record, so that it steps over the records
+// it has no use for without a branch on each: the first record from it on
+// that is no concave end, the end of the window search from it (the first
+// extreme record from it on, or the last), and the last corner at or
+// before it (-1 for none).
+struct RecordLinks {
+  int32_t live, extreme, corner;
+};
+
 // The look-ahead's tables of a walk over at most `slots` records.
 struct WalkTables {
   CandidateElement *elements;
   CandidateElement::Made *made;
   Reach *reaches;  // 4 slots
   Interior::SegmentBox *boxes;
+  RecordLinks *links;
 };
 
 // The outline walk over records R[0..m-1] (R[m] the sentinel).
@@ -265,13 +274,13 @@ class ShellWalk {
             const HxsOffsetRecord *r, int m, const Run &run, int joinMode, const WalkTables &tables)
       : out_(out), capacity_(capacity), circle_(circle), d_(d), r_(r), m_(m), p_(run.p), join_(joinMode),
         slack_(static_cast<int64_t>(d * 1.01 + 2.0)), interior_(run, d, tables.boxes), elements_(tables.elements),
-        made_(tables.made),
+        made_(tables.made), links_(tables.links),
         reaches_{tables.reaches, tables.reaches + m, tables.reaches + 2 * m, tables.reaches + 3 * m} {}
 
   int run() {
     const int limit = capacity_ - 1;
     if (limit < 1) return HX_E_TOO_MANY_POINTS;
-    setReachBack();
+    prepare();
     int c = 0;  // index of the cursor point
     out_[0] = pointOf(r_[0]);
     int windowEnd = -1;
@@ -292,8 +301,8 @@ class ShellWalk {
       HxsArc arc{};
       HxIntEnvelope box;
       if (cur.kind != kStart) arc = {origin, end, p_[cur.vertex], cur.radius};
-      if (made_[j] != Element::kNothing && sameXY(origin, pointOf(cur))) {
-        box = elements_[j].box;  // the element whole, met before as a candidate
+      if (sameXY(origin, pointOf(cur))) {
+        box = elements_[j].box;  // the element whole, as a candidate
       } else if (cur.kind == kStart) {
         box = segmentBox(origin, end);
       } else {
@@ -313,14 +322,12 @@ class ShellWalk {
         lengthened = true;
       };
       int target = -1;
-      for (int ci = first; ci <= windowEnd && ci < m_;) {
+      // Concave ends are no candidates. A crossing at the cursor leaves
+      // nothing of the current element to cross.
+      for (int ci = links_[first].live; ci <= windowEnd && ci < m_ && !sameXY(out_[c], t);) {
         const HxsOffsetRecord &cand = r_[ci];
-        if ((cand.kind == kConcave) | sameXY(out_[c], t)) {
-          ++ci;
-          continue;
-        }
-        if (const int next = skipAway(box, candidateBox(ci), ci, windowEnd); next > 0) {
-          ci = next;
+        if (const int next = skipAway(box, elements_[ci].box, ci, windowEnd); next > 0) {
+          ci = links_[next].live;
           continue;
         }
         const Element &ce = element(ci);
@@ -349,7 +356,7 @@ class ShellWalk {
             target = ci;
           }
         }
-        ++ci;
+        ci = links_[ci + 1].live;
       }
       if (!sameXY(out_[c], t)) {
         if (cur.kind == kStart) {
@@ -434,32 +441,12 @@ class ShellWalk {
 
   using Element = CandidateElement;
 
-  // A candidate's element depends on its record only, and is met again by
-  // every current element whose window holds it: its box and its
-  // lengthened form are made once, when first needed.
-  const HxIntEnvelope &candidateBox(int ci) {
-    Element &e = elements_[ci];
-    if (made_[ci] == Element::kNothing) {
-      const HxsOffsetRecord &cand = r_[ci];
-      const HxSimpleIntPoint a = pointOf(cand), b = pointOf(r_[ci + 1]);
-      if (cand.kind == kStart) {
-        e.box = segmentBox(a, b);
-      } else {
-        e.arc = {a, b, p_[cand.vertex], cand.radius};
-        HxsCalcPosarcEnvelope(&e.arc, &e.box);
-      }
-      made_[ci] = Element::kBox;
-    }
-    return e.box;
-  }
-
   // A crossing at an element's end can round to just beyond it and be
   // missed: candidates are met a little longer at both ends, the current
   // element at its end only (its start is the cursor).
   const Element &element(int ci) {
     Element &e = elements_[ci];
     if (made_[ci] != Element::kStretched) {
-      candidateBox(ci);
       const HxSimpleIntPoint a = pointOf(r_[ci]), b = pointOf(r_[ci + 1]);
       if (r_[ci].kind == kStart) {
         const HxSimpleIntPoint s = stretch(a, b);
@@ -476,42 +463,13 @@ class ShellWalk {
   // The end of the look-ahead window of record j: the next extreme record
   // (or the last), pulled back to every corner right of the chord to it.
   int window(int j) const {
-    int end = j + 1;
-    while (end < m_ - 1 && r_[end].extreme == 0) ++end;
-    for (int i = end - 1; i > j; --i) {
-      if (r_[i].kind != kCorner) continue;
+    int end = links_[j + 1].extreme;
+    for (int i = links_[end - 1].corner; i > j; i = links_[i - 1].corner)
       if (sideTest(p_[r_[i].vertex], p_[r_[j].vertex], p_[r_[end].vertex]) < 0) end = i;
-    }
     return end;
   }
 
   enum Side { kLeft, kBelow, kRight, kAbove };
-
-  // How far record i reaches back towards each side: a segment by its
-  // farther end, an arc by its vertex and the slack, a concave record not
-  // at all. A record comes back from the left of a box when its reach
-  // towards the left is at least the box's xmin, from the right when it
-  // is at most the box's xmax, and so on; the reach towards the right and
-  // above is kept negated, so that each side is one comparison with the
-  // box's bound of that side (see bounds).
-  void reachOf(int i, int64_t reach[4]) const {
-    const HxsOffsetRecord &r = r_[i];
-    if (r.kind == kStart) {
-      const HxSimpleIntPoint a = pointOf(r), e = pointOf(r_[i + 1]);
-      reach[kLeft] = std::max(a.x, e.x);
-      reach[kBelow] = std::max(a.y, e.y);
-      reach[kRight] = -std::min(a.x, e.x);
-      reach[kAbove] = -std::min(a.y, e.y);
-    } else if (r.kind == kCorner) {
-      const HxSimpleIntPoint &v = p_[r.vertex];
-      reach[kLeft] = v.x + slack_;
-      reach[kBelow] = v.y + slack_;
-      reach[kRight] = slack_ - v.x;
-      reach[kAbove] = slack_ - v.y;
-    } else {
-      reach[kLeft] = reach[kBelow] = reach[kRight] = reach[kAbove] = INT64_MIN;
-    }
-  }
 
   // What a reach is compared with, by side.
   static void bounds(const HxIntEnvelope &b, int64_t bound[4]) {
@@ -521,39 +479,69 @@ class ShellWalk {
     bound[kAbove] = -b.ymax;
   }
 
-  // The reach of every record and of all records after it, once a walk;
-  // nothing is made of any record yet.
-  void setReachBack() {
+  // A candidate's element depends on its record only, and is met again by
+  // every current element whose window holds it: its box is made once a
+  // walk, and the reach of each record and of all records after it, and
+  // the links. A record comes back from the left of a box when its reach
+  // towards the left is at least the box's xmin, from the right when it is
+  // at most the box's xmax, and so on; the reach towards the right and
+  // above is kept negated, so that each side is one comparison with the
+  // box's bound of that side (see bounds). A segment reaches back by its
+  // farther end, an arc by its vertex and the slack, a concave record not
+  // at all.
+  void prepare() {
     int64_t back[4] = {INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN};
     const auto put = [&](int side, int i, int64_t own) {
       back[side] = std::max(back[side], own);
       reaches_[side][i] = {back[side], own};
     };
+    links_[m_] = links_[m_ + 1] = {m_, m_, -1};
     for (int i = m_ - 1; i >= 0; --i) {
+      const HxsOffsetRecord &r = r_[i];
+      Element &e = elements_[i];
       int64_t own[4];
-      reachOf(i, own);
+      if (r.kind == kStart) {
+        e.box = segmentBox(pointOf(r), pointOf(r_[i + 1]));
+        own[kLeft] = e.box.xmax;
+        own[kBelow] = e.box.ymax;
+        own[kRight] = -e.box.xmin;
+        own[kAbove] = -e.box.ymin;
+      } else if (r.kind == kCorner) {
+        const HxSimpleIntPoint &v = p_[r.vertex];
+        e.arc = {pointOf(r), pointOf(r_[i + 1]), v, r.radius};
+        HxsCalcPosarcEnvelope(&e.arc, &e.box);
+        own[kLeft] = v.x + slack_;
+        own[kBelow] = v.y + slack_;
+        own[kRight] = slack_ - v.x;
+        own[kAbove] = slack_ - v.y;
+      } else {
+        own[kLeft] = own[kBelow] = own[kRight] = own[kAbove] = INT64_MIN;
+      }
       put(kLeft, i, own[kLeft]);
       put(kBelow, i, own[kBelow]);
       put(kRight, i, own[kRight]);
       put(kAbove, i, own[kAbove]);
+      links_[i].live = r.kind != kConcave ? i : links_[i + 1].live;
+      links_[i].extreme = i >= m_ - 1 || r.extreme != 0 ? i : links_[i + 1].extreme;
     }
-    std::fill_n(made_, m_, Element::kNothing);
+    for (int i = 0, last = -1; i < m_; ++i) {
+      last = r_[i].kind == kCorner ? i : last;
+      links_[i].corner = last;
+    }
+    std::fill_n(made_, m_, Element::kBox);
   }
 
   // A candidate wholly on one side of the current element: the first later
   // record that can come back within reach (or one past the window), else 0.
   int skipAway(const HxIntEnvelope &b, const HxIntEnvelope &c, int ci, int windowEnd) const {
-    Side side;
-    if (c.xmax < b.xmin)
-      side = kLeft;
-    else if (c.ymax < b.ymin)
-      side = kBelow;
-    else if (c.xmin > b.xmax)
-      side = kRight;
-    else if (c.ymin > b.ymax)
-      side = kAbove;
-    else
-      return 0;
+    // The first side it lies on, in the order of Side, in one branch:
+    // the sides follow the data.
+    const unsigned sides = static_cast<unsigned>(c.xmax < b.xmin) << kLeft |
+                           static_cast<unsigned>(c.ymax < b.ymin) << kBelow |
+                           static_cast<unsigned>(c.xmin > b.xmax) << kRight |
+                           static_cast<unsigned>(c.ymin > b.ymax) << kAbove;
+    if (sides == 0) return 0;
+    const int side = std::countr_zero(sides);
     const int stop = std::min(windowEnd + 1, m_);
     int64_t bound[4];
     bounds(b, bound);
@@ -579,6 +567,7 @@ class ShellWalk {
   Interior interior_;
   CandidateElement *elements_;
   CandidateElement::Made *made_;
+  RecordLinks *links_;  // m_ + 2 records
   Reach *reaches_[4];  // by Side, m_ records each
 };
 
@@ -620,6 +609,7 @@ struct SmallRunSpace {
   CandidateElement elements[kSlots];
   Reach reaches[4 * kSlots];
   Interior::SegmentBox boxes[kSmallRun + kSmallRun / Interior::kGroup + 1];
+  RecordLinks links[kSlots];
   CandidateElement::Made made[kSlots];
 };
 
@@ -699,22 +689,24 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
   using SegmentBox = Interior::SegmentBox;
   const size_t slots = run.ring ? 2 * static_cast<size_t>(run.k) + 2 : 4 * static_cast<size_t>(run.k) + 2;
   constexpr size_t kSlotBytes = sizeof(HxsOffsetRecord) + sizeof(CandidateElement) + 4 * sizeof(Reach) +
-                                sizeof(CandidateElement::Made);
+                                sizeof(RecordLinks) + sizeof(CandidateElement::Made);
   static_assert(sizeof(HxsOffsetRecord) % alignof(CandidateElement) == 0);
   static_assert(sizeof(CandidateElement) % alignof(Reach) == 0);
   static_assert(sizeof(Reach) % alignof(SegmentBox) == 0);
+  static_assert(sizeof(SegmentBox) % alignof(RecordLinks) == 0);
   const size_t workBytes = slots * kSlotBytes + Interior::boxesFor(run.k) * sizeof(SegmentBox);
   hxs::Block<unsigned char> work(onStack ? nullptr : static_cast<unsigned char *>(HxsCalloc(workBytes, 1)));
   if (!onStack && !work) return HX_E_NO_MEMORY;
   auto *records = onStack ? small.records : reinterpret_cast<HxsOffsetRecord *>(work.get());
   WalkTables tables;
   if (onStack) {
-    tables = {small.elements, small.made, small.reaches, small.boxes};
+    tables = {small.elements, small.made, small.reaches, small.boxes, small.links};
   } else {
     tables.elements = reinterpret_cast<CandidateElement *>(records + slots);
     tables.reaches = reinterpret_cast<Reach *>(tables.elements + slots);
     tables.boxes = reinterpret_cast<SegmentBox *>(tables.reaches + 4 * slots);
-    tables.made = reinterpret_cast<CandidateElement::Made *>(tables.boxes + Interior::boxesFor(run.k));
+    tables.links = reinterpret_cast<RecordLinks *>(tables.boxes + Interior::boxesFor(run.k));
+    tables.made = reinterpret_cast<CandidateElement::Made *>(tables.links + slots);
   }
   const int m = S_setup_offsets(run, d, records);
   if (m == 4) return bandOutline(records, run.p, out, capacity, circle);

@@ -85,7 +85,13 @@ class SegmentBound {
         flatLen2_(small_ ? gx_ * gx_ + gy_ * gy_ : static_cast<double>(len2_)), len_(std::sqrt(flatLen2_)) {}
 
   // h, or a negative value when the foot may lie off the segment.
-  double perpendicular(const HxSimpleIntPoint &p) const {
+  double perpendicular(const HxSimpleIntPoint &p) const { return toPerpendicular(cross(p)); }
+
+  // h times the segment's length (rounded), or -1 when the foot may lie
+  // off the segment. Dividing by the length keeps the order of these,
+  // ties included, so a range is ranked on them and only its highest two
+  // are divided.
+  double cross(const HxSimpleIntPoint &p) const {
     const int64_t ux = p.x - a_.x, uy = p.y - a_.y;
     double cross;
     if (small_ && inSmall(ux) && inSmall(uy)) {
@@ -101,8 +107,9 @@ class SegmentBound {
       if (dot < 0 || dot > len2_) return -1;
       cross = static_cast<double>(static_cast<i128>(ux) * dy_ - static_cast<i128>(uy) * dx_);
     }
-    return std::fabs(cross) / len_;
+    return std::fabs(cross);
   }
+  double toPerpendicular(double cross) const { return cross < 0 ? -1 : cross / len_; }
 
   // The squared distance lies within these of h.
   static double above(double h) {
@@ -138,7 +145,7 @@ class SegmentBound {
 // is neither the farthest nor tied with it, and needs no grid foot.
 void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
   // The perpendiculars of a range this short are kept from the first pass
-  // over it for the second.
+  // over it for the second, times the chord's length.
   constexpr int64_t kHeld = 512;
   double held[kHeld];
   while (!stacks.pendingEmpty()) {
@@ -147,6 +154,14 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
       stacks.movePendingToKept();
       continue;
     }
+    // A split point next to the range's end leaves nothing to split after
+    // it: it is kept at once, and the range before it comes next.
+    const auto split = [&](int64_t f) {
+      if (e - f < 2)
+        stacks.pushKept(f);
+      else
+        stacks.pushPending(f);
+    };
     const SegmentBound bound(p[s], p[e]);
     bool inside;
     if (e - s == 2) {
@@ -161,30 +176,29 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
         near = false;
       else
         near = !(segmentDistance(p[s], p[e], p[s + 1], &inside) > tolerance2);
-      if (near)
-        stacks.movePendingToKept();
-      else
-        stacks.pushPending(s + 1);
+      // Kept or not, it leaves nothing to split: the range is done.
+      if (!near) stacks.pushKept(s + 1);
+      stacks.movePendingToKept();
       continue;
     }
     const bool hold = e - s - 1 <= kHeld;
     // The bounds grow with h: the best bound from below is that of the
-    // largest h.
+    // largest h. The highest two are found without a branch on each
+    // point, as the points come.
     double highest = -1, second = -1;
     int64_t top = -1;
     bool offFoot = false;
     for (int64_t i = s + 1; i < e; ++i) {
-      const double h = bound.perpendicular(p[i]);
-      if (hold) held[i - s - 1] = h;
-      offFoot |= h < 0;
-      if (h > highest) {
-        second = highest;
-        highest = h;
-        top = i;
-      } else {
-        second = std::max(second, h);
-      }
+      const double c = bound.cross(p[i]);
+      if (hold) held[i - s - 1] = c;
+      offFoot |= c < 0;
+      const double low = c < highest ? c : highest;
+      second = second > low ? second : low;
+      top = c > highest ? i : top;
+      highest = highest < c ? c : highest;
     }
+    highest = bound.toPerpendicular(highest);
+    second = bound.toPerpendicular(second);
     const double reached = highest >= 0 ? SegmentBound::below(highest) : 0;
     int64_t farthest = -1;
     double worst = tolerance2;
@@ -195,7 +209,7 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
         stacks.movePendingToKept();
       else if (SegmentBound::below(highest) > tolerance2 ||
                segmentDistance(p[s], p[e], p[top], &inside) > tolerance2)
-        stacks.pushPending(top);
+        split(top);
       else
         stacks.movePendingToKept();
       continue;
@@ -210,7 +224,7 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
       first = -1;
     };
     for (int64_t i = s + 1; i < e; ++i) {
-      const double h = hold ? held[i - s - 1] : bound.perpendicular(p[i]);
+      const double h = bound.toPerpendicular(hold ? held[i - s - 1] : bound.cross(p[i]));
       if (h >= 0) {
         if (const double most = SegmentBound::above(h); most <= worst || most < reached) continue;
         if (first < 0 && SegmentBound::below(h) > worst) {
@@ -234,7 +248,7 @@ void generalise(const HxSimpleIntPoint *p, Stacks &stacks, double tolerance2) {
     if (farthest < 0)
       stacks.movePendingToKept();
     else
-      stacks.pushPending(farthest);
+      split(farthest);
   }
 }
 

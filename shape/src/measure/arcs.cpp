@@ -32,14 +32,14 @@ int arcCenter(const P &p0, const P &p1, double r, HxSimplePoint *centre) {
 
 using hxs::measure::quadrant;
 
-// Whether, within one quadrant, e comes after s counter-clockwise.
+// Whether, within one quadrant q (0 to 3), e comes after s
+// counter-clockwise: in quadrants 0 and 1 by a smaller x, else a larger;
+// in 1 and 2 by a smaller y, else a larger. By selects, not a branch on
+// the quadrant, which follows the data.
 bool laterInQuadrant(int q, const HxSimpleIntPoint &s, const HxSimpleIntPoint &e) {
-  switch (q) {
-    case 0: return e.x < s.x || e.y > s.y;
-    case 1: return e.x < s.x || e.y < s.y;
-    case 2: return e.x > s.x || e.y < s.y;
-    default: return e.x > s.x || e.y > s.y;
-  }
+  const bool x = q < 2 ? e.x < s.x : e.x > s.x;
+  const bool y = (q == 1) | (q == 2) ? e.y < s.y : e.y > s.y;
+  return x | y;
 }
 
 int64_t gridValue(double v) { return static_cast<int64_t>(std::trunc(v + 0.5)); }
@@ -109,7 +109,7 @@ void HxsCalcPosarcEnvelope(const HxsArc *arc, HxIntEnvelope *envelope) {
   // Each quadrant left behind crosses the axis at its counter-clockwise
   // end: those from qs on, as many as lie between qs and qe.
   const int left = (qe < qs ? qe + 4 : qe) - qs;
-  const auto crossed = [&](int q) { return (q - qs + 4) % 4 < left; };
+  const auto crossed = [&](int q) { return ((q - qs + 4) & 3) < left; };
   box.ymax = crossed(0) ? circle.ymax : box.ymax;
   box.xmin = crossed(1) ? circle.xmin : box.xmin;
   box.ymin = crossed(2) ? circle.ymin : box.ymin;

@@ -111,6 +111,9 @@ TEST(Filter, OpenRunsKeepWhatLiesBeyondTheTolerance) {
        {{0, 0}, {10, 3}, {20, 0}, {30, 9}, {40, 0}}},
       {"recursion drops the near one", {{0, 0}, {10, 2}, {20, 0}, {30, 9}, {40, 0}}, 2.5,
        {{0, 0}, {20, 0}, {30, 9}, {40, 0}}},
+      // Two points tie for the farthest (5): the first splits, and the
+      // second then lies 2.4 from the chord (10, 5) to (30, 0).
+      {"tie splits at the first", {{0, 0}, {10, 5}, {20, 5}, {30, 0}}, 4.0, {{0, 0}, {10, 5}, {30, 0}}},
   };
   for (const Case &c : cases) EXPECT_EQ(filterRun(c.in, c.tolerance), c.expected) << c.name;
 }
