@@ -335,30 +335,24 @@ TEST_F(Union, CleanOfNothingLeavesNil) {
   }
 }
 
-// Parts of one area, each valid on its own, united at once.
-struct UniteCase {
-  const char *name;
-  std::vector<P> points;
-  double area;
-  int parts;
-};
-
-const UniteCase kUniteCases[] = {
+// Parts of one area, each valid on its own, united at once (any count of
+// points).
+const CleanCase kUniteCases[] = {
     {"three squares stacked",
-     hxtest::cat({rect(0, 0, 20, 20), {{-1, 0}}, rect(10, 0, 30, 20), {{-1, 0}}, rect(5, 0, 25, 20)}), 600, 1},
-    {"apart", hxtest::cat({rect(0, 0, 10, 10), {{-1, 0}}, rect(20, 0, 30, 10)}), 200, 2},
-    {"sharing an edge", hxtest::cat({rect(0, 0, 10, 10), {{-1, 0}}, rect(10, 0, 20, 10)}), 200, 1},
-    {"one inside another", hxtest::cat({hxtest::ccw(0, 0, 30), {{-1, 0}}, hxtest::ccw(10, 10, 10)}), 900, 1},
+     hxtest::cat({rect(0, 0, 20, 20), {{-1, 0}}, rect(10, 0, 30, 20), {{-1, 0}}, rect(5, 0, 25, 20)}), 600, 0, 1},
+    {"apart", hxtest::cat({rect(0, 0, 10, 10), {{-1, 0}}, rect(20, 0, 30, 10)}), 200, 0, 2},
+    {"sharing an edge", hxtest::cat({rect(0, 0, 10, 10), {{-1, 0}}, rect(10, 0, 20, 10)}), 200, 0, 1},
+    {"one inside another", hxtest::cat({hxtest::ccw(0, 0, 30), {{-1, 0}}, hxtest::ccw(10, 10, 10)}), 900, 0, 1},
     {"a part over another's hole",
-     hxtest::cat({hxtest::ccw(0, 0, 30), hxtest::cw(10, 10, 10), {{-1, 0}}, rect(5, 5, 25, 25)}), 900, 1},
+     hxtest::cat({hxtest::ccw(0, 0, 30), hxtest::cw(10, 10, 10), {{-1, 0}}, rect(5, 5, 25, 25)}), 900, 0, 1},
     {"a part inside another's hole",
-     hxtest::cat({hxtest::ccw(0, 0, 30), hxtest::cw(5, 5, 20), {{-1, 0}}, hxtest::ccw(10, 10, 10)}), 600, 2},
+     hxtest::cat({hxtest::ccw(0, 0, 30), hxtest::cw(5, 5, 20), {{-1, 0}}, hxtest::ccw(10, 10, 10)}), 600, 0, 2},
 };
 
 TEST_F(Union, PartsUnitedAtOnce) {
-  for (const UniteCase &c : kUniteCases) {
+  for (const CleanCase &c : kUniteCases) {
     SCOPED_TRACE(c.name);
-    hxtest::LiveShape shape(HX_ENTITY_AREA | HX_ENTITY_MULTIPART, c.points);
+    hxtest::LiveShape shape(HX_ENTITY_AREA | HX_ENTITY_MULTIPART, c.rings);
     ASSERT_EQ(HxsNvelop(shape.get()), 0);
     Result r;
     ASSERT_EQ(HxsUniteRingsWith(shape.get(), r.get(), nullptr), 0);
