@@ -223,45 +223,51 @@ int ov_connect(HxsOverlayState &s, double minArea, double maxRatio) {
 namespace {
 
 // What tracing every face left writes: walks the faces as tracing will,
-// counting rings and points; false when the links do not close.
+// counting rings and points; false when the links do not close. The walk
+// marks with a bit of its own, which tracing does not read, so that the
+// marks need no clearing.
 bool traceNeed(HxsOverlayState &s, uint64_t &rings, uint64_t &points) {
   const int64_t m = s.edgeCount();
-  bool closed = true;
   rings = points = 0;
-  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd && closed; ++h) {
-    if ((h->bits & kEdgeVisited) || h->face == 0) continue;
+  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
+    if ((h->bits & kEdgeCounted) || h->face == 0) continue;
     ++rings;
     HxsOverlayEdge *g = h;
     for (int64_t steps = 0;; ++steps) {
-      if (steps == m || g->link < 0 || g->link >= m) {
-        closed = false;
-        break;
-      }
-      g->bits |= kEdgeVisited;
+      if (steps == m || g->link < 0 || g->link >= m) return false;
+      g->bits |= kEdgeCounted;
       points += static_cast<uint64_t>(g->from < g->to ? g->to - g->from : g->from - g->to);
       g = s.edges + g->link;
       if (g == h) break;
     }
   }
-  for (HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) e->bits &= static_cast<uint8_t>(~kEdgeVisited);
   points += rings;  // the closing points
-  return closed;
+  return true;
 }
 
 // A ring block with room for the rings listed and those tracing will add:
-// the listed rings, copied whole, move into it. false when it cannot be
-// had.
+// the listed rings, copied whole, move into it. Their points go into the
+// result's array, past room for the result (every point and at most one
+// separator per ring), where the array holds that much. false when the
+// block cannot be had.
 bool placeTracedRings(HxsOverlayState &s, uint64_t tracedRings, uint64_t tracedPoints) {
   const uint64_t listed = static_cast<uint64_t>(s.ringCount());
   uint64_t listedPoints = 0;
   for (const HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r) listedPoints += static_cast<uint64_t>(r->closing - r->first + 1);
   const uint64_t rings = listed + tracedRings, points = listedPoints + tracedPoints;
   const uint64_t pointsOffset = (std::max<uint64_t>(1, rings) * sizeof(HxsStagedShell) + 63) / 64 * 64;
-  const uint64_t bytes = pointsOffset + std::max<uint64_t>(1, points) * sizeof(HxSimpleIntPoint);
+  const bool inResult =
+      s.outPoints != nullptr && s.outCapacity > 0 && 2 * points + rings <= static_cast<uint64_t>(s.outCapacity);
+  const uint64_t bytes = inResult ? pointsOffset : pointsOffset + std::max<uint64_t>(1, points) * sizeof(HxSimpleIntPoint);
   auto *block = static_cast<unsigned char *>(s.allocate(bytes));
   if (block == nullptr) return false;
   auto *out = reinterpret_cast<HxsStagedShell *>(block);
-  auto *at = reinterpret_cast<HxSimpleIntPoint *>(block + pointsOffset);
+  // A lone ring where the result will have it, if anywhere: written once.
+  // Else just past the result, where the array was written last.
+  HxSimpleIntPoint *const ringPoints =
+      inResult ? s.outPoints + static_cast<int64_t>(rings == 1 ? 0 : points + rings)
+               : reinterpret_cast<HxSimpleIntPoint *>(block + pointsOffset);
+  HxSimpleIntPoint *at = ringPoints;
   for (const HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r, ++out) {
     *out = *r;
     const int64_t k = r->closing - r->first + 1;
@@ -280,7 +286,7 @@ bool placeTracedRings(HxsOverlayState &s, uint64_t tracedRings, uint64_t tracedP
   s.rings = reinterpret_cast<HxsStagedShell *>(block);
   s.ringsEnd = out;
   s.ringsCap = s.rings + rings;
-  s.ringPoints = reinterpret_cast<HxSimpleIntPoint *>(block + pointsOffset);
+  s.ringPoints = ringPoints;
   s.ringPointsEnd = at;
   s.ringPointsCap = s.ringPoints + points;
   return true;
