@@ -63,7 +63,7 @@ Fate fateOf(const HxsOverlayState &s, const HxsStagedShell &r) {
 
 // Upper bounds of what cutting and copying write, from the flags and
 // records: every run of a ring ends at the closing point, at a flagged
-// vertex or after one, or at a split segment.
+// vertex or after one, or at one of the ring's split segments.
 struct Bounds {
   uint64_t pairs = 0, splitPoints = 0, segments = 0, copiedRings = 0, copiedPoints = 0;
 };
@@ -99,6 +99,19 @@ uint64_t flaggedEnds(const RingOf &ro) {
   return count;
 }
 
+// The ring's segments that records split: its records lie together in
+// the sorted records.
+uint64_t splitSegmentsOf(const HxsOverlayState &s, const HxsStagedShell &ring) {
+  uint64_t count = 0;
+  const auto before = [](const HxSimpleIntPoint *p, const HxSimpleIntPoint *q) {
+    return reinterpret_cast<uintptr_t>(p) < reinterpret_cast<uintptr_t>(q);
+  };
+  for (const HxsOverlayIntersection *r = firstRecordAt(s, ring.first); r != s.recordsEnd && before(r->segment, ring.closing);
+       ++r)
+    if (r == s.records || r[-1].segment != r->segment) ++count;
+  return count;
+}
+
 Bounds boundsOf(HxsOverlayState &s) {
   Bounds b;
   uint64_t splitSegments = 0;
@@ -117,8 +130,7 @@ Bounds boundsOf(HxsOverlayState &s) {
         b.copiedPoints += n + 1;
         break;
       case Fate::Cut: {
-        const uint64_t ends = 2 + flaggedEnds(ro);
-        b.pairs += ends + splitSegments;
+        b.pairs += 2 + flaggedEnds(ro) + splitSegmentsOf(s, r);
         b.segments += n;
         break;
       }
