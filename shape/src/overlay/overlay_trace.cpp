@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "../kernel/boxes.hpp"
 #include "../kernel/rings.hpp"
 #include "overlay_state.hpp"
 
@@ -13,8 +14,8 @@ namespace hxs::overlay {
 
 namespace {
 
-// What tracing gathers of a ring along its points: its box, as staging
-// would find it, and twice its area, exactly, as the sum over its vertices
+// What tracing gathers of a ring: its box, as staging would find it, and
+// along its points twice its area, exactly, as the sum over its vertices
 // i of (x[i] - x[0]) (y[i + 1] - y[i - 1]), in wrapping arithmetic.
 struct RingSums {
   HxIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};  // empty
@@ -23,15 +24,6 @@ struct RingSums {
 
   static int64_t wrapped(int64_t a, int64_t b) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
-  }
-  // Vertex p, followed by next along the ring.
-  void add(const HxSimpleIntPoint &p, const HxSimpleIntPoint &next) {
-    box.xmin = std::min(box.xmin, p.x);
-    box.ymin = std::min(box.ymin, p.y);
-    box.xmax = std::max(box.xmax, p.x);
-    box.ymax = std::max(box.ymax, p.y);
-    twice += static_cast<unsigned __int128>(static_cast<__int128>(wrapped(p.x, x0)) * wrapped(next.y, yBefore));
-    yBefore = p.y;
   }
   // The area of the ring first..closing: from the sum where no term could
   // wrap (every coordinate in [-2^46, 2^46), fewer than 2^31 vertices),
@@ -44,22 +36,67 @@ struct RingSums {
   }
 };
 
+// The staged paths of the shape whose points hold p, or null (a split
+// point).
+const HxsStagedShape *stagedHolding(const HxsOverlayState &s, const HxSimpleIntPoint *p) {
+  const auto holds = [p](const HxsStagedShape &staged) {
+    const HxShape *shape = staged.shape;
+    const auto at = reinterpret_cast<uintptr_t>(p), base = reinterpret_cast<uintptr_t>(shape->points);
+    return staged.pathsBegin != staged.pathsEnd && at >= base &&
+           at < base + static_cast<uintptr_t>(std::max(0, shape->numPoints)) * sizeof(HxSimpleIntPoint);
+  };
+  if (holds(s.stagedA)) return &s.stagedA;
+  if (s.mode != Mode::OneShape && holds(s.stagedB)) return &s.stagedB;
+  return nullptr;
+}
+
+// The box of the points lo..hi of one ring: each monotone path of the
+// ring, and each part of one, has the box of its end points, so the walk
+// goes by paths rather than by points. Split points have no paths, and
+// neither has a point that no path leaves from.
+HxIntEnvelope runBox(const HxsStagedShape *staged, const HxSimpleIntPoint *lo, const HxSimpleIntPoint *hi) {
+  HxIntEnvelope box = hxs::kernel::endBox(*lo, *hi);
+  if (staged == nullptr) {
+    for (const HxSimpleIntPoint *p = lo + 1; p < hi; ++p) hxs::kernel::widen(box, hxs::kernel::endBox(*p, *p));
+    return box;
+  }
+  // The path from lo on: the last to start at or before it.
+  const HxsMonotonePath *path =
+      std::upper_bound(staged->pathsBegin, staged->pathsEnd, lo,
+                       [](const HxSimpleIntPoint *p, const HxsMonotonePath &q) { return p < q.first; });
+  if (path == staged->pathsBegin || !(lo < path[-1].last)) return runBox(nullptr, lo, hi);
+  for (--path; path != staged->pathsEnd && path->last < hi; ++path) {
+    const HxSimpleIntPoint &p = *path->last;
+    hxs::kernel::widen(box, hxs::kernel::endBox(p, p));
+  }
+  return box;
+}
+
 // Appends the points of g from its first point up to, not including, its
-// last, adding them to the ring's sums; false when the ring points would
-// overflow.
+// last, adding them to the ring's area sum and its box to the ring's;
+// false when the ring points would overflow.
 bool appendEdge(HxsOverlayState &s, const HxsOverlayEdge &g, RingSums &sums) {
-  const int64_t step = g.from < g.to ? 1 : -1;
+  const bool forward = g.from < g.to;
+  const int64_t step = forward ? 1 : -1;
   const int64_t n = (g.to - g.from) * step;
   if (s.ringPointsCap - s.ringPointsEnd < n) return false;
+  const HxSimpleIntPoint *lo = forward ? g.from : g.to, *hi = forward ? g.to : g.from;
+  hxs::kernel::widen(sums.box, runBox(stagedHolding(s, lo), lo, hi));
   // In locals: the stores of points could otherwise alias the state.
-  RingSums at = sums;
+  const int64_t x0 = sums.x0;
+  int64_t yBefore = sums.yBefore;
+  unsigned __int128 twice = sums.twice;
   HxSimpleIntPoint *out = s.ringPointsEnd;
   for (const HxSimpleIntPoint *p = g.from; p != g.to; p += step) {
-    at.add(*p, p[step]);
-    *out++ = *p;
+    const HxSimpleIntPoint q = *p;
+    twice += static_cast<unsigned __int128>(static_cast<__int128>(RingSums::wrapped(q.x, x0)) *
+                                            RingSums::wrapped(p[step].y, yBefore));
+    yBefore = q.y;
+    *out++ = q;
   }
   s.ringPointsEnd = out;
-  sums = at;
+  sums.yBefore = yBefore;
+  sums.twice = twice;
   return true;
 }
 

@@ -232,12 +232,12 @@ int unite(HxsOverlayState &s, HxShape *result) {
     s.outCapacity = result->capacity;
   }
   if (s.found) {
-    // The record block holds the sort keys until the edges go.
+    // The record block holds the sort keys until the edges go; the staged
+    // paths give tracing the boxes of the edges.
     int rc = ov_generate_ldex(s);
-    s.releaseStaged();
-    if (rc != 0) return rc;
-    rc = ov_union_connect(s);
+    if (rc == 0) rc = ov_union_connect(s);
     s.releaseEdges();
+    s.releaseStaged();
     if (rc != 0) return rc;
     if (s.ringCount() == 0) return HX_E_FALSE;
   } else {
