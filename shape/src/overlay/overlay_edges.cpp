@@ -63,7 +63,7 @@ Fate fateOf(const HxsOverlayState &s, const HxsStagedShell &r) {
 
 // Upper bounds of what cutting and copying write, from the flags and
 // records: every run of a ring ends at the closing point, at a flagged
-// vertex or after one, or at a split segment.
+// vertex or after one, or at one of the ring's split segments.
 struct Bounds {
   uint64_t pairs = 0, splitPoints = 0, segments = 0, copiedRings = 0, copiedPoints = 0;
 };
@@ -99,14 +99,17 @@ uint64_t flaggedEnds(const RingOf &ro) {
   return count;
 }
 
-// The segments of the ring that records split.
+// The ring's segments that records split: its records lie together in
+// the sorted records.
 uint64_t splitSegmentsOf(const HxsOverlayState &s, const HxsStagedShell &ring) {
-  uint64_t n = 0;
-  const auto closing = reinterpret_cast<uintptr_t>(ring.closing);
-  for (const HxsOverlayIntersection *r = firstRecordAt(s, ring.first);
-       r != s.recordsEnd && reinterpret_cast<uintptr_t>(r->segment) < closing; ++r)
-    if (r == s.records || r[-1].segment != r->segment) ++n;
-  return n;
+  uint64_t count = 0;
+  const auto before = [](const HxSimpleIntPoint *p, const HxSimpleIntPoint *q) {
+    return reinterpret_cast<uintptr_t>(p) < reinterpret_cast<uintptr_t>(q);
+  };
+  for (const HxsOverlayIntersection *r = firstRecordAt(s, ring.first); r != s.recordsEnd && before(r->segment, ring.closing);
+       ++r)
+    if (r == s.records || r[-1].segment != r->segment) ++count;
+  return count;
 }
 
 Bounds boundsOf(HxsOverlayState &s) {
@@ -127,10 +130,7 @@ Bounds boundsOf(HxsOverlayState &s) {
         b.copiedPoints += n + 1;
         break;
       case Fate::Cut: {
-        // Its runs break at its flagged vertices and its own split
-        // segments.
-        const uint64_t ends = 2 + flaggedEnds(ro);
-        b.pairs += ends + splitSegmentsOf(s, r);
+        b.pairs += 2 + flaggedEnds(ro) + splitSegmentsOf(s, r);
         b.segments += n;
         break;
       }

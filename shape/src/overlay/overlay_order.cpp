@@ -348,6 +348,29 @@ int ov_vcomp(const Direction &a, const Direction &b) {
   return cross < 0 ? -1 : cross > 0 ? 1 : 0;
 }
 
+// The same direction where both differences fit in 64 bits, as they do
+// for any two points closer than 2^63 along each axis: one product of two
+// words each side of the cross product, compared rather than subtracted,
+// gives the same order.
+struct NarrowDirection {
+  int64_t dx, dy;
+  int half;
+};
+
+// False when a difference leaves 64 bits.
+bool narrowDirectionOf(const HxsOverlayEdge &e, NarrowDirection &d) {
+  const HxSimpleIntPoint &p = besideNode(e);
+  if (__builtin_sub_overflow(p.x, e.to->x, &d.dx) || __builtin_sub_overflow(p.y, e.to->y, &d.dy)) return false;
+  d.half = d.dy > 0 || (d.dy == 0 && d.dx < 0) ? 0 : 1;
+  return true;
+}
+
+int ov_vcomp(const NarrowDirection &a, const NarrowDirection &b) {
+  if (a.half != b.half) return a.half < b.half ? -1 : 1;
+  const __int128 l = static_cast<__int128>(a.dx) * b.dy, r = static_cast<__int128>(a.dy) * b.dx;
+  return l < r ? -1 : l > r ? 1 : 0;
+}
+
 // Merges runs of equal arrival keys of the half-edges just sorted by
 // arrival order, whose sort keys hold words of positionBits (see
 // sortEdges); counts of each shape on either side cancel. Returns the
@@ -457,6 +480,27 @@ void labelFaces(int64_t k, At &&at) {
 // Nodes of up to this many half-edges are sorted by insertion.
 constexpr int kSmallNode = 8;
 
+// Sorts the k directions d clockwise into order by insertion; false when
+// two share an angle.
+template <class D>
+bool sortSmallNode(const D *d, int k, int *order) {
+  for (int i = 0; i < k; ++i) {
+    int j = i;
+    for (; j > 0 && ov_vcomp(d[i], d[order[j - 1]]) < 0; --j) order[j] = order[j - 1];
+    order[j] = i;
+  }
+  for (int i = 0; i + 1 < k; ++i)
+    if (ov_vcomp(d[order[i]], d[order[i + 1]]) == 0) return false;
+  return true;
+}
+
+// The same over the half-edges' directions in 128 bits.
+bool sortSmallNode(const HxsOverlayEdge *e, int k, int *order) {
+  Direction d[kSmallNode];
+  for (int i = 0; i < k; ++i) d[i] = directionOf(e[i]);
+  return sortSmallNode(d, k, order);
+}
+
 // Orders the k half-edges arriving at one node, whose links hold their own
 // positions: each gets the link of the next clockwise (the last that of
 // the first). relabel false keeps the face labels of an earlier ordering.
@@ -476,16 +520,12 @@ int orderNode(HxsOverlayEdge *e, int64_t k, bool relabel, bool &moved) {
     // Most nodes join a few edges: their directions are found once and
     // sorted by insertion. Distinct angles have one order, and equal ones
     // end the ordering whatever the sort, so any sort gives the result.
-    Direction d[kSmallNode];
     int order[kSmallNode];
-    for (int i = 0; i < k; ++i) {
-      d[i] = directionOf(e[i]);
-      int j = i;
-      for (; j > 0 && ov_vcomp(d[i], d[order[j - 1]]) < 0; --j) order[j] = order[j - 1];
-      order[j] = i;
-    }
-    for (int i = 0; i + 1 < k; ++i)
-      if (ov_vcomp(d[order[i]], d[order[i + 1]]) == 0) return HX_E_NODE_ANGLE;
+    NarrowDirection narrow[kSmallNode];
+    bool fits = true;
+    for (int i = 0; i < k && fits; ++i) fits = narrowDirectionOf(e[i], narrow[i]);
+    if (!(fits ? sortSmallNode(narrow, static_cast<int>(k), order) : sortSmallNode(e, static_cast<int>(k), order)))
+      return HX_E_NODE_ANGLE;
     if (relabel) labelFaces(k, [&](int64_t i) -> HxsOverlayEdge & { return e[order[i]]; });
     int32_t links[kSmallNode];
     for (int i = 0; i < k; ++i) links[i] = e[i].link;

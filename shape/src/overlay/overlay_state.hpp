@@ -50,6 +50,7 @@ struct HxsOverlayIntersection {
 // node can tell whether the face on its left lies in A (B).
 constexpr uint8_t kEdgeNodeSeesA = 0x01;
 constexpr uint8_t kEdgeNodeSeesB = 0x02;
+constexpr uint8_t kEdgeCounted = 0x04;  // union: walked by the count before tracing
 constexpr uint8_t kEdgeSelfOnly = 0x10;
 constexpr uint8_t kEdgeTouched = 0x20;
 constexpr uint8_t kEdgeRemove = 0x40;
@@ -118,6 +119,12 @@ struct HxsOverlayState {
   HxsStagedShell *rings = nullptr, *ringsEnd = nullptr, *ringsCap = nullptr;
   HxSimpleIntPoint *ringPoints = nullptr, *ringPointsEnd = nullptr, *ringPointsCap = nullptr;
   HxSimpleIntPoint *pointsCommitted = nullptr;
+  // The union's result array and its capacity: where it holds the result
+  // and the ring points besides, tracing writes the ring points into it
+  // rather than into a block the allocator clears. Null where the array
+  // may not serve (see unite).
+  HxSimpleIntPoint *outPoints = nullptr;
+  int64_t outCapacity = 0;
 
   HxsStagedShape stagedA{}, stagedB{};
   // Whether the records of the ring list carry their paths (the staged

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "../kernel/boxes.hpp"
 #include "../kernel/rings.hpp"
 #include "overlay_state.hpp"
 
@@ -13,8 +14,8 @@ namespace hxs::overlay {
 
 namespace {
 
-// What tracing gathers of a ring along its points: its box, as staging
-// would find it, and twice its area, exactly, as the sum over its vertices
+// What tracing gathers of a ring: its box, as staging would find it, and
+// along its points twice its area, exactly, as the sum over its vertices
 // i of (x[i] - x[0]) (y[i + 1] - y[i - 1]), in wrapping arithmetic.
 struct RingSums {
   HxIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};  // empty
@@ -23,15 +24,6 @@ struct RingSums {
 
   static int64_t wrapped(int64_t a, int64_t b) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
-  }
-  // Vertex p, followed by next along the ring.
-  void add(const HxSimpleIntPoint &p, const HxSimpleIntPoint &next) {
-    box.xmin = std::min(box.xmin, p.x);
-    box.ymin = std::min(box.ymin, p.y);
-    box.xmax = std::max(box.xmax, p.x);
-    box.ymax = std::max(box.ymax, p.y);
-    twice += static_cast<unsigned __int128>(static_cast<__int128>(wrapped(p.x, x0)) * wrapped(next.y, yBefore));
-    yBefore = p.y;
   }
   // The area of the ring first..closing: from the sum where no term could
   // wrap (every coordinate in [-2^46, 2^46), fewer than 2^31 vertices),
@@ -44,22 +36,67 @@ struct RingSums {
   }
 };
 
+// The staged paths of the shape whose points hold p, or null (a split
+// point).
+const HxsStagedShape *stagedHolding(const HxsOverlayState &s, const HxSimpleIntPoint *p) {
+  const auto holds = [p](const HxsStagedShape &staged) {
+    const HxShape *shape = staged.shape;
+    const auto at = reinterpret_cast<uintptr_t>(p), base = reinterpret_cast<uintptr_t>(shape->points);
+    return staged.pathsBegin != staged.pathsEnd && at >= base &&
+           at < base + static_cast<uintptr_t>(std::max(0, shape->numPoints)) * sizeof(HxSimpleIntPoint);
+  };
+  if (holds(s.stagedA)) return &s.stagedA;
+  if (s.mode != Mode::OneShape && holds(s.stagedB)) return &s.stagedB;
+  return nullptr;
+}
+
+// The box of the points lo..hi of one ring: each monotone path of the
+// ring, and each part of one, has the box of its end points, so the walk
+// goes by paths rather than by points. Split points have no paths, and
+// neither has a point that no path leaves from.
+HxIntEnvelope runBox(const HxsStagedShape *staged, const HxSimpleIntPoint *lo, const HxSimpleIntPoint *hi) {
+  HxIntEnvelope box = hxs::kernel::endBox(*lo, *hi);
+  if (staged == nullptr) {
+    for (const HxSimpleIntPoint *p = lo + 1; p < hi; ++p) hxs::kernel::widen(box, hxs::kernel::endBox(*p, *p));
+    return box;
+  }
+  // The path from lo on: the last to start at or before it.
+  const HxsMonotonePath *path =
+      std::upper_bound(staged->pathsBegin, staged->pathsEnd, lo,
+                       [](const HxSimpleIntPoint *p, const HxsMonotonePath &q) { return p < q.first; });
+  if (path == staged->pathsBegin || !(lo < path[-1].last)) return runBox(nullptr, lo, hi);
+  for (--path; path != staged->pathsEnd && path->last < hi; ++path) {
+    const HxSimpleIntPoint &p = *path->last;
+    hxs::kernel::widen(box, hxs::kernel::endBox(p, p));
+  }
+  return box;
+}
+
 // Appends the points of g from its first point up to, not including, its
-// last, adding them to the ring's sums; false when the ring points would
-// overflow.
+// last, adding them to the ring's area sum and its box to the ring's;
+// false when the ring points would overflow.
 bool appendEdge(HxsOverlayState &s, const HxsOverlayEdge &g, RingSums &sums) {
-  const int64_t step = g.from < g.to ? 1 : -1;
+  const bool forward = g.from < g.to;
+  const int64_t step = forward ? 1 : -1;
   const int64_t n = (g.to - g.from) * step;
   if (s.ringPointsCap - s.ringPointsEnd < n) return false;
+  const HxSimpleIntPoint *lo = forward ? g.from : g.to, *hi = forward ? g.to : g.from;
+  hxs::kernel::widen(sums.box, runBox(stagedHolding(s, lo), lo, hi));
   // In locals: the stores of points could otherwise alias the state.
-  RingSums at = sums;
+  const int64_t x0 = sums.x0;
+  int64_t yBefore = sums.yBefore;
+  unsigned __int128 twice = sums.twice;
   HxSimpleIntPoint *out = s.ringPointsEnd;
   for (const HxSimpleIntPoint *p = g.from; p != g.to; p += step) {
-    at.add(*p, p[step]);
-    *out++ = *p;
+    const HxSimpleIntPoint q = *p;
+    twice += static_cast<unsigned __int128>(static_cast<__int128>(RingSums::wrapped(q.x, x0)) *
+                                            RingSums::wrapped(p[step].y, yBefore));
+    yBefore = q.y;
+    *out++ = q;
   }
   s.ringPointsEnd = out;
-  sums = at;
+  sums.yBefore = yBefore;
+  sums.twice = twice;
   return true;
 }
 
@@ -223,45 +260,51 @@ int ov_connect(HxsOverlayState &s, double minArea, double maxRatio) {
 namespace {
 
 // What tracing every face left writes: walks the faces as tracing will,
-// counting rings and points; false when the links do not close.
+// counting rings and points; false when the links do not close. The walk
+// marks with a bit of its own, which tracing does not read, so that the
+// marks need no clearing.
 bool traceNeed(HxsOverlayState &s, uint64_t &rings, uint64_t &points) {
   const int64_t m = s.edgeCount();
-  bool closed = true;
   rings = points = 0;
-  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd && closed; ++h) {
-    if ((h->bits & kEdgeVisited) || h->face == 0) continue;
+  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
+    if ((h->bits & kEdgeCounted) || h->face == 0) continue;
     ++rings;
     HxsOverlayEdge *g = h;
     for (int64_t steps = 0;; ++steps) {
-      if (steps == m || g->link < 0 || g->link >= m) {
-        closed = false;
-        break;
-      }
-      g->bits |= kEdgeVisited;
+      if (steps == m || g->link < 0 || g->link >= m) return false;
+      g->bits |= kEdgeCounted;
       points += static_cast<uint64_t>(g->from < g->to ? g->to - g->from : g->from - g->to);
       g = s.edges + g->link;
       if (g == h) break;
     }
   }
-  for (HxsOverlayEdge *e = s.edges; e != s.edgesEnd; ++e) e->bits &= static_cast<uint8_t>(~kEdgeVisited);
   points += rings;  // the closing points
-  return closed;
+  return true;
 }
 
 // A ring block with room for the rings listed and those tracing will add:
-// the listed rings, copied whole, move into it. false when it cannot be
-// had.
+// the listed rings, copied whole, move into it. Their points go into the
+// result's array, past room for the result (every point and at most one
+// separator per ring), where the array holds that much. false when the
+// block cannot be had.
 bool placeTracedRings(HxsOverlayState &s, uint64_t tracedRings, uint64_t tracedPoints) {
   const uint64_t listed = static_cast<uint64_t>(s.ringCount());
   uint64_t listedPoints = 0;
   for (const HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r) listedPoints += static_cast<uint64_t>(r->closing - r->first + 1);
   const uint64_t rings = listed + tracedRings, points = listedPoints + tracedPoints;
   const uint64_t pointsOffset = (std::max<uint64_t>(1, rings) * sizeof(HxsStagedShell) + 63) / 64 * 64;
-  const uint64_t bytes = pointsOffset + std::max<uint64_t>(1, points) * sizeof(HxSimpleIntPoint);
+  const bool inResult =
+      s.outPoints != nullptr && s.outCapacity > 0 && 2 * points + rings <= static_cast<uint64_t>(s.outCapacity);
+  const uint64_t bytes = inResult ? pointsOffset : pointsOffset + std::max<uint64_t>(1, points) * sizeof(HxSimpleIntPoint);
   auto *block = static_cast<unsigned char *>(s.allocate(bytes));
   if (block == nullptr) return false;
   auto *out = reinterpret_cast<HxsStagedShell *>(block);
-  auto *at = reinterpret_cast<HxSimpleIntPoint *>(block + pointsOffset);
+  // A lone ring where the result will have it, if anywhere: written once.
+  // Else just past the result, where the array was written last.
+  HxSimpleIntPoint *const ringPoints =
+      inResult ? s.outPoints + static_cast<int64_t>(rings == 1 ? 0 : points + rings)
+               : reinterpret_cast<HxSimpleIntPoint *>(block + pointsOffset);
+  HxSimpleIntPoint *at = ringPoints;
   for (const HxsStagedShell *r = s.rings; r != s.ringsEnd; ++r, ++out) {
     *out = *r;
     const int64_t k = r->closing - r->first + 1;
@@ -280,7 +323,7 @@ bool placeTracedRings(HxsOverlayState &s, uint64_t tracedRings, uint64_t tracedP
   s.rings = reinterpret_cast<HxsStagedShell *>(block);
   s.ringsEnd = out;
   s.ringsCap = s.rings + rings;
-  s.ringPoints = reinterpret_cast<HxSimpleIntPoint *>(block + pointsOffset);
+  s.ringPoints = ringPoints;
   s.ringPointsEnd = at;
   s.ringPointsCap = s.ringPoints + points;
   return true;

@@ -340,16 +340,34 @@ int writeApart(const HxShape *a, const HxShape *b, HxShape *result) {
   return HX_OK;
 }
 
+// Whether the points of shape lie apart from result's array.
+bool apartFrom(const HxShape *shape, const HxShape *result) {
+  const auto at = [](const HxSimpleIntPoint *p) { return reinterpret_cast<uintptr_t>(p); };
+  const uintptr_t p = at(shape->points), q = at(result->points);
+  return p + static_cast<uintptr_t>(std::max(0, shape->numPoints)) * sizeof(HxSimpleIntPoint) <= q ||
+         q + static_cast<uintptr_t>(result->capacity) * sizeof(HxSimpleIntPoint) <= p;
+}
+
 // The pipeline after noding's setup; the state's mode says union or clean.
 int unite(HxsOverlayState &s, HxShape *result) {
   if (int rc = ov_stage_and_compare(s)) return rc;
+  // A caller with a workspace hands over the result's whole array: where
+  // the edges read none of its points, the traced rings may wait in it
+  // past the result until they are written in front (a lone ring is
+  // traced in place). The library's own entries leave what lies past the
+  // result as it was.
+  if (s.allocator != nullptr && result->capacity > 0 && apartFrom(s.stagedA.shape, result) &&
+      (s.mode == Mode::OneShape || apartFrom(s.stagedB.shape, result))) {
+    s.outPoints = result->points;
+    s.outCapacity = result->capacity;
+  }
   if (s.found) {
-    // The record block holds the sort keys until the edges go.
+    // The record block holds the sort keys until the edges go; the staged
+    // paths give tracing the boxes of the edges.
     int rc = ov_generate_ldex(s);
-    s.releaseStaged();
-    if (rc != 0) return rc;
-    rc = ov_union_connect(s);
+    if (rc == 0) rc = ov_union_connect(s);
     s.releaseEdges();
+    s.releaseStaged();
     if (rc != 0) return rc;
     if (s.ringCount() == 0) return HX_E_FALSE;
   } else {
@@ -416,7 +434,8 @@ int ov_union_solve(HxShape *result, HxsOverlayState &s) {
       w = {std::min(w.xmin, e.xmin), std::min(w.ymin, e.ymin), std::max(w.xmax, e.xmax), std::max(w.ymax, e.ymax)};
     }
     const int64_t k = r.closing - r.first + 1;
-    std::memcpy(out, r.first, static_cast<size_t>(k) * sizeof(HxSimpleIntPoint));
+    // A lone traced ring already lies where it goes.
+    if (out != r.first) std::memcpy(out, r.first, static_cast<size_t>(k) * sizeof(HxSimpleIntPoint));
     out += k;
     result->area += r.area;
   });

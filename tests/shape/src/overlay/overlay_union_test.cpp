@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hx_status.h"
+#include "hxs_alloc.h"
 #include "hxs_buffer.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
@@ -176,6 +177,71 @@ TEST_F(Union, ResultCapacity) {
     out.resize(11);
     bare.points = out.data();
     EXPECT_EQ(HxsUnionAreas(a.get(), other, &bare), 0);
+  }
+}
+
+// With a workspace, tracing borrows the result's array where it holds the
+// ring points twice and a separator per ring (a lone ring is traced where
+// it is written); else it takes a block. Either way, and where the result
+// shares an operand's array, the union is the library entry's.
+void *workspaceAllocate(void *, size_t bytes) { return HxsMalloc(bytes); }
+void workspaceRelease(void *, void *block) { HxsFree(block); }
+
+TEST_F(Union, TracingInTheResultsArrayWritesTheSameUnion) {
+  const HxsAllocator workspace{workspaceAllocate, workspaceRelease, nullptr};
+  const struct {
+    const char *name;
+    std::vector<Polygon> a, b;
+    int32_t numPoints, lent;  // lent: twice the ring points and one per ring
+  } cases[] = {
+      // One traced ring of 9 points.
+      {"crossing squares", {{square(0, 0, 10), {}}}, {{square(5, 5, 10), {}}}, 9, 19},
+      // A traced ring of 9 points and an untouched part of 5.
+      {"crossing squares and a far part", {{square(0, 0, 10), {}}, {square(50, 0, 10), {}}}, {{square(5, 5, 10), {}}},
+       15, 30},
+      // A traced outer ring of 9 points and a traced hole of 7.
+      {"a square across a hole's corner",
+       {{square(0, 0, 30), {}}},
+       {{rect(10, 10, 50, 50), {hxtest::reversed(square(20, 20, 20))}}},
+       16, 34},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    VerifiedArea a(c.a), b(c.b);
+    Result want;
+    ASSERT_EQ(HxsUnionAreas(a.get(), b.get(), want.get()), 0);
+    const HxShape &w = *want.get();
+    ASSERT_EQ(w.numPoints, c.numPoints);
+    const auto same = [&](const HxShape &r) {
+      EXPECT_EQ(r.numPoints, w.numPoints);
+      EXPECT_EQ(r.entity, w.entity);
+      EXPECT_EQ(r.area, w.area);
+      EXPECT_EQ(r.envelope.xmin, w.envelope.xmin);
+      EXPECT_EQ(r.envelope.ymax, w.envelope.ymax);
+      EXPECT_TRUE(std::equal(r.points, r.points + std::max(0, r.numPoints), w.points));
+    };
+    for (int32_t capacity : {w.numPoints, c.lent - 1, c.lent, 4 * c.lent}) {
+      SCOPED_TRACE(capacity);
+      std::vector<P> out(static_cast<size_t>(capacity), P{7, 7});
+      HxShape bare{};
+      bare.points = out.data();
+      bare.capacity = capacity;
+      ASSERT_EQ(HxsUnionAreasWith(a.get(), b.get(), &bare, &workspace), 0);
+      same(bare);
+    }
+    // The result in A's own array, which tracing must leave alone.
+    std::vector<P> shared(a.get()->points, a.get()->points + a.get()->numPoints);
+    shared.resize(static_cast<size_t>(4 * c.lent), P{7, 7});
+    HxShape operand = *a.get();
+    operand.points = shared.data();
+    operand.z = operand.m = nullptr;
+    operand.sortStore = nullptr;
+    HxShape bare{};
+    bare.points = shared.data();
+    bare.capacity = 4 * c.lent;
+    ASSERT_EQ(HxsUnionAreasWith(&operand, b.get(), &bare, &workspace), 0);
+    HxsShapeSortStoreFree(&operand);
+    same(bare);
   }
 }
 
