@@ -122,7 +122,7 @@ struct Reach {
 // 128-bit value; the usual case, without 128-bit arithmetic. The spans are
 // taken unsigned, which cannot overflow as the largest is not below the
 // least.
-bool closeTogether(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
+inline __attribute__((always_inline)) bool closeTogether(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
   const auto span = [](int64_t a, int64_t b, int64_t c, int64_t d) {
     const int64_t low = std::min(std::min(a, b), std::min(c, d)), high = std::max(std::max(a, b), std::max(c, d));
     return static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
@@ -161,8 +161,12 @@ struct Nearness {
   Reach ofB, ofA;
 };
 
+// This test, closeTogether and testNear are inlined into the two pair
+// tests, which run for every candidate pair: the calls cost about as much
+// as the tests of a pair far apart.
 template <bool Close>
-bool farApartAs(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, Nearness &near) {
+inline __attribute__((always_inline)) bool farApartAs(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b,
+                                                     Nearness &near) {
   near.ofB = reach<Close>(a, b);
   if (near.ofB.farOnOneSide()) return true;
   near.ofA = reach<Close>(b, a);
@@ -195,16 +199,18 @@ bool farApart(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, Nearness &ne
   return closeTogether(a, b) ? farApartAs<true>(a, b, near) : farApartAs<false>(a, b, near);
 }
 
-// farApart for segments of contact code k, where near is left unmade if
-// testNear reads none of it. An end that two segments share lies on both
-// lines, so a pair with a contact is never far; a pair that shares both
-// ends is one segment, whose test reads no reach. The pairs of two shapes
-// that meet share ends often: the contact code comes first there.
+// farApart for segments of contact code k. An end that two segments share
+// lies on both lines, so a pair with a contact is never far; a pair that
+// shares both ends is one segment, whose test reads no reach (near is
+// cleared instead). The pairs of two shapes that meet share ends often
+// (the caps of two outlines at one vertex coincide): the contact code
+// comes first there.
 bool farApart(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, int k, Nearness &near) {
   const bool close = closeTogether(a, b);
   if (k == 0) return close ? farApartAs<true>(a, b, near) : farApartAs<false>(a, b, near);
-  if (!kContacts[k].one)
-    near = close ? Nearness{reach<true>(a, b), reach<true>(b, a)} : Nearness{reach<false>(a, b), reach<false>(b, a)};
+  near = kContacts[k].one ? Nearness{}
+         : close          ? Nearness{reach<true>(a, b), reach<true>(b, a)}
+                          : Nearness{reach<false>(a, b), reach<false>(b, a)};
   return false;
 }
 
@@ -212,7 +218,8 @@ bool farApart(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, int k, Nearn
 // apart; HX_E_NO_MEMORY when a record cannot be stored, which stops the
 // pass. The probes to make are found without a branch on them, as nothing
 // predicts them.
-int testNear(HxsOverlayState &s, const Side &a, const Side &b, const Nearness &near, int k, bool self) {
+inline __attribute__((always_inline)) int testNear(HxsOverlayState &s, const Side &a, const Side &b,
+                                                   const Nearness &near, int k, bool self) {
   HxSimpleIntPoint *a0 = a.seg, *a1 = a.seg + 1, *b0 = b.seg, *b1 = b.seg + 1;
   if (k != 0) markTouched(self, a.ring, b.ring);
   const Contact contact = kContacts[k];
