@@ -185,15 +185,19 @@ Run runIn(const HxSimpleIntPoint *start, int64_t n, int64_t uLo, int64_t uHi, in
 }
 
 template <bool ByX, bool Rising>
-Run runIn(const HxSimpleIntPoint *start, bool forward, int64_t n, const HxIntEnvelope &o) {
+inline __attribute__((always_inline)) Run runIn(const HxSimpleIntPoint *start, bool forward, int64_t n,
+                                                const HxIntEnvelope &o) {
   const int64_t uLo = ByX ? o.xmin : o.ymin, uHi = ByX ? o.xmax : o.ymax;
   const int64_t vLo = ByX ? o.ymin : o.xmin, vHi = ByX ? o.ymax : o.xmax;
   return forward ? runIn<ByX, Rising, 1>(start, n, uLo, uHi, vLo, vHi)
                  : runIn<ByX, Rising, -1>(start, n, uLo, uHi, vLo, vHi);
 }
 
+// Inlined with the dispatch above into the merge of a path pair, whose
+// two searches it chooses: the calls cost a fair part of a search. The
+// searches themselves stay out of line, one for each case.
 template <class Value>
-Run runMeeting(const Sweep<Value> &s, Axis axis, const HxIntEnvelope &o) {
+inline __attribute__((always_inline)) Run runMeeting(const Sweep<Value> &s, Axis axis, const HxIntEnvelope &o) {
   const HxSimpleIntPoint *start = s.point(0), *end = s.point(s.segments());
   const bool forward = end > start;
   if (axis == Axis::X)
