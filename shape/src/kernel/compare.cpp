@@ -185,15 +185,19 @@ Run runIn(const HxSimpleIntPoint *start, int64_t n, int64_t uLo, int64_t uHi, in
 }
 
 template <bool ByX, bool Rising>
-Run runIn(const HxSimpleIntPoint *start, bool forward, int64_t n, const HxIntEnvelope &o) {
+inline __attribute__((always_inline)) Run runIn(const HxSimpleIntPoint *start, bool forward, int64_t n,
+                                                const HxIntEnvelope &o) {
   const int64_t uLo = ByX ? o.xmin : o.ymin, uHi = ByX ? o.xmax : o.ymax;
   const int64_t vLo = ByX ? o.ymin : o.xmin, vHi = ByX ? o.ymax : o.xmax;
   return forward ? runIn<ByX, Rising, 1>(start, n, uLo, uHi, vLo, vHi)
                  : runIn<ByX, Rising, -1>(start, n, uLo, uHi, vLo, vHi);
 }
 
+// Inlined with the dispatch above into the merge of a path pair, whose
+// two searches it chooses: the calls cost a fair part of a search. The
+// searches themselves stay out of line, one for each case.
 template <class Value>
-Run runMeeting(const Sweep<Value> &s, Axis axis, const HxIntEnvelope &o) {
+inline __attribute__((always_inline)) Run runMeeting(const Sweep<Value> &s, Axis axis, const HxIntEnvelope &o) {
   const HxSimpleIntPoint *start = s.point(0), *end = s.point(s.segments());
   const bool forward = end > start;
   if (axis == Axis::X)
@@ -230,6 +234,26 @@ int merge(const Walk &w, const SweepA &a, Run runA, const SweepB &b, Run runB) {
   return 0;
 }
 
+// Whether some segment of path p may meet box o: false only where none
+// does. p is monotone, so each half of it (in storage order, split at its
+// middle vertex m) lies in the box of the half's ends, and a segment meets
+// o only where its half's box does; that box reaches o on an axis only
+// where o reaches m from the half's side, which is all the test asks.
+inline __attribute__((always_inline)) bool halvesMeet(const HxsMonotonePath &p, const HxIntEnvelope &o) {
+  const HxSimpleIntPoint &m = p.first[(p.last - p.first) / 2];
+  const unsigned rightward = p.last->x >= p.first->x, upward = p.last->y >= p.first->y;
+  const unsigned toLowX = o.xmin <= m.x, toHighX = o.xmax >= m.x, toLowY = o.ymin <= m.y, toHighY = o.ymax >= m.y;
+  // The half before m lies on m's low side where the path rises.
+  const unsigned beforeX = rightward ? toLowX : toHighX, afterX = rightward ? toHighX : toLowX;
+  const unsigned beforeY = upward ? toLowY : toHighY, afterY = upward ? toHighY : toLowY;
+  return ((beforeX & beforeY) | (afterX & afterY)) != 0;
+}
+
+// Paths of at least this many segments are tested at their halves before
+// their runs are sought: on shorter ones the test costs more than the
+// searches it saves.
+constexpr int64_t kHalvedPath = 24;
+
 // Two paths swept by x or y. Two segments whose boxes meet each meet the
 // overlap of the path boxes, so only the runs of segments that do are
 // merged.
@@ -237,7 +261,11 @@ template <class Value>
 int mergeInPlan(const Walk &w, Axis axis, const HxsMonotonePath &pa, const HxsMonotonePath &pb, Value value) {
   const Sweep a(pa, value), b(pb, value);
   const HxIntEnvelope o = overlap(pathBox(pa), pathBox(pb));
-  // Most path pairs whose boxes meet have no segment of A in the overlap.
+  // Most path pairs whose boxes meet have no segment pair whose boxes do;
+  // many long paths show it at their halves, before any search, and most
+  // of the others have no segment of A in the overlap.
+  if ((a.segments() >= kHalvedPath && !halvesMeet(pa, o)) || (b.segments() >= kHalvedPath && !halvesMeet(pb, o)))
+    return 0;
   const Run runA = runMeeting(a, axis, o);
   if (runA.first >= runA.end) return 0;
   // A segment of B that meets one of the run's meets the box of the run,

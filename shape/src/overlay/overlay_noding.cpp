@@ -122,7 +122,7 @@ struct Reach {
 // 128-bit value; the usual case, without 128-bit arithmetic. The spans are
 // taken unsigned, which cannot overflow as the largest is not below the
 // least.
-bool closeTogether(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
+inline __attribute__((always_inline)) bool closeTogether(const HxSimpleIntPoint *s, const HxSimpleIntPoint *t) {
   const auto span = [](int64_t a, int64_t b, int64_t c, int64_t d) {
     const int64_t low = std::min(std::min(a, b), std::min(c, d)), high = std::max(std::max(a, b), std::max(c, d));
     return static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
@@ -161,17 +161,16 @@ struct Nearness {
   Reach ofB, ofA;
 };
 
+// This test, closeTogether and testNear are inlined into the two pair
+// tests, which run for every candidate pair: the calls cost about as much
+// as the tests of a pair far apart.
 template <bool Close>
-bool farApartAs(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, Nearness &near) {
+inline __attribute__((always_inline)) bool farApartAs(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b,
+                                                     Nearness &near) {
   near.ofB = reach<Close>(a, b);
   if (near.ofB.farOnOneSide()) return true;
   near.ofA = reach<Close>(b, a);
   return near.ofA.farOnOneSide();
-}
-
-// Whether segments a and b are far apart; if not, near holds both reaches.
-bool farApart(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, Nearness &near) {
-  return closeTogether(a, b) ? farApartAs<true>(a, b, near) : farApartAs<false>(a, b, near);
 }
 
 // What a contact code (bit 1: a0 on b0, 2: a0 on b1, 4: a1 on b0, 8: a1
@@ -189,15 +188,39 @@ constexpr Contact kContacts[16] = {
     {0, 0, 0, false},      {0, 0, 0, false},     {0, 0, 0, false},
     {0, 0, 0, false},      {0, 0, 0, false},     {0, 0, 0, false}};
 
-// The exact test of segments a and b that are not far apart; HX_E_NO_MEMORY
-// when a record cannot be stored, which stops the pass. The contact code
-// and the probes to make are found without a branch on them, as nothing
+// The contact code of segments a and b: which end points coincide.
+int contactCode(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b) {
+  const int k = samePlace(a[0], b[0]) ? 1 : samePlace(a[0], b[1]) ? 2 : 0;
+  return k + (samePlace(a[1], b[0]) ? 4 : samePlace(a[1], b[1]) ? 8 : 0);
+}
+
+// Whether segments a and b are far apart; if not, near holds both reaches.
+bool farApart(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, Nearness &near) {
+  return closeTogether(a, b) ? farApartAs<true>(a, b, near) : farApartAs<false>(a, b, near);
+}
+
+// farApart for segments of contact code k. An end that two segments share
+// lies on both lines, so a pair with a contact is never far; a pair that
+// shares both ends is one segment, whose test reads no reach (near is
+// cleared instead). The pairs of two shapes that meet share ends often
+// (the caps of two outlines at one vertex coincide): the contact code
+// comes first there.
+bool farApart(const HxSimpleIntPoint *a, const HxSimpleIntPoint *b, int k, Nearness &near) {
+  const bool close = closeTogether(a, b);
+  if (k == 0) return close ? farApartAs<true>(a, b, near) : farApartAs<false>(a, b, near);
+  near = kContacts[k].one ? Nearness{}
+         : close          ? Nearness{reach<true>(a, b), reach<true>(b, a)}
+                          : Nearness{reach<false>(a, b), reach<false>(b, a)};
+  return false;
+}
+
+// The exact test of segments a and b of contact code k that are not far
+// apart; HX_E_NO_MEMORY when a record cannot be stored, which stops the
+// pass. The probes to make are found without a branch on them, as nothing
 // predicts them.
-int testNear(HxsOverlayState &s, const Side &a, const Side &b, const Nearness &near, bool self) {
+inline __attribute__((always_inline)) int testNear(HxsOverlayState &s, const Side &a, const Side &b,
+                                                   const Nearness &near, int k, bool self) {
   HxSimpleIntPoint *a0 = a.seg, *a1 = a.seg + 1, *b0 = b.seg, *b1 = b.seg + 1;
-  // Contact code: which end points coincide.
-  int k = samePlace(*a0, *b0) ? 1 : samePlace(*a0, *b1) ? 2 : 0;
-  k += samePlace(*a1, *b0) ? 4 : samePlace(*a1, *b1) ? 8 : 0;
   if (k != 0) markTouched(self, a.ring, b.ring);
   const Contact contact = kContacts[k];
   a.flag(a0 + contact.endA) |= contact.flag;
@@ -240,12 +263,13 @@ Side sideOf(HxsOverlayState &s, HxsStagedShape *staged, HxSimpleIntPoint *seg, H
 }
 
 int ov_linetest(HxsSegmentPair *pair) {
+  const int k = contactCode(pair->segA, pair->segB);
   Nearness near;
-  if (farApart(pair->segA, pair->segB, near)) return 0;
+  if (farApart(pair->segA, pair->segB, k, near)) return 0;
   HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
   const Side a = sideOf(s, pair->stagedA, pair->segA, pair->shellA);
   const Side b = sideOf(s, pair->stagedB, pair->segB, pair->shellB);
-  return testNear(s, a, b, near, false);
+  return testNear(s, a, b, near, k, false);
 }
 
 // A pair of segments of one shape, handed once by the walk. The test runs
@@ -266,8 +290,8 @@ int ov_selflinetest(HxsSegmentPair *pair) {
   Nearness near;
   if (farApart(p, q, near)) return 0;
   const Side a = sideOf(s, pair->stagedA, p, pair->shellA), b = sideOf(s, pair->stagedB, q, pair->shellB);
-  if (int rc = testNear(s, a, b, near, true)) return rc;
-  return testNear(s, b, a, Nearness{near.ofA, near.ofB}, true);
+  if (int rc = testNear(s, a, b, near, contactCode(p, q), true)) return rc;
+  return testNear(s, b, a, Nearness{near.ofA, near.ofB}, contactCode(q, p), true);
 }
 
 // Labels each ring with its own shape and decides whether edge work is

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <numbers>
 #include <random>
 #include <utility>
 #include <vector>
@@ -396,6 +398,62 @@ void expectEachPairOnce(Staged &st, int round, long long &pairsChecked, long lon
       EXPECT_EQ(hxs::kernel::compareWithItself(st.get(), recordOnce, degenerate, &stop), 9);
       EXPECT_EQ(stop.pairs.size(), 1u);
     }
+  }
+}
+
+// A long path against shorter ones whose boxes meet its box: pairs that
+// the halves of either path, split at the middle vertex, show apart; pairs
+// the halves pass that still have no segment pair; and crossings near the
+// middle vertex and in each half, in both orders and with both in one shape.
+TEST_F(Compare, PathPairsLeftAtTheirHalvesLoseNoSegmentPair) {
+  // A quarter circle of radius 1000 in 24 segments, from east to north.
+  std::vector<HxSimpleIntPoint> arc;
+  for (int i = 0; i <= 24; ++i) {
+    const double t = std::numbers::pi / 2 * i / 24;
+    arc.push_back({std::llround(1000 * std::cos(t)), std::llround(1000 * std::sin(t))});
+  }
+  const auto run = [](HxSimpleIntPoint from, HxSimpleIntPoint to) {
+    std::vector<HxSimpleIntPoint> pts;
+    for (int i = 0; i <= 6; ++i) pts.push_back({from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
+    return pts;
+  };
+  const struct Row {
+    const char *name;
+    std::vector<HxSimpleIntPoint> other;
+    bool meets;
+  } rows[] = {
+      {"boxes meet at the centre only", run({-500, -500}, {0, 0}), false},
+      {"inside the arc's box, below both halves", run({20, 20}, {600, 600}), false},
+      {"inside the second half's box, below the arc", run({50, 720}, {450, 850}), false},
+      {"crossing the second half", run({400, 800}, {900, 1000}), true},
+      {"crossing the first half", run({800, 100}, {1000, 500}), true},
+      {"through the middle vertex", run({600, 600}, {800, 800}), true},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    ArrayShape a(HX_ENTITY_LINE, arc), b(HX_ENTITY_LINE, row.other);
+    Staged sa(a.get()), sb(b.get());
+    ASSERT_EQ(sa.rc, 0);
+    ASSERT_EQ(sb.rc, 0);
+    ASSERT_EQ(sa.s.numPaths, 1);
+    ASSERT_EQ(sb.s.numPaths, 1);
+    PairList got = enumerate(sa.get(), sb.get(), 0), back = enumerate(sb.get(), sa.get(), 0);
+    EXPECT_EQ(got, walkOrder(sa.s, sb.s, 0));
+    EXPECT_EQ(back, walkOrder(sb.s, sa.s, 0));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, bruteForce(sa.s, sb.s, 0));
+    EXPECT_EQ(!got.empty(), row.meets);
+    std::sort(back.begin(), back.end());
+    EXPECT_EQ(back, bruteForce(sb.s, sa.s, 0));
+    // One shape of both, against itself.
+    ArrayShape both(HX_ENTITY_LINE, hxtest::linePoints({arc, row.other}));
+    Staged sboth(both.get());
+    ASSERT_EQ(sboth.rc, 0);
+    PairList self = enumerate(sboth.get(), sboth.get(), 0);
+    std::sort(self.begin(), self.end());
+    EXPECT_EQ(self, bruteForce(sboth.s, sboth.s, 0));
+    long long checked = 0, dropped = 0;
+    expectEachPairOnce(sboth, 0, checked, dropped);
   }
 }
 

@@ -1,6 +1,7 @@
 // Noding of two areas that meet: the vertices a contact of end points flags
 // as nodes, in each of the four ways two segments can share an end, and
-// the records of a vertex inside the other's edge and of crossings.
+// the records of a vertex inside the other's edge and of crossings, and
+// the direction flags of edges the two share.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,8 @@ TEST_F(Noding, ContactsFlagTheSharedVertexAndSplitsRecordTheirPoints) {
     Ring a, b;
     std::vector<int> nodesA, nodesB;
     std::vector<Record> records;
+    // Vertices whose segment the other shape shares.
+    std::vector<int> sharedA = {}, sharedB = {};
   } rows[] = {
       {"corner of A to the first corner of B", square(0, 0, 10), square(10, 10, 10), {2}, {0, 4}, {}},
       {"first corner of A to a corner of B", square(10, 10, 10), square(0, 0, 10), {0, 4}, {2}, {}},
@@ -42,6 +45,17 @@ TEST_F(Noding, ContactsFlagTheSharedVertexAndSplitsRecordTheirPoints) {
        {},
        {},
        {{0, 1, 10, 5}, {0, 2, 5, 10}, {1, 0, 10, 5}, {1, 3, 5, 10}}},
+      // Segments that are one flag the direction they share; the contacts of
+      // their neighbours flag the nodes.
+      {"an edge shared in opposite directions", square(0, 0, 10), square(10, 0, 10), {1, 2}, {0, 3, 4}, {}, {1}, {3}},
+      {"an edge shared in the same direction",
+       square(0, 0, 10),
+       hxtest::rect(0, 0, 10, 5),
+       {0, 1, 4},
+       {0, 1, 2, 3, 4},
+       {{0, 1, 10, 5}, {0, 1, 10, 5}, {0, 3, 0, 5}, {0, 3, 0, 5}},
+       {0},
+       {0}},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
@@ -52,14 +66,17 @@ TEST_F(Noding, ContactsFlagTheSharedVertexAndSplitsRecordTheirPoints) {
     s.stagedA.shape = a.get();
     s.stagedB.shape = b.get();
     ASSERT_EQ(ov::ov_stage_and_compare(s), 0);
-    const auto nodes = [](const uint8_t *flags, int n) {
+    const auto nodes = [](const uint8_t *flags, int n, uint8_t flag) {
       std::vector<int> at;
       for (int i = 0; i < n; ++i)
-        if (flags[i] & ov::kNode) at.push_back(i);
+        if (flags[i] & flag) at.push_back(i);
       return at;
     };
-    EXPECT_EQ(nodes(s.flagsA, a.get()->numPoints), row.nodesA);
-    EXPECT_EQ(nodes(s.flagsB, b.get()->numPoints), row.nodesB);
+    EXPECT_EQ(nodes(s.flagsA, a.get()->numPoints, ov::kNode), row.nodesA);
+    EXPECT_EQ(nodes(s.flagsB, b.get()->numPoints, ov::kNode), row.nodesB);
+    constexpr uint8_t kShared = ov::kSameDirection | ov::kOppositeDirection;
+    EXPECT_EQ(nodes(s.flagsA, a.get()->numPoints, kShared), row.sharedA);
+    EXPECT_EQ(nodes(s.flagsB, b.get()->numPoints, kShared), row.sharedB);
     std::vector<Record> records;
     for (const ov::HxsOverlayIntersection *r = s.records; r != s.recordsEnd; ++r) {
       const bool inA = r->segment >= a.get()->points && r->segment < a.get()->points + a.get()->numPoints;
