@@ -265,6 +265,66 @@ TEST_F(Stage, PathCountMatchesThePathsWritten) {
   EXPECT_EQ(HxsCalcShellPaths(far.data(), nullptr, 4), 3);
 }
 
+// The paths of a run split by the rule itself: a path ends where the class
+// of the segments changes or after a segment that does not move in plan.
+std::vector<std::pair<int, int>> referencePaths(const std::vector<HxSimpleIntPoint> &pts) {
+  const auto cls = [&](size_t k) {
+    const int64_t dx = pts[k + 1].x - pts[k].x, dy = pts[k + 1].y - pts[k].y;
+    if (dx > 0 && dy >= 0) return int{HXS_CLASS_EAST};
+    if (dx <= 0 && dy > 0) return int{HXS_CLASS_NORTH};
+    if (dx < 0 && dy <= 0) return int{HXS_CLASS_WEST};
+    if (dx >= 0 && dy < 0) return int{HXS_CLASS_SOUTH};
+    return int{HXS_CLASS_STILL};
+  };
+  std::vector<std::pair<int, int>> paths;  // last point, class
+  for (size_t k = 0; k + 1 < pts.size(); ++k) {
+    const bool ends = k + 2 == pts.size() || cls(k + 1) != cls(k) || cls(k) == HXS_CLASS_STILL;
+    if (ends) paths.push_back({static_cast<int>(k + 1), cls(k)});
+  }
+  return paths;
+}
+
+// The count takes the segments of a run without Z eight at a time and the
+// rest one by one, and keeps the first 1024 paths for the parse: the paths
+// written are the rule's on runs shorter than a step, around the steps'
+// bounds, and with 1024 and 1025 paths (each segment a path), as a line
+// and as a ring closed by a last step back.
+TEST_F(Stage, PathsWrittenAreTheRulesAcrossTheCountsSteps) {
+  struct Case {
+    int segments;
+    int steps;  // random steps drawn from [-steps, steps]; 0 for a zigzag
+  };
+  const Case cases[] = {{1, 1}, {2, 1}, {7, 1}, {8, 1}, {9, 1}, {15, 2}, {16, 1}, {17, 3},
+                        {200, 1}, {200, 4}, {1024, 0}, {1025, 0}, {3000, 1}};
+  std::mt19937_64 rng(4502);
+  for (const Case &c : cases) {
+    std::uniform_int_distribution<int> step(-std::max(1, c.steps), std::max(1, c.steps));
+    for (int round = 0; round < 20; ++round) {
+      std::vector<HxSimpleIntPoint> pts{{100000, 100000}};
+      for (int i = 0; i < c.segments; ++i) {
+        const HxSimpleIntPoint &p = pts.back();
+        pts.push_back(c.steps == 0 ? HxSimpleIntPoint{p.x + 1, 100000 + (i + 1) % 2}
+                                   : HxSimpleIntPoint{p.x + step(rng), p.y + step(rng)});
+      }
+      for (const bool ring : {false, true}) {
+        std::vector<HxSimpleIntPoint> run = pts;
+        if (ring) run.push_back(run.front());
+        const std::vector<std::pair<int, int>> want = referencePaths(run);
+        // A ring is staged only as an area of counter-clockwise outer ring.
+        ArrayShape a(ring ? HX_ENTITY_AREA : HX_ENTITY_LINE, run);
+        Staged st(a.get());
+        if (ring && st.rc != 0) continue;
+        ASSERT_EQ(st.rc, 0) << c.segments;
+        ASSERT_EQ(st.s.numPaths, static_cast<int>(want.size())) << c.segments << " round " << round;
+        for (size_t i = 0; i < want.size(); ++i) {
+          EXPECT_EQ(st.s.pathsBegin[i].last - a.shape.points, want[i].first) << c.segments << " path " << i;
+          EXPECT_EQ(st.s.pathsBegin[i].dirClass, want[i].second) << c.segments << " path " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Stage, GroupsHoldThirtyOnePaths) {
   for (const auto &[segments, sizes] : std::vector<std::pair<int, std::vector<int>>>{{62, {31, 31}}, {63, {31, 31, 1}}}) {
     // A zigzag: every segment turns, so every segment is a path.
