@@ -116,15 +116,19 @@ class Verifier {
           return 0;
         }))
       return rc;
+    // The paths are written before they are read, so a shape of few
+    // segments (an outline) keeps them in the verifier itself rather than
+    // in the block, whose bytes the allocator clears.
+    const bool local = paths <= kLocalPaths;
     hxs::verify::Layout layout;
     const size_t marks = layout.add<uint8_t>(shape->numPoints), ringsAt = layout.add<VerifyRing>(rings),
-                 pathsAt = layout.add<HxsMonotonePath>(paths);
+                 pathsAt = layout.add<HxsMonotonePath>(local ? 0 : paths);
     if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
     s_.points = shape->points;
     s_.z = shape->z;
     s_.marks = block_.at<uint8_t>(marks);
     s_.rings = block_.at<VerifyRing>(ringsAt);
-    s_.paths = block_.at<HxsMonotonePath>(pathsAt);
+    s_.paths = local ? localPaths_ : block_.at<HxsMonotonePath>(pathsAt);
     const auto add = [&](int first, int closing, int part) {
       VerifyRing &r = s_.rings[s_.ringCount];
       r.first = first;
@@ -302,8 +306,12 @@ class Verifier {
     if (s_.marks[i] == hxs::verify::kPlainVertex) s_.marks[i] = hxs::verify::kNode;
   }
 
+  // Segments up to which the paths go to localPaths_.
+  static constexpr int64_t kLocalPaths = 512;
+
   VerifyState s_;
   hxs::verify::WorkBlock block_, pathBlock_;
+  HxsMonotonePath localPaths_[kLocalPaths];
 };
 
 // ------------------------------------------------------------ pair tests
