@@ -326,8 +326,10 @@ class Buffer {
 
   // Unites the two partials on top of the stack. The union is written into
   // the result's points, free between outlines, and moved down into the
-  // lower one's place. A union that would need maxPoints points does not fit.
-  int mergeTop() {
+  // lower one's place; the last union of all (inResult) stays where it is,
+  // the partial then naming the result's points. A union that would need
+  // maxPoints points does not fit.
+  int mergeTop(bool inResult = false) {
     Partial &a = stack_[depth_ - 2], &b = stack_[depth_ - 1];
     HxShape out{};
     out.points = result_->points;
@@ -338,9 +340,12 @@ class Buffer {
     HxsShapeSortStoreFree(&b.shape);
     HxsShapeSortStoreFree(&out);
     if (rc != HX_OK) return rc;
-    if (int c = stackRoom(a.offset + out.numPoints)) return c;
-    HxSimpleIntPoint *at = scratch_.stack() + a.offset;
-    std::memcpy(at, out.points, static_cast<size_t>(out.numPoints) * sizeof *at);
+    HxSimpleIntPoint *at = out.points;
+    if (!inResult) {
+      if (int c = stackRoom(a.offset + out.numPoints)) return c;
+      at = scratch_.stack() + a.offset;
+      std::memcpy(at, out.points, static_cast<size_t>(out.numPoints) * sizeof *at);
+    }
     a.shape = out;
     a.shape.points = at;
     a.shape.capacity = out.numPoints;
@@ -490,14 +495,16 @@ class Buffer {
       buf_make_nullfeature(result_);
       return HX_OK;
     }
+    // The last union is left in the result's points.
     while (depth_ > 1)
-      if (int rc = mergeTop()) return rc;
+      if (int rc = mergeTop(depth_ == 2)) return rc;
     // Even a single outline is taken from the stack: a later piece without
     // outline may have overwritten the result's points.
     const HxShape *u = &stack_[0].shape;
     if (u->numPoints > result_->capacity) return HX_E_TOO_MANY_POINTS;
     HxsShapeSortStoreFree(result_);
-    std::memcpy(result_->points, u->points, static_cast<size_t>(u->numPoints) * sizeof *u->points);
+    if (u->points != result_->points)
+      std::memcpy(result_->points, u->points, static_cast<size_t>(u->numPoints) * sizeof *u->points);
     result_->numPoints = u->numPoints;
     result_->entity = u->entity;
     result_->envelope = u->envelope;
