@@ -360,9 +360,17 @@ class Buffer {
     if (n <= 0) return HX_OK;  // no outline: nothing to add
     if (n >= maxPoints_) return HX_E_TOO_MANY_POINTS;
     // Every partial holds fewer than maxPoints points, so after merging
-    // down to one the outline always fits beside it.
-    while (depth_ == kMaxDepth || stackTop() + n > 2 * int64_t{maxPoints_})
-      if (int rc = mergeTop()) return rc;
+    // down to one the outline always fits beside it. The merges write into
+    // the result's points, which hold the outline: it waits in a block of
+    // its own meanwhile.
+    if (depth_ == kMaxDepth || stackTop() + n > 2 * int64_t{maxPoints_}) {
+      hxs::Block<void> saved(HxsMalloc(static_cast<size_t>(n) * sizeof(HxSimpleIntPoint)));
+      if (saved == nullptr) return HX_E_NO_MEMORY;
+      std::memcpy(saved.get(), result_->points, static_cast<size_t>(n) * sizeof(HxSimpleIntPoint));
+      while (depth_ == kMaxDepth || stackTop() + n > 2 * int64_t{maxPoints_})
+        if (int rc = mergeTop()) return rc;
+      std::memcpy(result_->points, saved.get(), static_cast<size_t>(n) * sizeof(HxSimpleIntPoint));
+    }
     if (int rc = stackRoom(stackTop() + n)) return rc;
     Partial &p = stack_[depth_];
     p.offset = stackTop();
