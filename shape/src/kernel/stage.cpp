@@ -1,11 +1,8 @@
 // Staging: a line or area cut into shells, maximal monotone paths and path
 // groups, all in one work block.
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "boxes.hpp"
 #include "hxs_verify.h"
@@ -169,11 +166,9 @@ struct Counts {
 // when none was left out.
 struct PathMemo {
   static constexpr int kPaths = 1024;
-  // Room past kPaths for the wide count, which writes eight entries at a
-  // time and the ones past the count it keeps at kPaths.
-  static constexpr int kSlack = 8;
-  int32_t last[kPaths + kSlack];
-  int8_t cls[kPaths + kSlack];
+  // Room past kPaths for the wide count's writes.
+  int32_t last[kPaths + hxs::kernel::kFlatSlack];
+  int8_t cls[kPaths + hxs::kernel::kFlatSlack];
   int n = 0;
   bool complete = true;
 
@@ -209,137 +204,20 @@ int countPaths(const HxSimpleIntPoint *pts, const int64_t *z, int64_t first, int
   return count;
 }
 
-// The sums the wide count takes over a run's points for its area: the
-// terms (x_b - x_a)(y_a + y_b - 2 y_0) of its segments, modulo 2^64, and
-// the OR of every point's coordinates biased as RingArea biases them.
-// Around a closed ring the terms sum to those of RingArea (the x steps sum
-// to zero), and each term is exact in 32-bit factors when the ring lies
-// in RingArea's range, which holds exactly when its path ends do: every
-// point lies in the box of its path's ends.
-struct WideArea {
-  uint64_t sum = 0, spread = 0;
-};
+using hxs::kernel::PathSums;
 
-bool wideCount() {
-  static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
-                           __builtin_cpu_supports("popcnt");
-  return wide;
-}
-
-// countPaths for points without Z into a memo, without a branch per path:
-// eight segments a step, their classes by the signs of their steps through
-// one table, a path ending where the class changes or after a segment that
-// does not move (a path of its own), the ends packed into the memo by bit
-// selection. Writes past the memo's kPaths land in its slack and count
-// only; the memo is then incomplete. The x of every point is ORed into
-// endsX (negative exactly when a path end's is, as the x of each point lies
-// between those of its path's ends). With area, the sums of WideArea about
-// the run's first point.
+// countPaths for points without Z into a memo, eight segments a step
+// (hxs::kernel::flatPathEnds); the memo is incomplete when the run passes
+// its kPaths. With area, the sums of PathSums about the run's first point.
 template <bool Summed>
-__attribute__((target("avx2,bmi2,popcnt"))) int countFlat(const HxSimpleIntPoint *pts, int64_t first, int64_t last,
-                                                          PathMemo &memo, int64_t &endsX, WideArea *area) {
-  if (first == last) {
-    endsX |= pts[first].x;
-    return 0;
-  }
-  using u64 = uint64_t;
-  constexpr int kStill = HXS_CLASS_STILL;
-  // By the nibble (dx > 0, dy > 0, dx < 0, dy < 0) of a segment; the
-  // nibbles no step has take any class.
-  const __m128i classes = _mm_setr_epi8(kStill, HXS_CLASS_EAST, HXS_CLASS_NORTH, HXS_CLASS_EAST, HXS_CLASS_WEST, 0,
-                                        HXS_CLASS_NORTH, 0, HXS_CLASS_SOUTH, HXS_CLASS_SOUTH, 0, 0, HXS_CLASS_WEST, 0, 0, 0);
-  const auto classOf = [](const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
-    const int c = kClassBySigns[3 * (sign(b.x - a.x) + 1) + sign(b.y - a.y) + 1];
-    return c >= 0 ? c : kStill;
-  };
+int countFlat(const HxSimpleIntPoint *pts, int64_t first, int64_t last, PathMemo &memo, int64_t &endsX,
+              PathSums *area) {
+  PathSums sums;
   const int start = memo.n;
-  int n = start;
-  const auto slot = [&]() { return std::min(n, static_cast<int>(PathMemo::kPaths)); };
-  const HxSimpleIntPoint &o = pts[first];
-  const u64 bx = (u64{1} << 22) - static_cast<u64>(o.x), by = (u64{1} << 22) - static_cast<u64>(o.y);
-  const u64 twoY0 = 2 * static_cast<u64>(o.y);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i bias = _mm256_set_epi64x(static_cast<int64_t>(by), static_cast<int64_t>(bx), static_cast<int64_t>(by),
-                                         static_cast<int64_t>(bx));
-  const __m256i shiftY = _mm256_set1_epi64x(static_cast<int64_t>(twoY0));
-  __m256i sums = zero, spreads = zero, xs = zero;
-  int prev = classOf(pts[first], pts[first + 1]);
-  uint32_t keep = 0xFE;  // no path ends at the run's first point
-  int64_t k = first;
-  for (; k + 8 <= last; k += 8) {
-    // (No lambda here: it would not take the function's target.)
-    u64 g = 0, l = 0;
-    for (int j = 0; j < 8; j += 2) {
-      // Points k + j to k + j + 2: the steps of segments k + j and k + j + 1.
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i_u *>(pts + k + j));
-      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i_u *>(pts + k + j + 1));
-      const __m256i d = _mm256_sub_epi64(b, a);
-      g |= static_cast<u64>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(d, zero)))) << (2 * j);
-      l |= static_cast<u64>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(zero, d)))) << (2 * j);
-      xs = _mm256_or_si256(xs, a);
-      if constexpr (Summed) {
-        spreads = _mm256_or_si256(spreads, _mm256_add_epi64(a, bias));
-        // y_a + y_b - 2 y_0 into the low half of each x lane, zero in the y lanes.
-        const __m256i ys = _mm256_srli_si256(_mm256_sub_epi64(_mm256_add_epi64(a, b), shiftY), 8);
-        sums = _mm256_add_epi64(sums, _mm256_mul_epi32(d, ys));
-      }
-    }
-    const u64 nibbles = _pdep_u64(g, 0x0303030303030303u) | _pdep_u64(l, 0x0C0C0C0C0C0C0C0Cu);
-    const u64 cls = static_cast<u64>(_mm_cvtsi128_si64(_mm_shuffle_epi8(classes, _mm_cvtsi64_si128(static_cast<int64_t>(nibbles)))));
-    const u64 before = cls << 8 | static_cast<u64>(prev);  // the class of the segment before each
-    const __m128i c = _mm_cvtsi64_si128(static_cast<int64_t>(cls)), p = _mm_cvtsi64_si128(static_cast<int64_t>(before));
-    const uint32_t same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, p)));
-    const uint32_t still = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(p, _mm_set1_epi8(kStill))));
-    const uint32_t ends = (~same | still) & keep & 0xFF;  // a path ends at point k + i
-    keep = 0xFF;
-    const u64 picked = _pdep_u64(ends, 0x0101010101010101u) * 0xFF;
-    const u64 where = _pext_u64(0x0706050403020100u, picked), endClasses = _pext_u64(before, picked);
-    const int s = slot();
-    const __m256i index = _mm256_add_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<int64_t>(where))),
-                                           _mm256_set1_epi32(static_cast<int32_t>(k)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(memo.last + s), index);
-    std::memcpy(memo.cls + s, &endClasses, 8);
-    n += _mm_popcnt_u32(ends);
-    prev = static_cast<int>(cls >> 56);
-  }
-  alignas(32) u64 lanes[4];
-  _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), xs);
-  int64_t x = static_cast<int64_t>(lanes[0] | lanes[2]);
-  u64 sum = 0, spread = 0;
-  if constexpr (Summed) {
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), sums);
-    sum = lanes[0] + lanes[1] + lanes[2] + lanes[3];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), spreads);
-    spread = lanes[0] | lanes[1] | lanes[2] | lanes[3];
-  }
-  for (; k < last; ++k) {
-    const HxSimpleIntPoint &a = pts[k], &b = pts[k + 1];
-    const int c = classOf(a, b);
-    if (k != first && (c != prev || prev == kStill)) {
-      const int s = slot();
-      memo.last[s] = static_cast<int32_t>(k);
-      memo.cls[s] = static_cast<int8_t>(prev);
-      ++n;
-    }
-    prev = c;
-    x |= a.x;
-    if constexpr (Summed) {
-      spread |= (static_cast<u64>(a.x) + bx) | (static_cast<u64>(a.y) + by);
-      sum += (static_cast<u64>(b.x) - static_cast<u64>(a.x)) * (static_cast<u64>(a.y) + static_cast<u64>(b.y) - twoY0);
-    }
-  }
-  {
-    const int s = slot();
-    memo.last[s] = static_cast<int32_t>(last);
-    memo.cls[s] = static_cast<int8_t>(prev);
-    ++n;
-  }
-  const HxSimpleIntPoint &e = pts[last];
-  endsX |= x | e.x;
-  if constexpr (Summed) {
-    area->sum = sum;
-    area->spread = spread | (static_cast<u64>(e.x) + bx) | (static_cast<u64>(e.y) + by);
-  }
+  const int n = hxs::kernel::flatPathEnds<true, Summed>(pts, first, last, memo.last, memo.cls, start, PathMemo::kPaths,
+                                                        sums);
+  endsX |= sums.xs;
+  if constexpr (Summed) *area = sums;
   if (n > PathMemo::kPaths) memo.complete = false;
   memo.n = std::min(n, static_cast<int>(PathMemo::kPaths));
   return n - start;
@@ -356,7 +234,7 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMem
   const bool ringsAreInclusions = (shape->flags & HX_SHAPE_INCLUSIONS_ARE_RINGS) != 0;
   int64_t endsX = 0;
   // Without Z, into a memo, the count takes eight segments a step.
-  const bool flat = z == nullptr && paths != nullptr && wideCount();
+  const bool flat = z == nullptr && paths != nullptr && hxs::kernel::flatPathsWide();
   const auto count = [&](int first, int last) {
     return flat ? countFlat<false>(pts, first, last, *paths, endsX, nullptr)
                 : countPaths(pts, z, first, last, paths, endsX);
@@ -384,7 +262,7 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMem
         counts.paths += count(p, c);
         a = HxsShellArea(pts + p, pts + c);
       } else if (flat) {
-        WideArea sums;
+        PathSums sums;
         counts.paths += countFlat<true>(pts, p, c, *paths, endsX, &sums);
         if (!RingArea::area(sums.sum, sums.spread, &a)) a = HxsShellArea(pts + p, pts + c);
       } else {

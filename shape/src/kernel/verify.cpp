@@ -244,9 +244,23 @@ class Verifier {
   }
 
  private:
-  // Paths of the ring.
+  // Paths of the ring; those of a short ring without Z eight segments a
+  // step.
   void vf_parse_paths(VerifyRing &r) {
     r.pathsBegin = s_.pathCount;
+    if (s_.z == nullptr && r.closing - r.first <= kLocalPaths && hxs::kernel::flatPathsWide()) {
+      int32_t ends[kLocalPaths + hxs::kernel::kFlatSlack];
+      int8_t classes[kLocalPaths + hxs::kernel::kFlatSlack];
+      hxs::kernel::PathSums unused;
+      const int n = hxs::kernel::flatPathEnds<false, false>(s_.points, r.first, r.closing, ends, classes, 0,
+                                                            kLocalPaths, unused);
+      for (int k = 0, i = r.first; k < n; i = ends[k++]) {
+        if (isVertical(classes[k])) s_.vertical = true;
+        s_.paths[s_.pathCount++] = {s_.points + i, s_.points + ends[k], classes[k], r.ordinal};
+      }
+      r.pathsEnd = s_.pathCount;
+      return;
+    }
     for (int32_t i = r.first; i < r.closing;) {
       int cls;
       const int32_t j = pathEnd(s_.points, s_.z, i, r.closing, &cls);
