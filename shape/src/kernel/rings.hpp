@@ -232,6 +232,10 @@ int forEachRing(HxShape *shape, int first, int last, Closure mode, int broken, F
 // Entries past the capacity given to flatPathEnds that it may write.
 constexpr int kFlatSlack = 8;
 
+// The range about a run's first point within which flatPathEnds' area
+// terms are exact.
+constexpr uint64_t kFlatNear = uint64_t{1} << 22;
+
 // What flatPathEnds takes over a run's points besides the paths: the OR of
 // their x (negative exactly when a path end's is, as the x of each point
 // lies between those of its path's ends); with the sums, the terms
@@ -288,7 +292,7 @@ __attribute__((target("avx2,bmi2,popcnt"))) int flatPathEnds(const HxSimpleIntPo
     clsOf[s] = static_cast<int8_t>(c);
     ++n;
   };
-  constexpr u64 kNear = u64{1} << 22;
+  constexpr u64 kNear = kFlatNear;
   const HxSimpleIntPoint &o = pts[first];
   const u64 bx = kNear - static_cast<u64>(o.x), by = kNear - static_cast<u64>(o.y);
   const u64 twoY0 = 2 * static_cast<u64>(o.y);

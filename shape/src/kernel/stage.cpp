@@ -83,6 +83,8 @@ class RingArea {
 
  private:
   static constexpr uint64_t kNear = uint64_t{1} << 22;
+  // The wide count's sums are taken in the same range.
+  static_assert(kNear == hxs::kernel::kFlatNear);
   static uint64_t u(int64_t v) { return static_cast<uint64_t>(v); }
   uint64_t bx_, by_;
   uint64_t spread_ = 0, sum_ = 0;
@@ -165,7 +167,7 @@ struct Counts {
 // so that parsing need not find them again. Up to kPaths of them, complete
 // when none was left out.
 struct PathMemo {
-  static constexpr int kPaths = 1024;
+  static constexpr int kPaths = 2048;
   // Room past kPaths for the wide count's writes.
   int32_t last[kPaths + hxs::kernel::kFlatSlack];
   int8_t cls[kPaths + hxs::kernel::kFlatSlack];

@@ -285,9 +285,9 @@ std::vector<std::pair<int, int>> referencePaths(const std::vector<HxSimpleIntPoi
 }
 
 // The count takes the segments of a run without Z eight at a time and the
-// rest one by one, and keeps the first 1024 paths for the parse: the paths
+// rest one by one, and keeps the first 2048 paths for the parse: the paths
 // written are the rule's on runs shorter than a step, around the steps'
-// bounds, and with 1024 and 1025 paths (each segment a path), as a line
+// bounds, and with 2048 and 2049 paths (each segment a path), as a line
 // and as a ring closed by a last step back.
 TEST_F(Stage, PathsWrittenAreTheRulesAcrossTheCountsSteps) {
   struct Case {
@@ -295,7 +295,7 @@ TEST_F(Stage, PathsWrittenAreTheRulesAcrossTheCountsSteps) {
     int steps;  // random steps drawn from [-steps, steps]; 0 for a zigzag
   };
   const Case cases[] = {{1, 1}, {2, 1}, {7, 1}, {8, 1}, {9, 1}, {15, 2}, {16, 1}, {17, 3},
-                        {200, 1}, {200, 4}, {1024, 0}, {1025, 0}, {3000, 1}};
+                        {200, 1}, {200, 4}, {2048, 0}, {2049, 0}, {3000, 1}};
   std::mt19937_64 rng(4502);
   for (const Case &c : cases) {
     std::uniform_int_distribution<int> step(-std::max(1, c.steps), std::max(1, c.steps));
