@@ -39,6 +39,63 @@ inline int nextSeparator(const HxSimpleIntPoint *pts, int from, int n) {
   }
 }
 
+inline bool wideSearch() {
+  static const bool wide = __builtin_cpu_supports("avx2") != 0;
+  return wide;
+}
+
+// The first index in [from, to] whose point lies at p's place, or -1; four
+// points a test in AVX2 registers.
+__attribute__((target("avx2"))) inline int firstAtPlaceWide(const HxSimpleIntPoint *pts, int from, int to,
+                                                             const HxSimpleIntPoint &p) {
+  const __m256i at = _mm256_set_epi64x(p.y, p.x, p.y, p.x);
+  int j = from;
+  for (; j + 3 <= to; j += 4) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i_u *>(pts + j));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i_u *>(pts + j + 2));
+    // Bit pairs per point: x and y equal.
+    const unsigned m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(a, at)))) |
+                       static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(b, at)))) << 4;
+    const unsigned both = m & (m >> 1) & 0x55u;
+    if (both != 0) return j + __builtin_ctz(both) / 2;
+  }
+  for (; j <= to; ++j)
+    if (samePlace(pts[j], p)) return j;
+  return -1;
+}
+
+// The last index in [from, to] whose point lies at p's place, or -1.
+__attribute__((target("avx2"))) inline int lastAtPlaceWide(const HxSimpleIntPoint *pts, int from, int to,
+                                                            const HxSimpleIntPoint &p) {
+  const __m256i at = _mm256_set_epi64x(p.y, p.x, p.y, p.x);
+  int j = to;
+  for (; j - 3 >= from; j -= 4) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i_u *>(pts + j - 3));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i_u *>(pts + j - 1));
+    const unsigned m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(a, at)))) |
+                       static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(b, at)))) << 4;
+    const unsigned both = m & (m >> 1) & 0x55u;  // bit 2i: point j - 3 + i
+    if (both != 0) return j - 3 + (31 - __builtin_clz(both)) / 2;
+  }
+  for (; j >= from; --j)
+    if (samePlace(pts[j], p)) return j;
+  return -1;
+}
+
+// The first (last) index in [from, to] whose point lies at p's place, or -1.
+inline int firstAtPlace(const HxSimpleIntPoint *pts, int from, int to, const HxSimpleIntPoint &p) {
+  if (wideSearch()) return firstAtPlaceWide(pts, from, to, p);
+  for (int j = from; j <= to; ++j)
+    if (samePlace(pts[j], p)) return j;
+  return -1;
+}
+inline int lastAtPlace(const HxSimpleIntPoint *pts, int from, int to, const HxSimpleIntPoint &p) {
+  if (wideSearch()) return lastAtPlaceWide(pts, from, to, p);
+  for (int j = to; j >= from; --j)
+    if (samePlace(pts[j], p)) return j;
+  return -1;
+}
+
 // Calls f(first, last, part) for each part [first, last] of a line or area
 // (a part ends before a separator or at the last point), numbering the
 // visited parts from 0. Empty parts and a final part of one point are not
@@ -159,16 +216,8 @@ class RingCloser {
   // going forward, else the last repeat of the part going backward.
   int scan(int p, int limit) const {
     const HxSimpleIntPoint *pts = shape_->points;
-    if (forward_) {
-      const int end = p + std::min(limit, last_ - p);
-      for (int j = p + 1; j <= end; ++j)
-        if (samePlace(pts[j], pts[p])) return j;
-    } else {
-      const int end = last_ - std::min(limit, last_ - p);
-      for (int j = last_; j > end; --j)
-        if (samePlace(pts[j], pts[p])) return j;
-    }
-    return -1;
+    if (forward_) return firstAtPlace(pts, p + 1, p + std::min(limit, last_ - p), pts[p]);
+    return lastAtPlace(pts, last_ - std::min(limit, last_ - p) + 1, last_, pts[p]);
   }
 
   HxShape *shape_;

@@ -74,9 +74,8 @@ int vf_parse_shells(HxShape *shape, bool area, F &&f) {
   return hxs::kernel::forEachPart(shape, [&](int first, int last, int part) -> int {
     if (!area) return f(first, last, part);
     for (int p = first; p <= last;) {
-      int c = p + 1;
-      while (c <= last && !hxs::kernel::samePlace(pts[c], pts[p])) ++c;
-      if (c > last) return HX_E_INVALID_CLOSURE;
+      const int c = hxs::kernel::firstAtPlace(pts, p + 1, last, pts[p]);
+      if (c < 0) return HX_E_INVALID_CLOSURE;
       if (int rc = f(p, c, part)) return rc;
       p = c + 1;
     }

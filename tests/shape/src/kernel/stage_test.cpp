@@ -15,6 +15,7 @@
 #include "hxs_alloc.h"
 #include "memory_session.hpp"
 #include "ring_area.hpp"
+#include "shape/src/kernel/rings.hpp"
 #include "shape_arrays.hpp"
 #include "shape_generators.hpp"
 #include "staged.hpp"
@@ -319,6 +320,35 @@ TEST_F(Stage, PathsWrittenAreTheRulesAcrossTheCountsSteps) {
         for (size_t i = 0; i < want.size(); ++i) {
           EXPECT_EQ(st.s.pathsBegin[i].last - a.shape.points, want[i].first) << c.segments << " path " << i;
           EXPECT_EQ(st.s.pathsBegin[i].dirClass, want[i].second) << c.segments << " path " << i;
+        }
+      }
+    }
+  }
+}
+
+// The closing searches test four points at a time and the rest one by
+// one: the first and the last repeat of a place in ranges of every length
+// up to three steps, wherever the repeats lie, against a plain search.
+TEST_F(Stage, PlaceSearchesFindTheFirstAndLastRepeatInEveryPosition) {
+  const HxSimpleIntPoint at{7, 9};
+  for (int n = 0; n <= 13; ++n) {
+    for (int a = -1; a < n; ++a) {
+      for (int b = a; b < n; ++b) {
+        // Points differing from `at` in x, in y or in both; repeats at a and b.
+        std::vector<HxSimpleIntPoint> pts;
+        for (int i = 0; i < n; ++i) pts.push_back(i % 3 == 0 ? HxSimpleIntPoint{7, 8} : i % 3 == 1 ? HxSimpleIntPoint{6, 9} : HxSimpleIntPoint{1, 1});
+        if (a >= 0) pts[a] = at;
+        if (b >= 0) pts[b] = at;
+        for (int from = 0; from <= n; ++from) {
+          const int to = n - 1;
+          int first = -1, last = -1;
+          for (int j = from; j <= to; ++j)
+            if (pts[j].x == at.x && pts[j].y == at.y) {
+              if (first < 0) first = j;
+              last = j;
+            }
+          EXPECT_EQ(hxs::kernel::firstAtPlace(pts.data(), from, to, at), first) << n << " " << a << " " << b << " " << from;
+          EXPECT_EQ(hxs::kernel::lastAtPlace(pts.data(), from, to, at), last) << n << " " << a << " " << b << " " << from;
         }
       }
     }
