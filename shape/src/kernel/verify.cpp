@@ -243,19 +243,29 @@ class Verifier {
   }
 
  private:
-  // Paths of the ring; those of a short ring without Z eight segments a
-  // step.
+  // Paths of the ring; without Z eight segments a step, in pieces of up to
+  // kLocalPaths segments. A piece ends a path at its last point, which the
+  // next piece takes back where its first path is of the same class: a
+  // path here is a maximal run of segments of one class.
   void vf_parse_paths(VerifyRing &r) {
     r.pathsBegin = s_.pathCount;
-    if (s_.z == nullptr && r.closing - r.first <= kLocalPaths && hxs::kernel::flatPathsWide()) {
+    if (s_.z == nullptr && hxs::kernel::flatPathsWide()) {
       int32_t ends[kLocalPaths + hxs::kernel::kFlatSlack];
       int8_t classes[kLocalPaths + hxs::kernel::kFlatSlack];
       hxs::kernel::PathSums unused;
-      const int n = hxs::kernel::flatPathEnds<false, false>(s_.points, r.first, r.closing, ends, classes, 0,
-                                                            kLocalPaths, unused);
-      for (int k = 0, i = r.first; k < n; i = ends[k++]) {
-        if (isVertical(classes[k])) s_.vertical = true;
-        s_.paths[s_.pathCount++] = {s_.points + i, s_.points + ends[k], classes[k], r.ordinal};
+      int32_t i = r.first;  // where the next path starts
+      for (int32_t a = r.first, b; a < r.closing; a = b) {
+        b = static_cast<int32_t>(std::min<int64_t>(a + kLocalPaths, r.closing));
+        const int n = hxs::kernel::flatPathEnds<false, false>(s_.points, a, b, ends, classes, 0, kLocalPaths, unused);
+        int k = 0;
+        if (a != r.first && s_.paths[s_.pathCount - 1].dirClass == classes[0]) {
+          s_.paths[s_.pathCount - 1].last = s_.points + ends[0];
+          i = ends[k++];
+        }
+        for (; k < n; i = ends[k++]) {
+          if (isVertical(classes[k])) s_.vertical = true;
+          s_.paths[s_.pathCount++] = {s_.points + i, s_.points + ends[k], classes[k], r.ordinal};
+        }
       }
       r.pathsEnd = s_.pathCount;
       return;

@@ -395,10 +395,11 @@ struct CountingAllocator {
 };
 
 // Up to 512 segments the paths are kept in the verifier rather than in its
-// work block: verdicts and measures on both sides of that bound, for a
-// lone ring, a ring with a hole, and a ring two of whose vertices swapped
-// places (two crossing segments).
-TEST_F(Verify, VerdictsAcrossTheBoundOfPathsKeptInTheVerifier) {
+// work block, and a ring's paths are found in pieces of 512 segments:
+// verdicts and measures on both sides of those bounds, for a lone ring, a
+// ring with a hole, and a ring two of whose vertices swapped places (two
+// crossing segments), also where the pieces meet.
+TEST_F(Verify, VerdictsAcrossTheBoundsOfTheVerifiersPaths) {
   const auto polygon = [](int n, int64_t cx, int64_t cy, double r, bool clockwise) {
     Pts ring;
     for (int i = 0; i < n; ++i) {
@@ -410,15 +411,24 @@ TEST_F(Verify, VerdictsAcrossTheBoundOfPathsKeptInTheVerifier) {
   };
   struct Case {
     int outer, hole;  // segments; no hole when 0
-    bool crossing;
+    int swapped;      // the vertex swapped with the next one; 0 for none
     int rc;
   };
-  const Case cases[] = {{511, 0, false, 0},  {512, 0, false, 0}, {513, 0, false, 0},
-                        {500, 12, false, 0}, {500, 13, false, 0}, {511, 0, true, HX_E_SELF_INTERSECTING},
-                        {512, 0, true, HX_E_SELF_INTERSECTING}, {513, 0, true, HX_E_SELF_INTERSECTING}};
+  const Case cases[] = {{511, 0, 0, 0},
+                        {512, 0, 0, 0},
+                        {513, 0, 0, 0},
+                        {1100, 0, 0, 0},
+                        {500, 12, 0, 0},
+                        {500, 13, 0, 0},
+                        {511, 0, 1, HX_E_SELF_INTERSECTING},
+                        {512, 0, 1, HX_E_SELF_INTERSECTING},
+                        {513, 0, 1, HX_E_SELF_INTERSECTING},
+                        {1100, 0, 511, HX_E_SELF_INTERSECTING},
+                        {1100, 0, 512, HX_E_SELF_INTERSECTING},
+                        {1100, 0, 1024, HX_E_SELF_INTERSECTING}};
   for (const Case &c : cases) {
     Pts outer = polygon(c.outer, 2000000, 2000000, 1000000, false);
-    if (c.crossing) std::swap(outer[1], outer[2]);
+    if (c.swapped > 0) std::swap(outer[c.swapped], outer[c.swapped + 1]);
     Pts pts = outer;
     int64_t twice = twiceArea(outer);
     if (c.hole > 0) {
