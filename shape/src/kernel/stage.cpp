@@ -280,7 +280,8 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMem
   // part of all its points, without a pass of its own for separators. That
   // count holds when no point of it has a negative x, as a separator has:
   // the rings or the line cover every point, every point lies in the box
-  // of its path's ends, and the x of those ends went to endsX. Otherwise,
+  // of its path's ends, and the x of those ends (or of every point, in the
+  // wide count) went to endsX. Otherwise,
   // and on any error, it is counted again part by part.
   const int n = pts != nullptr ? shape->numPoints : 0;
   if (!(shape->entity & HX_ENTITY_MULTIPART) && n >= 2) {
