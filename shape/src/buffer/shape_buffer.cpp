@@ -334,8 +334,10 @@ class Buffer {
 
   // Unites the two partials on top of the stack. The union is written into
   // the result's points, free between outlines, and moved down into the
-  // lower one's place. A union that would need maxPoints points does not fit.
-  int mergeTop() {
+  // lower one's place; the last union of all (inResult) stays where it is,
+  // the partial then naming the result's points. A union that would need
+  // maxPoints points does not fit.
+  int mergeTop(bool inResult = false) {
     Partial &a = stack_[depth_ - 2], &b = stack_[depth_ - 1];
     HxShape out{};
     out.points = result_->points;
@@ -346,21 +348,33 @@ class Buffer {
     HxsShapeSortStoreFree(&b.shape);
     HxsShapeSortStoreFree(&out);
     if (rc != HX_OK) return rc;
-    if (int c = stackRoom(a.offset + out.numPoints)) return c;
-    HxSimpleIntPoint *at = scratch_.stack() + a.offset;
-    std::memcpy(at, out.points, static_cast<size_t>(out.numPoints) * sizeof *at);
-    a.shape = out;
-    a.shape.points = at;
-    a.shape.capacity = out.numPoints;
-    a.level = std::max(a.level, b.level) + 1;
+    if (int c = settle(a, out, std::max(a.level, b.level) + 1, inResult)) return c;
     --depth_;
     return HX_OK;
   }
 
-  // Unites the partials from `from` up at once, into the first one's place:
-  // they lie one separator apart, as the parts of one area. The union
-  // counts as a batch.
-  int mergeFrom(int from) {
+  // The union in out, written in the result's points, becomes partial a:
+  // moved down into a's place in the stack area, or left where it is when
+  // it is the last.
+  int settle(Partial &a, const HxShape &out, int level, bool inResult) {
+    HxSimpleIntPoint *at = out.points;
+    if (!inResult) {
+      if (int c = stackRoom(a.offset + out.numPoints)) return c;
+      at = scratch_.stack() + a.offset;
+      std::memcpy(at, out.points, static_cast<size_t>(out.numPoints) * sizeof *at);
+    }
+    a.shape = out;
+    a.shape.points = at;
+    a.shape.capacity = out.numPoints;
+    a.level = level;
+    return HX_OK;
+  }
+
+
+  // Unites the partials from `from` up at once, into the first one's place
+  // (or the result's points, as mergeTop): they lie one separator apart, as
+  // the parts of one area. The union counts as a batch.
+  int mergeFrom(int from, bool inResult = false) {
     if (depth_ - from < 2) return HX_OK;
     Partial &a = stack_[from];
     HxShape all{};
@@ -385,19 +399,13 @@ class Buffer {
       // The outlines did not make one graph of faces together (crossings
       // of three that the grid moves apart, say): two at a time they do.
       while (depth_ - 1 > from)
-        if (int c = mergeTop()) return c;
+        if (int c = mergeTop(inResult && depth_ - 2 == from)) return c;
       a.level = kBatchLevel;
       return HX_OK;
     }
     for (int i = from; i < depth_; ++i) HxsShapeSortStoreFree(&stack_[i].shape);
     if (rc != HX_OK) return rc;
-    if (int c = stackRoom(a.offset + out.numPoints)) return c;
-    HxSimpleIntPoint *at = scratch_.stack() + a.offset;
-    std::memcpy(at, out.points, static_cast<size_t>(out.numPoints) * sizeof *at);
-    a.shape = out;
-    a.shape.points = at;
-    a.shape.capacity = out.numPoints;
-    a.level = kBatchLevel;
+    if (int c = settle(a, out, kBatchLevel, inResult)) return c;
     depth_ = from + 1;
     return HX_OK;
   }
@@ -434,11 +442,13 @@ class Buffer {
     return HX_OK;
   }
 
-  // All of the running union in one partial.
+  // All of the running union in one partial; the last union is left in
+  // the result's points.
   int mergeDown() {
-    if (int rc = mergeFrom(pileFrom())) return rc;
+    const int from = pileFrom();
+    if (int rc = mergeFrom(from, from == 0)) return rc;
     while (depth_ > 1)
-      if (int rc = mergeTop()) return rc;
+      if (int rc = mergeTop(depth_ == 2)) return rc;
     return HX_OK;
   }
 
@@ -586,7 +596,8 @@ class Buffer {
     const HxShape *u = &stack_[0].shape;
     if (u->numPoints > result_->capacity) return HX_E_TOO_MANY_POINTS;
     HxsShapeSortStoreFree(result_);
-    std::memcpy(result_->points, u->points, static_cast<size_t>(u->numPoints) * sizeof *u->points);
+    if (u->points != result_->points)
+      std::memcpy(result_->points, u->points, static_cast<size_t>(u->numPoints) * sizeof *u->points);
     result_->numPoints = u->numPoints;
     result_->entity = u->entity;
     result_->envelope = u->envelope;

@@ -70,15 +70,21 @@ class RingArea {
   void reach(const HxSimpleIntPoint &b) { spread_ |= (u(b.x) + bx_) | (u(b.y) + by_); }
 
   // The area, or false when a point lay out of range.
-  bool area(double *out) const {
-    if (spread_ >= 2 * kNear) return false;
+  bool area(double *out) const { return area(sum_, spread_, out); }
+
+  // The same from the sum of the terms and the OR of the biased
+  // coordinates.
+  static bool area(uint64_t sum, uint64_t spread, double *out) {
+    if (spread >= 2 * kNear) return false;
     // The terms sum to minus twice the area.
-    *out = static_cast<double>(-static_cast<int64_t>(sum_)) * 0.5;
+    *out = static_cast<double>(-static_cast<int64_t>(sum)) * 0.5;
     return true;
   }
 
  private:
   static constexpr uint64_t kNear = uint64_t{1} << 22;
+  // The wide count's sums are taken in the same range.
+  static_assert(kNear == hxs::kernel::kFlatNear);
   static uint64_t u(int64_t v) { return static_cast<uint64_t>(v); }
   uint64_t bx_, by_;
   uint64_t spread_ = 0, sum_ = 0;
@@ -161,9 +167,10 @@ struct Counts {
 // so that parsing need not find them again. Up to kPaths of them, complete
 // when none was left out.
 struct PathMemo {
-  static constexpr int kPaths = 1024;
-  int32_t last[kPaths];
-  int8_t cls[kPaths];
+  static constexpr int kPaths = 2048;
+  // Room past kPaths for the wide count's writes.
+  int32_t last[kPaths + hxs::kernel::kFlatSlack];
+  int8_t cls[kPaths + hxs::kernel::kFlatSlack];
   int n = 0;
   bool complete = true;
 
@@ -199,6 +206,25 @@ int countPaths(const HxSimpleIntPoint *pts, const int64_t *z, int64_t first, int
   return count;
 }
 
+using hxs::kernel::PathSums;
+
+// countPaths for points without Z into a memo, eight segments a step
+// (hxs::kernel::flatPathEnds); the memo is incomplete when the run passes
+// its kPaths. With area, the sums of PathSums about the run's first point.
+template <bool Summed>
+int countFlat(const HxSimpleIntPoint *pts, int64_t first, int64_t last, PathMemo &memo, int64_t &endsX,
+              PathSums *area) {
+  PathSums sums;
+  const int start = memo.n;
+  const int n = hxs::kernel::flatPathEnds<true, Summed>(pts, first, last, memo.last, memo.cls, start, PathMemo::kPaths,
+                                                        sums);
+  endsX |= sums.xs;
+  if constexpr (Summed) *area = sums;
+  if (n > PathMemo::kPaths) memo.complete = false;
+  memo.n = std::min(n, static_cast<int>(PathMemo::kPaths));
+  return n - start;
+}
+
 // Counts parts, rings and paths; 0, HX_E_FALSE for a ring that does not
 // close in its part, HX_E_INVALID_SHAPE for a ring of a part above 1000
 // points that closes at its second point under flag 0x80. The rings of an
@@ -209,11 +235,17 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMem
   const bool area = hxs::kernel::isArea(shape);
   const bool ringsAreInclusions = (shape->flags & HX_SHAPE_INCLUSIONS_ARE_RINGS) != 0;
   int64_t endsX = 0;
+  // Without Z, into a memo, the count takes eight segments a step.
+  const bool flat = z == nullptr && paths != nullptr && hxs::kernel::flatPathsWide();
+  const auto count = [&](int first, int last) {
+    return flat ? countFlat<false>(pts, first, last, *paths, endsX, nullptr)
+                : countPaths(pts, z, first, last, paths, endsX);
+  };
   const auto countPart = [&](int first, int last, int part) {
     ++counts.parts;
     if (!area) {
       ++counts.rings;
-      counts.paths += countPaths(pts, z, first, last, paths, endsX);
+      counts.paths += count(first, last);
       return 0;
     }
     return hxs::kernel::forEachRing(shape, first, last, Closure::Staging, HX_E_FALSE, [&](int p, int c, bool large) {
@@ -222,19 +254,23 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMem
       if (large && ringsAreInclusions && c == p + 1) return static_cast<int>(HX_E_INVALID_SHAPE);
       ++counts.rings;
       if (memo == nullptr || memo->n == RingMemo::kRings) {
-        counts.paths += countPaths(pts, z, p, c, paths, endsX);
+        counts.paths += count(p, c);
         if (memo != nullptr) memo->complete = false;
         return 0;
       }
       // The area comes with the count where it can, else from its own pass.
       double a;
-      if (RingArea::fits(pts, p, c)) {
+      if (!RingArea::fits(pts, p, c)) {
+        counts.paths += count(p, c);
+        a = HxsShellArea(pts + p, pts + c);
+      } else if (flat) {
+        PathSums sums;
+        counts.paths += countFlat<true>(pts, p, c, *paths, endsX, &sums);
+        if (!RingArea::area(sums.sum, sums.spread, &a)) a = HxsShellArea(pts + p, pts + c);
+      } else {
         RingArea sum(pts[p]);
         counts.paths += countPaths(pts, z, p, c, paths, endsX, sum);
         if (!sum.area(&a)) a = HxsShellArea(pts + p, pts + c);
-      } else {
-        counts.paths += countPaths(pts, z, p, c, paths, endsX);
-        a = HxsShellArea(pts + p, pts + c);
       }
       memo->put(p, c, part, p == first, a);
       return 0;
@@ -244,7 +280,8 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMem
   // part of all its points, without a pass of its own for separators. That
   // count holds when no point of it has a negative x, as a separator has:
   // the rings or the line cover every point, every point lies in the box
-  // of its path's ends, and the x of those ends went to endsX. Otherwise,
+  // of its path's ends, and the x of those ends (or of every point, in the
+  // wide count) went to endsX. Otherwise,
   // and on any error, it is counted again part by part.
   const int n = pts != nullptr ? shape->numPoints : 0;
   if (!(shape->entity & HX_ENTITY_MULTIPART) && n >= 2) {

@@ -74,9 +74,8 @@ int vf_parse_shells(HxShape *shape, bool area, F &&f) {
   return hxs::kernel::forEachPart(shape, [&](int first, int last, int part) -> int {
     if (!area) return f(first, last, part);
     for (int p = first; p <= last;) {
-      int c = p + 1;
-      while (c <= last && !hxs::kernel::samePlace(pts[c], pts[p])) ++c;
-      if (c > last) return HX_E_INVALID_CLOSURE;
+      const int c = hxs::kernel::firstAtPlace(pts, p + 1, last, pts[p]);
+      if (c < 0) return HX_E_INVALID_CLOSURE;
       if (int rc = f(p, c, part)) return rc;
       p = c + 1;
     }
@@ -116,15 +115,19 @@ class Verifier {
           return 0;
         }))
       return rc;
+    // The paths are written before they are read, so a shape of few
+    // segments (an outline) keeps them in the verifier itself rather than
+    // in the block, whose bytes the allocator clears.
+    const bool local = paths <= kLocalPaths;
     hxs::verify::Layout layout;
     const size_t marks = layout.add<uint8_t>(shape->numPoints), ringsAt = layout.add<VerifyRing>(rings),
-                 pathsAt = layout.add<HxsMonotonePath>(paths);
+                 pathsAt = layout.add<HxsMonotonePath>(local ? 0 : paths);
     if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
     s_.points = shape->points;
     s_.z = shape->z;
     s_.marks = block_.at<uint8_t>(marks);
     s_.rings = block_.at<VerifyRing>(ringsAt);
-    s_.paths = block_.at<HxsMonotonePath>(pathsAt);
+    s_.paths = local ? localPaths_ : block_.at<HxsMonotonePath>(pathsAt);
     const auto add = [&](int first, int closing, int part) {
       VerifyRing &r = s_.rings[s_.ringCount];
       r.first = first;
@@ -240,9 +243,33 @@ class Verifier {
   }
 
  private:
-  // Paths of the ring.
+  // Paths of the ring; without Z eight segments a step, in pieces of up to
+  // kLocalPaths segments. A piece ends a path at its last point, which the
+  // next piece takes back where its first path is of the same class: a
+  // path here is a maximal run of segments of one class.
   void vf_parse_paths(VerifyRing &r) {
     r.pathsBegin = s_.pathCount;
+    if (s_.z == nullptr && hxs::kernel::flatPathsWide()) {
+      int32_t ends[kLocalPaths + hxs::kernel::kFlatSlack];
+      int8_t classes[kLocalPaths + hxs::kernel::kFlatSlack];
+      hxs::kernel::PathSums unused;
+      int32_t i = r.first;  // where the next path starts
+      for (int32_t a = r.first, b; a < r.closing; a = b) {
+        b = static_cast<int32_t>(std::min<int64_t>(a + kLocalPaths, r.closing));
+        const int n = hxs::kernel::flatPathEnds<false, false>(s_.points, a, b, ends, classes, 0, kLocalPaths, unused);
+        int k = 0;
+        if (a != r.first && s_.paths[s_.pathCount - 1].dirClass == classes[0]) {
+          s_.paths[s_.pathCount - 1].last = s_.points + ends[0];
+          i = ends[k++];
+        }
+        for (; k < n; i = ends[k++]) {
+          if (isVertical(classes[k])) s_.vertical = true;
+          s_.paths[s_.pathCount++] = {s_.points + i, s_.points + ends[k], classes[k], r.ordinal};
+        }
+      }
+      r.pathsEnd = s_.pathCount;
+      return;
+    }
     for (int32_t i = r.first; i < r.closing;) {
       int cls;
       const int32_t j = pathEnd(s_.points, s_.z, i, r.closing, &cls);
@@ -302,8 +329,12 @@ class Verifier {
     if (s_.marks[i] == hxs::verify::kPlainVertex) s_.marks[i] = hxs::verify::kNode;
   }
 
+  // Segments up to which the paths go to localPaths_.
+  static constexpr int64_t kLocalPaths = 512;
+
   VerifyState s_;
   hxs::verify::WorkBlock block_, pathBlock_;
+  HxsMonotonePath localPaths_[kLocalPaths];
 };
 
 // ------------------------------------------------------------ pair tests

@@ -355,6 +355,32 @@ TEST_F(ShapeBuffer, ManyOverlappingPiecesUniteIntoOneBand) {
   EXPECT_NEAR(e.ymax, top + 1000, 1);
 }
 
+// With a limit not far above the band's points the partial unions fill
+// the stack area, and the top ones are united to make room for the next
+// outline, in the result's points where outlines are drawn: the band is
+// the one of a large limit, whatever the limit (a union past it is
+// refused as too many).
+TEST_F(ShapeBuffer, UnionsThatMakeRoomForAnOutlineLeaveItWhole) {
+  const int segments = 64;
+  ASSERT_EQ(buffer(HX_ENTITY_LINE, backAndForth(segments), 1000, 32), 0);
+  const int points = out()->numPoints;
+  const HxIntEnvelope band = out()->envelope;
+  int merged = 0;
+  for (int extra = 1; extra <= 400; extra += 3) {
+    const int rc = buffer(HX_ENTITY_LINE, backAndForth(segments), 1000, 32, points + extra);
+    if (rc == HX_E_TOO_MANY_POINTS) continue;
+    ASSERT_EQ(rc, 0) << "limit " << points + extra;
+    ++merged;
+    EXPECT_EQ(parts(), 1) << "limit " << points + extra;
+    const HxIntEnvelope &e = out()->envelope;
+    EXPECT_EQ(e.xmin, band.xmin);
+    EXPECT_EQ(e.xmax, band.xmax);
+    EXPECT_EQ(e.ymin, band.ymin);
+    EXPECT_EQ(e.ymax, band.ymax);
+  }
+  EXPECT_GT(merged, 0);
+}
+
 TEST_F(ShapeBuffer, UnionsInTheArenaAllocateOnlyWhileItGrows) {
   const Points a = {{10000, 10000}, {30000, 10000}, {30000, 30000}, {10000, 30000}, {10000, 10000}};
   const Points b = {{20000, 20000}, {40000, 20000}, {40000, 40000}, {20000, 40000}, {20000, 20000}};

@@ -15,6 +15,7 @@
 #include "hxs_alloc.h"
 #include "memory_session.hpp"
 #include "ring_area.hpp"
+#include "shape/src/kernel/rings.hpp"
 #include "shape_arrays.hpp"
 #include "shape_generators.hpp"
 #include "staged.hpp"
@@ -263,6 +264,95 @@ TEST_F(Stage, PathCountMatchesThePathsWritten) {
   // A run that wraps: x jumps from the bottom of the range to the top.
   const std::vector<HxSimpleIntPoint> far{{0, 5}, {INT64_MAX, 5}, {INT64_MAX, 6}, {1, 6}};
   EXPECT_EQ(HxsCalcShellPaths(far.data(), nullptr, 4), 3);
+}
+
+// The paths of a run split by the rule itself: a path ends where the class
+// of the segments changes or after a segment that does not move in plan.
+std::vector<std::pair<int, int>> referencePaths(const std::vector<HxSimpleIntPoint> &pts) {
+  const auto cls = [&](size_t k) {
+    const int64_t dx = pts[k + 1].x - pts[k].x, dy = pts[k + 1].y - pts[k].y;
+    if (dx > 0 && dy >= 0) return int{HXS_CLASS_EAST};
+    if (dx <= 0 && dy > 0) return int{HXS_CLASS_NORTH};
+    if (dx < 0 && dy <= 0) return int{HXS_CLASS_WEST};
+    if (dx >= 0 && dy < 0) return int{HXS_CLASS_SOUTH};
+    return int{HXS_CLASS_STILL};
+  };
+  std::vector<std::pair<int, int>> paths;  // last point, class
+  for (size_t k = 0; k + 1 < pts.size(); ++k) {
+    const bool ends = k + 2 == pts.size() || cls(k + 1) != cls(k) || cls(k) == HXS_CLASS_STILL;
+    if (ends) paths.push_back({static_cast<int>(k + 1), cls(k)});
+  }
+  return paths;
+}
+
+// The count takes the segments of a run without Z eight at a time and the
+// rest one by one, and keeps the first 2048 paths for the parse: the paths
+// written are the rule's on runs shorter than a step, around the steps'
+// bounds, and with 2048 and 2049 paths (each segment a path), as a line
+// and as a ring closed by a last step back.
+TEST_F(Stage, PathsWrittenAreTheRulesAcrossTheCountsSteps) {
+  struct Case {
+    int segments;
+    int steps;  // random steps drawn from [-steps, steps]; 0 for a zigzag
+  };
+  const Case cases[] = {{1, 1}, {2, 1}, {7, 1}, {8, 1}, {9, 1}, {15, 2}, {16, 1}, {17, 3},
+                        {200, 1}, {200, 4}, {2048, 0}, {2049, 0}, {3000, 1}};
+  std::mt19937_64 rng(4502);
+  for (const Case &c : cases) {
+    std::uniform_int_distribution<int> step(-std::max(1, c.steps), std::max(1, c.steps));
+    for (int round = 0; round < 20; ++round) {
+      std::vector<HxSimpleIntPoint> pts{{100000, 100000}};
+      for (int i = 0; i < c.segments; ++i) {
+        const HxSimpleIntPoint &p = pts.back();
+        pts.push_back(c.steps == 0 ? HxSimpleIntPoint{p.x + 1, 100000 + (i + 1) % 2}
+                                   : HxSimpleIntPoint{p.x + step(rng), p.y + step(rng)});
+      }
+      for (const bool ring : {false, true}) {
+        std::vector<HxSimpleIntPoint> run = pts;
+        if (ring) run.push_back(run.front());
+        const std::vector<std::pair<int, int>> want = referencePaths(run);
+        // A ring is staged only as an area of counter-clockwise outer ring.
+        ArrayShape a(ring ? HX_ENTITY_AREA : HX_ENTITY_LINE, run);
+        Staged st(a.get());
+        if (ring && st.rc != 0) continue;
+        ASSERT_EQ(st.rc, 0) << c.segments;
+        ASSERT_EQ(st.s.numPaths, static_cast<int>(want.size())) << c.segments << " round " << round;
+        for (size_t i = 0; i < want.size(); ++i) {
+          EXPECT_EQ(st.s.pathsBegin[i].last - a.shape.points, want[i].first) << c.segments << " path " << i;
+          EXPECT_EQ(st.s.pathsBegin[i].dirClass, want[i].second) << c.segments << " path " << i;
+        }
+      }
+    }
+  }
+}
+
+// The closing searches test four points at a time and the rest one by
+// one: the first and the last repeat of a place in ranges of every length
+// up to three steps, wherever the repeats lie, against a plain search.
+TEST_F(Stage, PlaceSearchesFindTheFirstAndLastRepeatInEveryPosition) {
+  const HxSimpleIntPoint at{7, 9};
+  for (int n = 0; n <= 13; ++n) {
+    for (int a = -1; a < n; ++a) {
+      for (int b = a; b < n; ++b) {
+        // Points differing from `at` in x, in y or in both; repeats at a and b.
+        std::vector<HxSimpleIntPoint> pts;
+        for (int i = 0; i < n; ++i) pts.push_back(i % 3 == 0 ? HxSimpleIntPoint{7, 8} : i % 3 == 1 ? HxSimpleIntPoint{6, 9} : HxSimpleIntPoint{1, 1});
+        if (a >= 0) pts[a] = at;
+        if (b >= 0) pts[b] = at;
+        for (int from = 0; from <= n; ++from) {
+          const int to = n - 1;
+          int first = -1, last = -1;
+          for (int j = from; j <= to; ++j)
+            if (pts[j].x == at.x && pts[j].y == at.y) {
+              if (first < 0) first = j;
+              last = j;
+            }
+          EXPECT_EQ(hxs::kernel::firstAtPlace(pts.data(), from, to, at), first) << n << " " << a << " " << b << " " << from;
+          EXPECT_EQ(hxs::kernel::lastAtPlace(pts.data(), from, to, at), last) << n << " " << a << " " << b << " " << from;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(Stage, GroupsHoldThirtyOnePaths) {

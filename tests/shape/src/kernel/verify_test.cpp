@@ -394,6 +394,56 @@ struct CountingAllocator {
   }
 };
 
+// Up to 512 segments the paths are kept in the verifier rather than in its
+// work block, and a ring's paths are found in pieces of 512 segments:
+// verdicts and measures on both sides of those bounds, for a lone ring, a
+// ring with a hole, and a ring two of whose vertices swapped places (two
+// crossing segments), also where the pieces meet.
+TEST_F(Verify, VerdictsAcrossTheBoundsOfTheVerifiersPaths) {
+  const auto polygon = [](int n, int64_t cx, int64_t cy, double r, bool clockwise) {
+    Pts ring;
+    for (int i = 0; i < n; ++i) {
+      const double a = (clockwise ? -2 : 2) * M_PI * i / n;
+      ring.push_back({cx + std::llround(r * std::cos(a)), cy + std::llround(r * std::sin(a))});
+    }
+    ring.push_back(ring.front());
+    return ring;
+  };
+  struct Case {
+    int outer, hole;  // segments; no hole when 0
+    int swapped;      // the vertex swapped with the next one; 0 for none
+    int rc;
+  };
+  const Case cases[] = {{511, 0, 0, 0},
+                        {512, 0, 0, 0},
+                        {513, 0, 0, 0},
+                        {1100, 0, 0, 0},
+                        {500, 12, 0, 0},
+                        {500, 13, 0, 0},
+                        {511, 0, 1, HX_E_SELF_INTERSECTING},
+                        {512, 0, 1, HX_E_SELF_INTERSECTING},
+                        {513, 0, 1, HX_E_SELF_INTERSECTING},
+                        {1100, 0, 511, HX_E_SELF_INTERSECTING},
+                        {1100, 0, 512, HX_E_SELF_INTERSECTING},
+                        {1100, 0, 1024, HX_E_SELF_INTERSECTING}};
+  for (const Case &c : cases) {
+    Pts outer = polygon(c.outer, 2000000, 2000000, 1000000, false);
+    if (c.swapped > 0) std::swap(outer[c.swapped], outer[c.swapped + 1]);
+    Pts pts = outer;
+    int64_t twice = twiceArea(outer);
+    if (c.hole > 0) {
+      const Pts hole = polygon(c.hole, 2000000, 2000000, 1000, true);
+      pts.insert(pts.end(), hole.begin(), hole.end());
+      twice += twiceArea(hole);
+    }
+    LiveShape s(HX_ENTITY_AREA, pts);
+    ASSERT_EQ(HxsShapeVerify(s.get()), c.rc) << c.outer << " + " << c.hole;
+    if (c.rc != 0) continue;
+    EXPECT_EQ(s.get()->numPoints, static_cast<int>(pts.size()));
+    EXPECT_EQ(s.get()->area, static_cast<double>(twice) / 2) << c.outer << " + " << c.hole;
+  }
+}
+
 TEST_F(Verify, WorkBlocksComeFromTheCallersAllocator) {
   CountingAllocator counter;
   const HxsAllocator alloc{CountingAllocator::allocate, CountingAllocator::release, &counter};
