@@ -45,11 +45,6 @@ int crossSign(__int128 ex, __int128 ey, __int128 qx, __int128 qy) {
   return l > r ? 1 : l < r ? -1 : 0;
 }
 
-// The winding number, over every half-edge's passes and every copied ring,
-// just left of the segment a-b, probed at a point P'' just left of its
-// midpoint P: P'' = P + e n + d (0, 1), n the left normal of the segment
-// and d far smaller than e, so that P'' lies on no edge and at no vertex's
-// height and every comparison is exact.
 // The least and greatest y along a pair of half-edges or a copied ring.
 struct YRange {
   int64_t lo, hi;
