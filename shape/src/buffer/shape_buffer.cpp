@@ -370,7 +370,6 @@ class Buffer {
     return HX_OK;
   }
 
-
   // Unites the partials from `from` up at once, into the first one's place
   // (or the result's points, as mergeTop): they lie one separator apart, as
   // the parts of one area. The union counts as a batch.

@@ -12,6 +12,7 @@
 #include "compare_self.hpp"
 #include "hx_status.h"
 #include "hxs_kernel.h"
+#include "wide.hpp"
 
 namespace {
 
@@ -844,11 +845,6 @@ int sweepWithItself(const Walk &w, HxsStagedShape *staged, bool *swept) {
   return 0;
 }
 
-bool wideBoxTests() {
-  static const bool wide = __builtin_cpu_supports("avx2") != 0;
-  return wide;
-}
-
 }  // namespace
 
 namespace hxs::kernel {
@@ -857,7 +853,7 @@ int compareWithItself(HxsStagedShape *staged, HxsPairCallback callback, int dege
   HxsSegmentPair pair{};
   pair.stagedA = pair.stagedB = staged;
   pair.user = user;
-  Walk w{&pair, callback, degenerate, wideBoxTests()};
+  Walk w{&pair, callback, degenerate, hxs::kernel::hasAvx2()};
   w.once = true;
   w.skipJoints = skipJoints;
   if (staged->pathsEnd - staged->pathsBegin <= kSweptPaths) {
@@ -881,7 +877,7 @@ int compareWithItself(HxsStagedShape *staged, HxsPairCallback callback, int dege
 
 int HxsCompareShells(HxsSegmentPair *pair, int degenerate, HxsPairCallback callback, void *user) {
   pair->user = user;
-  return walkShells(Walk{pair, callback, degenerate, wideBoxTests()});
+  return walkShells(Walk{pair, callback, degenerate, hxs::kernel::hasAvx2()});
 }
 
 int HxsCompareShapes(HxsStagedShape *stagedA, HxsStagedShape *stagedB, HxsPairCallback callback, int degenerate,
@@ -890,7 +886,7 @@ int HxsCompareShapes(HxsStagedShape *stagedA, HxsStagedShape *stagedB, HxsPairCa
   pair.stagedA = stagedA;
   pair.stagedB = stagedB;
   pair.user = user;
-  const Walk w{&pair, callback, degenerate, wideBoxTests()};
+  const Walk w{&pair, callback, degenerate, hxs::kernel::hasAvx2()};
   for (HxsStagedShell *a = stagedA->shellsBegin; a != stagedA->shellsEnd; ++a) {
     if (a->groupsBegin == a->groupsEnd) continue;
     for (HxsStagedShell *b = stagedB->shellsBegin; b != stagedB->shellsEnd; ++b) {

@@ -10,6 +10,7 @@
 #include "hxs_parametric.h"
 #include "rings.hpp"
 #include "side.hpp"
+#include "wide.hpp"
 
 namespace {
 
@@ -75,11 +76,6 @@ __attribute__((target("avx2"))) int64_t termsWide(const HxSimpleIntPoint *first,
   return i;
 }
 
-bool wideTerms() {
-  static const bool wide = __builtin_cpu_supports("avx2") != 0;
-  return wide;
-}
-
 // Twice the area of the ring [first, first + n], n >= 1, exactly, in
 // 64-bit terms, when every point lies within 2^27 of the first one in x and
 // in y: false, with nothing written, when one lies farther off. The terms
@@ -102,7 +98,7 @@ bool twiceAreaNear(const HxSimpleIntPoint *first, int64_t n, hxs::kernel::i128 *
   uint64_t before = kNear, at = biasedY(1);  // biased y of the points before and at the term's
   uint64_t spread = at;
   hxs::kernel::i128 total = 0;
-  const bool wide = wideTerms();
+  const bool wide = hxs::kernel::hasAvx2();
   for (int64_t i = 1; i <= n;) {
     const int64_t end = std::min(n, i + kBlock - 1);
     uint64_t sum = 0;

@@ -11,6 +11,7 @@
 #include "hxs_parametric.h"
 #include "hxs_parts.h"
 #include "rings.hpp"
+#include "wide.hpp"
 
 namespace {
 
@@ -85,11 +86,6 @@ __attribute__((target("avx2"))) int plainPairs(const HxSimpleIntPoint *pts, int 
   return i;
 }
 
-bool widePairs() {
-  static const bool wide = __builtin_cpu_supports("avx2") != 0;
-  return wide;
-}
-
 void widen(int64_t v, int64_t &lo, int64_t &hi) {
   if (v < lo)
     lo = v;
@@ -123,7 +119,7 @@ int HxsNvelop(HxShape *shape) {
   // Most shapes are one part without deleted points or repeats: a first
   // pass that finds so takes the envelope too.
   int plain = 1;
-  if (!point && widePairs()) plain = plainPairs(pts, plain, n, env);
+  if (!point && hxs::kernel::hasAvx2()) plain = plainPairs(pts, plain, n, env);
   if (!point)
     for (; plain < n; ++plain) {
       const HxSimpleIntPoint &p = pts[plain];

@@ -11,6 +11,7 @@
 
 #include "boxes.hpp"
 #include "hx_status.h"
+#include "wide.hpp"
 #include "hxs_alloc.h"
 #include "hxs_kernel.h"
 #include "hxs_parts.h"
@@ -37,11 +38,6 @@ inline int nextSeparator(const HxSimpleIntPoint *pts, int from, int n) {
       if (isSeparator(pts[at])) return at;
     if (at == n) return n;
   }
-}
-
-inline bool wideSearch() {
-  static const bool wide = __builtin_cpu_supports("avx2") != 0;
-  return wide;
 }
 
 // The first index in [from, to] whose point lies at p's place, or -1; four
@@ -84,13 +80,13 @@ __attribute__((target("avx2"))) inline int lastAtPlaceWide(const HxSimpleIntPoin
 
 // The first (last) index in [from, to] whose point lies at p's place, or -1.
 inline int firstAtPlace(const HxSimpleIntPoint *pts, int from, int to, const HxSimpleIntPoint &p) {
-  if (wideSearch()) return firstAtPlaceWide(pts, from, to, p);
+  if (hasAvx2()) return firstAtPlaceWide(pts, from, to, p);
   for (int j = from; j <= to; ++j)
     if (samePlace(pts[j], p)) return j;
   return -1;
 }
 inline int lastAtPlace(const HxSimpleIntPoint *pts, int from, int to, const HxSimpleIntPoint &p) {
-  if (wideSearch()) return lastAtPlaceWide(pts, from, to, p);
+  if (hasAvx2()) return lastAtPlaceWide(pts, from, to, p);
   for (int j = to; j >= from; --j)
     if (samePlace(pts[j], p)) return j;
   return -1;
@@ -298,12 +294,6 @@ struct PathSums {
   uint64_t sum = 0, spread = 0;
 };
 
-inline bool flatPathsWide() {
-  static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
-                           __builtin_cpu_supports("popcnt");
-  return wide;
-}
-
 // The monotone paths of the run [first, last] of points without Z: a path
 // ends where the class of the segments changes and, under StillAlone,
 // after each segment that does not move in plan (else such segments make
@@ -313,7 +303,7 @@ inline bool flatPathsWide() {
 // paths. Eight segments a step without a branch per path end (which
 // mispredicts once a path): their classes by the signs of their steps
 // through one table, the ends packed by bit selection. Needs AVX2, BMI2
-// and POPCNT (flatPathsWide).
+// and POPCNT (hasAvx2Bmi2).
 template <bool StillAlone, bool Summed>
 __attribute__((target("avx2,bmi2,popcnt"))) int flatPathEnds(const HxSimpleIntPoint *pts, int64_t first, int64_t last,
                                                              int32_t *lastOf, int8_t *clsOf, int n, int cap,

@@ -236,7 +236,7 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMem
   const bool ringsAreInclusions = (shape->flags & HX_SHAPE_INCLUSIONS_ARE_RINGS) != 0;
   int64_t endsX = 0;
   // Without Z, into a memo, the count takes eight segments a step.
-  const bool flat = z == nullptr && paths != nullptr && hxs::kernel::flatPathsWide();
+  const bool flat = z == nullptr && paths != nullptr && hxs::kernel::hasAvx2Bmi2();
   const auto count = [&](int first, int last) {
     return flat ? countFlat<false>(pts, first, last, *paths, endsX, nullptr)
                 : countPaths(pts, z, first, last, paths, endsX);
@@ -281,8 +281,8 @@ int countShape(HxShape *shape, Counts &counts, RingMemo *memo = nullptr, PathMem
   // count holds when no point of it has a negative x, as a separator has:
   // the rings or the line cover every point, every point lies in the box
   // of its path's ends, and the x of those ends (or of every point, in the
-  // wide count) went to endsX. Otherwise,
-  // and on any error, it is counted again part by part.
+  // wide count) went to endsX. Otherwise, and on any error, it is counted
+  // again part by part.
   const int n = pts != nullptr ? shape->numPoints : 0;
   if (!(shape->entity & HX_ENTITY_MULTIPART) && n >= 2) {
     counts = Counts{};

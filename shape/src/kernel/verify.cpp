@@ -249,7 +249,7 @@ class Verifier {
   // path here is a maximal run of segments of one class.
   void vf_parse_paths(VerifyRing &r) {
     r.pathsBegin = s_.pathCount;
-    if (s_.z == nullptr && hxs::kernel::flatPathsWide()) {
+    if (s_.z == nullptr && hxs::kernel::hasAvx2Bmi2()) {
       int32_t ends[kLocalPaths + hxs::kernel::kFlatSlack];
       int8_t classes[kLocalPaths + hxs::kernel::kFlatSlack];
       hxs::kernel::PathSums unused;

@@ -471,9 +471,7 @@ int HxsCleanArea(HxShape *shape, HxShape *result) {
   // Only running out of memory stops the clean: whatever else the
   // orientation pass found wrong is what the clean mends.
   if (HxsVerrot(shape) == HX_E_NO_MEMORY) return HX_E_NO_MEMORY;
-  hxs::overlay::HxsOverlayState s(hxs::overlay::Mode::OneShape);
-  s.stagedA.shape = shape;
-  const int rc = hxs::overlay::unite(s, result);
+  const int rc = HxsUniteRingsWith(shape, result, nullptr);
   if (rc == HX_E_FALSE) {
     // Nothing is left of the area: the result is nil, not the caller's
     // old contents.
