@@ -14,6 +14,7 @@
 #include "hxs_shape.h"
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
+#include "server/sql3/oracle/mox_rings.hpp"
 #include "server/sql3/oracle/mox_wkb.hpp"
 
 namespace {
@@ -114,10 +115,6 @@ bool plainly_separate(ZuvContext *ctx, const HxShape *s) {
   }
   return twice == rings;
 }
-
-struct ShapeRelease {
-  void operator()(HxShape *s) const { HxShapeFree(s); }
-};
 
 // The world points of a shape in the order they are written.
 struct Points {
@@ -237,6 +234,24 @@ void write(Out &o, uint32_t kind, const Codes &c, const Points &pts, const Layou
 
 }  // namespace
 
+namespace mox {
+
+int separate_rings(ZuvContext *ctx, HxShape *shape, OwnedShape *copy, HxShape **source) {
+  *source = shape;
+  if ((shape->entity & HX_ENTITY_AREA) == 0 || plainly_separate(ctx, shape) ||
+      !HxShapeHasJoinedRings(shape))
+    return 0;
+  HxShape *made = nullptr;
+  if (int rc = HxShapeCreate(shape->coordRef, &made)) return rc;
+  copy->reset(made);
+  if (int rc = HxShapeDuplicate(shape, made)) return rc;
+  if (int rc = HxShapeInclusionsToRings(made)) return rc;
+  *source = made;
+  return 0;
+}
+
+}  // namespace mox
+
 extern "C" {
 
 int Hx_ShapeToWkb(ZuvContext *ctx, HxShape *shape, int bufferSize, int typeCode, int pointOrder,
@@ -247,17 +262,9 @@ int Hx_ShapeToWkb(ZuvContext *ctx, HxShape *shape, int bufferSize, int typeCode,
   if (int rc = HxShapeGetType(shape, &entity)) return rc;
   if (int rc = HxsShapeGenerateParametricPts(shape)) return rc;
 
-  // Joined inclusions are cut into rings on a copy; the shape is unchanged.
-  std::unique_ptr<HxShape, ShapeRelease> copy;
+  mox::OwnedShape copy;
   HxShape *source = shape;
-  if ((entity & HX_ENTITY_AREA) && !plainly_separate(ctx, shape) && HxShapeHasJoinedRings(shape)) {
-    HxShape *made = nullptr;
-    if (int rc = HxShapeCreate(shape->coordRef, &made)) return rc;
-    copy.reset(made);
-    if (int rc = HxShapeDuplicate(shape, made)) return rc;
-    if (int rc = HxShapeInclusionsToRings(made)) return rc;
-    source = made;
-  }
+  if (int rc = mox::separate_rings(ctx, shape, &copy, &source)) return rc;
 
   if (entity == HX_ENTITY_NIL) {
     if (typeCode == -1) return HX_E_NIL_NOT_ALLOWED;

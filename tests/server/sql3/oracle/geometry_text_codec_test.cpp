@@ -100,9 +100,11 @@ std::vector<std::string> tokens(const char *text) {
 TEST(WktTokenizerTest, SplitsAsTheGrammarSays) {
   using V = std::vector<std::string>;
   EXPECT_EQ(tokens("POINT ZM(1 -2.5,+3)"), (V{"POINT", "ZM", "(", "1", "-2.5", ",", "+3", ")"}));
-  // No exponents, a sign inside a number is an error, bytes of 128 and up
-  // are blanks.
-  EXPECT_EQ(tokens("1e5 1-2 a\xc3\xa9" "b"), (V{"1", "e5", "1-!", "2", "a", "b"}));
+  // Exponents belong to a number; a sign inside one, a second point or a
+  // letter running on make it bad; a byte of 128 and up is no blank.
+  EXPECT_EQ(tokens("1e5 -2.5E-3 1-2 1.5.3 7x a\xc3\xa9" "b"),
+            (V{"1e5", "-2.5E-3", "1-2!", "1.5.3!", "7x!", "a\xc3\xa9" "b"}));
+  EXPECT_EQ(tokens("1e 1e+ .e5"), (V{"1e!", "1e+!", ".e5!"}));
   EXPECT_EQ(tokens(" \t\n"), V{});
   EXPECT_EQ(tokens("abc(def)"), (V{"abc", "(", "def", ")"}));
 }
@@ -120,38 +122,51 @@ TEST_F(WktReaderTest, CountsTypesAndCodes) {
     int code, type, points, parts;
   };
   const Case cases[] = {
-      {"point empty", 0, 4, 0, 1},
+      {"point empty", 0, 4, 0, 0},
+      {"POLYGON ZM EMPTY", 0, 19, 0, 0},
+      {"GEOMETRYCOLLECTION EMPTY", 0, 28, 0, 0},
+      {"GEOMETRYCOLLECTION (POINT (1 2))", -3, 28, 0, 0},
       {"POINT ZM (1 2 3 4)", 0, 7, 1, 1},
-      {"point mz (1 2 3 4)", 0, 7, 1, 1},
-      {"POINTM (1 2)", 0, 4, 1, 1},  // the keyword decides over five characters
+      {"POINT MZ (1 2 3 4)", 0, 7, 1, 1},
+      {"POINTM (1 2)", -3, 0, 0, 0},        // keywords are whole words
+      {"POINTLESS (1 2)", -3, 0, 0, 0},
+      {"POLYGONAL ((0 0, 1 0, 1 1, 0 0))", -3, 0, 0, 0},
       {"MULTIPOINT (1 2, 3 4)", 0, 8, 2, 2},
-      {"MULTIPOINT ((1 2), (3 4))", -1, 8, 2, 0},
+      {"MULTIPOINT ((40 90), (20 20))", 0, 8, 2, 2},
+      {"MULTIPOINT ((10 0), EMPTY, 5 5)", 0, 8, 2, 2},
+      {"MULTIPOINT (EMPTY)", 0, 8, 0, 0},
+      {"MULTIPOINT ((1 2, 3 4))", -1, 8, 0, 0},
       {"POINT (1 2, 3 4)", -5, 4, 0, 0},
-      {"POINT ((1 2))", -5, 4, 1, 0},
+      {"POINT ((1 2))", -1, 4, 0, 0},
       {"POLYGON ((0 0, 1 0, 1 1, 0 0)", -4, 16, 0, 0},
-      {"LINESTRING (1e5 2, 3 4)", -1, 12, 2, 1},
-      {"MULTIPOLYGON ( ((0 0, 1 0, 1 1, 0 0)))", -1, 24, 4, 1},
-      {"MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)),((5 5, 6 5, 6 6, 5 5), (1 1, 2 2, 1 2, 1 1)))", 0,
-       24, 12, 2},
-      {"MULTILINESTRING Z ((0 0 0, 1 1 1), (2 2 2, 3 3 3))", 0, 22, 4, 2},
+      {"POLYGON ((0 0, 1 0, 0 0))", -1, 16, 0, 0},  // a ring has four points at least
+      {"LINESTRING (1e5 2, 3 4)", 0, 12, 2, 1},
+      {"LINESTRING (1.5.3 2, 3 4)", -1, 12, 0, 0},
+      {"LINESTRING (1 2, 3 nan)", -1, 12, 0, 0},
+      {"POINT M (1 2 nan)", -1, 5, 0, 0},
+      {"LINESTRING (0 0)", -1, 12, 0, 0},
+      {"MULTIPOLYGON ( ( (0 0, 1 0, 1 1, 0 0)))", 0, 24, 4, 1},
+      {"MULTIPOLYGON(((0 0,1 0,1 1,0 0)),EMPTY,((5 5,6 5,6 6,5 5),(1 1,2 2,1 2,1 1)))", 0, 24,
+       12, 2},
+      {"MULTILINESTRING Z ((0 0 0, 1 1 1), EMPTY, (2 2 2, 3 3 3))", 0, 22, 4, 2},
+      {"\tLINESTRING\n(\r0\t0 ,1\n1 )\n", 0, 12, 2, 1},
       {"TRIANGLE ((0 0, 1 0, 0 0))", -3, 0, 0, 0},
-      {"POINT", -1, 0, 0, 0},
+      {"POINT", -1, 4, 0, 0},
       {"", -1, 0, 0, 0},
-      {"LINESTRING (0 0, 1 1) x", -1, 12, 2, 1},
-      {"LINESTRING (0 0, 1 1, )", -1, 12, 3, 1},
-      {"POINT (1 2 3)", -1, 4, 1, 1},
-      {"POINT Z (1 2)", -1, 6, 1, 1},
-      // Commas hidden from the count as parentheses: more points than counted.
-      {"MULTILINESTRING ((0 0, 1 1) (2 2, 3 3))", -1, 20, 3, 2},
-      {"POLYGON ((0 0, 1 0, 1 1, 0 0) (5 5 5))", -1, 16, 0, 1},
+      {"LINESTRING (0 0, 1 1) x", -1, 12, 0, 0},
+      {"LINESTRING (0 0, 1 1, )", -1, 12, 0, 0},
+      {"POINT (1 2 3)", -1, 4, 0, 0},
+      {"POINT Z (1 2)", -1, 6, 0, 0},
+      {"POINT (1 \xc2\xa0 2)", -1, 4, 0, 0},
+      {"MULTILINESTRING ((0 0, 1 1) (2 2, 3 3))", -1, 20, 0, 0},
+      {"MULTILINESTRING ((0 0, 1 1), ((2 2, 3 3)))", -1, 20, 0, 0},
+      {"POLYGON ((0 0, 1 0, 1 1, 0 0) (5 5 5))", -1, 16, 0, 0},
   };
   context();
   for (const Case &c : cases) {
     DataArea a(context());
     EXPECT_EQ(parse(c.text, &a), c.code) << c.text;
-    if (c.code == 0 || c.type != 0) {
-      EXPECT_EQ(a.type, c.type) << c.text;
-    }
+    EXPECT_EQ(a.type, c.type) << c.text;
     if (c.code == 0) {
       EXPECT_EQ(a.numPoints, c.points) << c.text;
       EXPECT_EQ(a.numParts, c.parts) << c.text;
