@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -187,7 +188,8 @@ int shape_get_params(ZuvContext *ctx, ZuvFeature *f, ZuvGeometryAttrs *a, unsign
     if (shape->m != nullptr) {
       if (int rc = HxShapeGetMRange(shape, 0, &a->minm, &a->maxm); rc != 0)
         return MoxHxToOracleError(rc);
-      a->minmNull = a->maxmNull = 0;
+      // Measures that are all missing have no range: its bounds are NULL.
+      if (std::isfinite(a->minm) && std::isfinite(a->maxm)) a->minmNull = a->maxmNull = 0;
     }
     if (wantArea)
       if (int rc = HxShapeGetArea(shape, 0, &a->area); rc != 0) return MoxHxToOracleError(rc);

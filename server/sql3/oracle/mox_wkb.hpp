@@ -15,6 +15,7 @@ enum Kind : uint32_t {
   kMultiPoint = 4,
   kMultiLineString = 5,
   kMultiPolygon = 6,
+  kCollection = 7,  // read only when empty: the nil geometry
 };
 
 // ISO families: the code is family x 1000 + kind.

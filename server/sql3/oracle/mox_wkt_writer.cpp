@@ -57,7 +57,7 @@ class TextOut {
     if (need > mox::kMaxBlockBytes) return false;
     const int64_t size = std::min<int64_t>(std::max<int64_t>(need, 2 * int64_t(b_.capacity)),
                                            mox::kMaxBlockBytes);
-    auto *fresh = static_cast<unsigned char *>(mox::allocate(ctx_, size));
+    auto *fresh = static_cast<unsigned char *>(mox::allocate_kept(ctx_, size));
     if (fresh == nullptr) return false;
     if (len_ > 0) std::memcpy(fresh, *text_, len_);
     mox::release(ctx_, b_.base);
