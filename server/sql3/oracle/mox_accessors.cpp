@@ -97,16 +97,17 @@ int envelope_rectangle(HxShape *input, HxCoordRef *ref, HxShape *result, bool *m
   *made = false;
   HxEnvelope env{};
   if (HxShapeGetExtent(input, 0, &env) != 0) return -1;
-  if (env.xmin != env.xmax && env.ymin != env.ymax) {
-    *made = HxShapeGenerateRectangle(&env, result) == 0;
-    return 0;
-  }
+  // A rectangle the grid refuses is no answer (NULL); memory running out
+  // is an error.
+  auto rectangle = [&](const HxEnvelope &box) {
+    const int rc = HxShapeGenerateRectangle(&box, result);
+    *made = rc == 0;
+    return rc == HX_E_NO_MEMORY ? rc : 0;
+  };
+  if (env.xmin != env.xmax && env.ymin != env.ymax) return rectangle(env);
   const double d = std::min(2.0 / ref->xyUnits, 1.0);
-  if (env.xmin == env.xmax && env.ymin == env.ymax) {
-    const HxEnvelope square{env.xmin - d, env.ymin - d, env.xmax + d, env.ymax + d};
-    *made = HxShapeGenerateRectangle(&square, result) == 0;
-    return 0;
-  }
+  if (env.xmin == env.xmax && env.ymin == env.ymax)
+    return rectangle({env.xmin - d, env.ymin - d, env.xmax + d, env.ymax + d});
   // A vertical or horizontal envelope: the extent of a line across it,
   // widened on the side it lacks, as the grid rounds it.
   const bool vertical = env.xmin == env.xmax;
@@ -114,14 +115,14 @@ int envelope_rectangle(HxShape *input, HxCoordRef *ref, HxShape *result, bool *m
       {vertical ? env.xmin - d : env.xmin, vertical ? env.ymin : env.ymin - d},
       {vertical ? env.xmax + d : env.xmax, vertical ? env.ymax : env.ymax + d}};
   mox::OwnFeature line(ref);
-  if (HxShapeGenerateSimpleLine(2, 1, nullptr, ends, nullptr, nullptr, line.shape()) != 0) {
+  if (const int rc = HxShapeGenerateSimpleLine(2, 1, nullptr, ends, nullptr, nullptr, line.shape());
+      rc != 0) {
     // A line the grid cannot hold gives no rectangle, as a refused one.
-    return 0;
+    return rc == HX_E_NO_MEMORY ? rc : 0;
   }
   HxEnvelope padded{};
   if (HxShapeGetExtent(line.shape(), 0, &padded) != 0) return -1;
-  *made = HxShapeGenerateRectangle(&padded, result) == 0;
-  return 0;
+  return rectangle(padded);
 }
 
 // First and last point of each part, in x and y and (where carried) z;
@@ -191,8 +192,12 @@ void Envelope(OCIExtProcContext *callCtx, MOX_ACCESSOR_GEOMETRY_PARAMS, MOX_RESU
     return;
   mox::OwnFeature result(&cref.ref, HX_ENTITY_AREA);
   bool made = false;
-  if (envelope_rectangle(&ctx->slots[0].feature.shape, &cref.ref, result.shape(), &made) != 0) {
-    raise_fixed(callCtx, MOX_E_SHAPE_TO_RECTANGLE, MOX_MSG_TO_RECTANGLE);
+  if (const int rc = envelope_rectangle(&ctx->slots[0].feature.shape, &cref.ref, result.shape(), &made);
+      rc != 0) {
+    if (rc == HX_E_NO_MEMORY)
+      ZUV_raise_application_error(ctx, MOX_E_MEMORY, "%s", MOX_MSG_NO_RECTANGLE_MEMORY);
+    else
+      raise_fixed(callCtx, MOX_E_SHAPE_TO_RECTANGLE, MOX_MSG_TO_RECTANGLE);
     return;
   }
   if (!made) {
@@ -246,9 +251,16 @@ void IsSimple(OCIExtProcContext *callCtx, MOX_ACCESSOR_GEOMETRY_PARAMS, OCINumbe
   if (!prepare(ctx, MOX_SPATIAL_REF_ARGS, numPoints, entity, points, pointsInd, &p,
                MOX_MSG_ENTITY_S1_ARG, &cref.ref))
     return;
-  const int32_t answer = p.entity == HX_ENTITY_POINT + HX_ENTITY_MULTIPART
-                             ? multipoint_simple(shape)
-                             : HxShapeIsSimpleLine(shape) ? 1 : 0;
+  // Points, valid (stored) areas and empties are simple; a multipoint is
+  // unless two of its points coincide; a line is when it is a simple line.
+  int32_t answer = 1;
+  if (ZUV_IsEmptyNil(&ctx->slots[0].feature))
+    answer = 1;
+  else if (p.entity == HX_ENTITY_POINT + HX_ENTITY_MULTIPART)
+    answer = multipoint_simple(shape);
+  else if ((p.entity & ~HX_ENTITY_MULTIPART) == HX_ENTITY_LINE ||
+           (p.entity & ~HX_ENTITY_MULTIPART) == HX_ENTITY_SIMPLE_LINE)
+    answer = HxShapeIsSimpleLine(shape) ? 1 : 0;
   write_answer(ctx, result, answer, MOX_MSG_TO_NUMBER);
 }
 

@@ -235,7 +235,7 @@ void GeomFromShape(OCIExtProcContext *callCtx, OCINumber *code, OCILobLocator *b
                    OCILobLocator **points, short *pointsInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
-  if (blobInd == OCI_IND_NULL) {
+  if (blobInd == OCI_IND_NULL || blob == nullptr) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
     return;
   }
@@ -291,7 +291,7 @@ void GetShape(OCIExtProcContext *callCtx, OCINumber *entity, OCINumber *numPoint
               OCINumber *srUnread, OCINumber *result, short *resultInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
-  if (pointsInd == OCI_IND_NULL) {
+  if (pointsInd == OCI_IND_NULL || points == nullptr) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
     return;
   }
