@@ -7,8 +7,10 @@
 
 #include "hx_generate.h"
 #include "hx_shape.h"
+#include "hxs_parametric.h"
 #include "hxs_verify.h"
 #include "server/sql3/oracle/mox_entry_blocks.hpp"
+#include "server/sql3/oracle/mox_rings.hpp"
 #include "server/sql3/oracle/mox_shape_arrays.hpp"
 #include "server/sql3/oracle/mox_spatial_relations.h"
 #include "zuv_feature.h"
@@ -311,7 +313,20 @@ void Verify(OCIExtProcContext *callCtx, MOX_ACCESSOR_GEOMETRY_PARAMS, MOX_RESULT
   if (!prepare(ctx, MOX_SPATIAL_REF_ARGS, numPoints, entity, points, pointsInd, &p,
                MOX_MSG_ENTITY_S1_ARG, &cref.ref, nullptr, false, MOX_MSG_SPATIAL_REF_ARGS_SHAPE1))
     return;
-  int rc = HxsShapeVerify(shape);
+  // A parametric ring is verified as its points, as any other ring, on a
+  // copy: the slot's arrays are not the shape's to release, and the stored
+  // result stays parametric.
+  int rc = 0;
+  if (HxShapeIsParametric(shape)) {
+    HxShape *made = nullptr;
+    rc = HxShapeCreate(&cref.ref, &made);
+    mox::OwnedShape copy(made);
+    if (rc == 0) rc = HxShapeDuplicate(shape, made);
+    if (rc == 0) rc = HxsShapeGenerateParametricPts(made);
+    if (rc == 0) rc = HxsShapeVerify(made);
+  } else {
+    rc = HxsShapeVerify(shape);
+  }
   // A simple line that crosses itself is still a line.
   if (rc != 0 && (p.entity == HX_ENTITY_SIMPLE_LINE ||
                   p.entity == HX_ENTITY_SIMPLE_LINE + HX_ENTITY_MULTIPART)) {

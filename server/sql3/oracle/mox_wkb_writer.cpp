@@ -68,14 +68,18 @@ bool plainly_separate(ZuvContext *ctx, const HxShape *s) {
   const HxSimpleIntPoint *p = s->points;
   const int n = s->numPoints;
   if (p == nullptr || n < 1) return false;
+  // A point repeated at once (a segment of no length, as a thin generated
+  // ring has where the grid rounds two vertices together) joins nothing and
+  // counts once.
+  auto repeated = [&](int i) { return i > 0 && !HxsIsSeparator(&p[i]) && same(p[i], p[i - 1]); };
   int64_t rings = 0;
   for (int i = 0; i < n;) {
-    if (HxsIsSeparator(&p[i])) {
+    if (HxsIsSeparator(&p[i]) || repeated(i)) {
       ++i;
       continue;
     }
     int j = i + 1;
-    while (j < n && !HxsIsSeparator(&p[j]) && !same(p[j], p[i])) ++j;
+    while (j < n && !HxsIsSeparator(&p[j]) && (!same(p[j], p[i]) || repeated(j))) ++j;
     if (j >= n || HxsIsSeparator(&p[j])) return false;
     ++rings;
     i = j + 1;
@@ -96,7 +100,7 @@ bool plainly_separate(ZuvContext *ctx, const HxShape *s) {
   const uint64_t mask = slots - 1;
   int64_t twice = 0;
   for (int i = 0; i < n; ++i) {
-    if (HxsIsSeparator(&p[i])) continue;
+    if (HxsIsSeparator(&p[i]) || repeated(i)) continue;
     uint64_t h = static_cast<uint64_t>(p[i].x) * 0x9E3779B97F4A7C15ull ^
                  static_cast<uint64_t>(p[i].y) * 0xC2B2AE3D27D4EB4Full;
     for (h ^= h >> 29;; ++h) {
