@@ -238,7 +238,7 @@ TEST_F(GeneratedShapesTest, GeneratedShapesPassVerifyAndAsBinary) {
   };
   std::mt19937 rng(2024);
   std::uniform_real_distribution<double> angle(1, 359), radius(0.5, 50), width(0.01, 3);
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 2000; ++i) {
     const double a = angle(rng), outer = radius(rng);
     Values v = kWedge;
     v["start_angle"] = a;
@@ -263,7 +263,7 @@ TEST_F(GeneratedShapesTest, GeneratedShapesPassVerifyAndAsBinary) {
     ASSERT_TRUE(wkb.invoke(library));
     EXPECT_TRUE(wkb.raised().empty()) << entry << " " << (wkb.raised().empty() ? "" : wkb.raised()[0].text);
   }
-  EXPECT_GT(made, 150);
+  EXPECT_GT(made, 1500) << "seed 2024";
 }
 
 }  // namespace
