@@ -73,4 +73,18 @@ inline constexpr uint32_t kind_of_entity(int entity) {
   }
 }
 
+// The entity a kind is stored as: multi kinds keep the multipart bit
+// however many parts they hold; 0 (nil) for any other kind.
+inline constexpr int16_t entity_of_kind(uint32_t kind) {
+  switch (kind) {
+    case kPoint: return 1;
+    case kMultiPoint: return 1 | 256;
+    case kLineString: return 4;
+    case kMultiLineString: return 4 | 256;
+    case kPolygon: return 8;
+    case kMultiPolygon: return 8 | 256;
+    default: return 0;
+  }
+}
+
 }  // namespace mox::wkb

@@ -205,19 +205,7 @@ int skip_point(Cursor &c, int order, const Type &t) {
   return c.doubles(order, t.dims(), raw);
 }
 
-// The entity a kind is stored as: multi kinds keep the multipart bit
-// however many parts they hold.
-int16_t entity_of(uint32_t kind) {
-  switch (kind) {
-    case kPoint: return HX_ENTITY_POINT;
-    case kMultiPoint: return HX_ENTITY_POINT | HX_ENTITY_MULTIPART;
-    case kLineString: return HX_ENTITY_SIMPLE_LINE;
-    case kMultiLineString: return HX_ENTITY_SIMPLE_LINE | HX_ENTITY_MULTIPART;
-    case kPolygon: return HX_ENTITY_AREA;
-    case kMultiPolygon: return HX_ENTITY_AREA | HX_ENTITY_MULTIPART;
-    default: return HX_ENTITY_NIL;
-  }
-}
+int16_t entity_of(uint32_t kind) { return entity_of_kind(kind); }
 
 // An empty geometry of the kind, with the Z and M arrays of its type handed
 // out so that its stored form keeps the dimensions.

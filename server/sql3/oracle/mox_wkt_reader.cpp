@@ -12,6 +12,7 @@
 #include "hx_generate.h"
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
+#include "server/sql3/oracle/mox_wkb.hpp"
 #include "server/sql3/oracle/mox_wkt.hpp"
 
 namespace mox::wkt {
@@ -341,18 +342,12 @@ void clamp_envelope(DataArea &a, HxCoordRef *ref) {
   ZUV_update_envelope(ref, &system, &current, orientation, a.points);
 }
 
-// The entity a text type is stored as: its kind, and the multipart bit
-// for every multi type, however many parts it has.
+// The entity a text type is stored as (the well-known-binary kind's).
 int16_t entity_of(int base) {
-  switch (base) {
-    case kPoint: return HX_ENTITY_POINT;
-    case kMultiPoint: return HX_ENTITY_POINT | HX_ENTITY_MULTIPART;
-    case kLineString: return HX_ENTITY_SIMPLE_LINE;
-    case kMultiLineString: return HX_ENTITY_SIMPLE_LINE | HX_ENTITY_MULTIPART;
-    case kPolygon: return HX_ENTITY_AREA;
-    case kMultiPolygon: return HX_ENTITY_AREA | HX_ENTITY_MULTIPART;
-    default: return HX_ENTITY_NIL;
-  }
+  namespace b = mox::wkb;
+  constexpr uint32_t kKindOfBase[] = {0, b::kPoint, b::kMultiPoint, b::kLineString, b::kPolygon,
+                                      b::kMultiLineString, b::kMultiPolygon};
+  return base >= kPoint && base <= kMultiPolygon ? b::entity_of_kind(kKindOfBase[base / 4]) : 0;
 }
 
 int world_to_shape(DataArea &a, HxShape *shape) {
