@@ -130,6 +130,42 @@ double conformal_of(const double *d, double phi, double sin_phi, double cos_phi)
                            (cos_phi - sin_phi) * (cos_phi + sin_phi));
 }
 
+// The series' corrections are below 0.004 rad (2n and its kin): the sine
+// and cosine of one come from their Taylor series to the working
+// precision, and those of an angle so corrected from the angle's own by
+// the sum formulas, which saves a sine and cosine per point.
+struct sine_cosine {
+  double s, c;
+};
+sine_cosine small_angle(double d) {
+  const double d2 = d * d;
+  constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k42 = 1.0 / 42, k12 = 1.0 / 12, k30 = 1.0 / 30,
+                   k56 = 1.0 / 56;
+  return {d * (1.0 - d2 * k6 * (1.0 - d2 * k20 * (1.0 - d2 * k42))),
+          1.0 - d2 * 0.5 * (1.0 - d2 * k12 * (1.0 - d2 * k30 * (1.0 - d2 * k56)))};
+}
+sine_cosine rotated(sine_cosine a, double d) {
+  const sine_cosine r = small_angle(d);
+  return {a.s * r.c + a.c * r.s, a.c * r.c - a.s * r.s};
+}
+// exp(d) for |d| < 0.004, to the working precision.
+double small_exp(double d) {
+  constexpr double k2 = 1.0 / 2, k3 = 1.0 / 3, k4 = 1.0 / 4, k5 = 1.0 / 5, k6 = 1.0 / 6;
+  return 1.0 + d * (1.0 + d * k2 * (1.0 + d * k3 * (1.0 + d * k4 * (1.0 + d * k5 * (1.0 + d * k6)))));
+}
+// atan2(y, x) through the one-argument arc tangent, which the C library
+// computes in about half the time; the quadrant from the signs.
+double arc_tangent(double y, double x) {
+  if (x > 0.0) return std::atan(y / x);
+  if (x == 0.0 && y == 0.0) return std::atan2(y, x);
+  if (x == 0.0) return std::copysign(prj::kHalfPi, y);
+  return std::atan(y / x) + std::copysign(prj::kPi, y);
+}
+
+// Beyond this the small-angle forms are not used (a figure far flatter
+// than the Earth's).
+constexpr double kSmallAngle = 0.01;
+
 void fill_ellipsoid(double *d, const qv_spheroid_pair &pair, double k0, double phi0) {
   const double f = 1.0 - std::sqrt(1.0 - pair.e2);
   const double n = f / (2.0 - f), n2 = n * n;
@@ -205,16 +241,23 @@ bool forward_point(const gauss_values &v, const double *in, double *out) {
     return true;
   }
   const double *d = v.d;
-  const double chi = conformal_of(d, phi, std::sin(phi), std::cos(phi));
-  const double s_chi = std::sin(chi), c_chi = std::cos(chi);
+  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+  const double chi = conformal_of(d, phi, sin_phi, cos_phi);
+  sine_cosine t;
+  if (std::fabs(chi - phi) < kSmallAngle)
+    t = rotated({sin_phi, cos_phi}, chi - phi);
+  else
+    t = {std::sin(chi), std::cos(chi)};
+  const double s_chi = t.s, c_chi = t.c;
   const double s_dl = std::sin(dl), c_dl = std::cos(dl);
   // B = cos chi sin dlambda = tanh eta': the sine of the arc from the
   // central meridian.
   const double b = c_chi * s_dl;
   if (std::fabs(b) > kSeriesReach) return prj::tm_exact::forward(v.exact_values(), in, out);
   const double c_chi_dl = c_chi * c_dl;
-  const double r2 = s_chi * s_chi + c_chi_dl * c_chi_dl, r = std::sqrt(r2);
-  const double xi = std::atan2(s_chi, c_chi_dl), eta = std::asinh(b / r);
+  const double r2 = s_chi * s_chi + c_chi_dl * c_chi_dl;
+  // eta' = atanh B.
+  const double xi = arc_tangent(s_chi, c_chi_dl), eta = 0.5 * std::log1p(2.0 * b / (1.0 - b));
   // cosh eta' = 1 / r, so the double angles need no further function.
   const double over_r2 = 1.0 / r2;
   const double s2 = 2.0 * s_chi * c_chi_dl * over_r2;
@@ -262,20 +305,32 @@ bool inverse_point(const gauss_values &v, const double *in, double *out) {
   // south is the image of no point.
   if (std::fabs(xi) > prj::kPi * (1.0 + 0x1p-40)) return false;
   if (std::fabs(eta) > kSeriesEta) return prj::tm_exact::inverse(v.exact_values(), in, out);
-  const double e2 = std::exp(2.0 * eta), over_e2 = 1.0 / e2;
+  const double e1 = std::exp(eta), over_e1 = 1.0 / e1;
+  const double sh1 = 0.5 * (e1 - over_e1), ch1 = 0.5 * (e1 + over_e1);
+  const double s_xi = std::sin(xi), c_xi = std::cos(xi);
   double dxi, deta;
-  complex_sine_series(d + kBeta, std::sin(2.0 * xi), std::cos(2.0 * xi), 0.5 * (e2 - over_e2),
-                      0.5 * (e2 + over_e2), &dxi, &deta);
-  const double xi1 = xi - dxi, eta1 = eta - deta;
-  const double e1 = std::exp(eta1), over_e1 = 1.0 / e1;
-  const double sh = 0.5 * (e1 - over_e1), ch = 0.5 * (e1 + over_e1);
+  complex_sine_series(d + kBeta, 2.0 * s_xi * c_xi, (c_xi - s_xi) * (c_xi + s_xi),
+                      2.0 * sh1 * ch1, sh1 * sh1 + ch1 * ch1, &dxi, &deta);
+  // xi' = xi - dxi, eta' = eta - deta, their functions by the sum forms.
+  double sh, ch;
+  sine_cosine t;
+  if (std::fabs(dxi) < kSmallAngle && std::fabs(deta) < kSmallAngle) {
+    const double e = e1 * small_exp(-deta), over_e = over_e1 * small_exp(deta);
+    sh = 0.5 * (e - over_e);
+    ch = 0.5 * (e + over_e);
+    t = rotated({s_xi, c_xi}, -dxi);
+  } else {
+    sh = std::sinh(eta - deta);
+    ch = std::cosh(eta - deta);
+    t = {std::sin(xi - dxi), std::cos(xi - dxi)};
+  }
   if (std::fabs(sh) > kSeriesReach * ch) return prj::tm_exact::inverse(v.exact_values(), in, out);
-  const double s_xi = std::sin(xi1), c_xi = std::cos(xi1);
-  const double r = std::hypot(sh, c_xi);
+  const double s_xi1 = t.s, c_xi1 = t.c;
+  const double r = std::sqrt(sh * sh + c_xi1 * c_xi1);
   // sin chi = sin xi' / cosh eta', cos chi = r / cosh eta'.
-  const double chi = std::atan2(s_xi, r), dl = std::atan2(sh, c_xi);
+  const double chi = arc_tangent(s_xi1, r), dl = arc_tangent(sh, c_xi1);
   const double over_ch2 = 1.0 / (ch * ch);
-  const double s2 = 2.0 * s_xi * r * over_ch2, c2 = (r - s_xi) * (r + s_xi) * over_ch2;
+  const double s2 = 2.0 * s_xi1 * r * over_ch2, c2 = (r - s_xi1) * (r + s_xi1) * over_ch2;
   out[1] = chi + sine_series(d + kToGeodetic, s2, c2);
   out[0] = prj::delta(v.lambda0 + dl);
   return true;
