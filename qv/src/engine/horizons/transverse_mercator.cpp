@@ -3,9 +3,11 @@
 // central meridian, which go to infinity: the valid area is the world less
 // circles of 1 degree about them, joined by a thin strip along the far half
 // of the equator (which the map draws on its top and bottom edges). On an
-// ellipsoid the series are trusted only in a band about the central
-// meridian that narrows towards the poles. Transverse Mercator is the same
-// projection under another code and gives the same horizons.
+// ellipsoid the horizon is a band about the central meridian that narrows
+// towards the poles, one stepped outline for both the geographic and the
+// projected horizon, so that what is clipped to the one projects into the
+// other. Transverse Mercator is the same projection under another code and
+// gives the same horizons.
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -122,9 +124,9 @@ horizon_ptr reversed_cut(const qv_spheroid_pair &pair, double central_meridian) 
   }));
 }
 
-// The stepped band's outline about meridian 0, clockwise from the north
+// The stepped band's outline about meridian c, clockwise from the north
 // pole, symmetric in both axes: one quarter drawn, three mirrored.
-horizon_ptr band_outline() {
+horizon_ptr band_outline(double c = 0.0, int replicate = QV_HORIZON_REPLICATE_NONE) {
   // Points 0 to kQuarter: the pole, each leg from its start (the first
   // leg's start is the pole's stand-in) and the equator's corner.
   double q[kQuarter + 1][2];
@@ -139,17 +141,28 @@ horizon_ptr band_outline() {
   }
   quarter.put(kBandCorners[std::size(kBandCorners) - 1].lon * kDegree, 0.0);
   if (!quarter.full()) return nullptr;
-  return horizon_ptr(polygon(1, QV_HORIZON_REPLICATE_NONE, 4 * kQuarter + 1, [&](ring_writer &r) {
-    for (int i = 0; i <= kQuarter; ++i) r.put(q[i][0], q[i][1]);
-    for (int i = kQuarter - 1; i >= 1; --i) r.put(q[i][0], -q[i][1]);
-    for (int i = 0; i <= kQuarter; ++i) r.put(-q[i][0], -q[i][1]);
-    for (int i = kQuarter - 1; i >= 0; --i) r.put(-q[i][0], q[i][1]);
+  return horizon_ptr(polygon(1, replicate, 4 * kQuarter + 1, [&](ring_writer &r) {
+    for (int i = 0; i <= kQuarter; ++i) r.put(c + q[i][0], q[i][1]);
+    for (int i = kQuarter - 1; i >= 1; --i) r.put(c + q[i][0], -q[i][1]);
+    for (int i = 0; i <= kQuarter; ++i) r.put(c - q[i][0], -q[i][1]);
+    for (int i = kQuarter - 1; i >= 0; --i) r.put(c - q[i][0], q[i][1]);
   }));
+}
+
+// The band about the central meridian as a geographic horizon, with the
+// copies the envelope of its widest part would have.
+qv_horizon *band_polygon(double central_meridian) {
+  const double c = qv_delta(central_meridian);
+  const double half_width = kBandCorners[std::size(kBandCorners) - 1].lon * kDegree;
+  const int replicate = std::fabs(c) <= half_width ? QV_HORIZON_REPLICATE_BOTH
+                        : c > 0.0                  ? QV_HORIZON_REPLICATE_WEST
+                                                   : QV_HORIZON_REPLICATE_EAST;
+  return band_outline(c, replicate).release();
 }
 
 qv_horizon *qv_hzn_gauss_kruger_horizon_gcs(const qv_spheroid_pair *pair, double *parms) {
   if (sphere(*pair)) return sphere_cut(*pair, parms[kSlotCentralMeridian]);
-  return band(parms[kSlotCentralMeridian], kPi / 4.0, kHalfPi);
+  return band_polygon(parms[kSlotCentralMeridian]);
 }
 
 qv_horizon *qv_hzn_gauss_kruger_horizon_pcs(const qv_spheroid_pair *pair, double *parms) {

@@ -46,13 +46,13 @@ const row kRows[] = {
     {"gauss-kruger",
      &qv_hzn_gauss_kruger_vector,
      {true, 1, 0, -1},
-     {false, 0, 1, 0},
+     {false, 1, 1, -1},
      {true, 1, 1, -1},
      {false, 1, 1, -1}},
     {"transverse mercator",
      &qv_hzn_transverse_mercator_vector,
      {true, 1, 0, -1},
-     {false, 0, 1, 0},
+     {false, 1, 1, -1},
      {true, 1, 1, -1},
      {false, 1, 1, -1}},
     {"complex",
@@ -67,7 +67,9 @@ const qv_spheroid_pair kFigures[] = {hxtest::kSpherePair, hxtest::kWgs84Pair,
 const double kMeridians[] = {0, 9, -10, 89.5, 100, -100, 180};
 
 // The ellipsoidal geographic horizons: the band about the central
-// meridian, with the copy that reaches across the antimeridian.
+// meridian, with the copy that reaches across the antimeridian: an
+// envelope, or Gauss-Kruger's stepped polygon (whose widest part, below
+// latitude 70, is 45 degrees to either side), and its extent.
 TEST(TransverseHorizons, EllipsoidalBands) {
   struct Case {
     const qv_hzn_vector *v;
@@ -91,13 +93,20 @@ TEST(TransverseHorizons, EllipsoidalBands) {
       transverse_parms p(c.cm * kDegree);
       horizon_ptr h(c.v->horizon_gcs(&pair, p.v));
       hxtest::check_horizon(h.get(), true, 1, "band");
-      EXPECT_EQ(h->kind, QV_HORIZON_ENVELOPE);
+      const bool stepped = c.v == gauss || c.v == tm;
+      EXPECT_EQ(h->kind, stepped ? QV_HORIZON_POLYGON : QV_HORIZON_ENVELOPE);
       EXPECT_EQ(h->inclusive, 1);
       EXPECT_EQ(h->replicate, c.replicate) << c.v->code << " " << c.cm;
-      EXPECT_NEAR(h->points[0][0], c.xmin * kDegree, 1e-15) << c.v->code << " " << c.cm;
-      EXPECT_NEAR(h->points[1][0], c.xmax * kDegree, 1e-15) << c.v->code << " " << c.cm;
-      EXPECT_NEAR(h->points[0][1], -c.limit * kDegree, 1e-16);
-      EXPECT_NEAR(h->points[1][1], c.limit * kDegree, 1e-16);
+      double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+      for (int i = 0; i < h->npts; ++i)
+        for (int j = 0; j < 2; ++j) {
+          lo[j] = std::fmin(lo[j], h->points[i][j]);
+          hi[j] = std::fmax(hi[j], h->points[i][j]);
+        }
+      EXPECT_NEAR(lo[0], c.xmin * kDegree, 1e-15) << c.v->code << " " << c.cm;
+      EXPECT_NEAR(hi[0], c.xmax * kDegree, 1e-15) << c.v->code << " " << c.cm;
+      EXPECT_NEAR(lo[1], -c.limit * kDegree, 1e-16);
+      EXPECT_NEAR(hi[1], c.limit * kDegree, 1e-16);
     }
   }
 }
