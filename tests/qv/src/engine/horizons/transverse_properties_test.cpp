@@ -255,10 +255,9 @@ bool in_valid_area(const qv_horizon_part &h, double x, double y) {
 }
 
 // Inside the geographic horizon a point goes forward and back to 1e-9 rad
-// on the ground; inside the projected outline back and forward to 1 mm.
-// Not so Cassini's ellipsoidal band: its series invert to 1e-9 rad only
-// within 2 degrees of the meridian, and at the band's 45 degrees they are
-// 0.026 rad (164 km) off (measured; see the Cassini test's table).
+// on the ground; inside the projected outline back and forward to 1 mm
+// (Cassini's ellipsoidal inverse is its series refined by Newton on the
+// forward: the series alone were 0.026 rad off at the band's edge).
 TEST(TransverseHorizons, RoundTripsInsideTheHorizons) {
   const unsigned seed = 20261227;
   std::printf("seed %u, 10000 points per set\n", seed);
@@ -270,7 +269,7 @@ TEST(TransverseHorizons, RoundTripsInsideTheHorizons) {
     double ellipsoid_rad = 1e-9, ellipsoid_m = 1e-3;
   };
   const pair_row rows[] = {
-      {&qv_hzn_cassini_vector, &qv_prj_cassini_vector, 0.03, 2e5},
+      {&qv_hzn_cassini_vector, &qv_prj_cassini_vector},
       {&qv_hzn_gauss_kruger_vector, &qv_prj_gauss_kruger_vector},
       {&qv_hzn_transverse_mercator_complex_vector, &qv_prj_transverse_mercator_complex_vector}};
   for (const pair_row &r : rows) {
