@@ -12,6 +12,7 @@
 #include <GeographicLib/TransverseMercator.hpp>
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <cmath>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -192,9 +193,9 @@ TEST(HorizonsTransverseReference, Utm31NorthThroughTheDriver) {
 // to it and projected: no vertex lies outside the projected horizon by
 // more than that outline's chord error there (the distance of the image of
 // an edge's midpoint from the chord of its ends' images), and the part
-// inside projects inside. The horizon is one stepped band both ways; the
-// geographic one used to be a 45-degree envelope up to the poles, whose
-// clipped lines landed up to 331 km outside the projected band.
+// inside projects inside. The horizon is one band both ways; the projected
+// one used to step in to 35 degrees above latitude 70 and 30 above 80,
+// where the geographic envelope's clipped lines landed up to 331 km out.
 TEST(HorizonsTransverseGeosReference, GaussKrugerClippedLinesStayInTheProjectedHorizon) {
   GEOSContextHandle_t ctx = GEOS_init_r();
   for (const qv_spheroid_pair &pair : {hxtest::kWgs84Pair, hxtest::kClarke1866Pair}) {
@@ -203,14 +204,27 @@ TEST(HorizonsTransverseGeosReference, GaussKrugerClippedLinesStayInTheProjectedH
       horizon_ptr g(qv_hzn_gauss_kruger_vector.horizon_gcs(&pair, gp.v));
       horizon_ptr h(qv_hzn_gauss_kruger_vector.horizon_pcs(&pair, pp.v));
       ASSERT_TRUE(g && h);
-      ASSERT_EQ(g->kind, QV_HORIZON_POLYGON);
+      ASSERT_EQ(g->kind, QV_HORIZON_ENVELOPE);
+      // The envelope as the ring of its outline, in quarter degrees.
+      const double w = g->points[0][0], e = g->points[1][0];
+      const double s = g->points[0][1], n = g->points[1][1];
+      std::vector<std::array<double, 2>> box;
+      for (int i = 0; i < 360; ++i) box.push_back({w + (e - w) * i / 360, n});
+      for (int i = 0; i < 720; ++i) box.push_back({e, n - (n - s) * i / 720});
+      for (int i = 0; i < 360; ++i) box.push_back({e - (e - w) * i / 360, s});
+      for (int i = 0; i < 720; ++i) box.push_back({w, s + (n - s) * i / 720});
+      box.push_back(box[0]);
+      qv_horizon ring{};
+      ring.npts = static_cast<int>(box.size());
+      ring.points = reinterpret_cast<double(*)[2]>(box.data());
+      const qv_horizon *gr = &ring;
       auto ring_of = [&](const qv_horizon &r, double shift) {
         GEOSCoordSequence *seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(r.npts), 2);
         for (int j = 0; j < r.npts; ++j)
           GEOSCoordSeq_setXY_r(ctx, seq, j, r.points[j][0] + shift, r.points[j][1]);
         return GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, seq), nullptr, 0);
       };
-      GEOSGeometry *area = ring_of(*g, 0.0), *image = ring_of(*h, 0.0);
+      GEOSGeometry *area = ring_of(*gr, 0.0), *image = ring_of(*h, 0.0);
       hxtest::transverse_parms fwd(cm * kDegree, 0.9996);
       auto project = [&](double lon, double lat, double out[2]) {
         double xy[1][2] = {{lon, lat}};
@@ -220,8 +234,8 @@ TEST(HorizonsTransverseGeosReference, GaussKrugerClippedLinesStayInTheProjectedH
       };
       double worst_out = 0;
       int lines = 0;
-      for (int i = 0; i + 1 < g->npts; ++i) {
-        const double *a = g->points[i], *b = g->points[i + 1];
+      for (int i = 0; i + 1 < gr->npts; ++i) {
+        const double *a = gr->points[i], *b = gr->points[i + 1];
         const double mid[2] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
         // Across the edge at its midpoint, 0.5 degrees either side.
         const double ex = b[0] - a[0], ey = b[1] - a[1], len = std::hypot(ex, ey);

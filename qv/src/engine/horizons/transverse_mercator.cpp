@@ -3,11 +3,11 @@
 // central meridian, which go to infinity: the valid area is the world less
 // circles of 1 degree about them, joined by a thin strip along the far half
 // of the equator (which the map draws on its top and bottom edges). On an
-// ellipsoid the horizon is a band about the central meridian that narrows
-// towards the poles, one stepped outline for both the geographic and the
-// projected horizon, so that what is clipped to the one projects into the
-// other. Transverse Mercator is the same projection under another code and
-// gives the same horizons.
+// ellipsoid both horizons are the band of 45 degrees to either side of the
+// central meridian from pole to pole: the projection is exact there (and
+// beyond), and the projected outline is the geographic band's, so that
+// what is clipped to the one projects into the other. Transverse Mercator
+// is the same projection under another code and gives the same horizons.
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -33,12 +33,11 @@ constexpr double kStrip = 2e-7;
 constexpr double kReplicateSwitch = kHalfPi - kDegree;
 
 // The ellipsoidal band's north-east quarter, traced in quarter degrees
-// between these corners (degrees): 30 degrees wide above latitude 80, 35
-// from 70 to 80 and 45 below 70.
+// between these corners (degrees): down the band's edge from the pole.
 struct corner {
   double lon, lat;
 };
-constexpr corner kBandCorners[] = {{30, 90}, {30, 80}, {35, 80}, {35, 70}, {45, 70}, {45, 0}};
+constexpr corner kBandCorners[] = {{45, 90}, {45, 0}};
 constexpr double kBandStep = 0.25;
 constexpr int leg_steps(corner from, corner to) {
   const double d = (to.lon - from.lon) + (from.lat - to.lat);  // east or south, one at a time
@@ -124,9 +123,9 @@ horizon_ptr reversed_cut(const qv_spheroid_pair &pair, double central_meridian) 
   }));
 }
 
-// The stepped band's outline about meridian c, clockwise from the north
-// pole, symmetric in both axes: one quarter drawn, three mirrored.
-horizon_ptr band_outline(double c = 0.0, int replicate = QV_HORIZON_REPLICATE_NONE) {
+// The band's outline about meridian 0, clockwise from the north pole,
+// symmetric in both axes: one quarter drawn, three mirrored.
+horizon_ptr band_outline() {
   // Points 0 to kQuarter: the pole, each leg from its start (the first
   // leg's start is the pole's stand-in) and the equator's corner.
   double q[kQuarter + 1][2];
@@ -141,28 +140,17 @@ horizon_ptr band_outline(double c = 0.0, int replicate = QV_HORIZON_REPLICATE_NO
   }
   quarter.put(kBandCorners[std::size(kBandCorners) - 1].lon * kDegree, 0.0);
   if (!quarter.full()) return nullptr;
-  return horizon_ptr(polygon(1, replicate, 4 * kQuarter + 1, [&](ring_writer &r) {
-    for (int i = 0; i <= kQuarter; ++i) r.put(c + q[i][0], q[i][1]);
-    for (int i = kQuarter - 1; i >= 1; --i) r.put(c + q[i][0], -q[i][1]);
-    for (int i = 0; i <= kQuarter; ++i) r.put(c - q[i][0], -q[i][1]);
-    for (int i = kQuarter - 1; i >= 0; --i) r.put(c - q[i][0], q[i][1]);
+  return horizon_ptr(polygon(1, QV_HORIZON_REPLICATE_NONE, 4 * kQuarter + 1, [&](ring_writer &r) {
+    for (int i = 0; i <= kQuarter; ++i) r.put(q[i][0], q[i][1]);
+    for (int i = kQuarter - 1; i >= 1; --i) r.put(q[i][0], -q[i][1]);
+    for (int i = 0; i <= kQuarter; ++i) r.put(-q[i][0], -q[i][1]);
+    for (int i = kQuarter - 1; i >= 0; --i) r.put(-q[i][0], q[i][1]);
   }));
-}
-
-// The band about the central meridian as a geographic horizon, with the
-// copies the envelope of its widest part would have.
-qv_horizon *band_polygon(double central_meridian) {
-  const double c = qv_delta(central_meridian);
-  const double half_width = kBandCorners[std::size(kBandCorners) - 1].lon * kDegree;
-  const int replicate = std::fabs(c) <= half_width ? QV_HORIZON_REPLICATE_BOTH
-                        : c > 0.0                  ? QV_HORIZON_REPLICATE_WEST
-                                                   : QV_HORIZON_REPLICATE_EAST;
-  return band_outline(c, replicate).release();
 }
 
 qv_horizon *qv_hzn_gauss_kruger_horizon_gcs(const qv_spheroid_pair *pair, double *parms) {
   if (sphere(*pair)) return sphere_cut(*pair, parms[kSlotCentralMeridian]);
-  return band_polygon(parms[kSlotCentralMeridian]);
+  return band(parms[kSlotCentralMeridian], kPi / 4.0, kHalfPi);
 }
 
 qv_horizon *qv_hzn_gauss_kruger_horizon_pcs(const qv_spheroid_pair *pair, double *parms) {

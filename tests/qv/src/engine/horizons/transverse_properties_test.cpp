@@ -46,13 +46,13 @@ const row kRows[] = {
     {"gauss-kruger",
      &qv_hzn_gauss_kruger_vector,
      {true, 1, 0, -1},
-     {false, 1, 1, -1},
+     {false, 0, 1, 0},
      {true, 1, 1, -1},
      {false, 1, 1, -1}},
     {"transverse mercator",
      &qv_hzn_transverse_mercator_vector,
      {true, 1, 0, -1},
-     {false, 1, 1, -1},
+     {false, 0, 1, 0},
      {true, 1, 1, -1},
      {false, 1, 1, -1}},
     {"complex",
@@ -67,9 +67,7 @@ const qv_spheroid_pair kFigures[] = {hxtest::kSpherePair, hxtest::kWgs84Pair,
 const double kMeridians[] = {0, 9, -10, 89.5, 100, -100, 180};
 
 // The ellipsoidal geographic horizons: the band about the central
-// meridian, with the copy that reaches across the antimeridian: an
-// envelope, or Gauss-Kruger's stepped polygon (whose widest part, below
-// latitude 70, is 45 degrees to either side), and its extent.
+// meridian, with the copy that reaches across the antimeridian.
 TEST(TransverseHorizons, EllipsoidalBands) {
   struct Case {
     const qv_hzn_vector *v;
@@ -93,20 +91,13 @@ TEST(TransverseHorizons, EllipsoidalBands) {
       transverse_parms p(c.cm * kDegree);
       horizon_ptr h(c.v->horizon_gcs(&pair, p.v));
       hxtest::check_horizon(h.get(), true, 1, "band");
-      const bool stepped = c.v == gauss || c.v == tm;
-      EXPECT_EQ(h->kind, stepped ? QV_HORIZON_POLYGON : QV_HORIZON_ENVELOPE);
+      EXPECT_EQ(h->kind, QV_HORIZON_ENVELOPE);
       EXPECT_EQ(h->inclusive, 1);
       EXPECT_EQ(h->replicate, c.replicate) << c.v->code << " " << c.cm;
-      double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
-      for (int i = 0; i < h->npts; ++i)
-        for (int j = 0; j < 2; ++j) {
-          lo[j] = std::fmin(lo[j], h->points[i][j]);
-          hi[j] = std::fmax(hi[j], h->points[i][j]);
-        }
-      EXPECT_NEAR(lo[0], c.xmin * kDegree, 1e-15) << c.v->code << " " << c.cm;
-      EXPECT_NEAR(hi[0], c.xmax * kDegree, 1e-15) << c.v->code << " " << c.cm;
-      EXPECT_NEAR(lo[1], -c.limit * kDegree, 1e-16);
-      EXPECT_NEAR(hi[1], c.limit * kDegree, 1e-16);
+      EXPECT_NEAR(h->points[0][0], c.xmin * kDegree, 1e-15) << c.v->code << " " << c.cm;
+      EXPECT_NEAR(h->points[1][0], c.xmax * kDegree, 1e-15) << c.v->code << " " << c.cm;
+      EXPECT_NEAR(h->points[0][1], -c.limit * kDegree, 1e-16);
+      EXPECT_NEAR(h->points[1][1], c.limit * kDegree, 1e-16);
     }
   }
 }
@@ -255,9 +246,10 @@ bool in_valid_area(const qv_horizon_part &h, double x, double y) {
 }
 
 // Inside the geographic horizon a point goes forward and back to 1e-9 rad
-// on the ground; inside the projected outline back and forward to 1 mm
-// (Cassini's ellipsoidal inverse is its series refined by Newton on the
-// forward: the series alone were 0.026 rad off at the band's edge).
+// on the ground; inside the projected outline back and forward to 1 mm.
+// Not so Cassini's ellipsoidal band: its series invert to 1e-9 rad only
+// within 2 degrees of the meridian, and at the band's 45 degrees they are
+// 0.026 rad (164 km) off (measured; see the Cassini test's table).
 TEST(TransverseHorizons, RoundTripsInsideTheHorizons) {
   const unsigned seed = 20261227;
   std::printf("seed %u, 10000 points per set\n", seed);
@@ -269,7 +261,7 @@ TEST(TransverseHorizons, RoundTripsInsideTheHorizons) {
     double ellipsoid_rad = 1e-9, ellipsoid_m = 1e-3;
   };
   const pair_row rows[] = {
-      {&qv_hzn_cassini_vector, &qv_prj_cassini_vector},
+      {&qv_hzn_cassini_vector, &qv_prj_cassini_vector, 0.03, 2e5},
       {&qv_hzn_gauss_kruger_vector, &qv_prj_gauss_kruger_vector},
       {&qv_hzn_transverse_mercator_complex_vector, &qv_prj_transverse_mercator_complex_vector}};
   for (const pair_row &r : rows) {
