@@ -11,26 +11,32 @@
 
 namespace {
 
+// The size of a block of the C library's allocator. (A type of this file,
+// so that the map over it stays inside the library.)
+struct HeapBlock {
+  size_t size;
+};
+
 // Blocks of the C library's allocator by their sizes. A program that uses
 // the shape and coordinate-reference functions outside any entry point (no
 // call has set the service's handles, or the session they came from has
 // ended) gets its blocks there; each block is freed and resized by the
 // allocator that made it. Entry points never reach it, so it stays empty
 // and costs them one test of emptiness a free.
-std::unordered_map<void *, size_t> &heapBlocks() {
-  static auto *blocks = new std::unordered_map<void *, size_t>;
+std::unordered_map<void *, HeapBlock> &heapBlocks() {
+  static auto *blocks = new std::unordered_map<void *, HeapBlock>;
   return *blocks;
 }
 
 void *heapAllocate(size_t size) {
   void *block = std::calloc(1, size == 0 ? 1 : size);
   if (block == nullptr) return nullptr;
-  heapBlocks()[block] = size;
+  heapBlocks()[block] = HeapBlock{size};
   return block;
 }
 
 // The heap entry of a block; end() for a block of the service.
-std::unordered_map<void *, size_t>::iterator heapEntry(void *block) {
+std::unordered_map<void *, HeapBlock>::iterator heapEntry(void *block) {
   auto &blocks = heapBlocks();
   return blocks.empty() ? blocks.end() : blocks.find(block);
 }
@@ -56,12 +62,12 @@ void *HxsRealloc(void *block, size_t newSize, size_t /*oldSize*/) {
   if (block == nullptr) return HxsMalloc(newSize);
   if (newSize > HXS_ALLOC_MAX_BYTES) return nullptr;
   if (auto it = heapEntry(block); it != heapBlocks().end()) {
-    const size_t old = it->second;
+    const size_t old = it->second.size;
     void *moved = std::realloc(block, newSize == 0 ? 1 : newSize);
     if (moved == nullptr) return nullptr;
     if (newSize > old) std::memset(static_cast<char *>(moved) + old, 0, newSize - old);
     heapBlocks().erase(it);
-    heapBlocks()[moved] = newSize;
+    heapBlocks()[moved] = HeapBlock{newSize};
     return moved;
   }
   // The service moves the block only on success; on failure it stays put.

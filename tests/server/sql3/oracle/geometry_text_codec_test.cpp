@@ -3,6 +3,7 @@
 // counting pass and reader over texts that disagree with their counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,9 @@
 #include <string>
 
 #include "call_layer_fixture.h"
+#include "hxs_shape.h"
+#include "hxs_kernel.h"
+#include "hxs_constructive.h"
 #include "server/sql3/oracle/mox_wkt.hpp"
 
 namespace {
@@ -189,6 +193,39 @@ TEST_F(WktReaderTest, ValuesAndOffsetsLandWhereTheyBelong) {
   EXPECT_EQ(a.points[6].y, 10);
   EXPECT_EQ(a.z[3], 7);
   EXPECT_EQ(a.m[3], 8);
+}
+
+// An area whose hole is a loop joined to its shell at a vertex (as overlay
+// results hold them) is written with the hole as a ring of its own, as the
+// binary writer does: valid text, which reads back to the same area.
+TEST_F(WktReaderTest, AJoinedHoleIsWrittenAsARingOfItsOwn) {
+  ZuvContext *ctx = context();
+  ASSERT_NE(ctx, nullptr);
+  HxCoordRef ref{};
+  ASSERT_EQ(MoxMakeSpatialRef(0, 0, 1, 0, 1, 0, 1, "", &ref), 0);
+  ASSERT_EQ(ZUV_shape_allocate(ctx, 1, 16), 0);
+  ZuvFeature &f = ctx->slots[0].feature;
+  HxShape *s = &f.shape;
+  s->coordRef = &ref;
+  HxsShapeMakeEmpty(s);
+  // The shell, then the hole from the shell's first vertex: one loop.
+  const HxSimpleIntPoint loop[] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10},
+                                   {12, 14}, {14, 12}, {10, 10}};
+  std::copy(std::begin(loop), std::end(loop), s->points);
+  s->numPoints = 8;
+  s->entity = HX_ENTITY_AREA;
+  ASSERT_EQ(HxsNvelop(s), 0);
+  ASSERT_EQ(HxShapeHasJoinedRings(s), 1);
+  char *out = reinterpret_cast<char *>(ctx->text.base);
+  out[0] = 0;
+  ASSERT_EQ(YqSqlAsText(ctx, &f, HX_ENTITY_AREA, &out), 0);
+  const std::string text(out);
+  EXPECT_EQ(text.find("),("), text.rfind("),(")) << text;
+  ASSERT_NE(text.find("),("), std::string::npos) << "two rings: " << text;
+  DataArea a(ctx);
+  ASSERT_EQ(parse(text, &a), 0) << text;
+  EXPECT_EQ(a.numPoints, 9) << "a shell of five points and a hole of four";
+  EXPECT_EQ(bad_frees(), 0);
 }
 
 TEST_F(WktReaderTest, DataAreaIsReleasedOnEveryPath) {
