@@ -34,6 +34,15 @@ long long live_bytes() {
   return n;
 }
 
+// Whether resident size tells what the process keeps: AddressSanitizer
+// holds freed memory back in its quarantine, so under it only the
+// stand-in's accounting is checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSizeCounts = false;
+#else
+constexpr bool kResidentSizeCounts = true;
+#endif
+
 // Resident bytes of this process.
 long long resident_bytes() {
   long pages = 0, resident = 0;
@@ -89,7 +98,9 @@ TEST_F(InputBoundsTest, EndedSessionsKeepNothing) {
     }
   }
   EXPECT_EQ(hxp_memory_live(OCI_DURATION_SESSION).blocks, 0);
-  EXPECT_LT(resident_bytes() - resident_first, 20ll << 20) << "1000 sessions";
+  if (kResidentSizeCounts) {
+    EXPECT_LT(resident_bytes() - resident_first, 20ll << 20) << "1000 sessions";
+  }
 }
 
 TEST_F(InputBoundsTest, ManyCallsInOneSessionKeepTheResidentSizeFlat) {
@@ -104,7 +115,9 @@ TEST_F(InputBoundsTest, ManyCallsInOneSessionKeepTheResidentSizeFlat) {
   const long long blocks = live_blocks();
   for (int i = 0; i < 200000; ++i) call_version();
   // 56 bytes a call were kept: 11 MB over these calls.
-  EXPECT_LT(resident_bytes() - before, 2ll << 20);
+  if (kResidentSizeCounts) {
+    EXPECT_LT(resident_bytes() - before, 2ll << 20);
+  }
   EXPECT_EQ(live_blocks(), blocks);
 }
 
