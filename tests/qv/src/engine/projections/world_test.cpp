@@ -424,6 +424,30 @@ TEST(WorldProjections, BonneOnTheEquatorIsSinusoidal) {
   EXPECT_NEAR(xy[0][1], kA * 0.2, 1e-8);
 }
 
+// With phi1 at a pole the apex is that pole: it is drawn at the origin,
+// both ways, and the other pole is a point of the meridian.
+TEST(WorldProjections, BonneWithItsParallelAtAPole) {
+  for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
+    for (double pole : {1.0, -1.0}) {
+      const parms_of p{{2, 0.3}, {3, pole * kPi / 2}};
+      double xy[3][2] = {{0.3, pole * kPi / 2}, {2.0, pole * kPi / 2}, {1.0, -pole * kPi / 2}};
+      ASSERT_EQ(run(qv_prj_bonne_vector, true, pair, p, xy, 3), 3);
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(xy[i][0], 0.0) << pole;
+        EXPECT_NEAR(xy[i][1], 0.0, 1e-6) << pole;
+      }
+      EXPECT_EQ(xy[2][0], 0.0);
+      // Pole to pole along the meridian: pi a, or twice the quadrant.
+      const double quadrant = pair.e2 == 0 ? kA * kPi / 2 : 10001965.7293127;
+      EXPECT_NEAR(xy[2][1], -pole * 2 * quadrant, 1e-3) << pole;
+      double back[1][2] = {{0.0, 0.0}};
+      ASSERT_EQ(run(qv_prj_bonne_vector, false, pair, p, back), 1);
+      EXPECT_NEAR(back[0][1], pole * kPi / 2, 1e-12);
+      EXPECT_TRUE(std::isfinite(back[0][0]));
+    }
+  }
+}
+
 TEST(WorldProjections, SphereBlocksAndGuards) {
   // Sinusoidal below e2 = 2^-48 makes no block.
   constants_ptr k(qv_constants_new());
