@@ -11,6 +11,8 @@ namespace {
 using namespace qv;
 using prj::world_values;
 
+constexpr double kSqrt2 = 1.4142135623730951;
+
 struct hammer_aitoff {
   static constexpr qv_prj_constants_fn constants = nullptr;
   static void forward(const world_values &v, double dlambda, double phi, double *xy) {
@@ -19,21 +21,26 @@ struct hammer_aitoff {
     xy[0] = 2.0 * v.a * d * c * std::sin(dlambda / 2.0);
     xy[1] = v.a * d * std::sin(phi);
   }
+  // The equatorial Lambert azimuthal inverse of (x / 2, y), the longitude
+  // doubled: with h = rho / 2a = sin(c / 2), the point's direction (east,
+  // north, up) about the centre is (u sin c, cos c, w sin c) for the unit
+  // plane direction (u, w), and its latitude and longitude come by atan2,
+  // which keeps every digit at the outline (|dlambda| = pi, where the asin
+  // of x tan phi / 2y is flat) and next to the poles (where the asin of
+  // sin phi is).
   static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
-    const double a = v.a;
-    // Outside the ellipse the root's NaN marks the point.
-    const double sin_phi = y * std::sqrt(16.0 * a * a - 4.0 * y * y - x * x) / (4.0 * a * a);
-    const double phi = std::asin(sin_phi);
-    double lambda;
-    if (y == 0.0 || std::fabs(y) <= 0x1p-48) {
-      lambda = 4.0 * std::asin(x / (4.0 * a));
-    } else if (prj::at_pole(phi)) {
-      lambda = 0.0;
-    } else {
-      // tan phi from sin phi: phi lies within the poles.
-      const double tan_phi = sin_phi / std::sqrt((1.0 - sin_phi) * (1.0 + sin_phi));
-      lambda = 2.0 * std::asin(x * tan_phi / (2.0 * y));
+    const double u = x / 2.0, rho = std::hypot(u, y), h = rho / (2.0 * v.a);
+    if (rho == 0.0) {
+      lambda_phi[0] = 0.0;
+      lambda_phi[1] = 0.0;
+      return;
     }
+    // Outside the ellipse the root's NaN marks the point.
+    const double sin_c = 2.0 * h * std::sqrt(1.0 - h * h);
+    const double cos_c = (1.0 - kSqrt2 * h) * (1.0 + kSqrt2 * h);
+    const double east = u / rho * sin_c, up = y / rho * sin_c;
+    const double phi = std::atan2(up, std::hypot(east, cos_c));
+    const double lambda = 2.0 * std::atan2(east, cos_c);
     lambda_phi[0] = prj::snap_to_pi(lambda);
     lambda_phi[1] = phi;
   }
