@@ -173,8 +173,11 @@ bool inverse(const values &v, const double *in, double *p) {
       // c = 2 asin(min(rho' / (2 radius), 1)): its sine and cosine from the
       // half angle's.
       const double half = std::fmin(rho_s / (2.0 * v.radius), 1.0);
-      const double sin_c = 2.0 * half * std::sqrt(1.0 - half * half),
-                   cos_c = 1.0 - 2.0 * half * half;
+      // (1 - half)(1 + half) and (1 - sqrt2 half)(1 + sqrt2 half) keep
+      // their digits next to the antipode and the quarter turn.
+      constexpr double kSqrt2 = 1.4142135623730951;
+      const double sin_c = 2.0 * half * std::sqrt((1.0 - half) * (1.0 + half)),
+                   cos_c = (1.0 - kSqrt2 * half) * (1.0 + kSqrt2 * half);
       const double u = xs / rho_s, w = ys / rho_s;
       // The point's direction on the (authalic) sphere, (east, north, up)
       // about the centre's meridian: its latitude by atan2 keeps every
