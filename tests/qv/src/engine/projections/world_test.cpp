@@ -365,8 +365,8 @@ TEST(WorldProjections, RobinsonInverseOfTheEquatorAndThePoleLine) {
   for (const qv_prj_vector *v : {&qv_prj_robinson_vector, &qv_prj_robinson_orbex_vector}) {
     double xy[3][2] = {{1e6, 0}, {1e6, kSY * kA}, {1e6, -2 * kSY * kA}};
     ASSERT_EQ(run(*v, false, kSphere, {}, xy, 3), 3);
-    EXPECT_GT(xy[0][1], 0.0) << v->name;
-    EXPECT_LT(xy[0][1], 1e-14) << v->name;
+    // The root of the interpolating quadratic: the equator itself.
+    EXPECT_EQ(xy[0][1], 0.0) << v->name;
     EXPECT_NEAR(xy[2][1], -kPi / 2, 1e-13) << v->name;
   }
   double xy[1][2] = {{1e6, kSY * kA}};
