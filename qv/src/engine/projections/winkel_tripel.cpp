@@ -122,7 +122,8 @@ tripel_image tripel_at(double c1, double lambda, double phi) {
   const double cp = std::cos(phi), sp = std::sin(phi);
   const double cl = std::cos(lambda / 2.0), sl = std::sin(lambda / 2.0);
   const double d = cp * cl, s = std::sqrt(std::fmax(1.0 - d * d, 0.0));
-  const double alpha = std::atan2(s, d);
+  // acos keeps its digits but next to alpha = 0, where atan2 takes over.
+  const double alpha = d < 0.9 ? std::acos(d) : std::atan2(s, d);
   double k, q;
   if (alpha < 1e-3) {
     const double a2 = alpha * alpha;
