@@ -15,8 +15,10 @@
 //   round trips are held to what those formulas give.
 // - On the ellipsoid PROJ's meridian distance is a few micrometres off, so
 //   Sinusoidal and Bonne are held to GeographicLib's as well.
-// - Robinson meets robin only at the 5-degree nodes; Robinson_ORBEX,
-//   Winkel_II and Times have no twin and are held to their closed forms.
+// - Robinson meets robin only at the 5-degree nodes; Robinson_ORBEX has no
+//   twin; Winkel_II and Times are other definitions than PROJ's wink2 and
+//   times (projections_gie_test.cpp records by how much and why): all
+//   three are held to their closed forms.
 #include <gtest/gtest.h>
 
 #include <GeographicLib/Geodesic.hpp>
