@@ -11,8 +11,6 @@ namespace {
 using namespace qv;
 using prj::world_values;
 
-constexpr double kSqrt2 = 1.4142135623730951;
-
 struct hammer_aitoff {
   static constexpr qv_prj_constants_fn constants = nullptr;
   static void forward(const world_values &v, double dlambda, double phi, double *xy) {
@@ -22,25 +20,21 @@ struct hammer_aitoff {
     xy[1] = v.a * d * std::sin(phi);
   }
   // The equatorial Lambert azimuthal inverse of (x / 2, y), the longitude
-  // doubled: with h = rho / 2a = sin(c / 2), the point's direction (east,
-  // north, up) about the centre is (u sin c, cos c, w sin c) for the unit
-  // plane direction (u, w), and its latitude and longitude come by atan2,
-  // which keeps every digit at the outline (|dlambda| = pi, where the asin
-  // of x tan phi / 2y is flat) and next to the poles (where the asin of
-  // sin phi is).
+  // doubled: with h = rho / 2a = sin(c / 2) and z = sqrt(1 - h^2), the
+  // point's direction (east, north, up) about the centre is (u z / a,
+  // 2 z^2 - 1, y z / a) for the plane point (u, y), u = x / 2; its
+  // longitude comes by atan2, which keeps every digit at the outline
+  // (|dlambda| = pi, where the asin of x tan phi / 2y is flat), and so does
+  // its latitude next to the poles (where the asin of up is). h is at
+  // most sin(pi/4) inside the ellipse, so z has no cancellation.
   static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
-    const double u = x / 2.0, rho = std::hypot(u, y), h = rho / (2.0 * v.a);
-    if (rho == 0.0) {
-      lambda_phi[0] = 0.0;
-      lambda_phi[1] = 0.0;
-      return;
-    }
+    const double u = x / 2.0, q = (u * u + y * y) / (4.0 * v.a * v.a);
     // Outside the ellipse the root's NaN marks the point.
-    const double sin_c = 2.0 * h * std::sqrt(1.0 - h * h);
-    const double cos_c = (1.0 - kSqrt2 * h) * (1.0 + kSqrt2 * h);
-    const double east = u / rho * sin_c, up = y / rho * sin_c;
-    const double phi = std::atan2(up, std::hypot(east, cos_c));
-    const double lambda = 2.0 * std::atan2(east, cos_c);
+    const double z = std::sqrt(1.0 - q);
+    const double east = u * z / v.a, north = 1.0 - 2.0 * q, up = y * z / v.a;
+    const double phi =
+        std::fabs(up) < 0.7 ? std::asin(up) : std::atan2(up, std::sqrt(east * east + north * north));
+    const double lambda = 2.0 * std::atan2(east, north);
     lambda_phi[0] = prj::snap_to_pi(lambda);
     lambda_phi[1] = phi;
   }

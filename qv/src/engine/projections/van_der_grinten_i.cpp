@@ -72,6 +72,18 @@ struct van_der_grinten_i {
     double start[2];
     closed_form_inverse(v, std::fabs(x), std::fabs(y), start);
     double lam = std::fabs(start[0]), phi = std::fabs(start[1]);
+    // With the longitude in its stable form the closed form keeps 1e-10
+    // degrees but within 2% of the radius of the equator (its latitude),
+    // beyond 90% of it towards the poles and in the outer 8% of the circle:
+    // only there do the steps run, on the latitude alone by the equator.
+    const double xx = x / (prj::kPi * v.a), yy = std::fabs(y) / (prj::kPi * v.a);
+    const bool inner = xx * xx + yy * yy < 0.95;
+    if (yy >= 0.01 && yy < 0.9 && inner) {
+      lambda_phi[0] = x < 0.0 ? -lam : lam;
+      lambda_phi[1] = y < 0.0 ? -phi : phi;
+      return;
+    }
+    const bool latitude_only = yy < 0.01 && inner;
     const bool polar = phi > 0.7;
     auto latitude = [polar](double u) { return polar ? (prj::kHalfPi - u * u) + kHalfPiLow : u; };
     double u = polar ? std::sqrt(std::fmax((prj::kHalfPi - phi) + kHalfPiLow, 0.0)) : phi;
@@ -80,10 +92,10 @@ struct van_der_grinten_i {
     for (int i = 0; i < kNewtonSteps && std::isfinite(lam) && std::isfinite(u) && lam <= prj::kPi &&
                     u <= u_max;
          ++i) {
-      double f[2], fl[2], fu[2];
+      double f[2], fl[2] = {0.0, 0.0}, fu[2];
       const double hl = lam > 1.0 ? -kStep : kStep, hu = !polar && u > 0.7 ? -kStep : kStep;
       forward(v, lam, latitude(u), f);
-      forward(v, lam + hl, latitude(u), fl);
+      if (!latitude_only) forward(v, lam + hl, latitude(u), fl);
       forward(v, lam, latitude(u + hu), fu);
       const double rx = f[0] - std::fabs(x), ry = f[1] - std::fabs(y);
       const double jxl = (fl[0] - f[0]) / hl, jyl = (fl[1] - f[1]) / hl;
@@ -91,7 +103,9 @@ struct van_der_grinten_i {
       const double det = jxl * jyu - jxu * jyl;
       const double scale = std::fabs(jxl * jyu) + std::fabs(jxu * jyl);
       double dl = 0.0, du = 0.0;
-      if (std::fabs(det) > 1e-6 * scale) {
+      if (latitude_only) {
+        if (jyu != 0.0) du = ry / jyu;
+      } else if (std::fabs(det) > 1e-6 * scale) {
         dl = (jyu * rx - jxu * ry) / det;
         du = (jxl * ry - jyl * rx) / det;
       } else if (jyu != 0.0) {
@@ -121,10 +135,13 @@ struct van_der_grinten_i {
       phi = prj::kPi * (-m1 * std::cos(std::acos(w) / 3.0 + kThirdPi) - c2 / (3.0 * c3));
       if (y < 0.0) phi = -phi;
     }
-    lambda_phi[0] =
-        prj::lib_eq(xx, 0.0)
-            ? 0.0
-            : prj::kPi * (r2 - 1.0 + std::sqrt(1.0 + 2.0 * (x2 - y2) + r2 * r2)) / (2.0 * xx);
+    // pi (r2 - 1 + S) / 2X with S = sqrt((1 + r2)^2 - 4 Y^2); inside the
+    // circle as 2 pi X / (S + 1 - r2), which does not cancel next to the
+    // central meridian.
+    const double root = std::sqrt(1.0 + 2.0 * (x2 - y2) + r2 * r2);
+    lambda_phi[0] = prj::lib_eq(xx, 0.0) ? 0.0
+                    : r2 < 1.0      ? 2.0 * prj::kPi * xx / (root + 1.0 - r2)
+                                    : prj::kPi * (r2 - 1.0 + root) / (2.0 * xx);
     lambda_phi[1] = phi;
   }
 };
