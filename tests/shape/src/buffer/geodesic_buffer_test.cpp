@@ -118,6 +118,25 @@ TEST_F(GeodesicBuffer, AntimeridianSplitsOrClosesOverThePole) {
   }
 }
 
+// The largest corridor, every segment at its full 96 intermediate points,
+// split across 180 degrees: the split writes the ring's points and six more.
+TEST_F(GeodesicBuffer, LargestCorridorAcrossTheAntimeridian) {
+  HxShape *out = output();
+  ASSERT_EQ(S_GeodesicBufferLine(179.5, 0, -179.5, 0, wgs84(1000, 96), 1, nullptr, nullptr, out), 0);
+  EXPECT_EQ(parts(out), 2);
+  const std::vector<HxSimplePoint> p = points(out);
+  // Two caps of 49, 2 x 96 intermediate points, and per part two
+  // antimeridian points and a closing one.
+  EXPECT_EQ(p.size(), 49u * 2 + 96 * 2 + 6);
+  for (const HxSimplePoint &q : p) EXPECT_LE(std::fabs(q.x), 180 + 1e-9);
+  HxShape *line = shape(HX_ENTITY_SIMPLE_LINE, {{179.5, 0}, {-179.5, 0}}), *buffered = output();
+  ASSERT_EQ(HxsShapeGeodesicBuffer(line, wgs84(1000, 96), buffered), 0);
+  EXPECT_EQ(parts(buffered), 2);
+  // 2 km wide along 1 degree of the equator, and the two caps.
+  const double want = 2 * 1000 * 111319.49079327357 + 3.14159265358979 * 1000 * 1000;
+  EXPECT_NEAR(area(buffered), want, 0.01 * want);
+}
+
 TEST_F(GeodesicBuffer, ThirdAntimeridianCrossingIsRefused) {
   // A ring zigzagging over 180 degrees three times (and closing a fourth).
   const double r[][2] = {{3.1, 0}, {-3.1, 0.01}, {3.1, 0.02}, {-3.1, 0.03}, {3.1, 0}};
