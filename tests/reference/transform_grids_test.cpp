@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -240,6 +241,64 @@ TEST(TransformGridsReference, LineAcrossTheAntimeridianIsSplitNotCut) {
   EXPECT_NEAR(v[2].second, west.lp.phi, 1e-8);
   EXPECT_NEAR(v[3].first, 180, 1e-9);
   EXPECT_NEAR(v[0].second, v[3].second, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes the agent's library allocated through its allocator.
+long long allocatedBytes = 0;
+void *countingAlloc(void *, size_t size) {
+  allocatedBytes += static_cast<long long>(size);
+  return std::malloc(size);
+}
+void *countingRealloc(void *, void *block, size_t size) {
+  allocatedBytes += static_cast<long long>(size);
+  return std::realloc(block, size);
+}
+void countingFree(void *, void *block) { std::free(block); }
+
+// One-point Transforms on the New Zealand grid: the first reads the grid
+// (its nodes are allocated), the second allocates nothing for it, and after
+// the file is rewritten the next call reads it again.
+TEST(TransformGridsReference, GridsLoadOncePerProcessUntilRewritten) {
+  hxagent::Library library{HX_LIBRARY_PATH};
+  ASSERT_TRUE(library.loaded()) << library.error();
+  using SetFunc = void (*)(void *, void *(*)(void *, size_t), void *(*)(void *, void *, size_t),
+                           void (*)(void *, void *));
+  auto set = reinterpret_cast<SetFunc>(library.symbol("qv_memsetfunc"));
+  ASSERT_NE(set, nullptr);
+  set(nullptr, countingAlloc, countingRealloc, countingFree);
+  const fs::path dir = fs::temp_directory_path() / ("transform_grid_cache_" + std::to_string(getpid()));
+  fs::create_directories(dir / "ntv2");
+  const fs::path grid = dir / "ntv2" / "nzgd2kgrid0005.gsb";
+  fs::copy_file(fs::path(kProjData) / "nzgd2kgrid0005.gsb", grid);
+  auto setHome = reinterpret_cast<void (*)(const char *)>(library.symbol("qv_datahome_setdir"));
+  ASSERT_NE(setHome, nullptr);
+  setHome(dir.c_str());
+
+  // The grid's nodes in memory: two 4-byte shifts each.
+  const long long nodeBytes = static_cast<long long>(fs::file_size(grid)) / 2;
+  const SpatialRef from = degreesRef(gcsText(4272)), to = degreesRef(gcsText(4167));
+  auto callBytes = [&] {
+    const long long before = allocatedBytes;
+    const Outcome o = transform(library, "POINT (172 -41)", 1568, from, to);
+    EXPECT_TRUE(o.raised.empty()) << o.raised[0].text;
+    EXPECT_EQ(o.xy.size(), 2u);
+    return allocatedBytes - before;
+  };
+  const long long first = callBytes(), second = callBytes();
+  fs::copy_file(fs::path(kProjData) / "nzgd2kgrid0005.gsb", grid, fs::copy_options::overwrite_existing);
+  const long long rewritten = callBytes();
+  std::printf("grid nodes %lld bytes; bytes allocated per call: %lld, %lld, after the rewrite %lld\n", nodeBytes,
+              first, second, rewritten);
+  // What a call allocates besides the grid is the same every time.
+  EXPECT_LE(second + nodeBytes, first);
+  EXPECT_GE(rewritten, second + nodeBytes);
+  setHome(nullptr);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qv/src/engine/methods/grid_cache.h"
 #include "qv/src/engine/methods/nadcon_internal.h"
 #include "qv_constants.h"
 #include "qv_datahome.h"
@@ -486,14 +487,47 @@ int inv(const qv_geogtran *geogtran, const qv_spheroid_pair *, const qv_spheroid
   return h ? qv_mth_nh_inv(h, n, xy) : 0;
 }
 
-void unload(qv_constants *constants) { qv_mth_nh_unload_constants(constants); }
+namespace {
+void close(void *handle) { qv_mth_nh_close(static_cast<qv_mth_nh *>(handle)); }
+}  // namespace
 
+void unload(qv_constants *constants) {
+  if (!constants) return;
+  qv::grid::release(qv_constants_data(constants), close);
+  qv_constants_data_set(constants, nullptr);
+}
+
+// The pair from the process's cache, read only when no transformation
+// loaded the same files with the same extent and mode before.
 int load(qv_constants *constants, const char *dataset, int in_memory, const qv_gcs_extent *extent,
          const char *dir) {
-  if (!constants) return -1;
-  qv_mth_nh *h = qv_mth_nh_open(dataset, dir, 1);
-  if (!h) return -1;
-  return qv_mth_nh_load_constants(constants, h, in_memory, extent, -1);
+  if (!constants || !dataset) return -1;
+  qv::grid::cache_key key{};
+  if (!qv_datahome_find(key.paths[0], dir, nullptr, dataset, "las", 1) ||
+      !qv_datahome_find(key.paths[1], dir, nullptr, dataset, "los", 1))
+    return -1;
+  qv::grid::set_options(&key, 'h', in_memory, 0, extent);
+  void *h = nullptr;
+  const int status = qv::grid::acquire(
+      key, close,
+      [&](void **out) {
+        qv_mth_nh *opened = qv_mth_nh_open(dataset, dir, 1);
+        if (!opened) return -1;
+        // Loaded into a scratch record, so that the cache owns the handle.
+        qv_constants *scratch = qv_constants_new();
+        if (!scratch) {
+          qv_mth_nh_close(opened);
+          return -1;
+        }
+        const int code = qv_mth_nh_load_constants(scratch, opened, in_memory, extent, -1);
+        if (code == 1) *out = qv_constants_data(scratch);
+        qv_constants_data_set(scratch, nullptr);
+        qv_constants_del(scratch);
+        return code;
+      },
+      &h);
+  if (status == 1) qv_constants_data_set(constants, h);
+  return status;
 }
 
 int usable(qv_parameter_slots parameters, const char *dir, int mode) {

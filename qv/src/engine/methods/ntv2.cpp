@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "qv/src/engine/methods/grid_cache.h"
 #include "qv/src/engine/methods/method_vector.h"
 #include "qv/src/engine/methods/ntv2_internal.h"
 #include "qv_constants.h"
@@ -190,14 +191,34 @@ int inv(const qv_geogtran *geogtran, const qv_spheroid_pair *, const qv_spheroid
   return h ? qv_ntv2_inv(h, n, xy) : 0;
 }
 
+void close(void *handle) { qv_ntv2_close(static_cast<qv_ntv2 *>(handle)); }
+
+// The grid from the process's cache, read only when no transformation
+// loaded the same file with the same extent and mode before.
 int load(qv_constants *constants, const char *dataset, int in_memory, const qv_gcs_extent *extent) {
   if (!constants || !dataset) return -1;
-  qv_ntv2 *h = qv_ntv2_open(dataset, 1);
-  if (!h) return -1;
-  return qv_ntv2_load(constants, h, in_memory, extent);
+  qv::grid::cache_key key{};
+  if (!qv_datahome_find(key.paths[0], "ntv2", nullptr, dataset, "gsb", 1)) return -1;
+  qv::grid::set_options(&key, 'n', in_memory, 0, extent);
+  void *h = nullptr;
+  const int status = qv::grid::acquire(
+      key, close,
+      [&](void **out) {
+        qv_ntv2 *opened = qv_ntv2_open(key.paths[0], 0);
+        const int code = opened ? qv_ntv2_load(nullptr, opened, in_memory, extent) : -1;
+        if (code == 1) *out = opened;
+        return code;
+      },
+      &h);
+  if (status == 1) qv_constants_data_set(constants, h);
+  return status;
 }
 
-void unload(qv_constants *constants) { qv_ntv2_unload(constants); }
+void unload(qv_constants *constants) {
+  if (!constants) return;
+  qv::grid::release(qv_constants_data(constants), close);
+  qv_constants_data_set(constants, nullptr);
+}
 
 int usable(qv_parameter_slots parameters) {
   char name[80] = "";

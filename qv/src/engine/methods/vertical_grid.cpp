@@ -14,6 +14,7 @@
 #include "grid_bytes.h"
 #include "qv/src/engine/methods/vertical_internal.h"
 #include "qv_constants.h"
+#include "qv/src/engine/methods/grid_cache.h"
 #include "qv_datahome.h"
 #include "qv_generic.h"
 #include "qv_memory.h"
@@ -169,16 +170,36 @@ qv_vtm_hdr *open_grid(const char *name, FILE *stream, const format &f) {
   return h->file ? h.release() : nullptr;
 }
 
+namespace {
+void close_grid(void *handle) { qv_vtm_hdr_close(static_cast<qv_vtm_hdr *>(handle)); }
+}  // namespace
+
+// The grid from the process's cache, read only when no transformation
+// loaded the same file with the same interpolation, extent and mode before.
 int load_grid(const format &f, int default_interpolation, qv_constants *constants,
               const char *dataset, int interpolation, int in_memory, const qv_gcs_extent *extent) {
-  if (!constants) return -1;
-  qv_vtm_hdr *h = f.open(dataset, nullptr);
-  if (!h) return -1;
-  if (f.from_file(h, interpolation ? interpolation : default_interpolation, 0) != 0) {
-    qv_vtm_hdr_close(h);
-    return -1;
-  }
-  return qv_vtm_std_load_constants(constants, h, in_memory, extent);
+  if (!constants || !dataset || !plain_name(dataset)) return -1;
+  const int how = interpolation ? interpolation : default_interpolation;
+  qv::grid::cache_key key{};
+  if (!qv_datahome_find(key.paths[0], "vertical", f.directory, dataset, f.extension, 0)) return -1;
+  qv::grid::set_options(&key, 'v', in_memory, how, extent);
+  void *grid = nullptr;
+  const int status = qv::grid::acquire(
+      key, close_grid,
+      [&](void **out) {
+        qv_vtm_hdr *h = f.open(dataset, nullptr);
+        if (!h) return -1;
+        if (f.from_file(h, how, 0) != 0) {
+          qv_vtm_hdr_close(h);
+          return -1;
+        }
+        const int code = qv_vtm_std_load_constants(nullptr, h, in_memory, extent);
+        if (code == 1) *out = h;
+        return code;
+      },
+      &grid);
+  if (status == 1) qv_constants_data_set(constants, grid);
+  return status;
 }
 
 int usable_grid(const format &f, qv_parameter_slots parameters) {
@@ -188,7 +209,11 @@ int usable_grid(const format &f, qv_parameter_slots parameters) {
   return qv_datahome_find(nullptr, "vertical", f.directory, name, f.extension, 0) ? 1 : 0;
 }
 
-void unload(qv_constants *constants) { qv_vtm_std_unload_constants(constants); }
+void unload(qv_constants *constants) {
+  if (!constants) return;
+  qv::grid::release(qv_constants_data(constants), close_grid);
+  qv_constants_data_set(constants, nullptr);
+}
 
 const format kVtgridfile = {qv_vtm_vtgridfile_hdr_open, qv_vtm_vtgridfile_hdr_from_file,
                             "vtgridfiles", "vtd"};
