@@ -4,9 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+
+#include "qv_datahome.h"
 
 namespace qv::grid {
 
@@ -41,10 +44,17 @@ struct entry {
   entry *next;
 };
 
-bool same_key(const cache_key &a, const cache_key &b) {
-  return a.kind == b.kind && std::strcmp(a.paths[0], b.paths[0]) == 0 && std::strcmp(a.paths[1], b.paths[1]) == 0 &&
-         a.in_memory == b.in_memory && a.interpolation == b.interpolation && a.has_extent == b.has_extent &&
-         (!a.has_extent || std::memcmp(&a.extent, &b.extent, sizeof a.extent) == 0);
+bool same_options(const cache_key &a, const cache_key &b) {
+  return a.kind == b.kind && a.in_memory == b.in_memory && a.interpolation == b.interpolation &&
+         a.has_extent == b.has_extent && (!a.has_extent || std::memcmp(&a.extent, &b.extent, sizeof a.extent) == 0);
+}
+
+bool same_request(const cache_key &a, const cache_key &b) {
+  return a.request[0] != 0 && same_options(a, b) && std::strcmp(a.request, b.request) == 0;
+}
+
+bool same_files(const cache_key &a, const cache_key &b) {
+  return same_options(a, b) && std::strcmp(a.paths[0], b.paths[0]) == 0 && std::strcmp(a.paths[1], b.paths[1]) == 0;
 }
 
 // std::mutex is constant-initialised and has nothing to destroy, so a
@@ -91,21 +101,41 @@ struct at_exit {
 
 }  // namespace
 
-void set_options(cache_key *key, char kind, int in_memory, int interpolation, const qv_gcs_extent *extent) {
+void set_request(cache_key *key, char kind, const char *dir1, const char *dir2, const char *name, const char *ext,
+                 int in_memory, int interpolation, const qv_gcs_extent *extent) {
   key->kind = kind;
+  const int n = std::snprintf(key->request, sizeof key->request, "%s|%s|%s|%s|%s", qv_datahome_getdir(),
+                              dir1 ? dir1 : "", dir2 ? dir2 : "", name ? name : "", ext ? ext : "");
+  // A request too long to hold is always searched for.
+  if (n < 0 || static_cast<size_t>(n) >= sizeof key->request) key->request[0] = 0;
+  key->paths[0][0] = key->paths[1][0] = 0;
   key->in_memory = in_memory;
   key->interpolation = interpolation;
   key->has_extent = extent != nullptr;
-  if (extent) key->extent = *extent;
+  key->extent = extent ? *extent : qv_gcs_extent{};
 }
 
-int acquire(const cache_key &key, close_fn close, load_fn load, void *context, void **handle) {
+int acquire(cache_key &key, bool (*find)(void *, cache_key &), int (*load)(void *, void **), void *context,
+            close_fn close, void **handle) {
   *handle = nullptr;
+  std::lock_guard<std::mutex> held(lock);
+  // The grid asked for the same way before, its files unchanged.
+  for (entry *e = first; e; e = e->next) {
+    if (e->stale || !same_request(e->key, key)) continue;
+    identity now[2];
+    if (identify(e->key.paths[0], &now[0]) && identify(e->key.paths[1], &now[1]) && e->files[0] == now[0] &&
+        e->files[1] == now[1]) {
+      ++e->refs;
+      *handle = e->handle;
+      return 1;
+    }
+    break;
+  }
+  if (!find(context, key)) return -1;
   identity files[2];
   const bool known = identify(key.paths[0], &files[0]) && identify(key.paths[1], &files[1]);
-  std::lock_guard<std::mutex> held(lock);
   for (entry *e = first; e; e = e->next) {
-    if (e->stale || !same_key(e->key, key)) continue;
+    if (e->stale || !same_files(e->key, key)) continue;
     if (known && e->files[0] == files[0] && e->files[1] == files[1]) {
       ++e->refs;
       *handle = e->handle;

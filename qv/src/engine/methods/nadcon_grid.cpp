@@ -502,14 +502,15 @@ void unload(qv_constants *constants) {
 int load(qv_constants *constants, const char *dataset, int in_memory, const qv_gcs_extent *extent,
          const char *dir) {
   if (!constants || !dataset) return -1;
-  qv::grid::cache_key key{};
-  if (!qv_datahome_find(key.paths[0], dir, nullptr, dataset, "las", 1) ||
-      !qv_datahome_find(key.paths[1], dir, nullptr, dataset, "los", 1))
-    return -1;
-  qv::grid::set_options(&key, 'h', in_memory, 0, extent);
+  qv::grid::cache_key key;
+  qv::grid::set_request(&key, 'h', dir, nullptr, dataset, "las", in_memory, 0, extent);
   void *h = nullptr;
   const int status = qv::grid::acquire(
-      key, close,
+      key,
+      [&](qv::grid::cache_key &k) {
+        return qv_datahome_find(k.paths[0], dir, nullptr, dataset, "las", 1) &&
+               qv_datahome_find(k.paths[1], dir, nullptr, dataset, "los", 1);
+      },
       [&](void **out) {
         qv_mth_nh *opened = qv_mth_nh_open(dataset, dir, 1);
         if (!opened) return -1;
@@ -525,7 +526,7 @@ int load(qv_constants *constants, const char *dataset, int in_memory, const qv_g
         qv_constants_del(scratch);
         return code;
       },
-      &h);
+      close, &h);
   if (status == 1) qv_constants_data_set(constants, h);
   return status;
 }

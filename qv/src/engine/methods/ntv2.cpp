@@ -197,19 +197,19 @@ void close(void *handle) { qv_ntv2_close(static_cast<qv_ntv2 *>(handle)); }
 // loaded the same file with the same extent and mode before.
 int load(qv_constants *constants, const char *dataset, int in_memory, const qv_gcs_extent *extent) {
   if (!constants || !dataset) return -1;
-  qv::grid::cache_key key{};
-  if (!qv_datahome_find(key.paths[0], "ntv2", nullptr, dataset, "gsb", 1)) return -1;
-  qv::grid::set_options(&key, 'n', in_memory, 0, extent);
+  qv::grid::cache_key key;
+  qv::grid::set_request(&key, 'n', "ntv2", nullptr, dataset, "gsb", in_memory, 0, extent);
   void *h = nullptr;
   const int status = qv::grid::acquire(
-      key, close,
+      key,
+      [&](qv::grid::cache_key &k) { return qv_datahome_find(k.paths[0], "ntv2", nullptr, dataset, "gsb", 1) != 0; },
       [&](void **out) {
         qv_ntv2 *opened = qv_ntv2_open(key.paths[0], 0);
         const int code = opened ? qv_ntv2_load(nullptr, opened, in_memory, extent) : -1;
         if (code == 1) *out = opened;
         return code;
       },
-      &h);
+      close, &h);
   if (status == 1) qv_constants_data_set(constants, h);
   return status;
 }

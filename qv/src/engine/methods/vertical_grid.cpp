@@ -180,12 +180,14 @@ int load_grid(const format &f, int default_interpolation, qv_constants *constant
               const char *dataset, int interpolation, int in_memory, const qv_gcs_extent *extent) {
   if (!constants || !dataset || !plain_name(dataset)) return -1;
   const int how = interpolation ? interpolation : default_interpolation;
-  qv::grid::cache_key key{};
-  if (!qv_datahome_find(key.paths[0], "vertical", f.directory, dataset, f.extension, 0)) return -1;
-  qv::grid::set_options(&key, 'v', in_memory, how, extent);
+  qv::grid::cache_key key;
+  qv::grid::set_request(&key, 'v', "vertical", f.directory, dataset, f.extension, in_memory, how, extent);
   void *grid = nullptr;
   const int status = qv::grid::acquire(
-      key, close_grid,
+      key,
+      [&](qv::grid::cache_key &k) {
+        return qv_datahome_find(k.paths[0], "vertical", f.directory, dataset, f.extension, 0) != 0;
+      },
       [&](void **out) {
         qv_vtm_hdr *h = f.open(dataset, nullptr);
         if (!h) return -1;
@@ -197,7 +199,7 @@ int load_grid(const format &f, int default_interpolation, qv_constants *constant
         if (code == 1) *out = h;
         return code;
       },
-      &grid);
+      close_grid, &grid);
   if (status == 1) qv_constants_data_set(constants, grid);
   return status;
 }
