@@ -1,5 +1,6 @@
 // The grid methods in memory on a million points next to PROJ's hgridshift
-// on the same points (proj_trans_generic). NADCON runs on a written pair
+// on the same points (proj_trans_generic). NADCON runs on a written pair,
+// in memory and read on demand,
 // and PROJ on its NTv2 twin (PROJ reads no NADCON files); NTv2 runs both
 // ways on ntf_r93 and CHENYX06 of proj-data, in memory and read on demand,
 // and the load of CHENYX06 (a
@@ -38,8 +39,9 @@ struct NadconSetup {
   hxtest::NadconGrid grid;
   std::string gsb;
   Points points;
-  qv_constants *constants = nullptr;
+  qv_constants *constants = nullptr, *demand_constants = nullptr;
   qv_mth_nh *handle = nullptr;
+  qv_mth_nh *demand = nullptr;  // the same pair read on demand
 
   NadconSetup() {
     dir = fs::temp_directory_path() / ("grid_methods_bench_" + std::to_string(getpid()));
@@ -64,10 +66,15 @@ struct NadconSetup {
     constants = qv_constants_new();
     handle = qv_mth_nh_open("bench", dir.c_str(), 0);
     if (handle && qv_mth_nh_load_constants(constants, handle, 1, nullptr, -1) != 1) handle = nullptr;
+    demand_constants = qv_constants_new();
+    demand = qv_mth_nh_open("bench", dir.c_str(), 0);
+    if (demand && qv_mth_nh_load_constants(demand_constants, demand, 0, nullptr, -1) != 1) demand = nullptr;
   }
   ~NadconSetup() {
     qv_mth_nh_unload_constants(constants);
     qv_constants_del(constants);
+    qv_mth_nh_unload_constants(demand_constants);
+    qv_constants_del(demand_constants);
     fs::remove_all(dir);
   }
 };
@@ -104,12 +111,13 @@ Points run_proj(benchmark::State &state, const char *label, const std::string &g
   return out;
 }
 
+// range(0): 1 in memory, 0 read on demand.
 void BM_nadcon_fwd(benchmark::State &state) {
   NadconSetup &s = nadcon();
-  if (!s.handle) return state.SkipWithError("grid not loaded");
-  hxbench::timed(state, "nadcon in memory", s.points, [&s](Points &p) {
-    qv_mth_nh_fwd(s.handle, kPoints, reinterpret_cast<double(*)[2]>(p.data()));
-  });
+  qv_mth_nh *h = state.range(0) != 0 ? s.handle : s.demand;
+  if (!h) return state.SkipWithError("grid not loaded");
+  hxbench::timed(state, state.range(0) != 0 ? "nadcon in memory" : "nadcon on demand", s.points,
+                 [h](Points &p) { qv_mth_nh_fwd(h, kPoints, reinterpret_cast<double(*)[2]>(p.data())); });
 }
 
 void BM_proj_nadcon_twin_fwd(benchmark::State &state) {
@@ -214,7 +222,8 @@ void BM_proj_load_chenyx06(benchmark::State &state) {
   }
 }
 
-BENCHMARK(BM_nadcon_fwd)->Name("qv_nadcon_fwd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_nadcon_fwd)->Arg(1)->Name("qv_nadcon_fwd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_nadcon_fwd)->Arg(0)->Name("qv_nadcon_fwd_on_demand")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_proj_nadcon_twin_fwd)->Name("proj_hgridshift_nadcon_twin_fwd")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ntv2)->Args({0, 1, 1})->Name("qv_ntv2_ntf_r93_fwd")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ntv2)->Args({0, 1, 0})->Name("qv_ntv2_ntf_r93_fwd_on_demand")->Unit(benchmark::kMillisecond);

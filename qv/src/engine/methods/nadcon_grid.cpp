@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "qv/src/engine/methods/grid_cache.h"
+#include "qv/src/engine/methods/grid_rows.h"
 #include "qv/src/engine/methods/nadcon_internal.h"
 #include "qv_constants.h"
 #include "qv_datahome.h"
@@ -82,8 +83,22 @@ bool get_shifts(const qv_mth_nh *h, int which, int32_t col, int32_t row, float w
   const int64_t at = (static_cast<int64_t>(row) + 1) * h->record_length +
                      (static_cast<int64_t>(h->nz) + col) * 4;
   qv_mutex_enter(h->mutex);
-  const bool ok = seek(file, at) && std::fread(w, sizeof(float), 2, file) == 2 &&
-                  seek(file, at + h->record_length) && std::fread(w + 2, sizeof(float), 2, file) == 2;
+  // Both rows from the handle's row cache (keyed by file and row, so that
+  // a cell's two rows never share a slot); without one each pair of cells
+  // is read alone.
+  auto **cache = reinterpret_cast<qv::grid::row_cache **>(const_cast<void **>(&h->rows));
+  if (!*cache) *cache = qv::grid::rows_create(int64_t{h->ncols} * 4);
+  bool ok = *cache != nullptr;
+  for (int j = 0; ok && j < 2; ++j) {
+    const int64_t first = (static_cast<int64_t>(row) + 1 + j) * h->record_length + int64_t{h->nz} * 4;
+    const unsigned char *cells = qv::grid::rows_get(*cache, file, (uint64_t(which) << 32) | uint32_t(row + j), first,
+                                                    int64_t{h->ncols} * 4);
+    ok = cells != nullptr;
+    if (ok) std::memcpy(w + 2 * j, cells + int64_t{col} * 4, 2 * sizeof(float));
+  }
+  if (!ok)
+    ok = seek(file, at) && std::fread(w, sizeof(float), 2, file) == 2 && seek(file, at + h->record_length) &&
+         std::fread(w + 2, sizeof(float), 2, file) == 2;
   if (!ok) std::clearerr(file);
   qv_mutex_leave(h->mutex);
   if (ok && h->swapped) qv_swap4_flt(w, 4);
@@ -134,7 +149,12 @@ bool calculate_shift(const qv_mth_nh *h, const location &l, int which, double *s
 
 bool shifts_at(const qv_mth_nh *h, double lon, double lat, double *s_lon, double *s_lat) {
   const location l = locate(h, lon, lat);
-  return calculate_shift(h, l, 1, s_lon) && calculate_shift(h, l, 0, s_lat);
+  // One lock for both files' cells (the lock is recursive; in memory there
+  // is none).
+  qv_mutex_enter(h->mutex);
+  const bool ok = calculate_shift(h, l, 1, s_lon) && calculate_shift(h, l, 0, s_lat);
+  qv_mutex_leave(h->mutex);
+  return ok;
 }
 
 // Degrees, wrapped and mirrored; false when out of the grid's reach.
@@ -357,6 +377,7 @@ void qv_mth_nh_close(qv_mth_nh *h) {
   if (!h) return;
   close_files(h);
   if (h->mutex) qv_mutex_delete(h->mutex);
+  qv::grid::rows_free(static_cast<qv::grid::row_cache *>(h->rows));
   qv_deallocate_rtn(h->las_cells);
   qv_deallocate_rtn(h->los_cells);
   qv_deallocate_rtn(h);

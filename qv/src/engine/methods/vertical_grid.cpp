@@ -15,6 +15,7 @@
 #include "qv/src/engine/methods/vertical_internal.h"
 #include "qv_constants.h"
 #include "qv/src/engine/methods/grid_cache.h"
+#include "qv/src/engine/methods/grid_rows.h"
 #include "qv_datahome.h"
 #include "qv_generic.h"
 #include "qv_memory.h"
@@ -137,6 +138,7 @@ void reset(qv_vtm_hdr *h, const layout &l, int interpolation, int file_type) {
   std::memcpy(path, h->path, sizeof path);
   qv_memdealloc(h->values);
   if (h->lock) qv_mutex_delete(h->lock);
+  qv::grid::rows_free(static_cast<qv::grid::row_cache *>(h->rows));
   std::memset(h, 0, sizeof *h);
   h->file = file;
   std::memcpy(h->path, path, sizeof path);
@@ -176,6 +178,15 @@ void close_grid(void *handle) { qv_vtm_hdr_close(static_cast<qv_vtm_hdr *>(handl
 
 // The grid from the process's cache, read only when no transformation
 // loaded the same file with the same interpolation, extent and mode before.
+const float *file_row_values(const qv_vtm_hdr *h, int64_t row) {
+  if (!h->file || h->ncols < 1 || row < 0 || row >= h->nrows) return nullptr;
+  auto **cache = reinterpret_cast<qv::grid::row_cache **>(const_cast<void **>(&h->rows));
+  const int64_t bytes = int64_t{h->ncols} * 4;
+  if (!*cache) *cache = qv::grid::rows_create(bytes);
+  const int64_t at = h->header_length + row * h->record_length + h->left_pad;
+  return reinterpret_cast<const float *>(qv::grid::rows_get(*cache, h->file, uint64_t(row), at, bytes));
+}
+
 int load_grid(const format &f, int default_interpolation, qv_constants *constants,
               const char *dataset, int interpolation, int in_memory, const qv_gcs_extent *extent) {
   if (!constants || !dataset || !plain_name(dataset)) return -1;
@@ -306,6 +317,7 @@ int qv_vtm_std_hdr_from_file(qv_vtm_hdr *h, int interpolation) {
   qv_vtm_file_hdr_to_intr_hdr(&fh, interpolation, h);
   h->file = kept.file;
   h->lock = kept.lock;
+  h->rows = kept.rows;
   h->values = kept.values;
   std::memcpy(h->path, kept.path, sizeof h->path);
   return 0;
@@ -440,6 +452,7 @@ void qv_vtm_std_unload_constants(qv_constants *constants) {
 void qv_vtm_hdr_close(qv_vtm_hdr *h) {
   if (!h) return;
   if (h->lock) qv_mutex_delete(h->lock);
+  qv::grid::rows_free(static_cast<qv::grid::row_cache *>(h->rows));
   close_file(h);
   qv_memdealloc(h->values);
   qv_memdealloc(h);
