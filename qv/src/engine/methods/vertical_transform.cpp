@@ -201,7 +201,9 @@ int transform(const qv_vtm_hdr *h, interpolate_fn interpolate, double angular_fa
   if (!h || !xy || !heights || n < 1 || (direction != 0 && direction != 1)) return 0;
   const double m = h->mode == 1 ? -1.0 : h->mode == 2 ? 1.0 : 0.0;
   if (m == 0) return 0;
-  const double centre = h->central_meridian * kRadians;
+  // A global grid without a closing column spans a whole turn from its
+  // west edge: its window is centred half a turn east of it.
+  const double centre = (open_global(h) ? h->lon_min + 180.0 : h->central_meridian) * kRadians;
   // Grids are read at Greenwich longitudes, whatever meridian the
   // horizontal system counts from.
   const double meridian = std::isfinite(primem) ? primem * kRadians : 0.0;
