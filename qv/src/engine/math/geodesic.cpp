@@ -189,6 +189,12 @@ void antipodal(double a, double e2, double f, double lat1, double lat2, double l
 
 void qv_geodesic_distance(double a, double e2, double lon1, double lat1, double lon2, double lat2,
                           double *dist, double *az12, double *az21) {
+  qv::math::geodesic_distance_lambda(a, e2, lon1, lat1, lon2, lat2, dist, az12, az21, nullptr);
+}
+
+void qv::math::geodesic_distance_lambda(double a, double e2, double lon1, double lat1, double lon2, double lat2,
+                                        double *dist, double *az12, double *az21, double *lambda_out) {
+  put(lambda_out, nan_value());
   if (!dist && !az12 && !az21) return;
   if (is_sphere(e2)) {
     qv_great_circle_distance(a, lon1, lat1, lon2, lat2, dist, az12, az21);
@@ -274,6 +280,7 @@ void qv_geodesic_distance(double a, double e2, double lon1, double lat1, double 
     return;
   }
   put(dist, length);
+  put(lambda_out, lambda);
   put(az12, std::atan2(u.c2 * sin_l, u.c1 * u.s2 - u.s1 * u.c2 * cos_l));
   if (az21) *az21 = qv_delta(std::atan2(u.c1 * sin_l, u.c1 * u.s2 * cos_l - u.s1 * u.c2) + kPi);
 }
