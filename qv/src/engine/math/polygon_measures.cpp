@@ -92,13 +92,14 @@ class EdgeArea {
   bool usable() const { return ep2_ <= kMaxSecondEccentricity2; }
   double c2() const { return c2_; }
 
-  // S12 of the geodesic from (l1, p1) to (l2, p2), radians, when it is
-  // longer than `shortest`; false (nothing computed) for a shorter one, whose
-  // azimuths are too close for their difference to keep its digits.
-  bool s12(double l1, double p1, double l2, double p2, double shortest, double *out) const {
-    double length = 0.0, w12 = 0.0;
-    geodesic_distance_lambda(a_, e2_, l1, p1, l2, p2, &length, nullptr, nullptr, &w12);
-    if (!(length > shortest) || !std::isfinite(w12)) return false;
+  // S12 of the geodesic from (l1, p1) to (l2, p2), radians, with its
+  // length, when it is longer than `shortest`; false (only the length set)
+  // for a shorter one, which the authalic piece measures as well, or when
+  // the inverse gives no auxiliary longitude.
+  bool s12(double l1, double p1, double l2, double p2, double shortest, double *length, double *out) const {
+    double w12 = 0.0;
+    geodesic_distance_lambda(a_, e2_, l1, p1, l2, p2, length, nullptr, nullptr, &w12);
+    if (!(*length > shortest) || !std::isfinite(w12)) return false;
     // Everything from the longitude difference w12 on the auxiliary sphere
     // where the inverse settled, so that the azimuth's change keeps its
     // digits on short edges (a difference of two azimuths would carry their
@@ -154,6 +155,22 @@ class EdgeArea {
   double a_, e2_, one_minus_f_ = 1.0, ep2_ = 0.0, c2_ = 0.0;
   double d_[kTerms] = {};
 };
+
+// Rings narrower than this (radians, across in latitude or in longitude
+// scaled to the equator) are measured piece by piece.
+constexpr double kSmallRing = 0.5 * kPi / 180.0;
+
+bool small_ring(const double pts[][2], int n) {
+  double lat_lo = pts[0][1], lat_hi = pts[0][1], lon_span = 0.0;
+  for (int i = 1; i < n; ++i) {
+    lat_lo = std::fmin(lat_lo, pts[i][1]);
+    lat_hi = std::fmax(lat_hi, pts[i][1]);
+    // Longitudes relative to the first vertex, so that 180 degrees does not
+    // make the ring look a world wide.
+    lon_span = std::fmax(lon_span, std::fabs(qv_delta(pts[i][0] - pts[0][0])) * std::cos(pts[i][1]));
+  }
+  return lat_hi - lat_lo < kSmallRing && 2.0 * lon_span < kSmallRing;
+}
 
 }  // namespace
 
@@ -235,7 +252,11 @@ double qv_geodetic_polygon_area(double a, double e2, int n, const double pts[][2
   // A geodesic edge adds its longitude step (the lune to the south pole)
   // and its area to the equator, S12 / c^2.
   const EdgeArea edge(a, e2);
-  const bool by_edge = !sphere && linetype == QV_LINETYPE_GEODESIC && edge.usable();
+  // The inverse's auxiliary longitude carries an error of some 1e-14
+  // radians, some hundredths of a square metre on an edge's area term:
+  // nothing against a ring wider than kSmallRing, but up to 1e-8 of a ring
+  // a kilometre or two across, whose few pieces cost little anyway.
+  const bool by_edge = !sphere && linetype == QV_LINETYPE_GEODESIC && edge.usable() && !small_ring(pts, used);
   double area12 = 0.0;
   double l1 = pts[start][0], p1 = pts[start][1];
   for (int j = 1; j <= used; ++j) {
@@ -255,13 +276,18 @@ double qv_geodetic_polygon_area(double a, double e2, int n, const double pts[][2
       // a meridian edge encloses nothing with the south pole
     } else if (sphere && linetype != QV_LINETYPE_LOXODROME) {
       piece(l1, half_tan(p1), l2, half_tan(p2));  // the great circle is exact
-    } else if (by_edge && edge.s12(l1, p1, l2, p2, step, &area12)) {
-      sum += d + s * area12 / edge.c2();
-    } else if (by_edge) {
-      piece(l1, half_tan(p1), l2, half_tan(p2));  // no longer than a piece
     } else {
       double length = 0.0;
-      qv_geodetic_distance(a, e2, l1, p1, l2, p2, &length, nullptr, nullptr, linetype);
+      // A geodesic edge longer than a piece adds its own area term; one the
+      // term cannot be had for (the inverse took a road without the
+      // auxiliary longitude) is densified as any other line.
+      if (by_edge ? edge.s12(l1, p1, l2, p2, step, &length, &area12)
+                  : (qv_geodetic_distance(a, e2, l1, p1, l2, p2, &length, nullptr, nullptr, linetype), false)) {
+        sum += d + s * area12 / edge.c2();
+        l1 = l2;
+        p1 = p2;
+        continue;
+      }
       // No line type is longer than 2 pi a between two points; a longer or
       // undefined length is a line type that failed, and would mean
       // millions of pieces.
