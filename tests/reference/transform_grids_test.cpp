@@ -32,20 +32,7 @@ using hxagent::SpatialRef;
 
 constexpr char kProjData[] = "/usr/share/proj";
 
-std::vector<double> numbers(const std::string &text) {
-  std::vector<double> out;
-  const char *p = text.c_str();
-  while (*p != 0) {
-    if (std::isdigit(static_cast<unsigned char>(*p)) || *p == '-') {
-      char *end = nullptr;
-      out.push_back(std::strtod(p, &end));
-      p = end;
-    } else {
-      ++p;
-    }
-  }
-  return out;
-}
+using hxtest::numbersOf;
 
 // The description of an EPSG geographic system as this library writes it.
 std::string gcsText(int code) {
@@ -135,7 +122,7 @@ Outcome transform(const hxagent::Library &library, const std::string &text, int 
   out.spatial_ref("sr", to).geometry("g", moved).indicator("text_ind", 0);
   EXPECT_TRUE(out.invoke(library));
   o.text = out.out_lob("text");
-  o.xy = numbers(o.text);
+  o.xy = numbersOf(o.text);
   return o;
 }
 
@@ -182,7 +169,7 @@ TEST(TransformGridsReference, EveryVertexAsProjOrOneNamedRefusal) {
     const SpatialRef from = degreesRef(gcsText(c.from)), to = degreesRef(gcsText(c.to));
     ASSERT_FALSE(from.description.empty());
     ASSERT_FALSE(to.description.empty());
-    const std::vector<double> peer = projMoved(ctx, c.grid, numbers(c.text));
+    const std::vector<double> peer = projMoved(ctx, c.grid, numbersOf(c.text));
     bool peerMovesAll = !peer.empty();
     for (double v : peer) peerMovesAll &= std::isfinite(v);
     const Outcome o = transform(library, c.text, c.code, from, to);
