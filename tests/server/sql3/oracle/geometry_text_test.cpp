@@ -155,67 +155,49 @@ TEST_F(GeometryTextTest, EveryTypeRoundTrips) {
   }
 }
 
-// An empty geometry is stored without points under its own type and
-// dimensions, and written back as the same empty text; the empty collection
-// is the nil geometry.
-TEST_F(GeometryTextTest, EmptiesKeepTheirTypeAndDimensions) {
+// The stored entity and the text written back: an empty geometry is stored
+// without points under its own type and dimensions and written as the same
+// empty text (the empty collection is the nil geometry); a multi geometry of
+// one part stays multi; GEOS's and the OGC forms, any blanks, exponents and
+// EMPTY members are read. Every text written reads back to itself.
+TEST_F(GeometryTextTest, StoredTypesAndTheTextsWrittenBack) {
   struct Case {
     const char *in;
-    int entity;
+    int entity, numpts;
     const char *out;
   };
   const Case cases[] = {
-      {"point empty", 1, "POINT EMPTY"},
-      {"POINT Z EMPTY", 1, "POINT Z EMPTY"},
-      {"LINESTRING M EMPTY", 4, "LINESTRING M EMPTY"},
-      {"POLYGON ZM EMPTY", 8, "POLYGON ZM EMPTY"},
-      {"MULTIPOINT EMPTY", 257, "MULTIPOINT EMPTY"},
-      {"MULTIPOINT (EMPTY, EMPTY)", 257, "MULTIPOINT EMPTY"},
-      {"MULTILINESTRING Z EMPTY", 260, "MULTILINESTRING Z EMPTY"},
-      {"MULTIPOLYGON (EMPTY)", 264, "MULTIPOLYGON EMPTY"},
-      {"GEOMETRYCOLLECTION EMPTY", 0, "GEOMETRYCOLLECTION EMPTY"},
+      {"point empty", 1, 0, "POINT EMPTY"},
+      {"POINT Z EMPTY", 1, 0, "POINT Z EMPTY"},
+      {"LINESTRING M EMPTY", 4, 0, "LINESTRING M EMPTY"},
+      {"POLYGON ZM EMPTY", 8, 0, "POLYGON ZM EMPTY"},
+      {"MULTIPOINT EMPTY", 257, 0, "MULTIPOINT EMPTY"},
+      {"MULTIPOINT (EMPTY, EMPTY)", 257, 0, "MULTIPOINT EMPTY"},
+      {"MULTILINESTRING Z EMPTY", 260, 0, "MULTILINESTRING Z EMPTY"},
+      {"MULTIPOLYGON (EMPTY)", 264, 0, "MULTIPOLYGON EMPTY"},
+      {"GEOMETRYCOLLECTION EMPTY", 0, 0, "GEOMETRYCOLLECTION EMPTY"},
+      {"MULTIPOINT (1 2)", 257, 1, "MULTIPOINT  ( 1.00000000 2.00000000)"},
+      {"MULTIPOINT ((40 90), (20 20))", 257, 2,
+       "MULTIPOINT  ( 40.00000000 90.00000000, 20.00000000 20.00000000)"},
+      {"MULTIPOINT ((10 0), EMPTY)", 257, 1, "MULTIPOINT  ( 10.00000000 0.00000000)"},
+      {"MULTILINESTRING ((0 0, 1 1))", 260, 2,
+       "MULTILINESTRING  (( 0.00000000 0.00000000, 1.00000000 1.00000000))"},
+      {"MULTIPOLYGON( ( (0 0, 1 0, 1 1, 0 0) ) )", 264, 4,
+       "MULTIPOLYGON  ((( 0.00000000 0.00000000, 1.00000000 0.00000000, 1.00000000 1.00000000, "
+       "0.00000000 0.00000000)))"},
+      {"MULTIPOLYGON (EMPTY, ((0 0, 1 0, 1 1, 0 0)))", 264, 4,
+       "MULTIPOLYGON  ((( 0.00000000 0.00000000, 1.00000000 0.00000000, 1.00000000 1.00000000, "
+       "0.00000000 0.00000000)))"},
+      {"LINESTRING(1e1 2,3 4E-1)", 4, 2, "LINESTRING  ( 10.00000000 2.00000000, 3.00000000 0.40000000)"},
   };
   Session s;
   for (const Case &c : cases) {
     const Stored g = from_text(s, c.in, utm31());
     ASSERT_TRUE(g.raised.empty()) << c.in << ": " << g.raised[0].text;
     EXPECT_EQ(g.geometry.entity, c.entity) << c.in;
-    EXPECT_EQ(g.geometry.numpts, 0) << c.in;
+    EXPECT_EQ(g.geometry.numpts, c.numpts) << c.in;
     EXPECT_EQ(as_text(s, g.geometry, utm31()), c.out) << c.in;
     EXPECT_EQ(round_trip(s, c.out, utm31()), c.out) << c.in;
-  }
-}
-
-// A multi geometry of one part stays multi; GEOS's and the OGC forms, any
-// blanks and EMPTY members are read.
-TEST_F(GeometryTextTest, MultiGeometriesOfOnePartAndTheOgcForms) {
-  struct Case {
-    const char *in;
-    int entity;
-    const char *out;
-  };
-  const Case cases[] = {
-      {"MULTIPOINT (1 2)", 257, "MULTIPOINT  ( 1.00000000 2.00000000)"},
-      {"MULTIPOINT ((40 90), (20 20))", 257,
-       "MULTIPOINT  ( 40.00000000 90.00000000, 20.00000000 20.00000000)"},
-      {"MULTIPOINT ((10 0), EMPTY)", 257, "MULTIPOINT  ( 10.00000000 0.00000000)"},
-      {"MULTILINESTRING ((0 0, 1 1))", 260,
-       "MULTILINESTRING  (( 0.00000000 0.00000000, 1.00000000 1.00000000))"},
-      {"MULTIPOLYGON( ( (0 0, 1 0, 1 1, 0 0) ) )", 264,
-       "MULTIPOLYGON  ((( 0.00000000 0.00000000, 1.00000000 0.00000000, 1.00000000 1.00000000, "
-       "0.00000000 0.00000000)))"},
-      {"MULTIPOLYGON (EMPTY, ((0 0, 1 0, 1 1, 0 0)))", 264,
-       "MULTIPOLYGON  ((( 0.00000000 0.00000000, 1.00000000 0.00000000, 1.00000000 1.00000000, "
-       "0.00000000 0.00000000)))"},
-      {"LINESTRING(1e1 2,3 4E-1)", 4,
-       "LINESTRING  ( 10.00000000 2.00000000, 3.00000000 0.40000000)"},
-  };
-  Session s;
-  for (const Case &c : cases) {
-    const Stored g = from_text(s, c.in, utm31());
-    ASSERT_TRUE(g.raised.empty()) << c.in << ": " << g.raised[0].text;
-    EXPECT_EQ(g.geometry.entity, c.entity) << c.in;
-    EXPECT_EQ(as_text(s, g.geometry, utm31()), c.out) << c.in;
   }
 }
 
