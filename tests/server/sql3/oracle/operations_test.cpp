@@ -146,6 +146,12 @@ TEST_F(OperationsTest, OneGeometryOperations) {
       {"boundary of a point", kBoundary, "POINT (3 4)", {}, "nil"},
       {"boundary of an area", kBoundary, "POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0))", {},
        "LINESTRING (0 0,4 0,4 4,0 4,0 0)"},
+      // GEOS: a MULTILINESTRING of one line per ring.
+      {"boundary of an area with a hole", kBoundary, "POLYGON ((0 0, 9 0, 9 9, 0 9, 0 0), (2 2, 2 4, 4 4, 4 2, 2 2))",
+       {}, "MULTILINESTRING ((0 0,9 0,9 9,0 9,0 0),(2 2,2 4,4 4,4 2,2 2))"},
+      {"boundary of a multipolygon", kBoundary,
+       "MULTIPOLYGON (((0 0, 1 0, 1 1, 0 1, 0 0)), ((5 5, 6 5, 6 6, 5 6, 5 5)))", {},
+       "MULTILINESTRING ((0 0,1 0,1 1,0 1,0 0),(5 5,6 5,6 6,5 6,5 5))"},
       {"centroid of a line is its envelope's centre", kCentroid, "LINESTRING (0 0, 10 4)", {}, "POINT (5 2)"},
       {"centroid outside an L", kCentroid, "POLYGON ((0 0, 10 0, 10 2, 2 2, 2 10, 0 10, 0 0))", {}, "POINT (5 5)"},
       {"hull of two vertices", kConvexHull, "LINESTRING (0 0, 5 5)", {}, "nil"},
