@@ -200,57 +200,59 @@ int walkShape(SearchState &s, int g) {
   std::sort(contacts.begin(), contacts.end(), contactLess);
   const HxShape &shape = s.shape(g);
   const HxsStagedShape &staged = *s.staged[g];
-  const bool againstArea = s.dim[1 - g] == 2;
+  const LineBoundary *ends = s.dim[g] == 1 ? s.ends[g] : nullptr;
   for (const HxsStagedShell *shell = staged.shellsBegin; shell != staged.shellsEnd; ++shell) {
     const int32_t firstIndex = static_cast<int32_t>(shell->first - shape.points);
     const int32_t closingIndex = static_cast<int32_t>(shell->closing - shape.points);
     Contact *c = std::lower_bound(contacts.begin(), contacts.end(), firstIndex,
                                   [](const Contact &x, int32_t k) { return x.segment < k; });
-    // The place of the stretch reaching the current vertex, when it lies
-    // off the other shape; unknown after a vertex on it.
-    bool known = false;
-    Place current = kOutside;
-    bool moved = false, startOn = false, endOn = false;
-    Place startPlace = kOutside, endPlace = kOutside;
-    for (int32_t k = firstIndex; k < closingIndex; ++k) {
-      const P *seg = shape.points + k;
-      Contact *from = c;
-      while (c != contacts.end() && c->segment == k) ++c;
-      if (samePoint(seg[0], seg[1])) continue;
-      SegmentResult r;
-      if (from == c) {
-        if (!known) current = offPlace(s, g, seg[0]);
-        known = true;
-        addStretch(s, g, current);
-        r.afterStart = r.beforeEnd = current;
-      } else {
-        SegmentWalk walk(s, g, seg);
-        r = walk.run(from, c);
-        known = !r.endOn && againstArea;
-        current = r.beforeEnd;
+    const bool open = ends != nullptr && !samePoint(*shell->first, *shell->closing);
+    if (c == contacts.end() || c->segment >= closingIndex) {
+      const HxIntEnvelope &box = shell->envelope;
+      if (box.xmin == box.xmax && box.ymin == box.ymax) {
+        // A part that does not move in plan is a point of the shape.
+        bool vertex, inside;
+        const int part = locatePoint(*shell->first, *s.staged[1 - g], s.dim[1 - g], s.ends[1 - g], &vertex, &inside);
+        s.atLeast(g, kInterior, part, 0);
+        if (vertex || inside) *s.mask |= vertex ? HX_REL_COMMON_VERTEX : HX_REL_VERTEX_ON_SEGMENT;
+        continue;
       }
-      if (!moved) {
-        startOn = r.startOn;
-        startPlace = r.afterStart;
-      }
-      endOn = r.endOn;
-      endPlace = r.beforeEnd;
-      moved = true;
-    }
-    if (!moved) {
-      // A part that does not move in plan is a point of the shape.
-      bool vertex, inside;
-      const int part = locatePoint(*shell->first, *s.staged[1 - g], s.dim[1 - g], s.ends[1 - g], &vertex, &inside);
-      s.atLeast(g, kInterior, part, 0);
-      if (vertex || inside) *s.mask |= vertex ? HX_REL_COMMON_VERTEX : HX_REL_VERTEX_ON_SEGMENT;
+      // Without contacts the whole part lies on one side of the other.
+      const Place place = offPlace(s, g, *shell->first);
+      addStretch(s, g, place);
+      if (open && ends->contains(*shell->first)) s.atLeast(g, kBoundary, placePart(place), 0);
+      if (open && ends->contains(*shell->closing)) s.atLeast(g, kBoundary, placePart(place), 0);
       continue;
     }
-    // The ends of a line that are its boundary and lie off the other shape;
-    // those on it were filled with their contacts.
-    if (s.dim[g] == 1 && s.ends[g] != nullptr) {
-      if (!startOn && s.ends[g]->contains(*shell->first)) s.atLeast(g, kBoundary, placePart(startPlace), 0);
-      if (!endOn && s.ends[g]->contains(*shell->closing)) s.atLeast(g, kBoundary, placePart(endPlace), 0);
+    // Only segments with contacts are walked: a run of segments without
+    // any lies where the stretch next to it on a segment with contacts
+    // does, whose cells that segment fills.
+    SegmentResult first, last;
+    int32_t firstContacted = -1, lastContacted = -1;
+    while (c != contacts.end() && c->segment < closingIndex) {
+      Contact *from = c;
+      const int32_t k = c->segment;
+      while (c != contacts.end() && c->segment == k) ++c;
+      SegmentWalk walk(s, g, shape.points + k);
+      last = walk.run(from, c);
+      if (firstContacted < 0) {
+        first = last;
+        firstContacted = k;
+      }
+      lastContacted = k;
     }
+    if (!open) continue;
+    // The ends of a line that are its boundary and lie off the other shape;
+    // those on it were filled with their contacts. An end reached through
+    // segments without contacts lies where that run does.
+    const P *pts = shape.points;
+    int32_t head = firstIndex, tail = closingIndex - 1;
+    while (head < closingIndex && samePoint(pts[head], pts[head + 1])) ++head;
+    while (tail > firstIndex && samePoint(pts[tail], pts[tail + 1])) --tail;
+    const bool startOn = head == firstContacted && first.startOn;
+    const bool endOn = tail == lastContacted && last.endOn;
+    if (!startOn && ends->contains(*shell->first)) s.atLeast(g, kBoundary, placePart(first.afterStart), 0);
+    if (!endOn && ends->contains(*shell->closing)) s.atLeast(g, kBoundary, placePart(last.beforeEnd), 0);
   }
   return HX_OK;
 }
