@@ -24,11 +24,11 @@
 
 #include "agent.h"
 #include "geos_shapes.hpp"
+#include "relation_matrix.hpp"
 #include "stored_geometry.hpp"
 
 namespace {
 
-using hxagent::Call;
 using hxagent::GeometryIn;
 using hxagent::Session;
 using hxtest::GeosDeleter;
@@ -190,34 +190,6 @@ class RelationLatticeGeos : public ::testing::Test {
     GEOSFree_r(ctx(), m);
     return out;
   }
-  // Code 11 with the pattern: "1", "0", or what the call gave instead.
-  std::string relate(Session &s, const GeometryIn &g1, const GeometryIn &g2, const std::string &pattern) {
-    Call call(s, "SpatialRelations2");
-    call.number("relation", 11).spatial_ref("sr", hxtest::plainRef()).geometry("g1", g1).geometry("g2", g2)
-        .text("matrix", pattern).indicator("matrix_ind", 0);
-    EXPECT_TRUE(call.invoke(library));
-    if (!call.raised().empty()) return "raised " + call.raised().back().text;
-    if (call.out_indicator("result_ind") != 0) return "NULL";
-    return std::to_string(call.out_integer("result").value_or(-99));
-  }
-  // Our matrix cell by cell, '?' where no value answers.
-  std::string ourMatrix(Session &s, const GeometryIn &g1, const GeometryIn &g2) {
-    std::string out;
-    for (size_t k = 0; k < 9; ++k) {
-      char found = '?';
-      for (const char v : {'F', '0', '1', '2'}) {
-        std::string pattern(9, '*');
-        pattern[k] = v;
-        if (relate(s, g1, g2, pattern) == "1") {
-          found = v;
-          break;
-        }
-      }
-      out += found;
-    }
-    return out;
-  }
-
   void run(const Lattice &lattice, int pairs) {
     constexpr int kPool = 300;  // shapes of each kind
     std::printf("[lattice %dx%d] seed %u, %d pairs\n", lattice.size, lattice.size, lattice.seed, pairs);
@@ -255,10 +227,10 @@ class RelationLatticeGeos : public ::testing::Test {
       for (int order = 0; order < 2; ++order) {
         const Entry &g1 = order ? b : a, &g2 = order ? a : b;
         const std::string theirs = geosMatrix(g1.geos.get(), g2.geos.get());
-        if (relate(s, g1.stored, g2.stored, theirs) == "1") continue;
+        if (hxtest::relatePattern(s, library, g1.stored, g2.stored, theirs) == "1") continue;
         ++wrong[g1.kind][g2.kind];
         if (printed++ < 10)
-          ADD_FAILURE() << "GEOS " << theirs << ", ours " << ourMatrix(s, g1.stored, g2.stored) << "\n  G1 "
+          ADD_FAILURE() << "GEOS " << theirs << ", ours " << hxtest::relationMatrix(s, library, g1.stored, g2.stored) << "\n  G1 "
                         << g1.text << "\n  G2 " << g2.text;
       }
     }

@@ -15,26 +15,6 @@ namespace {
 using hxs::kernel::endBox;
 using hxs::kernel::inBox;
 
-// A block of points from the search's allocator, released at the end of
-// scope.
-class PointBlock {
- public:
-  explicit PointBlock(const HxsAllocator *allocator) : allocator_(allocator) {}
-  ~PointBlock() {
-    if (points_ != nullptr) allocator_->release(allocator_->context, points_);
-  }
-  PointBlock(const PointBlock &) = delete;
-  PointBlock &operator=(const PointBlock &) = delete;
-  P *allocate(size_t n) {
-    points_ = static_cast<P *>(allocator_->allocate(allocator_->context, std::max<size_t>(n, 1) * sizeof(P)));
-    return points_;
-  }
-
- private:
-  const HxsAllocator *allocator_;
-  P *points_ = nullptr;
-};
-
 enum Hit { kMiss, kVertexHit, kInsideHit };
 
 // Where p meets a monotone path: its segments' ranges in the path's
@@ -95,7 +75,7 @@ int onepoint(SearchState &s, int pointShape) {
   // of the points.
   const LineBoundary *ends = s.ends[other];
   if (ends == nullptr || ends->empty()) return HX_OK;
-  PointBlock block(s.allocator);
+  Block<P> block(s.allocator);
   P *sorted = block.allocate(static_cast<size_t>(points.numPoints));
   if (sorted == nullptr) return HX_E_NO_MEMORY;
   std::memcpy(sorted, points.points, static_cast<size_t>(points.numPoints) * sizeof(P));
@@ -111,7 +91,7 @@ int onepoint(SearchState &s, int pointShape) {
 int compare_multipoint(SearchState &s) {
   const HxShape &a = s.shape(0), &b = s.shape(1);
   const size_t na = static_cast<size_t>(a.numPoints), nb = static_cast<size_t>(b.numPoints);
-  PointBlock block(s.allocator);
+  Block<P> block(s.allocator);
   P *pa = block.allocate(na + nb);
   if (pa == nullptr) return HX_E_NO_MEMORY;
   P *pb = pa + na;

@@ -1,5 +1,5 @@
 // The helpers of the search state: the boundary of a line by the mod 2
-// rule, the growth of a contact list, and the exact order of two fractions.
+// rule and the exact order of two fractions.
 #include "search_state.hpp"
 
 #include "hx_status.h"
@@ -32,42 +32,30 @@ int LineBoundary::build(const HxShape &line) {
   const int32_t n = line.numPoints;
   size_t parts = 1;
   for (int32_t k = 0; k < n; ++k) parts += isSeparator(pts[k]);
-  points_ = static_cast<P *>(allocator_->allocate(allocator_->context, 2 * parts * sizeof(P)));
-  if (points_ == nullptr) return HX_E_NO_MEMORY;
+  P *points = points_.allocate(2 * parts);
+  if (points == nullptr) return HX_E_NO_MEMORY;
   size_t count = 0;
   for (int32_t first = 0; first < n; ++first) {
     if (isSeparator(pts[first])) continue;
     int32_t last = first;
     while (last + 1 < n && !isSeparator(pts[last + 1])) ++last;
     if (!samePoint(pts[first], pts[last])) {
-      points_[count++] = pts[first];
-      points_[count++] = pts[last];
+      points[count++] = pts[first];
+      points[count++] = pts[last];
     }
     first = last;
   }
-  std::sort(points_, points_ + count, pointLess);
+  std::sort(points, points + count, pointLess);
   // An end that ends an even number of parts is no end.
   size_t kept = 0;
   for (size_t i = 0; i < count;) {
     size_t j = i + 1;
-    while (j < count && samePoint(points_[j], points_[i])) ++j;
-    if ((j - i) % 2 == 1) points_[kept++] = points_[i];
+    while (j < count && samePoint(points[j], points[i])) ++j;
+    if ((j - i) % 2 == 1) points[kept++] = points[i];
     i = j;
   }
   count_ = kept;
   return HX_OK;
-}
-
-bool Contacts::grow() {
-  const size_t capacity = capacity_ == 0 ? 64 : 2 * capacity_;
-  if (capacity > HXS_ALLOC_MAX_BYTES / sizeof(Contact)) return false;
-  auto *items = static_cast<Contact *>(allocator_->allocate(allocator_->context, capacity * sizeof(Contact)));
-  if (items == nullptr) return false;
-  if (count_ > 0) std::memcpy(items, items_, count_ * sizeof(Contact));
-  if (items_ != nullptr) allocator_->release(allocator_->context, items_);
-  items_ = items;
-  capacity_ = capacity;
-  return true;
 }
 
 }  // namespace hxs::relate

@@ -57,6 +57,39 @@ inline bool onSegment(const P &p, const P *s) { return inSegmentBox(p, s) && ori
 // compared in 256 bits.
 bool ratioLess(u128 n1, u128 d1, u128 n2, u128 d2);
 
+// ---- blocks ----------------------------------------------------------------
+
+// A block of T from the search's allocator, released at the end of scope.
+template <class T>
+class Block {
+ public:
+  explicit Block(const HxsAllocator *allocator) : allocator_(allocator) {}
+  ~Block() { release(); }
+  Block(const Block &) = delete;
+  Block &operator=(const Block &) = delete;
+  // A block of n elements (one at least) in place of the one held, whose
+  // first `keep` are copied over; null when it cannot be had.
+  T *allocate(size_t n, size_t keep = 0) {
+    n = std::max<size_t>(n, 1);
+    if (n > HXS_ALLOC_MAX_BYTES / sizeof(T)) return nullptr;
+    T *block = static_cast<T *>(allocator_->allocate(allocator_->context, n * sizeof(T)));
+    if (block == nullptr) return nullptr;
+    if (keep > 0) std::memcpy(static_cast<void *>(block), data_, keep * sizeof(T));
+    release();
+    data_ = block;
+    return block;
+  }
+  T *get() const { return data_; }
+
+ private:
+  void release() {
+    if (data_ != nullptr) allocator_->release(allocator_->context, data_);
+    data_ = nullptr;
+  }
+  const HxsAllocator *allocator_;
+  T *data_ = nullptr;
+};
+
 // ---- the boundary of a line ------------------------------------------------
 
 // The ends of a line's parts that end an odd number of parts, sorted: the
@@ -64,22 +97,16 @@ bool ratioLess(u128 n1, u128 d1, u128 n2, u128 d2);
 // meeting end to end leave their common end in the interior.
 class LineBoundary {
  public:
-  explicit LineBoundary(const HxsAllocator *allocator) : allocator_(allocator) {}
-  ~LineBoundary() {
-    if (points_ != nullptr) allocator_->release(allocator_->context, points_);
-  }
-  LineBoundary(const LineBoundary &) = delete;
-  LineBoundary &operator=(const LineBoundary &) = delete;
+  explicit LineBoundary(const HxsAllocator *allocator) : points_(allocator) {}
   // From the shape's points, parts split at separators. 0 or HX_E_NO_MEMORY.
   int build(const HxShape &line);
-  bool contains(const P &p) const { return std::binary_search(points_, points_ + count_, p, pointLess); }
+  bool contains(const P &p) const { return std::binary_search(begin(), end(), p, pointLess); }
   bool empty() const { return count_ == 0; }
-  const P *begin() const { return points_; }
-  const P *end() const { return points_ + count_; }
+  const P *begin() const { return points_.get(); }
+  const P *end() const { return points_.get() + count_; }
 
  private:
-  const HxsAllocator *allocator_;
-  P *points_ = nullptr;
+  Block<P> points_;
   size_t count_ = 0;
 };
 
@@ -105,25 +132,24 @@ struct Contact {
 // Contacts of one shape, grown in the allocator's blocks.
 class Contacts {
  public:
-  explicit Contacts(const HxsAllocator *allocator) : allocator_(allocator) {}
-  ~Contacts() {
-    if (items_ != nullptr) allocator_->release(allocator_->context, items_);
-  }
-  Contacts(const Contacts &) = delete;
-  Contacts &operator=(const Contacts &) = delete;
+  explicit Contacts(const HxsAllocator *allocator) : items_(allocator) {}
   bool add(const Contact &c) {
     if (count_ == capacity_ && !grow()) return false;
-    items_[count_++] = c;
+    items_.get()[count_++] = c;
     return true;
   }
-  Contact *begin() { return items_; }
-  Contact *end() { return items_ + count_; }
+  Contact *begin() { return items_.get(); }
+  Contact *end() { return items_.get() + count_; }
   size_t size() const { return count_; }
 
  private:
-  bool grow();
-  const HxsAllocator *allocator_;
-  Contact *items_ = nullptr;
+  bool grow() {
+    const size_t capacity = capacity_ == 0 ? 64 : 2 * capacity_;
+    if (items_.allocate(capacity, count_) == nullptr) return false;
+    capacity_ = capacity;
+    return true;
+  }
+  Block<Contact> items_;
   size_t count_ = 0, capacity_ = 0;
 };
 

@@ -85,6 +85,12 @@ struct Fraction {
   u128 num, den;
 };
 
+// The first or last contact along a segment, once one is found.
+struct Extreme {
+  Fraction at;
+  bool found;
+};
+
 // What one segment's contacts tell.
 struct SegmentResult {
   bool startOn = false, endOn = false;  // its ends lie on the other shape
@@ -159,20 +165,18 @@ class SegmentWalk {
     covered_ = reached >= len;
   }
 
-  void forward(const Fraction &at, Place place) {
+  // The stretch after a contact at `at` (ahead) or before it: its cells,
+  // and the place of the segment's last or first stretch when it is the
+  // last or first contact yet.
+  void forward(const Fraction &at, Place place) { stretch(at, place, last_, result_.beforeEnd, true); }
+  void backward(const Fraction &at, Place place) { stretch(at, place, first_, result_.afterStart, false); }
+  void stretch(const Fraction &at, Place place, Extreme &extreme, Place &end, bool latest) {
     addStretch(s_, g_, place);
-    if (!hasLast_ || ratioLess(last_.num, last_.den, at.num, at.den)) {
-      last_ = at;
-      hasLast_ = true;
-      result_.beforeEnd = place;
-    }
-  }
-  void backward(const Fraction &at, Place place) {
-    addStretch(s_, g_, place);
-    if (!hasFirst_ || ratioLess(at.num, at.den, first_.num, first_.den)) {
-      first_ = at;
-      hasFirst_ = true;
-      result_.afterStart = place;
+    if (!extreme.found ||
+        (latest ? ratioLess(extreme.at.num, extreme.at.den, at.num, at.den)
+                : ratioLess(at.num, at.den, extreme.at.num, extreme.at.den))) {
+      extreme = {at, true};
+      end = place;
     }
   }
 
@@ -181,8 +185,7 @@ class SegmentWalk {
   const P *seg_;
   Vec d_;
   SegmentResult result_;
-  Fraction first_{}, last_{};
-  bool hasFirst_ = false, hasLast_ = false;
+  Extreme first_{}, last_{};
   bool covered_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "agent.h"
+#include "relation_matrix.hpp"
 #include "stored_geometry.hpp"
 #include "wgs84_systems.hpp"
 
@@ -57,25 +58,6 @@ class SpatialRelationsTest : public ::testing::Test {
     call.number("relation", code).spatial_ref("sr", hxtest::plainRef()).geometry("g1", g1).geometry("g2", g2);
     matrix_arg(call, matrix);
     return outcome(call, raisedCount);
-  }
-
-  // The relation matrix read through ST_Relate (code 11) cell by cell, in
-  // GEOS's cell order.
-  std::string matrixOf(Session &s, const GeometryIn &g1, const GeometryIn &g2) {
-    std::string out;
-    for (size_t k = 0; k < 9; ++k) {
-      char found = '?';
-      for (const char v : {'F', '0', '1', '2'}) {
-        std::string pattern(9, '*');
-        pattern[k] = v;
-        if (relate(s, 11, g1, g2, pattern) == "1") {
-          found = v;
-          break;
-        }
-      }
-      out += found;
-    }
-    return out;
   }
 
   // SpatialRelations1: each geometry in its own reference.
@@ -220,8 +202,8 @@ TEST_F(SpatialRelationsTest, MatrixOfEachPairAndItsMirror) {
   for (const Case &c : cases) {
     const auto g1 = stored(s, c.g1), g2 = stored(s, c.g2);
     ASSERT_TRUE(g1 && g2) << c.name;
-    EXPECT_EQ(matrixOf(s, *g1, *g2), c.matrix) << c.name;
-    EXPECT_EQ(matrixOf(s, *g2, *g1), transposed(c.matrix)) << c.name << ", exchanged";
+    EXPECT_EQ(hxtest::relationMatrix(s, library, *g1, *g2), c.matrix) << c.name;
+    EXPECT_EQ(hxtest::relationMatrix(s, library, *g2, *g1), transposed(c.matrix)) << c.name << ", exchanged";
   }
 }
 
