@@ -144,7 +144,7 @@ class Contacts {
 
  private:
   bool grow() {
-    const size_t capacity = capacity_ == 0 ? 64 : 2 * capacity_;
+    const size_t capacity = capacity_ == 0 ? 16 : 2 * capacity_;
     if (items_.allocate(capacity, count_) == nullptr) return false;
     capacity_ = capacity;
     return true;
