@@ -2,10 +2,11 @@
 // splits a segment; the stretch beside a contact lies inside the other
 // area, outside it or along its boundary, read exactly from the other's
 // segments through the contact point (their directions and the side of
-// the area's interior), and a segment without contacts lies wholly where
-// its neighbour's last stretch does. Only the first vertex of a part off
-// the other shape takes a point-in-area test. Against a line a stretch
-// lies on it or off it: the shared stretches tell which.
+// the area's interior). Segments without contacts lie where the stretch
+// next to them on a segment with contacts does, so only the segments with
+// contacts are walked, and a part without any takes one point-in-area
+// test. Against a line a stretch lies on it or off it: the shared
+// stretches tell which.
 #include <algorithm>
 
 #include "hx_relation.h"
