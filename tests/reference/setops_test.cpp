@@ -199,6 +199,85 @@ TEST_F(SetOpsGeos, LatticeAreasExact_60PairsSeed4101) {
   }
 }
 
+// The polygons of a GEOS area, rings as GEOS orders them.
+std::vector<Polygon> polygonsOfGeos(GEOSContextHandle_t ctx, const GEOSGeometry *g) {
+  const auto ring = [&](const GEOSGeometry *r) {
+    const GEOSCoordSequence *seq = GEOSGeom_getCoordSeq_r(ctx, r);
+    unsigned n = 0;
+    GEOSCoordSeq_getSize_r(ctx, seq, &n);
+    Path out;
+    for (unsigned i = 0; i < n; ++i) {
+      double x = 0, y = 0;
+      GEOSCoordSeq_getXY_r(ctx, seq, i, &x, &y);
+      out.push_back({std::llround(x), std::llround(y)});
+    }
+    return out;
+  };
+  std::vector<Polygon> out;
+  for (int k = 0; k < GEOSGetNumGeometries_r(ctx, g); ++k) {
+    const GEOSGeometry *part = GEOSGetGeometryN_r(ctx, g, k);
+    if (GEOSGeomTypeId_r(ctx, part) != GEOS_POLYGON || GEOSisEmpty_r(ctx, part)) continue;
+    Polygon p{ring(GEOSGetExteriorRing_r(ctx, part)), {}};
+    for (int h = 0; h < GEOSGetNumInteriorRings_r(ctx, part); ++h) p.holes.push_back(ring(GEOSGetInteriorRingN_r(ctx, part, h)));
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// An area on an n x n lattice of cells: the union of random cells and a
+// lattice triangle, so that holes touch their shells and parts touch each
+// other at lattice vertices as often as they do not.
+std::vector<Polygon> latticeArea(GEOSContextHandle_t ctx, std::mt19937_64 &rng, int n, int64_t cell) {
+  std::uniform_int_distribution<int> coin(0, 99), node(0, n);
+  std::vector<GEOSGeometry *> pieces;
+  const int share = 25 + coin(rng) / 2;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      if (coin(rng) < share)
+        pieces.push_back(hxtest::geosArea(ctx, {{square(1000 + i * cell, 1000 + j * cell, cell), {}}}).release());
+  if (coin(rng) < 60) {
+    Path t;
+    for (int k = 0; k < 3; ++k) t.push_back({1000 + node(rng) * cell, 1000 + node(rng) * cell});
+    t.push_back(t.front());
+    GeosGeometry tri = hxtest::geosArea(ctx, {{t, {}}});
+    double area = 0;
+    GEOSArea_r(ctx, tri.get(), &area);
+    if (area > 0) pieces.push_back(tri.release());
+  }
+  if (pieces.empty()) return {};
+  GeosGeometry all(GEOSGeom_createCollection_r(ctx, GEOS_GEOMETRYCOLLECTION, pieces.data(), static_cast<unsigned>(pieces.size())),
+                   GeosDeleter{ctx});
+  GeosGeometry merged(GEOSUnaryUnion_r(ctx, all.get()), GeosDeleter{ctx});
+  return merged ? polygonsOfGeos(ctx, merged.get()) : std::vector<Polygon>{};
+}
+
+// Pairs of lattice areas on lattices of 3, 6 and 10 cells: every set
+// operation answers (none refused), and its area is GEOS's within one unit
+// times the perimeter (crossings of the triangles' sides are rounded).
+TEST_F(SetOpsGeos, LatticeCellUnionsAgainstGeos_900PairsSeed4107) {
+  constexpr unsigned kSeed = 4107;
+  std::printf("seed %u\n", kSeed);
+  std::mt19937_64 rng(kSeed);
+  double worst = 0;
+  int pairs = 0, refused = 0;
+  for (int n : {3, 6, 10}) {
+    for (int i = 0; i < 300; ++i) {
+      const std::vector<Polygon> a = latticeArea(ctx(), rng, n, 1000), b = latticeArea(ctx(), rng, n, 1000);
+      if (a.empty() || b.empty()) continue;
+      // Rounding GEOS's crossings to the grid can leave a vertex inside
+      // another ring's edge, which verification refuses: not an overlay case.
+      if (hxtest::VerifiedArea(a).verify != 0 || hxtest::VerifiedArea(b).verify != 0) {
+        ++refused;
+        continue;
+      }
+      worst = std::max(worst, checkAreas(a, b, 1.0, "lattice " + std::to_string(n) + " pair " + std::to_string(i)));
+      ++pairs;
+    }
+  }
+  std::printf("%d pairs, %d refused by verification, worst symmetric difference / perimeter %.3g\n", pairs, refused,
+              worst);
+}
+
 TEST_F(SetOpsGeos, StarAreasWithinOneUnitTimesPerimeter_80PairsSeed4102) {
   double worst = 0;
   const int skipped = hxtest::forEachStarPair(ctx(), 4102, 80, [&](const auto &a, const auto &b, int i) {

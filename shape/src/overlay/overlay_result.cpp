@@ -28,10 +28,21 @@ int16_t outerTag(HxsStagedShell *rings, HxsStagedShell &r) {
   const uint8_t label = ringLabel(r);
   if (r.ordinal == 0) return label;
   HxsStagedShell *p = &rings[r.ordinal];
+  // Traced rings carry their part of the graph (a negative part): a face
+  // inside a ring of its own part is already cut out of that ring's walk.
+  const auto samePart = [&](const HxsStagedShell &q) { return r.part < 0 && q.part == r.part; };
+  if (samePart(*p)) {
+    r.ordinal = 0;
+    return label;
+  }
   if (!(p->area > 0)) {
     // In a hole of its own label: the hole's enclosing ring decides.
     if (ringLabel(*p) != label || p->ordinal == 0 || !(rings[p->ordinal].area > 0)) return label;
     p = &rings[p->ordinal];
+    if (samePart(*p)) {
+      r.ordinal = 0;
+      return label;
+    }
   }
   const bool traced = (r.flags & kRingTouched) && !(r.flags & kRingSelfOnly);
   if (traced) {
@@ -223,6 +234,7 @@ int traceAndSolve(HxsOverlayState &s, HxsOverlayResult *result, double minArea, 
   for (;;) {
     rc = ov_connect(s, minArea, maxRatio);
     if (rc == 0) break;
+    if (rc == HX_E_NO_MEMORY) return rc;
     if (s.broken) return HX_E_FALSE;
     // Node-ordering failures end here as HX_E_FALSE: nothing was marked.
     const int removed = ov_concat(s);
