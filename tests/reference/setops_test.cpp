@@ -117,18 +117,21 @@ class SetOpsGeos : public hxtest::MemorySession {
     return std::fabs(length(dissolved.get()) - length(g)) > 1e-6;
   }
 
-  // Lines, or a line and an area: lengths of our results against GEOS's;
-  // inputs that overlap themselves are skipped.
+  // Lines, or a line and an area: lengths of our results against GEOS's.
+  // A line that runs over itself counts each stretch once: GEOS is given
+  // its lines dissolved, since it keeps them as they are where the
+  // operands lie apart.
   void checkLengths(HxShape *a, HxShape *b, const GEOSGeometry *ga, const GEOSGeometry *gb, bool exact,
                     const std::vector<SetOp> &ops, const std::string &what) {
-    if (overlapsItself(ga) || ((b->entity & HX_ENTITY_AREA) == 0 && overlapsItself(gb))) {
-      ++skipped_;
-      return;
-    }
+    const bool lineB = (b->entity & HX_ENTITY_AREA) == 0;
+    if (overlapsItself(ga) || (lineB && overlapsItself(gb))) ++selfOverlapping_;
+    GeosGeometry onceA(GEOSUnaryUnion_r(ctx(), ga), GeosDeleter{ctx()});
+    GeosGeometry onceB(lineB ? GEOSUnaryUnion_r(ctx(), gb) : GEOSGeom_clone_r(ctx(), gb), GeosDeleter{ctx()});
+    ASSERT_TRUE(onceA && onceB) << what;
     for (const SetOp &op : ops) {
       Out out;
       ASSERT_EQ(op.ours(a, b, out.shape), HX_OK) << what << " " << op.name;
-      GeosGeometry theirs(op.theirs(ctx(), ga, gb), GeosDeleter{ctx()});
+      GeosGeometry theirs(op.theirs(ctx(), onceA.get(), onceB.get()), GeosDeleter{ctx()});
       ASSERT_TRUE(theirs) << what;
       const int crossings = std::max(0, GEOSGetNumCoordinates_r(ctx(), theirs.get()));
       const double allowance = exact ? 1e-6 : 1.5 * (crossings + 1);
@@ -162,7 +165,7 @@ class SetOpsGeos : public hxtest::MemorySession {
   hxtest::GeosContext geos_;
 
  protected:
-  int skipped_ = 0;
+  int selfOverlapping_ = 0;
 };
 
 using hxtest::rect;
@@ -298,6 +301,8 @@ TEST_F(SetOpsGeos, LinesByLength) {
       {"equal", {{{0, 0}, {10, 10}}}, {{{0, 0}, {10, 10}}}},
       {"multipart", {{{0, 0}, {10, 0}}, {{0, 5}, {10, 5}}}, {{{2, -2}, {2, 8}}, {{3, 5}, {7, 5}}}},
       {"disjoint", {{{0, 0}, {10, 0}}}, {{{0, 5}, {10, 5}}}},
+      {"folding back over itself", {{{0, 0}, {10, 0}, {4, 0}}}, {{{6, -5}, {6, 5}}}},
+      {"parts over each other", {{{0, 0}, {10, 0}}, {{12, 0}, {5, 0}}}, {{{0, 3}, {20, 3}}}},
   };
   // Stored coordinates are positive.
   const auto shifted = [](std::vector<Path> parts) {
@@ -315,7 +320,7 @@ TEST_F(SetOpsGeos, LinesByLength) {
     const std::vector<Path> b{hxtest::randomWalk(rng, 8 + i % 13, 3000, 1000, 30000)};
     checkLines(a, b, false, "walk " + std::to_string(i));
   }
-  EXPECT_LT(skipped_, 30) << "walks that overlap themselves, of 60";
+  std::printf("%d of 60 walk pairs overlap themselves\n", selfOverlapping_);
 }
 
 TEST_F(SetOpsGeos, LinesAgainstAreasByLength) {
@@ -337,7 +342,7 @@ TEST_F(SetOpsGeos, LinesAgainstAreasByLength) {
     const std::vector<Path> line{hxtest::randomWalk(rng, 6 + i % 15, 4000, 10000, 30000)};
     checkLineArea(line, area, false, "walk across a star " + std::to_string(i));
   }
-  EXPECT_LT(skipped_, 20) << "walks that overlap themselves, of 40";
+  std::printf("%d of 40 walks overlap themselves\n", selfOverlapping_);
 }
 
 using PointSet = std::set<std::pair<int64_t, int64_t>>;

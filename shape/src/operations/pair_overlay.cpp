@@ -98,10 +98,20 @@ int engineOverlay(HxShape *first, int *count, HxShape *onlyFirst, HxShape ***arr
 
 }  // namespace
 
+// Lines are overlaid as the sets they cover: a line that runs over itself
+// passes each stretch once (see passedOnce).
 int S_OverlayLineLine(HxShape *first, HxShape *second, int *count, HxShape *onlyFirst, HxShape ***array,
                       HxShape *onlySecond) {
+  Temp onceA, onceB;
+  HxShape *a = first, *b = second;
+  int rc = passedOnce(first, onceA, &a);
+  if (rc == HX_OK) rc = passedOnce(second, onceB, &b);
+  if (rc != HX_OK) {
+    S_OverlayCleanup(count, array, onlyFirst, onlySecond);
+    return rc;
+  }
   return engineOverlay(first, count, onlyFirst, array, onlySecond, true,
-                       [&](EngineResult &r) { return HxsLinearOverlay(first, second, &r.result, &r.points); });
+                       [&](EngineResult &r) { return HxsLinearOverlay(a, b, &r.result, &r.points); });
 }
 
 // Where nothing of the first lies inside the area, what it shares with the
@@ -117,9 +127,16 @@ int withContact(HxShape *first, HxShape *area, int *count, HxShape *onlyFirst, H
 
 int S_OverlayLinePolygon(HxShape *line, HxShape *area, int *count, HxShape *onlyLine, HxShape ***array,
                          HxShape *onlyArea) {
-  const int rc = engineOverlay(line, count, onlyLine, array, onlyArea, false,
-                               [&](EngineResult &r) { return HxsLineAreaOverlay(area, line, &r.result); });
-  return withContact(line, area, count, onlyLine, array, onlyArea, rc);
+  Temp once;
+  HxShape *l = line;
+  int rc = passedOnce(line, once, &l);
+  if (rc != HX_OK) {
+    S_OverlayCleanup(count, array, onlyLine, onlyArea);
+    return rc;
+  }
+  rc = engineOverlay(line, count, onlyLine, array, onlyArea, false,
+                     [&](EngineResult &r) { return HxsLineAreaOverlay(area, l, &r.result); });
+  return withContact(l, area, count, onlyLine, array, onlyArea, rc);
 }
 
 int S_OverlayPolygonPolygon(HxShape *first, HxShape *second, int *count, HxShape *onlyFirst, HxShape ***array,
