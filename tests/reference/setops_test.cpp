@@ -281,6 +281,33 @@ TEST_F(SetOpsGeos, LatticeCellUnionsAgainstGeos_900PairsSeed4107) {
               worst);
 }
 
+// Stars a few dozen units across: crossings lie within a unit of each
+// other and of other edges, where rounding them to the grid would make
+// edges cross. Every pair answers, within one unit times the perimeter.
+TEST_F(SetOpsGeos, SmallStarsAnswerWithinOneUnitTimesPerimeter_1500PairsSeed4108) {
+  constexpr unsigned kSeed = 4108;
+  std::printf("seed %u\n", kSeed);
+  std::mt19937_64 rng(kSeed);
+  std::uniform_int_distribution<int> vertices(8, 60);
+  std::uniform_real_distribution<double> radius(8, 40), shift(-20, 20);
+  double worst = 0;
+  int pairs = 0, skipped = 0;
+  while (pairs < 1500) {
+    const std::vector<Polygon> a{hxtest::starPolygon(rng, vertices(rng), 0, 1000, 1000, radius(rng))};
+    const int64_t dx = std::llround(shift(rng)), dy = std::llround(shift(rng));
+    const std::vector<Polygon> b{hxtest::starPolygon(rng, vertices(rng), 0, 1000 + dx, 1000 + dy, radius(rng))};
+    if (!hxtest::geosValidArea(ctx(), a) || !hxtest::geosValidArea(ctx(), b) || hxtest::VerifiedArea(a).verify != 0 ||
+        hxtest::VerifiedArea(b).verify != 0) {
+      ++skipped;
+      continue;
+    }
+    worst = std::max(worst, checkAreas(a, b, 1.0, "small star pair " + std::to_string(pairs)));
+    ++pairs;
+  }
+  std::printf("%d pairs, %d invalid inputs skipped, worst symmetric difference / perimeter %.3g\n", pairs, skipped,
+              worst);
+}
+
 TEST_F(SetOpsGeos, StarAreasWithinOneUnitTimesPerimeter_80PairsSeed4102) {
   double worst = 0;
   const int skipped = hxtest::forEachStarPair(ctx(), 4102, 80, [&](const auto &a, const auto &b, int i) {

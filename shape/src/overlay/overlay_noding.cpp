@@ -294,6 +294,118 @@ int ov_selflinetest(HxsSegmentPair *pair) {
   return testNear(s, b, a, Nearness{near.ofA, near.ofB}, contactCode(q, p), true);
 }
 
+// Snap rounding. A crossing rounded to the grid moves by less than a unit,
+// and a segment passing that close to it may then cross the edges that
+// meet there. Every segment passing through the unit square about a
+// rounded crossing (its hot pixel) is split at the crossing too, which
+// leaves no crossings but at hot pixels among the pieces.
+namespace snap {
+
+constexpr HxSimpleIntPoint kSeparator{-1, 0};
+
+
+// Whether segment a..b meets the closed square of side 1 about p: exact,
+// in doubled coordinates (within 2^55, products within 2^111).
+bool throughPixel(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, const HxSimpleIntPoint &p) {
+  const __int128 ax = 2 * static_cast<__int128>(a.x), ay = 2 * static_cast<__int128>(a.y);
+  const __int128 bx = 2 * static_cast<__int128>(b.x), by = 2 * static_cast<__int128>(b.y);
+  const __int128 px = 2 * static_cast<__int128>(p.x), py = 2 * static_cast<__int128>(p.y);
+  if (std::max(ax, bx) < px - 1 || std::min(ax, bx) > px + 1 || std::max(ay, by) < py - 1 || std::min(ay, by) > py + 1)
+    return false;
+  int positive = 0, negative = 0;
+  for (int cx = -1; cx <= 1; cx += 2)
+    for (int cy = -1; cy <= 1; cy += 2) {
+      const __int128 c = (bx - ax) * (py + cy - ay) - (by - ay) * (px + cx - ax);
+      positive += c > 0;
+      negative += c < 0;
+    }
+  return positive != 4 && negative != 4;
+}
+
+// The records of the first passes whose points lie off their segment's
+// ends, in point order: the hot pixels, and which segments each already
+// splits.
+struct Hot {
+  HxsOverlayState *s;
+  const HxsOverlayIntersection *begin, *end;
+};
+
+bool pointLess(const HxsOverlayIntersection &a, const HxsOverlayIntersection &b) {
+  return a.x != b.x ? a.x < b.x : a.y < b.y;
+}
+
+int onPair(HxsSegmentPair *pair) {
+  const Hot &hot = *static_cast<const Hot *>(pair->user);
+  const HxSimpleIntPoint *diagonal = pair->segB;
+  const HxSimpleIntPoint p{(diagonal[0].x + diagonal[1].x) / 2, (diagonal[0].y + diagonal[1].y) / 2};
+  HxSimpleIntPoint *seg = pair->segA;
+  if (samePlace(seg[0], p) || samePlace(seg[1], p) || !throughPixel(seg[0], seg[1], p)) return 0;
+  const HxsOverlayIntersection key{nullptr, p.x, p.y};
+  const auto [lo, hi] = std::equal_range(hot.begin, hot.end, key, pointLess);
+  if (std::any_of(lo, hi, [&](const HxsOverlayIntersection &r) { return r.segment == seg; })) return 0;
+  if (!appendRecord(*hot.s, seg, p)) return HX_E_NO_MEMORY;
+  markTouched(false, pair->shellA, pair->shellA);
+  return 0;
+}
+
+// The hot pixels as a line of two crossed diagonals each, whose boxes hold
+// the pixel: the kernel's walk hands every segment whose box meets one.
+int splitThroughHotPixels(HxsOverlayState &s) {
+  const uint64_t records = static_cast<uint64_t>(s.recordsEnd - s.records);
+  if (records == 0) return HX_OK;
+  // A copy: the records grow, and may move, while the pass adds to them.
+  auto *hot = static_cast<HxsOverlayIntersection *>(s.allocate(records * sizeof(HxsOverlayIntersection)));
+  if (hot == nullptr) return HX_E_NO_MEMORY;
+  uint64_t n = 0;
+  for (const HxsOverlayIntersection *r = s.records; r != s.recordsEnd; ++r) {
+    const HxSimpleIntPoint p{r->x, r->y};
+    if (!samePlace(r->segment[0], p) && !samePlace(r->segment[1], p)) hot[n++] = *r;
+  }
+  std::sort(hot, hot + n, pointLess);
+  uint64_t pixels = 0;
+  for (uint64_t k = 0; k < n; ++k) pixels += k == 0 || pointLess(hot[k - 1], hot[k]);
+  int rc = HX_OK;
+  if (pixels != 0 && 6 * pixels <= static_cast<uint64_t>(INT32_MAX)) {
+    auto *points = static_cast<HxSimpleIntPoint *>(s.allocate(6 * pixels * sizeof(HxSimpleIntPoint)));
+    if (points == nullptr) rc = HX_E_NO_MEMORY;
+    HxShape line{};
+    HxIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    HxSimpleIntPoint *q = points;
+    for (uint64_t k = 0; rc == HX_OK && k < n; ++k) {
+      if (k != 0 && !pointLess(hot[k - 1], hot[k])) continue;
+      const int64_t x = hot[k].x, y = hot[k].y;
+      q[0] = {x - 1, y - 1};
+      q[1] = {x + 1, y + 1};
+      q[2] = kSeparator;
+      q[3] = {x - 1, y + 1};
+      q[4] = {x + 1, y - 1};
+      q[5] = kSeparator;
+      q += 6;
+      box = {std::min(box.xmin, x - 1), std::min(box.ymin, y - 1), std::max(box.xmax, x + 1), std::max(box.ymax, y + 1)};
+    }
+    if (rc == HX_OK) {
+      line.entity = HX_ENTITY_LINE | HX_ENTITY_MULTIPART;
+      line.points = points;
+      line.numPoints = static_cast<int32_t>(6 * pixels - 1);
+      line.envelope = box;
+      HxsShapeSetExtentFlag(&line, 1);
+      HxsStagedShape staged{};
+      staged.shape = &line;
+      rc = HxsStageShapeWith(&staged, nullptr, s.allocator);
+      Hot context{&s, hot, hot + n};
+      const bool two = s.mode != Mode::OneShape;
+      for (HxsStagedShape *own : {&s.stagedA, two ? &s.stagedB : nullptr})
+        if (rc == HX_OK && own != nullptr) rc = HxsCompareShapes(own, &staged, onPair, 1, &context);
+      s.release(staged.workBlock);
+    }
+    s.release(points);
+  }
+  s.release(hot);
+  return rc;
+}
+
+}  // namespace snap
+
 // Labels each ring with its own shape and decides whether edge work is
 // needed; a ring that only its own shape touches may still lie inside the
 // other shape.
@@ -397,6 +509,7 @@ int ov_stage_and_compare(HxsOverlayState &s) {
   int rc = two ? HxsCompareShapes(&s.stagedA, &s.stagedB, ov_linetest, 0, &s) : 0;
   if (rc == 0) rc = hxs::kernel::compareWithItself(&s.stagedA, ov_selflinetest, 0, &s, true);
   if (rc == 0 && two) rc = hxs::kernel::compareWithItself(&s.stagedB, ov_selflinetest, 0, &s, true);
+  if (rc == 0) rc = snap::splitThroughHotPixels(s);
   if (rc != 0) {
     s.releaseNoding();
     s.releaseStaged();
