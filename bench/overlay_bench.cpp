@@ -16,18 +16,21 @@
 #include "../tests/support/shape_generators.hpp"
 #include "../tests/support/standin_session.hpp"
 #include "star_areas.h"
+#include "hx_shape.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
 #include "hxs_parts.h"
+#include "hxs_shape.h"
 
 namespace {
 
 using hxbench::StarPair;
 using hxbench::Area;
 
-void BM_OverlayOfTwo1000VertexStars(benchmark::State &state) {
+// Stars of 1000 vertices and more: the crossings grow with the vertices.
+void BM_OverlayOfTwoStars(benchmark::State &state) {
   hxtest::standinSession();
-  const StarPair pair;
+  const StarPair pair(static_cast<int>(state.range(0)));
   Area a(pair.a), b(pair.b);
   for (auto _ : state) {
     HxsOverlayResult result{};
@@ -36,11 +39,11 @@ void BM_OverlayOfTwo1000VertexStars(benchmark::State &state) {
     HxsFreeOverlay(&result);
   }
 }
-BENCHMARK(BM_OverlayOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlayOfTwoStars)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_GeosIntersectionOfTwo1000VertexStars(benchmark::State &state) {
+void BM_GeosIntersectionOfTwoStars(benchmark::State &state) {
   hxtest::GeosContext geos;
-  const StarPair pair;
+  const StarPair pair(static_cast<int>(state.range(0)));
   hxtest::GeosGeometry a = hxtest::geosArea(geos.get(), {pair.a}), b = hxtest::geosArea(geos.get(), {pair.b});
   for (auto _ : state) {
     GEOSGeometry *both = GEOSIntersection_r(geos.get(), a.get(), b.get());
@@ -48,7 +51,7 @@ void BM_GeosIntersectionOfTwo1000VertexStars(benchmark::State &state) {
     GEOSGeom_destroy_r(geos.get(), both);
   }
 }
-BENCHMARK(BM_GeosIntersectionOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeosIntersectionOfTwoStars)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A star's boundary as an open line of 1000 vertices.
 struct OpenLine {
@@ -118,25 +121,29 @@ void BM_GeosIntersectionOf1000VertexLineAndStar(benchmark::State &state) {
 }
 BENCHMARK(BM_GeosIntersectionOf1000VertexLineAndStar)->Unit(benchmark::kMicrosecond);
 
-// The union into a record sized as its callers size it: both inputs' points.
-void BM_UnionOfTwo1000VertexStars(benchmark::State &state) {
+// The union into a live shape, as HxShapeUnion gives it: sized for twice
+// both inputs' points, and grown where the crossings need more.
+void BM_UnionOfTwoStars(benchmark::State &state) {
   hxtest::standinSession();
-  const StarPair pair;
+  const StarPair pair(static_cast<int>(state.range(0)));
   Area a(pair.a), b(pair.b);
-  std::vector<HxSimpleIntPoint> out(a.points.size() + b.points.size());
-  for (auto _ : state) {
-    HxShape result{};
-    result.points = out.data();
-    result.capacity = static_cast<int32_t>(out.size());
-    if (HxsUnionAreas(&a.shape, &b.shape, &result) != 0) state.SkipWithError("union failed");
-    benchmark::DoNotOptimize(result.numPoints);
+  HxShape *result = nullptr;
+  if (HxShapeCreate(nullptr, &result) != 0 ||
+      HxsShapeAllocate(result, static_cast<int>(2 * (a.points.size() + b.points.size())), 0, 0) != 0) {
+    state.SkipWithError("no result shape");
+    return;
   }
+  for (auto _ : state) {
+    if (HxsUnionAreas(&a.shape, &b.shape, result) != 0) state.SkipWithError("union failed");
+    benchmark::DoNotOptimize(result->numPoints);
+  }
+  HxShapeFree(result);
 }
-BENCHMARK(BM_UnionOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnionOfTwoStars)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_GeosUnionOfTwo1000VertexStars(benchmark::State &state) {
+void BM_GeosUnionOfTwoStars(benchmark::State &state) {
   hxtest::GeosContext geos;
-  const StarPair pair;
+  const StarPair pair(static_cast<int>(state.range(0)));
   hxtest::GeosGeometry a = hxtest::geosArea(geos.get(), {pair.a}), b = hxtest::geosArea(geos.get(), {pair.b});
   for (auto _ : state) {
     GEOSGeometry *both = GEOSUnion_r(geos.get(), a.get(), b.get());
@@ -144,6 +151,6 @@ void BM_GeosUnionOfTwo1000VertexStars(benchmark::State &state) {
     GEOSGeom_destroy_r(geos.get(), both);
   }
 }
-BENCHMARK(BM_GeosUnionOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeosUnionOfTwoStars)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

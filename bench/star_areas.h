@@ -12,13 +12,13 @@
 
 namespace hxbench {
 
-// Two 1000-vertex stars crossing about 160 times.
+// Two n-vertex stars crossing about n / 6 times (160 at 1000 vertices).
 struct StarPair {
   hxtest::Polygon a, b;
-  StarPair() {
+  explicit StarPair(int n = 1000) {
     std::mt19937_64 rng(36);
-    a = {hxtest::starRing(rng, 1000, 1'000'000, 1'000'000, 450'000, 500'000), {}};
-    b = {hxtest::starRing(rng, 1000, 1'050'000, 1'030'000, 450'000, 500'000), {}};
+    a = {hxtest::starRing(rng, n, 1'000'000, 1'000'000, 450'000, 500'000), {}};
+    b = {hxtest::starRing(rng, n, 1'050'000, 1'030'000, 450'000, 500'000), {}};
   }
 };
 

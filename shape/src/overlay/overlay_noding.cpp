@@ -301,9 +301,6 @@ int ov_selflinetest(HxsSegmentPair *pair) {
 // leaves no crossings but at hot pixels among the pieces.
 namespace snap {
 
-constexpr HxSimpleIntPoint kSeparator{-1, 0};
-
-
 // Whether segment a..b meets the closed square of side 1 about p: exact,
 // in doubled coordinates (within 2^55, products within 2^111).
 bool throughPixel(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, const HxSimpleIntPoint &p) {
@@ -322,83 +319,118 @@ bool throughPixel(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, const Hx
   return positive != 4 && negative != 4;
 }
 
-// The records of the first passes whose points lie off their segment's
-// ends, in point order: the hot pixels, and which segments each already
-// splits.
+// A hot pixel's centre, with a record of the first passes that splits a
+// segment there, filed under its cell of the grid below.
 struct Hot {
-  HxsOverlayState *s;
-  const HxsOverlayIntersection *begin, *end;
+  int64_t cell;
+  int64_t x, y;
+  const HxSimpleIntPoint *segment;
 };
 
-bool pointLess(const HxsOverlayIntersection &a, const HxsOverlayIntersection &b) {
-  return a.x != b.x ? a.x < b.x : a.y < b.y;
-}
+// The hot pixels filed in square cells of a grid over their box, about as
+// many cells as pixels, so that a segment meets the pixels of the cells
+// along it only.
+class Grid {
+ public:
+  Grid(Hot *hot, uint64_t n) : hot_(hot), n_(n) {
+    box_ = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (uint64_t k = 0; k < n; ++k)
+      box_ = {std::min(box_.xmin, hot[k].x), std::min(box_.ymin, hot[k].y), std::max(box_.xmax, hot[k].x),
+              std::max(box_.ymax, hot[k].y)};
+    const double w = static_cast<double>(box_.xmax - box_.xmin) + 1, h = static_cast<double>(box_.ymax - box_.ymin) + 1;
+    side_ = std::max<int64_t>(2, static_cast<int64_t>(std::ceil(std::sqrt(w * h / static_cast<double>(n)))));
+    columns_ = (box_.xmax - box_.xmin) / side_ + 1;
+    for (uint64_t k = 0; k < n; ++k) hot[k].cell = cellOf(hot[k].x, hot[k].y);
+    std::sort(hot, hot + n, [](const Hot &a, const Hot &b) {
+      if (a.cell != b.cell) return a.cell < b.cell;
+      return a.x != b.x ? a.x < b.x : a.y < b.y;
+    });
+  }
 
-int onPair(HxsSegmentPair *pair) {
-  const Hot &hot = *static_cast<const Hot *>(pair->user);
-  const HxSimpleIntPoint *diagonal = pair->segB;
-  const HxSimpleIntPoint p{(diagonal[0].x + diagonal[1].x) / 2, (diagonal[0].y + diagonal[1].y) / 2};
-  HxSimpleIntPoint *seg = pair->segA;
-  if (samePlace(seg[0], p) || samePlace(seg[1], p) || !throughPixel(seg[0], seg[1], p)) return 0;
-  const HxsOverlayIntersection key{nullptr, p.x, p.y};
-  const auto [lo, hi] = std::equal_range(hot.begin, hot.end, key, pointLess);
-  if (std::any_of(lo, hi, [&](const HxsOverlayIntersection &r) { return r.segment == seg; })) return 0;
-  if (!appendRecord(*hot.s, seg, p)) return HX_E_NO_MEMORY;
-  markTouched(false, pair->shellA, pair->shellA);
-  return 0;
-}
+  // Calls visit(first, end) for the pixels of every cell the segment a..b
+  // may meet within a unit: column by column (row by row for a steep
+  // segment), the cells of the segment's span there.
+  template <class Visit>
+  int along(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, Visit &&visit) const {
+    const int64_t xlo = std::min(a.x, b.x) - 1, xhi = std::max(a.x, b.x) + 1;
+    const int64_t ylo = std::min(a.y, b.y) - 1, yhi = std::max(a.y, b.y) + 1;
+    if (xhi < box_.xmin || xlo > box_.xmax || yhi < box_.ymin || ylo > box_.ymax) return 0;
+    const bool steep = std::llabs(b.y - a.y) > std::llabs(b.x - a.x);
+    // Along the main axis u, the other coordinate v at u is linear.
+    const int64_t u0 = steep ? a.y : a.x, u1 = steep ? b.y : b.x, v0 = steep ? a.x : a.y, v1 = steep ? b.x : b.y;
+    const int64_t uMin = steep ? box_.ymin : box_.xmin, vMin = steep ? box_.xmin : box_.ymin;
+    const int64_t uMax = steep ? box_.ymax : box_.xmax, vMax = steep ? box_.xmax : box_.ymax;
+    const int64_t lo = std::max(std::min(u0, u1) - 1, uMin), hi = std::min(std::max(u0, u1) + 1, uMax);
+    const double slope = u1 != u0 ? static_cast<double>(v1 - v0) / static_cast<double>(u1 - u0) : 0;
+    for (int64_t band = (lo - uMin) / side_, last = (hi - uMin) / side_; band <= last; ++band) {
+      const int64_t from = std::max(lo, uMin + band * side_), to = std::min(hi, uMin + (band + 1) * side_ - 1);
+      const auto vAt = [&](int64_t u) {
+        const int64_t c = std::clamp(u, std::min(u0, u1), std::max(u0, u1));
+        return static_cast<double>(v0) + slope * static_cast<double>(c - u0);
+      };
+      // A margin of two units covers the rounding of vAt.
+      const double va = vAt(from), vb = vAt(to);
+      const int64_t vlo = std::max(vMin, static_cast<int64_t>(std::floor(std::min(va, vb))) - 2);
+      const int64_t vhi = std::min(vMax, static_cast<int64_t>(std::ceil(std::max(va, vb))) + 2);
+      if (vlo > vhi) continue;
+      for (int64_t cross = (vlo - vMin) / side_, end = (vhi - vMin) / side_; cross <= end; ++cross) {
+        const int64_t cell = steep ? band * columns_ + cross : cross * columns_ + band;
+        const Hot *first = std::lower_bound(hot_, hot_ + n_, cell, [](const Hot &h, int64_t c) { return h.cell < c; });
+        const Hot *stop = first;
+        while (stop != hot_ + n_ && stop->cell == cell) ++stop;
+        if (first != stop)
+          if (int rc = visit(first, stop)) return rc;
+      }
+    }
+    return 0;
+  }
 
-// The hot pixels as a line of two crossed diagonals each, whose boxes hold
-// the pixel: the kernel's walk hands every segment whose box meets one.
+ private:
+  int64_t cellOf(int64_t x, int64_t y) const { return (y - box_.ymin) / side_ * columns_ + (x - box_.xmin) / side_; }
+
+  Hot *hot_;
+  uint64_t n_;
+  HxIntEnvelope box_;
+  int64_t side_ = 2, columns_ = 1;
+};
+
 int splitThroughHotPixels(HxsOverlayState &s) {
   const uint64_t records = static_cast<uint64_t>(s.recordsEnd - s.records);
   if (records == 0) return HX_OK;
   // A copy: the records grow, and may move, while the pass adds to them.
-  auto *hot = static_cast<HxsOverlayIntersection *>(s.allocate(records * sizeof(HxsOverlayIntersection)));
+  auto *hot = static_cast<Hot *>(s.allocate(records * sizeof(Hot)));
   if (hot == nullptr) return HX_E_NO_MEMORY;
   uint64_t n = 0;
   for (const HxsOverlayIntersection *r = s.records; r != s.recordsEnd; ++r) {
     const HxSimpleIntPoint p{r->x, r->y};
-    if (!samePlace(r->segment[0], p) && !samePlace(r->segment[1], p)) hot[n++] = *r;
+    if (!samePlace(r->segment[0], p) && !samePlace(r->segment[1], p)) hot[n++] = Hot{0, r->x, r->y, r->segment};
   }
-  std::sort(hot, hot + n, pointLess);
-  uint64_t pixels = 0;
-  for (uint64_t k = 0; k < n; ++k) pixels += k == 0 || pointLess(hot[k - 1], hot[k]);
   int rc = HX_OK;
-  if (pixels != 0 && 6 * pixels <= static_cast<uint64_t>(INT32_MAX)) {
-    auto *points = static_cast<HxSimpleIntPoint *>(s.allocate(6 * pixels * sizeof(HxSimpleIntPoint)));
-    if (points == nullptr) rc = HX_E_NO_MEMORY;
-    HxShape line{};
-    HxIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-    HxSimpleIntPoint *q = points;
-    for (uint64_t k = 0; rc == HX_OK && k < n; ++k) {
-      if (k != 0 && !pointLess(hot[k - 1], hot[k])) continue;
-      const int64_t x = hot[k].x, y = hot[k].y;
-      q[0] = {x - 1, y - 1};
-      q[1] = {x + 1, y + 1};
-      q[2] = kSeparator;
-      q[3] = {x - 1, y + 1};
-      q[4] = {x + 1, y - 1};
-      q[5] = kSeparator;
-      q += 6;
-      box = {std::min(box.xmin, x - 1), std::min(box.ymin, y - 1), std::max(box.xmax, x + 1), std::max(box.ymax, y + 1)};
+  if (n != 0) {
+    const Grid grid(hot, n);
+    const bool two = s.mode != Mode::OneShape;
+    for (HxsStagedShape *own : {&s.stagedA, two ? &s.stagedB : nullptr}) {
+      if (own == nullptr) continue;
+      for (HxsStagedShell *ring = own->shellsBegin; rc == HX_OK && ring != own->shellsEnd; ++ring) {
+        for (HxSimpleIntPoint *seg = ring->first; rc == HX_OK && seg < ring->closing; ++seg) {
+          rc = grid.along(seg[0], seg[1], [&](const Hot *first, const Hot *stop) -> int {
+            for (const Hot *h = first; h != stop;) {
+              const HxSimpleIntPoint p{h->x, h->y};
+              // The records at one point lie together: none of them may be
+              // this segment's already.
+              const Hot *next = h;
+              bool has = false;
+              for (; next != stop && next->x == h->x && next->y == h->y; ++next) has = has || next->segment == seg;
+              h = next;
+              if (has || samePlace(seg[0], p) || samePlace(seg[1], p) || !throughPixel(seg[0], seg[1], p)) continue;
+              if (!appendRecord(s, seg, p)) return HX_E_NO_MEMORY;
+              markTouched(false, ring, ring);
+            }
+            return 0;
+          });
+        }
+      }
     }
-    if (rc == HX_OK) {
-      line.entity = HX_ENTITY_LINE | HX_ENTITY_MULTIPART;
-      line.points = points;
-      line.numPoints = static_cast<int32_t>(6 * pixels - 1);
-      line.envelope = box;
-      HxsShapeSetExtentFlag(&line, 1);
-      HxsStagedShape staged{};
-      staged.shape = &line;
-      rc = HxsStageShapeWith(&staged, nullptr, s.allocator);
-      Hot context{&s, hot, hot + n};
-      const bool two = s.mode != Mode::OneShape;
-      for (HxsStagedShape *own : {&s.stagedA, two ? &s.stagedB : nullptr})
-        if (rc == HX_OK && own != nullptr) rc = HxsCompareShapes(own, &staged, onPair, 1, &context);
-      s.release(staged.workBlock);
-    }
-    s.release(points);
   }
   s.release(hot);
   return rc;
