@@ -25,12 +25,16 @@
 namespace {
 
 using hxbench::StarPair;
+using hxbench::WavyPair;
 using hxbench::Area;
 
-// Stars of 1000 vertices and more: the crossings grow with the vertices.
-void BM_OverlayOfTwoStars(benchmark::State &state) {
+// Stars of 1000 vertices and more: random spikes, whose crossings grow as
+// the square of the vertices (StarPair), and wavy rings, whose crossings
+// grow as the vertices (WavyPair).
+template <class Pair>
+void BM_OverlayOf(benchmark::State &state) {
   hxtest::standinSession();
-  const StarPair pair(static_cast<int>(state.range(0)));
+  const Pair pair(static_cast<int>(state.range(0)));
   Area a(pair.a), b(pair.b);
   for (auto _ : state) {
     HxsOverlayResult result{};
@@ -39,11 +43,12 @@ void BM_OverlayOfTwoStars(benchmark::State &state) {
     HxsFreeOverlay(&result);
   }
 }
-BENCHMARK(BM_OverlayOfTwoStars)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_GeosIntersectionOfTwoStars(benchmark::State &state) {
+
+template <class Pair>
+void BM_GeosIntersectionOf(benchmark::State &state) {
   hxtest::GeosContext geos;
-  const StarPair pair(static_cast<int>(state.range(0)));
+  const Pair pair(static_cast<int>(state.range(0)));
   hxtest::GeosGeometry a = hxtest::geosArea(geos.get(), {pair.a}), b = hxtest::geosArea(geos.get(), {pair.b});
   for (auto _ : state) {
     GEOSGeometry *both = GEOSIntersection_r(geos.get(), a.get(), b.get());
@@ -51,7 +56,7 @@ void BM_GeosIntersectionOfTwoStars(benchmark::State &state) {
     GEOSGeom_destroy_r(geos.get(), both);
   }
 }
-BENCHMARK(BM_GeosIntersectionOfTwoStars)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 
 // A star's boundary as an open line of 1000 vertices.
 struct OpenLine {
@@ -123,9 +128,10 @@ BENCHMARK(BM_GeosIntersectionOf1000VertexLineAndStar)->Unit(benchmark::kMicrosec
 
 // The union into a live shape, as HxShapeUnion gives it: sized for twice
 // both inputs' points, and grown where the crossings need more.
-void BM_UnionOfTwoStars(benchmark::State &state) {
+template <class Pair>
+void BM_UnionOf(benchmark::State &state) {
   hxtest::standinSession();
-  const StarPair pair(static_cast<int>(state.range(0)));
+  const Pair pair(static_cast<int>(state.range(0)));
   Area a(pair.a), b(pair.b);
   HxShape *result = nullptr;
   if (HxShapeCreate(nullptr, &result) != 0 ||
@@ -139,11 +145,12 @@ void BM_UnionOfTwoStars(benchmark::State &state) {
   }
   HxShapeFree(result);
 }
-BENCHMARK(BM_UnionOfTwoStars)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_GeosUnionOfTwoStars(benchmark::State &state) {
+
+template <class Pair>
+void BM_GeosUnionOf(benchmark::State &state) {
   hxtest::GeosContext geos;
-  const StarPair pair(static_cast<int>(state.range(0)));
+  const Pair pair(static_cast<int>(state.range(0)));
   hxtest::GeosGeometry a = hxtest::geosArea(geos.get(), {pair.a}), b = hxtest::geosArea(geos.get(), {pair.b});
   for (auto _ : state) {
     GEOSGeometry *both = GEOSUnion_r(geos.get(), a.get(), b.get());
@@ -151,6 +158,17 @@ void BM_GeosUnionOfTwoStars(benchmark::State &state) {
     GEOSGeom_destroy_r(geos.get(), both);
   }
 }
-BENCHMARK(BM_GeosUnionOfTwoStars)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Each beside GEOS at the sizes users meet; 1M wavy vertices run in
+// seconds.
+#define HX_STAR_ROWS(bm, Pair) \
+  BENCHMARK_TEMPLATE(bm, Pair)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond)
+HX_STAR_ROWS(BM_OverlayOf, StarPair);
+HX_STAR_ROWS(BM_GeosIntersectionOf, StarPair);
+HX_STAR_ROWS(BM_UnionOf, StarPair);
+HX_STAR_ROWS(BM_GeosUnionOf, StarPair);
+HX_STAR_ROWS(BM_OverlayOf, WavyPair)->Arg(1000000);
+HX_STAR_ROWS(BM_GeosIntersectionOf, WavyPair)->Arg(1000000);
+HX_STAR_ROWS(BM_UnionOf, WavyPair)->Arg(1000000);
+HX_STAR_ROWS(BM_GeosUnionOf, WavyPair)->Arg(1000000);
 
 }  // namespace

@@ -22,6 +22,18 @@ struct StarPair {
   }
 };
 
+// Two n-vertex wavy rings round one centre, their radii wandering by steps
+// of a tenth of the band they share: short edges, and crossings that grow
+// as the vertices do (about one for every ten).
+struct WavyPair {
+  hxtest::Polygon a, b;
+  explicit WavyPair(int n) {
+    std::mt19937_64 rng(37);
+    a = {hxtest::wavyRing(rng, n, 1'000'000, 1'000'000, 500'000, 5'000), {}};
+    b = {hxtest::wavyRing(rng, n, 1'000'000, 1'000'000, 500'000, 5'000), {}};
+  }
+};
+
 // An area over the polygon's own point array, envelope computed.
 struct Area {
   std::vector<HxSimpleIntPoint> points;

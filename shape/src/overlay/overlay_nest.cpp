@@ -104,10 +104,11 @@ struct Grids {
 };
 
 void resolveAgainst(HxsStagedShell *rings, int64_t container, const hxs::kernel::RingProbe *probes,
-                    const Grids &grids, Candidate *candidates) {
+                    const Grids &grids, Candidate *candidates, uint64_t &work) {
   const HxsStagedShell &other = rings[container];
   int64_t k = 0;
   const auto visit = [&](int32_t i) {
+    ++work;
     if (i < container && rings[i].ordinal == 0 && !(other.part < 0 && rings[i].part == other.part) &&
         envelopeHolds(other.envelope, rings[i].envelope))
       candidates[k++] = Candidate{static_cast<int64_t>(probes[i].y2 >> 1), i, false};
@@ -115,6 +116,7 @@ void resolveAgainst(HxsStagedShell *rings, int64_t container, const hxs::kernel:
   grids.others.within(other.envelope, visit);
   if (!(other.part < 0 && other.part == grids.commonPart)) grids.common.within(other.envelope, visit);
   if (k == 0) return;
+  work += static_cast<uint64_t>(other.closing - other.first) + static_cast<uint64_t>(k);
   std::sort(candidates, candidates + k, [](const Candidate &a, const Candidate &b) { return a.y < b.y; });
   const auto crossed = [&](Candidate &c, const HxSimpleIntPoint *segment) {
     if (hxs::kernel::probeInside(probes[c.ring], segment, segment + 1)) c.odd = !c.odd;
@@ -242,7 +244,7 @@ int ov_shell_inside_tests(HxsOverlayState &s) {
   for (int64_t i = 0; i < n; ++i)
     order[rings[i].part < 0 && rings[i].part == commonPart ? inCommon++ : --inOthers] = static_cast<int32_t>(i);
   const Grids grids{CentreGrid(rings, order, inCommon), CentreGrid(rings, order + inCommon, n - inCommon), commonPart};
-  for (int64_t j = 1; j < n; ++j) resolveAgainst(rings, j, probes, grids, candidates);
+  for (int64_t j = 1; j < n; ++j) resolveAgainst(rings, j, probes, grids, candidates, s.workUnits);
   for (int64_t i = 0; i < n; ++i)
     if (rings[i].ordinal == kUnsearched) rings[i].ordinal = 0;
   s.release(block);

@@ -263,10 +263,11 @@ Side sideOf(HxsOverlayState &s, HxsStagedShape *staged, HxSimpleIntPoint *seg, H
 }
 
 int ov_linetest(HxsSegmentPair *pair) {
+  HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
+  ++s.workUnits;
   const int k = contactCode(pair->segA, pair->segB);
   Nearness near;
   if (farApart(pair->segA, pair->segB, k, near)) return 0;
-  HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
   const Side a = sideOf(s, pair->stagedA, pair->segA, pair->shellA);
   const Side b = sideOf(s, pair->stagedB, pair->segB, pair->shellB);
   return testNear(s, a, b, near, k, false);
@@ -279,6 +280,7 @@ int ov_linetest(HxsSegmentPair *pair) {
 // when a pair is tested.
 int ov_selflinetest(HxsSegmentPair *pair) {
   HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
+  ++s.workUnits;
   HxSimpleIntPoint *p = pair->segA, *q = pair->segB;
   // A segment meets itself and its neighbours in storage, and a ring's
   // last segment meets its first, at their shared vertices only.
@@ -414,6 +416,7 @@ int splitThroughHotPixels(HxsOverlayState &s) {
       for (HxsStagedShell *ring = own->shellsBegin; rc == HX_OK && ring != own->shellsEnd; ++ring) {
         for (HxSimpleIntPoint *seg = ring->first; rc == HX_OK && seg < ring->closing; ++seg) {
           rc = grid.along(seg[0], seg[1], [&](const Hot *first, const Hot *stop) -> int {
+            s.workUnits += static_cast<uint64_t>(stop - first) + 1;
             for (const Hot *h = first; h != stop;) {
               const HxSimpleIntPoint p{h->x, h->y};
               // The records at one point lie together: none of them may be

@@ -165,6 +165,7 @@ int ov_overlay_solve(HxsOverlayResult *result, HxsOverlayState &s) {
   std::copy(first, first + n, fill);
   for (int32_t c = n - 1; c >= 0; --c)
     if (rings[c].ordinal > c) children[fill[rings[c].ordinal]++] = c;
+  s.workUnits += static_cast<uint64_t>(n);
   Writer writer(block, rings, first, children);
   size_t end = 0;
   for (TagEntry *t = tags; t != tagsEnd;) {
@@ -267,33 +268,42 @@ int traceAndSolve(HxsOverlayState &s, HxsOverlayResult *result, double minArea, 
   return piecesSplitBothAreas(*result, ma, mb, slack) ? HX_OK : HX_E_FALSE;
 }
 
-int overlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio) {
+int overlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio, uint64_t *work) {
   if (a->envelope.xmin > b->envelope.xmax || a->envelope.xmax < b->envelope.xmin ||
       a->envelope.ymin > b->envelope.ymax || a->envelope.ymax < b->envelope.ymin)
     return ov_copy_originals(a, b, result);
   HxsOverlayState s(Mode::Overlay);
   s.stagedA.shape = a;
   s.stagedB.shape = b;
-  if (int rc = ov_stage_and_compare(s)) return rc;
-  if (s.found) return traceAndSolve(s, result, minArea, maxRatio);
-  if (int rc = ov_stage_shells_only(s)) return rc;
-  if (int rc = ov_shell_inside_tests(s)) return rc;
+  const auto counted = [&](int rc) {
+    if (work != nullptr) *work = s.workUnits;
+    return rc;
+  };
+  if (int rc = ov_stage_and_compare(s)) return counted(rc);
+  if (s.found) return counted(traceAndSolve(s, result, minArea, maxRatio));
+  if (int rc = ov_stage_shells_only(s)) return counted(rc);
+  if (int rc = ov_shell_inside_tests(s)) return counted(rc);
   s.releaseNoding();
-  return ov_overlay_solve(result, s);
+  return counted(ov_overlay_solve(result, s));
 }
 
 }  // namespace
 
-}  // namespace hxs::overlay
-
-int HxsOverlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio) {
+int ov_overlay_counted(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio,
+                       uint64_t *work) {
   if (a == nullptr || b == nullptr || result == nullptr || a->points == nullptr || b->points == nullptr)
     return HX_E_NULL_ARGUMENT;
   if (!(a->entity & HX_ENTITY_AREA) || !(b->entity & HX_ENTITY_AREA)) return HX_E_INVALID_ENTITY_TYPE;
   *result = HxsOverlayResult{};
-  const int rc = hxs::overlay::overlay(a, b, result, minArea, maxRatio);
+  const int rc = overlay(a, b, result, minArea, maxRatio, work);
   if (rc != 0) HxsFreeOverlay(result);
   return rc;
+}
+
+}  // namespace hxs::overlay
+
+int HxsOverlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio) {
+  return hxs::overlay::ov_overlay_counted(a, b, result, minArea, maxRatio, nullptr);
 }
 
 void HxsFreeOverlay(HxsOverlayResult *result) {

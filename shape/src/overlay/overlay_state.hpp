@@ -137,6 +137,11 @@ struct HxsOverlayState {
   bool broken = false;
   // Traced rings dissolved as slivers, over all passes.
   int64_t dissolved = 0;
+  // Work units of the steps whose cost depends on how the shapes meet:
+  // candidate segment pairs, hot-pixel tests, nesting candidates and the
+  // segments their containers walk, traced half-edges and written rings.
+  // The scaling tests read it; nothing else does.
+  uint64_t workUnits = 0;
 
   // A zero-filled block of the state's allocator, or null; and its release.
   void *allocate(uint64_t bytes) const;
@@ -228,5 +233,10 @@ int ov_union_solve(HxShape *result, HxsOverlayState &s);
 int ov_overlay_solve(HxsOverlayResult *result, HxsOverlayState &s);
 // The result of two areas whose envelopes do not meet; 0 or HX_E_NO_MEMORY.
 int ov_copy_originals(const HxShape *a, const HxShape *b, HxsOverlayResult *result);
+
+// HxsOverlay and HxsUnionAreas that also report the work units spent.
+int ov_overlay_counted(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio,
+                       uint64_t *work);
+int ov_union_counted(HxShape *a, HxShape *b, HxShape *result, uint64_t *work);
 
 }  // namespace hxs::overlay

@@ -114,7 +114,7 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h, int32_t component) {
   sums.x0 = h.from->x;
   const int64_t m = s.edgeCount();
   HxsOverlayEdge *g = &h;
-  for (int64_t steps = 0;; ++steps) {
+  for (int64_t steps = 0;; ++steps, ++s.workUnits) {
     if (steps == m) return false;
     label |= g->face;
     sees |= g->bits & (kEdgeNodeSeesA | kEdgeNodeSeesB);

@@ -433,6 +433,7 @@ int ov_union_solve(HxShape *result, HxsOverlayState &s) {
   markKept(s);
   HeldRings held(s);
   if (int rc = held.build()) return rc;
+  s.workUnits += static_cast<uint64_t>(s.ringCount());
   int64_t n = 0;
   bool any = false;
   held.forEachWritten([&](const HxsStagedShell &r, bool part) {
@@ -474,16 +475,34 @@ int ov_union_solve(HxShape *result, HxsOverlayState &s) {
 
 int HxsUnionAreas(HxShape *a, HxShape *b, HxShape *result) { return HxsUnionAreasWith(a, b, result, nullptr); }
 
-int HxsUnionAreasWith(HxShape *a, HxShape *b, HxShape *result, const HxsAllocator *allocator) {
+namespace hxs::overlay {
+
+namespace {
+
+int unionOf(HxShape *a, HxShape *b, HxShape *result, const HxsAllocator *allocator, uint64_t *work) {
   if (a == nullptr || b == nullptr || result == nullptr || a->points == nullptr || b->points == nullptr ||
       result->points == nullptr)
     return HX_E_NULL_ARGUMENT;
   if (!(a->entity & HX_ENTITY_AREA) || !(b->entity & HX_ENTITY_AREA)) return HX_E_INVALID_ENTITY_TYPE;
-  if (hxs::overlay::envelopesApart(a, b)) return hxs::overlay::writeApart(a, b, result);
-  hxs::overlay::HxsOverlayState s(hxs::overlay::Mode::Union, allocator);
+  if (envelopesApart(a, b)) return writeApart(a, b, result);
+  HxsOverlayState s(Mode::Union, allocator);
   s.stagedA.shape = a;
   s.stagedB.shape = b;
-  return hxs::overlay::unite(s, result);
+  const int rc = unite(s, result);
+  if (work != nullptr) *work = s.workUnits;
+  return rc;
+}
+
+}  // namespace
+
+int ov_union_counted(HxShape *a, HxShape *b, HxShape *result, uint64_t *work) {
+  return unionOf(a, b, result, nullptr, work);
+}
+
+}  // namespace hxs::overlay
+
+int HxsUnionAreasWith(HxShape *a, HxShape *b, HxShape *result, const HxsAllocator *allocator) {
+  return hxs::overlay::unionOf(a, b, result, allocator, nullptr);
 }
 
 int HxsUniteRingsWith(HxShape *shape, HxShape *result, const HxsAllocator *allocator) {

@@ -194,8 +194,11 @@ TEST_F(Overlay, RoundingThatWouldCrossEdgesIsSnapped) {
                onlyB = hxtest::pieceOf(run.result.onlyB).area;
   EXPECT_NEAR(both + onlyA, a.get()->area, HxsShapeLength(a.get()));
   EXPECT_NEAR(both + onlyB, b.get()->area, HxsShapeLength(b.get()));
-  for (HxShape *piece : {run.result.both, run.result.onlyA, run.result.onlyB})
-    if (piece != nullptr) EXPECT_EQ(hxtest::VerifiedCopy(piece).rc, 0);
+  for (HxShape *piece : {run.result.both, run.result.onlyA, run.result.onlyB}) {
+    if (piece != nullptr) {
+      EXPECT_EQ(hxtest::VerifiedCopy(piece).rc, 0);
+    }
+  }
 }
 
 TEST_F(Overlay, ManyCrossingsGrowTheRecords) {
