@@ -330,70 +330,89 @@ struct Hot {
 };
 
 // The hot pixels filed in square cells of a grid over their box, about as
-// many cells as pixels, so that a segment meets the pixels of the cells
-// along it only.
+// many cells as pixels (at most some 4 n + 12 sqrt(n) + 9 of them however
+// thin the box), so that a segment meets the pixels of the cells along it
+// only. starts (cells + 1 slots of the caller's) gives each cell's first
+// pixel in the sorted pixels.
 class Grid {
  public:
-  Grid(Hot *hot, uint64_t n) : hot_(hot), n_(n) {
-    box_ = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  static uint64_t cellsFor(Hot *hot, uint64_t n, HxIntEnvelope &box, int64_t &side, int64_t &columns) {
+    box = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
     for (uint64_t k = 0; k < n; ++k)
-      box_ = {std::min(box_.xmin, hot[k].x), std::min(box_.ymin, hot[k].y), std::max(box_.xmax, hot[k].x),
-              std::max(box_.ymax, hot[k].y)};
-    const double w = static_cast<double>(box_.xmax - box_.xmin) + 1, h = static_cast<double>(box_.ymax - box_.ymin) + 1;
-    side_ = std::max<int64_t>(2, static_cast<int64_t>(std::ceil(std::sqrt(w * h / static_cast<double>(n)))));
-    columns_ = (box_.xmax - box_.xmin) / side_ + 1;
+      box = {std::min(box.xmin, hot[k].x), std::min(box.ymin, hot[k].y), std::max(box.xmax, hot[k].x),
+             std::max(box.ymax, hot[k].y)};
+    const double w = static_cast<double>(box.xmax - box.xmin) + 1, h = static_cast<double>(box.ymax - box.ymin) + 1;
+    const double root = std::sqrt(static_cast<double>(n));
+    const double wanted = std::max(std::sqrt(w * h / static_cast<double>(n)), std::max(w, h) / (2 * root + 2));
+    side = std::max<int64_t>(2, static_cast<int64_t>(std::ceil(wanted)));
+    columns = (box.xmax - box.xmin) / side + 1;
+    return static_cast<uint64_t>(columns) * static_cast<uint64_t>((box.ymax - box.ymin) / side + 1);
+  }
+
+  Grid(Hot *hot, uint64_t n, const HxIntEnvelope &box, int64_t side, int64_t columns, uint64_t cells, uint32_t *starts)
+      : hot_(hot), box_(box), side_(side), columns_(columns), starts_(starts) {
     for (uint64_t k = 0; k < n; ++k) hot[k].cell = cellOf(hot[k].x, hot[k].y);
     std::sort(hot, hot + n, [](const Hot &a, const Hot &b) {
       if (a.cell != b.cell) return a.cell < b.cell;
       return a.x != b.x ? a.x < b.x : a.y < b.y;
     });
+    for (uint64_t k = 0; k < n; ++k) ++starts[hot[k].cell + 1];
+    for (uint64_t c = 0; c < cells; ++c) starts[c + 1] += starts[c];
   }
 
   // Calls visit(first, end) for the pixels of every cell the segment a..b
-  // may meet within a unit: column by column (row by row for a steep
-  // segment), the cells of the segment's span there.
+  // may meet within a unit: the cells of its box where that box spans few
+  // cells, else column by column (row by row for a steep segment) the
+  // cells of the segment's span there.
   template <class Visit>
   int along(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, Visit &&visit) const {
-    const int64_t xlo = std::min(a.x, b.x) - 1, xhi = std::max(a.x, b.x) + 1;
-    const int64_t ylo = std::min(a.y, b.y) - 1, yhi = std::max(a.y, b.y) + 1;
-    if (xhi < box_.xmin || xlo > box_.xmax || yhi < box_.ymin || ylo > box_.ymax) return 0;
+    const int64_t xlo = std::max(std::min(a.x, b.x) - 1, box_.xmin), xhi = std::min(std::max(a.x, b.x) + 1, box_.xmax);
+    const int64_t ylo = std::max(std::min(a.y, b.y) - 1, box_.ymin), yhi = std::min(std::max(a.y, b.y) + 1, box_.ymax);
+    if (xlo > xhi || ylo > yhi) return 0;
+    const int64_t c0 = (xlo - box_.xmin) / side_, c1 = (xhi - box_.xmin) / side_;
+    const int64_t r0 = (ylo - box_.ymin) / side_, r1 = (yhi - box_.ymin) / side_;
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) <= 4) {
+      for (int64_t r = r0; r <= r1; ++r)
+        for (int64_t c = c0; c <= c1; ++c)
+          if (int rc = cell(r * columns_ + c, visit)) return rc;
+      return 0;
+    }
     const bool steep = std::llabs(b.y - a.y) > std::llabs(b.x - a.x);
     // Along the main axis u, the other coordinate v at u is linear.
     const int64_t u0 = steep ? a.y : a.x, u1 = steep ? b.y : b.x, v0 = steep ? a.x : a.y, v1 = steep ? b.x : b.y;
     const int64_t uMin = steep ? box_.ymin : box_.xmin, vMin = steep ? box_.xmin : box_.ymin;
-    const int64_t uMax = steep ? box_.ymax : box_.xmax, vMax = steep ? box_.xmax : box_.ymax;
-    const int64_t lo = std::max(std::min(u0, u1) - 1, uMin), hi = std::min(std::max(u0, u1) + 1, uMax);
+    const int64_t vMax = steep ? box_.xmax : box_.ymax;
+    const int64_t lo = steep ? ylo : xlo, hi = steep ? yhi : xhi;
     const double slope = u1 != u0 ? static_cast<double>(v1 - v0) / static_cast<double>(u1 - u0) : 0;
+    const auto vAt = [&](int64_t u) {
+      const int64_t c = std::clamp(u, std::min(u0, u1), std::max(u0, u1));
+      return static_cast<double>(v0) + slope * static_cast<double>(c - u0);
+    };
     for (int64_t band = (lo - uMin) / side_, last = (hi - uMin) / side_; band <= last; ++band) {
       const int64_t from = std::max(lo, uMin + band * side_), to = std::min(hi, uMin + (band + 1) * side_ - 1);
-      const auto vAt = [&](int64_t u) {
-        const int64_t c = std::clamp(u, std::min(u0, u1), std::max(u0, u1));
-        return static_cast<double>(v0) + slope * static_cast<double>(c - u0);
-      };
       // A margin of two units covers the rounding of vAt.
       const double va = vAt(from), vb = vAt(to);
       const int64_t vlo = std::max(vMin, static_cast<int64_t>(std::floor(std::min(va, vb))) - 2);
       const int64_t vhi = std::min(vMax, static_cast<int64_t>(std::ceil(std::max(va, vb))) + 2);
-      if (vlo > vhi) continue;
-      for (int64_t cross = (vlo - vMin) / side_, end = (vhi - vMin) / side_; cross <= end; ++cross) {
-        const int64_t cell = steep ? band * columns_ + cross : cross * columns_ + band;
-        const Hot *first = std::lower_bound(hot_, hot_ + n_, cell, [](const Hot &h, int64_t c) { return h.cell < c; });
-        const Hot *stop = first;
-        while (stop != hot_ + n_ && stop->cell == cell) ++stop;
-        if (first != stop)
-          if (int rc = visit(first, stop)) return rc;
-      }
+      for (int64_t cross = vlo > vhi ? 1 : (vlo - vMin) / side_, end = vlo > vhi ? 0 : (vhi - vMin) / side_;
+           cross <= end; ++cross)
+        if (int rc = cell(steep ? band * columns_ + cross : cross * columns_ + band, visit)) return rc;
     }
     return 0;
   }
 
  private:
+  template <class Visit>
+  int cell(int64_t c, Visit &visit) const {
+    const uint32_t first = starts_[c], end = starts_[c + 1];
+    return first == end ? 0 : visit(hot_ + first, hot_ + end);
+  }
   int64_t cellOf(int64_t x, int64_t y) const { return (y - box_.ymin) / side_ * columns_ + (x - box_.xmin) / side_; }
 
   Hot *hot_;
-  uint64_t n_;
   HxIntEnvelope box_;
-  int64_t side_ = 2, columns_ = 1;
+  int64_t side_, columns_;
+  uint32_t *starts_;
 };
 
 int splitThroughHotPixels(HxsOverlayState &s) {
@@ -408,24 +427,33 @@ int splitThroughHotPixels(HxsOverlayState &s) {
     if (!samePlace(r->segment[0], p) && !samePlace(r->segment[1], p)) hot[n++] = Hot{0, r->x, r->y, r->segment};
   }
   int rc = HX_OK;
-  if (n != 0) {
-    const Grid grid(hot, n);
+  HxIntEnvelope box{};
+  int64_t side = 2, columns = 1;
+  const uint64_t cells = n != 0 ? Grid::cellsFor(hot, n, box, side, columns) : 0;
+  uint32_t *starts = n != 0 && n < UINT32_MAX ? static_cast<uint32_t *>(s.allocate((cells + 1) * sizeof(uint32_t))) : nullptr;
+  if (n != 0 && starts == nullptr) rc = HX_E_NO_MEMORY;
+  if (rc == HX_OK && n != 0) {
+    const Grid grid(hot, n, box, side, columns, cells, starts);
     const bool two = s.mode != Mode::OneShape;
     for (HxsStagedShape *own : {&s.stagedA, two ? &s.stagedB : nullptr}) {
       if (own == nullptr) continue;
       for (HxsStagedShell *ring = own->shellsBegin; rc == HX_OK && ring != own->shellsEnd; ++ring) {
         for (HxSimpleIntPoint *seg = ring->first; rc == HX_OK && seg < ring->closing; ++seg) {
+          const int64_t xlo = std::min(seg[0].x, seg[1].x) - 1, xhi = std::max(seg[0].x, seg[1].x) + 1;
+          const int64_t ylo = std::min(seg[0].y, seg[1].y) - 1, yhi = std::max(seg[0].y, seg[1].y) + 1;
           rc = grid.along(seg[0], seg[1], [&](const Hot *first, const Hot *stop) -> int {
             s.workUnits += static_cast<uint64_t>(stop - first) + 1;
-            for (const Hot *h = first; h != stop;) {
+            for (const Hot *h = first; h != stop; ++h) {
+              // The records at one point lie together: the first of them
+              // stands for the point.
+              if (h->x < xlo || h->x > xhi || h->y < ylo || h->y > yhi) continue;
+              if (h != first && h[-1].x == h->x && h[-1].y == h->y) continue;
               const HxSimpleIntPoint p{h->x, h->y};
-              // The records at one point lie together: none of them may be
-              // this segment's already.
-              const Hot *next = h;
+              if (samePlace(seg[0], p) || samePlace(seg[1], p) || !throughPixel(seg[0], seg[1], p)) continue;
               bool has = false;
-              for (; next != stop && next->x == h->x && next->y == h->y; ++next) has = has || next->segment == seg;
-              h = next;
-              if (has || samePlace(seg[0], p) || samePlace(seg[1], p) || !throughPixel(seg[0], seg[1], p)) continue;
+              for (const Hot *same = h; same != stop && same->x == h->x && same->y == h->y; ++same)
+                has = has || same->segment == seg;
+              if (has) continue;
               if (!appendRecord(s, seg, p)) return HX_E_NO_MEMORY;
               markTouched(false, ring, ring);
             }
@@ -435,6 +463,7 @@ int splitThroughHotPixels(HxsOverlayState &s) {
       }
     }
   }
+  s.release(starts);
   s.release(hot);
   return rc;
 }
