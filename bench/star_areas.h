@@ -22,15 +22,16 @@ struct StarPair {
   }
 };
 
-// Two n-vertex wavy rings round one centre, their radii wandering by steps
-// of a tenth of the band they share: short edges, and crossings that grow
-// as the vertices do (about one for every ten).
+// Two n-vertex rings round one centre wandering in a band eight vertex
+// spacings wide: short edges, and crossings that grow as the vertices do
+// (about one for every three).
 struct WavyPair {
   hxtest::Polygon a, b;
   explicit WavyPair(int n) {
     std::mt19937_64 rng(37);
-    a = {hxtest::wavyRing(rng, n, 1'000'000, 1'000'000, 500'000, 5'000), {}};
-    b = {hxtest::wavyRing(rng, n, 1'000'000, 1'000'000, 500'000, 5'000), {}};
+    const double band = 8 * 2 * 3.14159 * 500'000 / n;
+    a = {hxtest::bandRing(rng, n, 1'000'000, 1'000'000, 500'000, band), {}};
+    b = {hxtest::bandRing(rng, n, 1'000'000, 1'000'000, 500'000, band), {}};
   }
 };
 

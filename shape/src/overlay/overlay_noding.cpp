@@ -58,6 +58,23 @@ bool growRecords(HxsOverlayState &s) {
   return true;
 }
 
+// Keeps a pair that is not far apart; false when the block cannot grow.
+bool keepNear(HxsOverlayState &s, const HxsSegmentPair *pair) {
+  if (s.nearEnd == s.nearCap) {
+    const uint64_t used = static_cast<uint64_t>(s.nearEnd - s.nearPairs);
+    const uint64_t cap = std::max<uint64_t>(256, 2 * used);
+    auto *grown = static_cast<HxsOverlayNearPair *>(s.allocate(cap * sizeof(HxsOverlayNearPair)));
+    if (grown == nullptr) return false;
+    if (used != 0) std::memcpy(grown, s.nearPairs, used * sizeof(HxsOverlayNearPair));
+    s.release(s.nearPairs);
+    s.nearPairs = grown;
+    s.nearEnd = grown + used;
+    s.nearCap = grown + cap;
+  }
+  *s.nearEnd++ = HxsOverlayNearPair{pair->segA, pair->segB, pair->shellA, pair->shellB};
+  return true;
+}
+
 bool appendRecord(HxsOverlayState &s, HxSimpleIntPoint *segment, const HxSimpleIntPoint &p) {
   if (s.recordsEnd == s.recordsCap && !growRecords(s)) return false;
   *s.recordsEnd++ = HxsOverlayIntersection{segment, p.x, p.y};
@@ -268,6 +285,7 @@ int ov_linetest(HxsSegmentPair *pair) {
   const int k = contactCode(pair->segA, pair->segB);
   Nearness near;
   if (farApart(pair->segA, pair->segB, k, near)) return 0;
+  if (!keepNear(s, pair)) return HX_E_NO_MEMORY;
   const Side a = sideOf(s, pair->stagedA, pair->segA, pair->shellA);
   const Side b = sideOf(s, pair->stagedB, pair->segB, pair->shellB);
   return testNear(s, a, b, near, k, false);
@@ -291,6 +309,7 @@ int ov_selflinetest(HxsSegmentPair *pair) {
   }
   Nearness near;
   if (farApart(p, q, near)) return 0;
+  if (!keepNear(s, pair)) return HX_E_NO_MEMORY;
   const Side a = sideOf(s, pair->stagedA, p, pair->shellA), b = sideOf(s, pair->stagedB, q, pair->shellB);
   if (int rc = testNear(s, a, b, near, contactCode(p, q), true)) return rc;
   return testNear(s, b, a, Nearness{near.ofA, near.ofB}, contactCode(q, p), true);
@@ -321,100 +340,35 @@ bool throughPixel(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, const Hx
   return positive != 4 && negative != 4;
 }
 
-// A hot pixel's centre, with a record of the first passes that splits a
-// segment there, filed under its cell of the grid below.
+// A record of the first passes whose point lies off its segment's ends:
+// a hot pixel's centre and a segment it already splits.
 struct Hot {
-  int64_t cell;
-  int64_t x, y;
   const HxSimpleIntPoint *segment;
+  int64_t x, y;
 };
 
-// The hot pixels filed in square cells of a grid over their box, about as
-// many cells as pixels (at most some 4 n + 12 sqrt(n) + 9 of them however
-// thin the box), so that a segment meets the pixels of the cells along it
-// only. starts (cells + 1 slots of the caller's) gives each cell's first
-// pixel in the sorted pixels.
-class Grid {
- public:
-  static uint64_t cellsFor(Hot *hot, uint64_t n, HxIntEnvelope &box, int64_t &side, int64_t &columns) {
-    box = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-    for (uint64_t k = 0; k < n; ++k)
-      box = {std::min(box.xmin, hot[k].x), std::min(box.ymin, hot[k].y), std::max(box.xmax, hot[k].x),
-             std::max(box.ymax, hot[k].y)};
-    const double w = static_cast<double>(box.xmax - box.xmin) + 1, h = static_cast<double>(box.ymax - box.ymin) + 1;
-    const double root = std::sqrt(static_cast<double>(n));
-    const double wanted = std::max(std::sqrt(w * h / static_cast<double>(n)), std::max(w, h) / (2 * root + 2));
-    side = std::max<int64_t>(2, static_cast<int64_t>(std::ceil(wanted)));
-    columns = (box.xmax - box.xmin) / side + 1;
-    return static_cast<uint64_t>(columns) * static_cast<uint64_t>((box.ymax - box.ymin) / side + 1);
+bool bySegment(const Hot &a, const Hot &b) {
+  if (a.segment != b.segment) return a.segment < b.segment;
+  return a.x != b.x ? a.x < b.x : a.y < b.y;
+}
+
+// The staged ring holding segment seg, of the shape whose points hold it.
+HxsStagedShell *ringOf(HxsOverlayState &s, const HxSimpleIntPoint *seg) {
+  for (HxsStagedShape *staged : {&s.stagedA, s.mode != Mode::OneShape ? &s.stagedB : nullptr}) {
+    if (staged == nullptr) continue;
+    const HxShape *shape = staged->shape;
+    if (seg < shape->points || seg >= shape->points + std::max(0, shape->numPoints)) continue;
+    HxsStagedShell *r = std::upper_bound(staged->shellsBegin, staged->shellsEnd, seg,
+                                         [](const HxSimpleIntPoint *p, const HxsStagedShell &q) { return p < q.first; });
+    if (r != staged->shellsBegin && seg < r[-1].closing) return r - 1;
   }
+  return nullptr;
+}
 
-  Grid(Hot *hot, uint64_t n, const HxIntEnvelope &box, int64_t side, int64_t columns, uint64_t cells, uint32_t *starts)
-      : hot_(hot), box_(box), side_(side), columns_(columns), starts_(starts) {
-    for (uint64_t k = 0; k < n; ++k) hot[k].cell = cellOf(hot[k].x, hot[k].y);
-    std::sort(hot, hot + n, [](const Hot &a, const Hot &b) {
-      if (a.cell != b.cell) return a.cell < b.cell;
-      return a.x != b.x ? a.x < b.x : a.y < b.y;
-    });
-    for (uint64_t k = 0; k < n; ++k) ++starts[hot[k].cell + 1];
-    for (uint64_t c = 0; c < cells; ++c) starts[c + 1] += starts[c];
-  }
-
-  // Calls visit(first, end) for the pixels of every cell the segment a..b
-  // may meet within a unit: the cells of its box where that box spans few
-  // cells, else column by column (row by row for a steep segment) the
-  // cells of the segment's span there.
-  template <class Visit>
-  int along(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, Visit &&visit) const {
-    const int64_t xlo = std::max(std::min(a.x, b.x) - 1, box_.xmin), xhi = std::min(std::max(a.x, b.x) + 1, box_.xmax);
-    const int64_t ylo = std::max(std::min(a.y, b.y) - 1, box_.ymin), yhi = std::min(std::max(a.y, b.y) + 1, box_.ymax);
-    if (xlo > xhi || ylo > yhi) return 0;
-    const int64_t c0 = (xlo - box_.xmin) / side_, c1 = (xhi - box_.xmin) / side_;
-    const int64_t r0 = (ylo - box_.ymin) / side_, r1 = (yhi - box_.ymin) / side_;
-    if ((c1 - c0 + 1) * (r1 - r0 + 1) <= 4) {
-      for (int64_t r = r0; r <= r1; ++r)
-        for (int64_t c = c0; c <= c1; ++c)
-          if (int rc = cell(r * columns_ + c, visit)) return rc;
-      return 0;
-    }
-    const bool steep = std::llabs(b.y - a.y) > std::llabs(b.x - a.x);
-    // Along the main axis u, the other coordinate v at u is linear.
-    const int64_t u0 = steep ? a.y : a.x, u1 = steep ? b.y : b.x, v0 = steep ? a.x : a.y, v1 = steep ? b.x : b.y;
-    const int64_t uMin = steep ? box_.ymin : box_.xmin, vMin = steep ? box_.xmin : box_.ymin;
-    const int64_t vMax = steep ? box_.xmax : box_.ymax;
-    const int64_t lo = steep ? ylo : xlo, hi = steep ? yhi : xhi;
-    const double slope = u1 != u0 ? static_cast<double>(v1 - v0) / static_cast<double>(u1 - u0) : 0;
-    const auto vAt = [&](int64_t u) {
-      const int64_t c = std::clamp(u, std::min(u0, u1), std::max(u0, u1));
-      return static_cast<double>(v0) + slope * static_cast<double>(c - u0);
-    };
-    for (int64_t band = (lo - uMin) / side_, last = (hi - uMin) / side_; band <= last; ++band) {
-      const int64_t from = std::max(lo, uMin + band * side_), to = std::min(hi, uMin + (band + 1) * side_ - 1);
-      // A margin of two units covers the rounding of vAt.
-      const double va = vAt(from), vb = vAt(to);
-      const int64_t vlo = std::max(vMin, static_cast<int64_t>(std::floor(std::min(va, vb))) - 2);
-      const int64_t vhi = std::min(vMax, static_cast<int64_t>(std::ceil(std::max(va, vb))) + 2);
-      for (int64_t cross = vlo > vhi ? 1 : (vlo - vMin) / side_, end = vlo > vhi ? 0 : (vhi - vMin) / side_;
-           cross <= end; ++cross)
-        if (int rc = cell(steep ? band * columns_ + cross : cross * columns_ + band, visit)) return rc;
-    }
-    return 0;
-  }
-
- private:
-  template <class Visit>
-  int cell(int64_t c, Visit &visit) const {
-    const uint32_t first = starts_[c], end = starts_[c + 1];
-    return first == end ? 0 : visit(hot_ + first, hot_ + end);
-  }
-  int64_t cellOf(int64_t x, int64_t y) const { return (y - box_.ymin) / side_ * columns_ + (x - box_.xmin) / side_; }
-
-  Hot *hot_;
-  HxIntEnvelope box_;
-  int64_t side_, columns_;
-  uint32_t *starts_;
-};
-
+// The segments that can pass through the hot pixel of a crossing on a
+// segment t lie within a unit or so of t, where noding met them as near
+// pairs, or follow t in its ring. Each is split at every such pixel it
+// passes through that does not split it yet.
 int splitThroughHotPixels(HxsOverlayState &s) {
   const uint64_t records = static_cast<uint64_t>(s.recordsEnd - s.records);
   if (records == 0) return HX_OK;
@@ -424,46 +378,49 @@ int splitThroughHotPixels(HxsOverlayState &s) {
   uint64_t n = 0;
   for (const HxsOverlayIntersection *r = s.records; r != s.recordsEnd; ++r) {
     const HxSimpleIntPoint p{r->x, r->y};
-    if (!samePlace(r->segment[0], p) && !samePlace(r->segment[1], p)) hot[n++] = Hot{0, r->x, r->y, r->segment};
+    if (!samePlace(r->segment[0], p) && !samePlace(r->segment[1], p)) hot[n++] = Hot{r->segment, r->x, r->y};
   }
-  int rc = HX_OK;
-  HxIntEnvelope box{};
-  int64_t side = 2, columns = 1;
-  const uint64_t cells = n != 0 ? Grid::cellsFor(hot, n, box, side, columns) : 0;
-  uint32_t *starts = n != 0 && n < UINT32_MAX ? static_cast<uint32_t *>(s.allocate((cells + 1) * sizeof(uint32_t))) : nullptr;
-  if (n != 0 && starts == nullptr) rc = HX_E_NO_MEMORY;
-  if (rc == HX_OK && n != 0) {
-    const Grid grid(hot, n, box, side, columns, cells, starts);
-    const bool two = s.mode != Mode::OneShape;
-    for (HxsStagedShape *own : {&s.stagedA, two ? &s.stagedB : nullptr}) {
-      if (own == nullptr) continue;
-      for (HxsStagedShell *ring = own->shellsBegin; rc == HX_OK && ring != own->shellsEnd; ++ring) {
-        for (HxSimpleIntPoint *seg = ring->first; rc == HX_OK && seg < ring->closing; ++seg) {
-          const int64_t xlo = std::min(seg[0].x, seg[1].x) - 1, xhi = std::max(seg[0].x, seg[1].x) + 1;
-          const int64_t ylo = std::min(seg[0].y, seg[1].y) - 1, yhi = std::max(seg[0].y, seg[1].y) + 1;
-          rc = grid.along(seg[0], seg[1], [&](const Hot *first, const Hot *stop) -> int {
-            s.workUnits += static_cast<uint64_t>(stop - first) + 1;
-            for (const Hot *h = first; h != stop; ++h) {
-              // The records at one point lie together: the first of them
-              // stands for the point.
-              if (h->x < xlo || h->x > xhi || h->y < ylo || h->y > yhi) continue;
-              if (h != first && h[-1].x == h->x && h[-1].y == h->y) continue;
-              const HxSimpleIntPoint p{h->x, h->y};
-              if (samePlace(seg[0], p) || samePlace(seg[1], p) || !throughPixel(seg[0], seg[1], p)) continue;
-              bool has = false;
-              for (const Hot *same = h; same != stop && same->x == h->x && same->y == h->y; ++same)
-                has = has || same->segment == seg;
-              if (has) continue;
-              if (!appendRecord(s, seg, p)) return HX_E_NO_MEMORY;
-              markTouched(false, ring, ring);
-            }
-            return 0;
-          });
-        }
-      }
+  std::sort(hot, hot + n, bySegment);
+  Hot *const end = hot + n;
+  const auto on = [&](const HxSimpleIntPoint *seg) {
+    return std::equal_range(hot, end, Hot{seg, INT64_MIN, INT64_MIN}, [](const Hot &a, const Hot &b) {
+      return a.segment < b.segment;
+    });
+  };
+  // seg (of ring) split at the hot pixels of the records on t.
+  const auto through = [&](HxSimpleIntPoint *seg, HxsStagedShell *ring, const HxSimpleIntPoint *t) -> int {
+    const auto [first, stop] = on(t);
+    if (first == stop) return 0;
+    const int64_t xlo = std::min(seg[0].x, seg[1].x) - 1, xhi = std::max(seg[0].x, seg[1].x) + 1;
+    const int64_t ylo = std::min(seg[0].y, seg[1].y) - 1, yhi = std::max(seg[0].y, seg[1].y) + 1;
+    for (const Hot *h = first; h != stop; ++h) {
+      ++s.workUnits;
+      if (h->x < xlo || h->x > xhi || h->y < ylo || h->y > yhi) continue;
+      const HxSimpleIntPoint p{h->x, h->y};
+      if (samePlace(seg[0], p) || samePlace(seg[1], p) || !throughPixel(seg[0], seg[1], p)) continue;
+      const auto [own, ownEnd] = on(seg);
+      if (std::any_of(own, ownEnd, [&](const Hot &r) { return r.x == p.x && r.y == p.y; })) continue;
+      if (!appendRecord(s, seg, p)) return HX_E_NO_MEMORY;
+      markTouched(false, ring, ring);
     }
+    return 0;
+  };
+  int rc = HX_OK;
+  for (const HxsOverlayNearPair *q = s.nearPairs; rc == HX_OK && q != s.nearEnd; ++q) {
+    rc = through(q->segment, q->ring, q->other);
+    if (rc == HX_OK) rc = through(q->other, q->otherRing, q->segment);
   }
-  s.release(starts);
+  // The segments next to t in its ring, which the pairs of one shape leave out.
+  for (const Hot *h = hot; rc == HX_OK && h != end; ++h) {
+    if (h != hot && h[-1].segment == h->segment) continue;
+    HxSimpleIntPoint *t = const_cast<HxSimpleIntPoint *>(h->segment);
+    HxsStagedShell *ring = ringOf(s, t);
+    if (ring == nullptr) continue;
+    HxSimpleIntPoint *before = t == ring->first ? ring->closing - 1 : t - 1;
+    HxSimpleIntPoint *after = t + 1 == ring->closing ? ring->first : t + 1;
+    rc = through(before, ring, t);
+    if (rc == HX_OK && after != before) rc = through(after, ring, t);
+  }
   s.release(hot);
   return rc;
 }
@@ -507,6 +464,8 @@ void HxsOverlayState::release(void *block) const {
 void HxsOverlayState::releaseNoding() {
   release(work);
   work = nullptr;
+  release(nearPairs);
+  nearPairs = nearEnd = nearCap = nullptr;
   flagsA = flagsB = nullptr;
   records = recordsEnd = recordsCap = nullptr;
 }

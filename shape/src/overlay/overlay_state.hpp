@@ -80,6 +80,14 @@ struct HxsOverlaySortKey {
   int32_t index;
 };
 
+// Two segments that noding found within a unit or so of each other, with
+// their rings: the only segments that can pass through the hot pixel of a
+// crossing on the other (see snap rounding in noding).
+struct HxsOverlayNearPair {
+  HxSimpleIntPoint *segment, *other;
+  HxsStagedShell *ring, *otherRing;
+};
+
 struct HxsOverlayState {
   explicit HxsOverlayState(Mode m, const HxsAllocator *a = nullptr) : mode(m), allocator(a) {}
   ~HxsOverlayState();
@@ -96,6 +104,8 @@ struct HxsOverlayState {
   size_t recordsOffset = 0;
   uint8_t *flagsA = nullptr, *flagsB = nullptr;
   HxsOverlayIntersection *records = nullptr, *recordsEnd = nullptr, *recordsCap = nullptr;
+  // The near pairs of noding, in a block of their own that grows.
+  HxsOverlayNearPair *nearPairs = nullptr, *nearEnd = nullptr, *nearCap = nullptr;
 
   // Edge graph: the half-edges, then the split points, in one block: in
   // edgeBlock, or with the ring list in the record block, which ringBlock

@@ -29,10 +29,12 @@ struct Pair {
   std::vector<Polygon> a, b;
 };
 
+// Two rings wandering in a band eight vertex spacings wide.
 Pair wavy(int n) {
   std::mt19937_64 rng(37);
-  return {{{hxtest::wavyRing(rng, n, 1'000'000, 1'000'000, 500'000, 5'000), {}}},
-          {{hxtest::wavyRing(rng, n, 1'000'000, 1'000'000, 500'000, 5'000), {}}}};
+  const double band = 8 * 2 * 3.14159 * 500'000 / n;
+  return {{{hxtest::bandRing(rng, n, 1'000'000, 1'000'000, 500'000, band), {}}},
+          {{hxtest::bandRing(rng, n, 1'000'000, 1'000'000, 500'000, band), {}}}};
 }
 
 // k x k squares of A, each crossed by one square of B set off by a third.
