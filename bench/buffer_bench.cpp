@@ -142,7 +142,7 @@ BENCHMARK(BM_BufferLine1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosBufferLine1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BufferPolygon1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosBufferPolygon1000)->Unit(benchmark::kMillisecond);
-// At 100,000 vertices GEOS's buffer of the star runs past ten minutes.
+// At 100,000 vertices GEOS's buffer of the star takes minutes.
 BENCHMARK(BM_BufferPolygon)->ArgsProduct({{1000, 10000}, {32, 96}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosBufferPolygon)->ArgsProduct({{1000, 10000}, {32, 96}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BufferPoints1000)->Unit(benchmark::kMillisecond);
