@@ -51,6 +51,7 @@ class CentreGrid {
  public:
   // order: the n ring positions filed, sorted here into cell order.
   CentreGrid(const HxsStagedShell *rings, int32_t *order, int64_t n) : rings_(rings), order_(order), n_(n) {
+    if (n == 0) return;
     box_ = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
     for (int64_t k = 0; k < n; ++k) {
       const HxSimpleIntPoint c = centre(order[k]);

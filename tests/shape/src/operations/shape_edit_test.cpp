@@ -203,8 +203,12 @@ TEST_F(ShapeEdit, BuildGroupsRingsIntoParts) {
       EXPECT_EQ(out.get()->m != nullptr, withM) << what;
       for (int32_t k = 0; k < out.get()->numPoints; ++k) {
         if (out.get()->points[k] == kSep) continue;
-        if (withZ) EXPECT_EQ(out.get()->z[k], 3) << what << " point " << k;
-        if (withM) EXPECT_EQ(out.get()->m[k], 7) << what << " point " << k;
+        if (withZ) {
+          EXPECT_EQ(out.get()->z[k], 3) << what << " point " << k;
+        }
+        if (withM) {
+          EXPECT_EQ(out.get()->m[k], 7) << what << " point " << k;
+        }
       }
     }
   }
