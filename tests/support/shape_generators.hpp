@@ -96,6 +96,22 @@ inline Run wavyRing(std::mt19937_64 &rng, int n, int64_t cx, int64_t cy, double 
   return detail::closed(std::move(run));
 }
 
+// A ring of n vertices round (cx, cy) whose radius wanders by random steps
+// of a quarter of `band` within [r - band, r]: with a band a few vertex
+// spacings wide, two such rings round one centre cross about once every
+// few vertices, and their edges meet as few others at every n.
+inline Run bandRing(std::mt19937_64 &rng, int n, int64_t cx, int64_t cy, double r, double band) {
+  std::uniform_real_distribution<double> d(-band / 4, band / 4);
+  Run run;
+  double radius = r - band / 2;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * std::numbers::pi * i / n;
+    radius = std::clamp(radius + d(rng), r - band, r);
+    run.push_back({cx + std::llround(radius * std::cos(a)), cy + std::llround(radius * std::sin(a))});
+  }
+  return detail::closed(std::move(run));
+}
+
 // A star polygon of outer radius r round (cx, cy) with `holes` small star
 // holes set on a circle of radius r / 3, apart from each other and the
 // outer ring.
