@@ -37,8 +37,9 @@ Rules the tables follow:
   second after "Square"); abbreviations from ABBREVIATIONS, else the
   display in lower case without blanks, cut to 15 characters.
 - Values: angles in the unit of the geographic system (EPSG's sexagesimal
-  9110 decoded), lengths in the unit of the system, rotations in
-  arc-seconds, scale differences in ppm; unit 9122 becomes 9102.
+  9110 decoded), lengths in the unit of the system, rotations and the
+  offsets of geographic systems in arc-seconds, scale differences in ppm;
+  unit 9122 becomes 9102.
 - Deprecated codes that EPSG replaces by a code in the same table become
   code changes (the old row is left out); others stay, with status 32.
 - Areas of use and accuracies from EPSG's usages and extents (the first
@@ -171,16 +172,20 @@ MERCATOR_1SP = 9804
 # EPSG method -> library method code and name; parameters by EPSG code.
 HELMERT_TRANSLATIONS = [(8605, 100040), (8606, 100041), (8607, 100042)]
 HELMERT_ROTATIONS = [(8608, 100043), (8609, 100044), (8610, 100045)]
+# The rotation origin of Molodensky-Badekas, in metres.
+HELMERT_PIVOT = [(8617, 100048), (8618, 100049), (8667, 100050)]
 METHODS = {
     9603: (9603, "Geocentric_Translation", 3),
     9606: (9606, "Position_Vector", 7),
     9607: (9607, "Coordinate_Frame", 7),
+    9636: (9636, "Molodensky_Badekas", 10),
     9615: (9615, "NTv2", 0),
     9613: (9613, "NADCON", 0),
 }
 DATASET_PARAMETER = 100047
 # Offsets between geographic systems: EPSG method -> library method and
-# (EPSG parameter, library parameter), angles in the source system's unit.
+# (EPSG parameter, library parameter), angles in arc-seconds (the driver
+# takes the offsets as arc-seconds whatever the systems' unit).
 OFFSET_METHODS = {
     9601: (9601, [(8602, 100051)]),
     9619: (9619, [(8601, 100052), (8602, 100051)]),
@@ -403,6 +408,18 @@ class Reader:
             return degrees * (math.pi / 180.0) / ang_factor(unit)
         return value * self.units[uom][2] / ang_factor(unit)
 
+    def to_arcseconds(self, value, uom):
+        if uom == 9104:
+            return value
+        if uom == 9110:  # D.MMSSsss, seconds counted whole
+            sign = -1.0 if value < 0 else 1.0
+            whole, frac = ("%.10f" % abs(value)).split(".")
+            return sign * ((int(whole) * 60 + int(frac[0:2])) * 60 +
+                           float(frac[2:4] + "." + frac[4:]))
+        if uom in (9102, 9122):
+            return value * 3600.0
+        return value * self.units[uom][2] / self.units[9104][2]
+
     def metadata(self, table, code):
         return self.usage.get((table, code))
 
@@ -618,10 +635,11 @@ def build(reader, vocabulary, registries):
             "select cast(code as integer), name, cast(method_code as integer), "
             "cast(source_crs_code as integer), cast(target_crs_code as integer), accuracy, "
             "tx, ty, tz, translation_uom_code, rx, ry, rz, rotation_uom_code, scale_difference, "
-            "scale_difference_uom_code, deprecated from helmert_transformation_table "
-            "where auth_name='EPSG' and source_crs_auth_name='EPSG' "
-            "and target_crs_auth_name='EPSG' order by 1"):
-        (code, name, method, src, dst, acc, tx, ty, tz, tu, rx, ry, rz, ru, ds, du, dep) = row
+            "scale_difference_uom_code, px, py, pz, pivot_uom_code, deprecated "
+            "from helmert_transformation_table where auth_name='EPSG' "
+            "and source_crs_auth_name='EPSG' and target_crs_auth_name='EPSG' order by 1"):
+        (code, name, method, src, dst, acc, tx, ty, tz, tu, rx, ry, rz, ru, ds, du,
+         px, py, pz, pu, dep) = row
         if not in_ranges("geogtran", code) or src not in gcs_unit or dst not in gcs_unit:
             continue
         if method not in METHODS or any(v is None for v in (tx, ty, tz)):
@@ -629,13 +647,18 @@ def build(reader, vocabulary, registries):
         lib, _, count = METHODS[method]
         values = [(p, v * reader.units[int(tu)][2]) for (_, p), v in
                   zip(HELMERT_TRANSLATIONS, (tx, ty, tz))]
-        if count == 7:
+        if count >= 7:
             if any(v is None for v in (rx, ry, rz, ds)):
                 continue
             arcsec = reader.units[9104][2]
             values += [(p, v * reader.units[int(ru)][2] / arcsec) for (_, p), v in
                        zip(HELMERT_ROTATIONS, (rx, ry, rz))]
             values.append((100046, ds * reader.units[int(du)][2] / 1e-6))
+        if count == 10:
+            if any(v is None for v in (px, py, pz, pu)):
+                continue
+            values += [(p, v * reader.units[int(pu)][2]) for (_, p), v in
+                       zip(HELMERT_PIVOT, (px, py, pz))]
         gtf.rows.append(dict(code=code, epsg=name, deprecated=dep, geogcs1=src, geogcs2=dst,
                              method=lib, dataset=None, parms=values, accuracy=acc or 0.0,
                              area=reader.metadata("helmert_transformation", code)))
@@ -671,8 +694,7 @@ def build(reader, vocabulary, registries):
             lib, items = OFFSET_METHODS[method]
             if not all(p in params for p, _ in items):
                 continue
-            values = [(lp, reader.to_geog_unit(params[p][0], params[p][1], gcs_unit[src]))
-                      for p, lp in items]
+            values = [(lp, reader.to_arcseconds(params[p][0], params[p][1])) for p, lp in items]
             gtf.rows.append(dict(code=code, epsg=name, deprecated=dep, geogcs1=src, geogcs2=dst,
                                  method=lib, dataset=None, parms=values, accuracy=acc or 0.0,
                                  area=reader.metadata("other_transformation", code)))

@@ -311,10 +311,8 @@ TEST_F(Epsg, TransformationsBetweenTheirSystems) {
   const std::map<int, std::pair<int32_t, double>> helmert = {
       {8605, {100040, 1.0}},        {8606, {100041, 1.0}},        {8607, {100042, 1.0}},
       {8608, {100043, kArcSecond}}, {8609, {100044, kArcSecond}}, {8610, {100045, kArcSecond}},
-      {8611, {100046, 1e-6}},       {8601, {100052, 0.0}},        {8602, {100051, 0.0}}};
-  std::map<int32_t, double> source_unit;
-  for (const auto *g : rows_of<qv_db_builtin_geogcs_row>(QV_TYPE_GEOGCS))
-    source_unit[g->head.code] = factor_of(QV_TYPE_ANGUNIT, g->angunit);
+      {8611, {100046, 1e-6}},       {8601, {100052, kArcSecond}}, {8602, {100051, kArcSecond}},
+      {8617, {100048, 1.0}},        {8618, {100049, 1.0}},        {8667, {100050, 1.0}}};
   int checked = 0;
   for (const auto *r : rows_of<qv_db_builtin_geogtran_row>(QV_TYPE_GEOGTRAN)) {
     SCOPED_TRACE(r->head.code);
@@ -334,9 +332,8 @@ TEST_F(Epsg, TransformationsBetweenTheirSystems) {
                                     &conv, nullptr, nullptr, nullptr, nullptr);
       auto h = code ? helmert.find(std::atoi(code)) : helmert.end();
       if (h == helmert.end() || !ours.count(h->second.first)) continue;
-      // Offsets are angles in the source system's unit.
-      const double unit = h->second.second > 0 ? h->second.second : source_unit.at(r->geogcs1);
-      EXPECT_TRUE(near(ours[h->second.first], value * conv / unit)) << code;
+      EXPECT_TRUE(near(ours[h->second.first], value * conv / h->second.second))
+          << code << " " << ours[h->second.first] << " " << value * conv / h->second.second;
       ++checked;
     }
   }

@@ -47,6 +47,7 @@ const qv_synonym_entry kRows[] = {
     {"PD/83 to ETRS89 (1)", "PD_83_to_ETRS89_1", "EPSG", 0},
     {"PD/83 to WGS 84 (1)", "PD_83_to_WGS_84_1", "EPSG", 0},
     {"POSGAR 94 to WGS 84 (1)", "POSGAR_94_to_WGS_84_1_15780", "EPSG", 0},
+    {"PSAD56 to WGS84 (1)", "PSAD56_to_WGS84_1_1770", "EPSG", 0},
     {"RD/83 to ETRS89 (1)", "RD_83_to_ETRS89_1", "EPSG", 0},
     {"RD/83 to ETRS89 (2)", "RD_83_to_ETRS89_2", "EPSG", 0},
     {"RD/83 to WGS 84 (1)", "RD_83_to_WGS_84_1", "EPSG", 0},
