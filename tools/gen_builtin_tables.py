@@ -21,7 +21,8 @@ Rules the tables follow:
   under the library's name rule gets "_<code>" (current rows are named
   first, then by code).
 - Every EPSG name that differs from the library name under the name rule is
-  a synonym of authority "EPSG"; so are EPSG's own aliases.
+  a synonym of authority "EPSG"; so are EPSG's own aliases, unless another
+  object has that name (as its library name or its EPSG name).
 - Macro names: the kind's prefix and the library name in upper case without
   a leading "GCS_" or "D_", at most 79 characters, "_<code>" on a clash.
 - Selection: codes inside the kind's EPSG code ranges whose parts are in the
@@ -438,11 +439,27 @@ class Kind:
 
 
 def assign_names(kind, prefix=""):
-    """Library names unique under the name rule; current rows first."""
+    """Library names unique under the name rule. The overrides first, then
+    the names that spell the EPSG name under the name rule, then the others
+    (whose EPSG names hold characters the rule does not ignore), each group
+    current rows first; a name of the last group that another row's EPSG
+    name spells is no name of this row."""
+    def candidate(row):
+        return OVERRIDES.get((kind.name, row["code"])) or (prefix + library_name(row["epsg"]))[:79]
+
+    def rank(row):
+        if (kind.name, row["code"]) in OVERRIDES:
+            return 0
+        return 1 if name_key(candidate(row)) == name_key(row["epsg"]) else 2
+
+    epsg_keys = {}
+    for row in kind.rows:
+        epsg_keys.setdefault(name_key(row["epsg"]), set()).add(row["code"])
     seen = set()
-    for row in sorted(kind.rows, key=lambda r: (r.get("deprecated", 0), r["code"])):
-        name = OVERRIDES.get((kind.name, row["code"])) or (prefix + library_name(row["epsg"]))[:79]
-        if name_key(name) in seen:
+    for row in sorted(kind.rows, key=lambda r: (rank(r), r.get("deprecated", 0), r["code"])):
+        name = candidate(row)
+        others = epsg_keys.get(name_key(name), set()) - {row["code"]}
+        if name_key(name) in seen or (rank(row) == 2 and others):
             suffix = "_%d" % row["code"]
             name = name[:79 - len(suffix)] + suffix
         seen.add(name_key(name))
@@ -450,10 +467,20 @@ def assign_names(kind, prefix=""):
 
 
 def add_epsg_synonyms(kind, reader, table):
-    for row in sorted(kind.rows, key=lambda r: (r.get("deprecated", 0), r["code"])):
-        texts = ([row["epsg"]] if row.get("epsg") else []) + reader.aliases.get((table, row["code"]), [])
-        for text in texts:
-            if len(text) < 80 and name_key(text) != name_key(row["name"]):
+    """EPSG's names that no object has as its library name, then EPSG's
+    aliases that no object has as its library or EPSG name: the lookup
+    tries synonyms first, and an object's own name is to find it, never
+    another object that has the name as an alias."""
+    rows = sorted(kind.rows, key=lambda r: (r.get("deprecated", 0), r["code"]))
+    library = {name_key(r["name"]) for r in rows}
+    taken = library | {name_key(r["epsg"]) for r in rows if r.get("epsg")}
+    for row in rows:
+        text = row.get("epsg")
+        if text and len(text) < 80 and name_key(text) not in library:
+            kind.synonyms.append((text, row["name"], "EPSG", 0))
+    for row in rows:
+        for text in reader.aliases.get((table, row["code"]), []):
+            if len(text) < 80 and name_key(text) not in taken:
                 kind.synonyms.append((text, row["name"], "EPSG", 0))
 
 

@@ -4,7 +4,6 @@
 
 namespace {
 const qv_synonym_entry kRows[] = {
-    {"GRS 1980 Authalic Sphere", "GRS_1980_Authalic_Sphere_7047", "EPSG", 0},
     {"WGS 84", "WGS_1984", "EPSG", 0},
 };
 }  // namespace

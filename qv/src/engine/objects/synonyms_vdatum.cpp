@@ -148,7 +148,6 @@ const qv_synonym_entry kRows[] = {
     {"NGNC69", "Nivellement_General_de_Nouvelle_Caledonie", "EPSG", 0},
     {"NGPF", "Nivellement_General_de_Polynesie_Francaise", "EPSG", 0},
     {"NGVD29", "National_Geodetic_Vertical_Datum_1929", "EPSG", 0},
-    {"Nivellement general de la France", "Nivellement_General_de_la_France_Lallemand", "EPSG", 0},
     {"Nivellement General du Luxembourg", "Nivellement_General_du_Luxembourg_1995", "EPSG", 0},
     {"NMVD03", "Northern_Marianas_Vertical_Datum_of_2003", "EPSG", 0},
     {"NN1954", "Norway_Normal_Null_1954", "EPSG", 0},
