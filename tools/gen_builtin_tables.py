@@ -50,6 +50,7 @@ Rules the tables follow:
 """
 
 import argparse
+import decimal
 import math
 import os
 import re
@@ -214,15 +215,13 @@ ANGUNITS = [  # code, name, display, plural, abbreviation, radians per unit
 ]
 ANGUNIT_ALIASES = {9122: 9102, 9110: 9102, 9108: 9102, 9107: 9102, 9116: 9102}
 
+# The meridians' names; their longitudes are EPSG's where EPSG has the code.
 PRIMEMS = [
-    (8901, "Greenwich", 0.0), (8902, "Lisbon", -9.131906111111112),
-    (8903, "Paris", 2.337229166666667), (8904, "Bogota", -74.08091666666667),
-    (8905, "Madrid", -3.687938888888889), (8906, "Rome", 12.452333333333332),
-    (8907, "Bern", 7.439583333333333), (8908, "Jakarta", 106.80771944444444),
-    (8909, "Ferro", -17.666666666666668), (8910, "Brussels", 4.3679749999999995),
-    (8911, "Stockholm", 18.05827777777778), (8912, "Athens", 23.716337499999998),
-    (8913, "Oslo", 10.722916666666666), (8914, "Paris_RGS", 2.3372083333333333),
-    (108900, "Reference_Meridian", 0.0),
+    (8901, "Greenwich", 0.0), (8902, "Lisbon", None), (8903, "Paris", None),
+    (8904, "Bogota", None), (8905, "Madrid", None), (8906, "Rome", None), (8907, "Bern", None),
+    (8908, "Jakarta", None), (8909, "Ferro", None), (8910, "Brussels", None),
+    (8911, "Stockholm", None), (8912, "Athens", None), (8913, "Oslo", None),
+    (8914, "Paris_RGS", None), (108900, "Reference_Meridian", 0.0),
 ]
 
 ABBREVIATIONS = {
@@ -391,6 +390,11 @@ class Reader:
             "where auth_name='EPSG' and south_lat is not null and north_lat is not null "
             "and west_lon is not null and east_lon is not null")}
 
+    def version(self):
+        """The EPSG dataset's version without its leading "v" (10.076)."""
+        text = dict(self.q("select key, value from metadata")).get("EPSG.VERSION", "")
+        return text[1:] if text.startswith("v") else text
+
     def q(self, sql, *args):
         return self.db.execute(sql, args).fetchall()
 
@@ -408,6 +412,21 @@ class Reader:
                 return degrees
             return degrees * (math.pi / 180.0) / ang_factor(unit)
         return value * self.units[uom][2] / ang_factor(unit)
+
+    def degrees_exactly(self, value, uom):
+        """An angle in degrees, the nearest double to its decimal value:
+        sexagesimal and grads decoded in decimal arithmetic."""
+        text = decimal.Decimal(repr(value))
+        if uom == 9110:
+            sign = -1 if text < 0 else 1
+            whole, frac = ("%.10f" % abs(value)).split(".")
+            seconds = decimal.Decimal(frac[2:4] + "." + frac[4:])
+            return float(sign * (int(whole) + decimal.Decimal(int(frac[0:2])) / 60 + seconds / 3600))
+        if uom == 9105:
+            return float(text * 9 / 10)
+        if uom in (9102, 9122):
+            return value
+        sys.exit("prime meridian in unit %d" % uom)
 
     def to_arcseconds(self, value, uom):
         if uom == 9104:
@@ -530,7 +549,10 @@ def build(reader, vocabulary, registries):
         kinds["areaunit"].rows.append(dict(code=code, name=name, factor=factor, epsg=name,
                                            reference=first_lin.get(base, 0), **unit_texts(name)))
     for code, name, lon in PRIMEMS:
-        epsg = reader.q("select name from prime_meridian where auth_name='EPSG' and code=?", code)
+        epsg = reader.q("select name, longitude, cast(uom_code as integer) from prime_meridian "
+                        "where auth_name='EPSG' and code=?", code)
+        if epsg:
+            lon = reader.degrees_exactly(epsg[0][1], epsg[0][2])
         kinds["primem"].rows.append(dict(code=code, name=name, longitude=lon,
                                          epsg=epsg[0][0] if epsg else name))
 
@@ -981,7 +1003,12 @@ def emit_sources(kinds, reader, outdir, written, manifest):
         write(os.path.join(outdir, TABLES, "%s.cpp" % t), "\n".join(body) + "\n", written)
 
     # The master table, one row per kind in the database's order.
-    body = [HEADER + "#include \"qv/src/dbinternal/db_builtin/builtin_tables.h\"", "",
+    version = reader.version()
+    body = [HEADER + "#include <string_view>", "", "#include \"qv/src/dbinternal/db_builtin/builtin_tables.h\"",
+            "#include \"qv_authority.h\"", "",
+            "// The version written for EPSG's authority is that of the dataset the tables",
+            "// come from.",
+            "static_assert(std::string_view(QV_EPSG_DEFAULT_VERSION) == %s);" % c_text(version), "",
             "extern \"C\" {"]
     rows = []
     for t in MASTER_ORDER:

@@ -136,11 +136,15 @@ TEST_F(Epsg, GeographicSystemsDatumsAndSpheroids) {
     EXPECT_TRUE(datums.count(r->datum)) << r->head.code;
     ++checked;
   }
-  // The meridians' longitudes are the library's own (EPSG has since moved
-  // Madrid's); their codes are EPSG's.
+  // The meridians: EPSG's codes and longitudes.
   for (const auto *r : rows_of<qv_db_builtin_primem_row>(QV_TYPE_PRIMEM)) {
     if (r->head.code > 9999) continue;  // the library's own
-    EXPECT_TRUE(object(r->head.code, PJ_CATEGORY_PRIME_MERIDIAN)) << r->head.code;
+    Pj pm = object(r->head.code, PJ_CATEGORY_PRIME_MERIDIAN);
+    ASSERT_TRUE(pm) << r->head.code;
+    double longitude = 0, conv = 0;
+    ASSERT_TRUE(proj_prime_meridian_get_parameters(ctx_, pm.get(), &longitude, &conv, nullptr));
+    EXPECT_TRUE(near(r->longitude, longitude * conv * 180 / M_PI)) << r->head.code;
+    ++checked;
   }
   std::printf("%d rows checked\n", checked);
 }

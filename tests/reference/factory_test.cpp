@@ -73,9 +73,6 @@ std::map<int32_t, double> values_by_code(qv_parameter *const *slots) {
 // Every code a stored row has.
 bool any_row(const qv_database_rec &) { return true; }
 
-const std::map<int32_t, double> kOwnMeridians = {{8903, 2.0 + 20.0 / 60 + 14.025 / 3600},
-                                                 {8905, -3.0 - 41.0 / 60 - 16.58 / 3600}};
-
 class FactoryAgainstProj : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -140,17 +137,8 @@ class FactoryAgainstProj : public ::testing::Test {
     double longitude = 0, conv = 0;
     ASSERT_TRUE(proj_prime_meridian_get_parameters(ctx_, pm.get(), &longitude, &conv, nullptr));
     const double degrees = longitude * conv * 180.0 / M_PI;
-    const qv_primem *primem = qv_geogcs_primem(ours);
-    const double ours_degrees = qv_primem_longitude(primem);
-    // Two meridians keep the library's own values: Paris as 2°20'14.025"
-    // (EPSG rounds it to 2.5969213 grads, 3.3e-9 degrees away) and Madrid,
-    // which EPSG has since moved.
-    const auto own = kOwnMeridians.find(qv_object_code(primem));
-    if (own != kOwnMeridians.end()) {
-      EXPECT_NEAR(ours_degrees, own->second, 1e-15);
-    } else {
-      EXPECT_TRUE(near(ours_degrees, degrees)) << ours_degrees << " " << degrees;
-    }
+    const double ours_degrees = qv_primem_longitude(qv_geogcs_primem(ours));
+    EXPECT_TRUE(near(ours_degrees, degrees)) << ours_degrees << " " << degrees;
 
     EXPECT_TRUE(near(qv_angunit_factor(qv_geogcs_unit(ours)), first_axis_factor(theirs)));
   }

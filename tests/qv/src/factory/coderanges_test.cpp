@@ -79,7 +79,7 @@ TEST(CodeRanges, TablesHoldExactlyTheDocumentedRowsInMasterOrder) {
     for (int r = 0; r < k.table->count; ++r) {
       const qv_coderange &row = k.table->rows[r];
       const std::string auth = row.authority;
-      const char *version = auth == "EPSG"     ? "7.11.2"
+      const char *version = auth == "EPSG"     ? QV_EPSG_DEFAULT_VERSION
                             : auth == "CUSTOM" ? ""
                                                : QV_MAKER_AUTHORITY_VERSION;
       EXPECT_STREQ(row.version, version) << k.type << " row " << r;
