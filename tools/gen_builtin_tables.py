@@ -22,7 +22,8 @@ Rules the tables follow:
   first, then by code).
 - Every EPSG name that differs from the library name under the name rule is
   a synonym of authority "EPSG"; so are EPSG's own aliases, unless another
-  object has that name (as its library name or its EPSG name).
+  object has that name (as its library name or its EPSG name), as old
+  spellings (flag 1) that are read but never written.
 - Macro names: the kind's prefix and the library name in upper case without
   a leading "GCS_" or "D_", at most 79 characters, "_<code>" on a clash.
 - Selection: codes inside the kind's EPSG code ranges whose parts are in the
@@ -489,7 +490,9 @@ def add_epsg_synonyms(kind, reader, table):
     """EPSG's names that no object has as its library name, then EPSG's
     aliases that no object has as its library or EPSG name: the lookup
     tries synonyms first, and an object's own name is to find it, never
-    another object that has the name as an alias."""
+    another object that has the name as an alias. Aliases are old spellings
+    (flag 1): read as the object, never written as its name (NZGD49 is not
+    "443")."""
     rows = sorted(kind.rows, key=lambda r: (r.get("deprecated", 0), r["code"]))
     library = {name_key(r["name"]) for r in rows}
     taken = library | {name_key(r["epsg"]) for r in rows if r.get("epsg")}
@@ -500,7 +503,7 @@ def add_epsg_synonyms(kind, reader, table):
     for row in rows:
         for text in reader.aliases.get((table, row["code"]), []):
             if len(text) < 80 and name_key(text) not in taken:
-                kind.synonyms.append((text, row["name"], "EPSG", 0))
+                kind.synonyms.append((text, row["name"], "EPSG", 1))
 
 
 def split_replaced(kind, reader, *tables):
