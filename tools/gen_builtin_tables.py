@@ -116,6 +116,8 @@ P = {
     "Azimuth": 100004, "Central_Meridian": 100010, "Longitude_Of_Center": 100012,
     "Latitude_Of_Origin": 100021, "Latitude_Of_Center": 100022,
     "Standard_Parallel_1": 100025, "Standard_Parallel_2": 100026,
+    "Pseudo_Standard_Parallel_1": 100027, "Auxiliary_Sphere_Type": 100035,
+    "X_Scale": 100037, "Y_Scale": 100038, "XY_Plane_Rotation": 100039,
 }
 PARAMETER_NAMES = {v: k for k, v in P.items()}
 
@@ -155,6 +157,62 @@ PROJECTIONS = {
     9815: (43037, "Hotine_Oblique_Mercator_Azimuth_Center", [(8816, "False_Easting"),
             (8817, "False_Northing"), (8815, "Scale_Factor"), (8813, "Azimuth"),
             (8812, "Longitude_Of_Center"), (8811, "Latitude_Of_Center")]),
+    9813: (43063, "Laborde_Oblique_Mercator", [(8806, "False_Easting"), (8807, "False_Northing"),
+            (8815, "Scale_Factor"), (8813, "Azimuth"), (8812, "Longitude_Of_Center"),
+            (8811, "Latitude_Of_Center")]),
+    9835: (43034, "Cylindrical_Equal_Area", [(8806, "False_Easting"), (8807, "False_Northing"),
+            (8802, "Central_Meridian"), (8823, "Standard_Parallel_1")]),
+    # Mercator on the sphere of the semi-major axis (auxiliary sphere type 0).
+    1024: (43104, "Mercator_Auxiliary_Sphere", [(8806, "False_Easting"),
+            (8807, "False_Northing"), (8802, "Central_Meridian"), (8801, "Standard_Parallel_1"),
+            ((0.0, 9201), "Auxiliary_Sphere_Type")]),
+    # Krovak's plane is (southing, westing), EPSG's order; the north-orientated
+    # form's (easting, northing) is that plane turned a quarter with the
+    # southing's sign changed, by the per-axis scales and the turn.
+    9819: (43039, "Krovak", [(8806, "False_Easting"), (8807, "False_Northing"),
+            (8833, "Longitude_Of_Center"), (8811, "Latitude_Of_Center"), (1036, "Azimuth"),
+            (8818, "Pseudo_Standard_Parallel_1"), (8819, "Scale_Factor")]),
+    1041: (43039, "Krovak", [(8806, "False_Easting"), (8807, "False_Northing"),
+            (8833, "Longitude_Of_Center"), (8811, "Latitude_Of_Center"), (1036, "Azimuth"),
+            (8818, "Pseudo_Standard_Parallel_1"), (8819, "Scale_Factor"),
+            ((-1.0, 9201), "X_Scale"), ((1.0, 9201), "Y_Scale"),
+            ((90.0, 9102), "XY_Plane_Rotation")]),
+}
+# The grid's west- or south-counting axes, in the coordinate system's order,
+# that a method's mapping gives; every other system's grid counts east and
+# north (the polar systems' "North along 90°E" included).
+ORIENTED = {9819: ("south", "west"), 9808: ("west", "south")}
+# Values a method's form derives from its parameters and the figure, under
+# keys of their own.
+DERIVED_PARALLEL, DERIVED_NORTHING, DERIVED_MERIDIAN, DERIVED_SCALE = -1, -2, -3, -4
+BELGIUM_ROTATION = 29.2985  # arc-seconds, EPSG's constant of method 9803
+# EPSG methods the library expresses in another parameter form; each form
+# (below map_conversion) returns the projection and its items, or None.
+FORMS = {
+    9804: "mercator_by_scale", 9829: "polar_by_parallel", 9830: "polar_by_false_origin",
+    9808: "south_orientated", 1027: "sphere_only", 9803: "belgium", 9812: "hotine_or_skew",
+    9815: "hotine_or_skew",
+}
+FORM_ITEMS = {
+    9804: (43004, [(8806, "False_Easting"), (8807, "False_Northing"), (8802, "Central_Meridian"),
+                   (DERIVED_PARALLEL, "Standard_Parallel_1")]),
+    9829: (None, [(8806, "False_Easting"), (8807, "False_Northing"), (8833, "Central_Meridian"),
+                  (8832, "Standard_Parallel_1")]),
+    9830: (None, [(8826, "False_Easting"), (DERIVED_NORTHING, "False_Northing"),
+                  (8833, "Central_Meridian"), (8832, "Standard_Parallel_1")]),
+    9808: (43006, [(8806, "False_Easting"), (8807, "False_Northing"), (8802, "Central_Meridian"),
+                   (DERIVED_SCALE, "Scale_Factor"), (8801, "Latitude_Of_Origin")]),
+    1027: (43033, [(8806, "False_Easting"), (8807, "False_Northing"), (8802, "Central_Meridian"),
+                   (8801, "Latitude_Of_Origin")]),
+    9803: (43020, [(8826, "False_Easting"), (8827, "False_Northing"),
+                   (DERIVED_MERIDIAN, "Central_Meridian"), (8823, "Standard_Parallel_1"),
+                   (8824, "Standard_Parallel_2"), (8821, "Latitude_Of_Origin")]),
+    9812: (43053, [(8806, "False_Easting"), (8807, "False_Northing"), (8815, "Scale_Factor"),
+                   (8813, "Azimuth"), (8812, "Longitude_Of_Center"), (8811, "Latitude_Of_Center"),
+                   (8814, "XY_Plane_Rotation")]),
+    9815: (43054, [(8816, "False_Easting"), (8817, "False_Northing"), (8815, "Scale_Factor"),
+                   (8813, "Azimuth"), (8812, "Longitude_Of_Center"), (8811, "Latitude_Of_Center"),
+                   (8814, "XY_Plane_Rotation")]),
 }
 # EPSG's parameter names as synonyms of the library's (a projection may take
 # one EPSG parameter for another library parameter, as the Lambert 1SP form
@@ -167,10 +225,9 @@ PARAMETER_SYNONYMS = {
     8823: "Standard_Parallel_1", 8824: "Standard_Parallel_2", 8826: "False_Easting",
     8827: "False_Northing",
 }
-# Oblique Mercator rows map only where the skew angle equals the azimuth.
+# Oblique Mercator rows whose skew angle is the azimuth are Hotine's; the
+# others are rectified skew orthomorphic, turned by the skew angle.
 SKEW_ANGLE = 8814
-# Mercator (1SP) maps only with a unit scale at the equator.
-MERCATOR_1SP = 9804
 
 # EPSG method -> library method code and name; parameters by EPSG code.
 HELMERT_TRANSLATIONS = [(8605, 100040), (8606, 100041), (8607, 100042)]
@@ -269,15 +326,65 @@ TYPE = {k: t for k, t, _ in KINDS}
 MASTER_ORDER = ["geogcs", "projcs", "vertcs", "geoxyzcs", "hvcoordsys", "datum", "vdatum",
                 "geogtran", "verttran", "angunit", "linunit", "areaunit", "primem", "spheroid",
                 "method", "htmethod", "vtmethod", "projection", "parameter"]
-EPSG_RANGES = {
+# EPSG's code ranges of each kind as the library first knew them; the
+# dataset's codes of the kind beyond them join as runs of their own
+# (epsg_ranges), so that every EPSG code of the dataset passes the factory's
+# range check and no other code does.
+EPSG_BASE_RANGES = {
     "geogcs": [(2000, 5999)], "projcs": [(2000, 5999), (20000, 32799)],
-    "datum": [(1024, 1100), (6000, 6999)], "spheroid": [(7000, 7399), (7600, 7999)],
-    "vertcs": [(2000, 5999)], "vdatum": [(1024, 1999), (5100, 5299)],
-    "hvcoordsys": [(5000, 7599)],
-    "verttran": [(4400, 4499), (5100, 5599), (10000, 10084), (15781, 15781)],
+    "vertcs": [(2000, 5999)], "geoxyzcs": [], "hvcoordsys": [(5000, 7599)],
+    "datum": [(1024, 1100), (6000, 6999)], "vdatum": [(1024, 1999), (5100, 5299)],
     "geogtran": [(1024, 1999), (3800, 8899), (10085, 10099), (15483, 15486), (15493, 15497),
                  (15698, 15780), (15782, 15999)],
+    "verttran": [(4400, 4499), (5100, 5599), (10000, 10084), (15781, 15781)],
+    "linunit": [(9000, 9099), (9300, 9309)], "angunit": [(9100, 9199)], "areaunit": [],
+    "primem": [(8900, 8999)], "spheroid": [(7000, 7399), (7600, 7999)],
+    "method": [(9600, 9699)], "htmethod": [], "vtmethod": [], "projection": [], "parameter": [],
 }
+# The dataset's codes of each kind.
+GEOGRAPHIC_2D = ("select code from geodetic_crs where auth_name='EPSG' "
+                 "and type='geographic 2D'")
+EPSG_CODES = {
+    "geogcs": GEOGRAPHIC_2D,
+    "projcs": "select code from projected_crs where auth_name='EPSG'",
+    "vertcs": "select code from vertical_crs where auth_name='EPSG'",
+    "hvcoordsys": "select code from compound_crs where auth_name='EPSG'",
+    "datum": "select code from geodetic_datum where auth_name='EPSG'",
+    "vdatum": "select code from vertical_datum where auth_name='EPSG'",
+    "geogtran": ("select code from coordinate_operation_view where auth_name='EPSG' "
+                 "and source_crs_auth_name='EPSG' and target_crs_auth_name='EPSG' "
+                 "and source_crs_code in (%s) and target_crs_code in (%s)"
+                 % (GEOGRAPHIC_2D, GEOGRAPHIC_2D)),
+    "verttran": ("select code from coordinate_operation_view where auth_name='EPSG' "
+                 "and target_crs_auth_name='EPSG' and target_crs_code in "
+                 "(select code from vertical_crs where auth_name='EPSG')"),
+    "linunit": "select code from unit_of_measure where auth_name='EPSG' and type='length'",
+    "angunit": "select code from unit_of_measure where auth_name='EPSG' and type='angle'",
+    "primem": "select code from prime_meridian where auth_name='EPSG'",
+    "spheroid": "select code from ellipsoid where auth_name='EPSG'",
+}
+# EPSG's codes stay below the maker's (above 99999) and the library's
+# lowest range code.
+EPSG_LOWEST, EPSG_HIGHEST = 1024, 99999
+EPSG_RANGES = {}
+
+
+def epsg_ranges(reader):
+    """Each kind's EPSG rows: the base ranges and the runs of the dataset's
+    codes outside them, in ascending order."""
+    for kind, base in EPSG_BASE_RANGES.items():
+        codes = set()
+        if kind in EPSG_CODES:
+            codes = {int(c) for (c,) in reader.q(EPSG_CODES[kind]) if str(c).isdigit()}
+        extra = sorted(c for c in codes if EPSG_LOWEST <= c <= EPSG_HIGHEST
+                       and not any(lo <= c <= hi for lo, hi in base))
+        runs = []
+        for c in extra:
+            if runs and runs[-1][1] == c - 1:
+                runs[-1][1] = c
+            else:
+                runs.append([c, c])
+        EPSG_RANGES[kind] = sorted([tuple(r) for r in base] + [tuple(r) for r in runs])
 
 
 def in_ranges(kind, code):
@@ -613,6 +720,9 @@ def build(reader, vocabulary, registries):
                              area=reader.metadata("geodetic_crs", code)))
     split_replaced(gcs, reader, "geodetic_crs")
     gcs_unit = {r["code"]: r["angunit"] for r in gcs.rows}
+    figure_of = {r["code"]: (r["axis"], r["flattening"]) for r in sph.rows}
+    datum_spheroid = {r["code"]: r["spheroid"] for r in dat.rows}
+    gcs_figure = {r["code"]: figure_of[datum_spheroid[r["datum"]]] for r in gcs.rows}
 
     # Projected systems.
     pcs = kinds["projcs"]
@@ -627,13 +737,19 @@ def build(reader, vocabulary, registries):
             "and conversion_auth_name='EPSG' order by 1"):
         if not in_ranges("projcs", code) or geog not in gcs_unit or conv not in conversions:
             continue
-        uoms = {int(u) for (u,) in reader.q(
-            "select uom_code from axis where coordinate_system_auth_name='EPSG' "
-            "and coordinate_system_code=?", str(cs))}
+        axes = reader.q("select orientation, cast(uom_code as integer) from axis "
+                        "where coordinate_system_auth_name='EPSG' and coordinate_system_code=? "
+                        "order by coordinate_system_order", str(cs))
+        uoms = {u for _, u in axes}
         if len(uoms) != 1 or next(iter(uoms)) not in lin_factor:
             continue
         unit = uoms.pop()
-        parms = map_conversion(reader, conversions[conv], gcs_unit[geog], lin_factor[unit])
+        method = int(conversions[conv][5])
+        grid = tuple(o for o, _ in axes if o in ("west", "south"))
+        if grid != ORIENTED.get(method, ()):
+            continue
+        parms = map_conversion(reader, conversions[conv], gcs_unit[geog], lin_factor[unit],
+                               gcs_figure[geog])
         if parms is None:
             continue
         projection, values = parms
@@ -846,7 +962,9 @@ def unit_texts(name):
     return dict(display=display, plural=" ".join(plural), abbr=abbr)
 
 
-def map_conversion(reader, row, geog_unit, lin_factor):
+def map_conversion(reader, row, geog_unit, lin_factor, figure):
+    """The library projection and parameter values of an EPSG conversion on
+    a figure (a, f), or None."""
     method = int(row[5])
     params = {}
     for i in range(7):
@@ -854,23 +972,20 @@ def map_conversion(reader, row, geog_unit, lin_factor):
         if row[base + 1] is None:
             continue
         params[int(row[base + 1])] = (row[base + 2], int(row[base + 4]))
-    if method == MERCATOR_1SP:
-        if params.get(8805, (None,))[0] != 1.0 or params.get(8801, (0.0,))[0] != 0.0:
+    if method in FORMS:
+        mapped = globals()["form_" + FORMS[method]](reader, method, params, figure)
+        if mapped is None:
             return None
-        params[8823] = (0.0, 9102)
-        method = 9805
-    if method not in PROJECTIONS:
+        projection, items = mapped
+    elif method in PROJECTIONS:
+        projection, _, items = PROJECTIONS[method]
+    else:
         return None
-    projection, _, items = PROJECTIONS[method]
-    if method in (9812, 9815):
-        skew, azimuth = params.get(SKEW_ANGLE), params.get(8813)
-        if skew is None or azimuth is None or skew != azimuth:
-            return None
     values = []
-    for epsg, lib in items:
-        if epsg not in params:
+    for source, lib in items:
+        value, uom = source if isinstance(source, tuple) else params.get(source, (None, None))
+        if value is None:
             return None
-        value, uom = params[epsg]
         kind = reader.units[uom][1] if uom in reader.units else None
         if kind == "angle":
             value = reader.to_geog_unit(value, uom, geog_unit)
@@ -882,6 +997,96 @@ def map_conversion(reader, row, geog_unit, lin_factor):
             return None
         values.append((P[lib], value))
     return projection, values
+
+
+def degrees_of(reader, params, code):
+    value, uom = params[code]
+    return reader.to_geog_unit(value, uom, 9102)
+
+
+def form_mercator_by_scale(reader, method, params, figure):
+    """Mercator given its scale k0 at the equator: the parallel where the
+    scale is 1, sin^2 phi1 = (1 - k0^2) / (1 - k0^2 e^2)."""
+    if 8805 not in params or params.get(8801, (0.0, 9102))[0] != 0.0:
+        return None
+    k = params[8805][0] * reader.units[params[8805][1]][2]
+    if k > 1.0:
+        return None
+    e2 = figure[1] * (2.0 - figure[1])
+    parallel = 0.0 if k == 1.0 else math.degrees(
+        math.asin(math.sqrt((1.0 - k * k) / (1.0 - k * k * e2))))
+    params[DERIVED_PARALLEL] = (parallel, 9102)
+    return FORM_ITEMS[method]
+
+
+def polar_projection(params):
+    """Stereographic about the pole on the side of the standard parallel."""
+    if 8832 not in params or params[8832][0] == 0.0:
+        return None
+    return 43050 if params[8832][0] > 0.0 else 43051
+
+
+def form_polar_by_parallel(reader, method, params, figure):
+    projection = polar_projection(params)
+    return (projection, FORM_ITEMS[method][1]) if projection else None
+
+
+def form_polar_by_false_origin(reader, method, params, figure):
+    """Polar stereographic whose false origin is where the central meridian
+    crosses the standard parallel: the pole's northing is the false origin's
+    less (south) or plus (north) the parallel's radius a m_c."""
+    projection = polar_projection(params)
+    if not projection or 8827 not in params:
+        return None
+    phi = math.radians(degrees_of(reader, params, 8832))
+    e2 = figure[1] * (2.0 - figure[1])
+    rho = figure[0] * math.cos(phi) / math.sqrt(1.0 - e2 * math.sin(phi) ** 2)
+    northing = params[8827][0] * reader.units[params[8827][1]][2]
+    params[DERIVED_NORTHING] = (northing + (rho if projection == 43050 else -rho), 9001)
+    return projection, FORM_ITEMS[method][1]
+
+
+def form_south_orientated(reader, method, params, figure):
+    """Transverse Mercator whose grid counts west and south from the false
+    origin: the same projection with the scale's sign turned."""
+    if 8805 not in params:
+        return None
+    params[DERIVED_SCALE] = (-params[8805][0] * reader.units[params[8805][1]][2], 9201)
+    return FORM_ITEMS[method]
+
+
+def form_sphere_only(reader, method, params, figure):
+    """The spherical form on a figure that is a sphere."""
+    return FORM_ITEMS[method] if figure[1] == 0.0 else None
+
+
+def form_belgium(reader, method, params, figure):
+    """Lambert's cone turned by a constant angle about its apex: the same
+    cone about a meridian moved by that angle over the cone's constant n."""
+    if any(c not in params for c in (8822, 8823, 8824)):
+        return None
+    e = math.sqrt(figure[1] * (2.0 - figure[1]))
+
+    def m_t(phi):
+        s = math.sin(phi)
+        m = math.cos(phi) / math.sqrt(1.0 - e * e * s * s)
+        t = math.tan(math.pi / 4 - phi / 2) / ((1.0 - e * s) / (1.0 + e * s)) ** (e / 2)
+        return m, t
+
+    (m1, t1), (m2, t2) = (m_t(math.radians(degrees_of(reader, params, c))) for c in (8823, 8824))
+    n = (math.log(m1) - math.log(m2)) / (math.log(t1) - math.log(t2))
+    params[DERIVED_MERIDIAN] = (degrees_of(reader, params, 8822) + BELGIUM_ROTATION / 3600.0 / n,
+                                9102)
+    return FORM_ITEMS[method]
+
+
+def form_hotine_or_skew(reader, method, params, figure):
+    skew, azimuth = params.get(SKEW_ANGLE), params.get(8813)
+    if skew is None or azimuth is None:
+        return None
+    if skew == azimuth:
+        return PROJECTIONS[method][0], PROJECTIONS[method][2]
+    return FORM_ITEMS[method]
 
 
 # ---------------------------------------------------------------- write --
@@ -1004,6 +1209,21 @@ def emit_sources(kinds, reader, outdir, written, manifest):
             body.append("extern \"C\" const qv_db_builtin_codechange_tbl qv_db_builtin_%s_codechange = "
                         "{kCodechange, count_of(kCodechange)};" % t)
         write(os.path.join(outdir, TABLES, "%s.cpp" % t), "\n".join(body) + "\n", written)
+
+    # EPSG's code ranges, for the factory's range tables.
+    body = [HEADER + "// EPSG's code ranges of each kind, ascending and apart: the ranges the",
+            "// library first knew and the runs of the dataset's codes beyond them.",
+            "#ifndef QV_DB_BUILTIN_TABLES_CODERANGES_EPSG_H",
+            "#define QV_DB_BUILTIN_TABLES_CODERANGES_EPSG_H", "", "#include <array>",
+            "#include <cstdint>", "", "namespace qv::builtin::epsg_ranges {", "",
+            "struct run {", "  int32_t low, high;", "};", ""]
+    for t, _, _ in KINDS:
+        rows = EPSG_RANGES[t]
+        body.append("inline constexpr std::array<run, %d> %s{{%s}};" % (
+            len(rows), t, ", ".join("{%d, %d}" % r for r in rows)))
+        manifest.append("coderanges %s %d" % (t, len(rows)))
+    body += ["", "}  // namespace qv::builtin::epsg_ranges", "", "#endif"]
+    write(os.path.join(outdir, TABLES, "coderanges_epsg.h"), "\n".join(body) + "\n", written)
 
     # The master table, one row per kind in the database's order.
     version = reader.version()
@@ -1154,6 +1374,7 @@ def main():
     args = ap.parse_args()
     path = args.db or find_proj_db()
     reader = Reader(path)
+    epsg_ranges(reader)
     meta = dict(reader.q("select key, value from metadata"))
     kinds = build(reader, read_vocabulary(), read_registries())
     manifest = []

@@ -87,14 +87,28 @@ bool near(double a, double b) {
 // The EPSG parameters each library parameter of a projected system comes from.
 const std::map<int32_t, std::vector<int>> kFrom = {{100001, {8806, 8826, 8816}},
                                                    {100002, {8807, 8827, 8817}},
-                                                   {100003, {8805, 8815}},
-                                                   {100010, {8802, 8822}},
+                                                   {100003, {8805, 8815, 8819}},
+                                                   {100010, {8802, 8822, 8833}},
                                                    {100021, {8801, 8821}},
-                                                   {100025, {8823, 8801}},
+                                                   {100025, {8823, 8801, 8832}},
                                                    {100026, {8824}},
+                                                   {100027, {8818}},
                                                    {100022, {8811}},
-                                                   {100012, {8812}},
-                                                   {100004, {8813}}};
+                                                   {100012, {8812, 8833}},
+                                                   {100004, {8813, 1036}},
+                                                   {100039, {8814}}};
+
+// Parameters of methods that the library expresses in another form, which
+// are not EPSG's values: they are checked by the coordinates the systems
+// give (builtin_projected_test), and the constants of a form here.
+const std::map<int, std::map<int32_t, double>> kDerived = {
+    {9804, {{100025, NAN}}},                       // the parallel of unit scale
+    {9808, {{100003, NAN}}},                       // the scale's sign turned
+    {9830, {{100002, NAN}}},                       // the pole's northing
+    {9803, {{100010, NAN}}},                       // the meridian of the turned cone
+    {1024, {{100025, 0.0}, {100035, 0.0}}},        // semi-major-axis sphere
+    {1041, {{100037, -1.0}, {100038, 1.0}, {100039, 90.0}}},  // quarter turn
+};
 
 // Methods every system of which the tables take, given its parts.
 const std::set<int> kMappedMethods = {9807, 9801, 9802, 9822, 9805, 9806,
@@ -185,9 +199,19 @@ TEST_F(Epsg, ProjectedSystemsAndTheirParameters) {
                                        : value * conv;
       epsg[std::atoi(code)] = {v, c};
     }
+    const char *method_code = nullptr;
+    proj_coordoperation_get_method_info(ctx_, op.get(), nullptr, nullptr, &method_code);
+    const auto derived = kDerived.find(method_code ? std::atoi(method_code) : 0);
     for (int32_t i = r->first_parm; i < r->first_parm + r->parm_count; ++i) {
       const int32_t parm = k->data->parm_codes[i];
       const double value = k->data->parm_values[i];
+      if (derived != kDerived.end() && derived->second.count(parm)) {
+        const double constant = derived->second.at(parm);
+        if (!std::isnan(constant)) {
+          EXPECT_EQ(value, constant) << parm;
+        }
+        continue;
+      }
       bool found = false;
       for (int from : kFrom.at(parm)) {
         auto it = epsg.find(from);
@@ -226,6 +250,8 @@ TEST_F(Epsg, EverySystemThatMapsIsPresent) {
     Pj d(proj_crs_get_datum(ctx_, g.get()));
     if (!d || !datums.count(code_of(d.get()))) continue;
     Pj cs(proj_crs_get_coordinate_system(ctx_, g.get()));
+    // EPSG's 8449 is a geographic 2D system on a 3D coordinate system.
+    if (proj_cs_get_axis_count(ctx_, cs.get()) != 2) continue;
     double factor = 0;
     proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, nullptr, &factor, nullptr, nullptr,
                           nullptr);
@@ -258,6 +284,16 @@ TEST_F(Epsg, EverySystemThatMapsIsPresent) {
     proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                           &unit);
     if (!unit || !units.count(std::atoi(unit))) continue;
+    // A grid counting west or south (8044's Cassini) is not these methods'.
+    bool backward = false;
+    for (int i = 0; i < proj_cs_get_axis_count(ctx_, cs.get()); ++i) {
+      const char *direction = nullptr;
+      proj_cs_get_axis_info(ctx_, cs.get(), i, nullptr, nullptr, &direction, nullptr, nullptr,
+                            nullptr, nullptr);
+      const std::string d = direction ? direction : "";
+      backward = backward || d == "west" || d == "south";
+    }
+    if (backward) continue;
     EXPECT_TRUE(codes_of(QV_TYPE_PROJCS, true).count(code)) << "projected " << code;
     ++projected;
   }
@@ -388,6 +424,67 @@ TEST_F(Epsg, VerticalTransformations) {
   }
   std::printf("%d vertical transformation values checked\n", checked);
   EXPECT_GT(checked, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// Every EPSG code of the dataset passes the range check of its kind, and a
+// code past the first EPSG ranges that the dataset does not hold for the
+// kind is in no EPSG range of it, as before.
+TEST_F(Epsg, EveryCodeOfTheDatasetAndNoOtherPassesTheRangesOfItsKind) {
+  struct Kind {
+    const char *name;
+    uint32_t type;
+    std::vector<PJ_TYPE> types;
+    std::vector<std::pair<int32_t, int32_t>> first;  // the documented EPSG rows
+  };
+  const Kind kinds[] = {
+      {"geogcs", QV_TYPE_GEOGCS, {PJ_TYPE_GEOGRAPHIC_2D_CRS}, {{2000, 5999}}},
+      {"projcs", QV_TYPE_PROJCS, {PJ_TYPE_PROJECTED_CRS}, {{2000, 5999}, {20000, 32799}}},
+      {"vertcs", QV_TYPE_VERTCS, {PJ_TYPE_VERTICAL_CRS}, {{2000, 5999}}},
+      {"hvcoordsys", QV_TYPE_HVCOORDSYS, {PJ_TYPE_COMPOUND_CRS}, {{5000, 7599}}},
+      {"datum",
+       QV_TYPE_DATUM,
+       {PJ_TYPE_GEODETIC_REFERENCE_FRAME, PJ_TYPE_DYNAMIC_GEODETIC_REFERENCE_FRAME},
+       {{1024, 1100}, {6000, 6999}}},
+      {"spheroid", QV_TYPE_SPHEROID, {PJ_TYPE_ELLIPSOID}, {{7000, 7399}, {7600, 7999}}},
+  };
+  for (const Kind &k : kinds) {
+    std::set<int32_t> dataset;
+    for (PJ_TYPE type : k.types) {
+      PROJ_STRING_LIST list = proj_get_codes_from_database(ctx_, "EPSG", type, 1);
+      for (PROJ_STRING_LIST c = list; c && *c; ++c) dataset.insert(std::atoi(*c));
+      proj_string_list_destroy(list);
+    }
+    int passed = 0, refused = 0;
+    std::vector<int32_t> wrong;
+    for (int32_t code : dataset) {
+      if (code < QV_CODERANGE_LOWEST || code > 99999) continue;  // not factory codes
+      if (qv_factory_coderanges_check_type(k.type, code)) {
+        ++passed;
+      } else {
+        wrong.push_back(code);
+      }
+    }
+    for (int32_t code = QV_CODERANGE_LOWEST; code <= 99999; ++code) {
+      bool first = false;
+      for (const auto &[lo, hi] : k.first) first = first || (lo <= code && code <= hi);
+      if (first || dataset.count(code)) continue;
+      const qv_coderange *row = qv_factory_coderanges_entry(k.type, code);
+      if (row && std::strcmp(row->authority, "EPSG") == 0) {
+        wrong.push_back(-code);
+      } else {
+        ++refused;
+      }
+    }
+    std::printf("  %-10s %5d codes of the dataset pass, %5d other codes refused\n", k.name, passed,
+                refused);
+    std::string list;
+    for (size_t i = 0; i < wrong.size() && i < 20; ++i) list += " " + std::to_string(wrong[i]);
+    EXPECT_TRUE(wrong.empty()) << k.name << " (negative: passes but not EPSG's):" << list;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ const std::map<int, int32_t> kProjectionParameter = {
     {8806, 100001}, {8826, 100001}, {8816, 100001}, {8807, 100002}, {8827, 100002}, {8817, 100002},
     {8805, 100003}, {8815, 100003}, {8802, 100010}, {8822, 100010}, {8801, 100021}, {8821, 100021},
     {8823, 100025}, {8824, 100026}, {8811, 100022}, {8812, 100012}, {8813, 100004}};
+
+// Mercator by its scale, south-orientated transverse Mercator, polar
+// stereographic by its false origin, the Belgian Lambert, north-orientated
+// Krovak, pseudo-Mercator.
+const std::set<int> kOtherForm = {9804, 9808, 9830, 9803, 1041, 1024};
 
 const std::map<int, std::pair<int32_t, double>> kHelmert = {
     {8605, {100040, 1.0}},        {8606, {100041, 1.0}},        {8607, {100042, 1.0}},
@@ -181,6 +187,11 @@ TEST_F(FactoryAgainstProj, ProjectedSystemsSeededSampleOf200) {
 
     Pj op(proj_crs_get_coordoperation(ctx_, theirs.get()));
     ASSERT_TRUE(op);
+    // Methods the library expresses in another parameter form are checked
+    // by their coordinates (builtin_projected_test).
+    const char *method = nullptr;
+    proj_coordoperation_get_method_info(ctx_, op.get(), nullptr, nullptr, &method);
+    if (method && kOtherForm.count(std::atoi(method))) continue;
     for (int i = 0; i < proj_coordoperation_get_param_count(ctx_, op.get()); ++i) {
       const char *epsg = nullptr, *category = nullptr;
       double value = 0, conv = 0;

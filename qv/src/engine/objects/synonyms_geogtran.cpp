@@ -8,6 +8,10 @@ const qv_synonym_entry kRows[] = {
     {"CH1903+ to ETRS89 (1)", "CH1903_to_ETRS89_1_1647", "EPSG", 0},
     {"CH1903+ to WGS 84 (1)", "CH1903_to_WGS_84_1_1676", "EPSG", 0},
     {"CH1903 to CH1903+ (1)", "CH1903_to_CH1903_1", "EPSG", 0},
+    {"ETRS89 to S-JTSK [JTSK03] (1)", "ETRS89_to_S_JTSK_JTSK03_1", "EPSG", 0},
+    {"IGD05/12 to IG05/12 Intermediate CRS", "IGD05_12_to_IG05_12_Intermediate_CRS", "EPSG", 0},
+    {"IGD05 to IGD05/12", "IGD05_to_IGD05_12", "EPSG", 0},
+    {"ITRF2008 to IG05/12 Intermediate CRS", "ITRF2008_to_IG05_12_Intermediate_CRS", "EPSG", 0},
     {"M'poraloko to WGS 84 (1)", "M_poraloko_to_WGS_84_1", "EPSG", 0},
     {"M'poraloko to WGS 84 (2)", "M_poraloko_to_WGS_84_2", "EPSG", 0},
     {"PD/83 to ETRS89 (1)", "PD_83_to_ETRS89_1", "EPSG", 0},
@@ -19,9 +23,14 @@ const qv_synonym_entry kRows[] = {
     {"S-JTSK/05 (Ferro) to S-JTSK/05 (1)", "S_JTSK_05_Ferro_to_S_JTSK_05_1", "EPSG", 0},
     {"S-JTSK/05 to ETRS89 (1)", "S_JTSK_05_to_ETRS89_1", "EPSG", 0},
     {"S-JTSK/05 to WGS 84 (1)", "S_JTSK_05_to_WGS_84_1", "EPSG", 0},
+    {"S-JTSK [JTSK03] to ETRS89 (1)", "S_JTSK_JTSK03_to_ETRS89_1", "EPSG", 0},
+    {"S-JTSK [JTSK03] to S-JTSK (1)", "S_JTSK_JTSK03_to_S_JTSK_1", "EPSG", 0},
+    {"S-JTSK [JTSK03] to WGS 84 (1)", "S_JTSK_JTSK03_to_WGS_84_1", "EPSG", 0},
     {"S-JTSK to S-JTSK/05 (1)", "S_JTSK_to_S_JTSK_05_1", "EPSG", 0},
     {"St. George Island to NAD83 (1)", "St_George_Island_to_NAD83_1", "EPSG", 0},
     {"St. George Island to WGS 84 (1)", "St_George_Island_to_WGS_84_1", "EPSG", 0},
+    {"St. Helena Tritan to SHGD2015 (1)", "St_Helena_Tritan_to_SHGD2015_1", "EPSG", 0},
+    {"St. Helena Tritan to WGS 84 (1)", "St_Helena_Tritan_to_WGS_84_1", "EPSG", 0},
     {"St. Kitts 1955 to WGS 84 (1)", "St_Kitts_1955_to_WGS_84_1", "EPSG", 0},
     {"St. Kitts 1955 to WGS 84 (2)", "St_Kitts_1955_to_WGS_84_2", "EPSG", 0},
     {"St. Lawrence Island to NAD83 (1)", "St_Lawrence_Island_to_NAD83_1", "EPSG", 0},
@@ -31,6 +40,7 @@ const qv_synonym_entry kRows[] = {
     {"St. Paul Island to NAD83 (1)", "St_Paul_Island_to_NAD83_1", "EPSG", 0},
     {"St. Paul Island to WGS 84 (1)", "St_Paul_Island_to_WGS_84_1", "EPSG", 0},
     {"St. Vincent 1945 to WGS 84 (1)", "St_Vincent_1945_to_WGS_84_1", "EPSG", 0},
+    {"WGS 84 to IG05/12 Intermediate CRS", "WGS_84_to_IG05_12_Intermediate_CRS", "EPSG", 0},
 };
 }  // namespace
 

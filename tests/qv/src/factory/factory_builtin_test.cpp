@@ -51,7 +51,11 @@ TEST_F(FactoryBuiltin, RangeChecksComeBeforeAnyLookup) {
       {0, 210100, QV_ERR_FACTORY_NO_RANGE},
       {QV_TYPE_GEOGCS, 1023, QV_ERR_FACTORY_NOT_IN_RANGE},
       {QV_TYPE_VERTTRAN, 210100, QV_ERR_FACTORY_NOT_IN_RANGE},
-      {QV_TYPE_GEOGCS, 7844, QV_ERR_FACTORY_NOT_IN_RANGE},
+      // Past the first EPSG ranges, the dataset's own codes pass and no
+      // other: 7844 is GDA2020, 7845 a projected system on it.
+      {QV_TYPE_GEOGCS, 7845, QV_ERR_FACTORY_NOT_IN_RANGE},
+      {QV_TYPE_GEOGCS, 7844, 0},
+      {QV_TYPE_PROJCS, 7845, 0},
       {QV_TYPE_GEOXYZCS, 4978, QV_ERR_FACTORY_NOT_IN_RANGE},
       {QV_TYPE_GEOGCS, 4326, 0},
       {QV_TYPE_COORDSYS, 4326, 0},

@@ -17,7 +17,6 @@ extern const qv_db_builtin_codechange_tbl qv_db_builtin_projcs_codechange;
 extern const qv_db_builtin_data_tbl qv_db_builtin_projcs_data;
 extern const qv_db_builtin_codechange_tbl qv_db_builtin_vertcs_codechange;
 extern const qv_db_builtin_data_tbl qv_db_builtin_vertcs_data;
-extern const qv_db_builtin_deprecated_tbl qv_db_builtin_hvcoordsys_deprecated;
 extern const qv_db_builtin_codechange_tbl qv_db_builtin_hvcoordsys_codechange;
 extern const qv_db_builtin_data_tbl qv_db_builtin_hvcoordsys_data;
 extern const qv_db_builtin_deprecated_tbl qv_db_builtin_datum_deprecated;
@@ -41,7 +40,7 @@ const qv_db_builtin_obj qv_db_builtin_obj_data[] = {
     {0x2, &qv_db_builtin_projcs_deprecated, &qv_db_builtin_projcs_codechange, &qv_obj_projcs_synonym_tbl, &qv_db_builtin_projcs_data},
     {0x8, nullptr, &qv_db_builtin_vertcs_codechange, &qv_obj_vertcs_synonym_tbl, &qv_db_builtin_vertcs_data},
     {0x4, nullptr, nullptr, &qv_obj_geoxyzcs_synonym_tbl, nullptr},
-    {0x10, &qv_db_builtin_hvcoordsys_deprecated, &qv_db_builtin_hvcoordsys_codechange, &qv_obj_hvcoordsys_synonym_tbl, &qv_db_builtin_hvcoordsys_data},
+    {0x10, nullptr, &qv_db_builtin_hvcoordsys_codechange, &qv_obj_hvcoordsys_synonym_tbl, &qv_db_builtin_hvcoordsys_data},
     {0x20, &qv_db_builtin_datum_deprecated, nullptr, &qv_obj_datum_synonym_tbl, &qv_db_builtin_datum_data},
     {0x40, &qv_db_builtin_vdatum_deprecated, nullptr, &qv_obj_vdatum_synonym_tbl, &qv_db_builtin_vdatum_data},
     {0x80, &qv_db_builtin_geogtran_deprecated, nullptr, &qv_obj_geogtran_synonym_tbl, &qv_db_builtin_geogtran_data},
