@@ -171,7 +171,9 @@ PROJECTIONS = {
     # southing's sign changed, by the per-axis scales and the turn.
     9819: (43039, "Krovak", [(8806, "False_Easting"), (8807, "False_Northing"),
             (8833, "Longitude_Of_Center"), (8811, "Latitude_Of_Center"), (1036, "Azimuth"),
-            (8818, "Pseudo_Standard_Parallel_1"), (8819, "Scale_Factor")]),
+            (8818, "Pseudo_Standard_Parallel_1"), (8819, "Scale_Factor"),
+            ((1.0, 9201), "X_Scale"), ((1.0, 9201), "Y_Scale"),
+            ((0.0, 9102), "XY_Plane_Rotation")]),
     1041: (43039, "Krovak", [(8806, "False_Easting"), (8807, "False_Northing"),
             (8833, "Longitude_Of_Center"), (8811, "Latitude_Of_Center"), (1036, "Azimuth"),
             (8818, "Pseudo_Standard_Parallel_1"), (8819, "Scale_Factor"),
@@ -223,8 +225,16 @@ PARAMETER_SYNONYMS = {
     8812: "Longitude_Of_Center", 8813: "Azimuth", 8815: "Scale_Factor", 8816: "False_Easting",
     8817: "False_Northing", 8821: "Latitude_Of_Origin", 8822: "Central_Meridian",
     8823: "Standard_Parallel_1", 8824: "Standard_Parallel_2", 8826: "False_Easting",
-    8827: "False_Northing",
+    8827: "False_Northing", 8832: "Standard_Parallel_1", 8833: "Central_Meridian",
+    1036: "Azimuth", 8818: "Pseudo_Standard_Parallel_1", 8819: "Scale_Factor",
+    8814: "XY_Plane_Rotation",
 }
+# Spellings of PROJ's WKT1 texts that are not EPSG's, by what they mean:
+# projection names, and parameters that one projection writes under another
+# parameter's name (projection code, library parameter, spelling).
+PEER_PROJECTION_NAMES = [("Polar_Stereographic", "Stereographic")]
+PEER_PARAMETER_NAMES = [(43033, "Latitude_Of_Origin", "Latitude_Of_Center"),
+                        (43033, "Central_Meridian", "Longitude_Of_Center")]
 # Oblique Mercator rows whose skew angle is the azimuth are Hotine's; the
 # others are rectified skew orthomorphic, turned by the skew angle.
 SKEW_ANGLE = 8814
@@ -487,6 +497,14 @@ class Reader:
                 "select table_name, code, alt_name from alias_name where auth_name='EPSG' "
                 "and source='EPSG' order by table_name, code, alt_name"):
             self.aliases.setdefault((table, int(code)), []).append(alt)
+        # The spellings the dataset records for EPSG's objects from the one
+        # naming scheme it carries besides EPSG's and PROJ's own: the names
+        # PROJ writes in its WKT1 texts.
+        self.peer_aliases = {}
+        for table, code, alt in self.q(
+                "select table_name, code, alt_name from alias_name where auth_name='EPSG' "
+                "and source not in ('EPSG', 'PROJ') order by table_name, code, alt_name"):
+            self.peer_aliases.setdefault((table, int(code)), []).append(alt)
         self.usage = {}
         for table, code, extent in self.q(
                 "select object_table_name, object_code, extent_code from usage "
@@ -611,6 +629,31 @@ def add_epsg_synonyms(kind, reader, table):
         for text in reader.aliases.get((table, row["code"]), []):
             if len(text) < 80 and name_key(text) not in taken:
                 kind.synonyms.append((text, row["name"], "EPSG", 1))
+    # The peer's spellings, of no authority: the names PROJ's WKT1 texts use
+    # (its other spellings of an object, and EPSG's name), where they name
+    # one object of the kind and no object has them as its library name;
+    # the spelling read is kept for writing it back.
+    own = {r["code"]: name_key(r.get("epsg") or "") for r in rows}
+    epsg_users = {}
+    for row in rows:
+        epsg_users.setdefault(own[row["code"]], set()).add(row["code"])
+    users, spellings = {}, {}
+    for row in rows:
+        texts = reader.peer_aliases.get((table, row["code"]), [])
+        # The peer writes EPSG's name where it has no other, and a unit's
+        # always.
+        if row.get("epsg") and (not texts or kind.name in ("linunit", "angunit")):
+            texts = texts + [row["epsg"]]
+        spellings[row["code"]] = [t for t in texts if len(t) < 80]
+        for text in spellings[row["code"]]:
+            users.setdefault(name_key(text), set()).add(row["code"])
+    for row in rows:
+        for text in spellings[row["code"]]:
+            key = name_key(text)
+            if key not in library and users[key] == {row["code"]} and \
+                    epsg_users.get(key, {row["code"]}) <= {row["code"]} and \
+                    (key == own[row["code"]] or key not in taken):
+                kind.synonyms.append((text, row["name"], None, 0))
 
 
 def split_replaced(kind, reader, *tables):
@@ -911,11 +954,13 @@ def build(reader, vocabulary, registries):
         add_epsg_synonyms(kinds[k], reader, table)
     for k, rows in SYNONYM_ROWS.items():
         kinds[k].synonyms.extend(rows)
-    for method, (_, lib, _items) in sorted(PROJECTIONS.items()):
+    for method, (projection, lib, _items) in sorted(direct_methods()):
         epsg = reader.q("select name from conversion_method where auth_name='EPSG' "
                         "and code=?", str(method))
         if epsg and name_key(epsg[0][0]) != name_key(lib):
             kinds["projection"].synonyms.append((epsg[0][0], lib, "EPSG", 0))
+    for spelling, lib in PEER_PROJECTION_NAMES:
+        kinds["projection"].synonyms.append((spelling, lib, None, 1))
     for epsg_parm, lib_parm in sorted(PARAMETER_SYNONYMS.items()):
         epsg = reader.q("select name from conversion_param where auth_name='EPSG' and code=?",
                         str(epsg_parm))
@@ -997,6 +1042,49 @@ def map_conversion(reader, row, geog_unit, lin_factor, figure):
             return None
         values.append((P[lib], value))
     return projection, values
+
+
+def direct_methods():
+    """The EPSG methods whose parameters map one for one onto a single
+    projection's: their names are synonyms of the projection."""
+    rows = {m: r for m, r in PROJECTIONS.items()
+            if not any(isinstance(source, tuple) for source, _ in r[2])}
+    rows[1027] = (FORM_ITEMS[1027][0], "Lambert_Azimuthal_Equal_Area", FORM_ITEMS[1027][1])
+    return rows.items()
+
+
+def projection_names(reader):
+    """Rows (projection, EPSG method, library parameter, authority, name):
+    EPSG's name of each parameter a method maps one for one, and of the
+    method itself where its name is a synonym of the projection (parameter
+    0); then the peer's spellings of one projection's parameters."""
+    methods = {m: (proj, items) for m, (proj, _, items) in PROJECTIONS.items()}
+    for m, (proj, items) in FORM_ITEMS.items():
+        methods.setdefault(m, (proj, items))
+    direct = {m for m, _ in direct_methods()}
+    rows = set()
+    for method, (projection, items) in methods.items():
+        projections = [projection] if projection else [43050, 43051]
+        targets = {}
+        for source, lib in items:
+            if isinstance(source, int) and source > 0:
+                targets.setdefault(source, []).append(lib)
+        for source, libs in targets.items():
+            lib = libs[0] if len(libs) == 1 else PARAMETER_SYNONYMS.get(source)
+            if lib not in libs:
+                continue
+            name = reader.q("select name from conversion_param where auth_name='EPSG' and code=?",
+                            str(source))
+            for proj in projections:
+                rows.add((proj, method, P[lib], "EPSG", name[0][0]))
+        if method in direct:
+            name = reader.q("select name from conversion_method where auth_name='EPSG' and code=?",
+                            str(method))
+            for proj in projections:
+                rows.add((proj, method, 0, "EPSG", name[0][0]))
+    for projection, lib, spelling in PEER_PARAMETER_NAMES:
+        rows.add((projection, 0, P[lib], None, spelling))
+    return sorted(rows, key=lambda r: (r[0], r[1], r[2], r[3] or "", r[4]))
 
 
 def degrees_of(reader, params, code):
@@ -1092,6 +1180,8 @@ def form_hotine_or_skew(reader, method, params, figure):
 # ---------------------------------------------------------------- write --
 
 HEADER = "// Generated by tools/gen_builtin_tables.py from the EPSG dataset; do not edit.\n"
+# Rows of a synonym table kept in one source file (files stay below 1 MiB).
+SYNONYM_ROWS_PER_FILE = 8000
 
 
 def folder_of(area, extents):
@@ -1251,6 +1341,20 @@ def emit_sources(kinds, reader, outdir, written, manifest):
     body += ["    {0, nullptr, nullptr, nullptr, nullptr},", "};", "}  // extern \"C\""]
     write(os.path.join(outdir, TABLES, "master.cpp"), "\n".join(body) + "\n", written)
 
+    # The names of projections' parameters by method.
+    rows = projection_names(reader)
+    body = [HEADER + "// EPSG's names of the parameters each method maps onto a projection, and of",
+            "// the method (parameter 0); rows of no authority are other spellings read.",
+            "#include \"qv/src/engine/objects/projection_names.h\"", "",
+            "namespace qv::naming {", "",
+            "const projection_name kProjectionNames[] = {"]
+    body.extend("    {%d, %d, %d, %s, %s}," % (p, m, c, c_text(a), c_text(n)) for p, m, c, a, n in rows)
+    body += ["};", "const size_t kProjectionNameCount = sizeof kProjectionNames / sizeof kProjectionNames[0];",
+             "", "}  // namespace qv::naming"]
+    write(os.path.join(outdir, SYNONYMS, "projection_parameter_names.cpp"), "\n".join(body) + "\n",
+          written)
+    manifest.append("projection names %d" % len(rows))
+
     # Synonym tables.
     empty = []
     for t, bit, _ in KINDS:
@@ -1262,8 +1366,17 @@ def emit_sources(kinds, reader, outdir, written, manifest):
                 + "// Synonyms, sorted by synonym, then authority (name rule).",
                 "#include \"qv_synonym.h\"", "", "namespace {",
                 "const qv_synonym_entry kRows[] = {"]
-        body.extend("    {%s, %s, %s, %d}," % (c_text(s), c_text(n), c_text(a), f)
-                    for s, n, a, f in k.synonyms)
+        rows = ["    {%s, %s, %s, %d}," % (c_text(s), c_text(n), c_text(a), f)
+                for s, n, a, f in k.synonyms]
+        # A long table's rows go to parts of their own, included in order.
+        if len(rows) > SYNONYM_ROWS_PER_FILE:
+            for part, start in enumerate(range(0, len(rows), SYNONYM_ROWS_PER_FILE)):
+                name = "synonyms_%s_%d.inc" % (t, part + 1)
+                write(os.path.join(outdir, SYNONYMS, name),
+                      HEADER + "\n".join(rows[start:start + SYNONYM_ROWS_PER_FILE]) + "\n", written)
+                body.append("#include \"%s\"" % name)
+        else:
+            body.extend(rows)
         body += ["};", "}  // namespace", "",
                  "extern \"C\" const qv_synonym_table qv_obj_%s_synonym_tbl = {" % t,
                  "    kRows, static_cast<int32_t>(sizeof kRows / sizeof kRows[0])};"]

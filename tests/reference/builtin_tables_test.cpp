@@ -108,6 +108,7 @@ const std::map<int, std::map<int32_t, double>> kDerived = {
     {9803, {{100010, NAN}}},                       // the meridian of the turned cone
     {1024, {{100025, 0.0}, {100035, 0.0}}},        // semi-major-axis sphere
     {1041, {{100037, -1.0}, {100038, 1.0}, {100039, 90.0}}},  // quarter turn
+    {9819, {{100037, 1.0}, {100038, 1.0}, {100039, 0.0}}},    // as it stands
 };
 
 // Methods every system of which the tables take, given its parts.

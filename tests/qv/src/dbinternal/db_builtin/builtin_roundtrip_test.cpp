@@ -52,6 +52,7 @@ const Form kForms[] = {
     {"WKT", "", false},
     {"WKT EPSG", "EPSG", false},
     {"XML", "", true},
+    {"XML EPSG", "EPSG", true},
 };
 
 std::string written(void *object, const Form &f) {
@@ -144,6 +145,55 @@ TEST(BuiltinRoundTrip, TheAuthoritysNameIsWrittenNotAnAlias) {
         << written(object.get(), kForms[1]);
     EXPECT_EQ(written(object.get(), kForms[0]).rfind(c.library, 0), 0u)
         << written(object.get(), kForms[0]);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// With "EPSG", a projected system's projection and parameters are written
+// under EPSG's names for the method the system stands for: transverse
+// Mercator's natural origin, not Lambert's false origin.
+TEST(BuiltinRoundTrip, TheAuthoritysParameterNamesAreThoseOfTheSystemsMethod) {
+  unsetenv("QVDATABASE");
+  struct Case {
+    int32_t code;
+    std::vector<const char *> wkt, xml;  // in the text, in this order
+  };
+  const Case cases[] = {
+      {32633,
+       {"PROJECTION[\"Transverse Mercator\"]", "PARAMETER[\"False easting\",500000.0]",
+        "PARAMETER[\"Scale factor at natural origin\",0.9996]"},
+       {"<PROJECTION name=\"Transverse Mercator\"/>",
+        "<PARAMETER name=\"False easting\" value=\"500000.0\"/>",
+        "<PARAMETER name=\"Latitude of natural origin\" value=\"0.0\"/>"}},
+      // Lambert with two parallels: the false origin's names.
+      {2154,
+       {"PROJECTION[\"Lambert Conic Conformal (2SP)\"]",
+        "PARAMETER[\"Easting at false origin\",700000.0]",
+        "PARAMETER[\"Latitude of 2nd standard parallel\",44.0]"},
+       {"<PARAMETER name=\"Easting at false origin\" value=\"700000.0\"/>"}},
+      // Lambert with one: the natural origin's; the library's own parallel
+      // has no EPSG name in that method and keeps its own.
+      {27572,
+       {"PROJECTION[\"Lambert Conic Conformal (1SP)\"]", "PARAMETER[\"False easting\",600000.0]",
+        "PARAMETER[\"Standard_Parallel_1\"", "PARAMETER[\"Scale factor at natural origin\""},
+       {"<PARAMETER name=\"Standard_Parallel_1\""}},
+  };
+  for (const Case &c : cases) {
+    Obj object(qv_factory_projcs(c.code));
+    ASSERT_TRUE(object) << c.code;
+    for (const auto &[form, pieces] : {std::pair{kForms[1], c.wkt}, std::pair{kForms[3], c.xml}}) {
+      const std::string text = written(object.get(), form);
+      size_t at = 0;
+      for (const char *piece : pieces) {
+        const size_t found = text.find(piece, at);
+        EXPECT_NE(found, std::string::npos) << c.code << " " << form.name << " lacks " << piece
+                                            << " after " << at << ":\n" << text;
+        if (found != std::string::npos) at = found;
+      }
+    }
   }
 }
 
