@@ -1,6 +1,5 @@
 // The factory's cache of the objects it built last. Each requested kind has
-// a few slots, taken in turn, so the memory kept is bounded by the kinds; a
-// code takes a slot when it is built again soon after.
+// a few slots, taken in turn, so the memory kept is bounded by the kinds.
 // The cache serves only while the built-in database is the one open and
 // enabled database: any other may change under it (writable object-edit
 // files, plug-in libraries), and a change of the open set is seen on the
@@ -28,15 +27,9 @@ struct slot {
   void *object = nullptr;
 };
 
-// A code is kept when it is built a second time while still among the
-// last codes built: a lookup of many distinct codes pays for no copies.
-constexpr int kSeenPerKind = 8;
-
 struct kind_slots {
   std::array<slot, kSlotsPerKind> slots{};
   int next = 0;
-  std::array<int32_t, kSeenPerKind> seen{};
-  int next_seen = 0;
 };
 
 struct store {
@@ -79,8 +72,6 @@ void clear_locked(store &s) {
       e = {};
     }
     k.next = 0;
-    k.seen = {};
-    k.next_seen = 0;
   }
   s.builtin_id = 0;
 }
@@ -120,13 +111,6 @@ void keep(uint32_t type, int32_t code, const void *object) {
   std::lock_guard<std::mutex> hold(s.lock);
   if (!serving(s)) return;
   kind_slots &k = s.kinds[static_cast<size_t>(row)];
-  bool again = false;
-  for (int32_t c : k.seen) again = again || c == code;
-  if (!again) {
-    k.seen[static_cast<size_t>(k.next_seen)] = code;
-    k.next_seen = (k.next_seen + 1) % kSeenPerKind;
-    return;
-  }
   void *copy = qv_object_clone(object);
   if (!copy) return;
   slot &e = k.slots[static_cast<size_t>(k.next)];

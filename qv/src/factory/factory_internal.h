@@ -37,8 +37,7 @@ namespace qv::factory::cache {
 // copy, which the caller owns; NULL is a miss, or a copy that could not be
 // made (then err says so and found is true).
 void *copy_of(uint32_t type, int32_t code, qv_err *err, bool &found);
-// Keeps a copy of a new object whose code was built shortly before; a
-// failed copy is simply not kept.
+// Keeps a copy of a new object; a failed copy is simply not kept.
 void keep(uint32_t type, int32_t code, const void *object);
 // Frees every object kept.
 void clear();
