@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "peer_handles.hpp"
 #include "qv_database.h"
 #include "qv_factory.h"
 #include "qv_object.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-struct PjDeleter {
-  void operator()(PJ *p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using hxtest::Pj;
 
 struct Kind {
   const char *name;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "peer_handles.hpp"
 #include "qv_database.h"
 #include "qv_err.h"
 #include "qv_factory.h"
@@ -28,15 +29,9 @@
 
 namespace {
 
-struct PjDeleter {
-  void operator()(PJ *p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using hxtest::Pj;
 
-struct ObjDeleter {
-  void operator()(void *p) const { qv_object_del(p); }
-};
-using Obj = std::unique_ptr<void, ObjDeleter>;
+using Obj = hxtest::QvObject;
 
 const char *const kUnexpressed[] = {"PROJECTION[\"Transverse_Mercator_South_Orientated\"]",
                                     "PROJECTION[\"Polar_Stereographic_(variant_C)\"]",

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "peer_handles.hpp"
 #include "qv_factory.h"
 #include "qv_generic.h"
 #include "qv_geogcs.h"
@@ -86,15 +87,9 @@ const Example kEpsgExamples[] = {
 };
 constexpr double kExampleTolerance = 0.005;  // the examples' last digit
 
-struct PjDeleter {
-  void operator()(PJ *p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using hxtest::Pj;
 
-struct ObjDeleter {
-  void operator()(void *p) const { qv_object_del(p); }
-};
-using Obj = std::unique_ptr<void, ObjDeleter>;
+using Obj = hxtest::QvObject;
 
 struct Tally {
   int systems = 0, agree = 0, not_served = 0, peer_cannot_run = 0, by_example = 0;

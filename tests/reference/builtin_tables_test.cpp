@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "peer_handles.hpp"
 #include "qv_coderange.h"
 #include "qv_object.h"
 
@@ -27,10 +28,7 @@ namespace {
 constexpr double kArcSecond = 4.84813681109536e-06;
 constexpr double kRelative = 1e-12;
 
-struct PjDeleter {
-  void operator()(PJ *p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using hxtest::Pj;
 
 class Epsg : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "peer_handles.hpp"
 #include "qv_database.h"
 #include "qv_factory.h"
 #include "qv_generic.h"
@@ -36,15 +37,8 @@ constexpr double kTolerance = 0.01;  // metres on the ground
 constexpr double kEarth = 6378137.0;
 constexpr double kDegree = 0.017453292519943295;
 
-struct PjDeleter {
-  void operator()(PJ *p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using hxtest::Pj;
 
-struct GeogtranDeleter {
-  void operator()(qv_geogtran *g) const { qv_geogtran_del(g); }
-};
-using Geogtran = std::unique_ptr<qv_geogtran, GeogtranDeleter>;
 
 // Grid methods need files PROJ and the library find in different places.
 bool by_equations(int32_t method) { return method != 9613 && method != 9615 && method != 109613; }
@@ -130,9 +124,10 @@ TEST_F(BuiltinTransformations, EveryRowByEquationsAgreesWithPeerBothWaysWithin1c
       ++tally.peer_refused;
       continue;
     }
-    Geogtran gt(qv_factory_geogtran(code));
+    hxtest::QvObject owned(qv_factory_geogtran(code));
+    auto *gt = static_cast<qv_geogtran *>(owned.get());
     ASSERT_TRUE(gt) << code;
-    const Terms first(qv_geogtran_geogcs1(gt.get())), second(qv_geogtran_geogcs2(gt.get()));
+    const Terms first(qv_geogtran_geogcs1(gt)), second(qv_geogtran_geogcs2(gt));
     if (box[2] < box[0]) box[2] += 360.0;  // across the antimeridian
     std::uniform_real_distribution<double> u(0.0, 1.0);
     double worst = 0;
@@ -144,8 +139,8 @@ TEST_F(BuiltinTransformations, EveryRowByEquationsAgreesWithPeerBothWaysWithin1c
         ours[p][0] = theirs[p][0] = from.lon(box[0] + u(rng) * (box[2] - box[0]));
         ours[p][1] = theirs[p][1] = from.lat(box[1] + u(rng) * (box[3] - box[1]));
       }
-      const int n = direction == 0 ? qv_geog1_to_geog2(gt.get(), kPoints, ours, nullptr)
-                                   : qv_geog2_to_geog1(gt.get(), kPoints, ours, nullptr);
+      const int n = direction == 0 ? qv_geog1_to_geog2(gt, kPoints, ours, nullptr)
+                                   : qv_geog2_to_geog1(gt, kPoints, ours, nullptr);
       if (n != kPoints) {
         refused = true;
         break;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "peer_handles.hpp"
 #include "qv_database.h"
 #include "qv_datum.h"
 #include "qv_factory.h"
@@ -42,15 +43,9 @@ bool near(double a, double b) {
          std::fabs(a - b) <= kTolerance * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
 }
 
-struct PjDeleter {
-  void operator()(PJ *p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using hxtest::Pj;
 
-struct ObjDeleter {
-  void operator()(void *p) const { qv_object_del(p); }
-};
-using Obj = std::unique_ptr<void, ObjDeleter>;
+using Obj = hxtest::QvObject;
 
 // The library parameter that each EPSG parameter of a conversion becomes.
 const std::map<int, int32_t> kProjectionParameter = {
