@@ -7,37 +7,49 @@ Run from the top of the tree:
 
 proj.db (Debian's proj-data copy of the EPSG dataset) is found through
 `projinfo --searchpaths` unless --db names it. The script writes
-qv/src/dbinternal/db_builtin/tables/*.cpp, the synonym tables
-qv/src/engine/objects/synonyms_*.cpp and the manifest
-qv/src/dbinternal/db_builtin/tables/MANIFEST.txt (below DIR when --out is
-given). Only rows of authority "EPSG" are read; aliases only where EPSG is
-their source. Reruns write the same bytes.
+qv/src/dbinternal/db_builtin/tables/*.cpp, the EPSG code ranges
+tables/coderanges_epsg.h, the synonym tables qv/src/engine/objects/synonyms_*
+(long ones in parts synonyms_<kind>_<n>.inc), the names of projections'
+parameters by method qv/src/engine/objects/projection_parameter_names.cpp and
+the manifest qv/src/dbinternal/db_builtin/tables/MANIFEST.txt (below DIR when
+--out is given). Only objects of authority "EPSG" are read. Reruns write the
+same bytes.
 
 Rules the tables follow:
 - Names: the EPSG name with every run of characters other than letters and
   digits made one "_" (no "_" at either end), at most 79 characters; "GCS_"
   before geographic systems, "D_" before datums; OVERRIDES replaces the few
   names the library's users know by heart. A name that equals an earlier one
-  under the library's name rule gets "_<code>" (current rows are named
-  first, then by code).
-- Every EPSG name that differs from the library name under the name rule is
-  a synonym of authority "EPSG"; so are EPSG's own aliases, unless another
-  object has that name (as its library name or its EPSG name), as old
-  spellings (flag 1) that are read but never written.
+  under the library's name rule gets "_<code>" (names that spell the EPSG
+  name under the rule first, then current rows, then by code); so does one
+  that another row's EPSG name spells.
+- Every EPSG name that no object has as its library name is a synonym of
+  authority "EPSG"; so are EPSG's own aliases that no object has as its
+  library or EPSG name, as old spellings (flag 1) that are read but never
+  written. The names PROJ's WKT1 texts use for an object (the dataset's
+  other spellings, and EPSG's name where it has none, a unit's always) are
+  synonyms of no authority where they name one object of the kind.
 - Macro names: the kind's prefix and the library name in upper case without
   a leading "GCS_" or "D_", at most 79 characters, "_<code>" on a clash.
+- Code ranges: each kind's EPSG ranges are the ranges first known
+  (EPSG_BASE_RANGES) and the runs of the dataset's codes of the kind beyond
+  them, below the maker's codes.
 - Selection: codes inside the kind's EPSG code ranges whose parts are in the
-  tables; projected systems whose method maps through PROJECTIONS;
-  transformations between included geographic systems by a method of
-  METHODS or OFFSET_METHODS; vertical transformations between included
-  vertical systems by VERTICAL_METHODS; vertical systems of one length axis (direction 1 up, -1 down,
-  no shift) on an included vertical datum; compound systems of an included
-  horizontal and vertical system. Units, their display texts and the prime meridians come from the
-  library's vocabulary, not from EPSG (EPSG's factor is checked for each
-  code it has). Display texts of linear and area units: the name with "_"
-  made blanks; the plural pluralises the unit word (the first word, the
-  second after "Square"); abbreviations from ABBREVIATIONS, else the
-  display in lower case without blanks, cut to 15 characters.
+  tables; projected systems whose method maps through PROJECTIONS, or in
+  another parameter form through FORMS, on a grid counting east and north
+  (ORIENTED names the methods whose form turns the grid); transformations
+  between included geographic systems by a method of METHODS or
+  OFFSET_METHODS; vertical transformations between included vertical
+  systems by VERTICAL_METHODS; vertical systems of one length axis
+  (direction 1 up, -1 down, no shift) on an included vertical datum;
+  compound systems of an included horizontal and vertical system. Units and
+  their display texts come from the library's vocabulary, not from EPSG
+  (EPSG's factor is checked for each code it has); the prime meridians'
+  names too, their longitudes from EPSG. Display texts of linear and area
+  units: the name with "_" made blanks; the plural pluralises the unit word
+  (the first word, the second after "Square"); abbreviations from
+  ABBREVIATIONS, else the display in lower case without blanks, cut to 15
+  characters.
 - Values: angles in the unit of the geographic system (EPSG's sexagesimal
   9110 decoded), lengths in the unit of the system, rotations and the
   offsets of geographic systems in arc-seconds, scale differences in ppm;
