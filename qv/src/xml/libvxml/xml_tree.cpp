@@ -58,6 +58,19 @@ qv_xd_attr *new_attr(const char *name, const char *value) {
 
 thread_local qv::xml::work_count counted;
 
+// Links record after last, the end of the list that head starts (NULL:
+// the list is empty).
+template <class Record>
+void link_after(Record *&head, Record *last, Record *record) {
+  ++counted.links;
+  if (last) {
+    last->next = record;
+    record->previous = last;
+  } else {
+    head = record;
+  }
+}
+
 }  // namespace
 
 namespace qv::xml {
@@ -76,26 +89,13 @@ qv_xd *new_element(const char *name, size_t name_length) {
 }
 
 void link_child(qv_xd *parent, qv_xd *last, qv_xd *node) {
-  ++counted.links;
-  if (last) {
-    last->next = node;
-    node->previous = last;
-  } else {
-    parent->child = node;
-  }
+  link_after(parent->child, last, node);
   node->parent = parent;
 }
 
 qv_xd_attr *link_attr(qv_xd *node, qv_xd_attr *last, const char *name, const char *value) {
   qv_xd_attr *attr = new_attr(name, value);
-  if (!attr) return nullptr;
-  ++counted.links;
-  if (last) {
-    last->next = attr;
-    attr->previous = last;
-  } else {
-    node->attr = attr;
-  }
+  if (attr) link_after(node->attr, last, attr);
   return attr;
 }
 
