@@ -15,6 +15,7 @@
 #include "hxs_verify.h"
 #include "ring_probe.hpp"
 #include "rings.hpp"
+#include "side.hpp"
 #include "verify_block.hpp"
 #include "verify_state.hpp"
 
@@ -85,10 +86,12 @@ int vf_parse_shells(HxShape *shape, bool area, F &&f) {
 
 class Verifier {
  public:
-  Verifier(HxShape *shape, const HxsAllocator *allocator) : block_(allocator), pathBlock_(allocator) {
+  Verifier(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits)
+      : block_(allocator), pathBlock_(allocator) {
     s_.shape = shape;
     s_.allocator = allocator;
     s_.area = entityKind(shape) == HX_ENTITY_AREA;
+    if (s_.area) s_.splits = splits;
   }
 
   // known: a ring whose area the orientation already computed.
@@ -230,6 +233,7 @@ class Verifier {
   int vf_intersect_test();
   int vf_resdon();
   bool needsRebuild() const { return s_.rebuild; }
+  bool needsSplits() const { return s_.splits != nullptr && !s_.splits->empty(); }
   VerifyState &state() { return s_; }
   void releaseBlock() {
     pathBlock_.release();
@@ -325,6 +329,7 @@ class Verifier {
     return s_.area || s_.z == nullptr ? vf_2dlinetest(a, b, ringA, ringB) : vf_3dlinetest(a, b, ringA, ringB);
   }
   int contact(int code, int32_t a, int32_t b, int ringA, int ringB);
+  int touchInside(int sect, int32_t a, int32_t b, int ringA, int ringB);
   void mark(int32_t i) {
     if (s_.marks[i] == hxs::verify::kPlainVertex) s_.marks[i] = hxs::verify::kNode;
   }
@@ -496,14 +501,10 @@ bool apartAcrossDiagonals(const HxsMonotonePath &p, const HxsMonotonePath &q) {
 // The axis the walk of two paths takes. Any axis finds every pair whose
 // boxes meet; the one on which the paths' ranges overlap least visits the
 // fewest pairs (two paths that meet at an end often run side by side on
-// one axis and only touch on the other). The order of the pairs decides
-// only which code a shape with several faults gets, and a pair of holes of
-// two parts is the only one whose faults can differ in code: it keeps the
-// axis of the earlier path.
+// one axis and only touch on the other). The order of the pairs cannot
+// change the outcome: every fault a pair shows gets one code.
 bool Verifier::walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const {
   const bool byClass = (isVertical(p.dirClass) ? q.dirClass : p.dirClass) % 2 == 0;
-  const VerifyRing &ra = s_.rings[p.shellOrdinal], &rb = s_.rings[q.shellOrdinal];
-  if (s_.area && ra.part != rb.part && ra.area < 0 && rb.area < 0) return byClass;
   // The share of each path's range that lies in the overlap, a stand-in for
   // the share of its segments the walk visits.
   // The ranges come from the paths' boxes, inline, so that they are
@@ -655,9 +656,34 @@ int Verifier::contact(int code, int32_t a, int32_t b, int ringA, int ringB) {
                      (b + 1 == rb.closing ? 1 : 0);
     return (code & ~ends) != 0 ? HX_E_SELF_INTERSECTING : 0;
   }
-  if (ra.part != rb.part && ra.area < 0 && rb.area < 0) return HX_E_OUTER_SHELLS_OVERLAP;
   s_.rebuild = true;
   return 0;
+}
+
+// Segments a (a1 to b1) and b (a2 to b2) that meet without a common end
+// (sect as HxsSectync gives it): they overlap along a length, cross, or an
+// end of one lies inside the other. In an area, an end inside an edge whose ring stays on one side of
+// the edge there only touches it: the edge is split at it later, and the
+// touch is then one at a vertex. A ring passing through crosses.
+int Verifier::touchInside(int sect, int32_t a, int32_t b, int ringA, int ringB) {
+  if (s_.splits == nullptr || sect == 2) return HX_E_SELF_INTERSECTING;
+  const HxSimpleIntPoint *pts = s_.points;
+  struct Candidate {
+    int32_t vertex, segment;
+    int ring;
+  };
+  const Candidate candidates[4] = {{a, b, ringA}, {a + 1, b, ringA}, {b, a, ringB}, {b + 1, a, ringB}};
+  for (const Candidate &c : candidates) {
+    const HxSimpleIntPoint &v = pts[c.vertex], &t0 = pts[c.segment], &t1 = pts[c.segment + 1];
+    if (!hxs::kernel::inBox(v, hxs::kernel::segmentBox(pts + c.segment)) || hxs::kernel::sideTest(v, t0, t1) != 0) continue;
+    const VerifyRing &r = s_.rings[c.ring];
+    const int32_t before = c.vertex == r.first ? r.closing - 1 : c.vertex - 1;
+    const int32_t after = c.vertex == r.closing ? r.first + 1 : c.vertex + 1;
+    const double sb = hxs::kernel::sideTest(pts[before], t0, t1), sa = hxs::kernel::sideTest(pts[after], t0, t1);
+    if ((sb > 0 && sa < 0) || (sb < 0 && sa > 0)) return HX_E_SELF_INTERSECTING;
+    return s_.splits->push({c.segment, v}) ? 0 : HX_E_NO_MEMORY;
+  }
+  return HX_E_SELF_INTERSECTING;  // a crossing
 }
 
 int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
@@ -690,7 +716,7 @@ int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
   } else if (same(b1, b2)) {
     mark(b1), mark(b2), code = kEndEnd;
   } else {
-    return HX_E_SELF_INTERSECTING;  // a crossing, or a vertex inside a segment
+    return touchInside(r, a, b, ringA, ringB);
   }
   if (code != 0)
     if (int rc = contact(code, a, b, ringA, ringB)) return rc;
@@ -833,9 +859,9 @@ constexpr int kUndecided = 1;
 // different groups of one ring (a group never comes back to a place),
 // which the pair tests see; so a clean result is the one the full
 // verification gets. Anything else is undone and left to it.
-int verifyOnePart(HxShape *shape, const HxsAllocator *allocator) {
+int verifyOnePart(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits) {
   if ((shape->entity & HX_ENTITY_MULTIPART) != 0) return kUndecided;
-  Verifier v(shape, allocator);
+  Verifier v(shape, allocator, splits);
   if (int rc = v.vf_stage_rings(hxs::verify::RingArea{})) return rc == HX_E_NO_MEMORY ? rc : kUndecided;
   if (!v.orientOnePart()) return kUndecided;
   int rc = v.vf_stage_paths();
@@ -846,7 +872,8 @@ int verifyOnePart(HxShape *shape, const HxsAllocator *allocator) {
   if (rc == 0 && !v.vertical() && v.closedInZ()) rc = v.vf_intersect_test();
   if (rc == 0 && !v.vertical() && v.closedInZ() && !v.needsRebuild() && v.state().ringCount > 1 && v.vf_resdon() != 0)
     rc = kUndecided;
-  if (rc != 0 || v.vertical() || !v.closedInZ() || v.needsRebuild()) {
+  if (rc != 0 || v.vertical() || !v.closedInZ() || v.needsRebuild() || v.needsSplits()) {
+    if (splits != nullptr) splits->clear();
     v.unorient();
     return rc == HX_E_NO_MEMORY ? rc : kUndecided;  // a failed allocation is no shape to retry
   }
@@ -854,8 +881,11 @@ int verifyOnePart(HxShape *shape, const HxsAllocator *allocator) {
   return HX_OK;
 }
 
-int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
-  if (shape == nullptr) return HX_E_NULL_ARGUMENT;
+// Edges split where a vertex touches inside them: the shape is verified
+// again with them.
+constexpr int kSplitEdges = 2;
+
+int verifyPass(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits) {
   if (int rc = HxsNvelop(shape)) return rc;
   const int kind = entityKind(shape);
   if (kind == HX_ENTITY_NIL || kind == HX_ENTITY_POINT || kind == HX_ENTITY_LINE) {
@@ -863,17 +893,18 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
     return HX_OK;
   }
   if (kind == HX_ENTITY_AREA && !HxShapeIsParametric(shape))
-    if (int rc = verifyOnePart(shape, allocator); rc != kUndecided) return rc;
+    if (int rc = verifyOnePart(shape, allocator, splits); rc != kUndecided) return rc;
   hxs::verify::RingArea oriented;
   if (kind == HX_ENTITY_AREA)
     if (int rc = hxs::verify::verrotKeepingArea(shape, allocator, &oriented)) return rc;
-  Verifier v(shape, allocator);
+  Verifier v(shape, allocator, splits);
   if (int rc = v.vf_stage(oriented)) return rc;
   if (kind == HX_ENTITY_AREA) {
     if (v.vertical()) return HX_E_VERTICAL_LINE;
     if (!v.closedInZ()) return HX_E_INVALID_CLOSURE;
   }
   if (int rc = v.vf_intersect_test()) return rc;
+  if (v.needsSplits()) return kSplitEdges;
   if (v.needsRebuild()) {
     int rc = hxs::verify::vf_rebuild(v.state(), v.blockForRebuild());
     v.releaseBlock();
@@ -889,6 +920,18 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
   }
   vf_flush_staged(shape, v.state());
   return HX_OK;
+}
+
+int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
+  if (shape == nullptr) return HX_E_NULL_ARGUMENT;
+  hxs::verify::EdgeSplits splits(allocator);
+  const int rc = verifyPass(shape, allocator, &splits);
+  if (rc != kSplitEdges) return rc;
+  if (int split = hxs::verify::insertSplits(shape, splits)) return split;
+  // Every place a vertex touched inside an edge is now a vertex of both,
+  // and a split adds no place: a second pass finds nothing to split.
+  splits.clear();
+  return verifyPass(shape, allocator, nullptr);
 }
 
 }  // namespace

@@ -35,6 +35,20 @@ struct VerifyRing {
   bool reversed;  // by the verification of one part, to be undone if it fails
 };
 
+// A vertex lying inside a segment of an area's ring, where its own ring
+// only touches it: the segment from point `segment` to the next is split
+// at `at`, which makes the touch one at a vertex.
+struct EdgeSplit {
+  int32_t segment;
+  HxSimpleIntPoint at;
+};
+using EdgeSplits = GrowingList<EdgeSplit>;
+
+// Inserts every split's place into its segment, in order along it, with Z
+// and M interpolated (M only where both ends have one); a place met twice
+// on one segment goes in once. -2018 when the shape cannot grow.
+int insertSplits(HxShape *shape, EdgeSplits &splits);
+
 // A path's box and group for the sweep of the pair tests.
 struct SweptPath {
   HxIntEnvelope box;
@@ -54,6 +68,7 @@ struct VerifyState {
   SweptPath *swept = nullptr;   // one per path, each ring's sorted by xmin
   int32_t *ringOrder = nullptr;  // scratch, one per ring
   HxIntEnvelope *ringBoxes = nullptr;
+  EdgeSplits *splits = nullptr;  // areas only; none kept where it is null
   int32_t ringCount = 0, pathCount = 0, groupCount = 0;
   bool area = false;
   bool rebuild = false;   // a touch the rebuild repairs was found

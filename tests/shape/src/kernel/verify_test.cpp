@@ -132,8 +132,20 @@ TEST_F(Verify, VerdictsByKind) {
       {"bowtie", HX_ENTITY_AREA, {{0, 0}, {10, 10}, {10, 0}, {0, 12}, {0, 0}}, {}, HX_E_SELF_INTERSECTING, 0},
       {"spike over part of an edge", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 10}, {10, 5}, {0, 10}, {0, 0}}, {},
        HX_E_SELF_INTERSECTING, 0},
-      {"vertex on an edge", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {{5, 0}, {6, 3}, {4, 3}, {5, 0}}}), {},
-       HX_E_SELF_INTERSECTING, 0},
+      // Touches inside an edge: the edge is split there and the touch
+      // repaired as one at a vertex; a ring passing through the edge at
+      // its vertex crosses it.
+      {"hole's vertex on an outer edge", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {{5, 0}, {6, 3}, {4, 3}, {5, 0}}}), {}, 0, 97},
+      {"outer vertex on a hole's edge", HX_ENTITY_AREA,
+       cat({{{0, 0}, {10, 0}, {10, 10}, {5, 6}, {0, 10}, {0, 0}}, {{3, 6}, {7, 6}, {5, 4}, {3, 6}}}), {}, 0, 76},
+      {"hole's vertex on another hole's edge", HX_ENTITY_AREA,
+       cat({ccw(0, 0, 30), cw(5, 5, 5), {{10, 7}, {14, 9}, {14, 5}, {10, 7}}}), {}, 0, 867},
+      {"parts touching inside an edge", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, {{10, 5}, {20, 0}, {20, 10}, {10, 5}}}),
+       {}, 0, 150},
+      {"hole through an edge at its vertices", HX_ENTITY_AREA,
+       cat({{{0, 0}, {8, 0}, {8, 5}, {12, 5}, {12, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}},
+            {{9, 5}, {10, 3}, {11, 5}, {10, 8}, {9, 5}}}),
+       {}, HX_E_SELF_INTERSECTING, 0},
       {"inward spike dropped", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}},
        {}, 0, 100},
       {"outward spike", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 5}, {15, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}}, {},
@@ -141,7 +153,7 @@ TEST_F(Verify, VerdictsByKind) {
       {"Z-only step", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {0, 0, 5, 5, 5, 0},
        HX_E_VERTICAL_LINE, 0},
       {"no closure in Z", HX_ENTITY_AREA, ccw(0, 0, 10), {0, 1, 2, 3, 7}, HX_E_INVALID_CLOSURE, 0},
-      {"holes of two parts touch", HX_ENTITY_AREA, touchingHoles, {}, HX_E_OUTER_SHELLS_OVERLAP, 0},
+      {"holes of two parts touch", HX_ENTITY_AREA, touchingHoles, {}, 0, 92},
       {"same edge twice one way", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, {{0, 0}, {10, 0}, {5, 5}, {0, 0}}}), {},
        HX_E_SELF_INTERSECTING, 0},
       {"holes of one part touching", HX_ENTITY_AREA, cat({ccw(0, 0, 30), cw(5, 5, 5), cw(10, 10, 5)}), {}, 0, 850},
@@ -234,6 +246,10 @@ TEST_F(Verify, RebuildRepairsTouchesAndSharedEdges) {
        {canonical(ccw(0, 0, 10)), canonical(ccw(10, 10, 10))}, 2, 200},
       {"hole touching at a vertex", touchingHole,
        {{{0, 0}, {10, 0}, {10, 10}, {8, 4}, {4, 8}, {10, 10}, {0, 10}}}, 1, 84},
+      {"hole touching inside an edge", cat({ccw(0, 0, 10), {{5, 0}, {6, 3}, {4, 3}, {5, 0}}}),
+       {{{0, 0}, {5, 0}, {4, 3}, {6, 3}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}}, 1, 97},
+      {"hole touching two edges at a corner's sides", cat({ccw(0, 0, 10), {{5, 0}, {10, 5}, {6, 4}, {5, 0}}}),
+       {{{0, 0}, {5, 0}, {6, 4}, {10, 5}, {10, 10}, {0, 10}}, {{5, 0}, {10, 0}, {10, 5}}}, 2, 92.5},
       // The traced ring meets the hole at the least corner, where it would
       // start: stored from there, it would be read back as cut at the
       // hole's return.
@@ -266,6 +282,39 @@ TEST_F(Verify, RebuildRepairsTouchesAndSharedEdges) {
     // A verified shape verifies again, unchanged in area.
     EXPECT_EQ(HxsShapeVerify(s.get()), 0) << c.name;
     EXPECT_EQ(s.get()->area, c.area) << c.name;
+  }
+}
+
+// The vertex a split puts into an edge takes Z and M along the edge (M
+// only where both ends have one); a touch there at another height is a
+// touch in plan only, refused as at a vertex.
+TEST_F(Verify, EdgeSplitInterpolatesZAndM) {
+  const Pts pts = cat({ccw(0, 0, 10), {{5, 0}, {6, 3}, {4, 3}, {5, 0}}});
+  struct Case {
+    const char *name;
+    Zs z, m;
+    int rc;
+    int64_t z5, m5;  // of the vertex put into the edge at (5, 0)
+  } cases[] = {
+      {"same height", {0, 10, 10, 0, 0, 5, 5, 5, 5}, {0, 100, 100, 0, 0, 7, 7, 7, 7}, 0, 5, 50},
+      {"M missing at an end", {0, 10, 10, 0, 0, 5, 5, 5, 5}, {0, -1, 100, 0, 0, 7, 7, 7, 7}, 0, 5, -1},
+      {"another height", {0, 10, 10, 0, 0, 6, 6, 6, 6}, {0, 100, 100, 0, 0, 7, 7, 7, 7}, HX_E_SELF_INTERSECTING, 0, 0},
+  };
+  for (const Case &c : cases) {
+    LiveShape s(HX_ENTITY_AREA, pts, c.z, c.m);
+    ASSERT_EQ(HxsShapeVerify(s.get()), c.rc) << c.name;
+    if (c.rc != 0) continue;
+    const Pts out = s.points();
+    const Zs z = s.z(), m = s.m();
+    int inserted = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+      if (out[i] == HxSimpleIntPoint{5, 0} && m[i] != 7) {
+        ++inserted;
+        EXPECT_EQ(z[i], c.z5) << c.name;
+        EXPECT_EQ(m[i], c.m5) << c.name;
+      }
+    EXPECT_EQ(inserted, 1) << c.name;
+    EXPECT_EQ(s.get()->area, 97) << c.name;
   }
 }
 
