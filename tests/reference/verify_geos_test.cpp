@@ -393,6 +393,10 @@ TEST_F(VerifyGeos, TouchesInsideEdgesAgreeWithGeos) {
       EXPECT_EQ(s.get()->area, geosArea) << c.name;
       hxtest::GeosGeometry out = verifiedAsGeos(ctx, s.get());
       EXPECT_EQ(GEOSisValid_r(ctx, out.get()), 1) << c.name << ": " << GEOSisValidReason_r(ctx, out.get());
+      // Verified once more, the stored shape stays as it is.
+      const std::vector<HxSimpleIntPoint> once = s.points();
+      ASSERT_EQ(HxsShapeVerify(s.get()), 0) << c.name;
+      EXPECT_EQ(s.points(), once) << c.name;
     }
 }
 

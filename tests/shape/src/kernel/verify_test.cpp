@@ -42,15 +42,18 @@ std::vector<Pts> partsOf(const Pts &pts) {
   return parts;
 }
 
-// The ring without its closing point, started at its smallest vertex, so
-// that rings compare whatever vertex they were started at.
+// The ring without its closing point, turned to its least rotation (by
+// x, then y, vertex by vertex), so that rings compare whatever vertex they
+// were started at, also where they pass their least vertex twice.
 Pts canonical(Pts ring) {
   ring.pop_back();
-  const auto least = std::min_element(ring.begin(), ring.end(), [](const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
-    return a.x != b.x ? a.x < b.x : a.y < b.y;
-  });
-  std::rotate(ring.begin(), least, ring.end());
-  return ring;
+  const auto less = [](const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+  Pts best = ring;
+  for (size_t k = 1; k < ring.size(); ++k) {
+    std::rotate(ring.begin(), ring.begin() + 1, ring.end());
+    if (std::lexicographical_compare(ring.begin(), ring.end(), best.begin(), best.end(), less)) best = ring;
+  }
+  return best;
 }
 
 class Verify : public hxtest::MemorySession {};
@@ -254,7 +257,7 @@ TEST_F(Verify, RebuildRepairsTouchesAndSharedEdges) {
       // start: stored from there, it would be read back as cut at the
       // hole's return.
       {"hole touching at the least corner", cat({ccw(0, 0, 10), {{0, 0}, {4, 8}, {8, 4}, {0, 0}}}),
-       {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {4, 8}, {8, 4}}}, 1, 76},
+       {{{0, 0}, {4, 8}, {8, 4}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}}, 1, 76},
       {"hole cutting the area in two",
        cat({{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}, {0, 0}}, {{5, 0}, {3, 5}, {5, 10}, {7, 5}, {5, 0}}}),
        {{{0, 0}, {5, 0}, {3, 5}, {5, 10}, {0, 10}}, {{5, 0}, {10, 0}, {10, 10}, {5, 10}, {7, 5}}}, 2, 80},
@@ -279,9 +282,42 @@ TEST_F(Verify, RebuildRepairsTouchesAndSharedEdges) {
     EXPECT_EQ(got, c.rings) << c.name;
     EXPECT_EQ(s.get()->area, c.area) << c.name;
     EXPECT_EQ(HxsShapeArea(s.get()), c.area) << c.name;
-    // A verified shape verifies again, unchanged in area.
+    // A verified shape verifies again to itself, point for point.
+    const Pts once = s.points();
     EXPECT_EQ(HxsShapeVerify(s.get()), 0) << c.name;
+    EXPECT_EQ(s.points(), once) << c.name;
     EXPECT_EQ(s.get()->area, c.area) << c.name;
+  }
+}
+
+// A rebuilt ring starts where the rebuild of the stored shape would start
+// it, whichever vertex the input started at: at its least vertex passed
+// once. Every rotation of the input gives one stored shape, which verifies
+// to itself.
+TEST_F(Verify, RebuiltRingStartsCanonically) {
+  const Pts cases[] = {
+      // A ring through its own vertex (0, 0) with a small loop inside.
+      {{3, 2}, {0, 0}, {2, 0}, {10, 13}, {0, 10240}, {0, 0}, {2, 2}, {3, 2}},
+      cat({ccw(0, 0, 10), {{10, 10}, {8, 4}, {4, 8}, {10, 10}}}),
+      cat({ccw(0, 0, 10), {kSep}, ccw(10, 0, 10), {kSep}, ccw(20, 0, 10)}),
+  };
+  for (const Pts &in : cases) {
+    // The ring of the first part whose first point is its closing point.
+    size_t closing = 1;
+    while (!(in[closing] == in[0])) ++closing;
+    Pts first;
+    for (size_t turn = 0; turn < closing; ++turn) {
+      Pts pts(in.begin(), in.begin() + static_cast<long>(closing));
+      std::rotate(pts.begin(), pts.begin() + static_cast<long>(turn), pts.end());
+      pts.push_back(pts.front());
+      pts.insert(pts.end(), in.begin() + static_cast<long>(closing) + 1, in.end());
+      LiveShape s(HX_ENTITY_AREA, pts);
+      ASSERT_EQ(HxsShapeVerify(s.get()), 0) << "turn " << turn;
+      if (turn == 0) first = s.points();
+      EXPECT_EQ(s.points(), first) << "turn " << turn;
+      ASSERT_EQ(HxsShapeVerify(s.get()), 0) << "turn " << turn;
+      EXPECT_EQ(s.points(), first) << "turn " << turn;
+    }
   }
 }
 
