@@ -434,51 +434,75 @@ TEST_F(VerifyGeos, RingRolesNearANeighboursEdgeAgreeWithGeos) {
     }
 }
 
-TEST_F(VerifyGeos, SimpleLinesAgreeWithGeosIsSimple_4000Lines) {
+// Lines with Z are simple in plan, as GEOS takes them: random heights,
+// and now and then a step in height alone, which GEOS sees as one vertex.
+TEST_F(VerifyGeos, SimpleLinesAgreeWithGeosIsSimple_4000LinesWithoutAndWithZ) {
   const unsigned seed = 20204;
   std::printf("seed %u\n", seed);
-  std::mt19937_64 rng(seed);
-  GEOSContextHandle_t ctx = geos.get();
-  int simple = 0, notSimple = 0, closedTouch = 0, skipped = 0;
-  for (int round = 0; round < 4000; ++round) {
-    const int parts = 1 + round % 3;
-    const int64_t hi = round % 2 ? 8 : 400;  // a small grid gives many touches
-    std::vector<Ring> lines;
-    for (int k = 0; k < parts; ++k) {
-      Ring run = hxtest::randomWalk(rng, 2 + static_cast<int>(rng() % 6), hi / 2, 0, hi);
-      if (rng() % 5 == 0) run.push_back(run.front());  // closed
-      run.erase(std::unique(run.begin(), run.end(), samePlace), run.end());
-      lines.push_back(run);
+  for (const bool withZ : {false, true}) {
+    std::mt19937_64 rng(seed);
+    GEOSContextHandle_t ctx = geos.get();
+    int simple = 0, notSimple = 0, closedTouch = 0, skipped = 0;
+    for (int round = 0; round < 4000; ++round) {
+      const int parts = 1 + round % 3;
+      const int64_t hi = round % 2 ? 8 : 400;  // a small grid gives many touches
+      std::vector<Ring> lines;
+      for (int k = 0; k < parts; ++k) {
+        Ring run = hxtest::randomWalk(rng, 2 + static_cast<int>(rng() % 6), hi / 2, 0, hi);
+        if (rng() % 5 == 0) run.push_back(run.front());  // closed
+        run.erase(std::unique(run.begin(), run.end(), samePlace), run.end());
+        lines.push_back(run);
+      }
+      bool degenerate = false;
+      for (const Ring &l : lines) degenerate |= l.size() < 2;
+      if (degenerate) {
+        ++skipped;
+        continue;
+      }
+      // With Z: heights of 0 to 3, a vertex now and then passed twice at two.
+      std::vector<Ring> stepped = lines;
+      std::vector<int64_t> z;
+      if (withZ)
+        for (Ring &l : stepped) {
+          Ring out;
+          for (const HxSimpleIntPoint &p : l) {
+            out.push_back(p);
+            z.push_back(static_cast<int64_t>(rng() % 4));
+            if (rng() % 6 == 0) {
+              out.push_back(p);
+              z.push_back(z.back() + 1);
+            }
+          }
+          l = out;
+          z.push_back(0);  // the separator's
+        }
+      hxtest::GeosGeometry g = hxtest::geosLine(ctx, lines);
+      const bool geosSimple = GEOSisSimple_r(ctx, g.get()) == 1;
+      const std::vector<HxSimpleIntPoint> pts = hxtest::linePoints(stepped);
+      if (withZ) z.resize(pts.size());
+      hxtest::LiveShape s(HX_ENTITY_SIMPLE_LINE, pts, z);
+      const int rc = HxsShapeVerify(s.get());
+      const std::string where = std::string(withZ ? "with Z, " : "") + "round " + std::to_string(round);
+      ASSERT_TRUE(rc == 0 || rc == HX_E_SELF_INTERSECTING) << where << ": " << rc;
+      if ((rc == 0) == geosSimple) {
+        (geosSimple ? simple : notSimple)++;
+        continue;
+      }
+      // By design: a closed part's closing point on another part's end.
+      bool touch = false;
+      for (size_t a = 0; a < lines.size(); ++a)
+        for (size_t b = 0; b < lines.size(); ++b)
+          if (a != b && samePlace(lines[a].front(), lines[a].back()) &&
+              (samePlace(lines[a].front(), lines[b].front()) || samePlace(lines[a].front(), lines[b].back())))
+            touch = true;
+      ASSERT_TRUE(rc == 0 && touch) << where << ": here " << rc << ", GEOS simple " << geosSimple;
+      ++closedTouch;
     }
-    bool degenerate = false;
-    for (const Ring &l : lines) degenerate |= l.size() < 2;
-    if (degenerate) {
-      ++skipped;
-      continue;
-    }
-    hxtest::GeosGeometry g = hxtest::geosLine(ctx, lines);
-    const bool geosSimple = GEOSisSimple_r(ctx, g.get()) == 1;
-    hxtest::LiveShape s(HX_ENTITY_SIMPLE_LINE, hxtest::linePoints(lines));
-    const int rc = HxsShapeVerify(s.get());
-    ASSERT_TRUE(rc == 0 || rc == HX_E_SELF_INTERSECTING) << round << " " << rc;
-    if ((rc == 0) == geosSimple) {
-      (geosSimple ? simple : notSimple)++;
-      continue;
-    }
-    // By design: a closed part's closing point on another part's end.
-    bool touch = false;
-    for (size_t a = 0; a < lines.size(); ++a)
-      for (size_t b = 0; b < lines.size(); ++b)
-        if (a != b && samePlace(lines[a].front(), lines[a].back()) &&
-            (samePlace(lines[a].front(), lines[b].front()) || samePlace(lines[a].front(), lines[b].back())))
-          touch = true;
-    ASSERT_TRUE(rc == 0 && touch) << "round " << round << ": here " << rc << ", GEOS simple " << geosSimple;
-    ++closedTouch;
+    std::printf("%s: simple %d, not simple %d, closed part touching an end %d, skipped %d\n", withZ ? "Z" : "plan",
+                simple, notSimple, closedTouch, skipped);
+    EXPECT_GT(simple, 500);
+    EXPECT_GT(notSimple, 500);
   }
-  std::printf("simple %d, not simple %d, closed part touching an end %d, skipped %d\n", simple, notSimple, closedTouch,
-              skipped);
-  EXPECT_GT(simple, 500);
-  EXPECT_GT(notSimple, 500);
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ class Verifier {
                  pathsAt = layout.add<HxsMonotonePath>(local ? 0 : paths);
     if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
     s_.points = shape->points;
-    s_.z = shape->z;
+    // A simple line is simple in plan: its heights play no part.
+    s_.z = s_.area ? shape->z : nullptr;
     s_.marks = block_.at<uint8_t>(marks);
     s_.rings = block_.at<VerifyRing>(ringsAt);
     s_.paths = local ? localPaths_ : block_.at<HxsMonotonePath>(pathsAt);
@@ -324,9 +325,13 @@ class Verifier {
   template <int64_t HxSimpleIntPoint::*Axis, int64_t HxSimpleIntPoint::*Other>
   int vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q);
   int vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB);
-  int vf_3dlinetest(int32_t a, int32_t b, int ringA, int ringB);
-  int classify(int32_t a, int32_t b, int ringA, int ringB) {
-    return s_.area || s_.z == nullptr ? vf_2dlinetest(a, b, ringA, ringB) : vf_3dlinetest(a, b, ringA, ringB);
+  int classify(int32_t a, int32_t b, int ringA, int ringB) { return vf_2dlinetest(a, b, ringA, ringB); }
+  // Points i to j (i <= j) all at one place: one vertex in plan, which a
+  // line with Z passes at several heights.
+  bool samePlaceFrom(int32_t i, int32_t j) const {
+    for (int32_t k = i + 1; k <= j; ++k)
+      if (!hxs::kernel::samePlace(s_.points[k], s_.points[i])) return false;
+    return true;
   }
   int contact(int code, int32_t a, int32_t b, int ringA, int ringB);
   int touchInside(int sect, int32_t a, int32_t b, int ringA, int ringB);
@@ -652,8 +657,8 @@ constexpr int kStartStart = 10, kStartEnd = 9, kEndStart = 6, kEndEnd = 5;
 int Verifier::contact(int code, int32_t a, int32_t b, int ringA, int ringB) {
   const VerifyRing &ra = s_.rings[ringA], &rb = s_.rings[ringB];
   if (!s_.area) {
-    const int ends = (a == ra.first ? 8 : 0) | (a + 1 == ra.closing ? 4 : 0) | (b == rb.first ? 2 : 0) |
-                     (b + 1 == rb.closing ? 1 : 0);
+    const int ends = (samePlaceFrom(ra.first, a) ? 8 : 0) | (samePlaceFrom(a + 1, ra.closing) ? 4 : 0) |
+                     (samePlaceFrom(rb.first, b) ? 2 : 0) | (samePlaceFrom(b + 1, rb.closing) ? 1 : 0);
     return (code & ~ends) != 0 ? HX_E_SELF_INTERSECTING : 0;
   }
   s_.rebuild = true;
@@ -686,8 +691,14 @@ int Verifier::touchInside(int sect, int32_t a, int32_t b, int ringA, int ringB) 
   return HX_E_SELF_INTERSECTING;  // a crossing
 }
 
+// Points equal in x and y (and, in an area with Z, in Z) are the same
+// vertex. A line with Z keeps its steps in height alone, segments that do
+// not move in plan: their vertex is the end of the segments about them,
+// which are tested, and the segments on either side of such steps follow
+// each other.
 int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
   const HxSimpleIntPoint *pts = s_.points;
+  if (hxs::kernel::samePlace(pts[a], pts[a + 1]) || hxs::kernel::samePlace(pts[b], pts[b + 1])) return 0;
   const int r = HxsSectync(pts + a, pts + b);
   if (r == 0) return 0;
   const auto same = [&](int32_t i, int32_t j) {
@@ -712,7 +723,7 @@ int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
   } else if (same(a1, b2)) {
     if (!(ringA == ringB && a1 == ra.first && b2 == ra.closing)) mark(a1), mark(b2), code = kStartEnd;
   } else if (same(b1, a2)) {
-    if (b1 != a2) mark(b1), mark(a2), code = kEndStart;
+    if (!(b1 == a2 || (!s_.area && samePlaceFrom(b1, a2)))) mark(b1), mark(a2), code = kEndStart;
   } else if (same(b1, b2)) {
     mark(b1), mark(b2), code = kEndEnd;
   } else {
@@ -722,45 +733,6 @@ int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
     if (int rc = contact(code, a, b, ringA, ringB)) return rc;
   const HxIntEnvelope ba = hxs::kernel::segmentBox(pts + a), bb = hxs::kernel::segmentBox(pts + b);
   if (r == 2 && (boxWithin(ba, bb) || boxWithin(bb, ba))) return HX_E_SELF_INTERSECTING;  // overlap along a length
-  return 0;
-}
-
-// Segments of a simple line with Z meet only where they meet in space.
-int Verifier::vf_3dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
-  const HxSimpleIntPoint *pts = s_.points;
-  const int64_t *z = s_.z;
-  const HxsIntPoint3D s[2] = {{pts[a].x, pts[a].y, z[a]}, {pts[a + 1].x, pts[a + 1].y, z[a + 1]}};
-  const HxsIntPoint3D t[2] = {{pts[b].x, pts[b].y, z[b]}, {pts[b + 1].x, pts[b + 1].y, z[b + 1]}};
-  HxsIntPoint3D where;
-  const int r = HxsLSect3D(s, t, &where);
-  if (r == 0) return 0;
-  const auto same = [](const HxsIntPoint3D &u, const HxsIntPoint3D &v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
-  if (r == 2 && ((same(s[0], t[0]) && same(s[1], t[1])) || (same(s[0], t[1]) && same(s[1], t[0]))))
-    return HX_E_SELF_INTERSECTING;
-  const VerifyRing &ra = s_.rings[ringA];
-  int code = 0;
-  if (same(s[0], t[0]))
-    code = kStartStart;
-  else if (same(s[0], t[1]))
-    code = ringA == ringB && a == ra.first && b + 1 == ra.closing ? 0 : kStartEnd;
-  else if (same(s[1], t[0]))
-    code = a + 1 == b ? 0 : kEndStart;
-  else if (same(s[1], t[1]))
-    code = kEndEnd;
-  else
-    return HX_E_SELF_INTERSECTING;
-  if (code != 0)
-    if (int rc = contact(code, a, b, ringA, ringB)) return rc;
-  if (r == 2) {
-    const auto within = [](const HxsIntPoint3D *u, const HxsIntPoint3D *v) {
-      const auto axis = [](int64_t u0, int64_t u1, int64_t v0, int64_t v1) {
-        return std::min(u0, u1) >= std::min(v0, v1) && std::max(u0, u1) <= std::max(v0, v1);
-      };
-      return axis(u[0].x, u[1].x, v[0].x, v[1].x) && axis(u[0].y, u[1].y, v[0].y, v[1].y) &&
-             axis(u[0].z, u[1].z, v[0].z, v[1].z);
-    };
-    if (within(s, t) || within(t, s)) return HX_E_SELF_INTERSECTING;
-  }
   return 0;
 }
 
