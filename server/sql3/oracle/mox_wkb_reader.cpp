@@ -106,8 +106,6 @@ class Reader {
 
   ZuvContext *ctx() const { return ctx_; }
   HxShape *shape() const { return shape_; }
-  // After the shape was emptied: the next growth hands the arrays out again.
-  void restart() { ready_ = false; }
 
   // Room for `needed` points with the type's Z and M arrays; when it must
   // grow it takes `wanted` points, and never less than half as many again
@@ -251,9 +249,9 @@ int S_GetWkbLines(Reader &r, bool multi, const Type &t, int order, Cursor &c) {
   return HxsShapeVerify(s);
 }
 
-// Rings of every polygon one after another; with `separate` a separator
-// between polygons keeps each one a part of its own.
-int read_polygons(Reader &r, bool multi, const Type &t, int order, bool separate, Cursor &c) {
+// Rings of every polygon one after another, a separator between polygons:
+// each polygon a part of its own.
+int read_polygons(Reader &r, bool multi, const Type &t, int order, Cursor &c) {
   HxShape *s = r.shape();
   s->entity = HX_ENTITY_AREA;
   uint32_t polygons = 1;
@@ -265,7 +263,7 @@ int read_polygons(Reader &r, bool multi, const Type &t, int order, bool separate
   }
   for (uint32_t p = 0; p < polygons; ++p) {
     if (p > 0) {
-      if (separate) r.separator();
+      r.separator();
       if (int rc = element_header(c, t, &own)) return rc;
     }
     uint32_t rings = 0;
@@ -287,22 +285,13 @@ int read_polygons(Reader &r, bool multi, const Type &t, int order, bool separate
   return HxsNvelop(s);
 }
 
-int S_GetWkbPolys(Reader &r, bool multi, const Type &t, int order, bool separate, Cursor c) {
-  const Cursor start = c;
-  HxShape *s = r.shape();
-  if (int rc = read_polygons(r, multi, t, order, separate, c)) return rc;
-  ZuvContext *ctx = r.ctx();
-  if (separate) return Hx_ShapeVerify(ctx, s);
-  int rc = S_ParsePolys(ctx, s, 1);
-  if (rc == 0) rc = S_OrderShells(ctx, s);
-  if (rc == 0) rc = Hx_ShapeVerify(ctx, s);
-  // -1: the workspace could not grow, and that was raised.
-  if (rc == 0 || rc == -1 || !multi) return rc;
-  // Polygons that do not group into shells and holes stay as given, one
-  // part each.
-  HxsShapeMakeEmpty(s);
-  r.restart();
-  return S_GetWkbPolys(r, multi, t, order, true, start);
+// The format says which ring is which: each polygon's outer ring first,
+// then its holes. They are verified as given; ordering the rings by
+// containment would read a hole outside its outer ring as a part, or a
+// polygon inside another as a hole, instead of refusing them.
+int S_GetWkbPolys(Reader &r, bool multi, const Type &t, int order, Cursor c) {
+  if (int rc = read_polygons(r, multi, t, order, c)) return rc;
+  return Hx_ShapeVerify(r.ctx(), r.shape());
 }
 
 // A polygon (or a multipolygon of one) whose ring is a rectangle reaching
@@ -381,7 +370,7 @@ int Hx_ShapeFromWkb(ZuvContext *ctx, const unsigned char *wkb, size_t length, in
     case kMultiPoint: return S_GetWkbMultiPoint(r, t, order, c);
     case kLineString:
     case kMultiLineString: return S_GetWkbLines(r, t.kind == kMultiLineString, t, order, c);
-    default: return S_GetWkbPolys(r, t.kind == kMultiPolygon, t, order, false, c);
+    default: return S_GetWkbPolys(r, t.kind == kMultiPolygon, t, order, c);
   }
 }
 
