@@ -13,6 +13,7 @@
 #include "hxs_parts.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
+#include "ring_nesting.hpp"
 #include "ring_probe.hpp"
 #include "rings.hpp"
 #include "side.hpp"
@@ -64,6 +65,9 @@ int32_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int32_t i, int32_
   return j;
 }
 
+// Paths of a lone ring up to which its pairs are found without the tree.
+constexpr int32_t kFewPaths = 32;  // the bits of a mask
+
 // ---------------------------------------------------------------- staging
 
 // Calls f(first, closing, part) for each ring of an area (closing at the
@@ -86,13 +90,19 @@ int vf_parse_shells(HxShape *shape, bool area, F &&f) {
 
 class Verifier {
  public:
-  Verifier(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits)
-      : block_(allocator), pathBlock_(allocator) {
+  // work: where the work of the pair tests is added, or null.
+  Verifier(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, uint64_t *work)
+      : block_(allocator), pathBlock_(allocator), treeBlock_(allocator), work_(work) {
     s_.shape = shape;
     s_.allocator = allocator;
     s_.area = entityKind(shape) == HX_ENTITY_AREA;
     if (s_.area) s_.splits = splits;
   }
+  ~Verifier() {
+    if (work_ != nullptr) *work_ += s_.work;
+  }
+  Verifier(const Verifier &) = delete;
+  Verifier &operator=(const Verifier &) = delete;
 
   // known: a ring whose area the orientation already computed.
   int vf_stage(const hxs::verify::RingArea &known) {
@@ -237,12 +247,14 @@ class Verifier {
   bool needsSplits() const { return s_.splits != nullptr && !s_.splits->empty(); }
   VerifyState &state() { return s_; }
   void releaseBlock() {
+    treeBlock_.release();
     pathBlock_.release();
     block_.release();
   }
   // The block of marks and rings, which the rebuild takes; the arrays per
   // path are released, as it needs none of them.
   hxs::verify::WorkBlock &blockForRebuild() {
+    treeBlock_.release();
     pathBlock_.release();
     return block_;
   }
@@ -320,12 +332,17 @@ class Verifier {
   }
 
   int vf_intersect_lone();
+  int vf_intersect_sweep(int64_t budget);
+  int vf_intersect_tree();
   bool walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const;
   int vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q);
   template <int64_t HxSimpleIntPoint::*Axis, int64_t HxSimpleIntPoint::*Other>
   int vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q);
   int vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB);
-  int classify(int32_t a, int32_t b, int ringA, int ringB) { return vf_2dlinetest(a, b, ringA, ringB); }
+  int classify(int32_t a, int32_t b, int ringA, int ringB) {
+    ++s_.work;
+    return vf_2dlinetest(a, b, ringA, ringB);
+  }
   // Points i to j (i <= j) all at one place: one vertex in plan, which a
   // line with Z passes at several heights.
   bool samePlaceFrom(int32_t i, int32_t j) const {
@@ -343,30 +360,79 @@ class Verifier {
   static constexpr int64_t kLocalPaths = 512;
 
   VerifyState s_;
-  hxs::verify::WorkBlock block_, pathBlock_;
+  hxs::verify::WorkBlock block_, pathBlock_, treeBlock_;
+  uint64_t *work_;
   HxsMonotonePath localPaths_[kLocalPaths];
 };
 
 // ------------------------------------------------------------ pair tests
 
-// Paths of a lone ring up to which its pairs are found without a sweep.
-constexpr int32_t kFewPaths = 32;  // the bits of a mask
 
-// Candidate pairs: rings whose boxes meet, by a sweep over their x
-// ranges, then paths of the two rings, by a sweep over theirs; pairs of one
-// group are left out. Each pair is tested with the earlier path (by ring,
-// then by position) first, so a ring's consecutive segments always come in
-// storage order.
+// Candidates of the sweeps a path may have on average before the tree
+// takes over.
+constexpr int64_t kSweepBudget = 8, kSweepBudgetBase = 4096;
+
+// Over budget: the sweeps would visit many pairs whose boxes miss in y.
+constexpr int kOverBudget = 1;
+
+// Candidate pairs: paths whose boxes meet. Most shapes' paths lie apart
+// along x, where sweeps over the rings' and paths' x ranges find them at
+// little cost; where the sweeps meet many paths that overlap in x but lie
+// apart in y (a zigzag, or teeth stacked across x) they stop, and the join
+// of a tree over all paths' boxes finds the pairs instead. Pairs the
+// sweeps tested are tested again by the tree, which leaves the same marks
+// and splits (these go in once). Pairs of one group are left out. Each
+// pair is tested with the earlier path (by ring, then by position) first,
+// so a ring's consecutive segments always come in storage order. The
+// order of the pairs cannot change the outcome: a fault is -2035 whichever
+// pair shows it first.
 int Verifier::vf_intersect_test() {
+  if (s_.ringCount == 1 && s_.pathCount <= kFewPaths) return vf_intersect_lone();
+  const int rc = vf_intersect_sweep(kSweepBudget * s_.pathCount + kSweepBudgetBase);
+  return rc == kOverBudget ? vf_intersect_tree() : rc;
+}
+
+int Verifier::vf_intersect_tree() {
+  using hxs::verify::SweptPath;
+  using Join = hxs::kernel::BoxJoin<SweptPath>;
+  hxs::verify::Layout layout;
+  const size_t nodesAt = layout.add<hxs::kernel::BoxNode>(Join::nodesFor(s_.pathCount)),
+               scratchAt = layout.add<uint64_t>(Join::scratchFor(s_.pathCount));
+  if (!treeBlock_.allocate(layout)) return HX_E_NO_MEMORY;
+  HxIntEnvelope box = s_.rings[0].box;
+  for (int r = 1; r < s_.ringCount; ++r) hxs::kernel::widen(box, s_.rings[r].box);
+  // The paths in ring order, as staging made them, each by the next; the
+  // sweeps sorted them.
+  for (int32_t g = 0; g < s_.groupCount; ++g)
+    for (const HxsMonotonePath *p = s_.groups[g].first; p != s_.groups[g].end; ++p) {
+      const int32_t i = static_cast<int32_t>(p - s_.paths);
+      s_.swept[i] = {hxs::kernel::endBox(*p->first, *p->last), g, i};
+    }
+  Join tree(s_.swept, s_.pathCount, box, treeBlock_.at<hxs::kernel::BoxNode>(nodesAt), treeBlock_.at<uint64_t>(scratchAt),
+            &s_.work, Join::Leaves::AsTheyCome);
+  const int rc = tree.join([&](const SweptPath &a, const SweptPath &b) -> int {
+    if (a.group == b.group) return 0;
+    return a.path < b.path ? vf_pathsec(s_.paths[a.path], s_.paths[b.path]) : vf_pathsec(s_.paths[b.path], s_.paths[a.path]);
+  });
+  treeBlock_.release();
+  return rc;
+}
+
+// The sweeps: rings by their x ranges, and the paths of a ring, or of two
+// rings whose boxes meet, by theirs; kOverBudget once they have met more
+// than `budget` candidates.
+int Verifier::vf_intersect_sweep(int64_t budget) {
   using hxs::verify::SweptPath;
   SweptPath *swept = s_.swept;
-  if (s_.ringCount == 1 && s_.pathCount <= kFewPaths) return vf_intersect_lone();
   for (int r = 0; r < s_.ringCount; ++r)
     std::sort(swept + s_.rings[r].pathsBegin, swept + s_.rings[r].pathsEnd, [](const SweptPath &a, const SweptPath &b) {
       return a.box.xmin != b.box.xmin ? a.box.xmin < b.box.xmin : a.path < b.path;
     });
 
+  int64_t candidates = 0;
   const auto pair = [&](const SweptPath &a, const SweptPath &b) -> int {
+    if (++candidates > budget) return kOverBudget;
+    ++s_.work;
     if ((b.box.ymin > a.box.ymax) | (a.box.ymin > b.box.ymax) | (a.group == b.group)) return 0;
     return a.path < b.path ? vf_pathsec(s_.paths[a.path], s_.paths[b.path]) : vf_pathsec(s_.paths[b.path], s_.paths[a.path]);
   };
@@ -405,6 +471,8 @@ int Verifier::vf_intersect_test() {
       if (boxesMeet(p.box, fromA ? b.box : a.box))
         for (int j = fromA ? k : i; j < on && other[j].box.xmin <= p.box.xmax; ++j)
           if (int rc = pair(p, other[j])) return rc;
+      if (++candidates > budget) return kOverBudget;
+      ++s_.work;
       (fromA ? i : k)++;
     }
     return 0;
@@ -423,6 +491,8 @@ int Verifier::vf_intersect_test() {
     const VerifyRing &ri = s_.rings[rings[i]];
     if (int rc = sweepRing(ri)) return rc;
     for (int k = i + 1; k < s_.ringCount && s_.rings[rings[k]].box.xmin <= ri.box.xmax; ++k) {
+      if (++candidates > budget) return kOverBudget;
+      ++s_.work;
       const VerifyRing &rk = s_.rings[rings[k]];
       if (!boxesMeet(ri.box, rk.box)) continue;
       if (int rc = sweepPair(ri, rk)) return rc;
@@ -738,7 +808,6 @@ int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
 
 // ------------------------------------------------------------- placement
 
-bool envelopeHolds(const HxIntEnvelope &outer, const HxIntEnvelope &inner) { return boxWithin(inner, outer); }
 
 // Each ring, from the largest down, lies in the smallest larger ring that
 // holds its probe: an outer ring only in a hole of another part, a hole
@@ -752,20 +821,20 @@ int Verifier::vf_resdon() {
     const double fa = std::fabs(s_.rings[a].area), fb = std::fabs(s_.rings[b].area);
     return fa != fb ? fa < fb : a < b;  // equal areas keep ring order
   });
+  HxIntEnvelope *boxes = s_.ringBoxes;  // by rank
+  for (int i = 0; i < n; ++i) boxes[i] = s_.rings[order[i]].box;
+  hxs::kernel::RingNesting nesting(boxes, n, treeBlock_, &s_.work);
+  if (!nesting.ready()) return HX_E_NO_MEMORY;
   int misplaced = 0;
   for (int i = n - 1; i >= 0; --i) {
     VerifyRing &r = s_.rings[order[i]];
     const hxs::kernel::RingProbe probe = hxs::kernel::ringProbe(s_.points, r.first, r.closing);
-    const VerifyRing *around = nullptr;
-    for (int k = i + 1; k < n && around == nullptr; ++k) {
-      const VerifyRing &c = s_.rings[order[k]];
-      if (!envelopeHolds(c.box, r.box)) continue;
+    const int32_t k = nesting.firstHolding(i, [&](int32_t rank) {
       // Either probe takes the ring's group and path boxes.
-      const HxsStagedShell shell = hxs::verify::shellView(s_, order[k]);
-      const bool inside = probe.exact ? HxsPointInShell(&probe.at, &shell) != 0
-                                      : hxs::kernel::insideAtHalf(probe.x2, probe.y2, shell);
-      if (inside) around = &c;
-    }
+      const HxsStagedShell shell = hxs::verify::shellView(s_, order[rank]);
+      return probe.exact ? HxsPointInShell(&probe.at, &shell) != 0 : hxs::kernel::insideAtHalf(probe.x2, probe.y2, shell);
+    });
+    const VerifyRing *around = k < 0 ? nullptr : &s_.rings[order[k]];
     if (r.kind == hxs::verify::kOuter) {
       if (around != nullptr && !(around->kind == hxs::verify::kHole && around->part != r.part))
         return HX_E_OUTER_SHELLS_OVERLAP;
@@ -831,9 +900,9 @@ constexpr int kUndecided = 1;
 // different groups of one ring (a group never comes back to a place),
 // which the pair tests see; so a clean result is the one the full
 // verification gets. Anything else is undone and left to it.
-int verifyOnePart(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits) {
+int verifyOnePart(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, uint64_t *work) {
   if ((shape->entity & HX_ENTITY_MULTIPART) != 0) return kUndecided;
-  Verifier v(shape, allocator, splits);
+  Verifier v(shape, allocator, splits, work);
   if (int rc = v.vf_stage_rings(hxs::verify::RingArea{})) return rc == HX_E_NO_MEMORY ? rc : kUndecided;
   if (!v.orientOnePart()) return kUndecided;
   int rc = v.vf_stage_paths();
@@ -857,7 +926,7 @@ int verifyOnePart(HxShape *shape, const HxsAllocator *allocator, hxs::verify::Ed
 // again with them.
 constexpr int kSplitEdges = 2;
 
-int verifyPass(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits) {
+int verifyPass(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, uint64_t *work) {
   if (int rc = HxsNvelop(shape)) return rc;
   const int kind = entityKind(shape);
   if (kind == HX_ENTITY_NIL || kind == HX_ENTITY_POINT || kind == HX_ENTITY_LINE) {
@@ -865,11 +934,11 @@ int verifyPass(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeS
     return HX_OK;
   }
   if (kind == HX_ENTITY_AREA && !HxShapeIsParametric(shape))
-    if (int rc = verifyOnePart(shape, allocator, splits); rc != kUndecided) return rc;
+    if (int rc = verifyOnePart(shape, allocator, splits, work); rc != kUndecided) return rc;
   hxs::verify::RingArea oriented;
   if (kind == HX_ENTITY_AREA)
     if (int rc = hxs::verify::verrotKeepingArea(shape, allocator, &oriented)) return rc;
-  Verifier v(shape, allocator, splits);
+  Verifier v(shape, allocator, splits, work);
   if (int rc = v.vf_stage(oriented)) return rc;
   if (kind == HX_ENTITY_AREA) {
     if (v.vertical()) return HX_E_VERTICAL_LINE;
@@ -894,19 +963,24 @@ int verifyPass(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeS
   return HX_OK;
 }
 
-int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
+int verifyShape(HxShape *shape, const HxsAllocator *allocator, uint64_t *work) {
   if (shape == nullptr) return HX_E_NULL_ARGUMENT;
   hxs::verify::EdgeSplits splits(allocator);
-  const int rc = verifyPass(shape, allocator, &splits);
+  const int rc = verifyPass(shape, allocator, &splits, work);
   if (rc != kSplitEdges) return rc;
   if (int split = hxs::verify::insertSplits(shape, splits)) return split;
   // Every place a vertex touched inside an edge is now a vertex of both,
   // and a split adds no place: a second pass finds nothing to split.
   splits.clear();
-  return verifyPass(shape, allocator, nullptr);
+  return verifyPass(shape, allocator, nullptr, work);
 }
 
 }  // namespace
 
-int HxsShapeVerifyWith(HxShape *shape, const HxsAllocator *allocator) { return verifyShape(shape, allocator); }
+int HxsShapeVerifyWith(HxShape *shape, const HxsAllocator *allocator) { return verifyShape(shape, allocator, nullptr); }
+
+int hxs::verify::verifyCountingWork(HxShape *shape, const HxsAllocator *allocator, uint64_t *work) {
+  *work = 0;
+  return verifyShape(shape, allocator, work);
+}
 int HxsShapeVerify(HxShape *shape) { return HxsShapeVerifyWith(shape, nullptr); }

@@ -12,6 +12,7 @@
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_verify.h"
+#include "ring_nesting.hpp"
 #include "ring_probe.hpp"
 #include "rings.hpp"
 #include "verify_block.hpp"
@@ -42,7 +43,7 @@ constexpr int32_t kNoPart = 0xffff;
 
 class Rebuild {
  public:
-  Rebuild(VerifyState &s, WorkBlock &work) : s_(s), work_(work), ends_(s.allocator), out_(s.allocator) {}
+  Rebuild(VerifyState &s, WorkBlock &work) : s_(s), work_(work), ends_(s.allocator), out_(s.allocator), tree_(s.allocator) {}
 
   int run() {
     const int64_t chains = vf_generate_ldex(nullptr);
@@ -67,13 +68,15 @@ class Rebuild {
     Layout out;
     const size_t ptsAt = out.add<HxSimpleIntPoint>(room), zAt = out.add<int64_t>(shape->z ? room : 0),
                  mAt = out.add<int64_t>(shape->m ? room : 0), ringsAt = out.add<NewRing>(chains),
-                 orderAt = out.add<int32_t>(chains), visitsAt = out.add<int64_t>(chains);
+                 orderAt = out.add<int32_t>(chains), visitsAt = out.add<int64_t>(chains),
+                 boxesAt = out.add<HxIntEnvelope>(chains);
     if (!out_.allocate(out)) return HX_E_NO_MEMORY;
     pts_ = {out_.at<HxSimpleIntPoint>(ptsAt), shape->z ? out_.at<int64_t>(zAt) : nullptr,
             shape->m ? out_.at<int64_t>(mAt) : nullptr};
     rings_ = out_.at<NewRing>(ringsAt);
     order_ = out_.at<int32_t>(orderAt);
     visits_ = out_.at<int64_t>(visitsAt);
+    boxes_ = out_.at<HxIntEnvelope>(boxesAt);
     if (int rc = vf_generate_new_shells()) return rc;
     if (int rc = vf_resolve_shells()) return rc;
     return vf_replace_original();
@@ -258,17 +261,18 @@ class Rebuild {
       const double fa = std::fabs(rings_[a].area), fb = std::fabs(rings_[b].area);
       return fa != fb ? fa < fb : startsBefore(a, b);
     });
+    for (int i = 0; i < n; ++i) boxes_[i] = rings_[order_[i]].box;
+    hxs::kernel::RingNesting nesting(boxes_, n, tree_, &s_.work);
+    if (!nesting.ready()) return HX_E_NO_MEMORY;
     int32_t parts = 0;
     for (int i = n - 1; i >= 0; --i) {
       NewRing &r = rings_[order_[i]];
       const hxs::kernel::RingProbe p = hxs::kernel::ringProbe(pts_.points, r.first, r.closing);
-      const NewRing *around = nullptr;
-      for (int k = i + 1; k < n && around == nullptr; ++k) {
-        const NewRing &c = rings_[order_[k]];
-        const bool holds = c.box.xmin <= r.box.xmin && c.box.ymin <= r.box.ymin && c.box.xmax >= r.box.xmax &&
-                           c.box.ymax >= r.box.ymax;
-        if (holds && hxs::kernel::probeInside(p, pts_.points + c.first, pts_.points + c.closing)) around = &c;
-      }
+      const int32_t k = nesting.firstHolding(i, [&](int32_t rank) {
+        const NewRing &c = rings_[order_[rank]];
+        return hxs::kernel::probeInside(p, pts_.points + c.first, pts_.points + c.closing);
+      });
+      const NewRing *around = k < 0 ? nullptr : &rings_[order_[k]];
       if (r.kind == kOuter) {
         if (around != nullptr && around->kind != kHole) return HX_E_OUTER_SHELLS_OVERLAP;
         r.part = ++parts;
@@ -320,7 +324,7 @@ class Rebuild {
 
   VerifyState &s_;
   WorkBlock &work_;
-  WorkBlock ends_, out_;
+  WorkBlock ends_, out_, tree_;
   ChainEnd *end_ = nullptr;
   uint8_t *used_ = nullptr;
   int64_t chains_ = 0;
@@ -329,6 +333,7 @@ class Rebuild {
   NewRing *rings_ = nullptr;
   int32_t *order_ = nullptr;
   int64_t *visits_ = nullptr;  // output indices of one ring's chain ends
+  HxIntEnvelope *boxes_ = nullptr;  // of the rings by rank of area
   int ringCount_ = 0, kept_ = 0;
 };
 

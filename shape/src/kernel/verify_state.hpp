@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "box_join.hpp"
 #include "hx_shape.h"
 #include "hxs_kernel.h"
 #include "hxs_verify.h"
@@ -49,7 +50,7 @@ using EdgeSplits = GrowingList<EdgeSplit>;
 // on one segment goes in once. -2018 when the shape cannot grow.
 int insertSplits(HxShape *shape, EdgeSplits &splits);
 
-// A path's box and group for the sweep of the pair tests.
+// A path's box and group for the pair tests.
 struct SweptPath {
   HxIntEnvelope box;
   int32_t group, path;
@@ -65,7 +66,7 @@ struct VerifyState {
   HxsMonotonePath *paths = nullptr;
   HxsPathGroup *groups = nullptr;
   int32_t *order = nullptr;     // scratch, one per ring
-  SweptPath *swept = nullptr;   // one per path, each ring's sorted by xmin
+  SweptPath *swept = nullptr;    // one per path, each ring's sorted by xmin (or in the tree's order)
   int32_t *ringOrder = nullptr;  // scratch, one per ring
   HxIntEnvelope *ringBoxes = nullptr;
   EdgeSplits *splits = nullptr;  // areas only; none kept where it is null
@@ -74,6 +75,7 @@ struct VerifyState {
   bool rebuild = false;   // a touch the rebuild repairs was found
   bool vertical = false;  // a segment that does not move in plan
   bool diagonals = false;  // every point lies in the positive quadrant: x + y and x - y are exact
+  uint64_t work = 0;       // box tests and segment pairs of the pair tests
 };
 
 // Ring `index` as a staged shell, for the point-in-ring walk of the kernel.
@@ -95,6 +97,11 @@ struct RingArea {
 // HxsVerrotWith, which also tells the ring it left where it lay, unreversed,
 // and the area it computed for it: the same points give the same area.
 int verrotKeepingArea(HxShape *shape, const HxsAllocator *allocator, RingArea *kept);
+
+// HxsShapeVerifyWith, which also tells the work of its pair tests (box
+// tests and segment pairs), summed over its passes: the measure of its
+// cost by which tests show how it grows.
+int verifyCountingWork(HxShape *shape, const HxsAllocator *allocator, uint64_t *work);
 
 // Replaces the rings of an area whose rings touch or share edges, from the
 // marks the pair tests left; writes the shape only when all went well.

@@ -72,6 +72,19 @@ Pts manyHoles(int count, const HxSimpleIntPoint *last = nullptr) {
   return pts;
 }
 
+// `count` squares of side 10 as parts on a grid of 20, each with a hole of
+// side 4; `extra` appended as a part of its own.
+Pts manyParts(int count, const Pts &extra = {}) {
+  Pts pts;
+  for (int i = 0; i < count; ++i) {
+    const int64_t x = 20 * (i % 10), y = 20 * (i / 10);
+    if (!pts.empty()) pts.push_back(kSep);
+    pts = cat({pts, ccw(x, y, 10), cw(x + 3, y + 3, 4)});
+  }
+  if (!extra.empty()) pts = cat({pts, {kSep}, extra});
+  return pts;
+}
+
 // Twice the area of a closed ring, exactly.
 int64_t twiceArea(const Pts &ring) {
   int64_t sum = 0;
@@ -106,6 +119,12 @@ TEST_F(Verify, VerdictsByKind) {
       {"65 holes", HX_ENTITY_AREA, manyHoles(65), {}, 0, 1e6 - 65 * 16},
       {"70 holes, two crossing", HX_ENTITY_AREA, manyHoles(70, &crossing), {}, HX_E_SELF_INTERSECTING, 0},
       {"70 holes, two touching at a corner", HX_ENTITY_AREA, manyHoles(70, &corner), {}, 0, 1e6 - 70 * 16},
+      // Rings enough to place them through the tree over their boxes.
+      {"70 parts with holes", HX_ENTITY_AREA, manyParts(70), {}, 0, 70 * 84},
+      {"70 parts, a hole in another part", HX_ENTITY_AREA, cat({manyParts(70), cw(21, 1, 2)}), {},
+       HX_E_INVALID_OUTER_SHELL, 0},
+      {"70 parts, one inside another", HX_ENTITY_AREA, manyParts(70, ccw(41, 1, 1)), {}, HX_E_OUTER_SHELLS_OVERLAP, 0},
+      {"70 parts, one in another's hole", HX_ENTITY_AREA, manyParts(70, ccw(64, 4, 2)), {}, 0, 70 * 84 + 4},
       {"line crossing itself", HX_ENTITY_LINE, bowtieLine, {}, 0, 0},
       {"simple line crossing itself", HX_ENTITY_SIMPLE_LINE, bowtieLine, {}, HX_E_SELF_INTERSECTING, 0},
       {"closed simple line", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, {}, 0, 0},
@@ -478,6 +497,49 @@ TEST_F(Verify, VerifiedShapesVerifyAgain) {
   }
 }
 
+// The work of the pair tests (box tests and segment pairs) grows as
+// n log n or less: doubling a shape's vertices at most triples it, also
+// for shapes whose sections overlap along x and lie apart along y, and
+// for many rings. Counted, not timed.
+TEST_F(Verify, WorkAtMostTriplesWhenTheShapeDoubles) {
+  std::mt19937_64 rng(99);
+  struct Case {
+    const char *name;
+    int entity;
+    Pts (*make)(std::mt19937_64 &, int);
+  };
+  const Case cases[] = {
+      {"zigzag line", HX_ENTITY_SIMPLE_LINE, [](std::mt19937_64 &, int n) { return hxtest::zigzag(n); }},
+      {"zigzag ring", HX_ENTITY_AREA, [](std::mt19937_64 &, int n) { return hxtest::zigzagRing(n); }},
+      {"toothed ring", HX_ENTITY_AREA, [](std::mt19937_64 &, int n) { return hxtest::toothedRing(n); }},
+      // Its radius grows with n, so that its vertices lie as far apart.
+      {"wavy ring", HX_ENTITY_AREA,
+       [](std::mt19937_64 &g, int n) { return hxtest::wavyRing(g, n, 2000 * n, 2000 * n, 1000.0 * n, 400); }},
+      {"square with many holes", HX_ENTITY_AREA, [](std::mt19937_64 &, int n) {
+         // Holes of 5 points on a grid, n points in all.
+         const int64_t side = static_cast<int64_t>(std::sqrt(n / 5.0)) + 1;
+         Pts pts = ccw(0, 0, 20 * side + 20);
+         for (int64_t i = 0; i < side * side && static_cast<int64_t>(pts.size()) + 5 <= n; ++i) {
+           const Pts hole = cw(10 + 20 * (i % side), 10 + 20 * (i / side), 4);
+           pts.insert(pts.end(), hole.begin(), hole.end());
+         }
+         return pts;
+       }},
+  };
+  for (const Case &c : cases) {
+    uint64_t work[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const int n = 20000 << k;
+      LiveShape s(c.entity, c.make(rng, n));
+      ASSERT_EQ(hxs::verify::verifyCountingWork(s.get(), nullptr, &work[k]), 0) << c.name << " at " << n;
+    }
+    std::printf("%-24s work %llu at 20k, %llu at 40k\n", c.name, static_cast<unsigned long long>(work[0]),
+                static_cast<unsigned long long>(work[1]));
+    EXPECT_GT(work[0], 0u) << c.name;
+    EXPECT_LE(work[1], 3 * work[0]) << c.name;
+  }
+}
+
 struct CountingAllocator {
   long long allocated = 0, released = 0;
   static void *allocate(void *ctx, size_t bytes) {
@@ -566,6 +628,7 @@ TEST_F(Verify, AllocationFailuresGiveNoMemoryAndLeaveNoBlock) {
       {"rebuilt", cat({ccw(0, 0, 10), {kSep}, ccw(10, 0, 10), {kSep}, ccw(30, 30, 5), {{30, 30}, {31, 33}, {33, 31}, {30, 30}}}), 0},
       {"placed", hxtest::areaPoints({hxtest::starPolygon(rng, 1200, 3, 50000, 50000, 40000)}), 0},
       {"refused", cat({ccw(0, 0, 10), {kSep}, ccw(2, 2, 4)}), HX_E_OUTER_SHELLS_OVERLAP},
+      {"placed among many parts", manyParts(70), 0},
   };
   for (const auto &c : cases) {
     for (hxp_service svc : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
