@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "agent.h"
+#include "stored_geometry.hpp"
 #include "wkb_bytes.hpp"
 
 namespace {
@@ -17,18 +18,9 @@ namespace {
 using hx::test::Wkb;
 using hxagent::Call;
 using hxagent::Session;
-using hxagent::SpatialRef;
 
 using Ring = std::vector<double>;  // x, y pairs, closed
 using Polygon = std::vector<Ring>;  // outer ring first
-
-SpatialRef plain() {
-  SpatialRef r;
-  r.srid = 4;
-  r.false_x = r.false_y = r.false_z = r.false_m = -1000;
-  r.xy_units = r.z_units = r.m_units = 1000;
-  return r;
-}
 
 std::string wkt(const std::vector<Polygon> &polygons) {
   const auto ring = [](const Ring &r) {
@@ -75,14 +67,14 @@ class AreaValidityTest : public ::testing::Test {
   std::string fromText(Session &s, const std::string &text) {
     Call call(s, "GeometryFromText");
     call.lob("text", text).indicator("text_ind", 0);
-    call.spatial_ref("sr", plain()).number("out.entity", 0).indicator("out.points_ind", 0);
+    call.spatial_ref("sr", hxtest::plainRef()).number("out.entity", 0).indicator("out.points_ind", 0);
     EXPECT_TRUE(call.invoke(library));
     if (!call.raised().empty()) return "raised " + std::to_string(call.raised()[0].number);
     return std::to_string(call.out_real("out.area").value_or(-1));
   }
   std::string fromBinary(Session &s, const std::string &blob) {
     Call call(s, "GeomFromShape");
-    call.number("code", 8).spatial_ref("sr", plain()).indicator("out.points_ind", 0);
+    call.number("code", 8).spatial_ref("sr", hxtest::plainRef()).indicator("out.points_ind", 0);
     call.lob("blob", blob).indicator("blob_ind", 0);
     EXPECT_TRUE(call.invoke(library));
     if (!call.raised().empty()) return "raised " + std::to_string(call.raised()[0].number);
