@@ -1,17 +1,18 @@
 // The transverse cylindrical projected horizons against independent
 // references on the same geographic points: Cassini's band outline against
-// PROJ's cass, Gauss-Kruger's against PROJ's tmerc (its exact algorithm:
-// the difference is the series' drift at the band's 45 degrees), the
+// PROJ's cass, Gauss-Kruger's against PROJ's tmerc, the
 // spherical outline about the singular points against PROJ's spherical
 // tmerc, and the complex form's rectangle against GeographicLib's
-// TransverseMercatorExact; UTM zone 31N end to end through the driver; and
-// every ring simple by GEOS.
+// TransverseMercatorExact; UTM zone 31N end to end through the driver;
+// lines clipped to Gauss-Kruger's geographic horizon and projected stay in
+// its projected horizon (by GEOS); and every ring simple by GEOS.
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <GeographicLib/TransverseMercator.hpp>
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <cmath>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -72,13 +73,11 @@ TEST(HorizonsTransverseReference, CassiniOutlineAgainstCassWithin1e5m) {
   run(c, hxtest::kClarke1866Pair, "Clarke 1866");
 }
 
-// The band's edge at 45 degrees is where the series are weakest: there
-// they drift from the exact projection by 4.27 km (measured, at the
-// equator; the projection's own tests bound it below 1 m to 15 degrees).
-TEST(HorizonsTransverseReference, GaussKrugerOutlineAgainstTmercWithin4300m) {
+// To the band's edge at 45 degrees (3.5e-8 m measured).
+TEST(HorizonsTransverseReference, GaussKrugerOutlineAgainstTmercWithin1e6m) {
   const Case c{"gauss-kruger", &qv_hzn_gauss_kruger_vector,
                "+proj=tmerc",  hxtest::gauss_kruger_outline,
-               4300.0,         0.9996};
+               1e-6,           0.9996};
   run(c, hxtest::kWgs84Pair, "WGS 84");
   run(c, hxtest::kClarke1866Pair, "Clarke 1866");
 }
@@ -149,7 +148,7 @@ TEST(HorizonsTransverseReference, ComplexOutlineAgainstTransverseMercatorExactWi
 
 // Zone 31N (CM 3, k0 0.9996, FE 500000 m) in metres and in US survey
 // feet: the driver's horizon is the routine's plus the false easting, in
-// the unit, once; and PROJ's utm of the outline within the series' drift.
+// the unit, once; and PROJ's utm of the outline within 1e-6 m.
 TEST(HorizonsTransverseReference, Utm31NorthThroughTheDriver) {
   struct Unit {
     const char *name, *peer;
@@ -185,9 +184,105 @@ TEST(HorizonsTransverseReference, Utm31NorthThroughTheDriver) {
     peer.forward(xy);
     const double worst = worst_against(*h, xy) * u.factor;
     std::printf("UTM 31N in %s: worst %.3g m\n", u.name, worst);
-    EXPECT_LE(worst, 4300.0) << u.name;
+    EXPECT_LE(worst, 1e-6) << u.name;
     EXPECT_NEAR(h->points[0][0] * u.factor, 500000.0, 1e-6) << "the pole on the zone's meridian";
   }
+}
+
+// Lines crossing every edge of Gauss-Kruger's geographic horizon, clipped
+// to it and projected: no vertex lies outside the projected horizon by
+// more than that outline's chord error there (the distance of the image of
+// an edge's midpoint from the chord of its ends' images), and the part
+// inside projects inside. The horizon is one band both ways; the projected
+// one used to step in to 35 degrees above latitude 70 and 30 above 80,
+// where the geographic envelope's clipped lines landed up to 331 km out.
+TEST(HorizonsTransverseGeosReference, GaussKrugerClippedLinesStayInTheProjectedHorizon) {
+  GEOSContextHandle_t ctx = GEOS_init_r();
+  for (const qv_spheroid_pair &pair : {hxtest::kWgs84Pair, hxtest::kClarke1866Pair}) {
+    for (double cm : {0.0, 9.0, 170.0}) {
+      hxtest::transverse_parms gp(cm * kDegree, 0.9996), pp(cm * kDegree, 0.9996);
+      horizon_ptr g(qv_hzn_gauss_kruger_vector.horizon_gcs(&pair, gp.v));
+      horizon_ptr h(qv_hzn_gauss_kruger_vector.horizon_pcs(&pair, pp.v));
+      ASSERT_TRUE(g && h);
+      ASSERT_EQ(g->kind, QV_HORIZON_ENVELOPE);
+      // The envelope as the ring of its outline, in quarter degrees.
+      const double w = g->points[0][0], e = g->points[1][0];
+      const double s = g->points[0][1], n = g->points[1][1];
+      std::vector<std::array<double, 2>> box;
+      for (int i = 0; i < 360; ++i) box.push_back({w + (e - w) * i / 360, n});
+      for (int i = 0; i < 720; ++i) box.push_back({e, n - (n - s) * i / 720});
+      for (int i = 0; i < 360; ++i) box.push_back({e - (e - w) * i / 360, s});
+      for (int i = 0; i < 720; ++i) box.push_back({w, s + (n - s) * i / 720});
+      box.push_back(box[0]);
+      qv_horizon ring{};
+      ring.npts = static_cast<int>(box.size());
+      ring.points = reinterpret_cast<double(*)[2]>(box.data());
+      const qv_horizon *gr = &ring;
+      auto ring_of = [&](const qv_horizon &r, double shift) {
+        GEOSCoordSequence *seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(r.npts), 2);
+        for (int j = 0; j < r.npts; ++j)
+          GEOSCoordSeq_setXY_r(ctx, seq, j, r.points[j][0] + shift, r.points[j][1]);
+        return GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, seq), nullptr, 0);
+      };
+      GEOSGeometry *area = ring_of(*gr, 0.0), *image = ring_of(*h, 0.0);
+      hxtest::transverse_parms fwd(cm * kDegree, 0.9996);
+      auto project = [&](double lon, double lat, double out[2]) {
+        double xy[1][2] = {{lon, lat}};
+        EXPECT_EQ(qv_prj_gauss_kruger_vector.fwd(&pair, fwd.v, 1, xy, nullptr, nullptr), 1);
+        out[0] = xy[0][0];
+        out[1] = xy[0][1];
+      };
+      double worst_out = 0;
+      int lines = 0;
+      for (int i = 0; i + 1 < gr->npts; ++i) {
+        const double *a = gr->points[i], *b = gr->points[i + 1];
+        const double mid[2] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
+        // Across the edge at its midpoint, 0.5 degrees either side.
+        const double ex = b[0] - a[0], ey = b[1] - a[1], len = std::hypot(ex, ey);
+        const double nx = -ey / len * 0.5 * kDegree, ny = ex / len * 0.5 * kDegree;
+        GEOSCoordSequence *seq = GEOSCoordSeq_create_r(ctx, 2, 2);
+        GEOSCoordSeq_setXY_r(ctx, seq, 0, mid[0] - nx, std::fmax(mid[1] - ny, -M_PI / 2));
+        GEOSCoordSeq_setXY_r(ctx, seq, 1, mid[0] + nx, std::fmin(mid[1] + ny, M_PI / 2));
+        GEOSGeometry *line = GEOSGeom_createLineString_r(ctx, seq);
+        GEOSGeometry *clipped = GEOSIntersection_r(ctx, line, area);
+        ASSERT_NE(clipped, nullptr);
+        // The outline's chord error at this edge.
+        double pa[2], pb[2], pm[2];
+        project(a[0], a[1], pa);
+        project(b[0], b[1], pb);
+        project(mid[0], mid[1], pm);
+        const double cx = pb[0] - pa[0], cy = pb[1] - pa[1], clen = std::hypot(cx, cy);
+        const double chord =
+            clen > 0 ? std::fabs((pm[0] - pa[0]) * cy - (pm[1] - pa[1]) * cx) / clen : 0.0;
+        const GEOSGeometry *part = GEOSGetNumGeometries_r(ctx, clipped) > 0
+                                       ? GEOSGetGeometryN_r(ctx, clipped, 0)
+                                       : nullptr;
+        const GEOSCoordSequence *pts = part ? GEOSGeom_getCoordSeq_r(ctx, part) : nullptr;
+        unsigned n = 0;
+        if (pts) GEOSCoordSeq_getSize_r(ctx, pts, &n);
+        for (unsigned k = 0; k < n; ++k) {
+          double lon, lat, xy[2];
+          GEOSCoordSeq_getXY_r(ctx, pts, k, &lon, &lat);
+          project(lon, lat, xy);
+          GEOSGeometry *point = GEOSGeom_createPointFromXY_r(ctx, xy[0], xy[1]);
+          double outside = 0;
+          if (GEOSContains_r(ctx, image, point) != 1) GEOSDistance_r(ctx, point, image, &outside);
+          worst_out = std::fmax(worst_out, outside);
+          EXPECT_LE(outside, chord + 1e-6)
+              << pair.e2 << " cm " << cm << " edge " << i << " at " << lon / kDegree << ", "
+              << lat / kDegree;
+          GEOSGeom_destroy_r(ctx, point);
+        }
+        ++lines;
+        GEOSGeom_destroy_r(ctx, clipped);
+        GEOSGeom_destroy_r(ctx, line);
+      }
+      std::printf("e2 %g cm %g: %d lines, worst %.3g m outside\n", pair.e2, cm, lines, worst_out);
+      GEOSGeom_destroy_r(ctx, area);
+      GEOSGeom_destroy_r(ctx, image);
+    }
+  }
+  GEOS_finish_r(ctx);
 }
 
 // Every ring these horizons draw is simple, as GEOS sees it.

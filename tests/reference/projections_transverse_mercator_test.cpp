@@ -2,17 +2,16 @@
 //
 // - Gauss_Kruger and Transverse_Mercator against PROJ's tmerc (its default,
 //   Poder/Engsager algorithm) on four figures, three latitudes of origin and
-//   three scales, |dlambda| <= 6 and |latitude| <= 84 degrees: a series
-//   against a different algorithm, so forward, inverse and the round trip
-//   of PROJ's image within 1 mm (1.6e-10 rad).
+//   three scales, |dlambda| <= 6 and |latitude| <= 84 degrees: forward,
+//   inverse and the round trip of PROJ's image within 1 mm (1.6e-10 rad).
 // - The sphere against GeographicLib's series with no flattening, which is
 //   the exact spherical form: within 1e-9 m (or 4e-15 of the coordinate)
 //   and 1e-12 rad.
-// - The series' own round trip within 1e-9 m (or the ground distance of
+// - The series' own round trip within 4e-9 m (or the ground distance of
 //   4e-15 of the image coordinate) to 30 degrees from the central
-//   meridian: the inverse solves the forward.
-// - Beyond 6 degrees the series drifts from the exact projection by what
-//   its truncation leaves (millimetres at 10, decimetres at 15 degrees).
+//   meridian: both ways are closed forms of series accurate to nanometres.
+// - Gauss_Kruger against GeographicLib's TransverseMercatorExact in bands
+//   of 5 degrees to 35 (Krueger's series) and beyond (the exact form).
 // - Transverse_Mercator_Complex against GeographicLib's
 //   TransverseMercatorExact, |dlambda| <= 40 and |latitude| <= 85 degrees,
 //   on radians handed to both sides: the same projection, within what the
@@ -113,7 +112,7 @@ double ground_m(const qv_spheroid_pair &pair, const double *a, const double *b) 
   return pair.a * std::hypot(a[1] - b[1], std::cos(b[1]) * std::remainder(a[0] - b[0], 2 * M_PI));
 }
 
-TEST(ProjectionsTransverseMercatorReference, SeriesRoundTripWithin1nmOr4e15To30Degrees) {
+TEST(ProjectionsTransverseMercatorReference, SeriesRoundTripWithin4nmOr4e15To30Degrees) {
   const hxref::area wide{-30.0, 30.0, -84.0, 84.0};
   for (const figure &f : {hxref::kWgs84, kAiry}) {
     for (const origin &o : kOrigins) {
@@ -130,36 +129,12 @@ TEST(ProjectionsTransverseMercatorReference, SeriesRoundTripWithin1nmOr4e15To30D
         worst = std::max(worst, e);
         // The image's own rounding: 4e-15 of its largest coordinate.
         const double allowed =
-            std::max(1e-9, 4e-15 * std::max(std::fabs(image[i]), std::fabs(image[i + 1])));
+            std::max(4e-9, 4e-15 * std::max(std::fabs(image[i]), std::fabs(image[i + 1])));
         EXPECT_LE(e, allowed) << f.label << " lat0 " << o.lat0 << " point " << i / 2;
       }
       std::printf("Gauss_Kruger %s lat0 %g round trip to 30 degrees: %.2e m\n", f.label, o.lat0,
                   worst);
     }
-  }
-}
-
-// How far the series is from the exact projection on WGS 84, by longitude
-// difference, at the latitude where the drift is largest there.
-TEST(ProjectionsTransverseMercatorReference, SeriesDriftsFromTheExactProjectionBeyond6Degrees) {
-  const GeographicLib::TransverseMercatorExact exact(6378137.0, 1 / 298.257223563, 0.9996);
-  struct Case {
-    double dlon, at_least_m, at_most_m;
-  };
-  const Case cases[] = {{3, 0, 1e-5}, {6, 0, 1e-3}, {10, 5e-3, 5e-2}, {15, 0.1, 1.0}};
-  direct gk(qv_prj_gauss_kruger_vector, hxref::kWgs84, 0, 0, 0.9996);
-  for (const Case &c : cases) {
-    double worst = 0;
-    for (double lat = 0; lat <= 80; lat += 0.5) {
-      std::vector<double> xy = {c.dlon * kDegree, lat * kDegree};
-      gk.forward(xy);
-      double x, y;
-      exact.Forward(0, lat, c.dlon, x, y);
-      worst = std::max(worst, std::hypot(xy[0] - x, xy[1] - y));
-    }
-    std::printf("series against exact at %g degrees: %.3e m\n", c.dlon, worst);
-    EXPECT_GE(worst, c.at_least_m) << c.dlon;
-    EXPECT_LE(worst, c.at_most_m) << c.dlon;
   }
 }
 
@@ -263,48 +238,93 @@ TEST(ProjectionsTransverseMercatorReference, ComplexAgainstTransverseMercatorExa
   complex_against_exact(bands);
 }
 
-// Past 82 degrees from the central meridian near the equator Newton from
-// the sphere's start settles for about half the points on a root of
-// another period, whose image lay up to 1e9 m off: those are unsolved now,
-// and every point the forward or the inverse counts there is GeographicLib's.
-// The inverse's longitude on the meridian 90 degrees out keeps the side of x.
-TEST(ProjectionsTransverseMercatorReference, ComplexFarOutCountsOnlyTrueSolutions) {
+// Gauss_Kruger against the exact projection on the four figures and every
+// origin, in bands of 5 degrees from the central meridian out to 35
+// (Krueger's series: forward within 1.5e-8 m or 4e-15 of the largest
+// coordinate, inverse within 1e-14 rad) and on to 90 and the far side (the
+// exact projection it hands over to: 2e-7 m about the singular point, 2e-13
+// rad near the poles, where the latitude comes from a conformal latitude
+// near 90 degrees).
+TEST(ProjectionsTransverseMercatorReference, GaussKrugerAgainstExactInBandsOf5DegreesTo35AndBeyond) {
+  std::vector<band> bands;
+  for (int k = 0; k < 7; ++k)
+    bands.push_back({{5.0 * k, 5.0 * k + 5, -84.0, 84.0}, 1.5e-8, 1e-14});
+  bands.push_back({{-90.0, -35.0, -75.0, 75.0}, 2e-7, 1e-14});
+  bands.push_back({{35.0, 179.0, -89.5, 89.5}, 2e-7, 2e-13});
+  for (const band &b : bands)
+    for (const figure &f : {hxref::kWgs84, kAiry, kBessel, hxref::kClarke1866})
+      for (const origin &o : kOrigins)
+        against_geographiclib<GeographicLib::TransverseMercatorExact>(
+            "Gauss_Kruger", qv_prj_gauss_kruger_vector, f, o, b);
+}
+
+// Where Newton from the sphere's start used to settle on a root of another
+// period or not at all: about the singular point on the equator at
+// (1 - e) 90 degrees, out to 90 degrees and on the far side, on both sides
+// of the equator. Every point is solved both ways and is GeographicLib's
+// (whose far-side equator lies on its southern edge: those points are
+// compared by their mirror image).
+TEST(ProjectionsTransverseMercatorReference, ComplexSolvesEveryPointFarOut) {
   const GeographicLib::TransverseMercatorExact peer(hxref::kWgs84.a, 1 / hxref::kWgs84.rf, 0.9996);
-  direct ours(qv_prj_transverse_mercator_complex_vector, hxref::kWgs84, 0, 0, 0.9996);
-  std::vector<double> geographic, projected;
-  for (int i = 0; i <= 160; ++i)
-    for (int j = -60; j <= 60; ++j)
-      for (double side : {1.0, -1.0}) {
-        const double lon = side * (82.0 + 0.05 * i), lat = 0.05 * j;
-        double x, y;
-        peer.Forward(0, lat, lon, x, y);
-        geographic.insert(geographic.end(), {lon * kDegree, lat * kDegree});
-        projected.insert(projected.end(), {x, y});
-      }
-  std::vector<double> image = geographic, back = projected;
-  const int forward_count = ours.forward(image), inverse_count = ours.inverse(back);
-  int forward_solved = 0, inverse_solved = 0;
-  for (size_t i = 0; i < geographic.size(); i += 2) {
-    if (!std::isnan(image[i])) {
-      ++forward_solved;
-      EXPECT_LE(std::hypot(image[i] - projected[i], image[i + 1] - projected[i + 1]), 1e-6)
-          << geographic[i] / kDegree << ", " << geographic[i + 1] / kDegree;
+  for (const qv_prj_vector *v :
+       {&qv_prj_transverse_mercator_complex_vector, &qv_prj_gauss_kruger_vector}) {
+    direct ours(*v, hxref::kWgs84, 0, 0, 0.9996);
+    std::vector<double> geographic, projected;
+    for (int i = 0; i <= 400; ++i)
+      for (int j = -60; j <= 60; ++j)
+        for (double side : {1.0, -1.0}) {
+          const double lon = side * (80.0 + 0.025 * i), lat = 0.05 * j;
+          double x, y;
+          peer.Forward(0, lat, lon, x, y);
+          if (lat == 0 && std::fabs(lon) > 90) y = std::fabs(y);
+          geographic.insert(geographic.end(), {lon * kDegree, lat * kDegree});
+          projected.insert(projected.end(), {x, y});
+        }
+    std::vector<double> image = geographic, back = projected;
+    const int points = static_cast<int>(geographic.size() / 2);
+    EXPECT_EQ(ours.forward(image), points) << v->name;
+    EXPECT_EQ(ours.inverse(back), points) << v->name;
+    double forward = 0, inverse = 0;
+    for (size_t i = 0; i < geographic.size(); i += 2) {
+      forward = std::max(forward, std::hypot(image[i] - projected[i], image[i + 1] - projected[i + 1]));
+      inverse = std::max({inverse, std::fabs(std::remainder(back[i] - geographic[i], 2 * M_PI)),
+                          std::fabs(back[i + 1] - geographic[i + 1])});
     }
-    if (!std::isnan(back[i])) {
-      ++inverse_solved;
-      EXPECT_LE(std::max(std::fabs(back[i] - geographic[i]), std::fabs(back[i + 1] - geographic[i + 1])),
-                1e-12)
-          << geographic[i] / kDegree << ", " << geographic[i + 1] / kDegree;
-    }
+    EXPECT_LE(forward, 2e-7) << v->name;
+    EXPECT_LE(inverse, 1e-13) << v->name;
+    std::printf("%s far out: %d points, forward %.2e m, inverse %.2e rad\n", v->name, points,
+                forward, inverse);
   }
-  EXPECT_EQ(forward_count, forward_solved);
-  EXPECT_EQ(inverse_count, inverse_solved);
-  // Most points are still solved: the check removes only the false roots.
-  const int points = static_cast<int>(geographic.size() / 2);
-  EXPECT_GT(forward_solved, points / 2);
-  EXPECT_GT(inverse_solved, points * 8 / 10);
-  std::printf("far out: %d points, forward solves %d, inverse %d\n", points, forward_solved,
-              inverse_solved);
+}
+
+// Points off the map have no preimage: beyond the far end of the meridian
+// ellipse, east of its edge, at x = -1e200. Whatever either inverse counts
+// among random points of a wide square goes back through the forward to
+// where it came from.
+TEST(ProjectionsTransverseMercatorReference, InverseCountsOnlyPointsOfTheMap) {
+  for (const qv_prj_vector *v :
+       {&qv_prj_transverse_mercator_complex_vector, &qv_prj_gauss_kruger_vector}) {
+    direct ours(*v, hxref::kWgs84, 0, 0, 0.9996);
+    std::mt19937_64 random(kSeed);
+    std::uniform_real_distribution<double> x(-4e7, 4e7), y(-4.2e7, 4.2e7);
+    std::vector<double> xy = {-1e200, 0, 0, 2.01e7 * 2, 1e300, 1e300};
+    for (int i = 0; i < 20000; ++i) xy.insert(xy.end(), {x(random), y(random)});
+    const std::vector<double> given = xy;
+    const int counted = ours.inverse(xy);
+    std::vector<double> again = xy;
+    ours.forward(again);
+    int solved = 0;
+    for (size_t i = 0; i < xy.size(); i += 2) {
+      if (std::isnan(xy[i])) continue;
+      ++solved;
+      EXPECT_LE(std::hypot(again[i] - given[i], again[i + 1] - given[i + 1]), 1e-6)
+          << v->name << " seed " << kSeed << " at " << given[i] << ", " << given[i + 1];
+    }
+    EXPECT_EQ(counted, solved) << v->name;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isnan(xy[2 * i])) << v->name << " " << i;
+    std::printf("%s: %d of %zu points of the square have a preimage\n", v->name, solved,
+                xy.size() / 2);
+  }
 }
 
 TEST(ProjectionsTransverseMercatorReference, ConvergenceOnUtm31AgainstGamma20Points) {

@@ -3,9 +3,11 @@
 // central meridian, which go to infinity: the valid area is the world less
 // circles of 1 degree about them, joined by a thin strip along the far half
 // of the equator (which the map draws on its top and bottom edges). On an
-// ellipsoid the series are trusted only in a band about the central
-// meridian that narrows towards the poles. Transverse Mercator is the same
-// projection under another code and gives the same horizons.
+// ellipsoid both horizons are the band of 45 degrees to either side of the
+// central meridian from pole to pole: the projection is exact there (and
+// beyond), and the projected outline is the geographic band's, so that
+// what is clipped to the one projects into the other. Transverse Mercator
+// is the same projection under another code and gives the same horizons.
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -31,12 +33,11 @@ constexpr double kStrip = 2e-7;
 constexpr double kReplicateSwitch = kHalfPi - kDegree;
 
 // The ellipsoidal band's north-east quarter, traced in quarter degrees
-// between these corners (degrees): 30 degrees wide above latitude 80, 35
-// from 70 to 80 and 45 below 70.
+// between these corners (degrees): down the band's edge from the pole.
 struct corner {
   double lon, lat;
 };
-constexpr corner kBandCorners[] = {{30, 90}, {30, 80}, {35, 80}, {35, 70}, {45, 70}, {45, 0}};
+constexpr corner kBandCorners[] = {{45, 90}, {45, 0}};
 constexpr double kBandStep = 0.25;
 constexpr int leg_steps(corner from, corner to) {
   const double d = (to.lon - from.lon) + (from.lat - to.lat);  // east or south, one at a time
@@ -122,8 +123,8 @@ horizon_ptr reversed_cut(const qv_spheroid_pair &pair, double central_meridian) 
   }));
 }
 
-// The stepped band's outline about meridian 0, clockwise from the north
-// pole, symmetric in both axes: one quarter drawn, three mirrored.
+// The band's outline about meridian 0, clockwise from the north pole,
+// symmetric in both axes: one quarter drawn, three mirrored.
 horizon_ptr band_outline() {
   // Points 0 to kQuarter: the pole, each leg from its start (the first
   // leg's start is the pole's stand-in) and the equator's corner.

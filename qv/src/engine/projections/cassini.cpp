@@ -1,6 +1,9 @@
 // Cassini (code 43028): the transverse equidistant cylinder, true to scale
 // along the central meridian; exact on the sphere, Snyder's series on the
-// ellipsoid, and both coordinates times the scale factor k0. The sphere has
+// ellipsoid, and both coordinates times the scale factor k0. The
+// ellipsoid's inverse series is only an estimate (4 m off its forward at
+// 10 degrees from the meridian, 1.4 degrees at 45): Newton's method on the
+// forward series refines it, so that the inverse inverts the forward. The sphere has
 // no constants block: its routines read only the parameter array.
 #include <cmath>
 
@@ -88,7 +91,7 @@ void ellipsoid_fwd(const cassini_values &v, double *p) {
          v.k0;
 }
 
-void ellipsoid_inv(const cassini_values &v, double *p) {
+void ellipsoid_estimate(const cassini_values &v, double *p) {
   const double *d = v.d;
   const double x = p[0] / v.k0, y = p[1] / v.k0;
   const double phi1 =
@@ -97,9 +100,54 @@ void ellipsoid_inv(const cassini_values &v, double *p) {
   const double n1 = qv_n(v.a, v.e2, phi1), r1 = qv_m(v.a, v.e2, phi1);
   const double dd = x / n1, d2 = dd * dd;
   p[1] = phi1 - n1 * tan1 / r1 * d2 * (0.5 - (1.0 + 3.0 * t1) * d2 / 24.0);
-  p[0] = qv_delta(dd * (1.0 - t1 * d2 / 3.0 + (1.0 + 3.0 * t1) * t1 * d2 * d2 / 15.0) /
-                      std::cos(phi1) +
-                  v.lambda0);
+  p[0] = dd * (1.0 - t1 * d2 / 3.0 + (1.0 + 3.0 * t1) * t1 * d2 * d2 / 15.0) / std::cos(phi1) +
+         v.lambda0;
+}
+
+// Newton's method on the forward from the estimate, its Jacobian by
+// central differences (the step balances their truncation against the
+// rounding of coordinates of 1e7 m: about 1e-4 of each entry, which costs
+// Newton only its last digits' pace). A step limit bounds a point the
+// forward cannot reach; the last iterate is kept, as the estimate was.
+constexpr double kDifferenceStep = 1e-5;
+constexpr double kConverged = 1e-14;
+constexpr int kNewtonSteps = 12;
+
+void ellipsoid_inv(const cassini_values &v, double *p) {
+  const double target[2] = {p[0], p[1]};
+  double at[2] = {p[0], p[1]};
+  ellipsoid_estimate(v, at);
+  if (!std::isfinite(at[0]) || !std::isfinite(at[1])) {
+    p[0] = at[0];
+    p[1] = at[1];
+    return;
+  }
+  auto forward = [&v](double lon, double lat, double out[2]) {
+    out[0] = lon;
+    out[1] = lat;
+    ellipsoid_fwd(v, out);
+  };
+  for (int step = 0; step < kNewtonSteps; ++step) {
+    double f[2], lp[2], lm[2], pp[2], pm[2];
+    forward(at[0], at[1], f);
+    const double r0 = f[0] - target[0], r1 = f[1] - target[1];
+    if (r0 == 0.0 && r1 == 0.0) break;
+    forward(at[0] + kDifferenceStep, at[1], lp);
+    forward(at[0] - kDifferenceStep, at[1], lm);
+    forward(at[0], at[1] + kDifferenceStep, pp);
+    forward(at[0], at[1] - kDifferenceStep, pm);
+    const double h2 = 2.0 * kDifferenceStep;
+    const double j00 = (lp[0] - lm[0]) / h2, j10 = (lp[1] - lm[1]) / h2;
+    const double j01 = (pp[0] - pm[0]) / h2, j11 = (pp[1] - pm[1]) / h2;
+    const double det = j00 * j11 - j01 * j10;
+    if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) break;
+    const double dlon = (j11 * r0 - j01 * r1) / det, dlat = (j00 * r1 - j10 * r0) / det;
+    at[0] -= dlon;
+    at[1] -= dlat;
+    if (std::fmax(std::fabs(dlon), std::fabs(dlat)) < kConverged) break;
+  }
+  p[1] = at[1];
+  p[0] = qv_delta(at[0]);
 }
 
 // The sphere needs no block, so it builds none when handed none.

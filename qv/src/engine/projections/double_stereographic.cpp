@@ -64,7 +64,11 @@ int qv_prj_double_stereographic_constants(qv_constants *constants, const qv_sphe
     d[kChi0] = sign * prj::kHalfPi;
     d[kSinChi0] = sign;
     d[kCosChi0] = 0.0;
-    d[kK] = std::pow((1.0 + e) / (1.0 - e), e / 2.0);
+    // The limit of tan(pi/4 + chi0/2) / g(phi0) at the pole: the two
+    // tangents' ratio goes to 1, the eccentricity factor of g to
+    // ((1 - e sin phi0) / (1 + e sin phi0))^(e/2), whose reciprocal at the
+    // south pole is that of the north's.
+    d[kK] = std::pow((1.0 + e) / (1.0 - e), sign * e / 2.0);
     d[kCLambda0] = lambda0;
     d[kRadius] = a * std::sqrt(1.0 - e2) / (1.0 - e2);
   } else {

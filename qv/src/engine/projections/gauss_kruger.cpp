@@ -1,130 +1,186 @@
 // Gauss_Kruger (code 43005): the transverse Mercator. On the sphere the
-// closed form; on the ellipsoid the series in powers of the longitude
-// difference up to dlambda^8, its latitude factors written as polynomials
-// in cos 2 phi whose coefficients the constants routine computes once. The
-// inverse starts from the inverse series and solves the forward series by
-// Newton's method (gauss_kruger_solver.cpp), so the two agree to the
-// working precision. Transverse_Mercator runs these routines through this
-// vector.
+// closed form. On the ellipsoid Krueger's series in the third flattening n
+// to n^6, both ways in closed form: the latitude goes to the conformal
+// sphere by its series in sin 2k phi, the point on that sphere has its
+// Gauss-Schreiber coordinates (xi', eta') in closed form, and a complex
+// Clenshaw sum of sin 2k (xi' + i eta') makes them the ellipsoid's
+// (xi, eta); the inverse runs the reverted series the same way. Within 35
+// degrees of arc of the central meridian on the conformal sphere the series
+// hold to a few nanometres; beyond, the point is handed to the exact
+// projection (transverse_mercator_complex.cpp), which holds everywhere.
+// Transverse_Mercator runs these routines through this vector.
 #include <cmath>
+#include <optional>
 
-#include "qv/src/engine/math/aux_latitudes_internal.h"
-#include "qv/src/engine/projections/gauss_kruger_solver.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv/src/engine/projections/transform_counted.h"
+#include "qv/src/engine/projections/transverse_mercator_exact.h"
 #include "qv_spheroid_math.h"
-
-namespace qv::prj::gauss {
-
-void series_forward(const series_figure &f, double dl, double phi, double *x, double *y) {
-  series_forward(f, dl, phi, phi_sines{std::sin(phi), std::cos(phi)}, x, y);
-}
-
-void series_forward(const series_figure &f, double dl, double phi, phi_sines t, double *x,
-                    double *y) {
-  const double *d = f.block;
-  // One sine and cosine of phi serve N, the double angle and the
-  // rectifying latitude (the inverse's Newton steps run this many times).
-  const double sin_phi = t.sin_phi, cos_phi = t.cos_phi;
-  const double L = f.k0 * (f.a / std::sqrt(1.0 - (f.e2 * sin_phi) * sin_phi));
-  const double s = 2.0 * sin_phi * cos_phi, c = (cos_phi - sin_phi) * (cos_phi + sin_phi);
-  const double mu = math::phi_to_mu_wconst(f.e2, phi, sin_phi, cos_phi, d + kRectifying);
-  const double D = dl * dl;
-  const double p3 = f.epsilon + c * (f.epsilon * (c + 2.0) + 4.0);
-  // The series' factors L s and L cos phi taken out, the term divisors as
-  // their reciprocals.
-  constexpr double k192 = 1.0 / 192, k23040 = 1.0 / 23040, k80640 = 1.0 / 80640;
-  constexpr double k24 = 1.0 / 24, k1920 = 1.0 / 1920, k5040 = 1.0 / 5040;
-  *y = f.k0 * f.rect_radius * (mu - f.mu0) +
-       D * (L * s) *
-           (0.25 + D * (k192 * horner(d + kP4, 4, c) +
-                        D * (k23040 * horner(d + kP6, 7, c) + D * k80640 * horner(kP8, 4, c))));
-  *x = dl * (L * cos_phi) *
-       (1.0 + D * (k24 * p3 + D * (k1920 * horner(d + kP5, 6, c) + D * k5040 * horner(kP7, 4, c))));
-}
-
-}  // namespace qv::prj::gauss
 
 namespace {
 
 using namespace qv;
-using namespace qv::prj::gauss;
 
 constexpr int kSlotScale = 5;
 constexpr int kSlotOrigin = 6;
 
-// The Jacobian's coefficients of a polynomial p of count coefficients, by
-// power of c: the plain parts of the y terms (rule Y) and of the x terms
-// (rule X), and the parts over W2, e2 (p(m) + sign p(m - shift)) (rule Y':
-// shift 2, sign -1; rule X': shift 1, sign +1). They make the Jacobian the
-// exact derivative of the series.
-double coefficient(const double *p, int count, int m) { return m >= 0 && m < count ? p[m] : 0.0; }
-void rule_y(const double *p, int count, double *out) {
-  for (int m = 0; m <= count; ++m)
-    out[m] = 4.0 * m * coefficient(p, count, m - 1) - 4.0 * (m + 1) * coefficient(p, count, m + 1);
-}
-void rule_x(const double *p, int count, double *out) {
-  for (int m = 0; m < count; ++m)
-    out[m] =
-        -(2.0 + 4.0 * m) * coefficient(p, count, m) - 4.0 * (m + 1) * coefficient(p, count, m + 1);
-}
-void rule_over_w2(const double *p, int count, double e2, int shift, double sign, double *out) {
-  for (int m = 0; m < count + shift; ++m)
-    out[m] = e2 * (coefficient(p, count, m) + sign * coefficient(p, count, m - shift));
-}
-void copy(const double *from, int count, double *to) {
-  for (int i = 0; i < count; ++i) to[i] = from[i];
-}
+// The sphere's block: a k0 and a k0 / 2.
+constexpr int kRadius = 0;
+constexpr int kHalfRadius = 1;
+constexpr int kSphereCount = 2;
 
-void fill_ellipsoid(double *d, const qv_spheroid_pair &pair, double phi0) {
-  const double e2 = pair.e2, eps = e2 / (1.0 - e2);
-  const double eps2 = eps * eps, eps3 = eps2 * eps, eps4 = eps3 * eps;
-  d[kEpsilon] = eps;
-  qv_mu_rectifying_constants(e2, d + kRectifying, 0);
-  d[kMu0] = qv_phi_to_mu_wconst(e2, phi0, d + kRectifying);
-  d[kRectRadius] = qv_rect_r(pair.a, e2);
+// The ellipsoid's block: k0 A (A the rectifying radius), the northing of
+// the latitude of origin, the four series' six coefficients each, and the
+// exact projection's block.
+constexpr int kOrder = 6;
+constexpr int kScaledRectifying = 0;
+constexpr int kOriginNorthing = 1;
+constexpr int kAlpha = 2;        // conformal sphere to ellipsoid, projected
+constexpr int kBeta = 8;         // ellipsoid to conformal sphere, projected
+constexpr int kToConformal = 14;  // geodetic to conformal latitude
+constexpr int kToGeodetic = 20;   // conformal to geodetic latitude
+constexpr int kExact = 26;
+constexpr int kEllipsoidCount = kExact + prj::tm_exact::kBlockCount;
 
-  const double p4[] = {8 + 9 * eps + 2 * eps2, 12 + 18 * eps + 6 * eps2, 9 * eps + 6 * eps2,
-                       2 * eps2};
-  const double p6[] = {16 - 120 * eps - 235 * eps2 - 138 * eps3 - 26 * eps4,
-                       480 + 960 * eps + 420 * eps2 - 90 * eps3 - 60 * eps4,
-                       480 + 2280 * eps + 2670 * eps2 + 1020 * eps3 + 90 * eps4,
-                       1200 * eps + 3140 * eps2 + 2220 * eps3 + 440 * eps4,
-                       1125 * eps2 + 1710 * eps3 + 570 * eps4,
-                       462 * eps3 + 324 * eps4,
-                       70 * eps4};
-  const double p5[] = {-48 - 88 * eps - 51 * eps2 - 10 * eps3,
-                       32 - 32 * eps - 76 * eps2 - 26 * eps3,
-                       96 + 200 * eps + 78 * eps2 - 4 * eps3,
-                       144 * eps + 180 * eps2 + 44 * eps3,
-                       77 * eps2 + 46 * eps3,
-                       14 * eps3};
-  const double p3[] = {eps, 4 + 2 * eps, eps};
-  copy(p4, 4, d + kP4);
-  copy(p6, 7, d + kP6);
-  copy(p5, 6, d + kP5);
+// The series' coefficients as polynomials in n: row k - 1 holds the
+// coefficients of n^1 to n^6 of the k-th term (Krueger's alpha and beta,
+// and the conformal latitude's series both ways).
+using coefficient_rows = double[kOrder][kOrder];
+constexpr coefficient_rows kAlphaRows = {
+    {1.0 / 2, -2.0 / 3, 5.0 / 16, 41.0 / 180, -127.0 / 288, 7891.0 / 37800},
+    {0, 13.0 / 48, -3.0 / 5, 557.0 / 1440, 281.0 / 630, -1983433.0 / 1935360},
+    {0, 0, 61.0 / 240, -103.0 / 140, 15061.0 / 26880, 167603.0 / 181440},
+    {0, 0, 0, 49561.0 / 161280, -179.0 / 168, 6601661.0 / 7257600},
+    {0, 0, 0, 0, 34729.0 / 80640, -3418889.0 / 1995840},
+    {0, 0, 0, 0, 0, 212378941.0 / 319334400}};
+constexpr coefficient_rows kBetaRows = {
+    {1.0 / 2, -2.0 / 3, 37.0 / 96, -1.0 / 360, -81.0 / 512, 96199.0 / 604800},
+    {0, 1.0 / 48, 1.0 / 15, -437.0 / 1440, 46.0 / 105, -1118711.0 / 3870720},
+    {0, 0, 17.0 / 480, -37.0 / 840, -209.0 / 4480, 5569.0 / 90720},
+    {0, 0, 0, 4397.0 / 161280, -11.0 / 504, -830251.0 / 7257600},
+    {0, 0, 0, 0, 4583.0 / 161280, -108847.0 / 3991680},
+    {0, 0, 0, 0, 0, 20648693.0 / 638668800}};
+constexpr coefficient_rows kToConformalRows = {
+    {-2, 2.0 / 3, 4.0 / 3, -82.0 / 45, 32.0 / 45, 4642.0 / 4725},
+    {0, 5.0 / 3, -16.0 / 15, -13.0 / 9, 904.0 / 315, -1522.0 / 945},
+    {0, 0, -26.0 / 15, 34.0 / 21, 8.0 / 5, -12686.0 / 2835},
+    {0, 0, 0, 1237.0 / 630, -12.0 / 5, -24832.0 / 14175},
+    {0, 0, 0, 0, -734.0 / 315, 109598.0 / 31185},
+    {0, 0, 0, 0, 0, 444337.0 / 155925}};
+constexpr coefficient_rows kToGeodeticRows = {
+    {2, -2.0 / 3, -2, 116.0 / 45, 26.0 / 45, -2854.0 / 675},
+    {0, 7.0 / 3, -8.0 / 5, -227.0 / 45, 2704.0 / 315, 2323.0 / 945},
+    {0, 0, 56.0 / 15, -136.0 / 35, -1262.0 / 105, 73814.0 / 2835},
+    {0, 0, 0, 4279.0 / 630, -332.0 / 35, -399572.0 / 14175},
+    {0, 0, 0, 0, 4174.0 / 315, -144838.0 / 6237},
+    {0, 0, 0, 0, 0, 601676.0 / 22275}};
 
-  // The Jacobian's polynomials: where a copy of the forward's goes (P3, P7
-  // and P8 are not copied), and where its rule-Y or rule-X parts go.
-  const struct {
-    const double *p;
-    int count, copy_at, plain_at, over_at;
-    bool y_term;
-  } jacobian[] = {
-      {p4, 4, kJacobianP4, kY4, kY4OverW2, true},  {p6, 7, kJacobianP6, kY6, kY6OverW2, true},
-      {kP8, 4, -1, kY8, kY8OverW2, true},          {p3, 3, -1, kX3, kX3OverW2, false},
-      {p5, 6, kJacobianP5, kX5, kX5OverW2, false}, {kP7, 4, -1, kX7, kX7OverW2, false}};
-  for (const auto &row : jacobian) {
-    if (row.copy_at >= 0) copy(row.p, row.count, d + row.copy_at);
-    if (row.y_term) {
-      rule_y(row.p, row.count, d + row.plain_at);
-      rule_over_w2(row.p, row.count, e2, 2, -1.0, d + row.over_at);
-    } else {
-      rule_x(row.p, row.count, d + row.plain_at);
-      rule_over_w2(row.p, row.count, e2, 1, 1.0, d + row.over_at);
-    }
+// Where the series give way to the exact projection: the sine of the arc
+// from the central meridian on the conformal sphere (35 degrees), and the
+// eta beyond which the inverse does not try the series at all.
+constexpr double kSeriesReach = 0.573576436351046;
+constexpr double kSeriesEta = 1.0;
+
+void fill_series(double *d, const coefficient_rows &rows, double n) {
+  for (int k = 0; k < kOrder; ++k) {
+    double v = 0.0;
+    for (int j = kOrder - 1; j >= 0; --j) v = v * n + rows[k][j];
+    d[k] = v * n;
   }
+}
+
+// sum c_k sin 2k theta, k = 1..6, from sin 2 theta and cos 2 theta
+// (Clenshaw).
+double sine_series(const double *c, double s2, double c2) {
+  const double r = 2.0 * c2;
+  double b1 = 0.0, b2 = 0.0;
+  for (int k = kOrder - 1; k >= 0; --k) {
+    const double b0 = c[k] + r * b1 - b2;
+    b2 = b1;
+    b1 = b0;
+  }
+  return b1 * s2;
+}
+
+// sum c_k sin 2k (xi + i eta), k = 1..6, from sin 2 xi, cos 2 xi, sinh
+// 2 eta and cosh 2 eta (Clenshaw on the complex 2 cos 2 zeta): its real
+// and imaginary parts.
+void complex_sine_series(const double *c, double s2, double c2, double sh2, double ch2,
+                         double *re, double *im) {
+  const double r_re = 2.0 * c2 * ch2, r_im = -2.0 * s2 * sh2;
+  double b1_re = 0.0, b1_im = 0.0, b2_re = 0.0, b2_im = 0.0;
+  for (int k = kOrder - 1; k >= 0; --k) {
+    const double b0_re = c[k] + (r_re * b1_re - r_im * b1_im) - b2_re;
+    const double b0_im = (r_re * b1_im + r_im * b1_re) - b2_im;
+    b2_re = b1_re;
+    b2_im = b1_im;
+    b1_re = b0_re;
+    b1_im = b0_im;
+  }
+  // times sin 2 zeta = sin 2 xi cosh 2 eta + i cos 2 xi sinh 2 eta
+  const double s_re = s2 * ch2, s_im = c2 * sh2;
+  *re = b1_re * s_re - b1_im * s_im;
+  *im = b1_re * s_im + b1_im * s_re;
+}
+
+// The conformal latitude of phi, from its sine and cosine.
+double conformal_of(const double *d, double phi, double sin_phi, double cos_phi) {
+  return phi + sine_series(d + kToConformal, 2.0 * sin_phi * cos_phi,
+                           (cos_phi - sin_phi) * (cos_phi + sin_phi));
+}
+
+// The series' corrections are below 0.004 rad (2n and its kin): the sine
+// and cosine of one come from their Taylor series to the working
+// precision, and those of an angle so corrected from the angle's own by
+// the sum formulas, which saves a sine and cosine per point.
+struct sine_cosine {
+  double s, c;
+};
+sine_cosine small_angle(double d) {
+  const double d2 = d * d;
+  constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k42 = 1.0 / 42, k12 = 1.0 / 12, k30 = 1.0 / 30,
+                   k56 = 1.0 / 56;
+  return {d * (1.0 - d2 * k6 * (1.0 - d2 * k20 * (1.0 - d2 * k42))),
+          1.0 - d2 * 0.5 * (1.0 - d2 * k12 * (1.0 - d2 * k30 * (1.0 - d2 * k56)))};
+}
+sine_cosine rotated(sine_cosine a, double d) {
+  const sine_cosine r = small_angle(d);
+  return {a.s * r.c + a.c * r.s, a.c * r.c - a.s * r.s};
+}
+// exp(d) for |d| < 0.004, to the working precision.
+double small_exp(double d) {
+  constexpr double k2 = 1.0 / 2, k3 = 1.0 / 3, k4 = 1.0 / 4, k5 = 1.0 / 5, k6 = 1.0 / 6;
+  return 1.0 + d * (1.0 + d * k2 * (1.0 + d * k3 * (1.0 + d * k4 * (1.0 + d * k5 * (1.0 + d * k6)))));
+}
+// atan2(y, x) through the one-argument arc tangent, which the C library
+// computes in about half the time; the quadrant from the signs.
+double arc_tangent(double y, double x) {
+  if (x > 0.0) return std::atan(y / x);
+  if (x == 0.0 && y == 0.0) return std::atan2(y, x);
+  if (x == 0.0) return std::copysign(prj::kHalfPi, y);
+  return std::atan(y / x) + std::copysign(prj::kPi, y);
+}
+
+// Beyond this the small-angle forms are not used (a figure far flatter
+// than the Earth's).
+constexpr double kSmallAngle = 0.01;
+
+void fill_ellipsoid(double *d, const qv_spheroid_pair &pair, double k0, double phi0) {
+  const double f = 1.0 - std::sqrt(1.0 - pair.e2);
+  const double n = f / (2.0 - f), n2 = n * n;
+  const double rectifying = pair.a / (1.0 + n) * (1.0 + n2 * (1.0 / 4 + n2 * (1.0 / 64 + n2 / 256)));
+  d[kScaledRectifying] = k0 * rectifying;
+  fill_series(d + kAlpha, kAlphaRows, n);
+  fill_series(d + kBeta, kBetaRows, n);
+  fill_series(d + kToConformal, kToConformalRows, n);
+  fill_series(d + kToGeodetic, kToGeodeticRows, n);
+  // On the central meridian xi' is the conformal latitude and eta' is 0.
+  const double phi = prj::pole_guard(phi0);
+  const double chi = conformal_of(d, phi, std::sin(phi), std::cos(phi));
+  const double xi = chi + sine_series(d + kAlpha, std::sin(2.0 * chi), std::cos(2.0 * chi));
+  d[kOriginNorthing] = d[kScaledRectifying] * xi;
+  prj::tm_exact::fill_block(d + kExact, pair, k0, d[kOriginNorthing]);
 }
 
 int qv_prj_gauss_kruger_constants(qv_constants *constants, const qv_spheroid_pair *pair,
@@ -138,231 +194,145 @@ int qv_prj_gauss_kruger_constants(qv_constants *constants, const qv_spheroid_pai
     d[kRadius] = pair->a * k0;
     d[kHalfRadius] = pair->a * k0 / 2.0;
   } else {
-    fill_ellipsoid(d, *pair, parms[kSlotOrigin]);
+    fill_ellipsoid(d, *pair, k0, parms[kSlotOrigin]);
   }
   return count;
 }
 
-// The inverse series' divisors as reciprocals, once per call: 1 / (k0 R),
-// 1 / (a k0) and 1 / (j Q) for the latitude terms' j = 2, 24, 720, 40320.
-struct estimate_factors {
-  double over_k0_r, over_a_k0, over_q2, over_q24, over_q720, over_q40320;
-};
-
-// What every point of a call reads.
+// What every point of a call reads. The exact projection's tables are
+// built only when a point of the call needs them.
 struct gauss_values {
+  const qv_spheroid_pair *pair;
   bool sphere;
-  double lambda0, phi0, k0;
-  series_figure figure;
-  estimate_factors inverse;
-};
+  double lambda0, phi0;
+  const double *d;
+  mutable std::optional<prj::tm_exact::values> exact;
 
-estimate_factors factors_of(const series_figure &f) {
-  const double q = 1.0 - f.e2;
-  return {1.0 / (f.k0 * f.rect_radius), 1.0 / (f.a * f.k0), 1.0 / (2 * q),
-          1.0 / (24 * q),               1.0 / (720 * q),    1.0 / (40320 * q)};
-}
+  const prj::tm_exact::values &exact_values() const {
+    if (!exact) exact.emplace(prj::tm_exact::values_of(*pair, lambda0, d + kExact));
+    return *exact;
+  }
+};
 
 auto values_of(const qv_spheroid_pair *pair, const double *parms) {
   return [pair, parms](const double *d) {
-    const bool sphere = prj::is_sphere(*pair);
-    const double k0 = parms[kSlotScale];
-    // The sphere's block holds only its two radii.
-    const series_figure figure =
-        sphere ? series_figure{pair->a, pair->e2, k0, 0.0, 0.0, 0.0, d}
-               : series_figure{pair->a, pair->e2, k0, d[kMu0], d[kRectRadius], d[kEpsilon], d};
-    return gauss_values{sphere,          parms[prj::kSlotCentralMeridian], parms[kSlotOrigin], k0,
-                        figure,          sphere ? estimate_factors{} : factors_of(figure)};
+    return gauss_values{pair, prj::is_sphere(*pair), parms[prj::kSlotCentralMeridian],
+                        parms[kSlotOrigin], d, std::nullopt};
   };
 }
 
 // The closed form on the sphere; B at +-1 is moved inside by 2^-48 to keep
 // the logarithm finite.
+constexpr double kLargestB = 1.0 - 0x1p-48;
+
 void sphere_forward(const gauss_values &v, double dl, double phi, double *p) {
   double b = std::cos(phi) * std::sin(dl);
-  if (prj::lib_eq(std::fabs(b), 1.0)) b = b < 0.0 ? -(1.0 - 0x1p-48) : 1.0 - 0x1p-48;
-  p[0] = v.figure.block[kHalfRadius] * std::log((1.0 + b) / (1.0 - b));
-  p[1] = v.figure.block[kRadius] * (std::atan2(std::tan(phi), std::cos(dl)) - v.phi0);
+  if (prj::lib_eq(std::fabs(b), 1.0)) b = std::copysign(kLargestB, b);
+  p[0] = v.d[kHalfRadius] * std::log((1.0 + b) / (1.0 - b));
+  p[1] = v.d[kRadius] * (std::atan2(std::tan(phi), std::cos(dl)) - v.phi0);
+}
+
+bool forward_point(const gauss_values &v, const double *in, double *out) {
+  const double dl = prj::delta(in[0] - v.lambda0);
+  const double phi = prj::pole_guard(in[1]);
+  if (std::isnan(dl) || std::isnan(phi)) return false;
+  if (v.sphere) {
+    sphere_forward(v, dl, phi, out);
+    return true;
+  }
+  const double *d = v.d;
+  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+  const double chi = conformal_of(d, phi, sin_phi, cos_phi);
+  sine_cosine t;
+  if (std::fabs(chi - phi) < kSmallAngle)
+    t = rotated({sin_phi, cos_phi}, chi - phi);
+  else
+    t = {std::sin(chi), std::cos(chi)};
+  const double s_chi = t.s, c_chi = t.c;
+  const double s_dl = std::sin(dl), c_dl = std::cos(dl);
+  // B = cos chi sin dlambda = tanh eta': the sine of the arc from the
+  // central meridian.
+  const double b = c_chi * s_dl;
+  if (std::fabs(b) > kSeriesReach) return prj::tm_exact::forward(v.exact_values(), in, out);
+  const double c_chi_dl = c_chi * c_dl;
+  const double r2 = s_chi * s_chi + c_chi_dl * c_chi_dl;
+  // eta' = atanh B.
+  const double xi = arc_tangent(s_chi, c_chi_dl), eta = 0.5 * std::log1p(2.0 * b / (1.0 - b));
+  // cosh eta' = 1 / r, so the double angles need no further function.
+  const double over_r2 = 1.0 / r2;
+  const double s2 = 2.0 * s_chi * c_chi_dl * over_r2;
+  const double c2 = (c_chi_dl - s_chi) * (c_chi_dl + s_chi) * over_r2;
+  const double sh2 = 2.0 * b * over_r2, ch2 = (1.0 + b * b) * over_r2;
+  double dxi, deta;
+  complex_sine_series(d + kAlpha, s2, c2, sh2, ch2, &dxi, &deta);
+  out[0] = d[kScaledRectifying] * (eta + deta);
+  out[1] = d[kScaledRectifying] * (xi + dxi) - d[kOriginNorthing];
+  return true;
 }
 
 int qv_prj_gauss_kruger_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                             const int *, const double *dvals) {
-  return prj::transform_each(dvals, qv_prj_gauss_kruger_constants, pair, parms, n, xy,
-                             values_of(pair, parms), [](const gauss_values &v, double *p) {
-                               const double dl = prj::delta(p[0] - v.lambda0);
-                               const double phi = prj::pole_guard(p[1]);
-                               if (v.sphere)
-                                 sphere_forward(v, dl, phi, p);
-                               else
-                                 series_forward(v.figure, dl, phi, &p[0], &p[1]);
-                             });
+  return prj::transform_counted(dvals, qv_prj_gauss_kruger_constants, pair, parms, n, xy,
+                                values_of(pair, parms), forward_point);
 }
 
-void sphere_inverse(const gauss_values &v, double *p) {
-  const double radius = v.figure.block[kRadius];
-  const double xp = p[0] / radius, D = p[1] / radius + v.phi0;
+// The largest x / (a k0) the spherical forward makes, at B = 1 - 2^-48: a
+// greater one is the image of no point.
+const double kSphereLargestX = 0.5 * std::log((1.0 + kLargestB) / (1.0 - kLargestB));
+
+bool sphere_inverse(const gauss_values &v, const double *in, double *p) {
+  const double radius = v.d[kRadius];
+  const double xp = in[0] / radius, D = in[1] / radius + v.phi0;
+  // Nor does the forward reach past the meridian circle's far end.
+  if (!(std::fabs(xp) <= kSphereLargestX * (1.0 + 0x1p-40)) ||
+      !(std::fabs(D) <= prj::kPi * (1.0 + 0x1p-40)))
+    return false;
   const double ep = std::exp(xp), em = std::exp(-xp);
   double g = 2.0 * std::sin(D) / (ep + em);
   if (std::fabs(g) > 1.0 || std::isnan(g)) g = g > 0.0 ? 1.0 : -1.0;
   p[1] = std::asin(g);
   p[0] = qv_delta(v.lambda0 + std::atan2(ep - em, 2.0 * std::cos(D)));
-}
-
-// The inverse series' estimate (dlambda, phi) of the point (x, y); the
-// footpoint latitude and its sines through `foot`, which the refinement
-// turns into the sines of the estimate.
-struct footpoint {
-  double phi;
-  phi_sines t;
-};
-
-void series_estimate(const gauss_values &v, double x, double y, double estimate[2],
-                     footpoint *foot) {
-  const series_figure &f = v.figure;
-  const estimate_factors &k = v.inverse;
-  const double *d = f.block;
-  const double mu = f.mu0 + y * k.over_k0_r;
-  const double phi1 = (mu == 0.0 || std::fabs(mu) <= 0x1p-53)
-                          ? 0.0
-                          : qv_mu_to_phi_wconst(f.e2, mu, d + kRectifying);
-  const double sin1 = std::sin(phi1), cos1 = std::cos(phi1), over_cos1 = 1.0 / cos1;
-  *foot = {phi1, {sin1, cos1}};
-  const double t = sin1 * over_cos1, t2 = t * t;
-  const double eta2 = f.epsilon * cos1 * cos1;
-  const double w2 = 1.0 - f.e2 * sin1 * sin1, w = std::sqrt(w2);
-  const double X = x * k.over_a_k0, X2 = X * X;
-  const double w4 = w2 * w2, w6 = w4 * w2, w8 = w6 * w2, w10 = w8 * w2;
-  const double a4 = 3 * t2 + 5 + eta2 * (1 - 4 * eta2 - 9 * t2);
-  const double a6 =
-      61 + t2 * (90 + 45 * t2) +
-      eta2 * (eta2 * (eta2 * (88 * eta2 + 100) - 3) + 46 +
-              t2 * (eta2 * (eta2 * (84 - 192 * eta2) - 66) - 252 + t2 * (225 * eta2 - 90)));
-  const double a8 = t2 * (t2 * (1575 * t2 + 4095) + 3633) + 1385;
-  estimate[1] = phi1 + X2 * t *
-                           (-w4 * k.over_q2 +
-                            X2 * (w6 * k.over_q24 * a4 +
-                                  X2 * (-w8 * k.over_q720 * a6 + X2 * w10 * k.over_q40320 * a8)));
-  const double b5 = t2 * (24 * t2 + 28) + 5 +
-                    eta2 * (eta2 * (-3 - 4 * eta2) + 6 + t2 * (eta2 * (24 * eta2 + 4) + 8));
-  const double b7 = t2 * (t2 * (720 * t2 + 1320) + 662) + 61;
-  const double w3 = w2 * w, w5 = w3 * w2, w7 = w5 * w2;
-  constexpr double k6 = 1.0 / 6, k120 = 1.0 / 120, k5040 = 1.0 / 5040;
-  estimate[0] = X * over_cos1 *
-                (w + X2 * (-w3 * k6 * (2 * t2 + 1 + eta2) +
-                           X2 * (w5 * k120 * b5 - X2 * w7 * k5040 * b7)));
-}
-
-constexpr double kResidualTolerance = 1e-16;
-constexpr double kInitialTolerance = 0.01 * kResidualTolerance;
-constexpr double kStepTolerance = 1e-16;
-constexpr double kStepFactor = 2.1 * 0.017453292519943295;  // 2.1 degrees
-constexpr int kIterations = 75;
-
-double largest_magnitude(const double v[2]) { return std::fmax(std::fabs(v[0]), std::fabs(v[1])); }
-
-// The sines of the latitudes the refinement visits. They lie within a few
-// hundredths of a degree of one another, so each takes its sine and cosine
-// from those of the last latitude computed afresh (the anchor) by the
-// angle-sum forms with the series of sin d and cos d, which hold to the
-// working precision for |d| < 1e-3; a latitude farther off becomes the
-// anchor. Rotating from the anchor rather than from the last latitude keeps
-// the error at a unit or two in the last place however many steps are
-// taken; the residuals' latitude terms (the rectifying latitude of phi
-// itself, the series' small terms) hardly feel it.
-class latitude_sines {
- public:
-  explicit latitude_sines(footpoint foot) : anchor_(foot.phi), at_anchor_(foot.t) {}
-  phi_sines at(double phi) {
-    const double d = phi - anchor_;
-    if (std::fabs(d) < 1e-3) {
-      const double d2 = d * d;
-      constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k12 = 1.0 / 12, k30 = 1.0 / 30;
-      const double sin_d = d * (1.0 - d2 * k6 * (1.0 - d2 * k20));
-      const double cos_d = 1.0 - d2 * 0.5 * (1.0 - d2 * k12 * (1.0 - d2 * k30));
-      return {at_anchor_.sin_phi * cos_d + at_anchor_.cos_phi * sin_d,
-              at_anchor_.cos_phi * cos_d - at_anchor_.sin_phi * sin_d};
-    }
-    anchor_ = phi;
-    at_anchor_ = {std::sin(phi), std::cos(phi)};
-    return at_anchor_;
-  }
-
- private:
-  double anchor_;
-  phi_sines at_anchor_;
-};
-
-// Refines the estimate x in place by Newton's method on the forward series;
-// false when the point cannot be solved: its first residual is infinite,
-// or NaN (an estimate that is not a number would otherwise be written and
-// counted as the fallback of a singular Jacobian).
-bool newton_refine(gauss_parms params, double x[2], footpoint foot) {
-  double F[2];
-  latitude_sines sines(foot);
-  // Each Jacobian is taken at the point whose residuals were computed last,
-  // from the same sines.
-  phi_sines at_x = sines.at(x[1]);
-  gauss_residuals(x, params, at_x, F);
-  if (!std::isfinite(F[0]) || !std::isfinite(F[1])) return false;
-  double f = 0.5 * (F[0] * F[0] + F[1] * F[1]);
-  if (largest_magnitude(F) < kInitialTolerance) return true;
-  const double estimate[2] = {x[0], x[1]};
-  const double step_max = kStepFactor * std::fmax(std::sqrt(x[0] * x[0] + x[1] * x[1]), 2.0);
-  auto residuals = [&](const double *at, double *out) {
-    at_x = sines.at(at[1]);
-    gauss_residuals(at, params, at_x, out);
-  };
-  for (int iteration = 0; iteration < kIterations; ++iteration) {
-    // F holds the residuals at x: the first test's, then the line search's.
-    double row0[2], row1[2];
-    double *J[2] = {row0, row1};
-    gauss_jacobian(x, params, at_x, J);
-    const double g[2] = {J[0][0] * F[0] + J[1][0] * F[1], J[0][1] * F[0] + J[1][1] * F[1]};
-    const double xold[2] = {x[0], x[1]};
-    const double f_old = f;
-    double p[2] = {-F[0], -F[1]};
-    int indx[2], parity, stall = 0;
-    // A singular Jacobian (zero or not finite) has no Newton step: the
-    // estimate stands, as after a failed line search.
-    bool moved = qv_ludcmp(2, J, indx, &parity) != 0;
-    if (moved) {
-      qv_lubksb(2, J, indx, p);
-      moved = line_search(2, xold, g, f_old, step_max, x, F, p, &f, &stall, residuals);
-    }
-    if (!moved) {
-      x[0] = estimate[0];
-      x[1] = estimate[1];
-      return true;
-    }
-    if (largest_magnitude(F) < kResidualTolerance || stall) return true;
-    double step = 0.0;
-    for (int i = 0; i < 2; ++i)
-      step = std::fmax(step, std::fabs(x[i] - xold[i]) / std::fmax(std::fabs(x[i]), 1.0));
-    if (step < kStepTolerance) return true;
-  }
   return true;
 }
 
-// One point of the inverse; false for a point that cannot be solved.
 bool inverse_point(const gauss_values &v, const double *in, double *out) {
-  out[0] = in[0];
-  out[1] = in[1];
-  if (v.sphere) {
-    sphere_inverse(v, out);
-    return true;
+  if (v.sphere) return sphere_inverse(v, in, out);
+  const double *d = v.d;
+  const double xi = (in[1] + d[kOriginNorthing]) / d[kScaledRectifying];
+  const double eta = in[0] / d[kScaledRectifying];
+  if (!std::isfinite(xi) || !std::isfinite(eta)) return false;
+  // The whole meridian ellipse lies within |xi| <= pi: farther north or
+  // south is the image of no point.
+  if (std::fabs(xi) > prj::kPi * (1.0 + 0x1p-40)) return false;
+  if (std::fabs(eta) > kSeriesEta) return prj::tm_exact::inverse(v.exact_values(), in, out);
+  const double e1 = std::exp(eta), over_e1 = 1.0 / e1;
+  const double sh1 = 0.5 * (e1 - over_e1), ch1 = 0.5 * (e1 + over_e1);
+  const double s_xi = std::sin(xi), c_xi = std::cos(xi);
+  double dxi, deta;
+  complex_sine_series(d + kBeta, 2.0 * s_xi * c_xi, (c_xi - s_xi) * (c_xi + s_xi),
+                      2.0 * sh1 * ch1, sh1 * sh1 + ch1 * ch1, &dxi, &deta);
+  // xi' = xi - dxi, eta' = eta - deta, their functions by the sum forms.
+  double sh, ch;
+  sine_cosine t;
+  if (std::fabs(dxi) < kSmallAngle && std::fabs(deta) < kSmallAngle) {
+    const double e = e1 * small_exp(-deta), over_e = over_e1 * small_exp(deta);
+    sh = 0.5 * (e - over_e);
+    ch = 0.5 * (e + over_e);
+    t = rotated({s_xi, c_xi}, -dxi);
+  } else {
+    sh = std::sinh(eta - deta);
+    ch = std::cosh(eta - deta);
+    t = {std::sin(xi - dxi), std::cos(xi - dxi)};
   }
-  const double target_x = in[0], target_y = in[1];
-  if (std::isnan(target_x) || std::isnan(target_y)) return false;
-  const series_figure &f = v.figure;
-  const double *params[kParmCount] = {
-      &f.a,      &f.e2,     &f.k0,      &f.mu0,        &f.rect_radius,
-      &target_x, &target_y, &f.epsilon, f.block + kP4, f.block + kRectifying};
-  double x[2];
-  footpoint foot;
-  series_estimate(v, target_x, target_y, x, &foot);
-  if (!newton_refine(params, x, foot)) return false;
-  out[1] = x[1];
-  out[0] = qv_delta(v.lambda0 + x[0]);
+  if (std::fabs(sh) > kSeriesReach * ch) return prj::tm_exact::inverse(v.exact_values(), in, out);
+  const double s_xi1 = t.s, c_xi1 = t.c;
+  const double r = std::sqrt(sh * sh + c_xi1 * c_xi1);
+  // sin chi = sin xi' / cosh eta', cos chi = r / cosh eta'.
+  const double chi = arc_tangent(s_xi1, r), dl = arc_tangent(sh, c_xi1);
+  const double over_ch2 = 1.0 / (ch * ch);
+  const double s2 = 2.0 * s_xi1 * r * over_ch2, c2 = (r - s_xi1) * (r + s_xi1) * over_ch2;
+  out[1] = chi + sine_series(d + kToGeodetic, s2, c2);
+  out[0] = prj::delta(v.lambda0 + dl);
   return true;
 }
 

@@ -100,29 +100,25 @@ TEST(CassiniHorizon, ProjectedRectangleAndBandOutline) {
   EXPECT_LT(hxtest::signed_area2(*h), 0) << "clockwise";
 }
 
-// The band is the one the projection is drawn in, wider than where its
-// ellipsoidal series invert each other: the worst forward-inverse error
-// over latitudes at a distance from the meridian, against bounds measured
-// (1.5 degrees is as far as the projection's own tests go).
-TEST(CassiniHorizon, EllipsoidalBandIsWiderThanTheSeriesInvert) {
-  struct Case {
-    double dlon, below, above;  // degrees; radians on the ground
-  };
-  const Case cases[] = {
-      {1.5, 0, 2e-10}, {5, 1e-8, 3e-8}, {10, 5e-7, 1e-6}, {20, 4e-5, 7e-5}, {45, 0.02, 0.03}};
-  for (const Case &c : cases) {
-    transverse_parms p(0);
-    double worst = 0;
-    for (double lat = -89.5; lat <= 89.5; lat += 0.5) {
-      double xy[1][2] = {{c.dlon * kDegree, lat * kDegree}};
-      ASSERT_EQ(qv_prj_cassini_vector.fwd(&hxtest::kWgs84Pair, p.v, 1, xy, nullptr, nullptr), 1);
-      ASSERT_EQ(qv_prj_cassini_vector.inv(&hxtest::kWgs84Pair, p.v, 1, xy, nullptr, nullptr), 1);
-      worst = std::fmax(worst, std::hypot((xy[0][0] - c.dlon * kDegree) * std::cos(lat * kDegree),
-                                          xy[0][1] - lat * kDegree));
+// Every point of the band goes forward and back to 1e-9 degrees (the
+// series' inverse alone missed that beyond 1.5 degrees from the meridian,
+// and by 0.026 rad at the band's edge): at distances out to 1e-7 rad inside
+// the edge, over latitudes, on two figures.
+TEST(CassiniHorizon, EllipsoidalBandRoundTripsEverywhere) {
+  const double dlons[] = {1.5, 5, 10, 20, 45 - 1e-7 / kDegree};
+  for (const qv_spheroid_pair &pair : {hxtest::kWgs84Pair, hxtest::kClarke1866Pair})
+    for (double dlon : dlons) {
+      transverse_parms p(0);
+      double worst = 0;
+      for (double lat = -89.5; lat <= 89.5; lat += 0.5) {
+        double xy[1][2] = {{dlon * kDegree, lat * kDegree}};
+        ASSERT_EQ(qv_prj_cassini_vector.fwd(&pair, p.v, 1, xy, nullptr, nullptr), 1);
+        ASSERT_EQ(qv_prj_cassini_vector.inv(&pair, p.v, 1, xy, nullptr, nullptr), 1);
+        worst = std::fmax(worst, std::hypot((xy[0][0] - dlon * kDegree) * std::cos(lat * kDegree),
+                                            xy[0][1] - lat * kDegree));
+      }
+      EXPECT_LE(worst, 1e-9 * kDegree) << pair.e2 << " " << dlon;
     }
-    EXPECT_GE(worst, c.below) << c.dlon;
-    EXPECT_LE(worst, c.above) << c.dlon;
-  }
 }
 
 // The extent is the projection of the extreme points on the CS with its

@@ -154,20 +154,20 @@ TEST(GaussKrugerHorizon, ProjectedOutlines) {
     EXPECT_NEAR(xmax, kA * 0.9996 * std::log(1 / std::tan(0.5 * kDegree)), 1.0);
   }
 
-  // Ellipsoid: the stepped band about meridian 0, clockwise from the pole.
+  // Ellipsoid: the band about meridian 0, clockwise from the pole.
   hxtest::outline outline = hxtest::gauss_kruger_outline();
-  ASSERT_EQ(outline.size(), 1681u);
-  EXPECT_EQ(outline[420][0], M_PI / 4);
+  ASSERT_EQ(outline.size(), 1441u);
+  EXPECT_EQ(outline[360][0], M_PI / 4);
   transverse_parms zero(0, 0.9996, 20 * kDegree);
-  ASSERT_EQ(qv_prj_gauss_kruger_vector.fwd(&hxtest::kWgs84Pair, zero.v, 1681,
+  ASSERT_EQ(qv_prj_gauss_kruger_vector.fwd(&hxtest::kWgs84Pair, zero.v, 1441,
                                            hxtest::points_of(outline), nullptr, nullptr),
-            1681);
+            1441);
   transverse_parms p(9 * kDegree, 0.9996, 20 * kDegree);
   horizon_ptr h(kGauss.horizon_pcs(&hxtest::kWgs84Pair, p.v));
   hxtest::check_horizon(h.get(), false, 1, "gauss-kruger ellipsoid pcs");
   EXPECT_EQ(p.v[2], 0.0) << "drawn about meridian 0";
-  ASSERT_EQ(h->npts, 1681);
-  for (int i = 0; i < 1681; ++i) {
+  ASSERT_EQ(h->npts, 1441);
+  for (int i = 0; i < 1441; ++i) {
     EXPECT_NEAR(h->points[i][0], outline[i][0], 1e-6) << i;
     EXPECT_NEAR(h->points[i][1], outline[i][1], 1e-6) << i;
   }

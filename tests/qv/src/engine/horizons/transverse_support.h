@@ -72,22 +72,18 @@ inline outline cassini_outline() {
   return o;
 }
 
-// Gauss-Kruger: the stepped band in quarter degrees (30 degrees wide above
-// 80, 35 to 70, 45 below), one quarter and its three mirror images.
+// Gauss-Kruger: the band of 45 degrees either side in quarter degrees,
+// one quarter and its three mirror images.
 inline outline gauss_kruger_outline() {
   outline o;
   auto put = [&o](double lon, double lat) { o.push_back({lon * kDegree, lat * kDegree}); };
   put(0, 90);
-  for (int i = 1; i <= 39; ++i) put(30, 90 - i * 0.25);
-  for (int i = 0; i <= 19; ++i) put(30 + i * 0.25, 80);
-  for (int i = 0; i <= 39; ++i) put(35, 80 - i * 0.25);
-  for (int i = 0; i <= 39; ++i) put(35 + i * 0.25, 70);
-  for (int i = 0; i <= 279; ++i) put(45, 70 - i * 0.25);
+  for (int i = 1; i <= 359; ++i) put(45, 90 - i * 0.25);
   put(45, 0);
-  const outline q = o;  // points 0 to 420
-  for (int i = 419; i >= 1; --i) o.push_back({q[i][0], -q[i][1]});
-  for (int i = 0; i <= 420; ++i) o.push_back({-q[i][0], -q[i][1]});
-  for (int i = 419; i >= 0; --i) o.push_back({-q[i][0], q[i][1]});
+  const outline q = o;  // points 0 to 360
+  for (int i = 359; i >= 1; --i) o.push_back({q[i][0], -q[i][1]});
+  for (int i = 0; i <= 360; ++i) o.push_back({-q[i][0], -q[i][1]});
+  for (int i = 359; i >= 0; --i) o.push_back({-q[i][0], q[i][1]});
   return o;
 }
 

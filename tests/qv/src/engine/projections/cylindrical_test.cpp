@@ -192,12 +192,16 @@ TEST(Cassini, SphereAndSeries) {
   EXPECT_NEAR(xy[1][0], -kA * M_PI / 2 * k0, 1e-8);
   EXPECT_NEAR(xy[0][1], -kA * phi0 * k0, 1e-8);
   EXPECT_NEAR(xy[1][1], -kA * phi0 * k0, 1e-8);
-  // The ellipsoid's inverse is a series: 0.1 rad out it comes back short.
-  double e[1][2] = {{-0.1, 0.3}};
-  ASSERT_EQ(qv_prj_cassini_vector.fwd(&kWgs84, p.values, 1, e, nullptr, nullptr), 1);
-  ASSERT_EQ(qv_prj_cassini_vector.inv(&kWgs84, p.values, 1, e, nullptr, nullptr), 1);
-  EXPECT_NEAR(e[0][0], -0.0999999996, 1e-10);
-  EXPECT_NEAR(e[0][1], 0.2999999887, 1e-10);
+  // The ellipsoid's inverse series alone comes back short 0.1 rad out
+  // (-0.0999999996, 0.2999999887); refined by Newton it inverts the
+  // forward, and 0.8 rad out as well.
+  double e[2][2] = {{-0.1, 0.3}, {0.8, -0.4}};
+  ASSERT_EQ(qv_prj_cassini_vector.fwd(&kWgs84, p.values, 2, e, nullptr, nullptr), 2);
+  ASSERT_EQ(qv_prj_cassini_vector.inv(&kWgs84, p.values, 2, e, nullptr, nullptr), 2);
+  EXPECT_NEAR(e[0][0], -0.1, 1e-15);
+  EXPECT_NEAR(e[0][1], 0.3, 1e-15);
+  EXPECT_NEAR(e[1][0], 0.8, 1e-15);
+  EXPECT_NEAR(e[1][1], -0.4, 1e-15);
 }
 
 TEST(Cassini, ScaleFactorScalesBothAxes) {

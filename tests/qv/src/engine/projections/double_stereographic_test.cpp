@@ -56,6 +56,30 @@ TEST(DoubleStereographic, PolarOriginHasNoLongitudeRatio) {
   qv_constants_del(k);
 }
 
+// The south-polar origin is the north-polar one mirrored in the equator,
+// as the published formulas give it (the Gauss sphere's constant K is the
+// limit of tan(pi/4 + chi0/2) / g(phi0), whose eccentricity factor at the
+// south pole is the reciprocal of the north's). PROJ's sterea agrees: its
+// test case at (0, -89) on GRS 80 about the south pole has y 111696.7003
+// (we had 113205.6326 from the north pole's K).
+TEST(DoubleStereographic, SouthPolarOriginMirrorsTheNorth) {
+  const qv_spheroid_pair grs80{6378137.0, 0.0066943800229007873};
+  auto north = parms_of(0, M_PI / 2, 1.0), south = parms_of(0, -M_PI / 2, 1.0);
+  double n[3][2] = {{0, radians(89)}, {radians(30), radians(60)}, {radians(-100), radians(10)}};
+  double s[3][2] = {{0, radians(-89)}, {radians(30), radians(-60)}, {radians(-100), radians(-10)}};
+  ASSERT_EQ(kDouble.fwd(&grs80, north.values, 3, n, nullptr, nullptr), 3);
+  ASSERT_EQ(kDouble.fwd(&grs80, south.values, 3, s, nullptr, nullptr), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(s[i][0], n[i][0], 1e-8) << i;
+    EXPECT_NEAR(s[i][1], -n[i][1], 1e-8) << i;
+  }
+  EXPECT_NEAR(s[0][0], 0, 1e-9);
+  EXPECT_NEAR(s[0][1], 111696.7003, 1e-4);
+  ASSERT_EQ(kDouble.inv(&grs80, south.values, 3, s, nullptr, nullptr), 3);
+  EXPECT_NEAR(s[1][0], radians(30), 1e-14);
+  EXPECT_NEAR(s[1][1], radians(-60), 1e-14);
+}
+
 TEST(DoubleStereographic, FarFromTheMeridianTheSqueezeRoundTrips) {
   const double lambda0 = radians(5.38763888888889);
   auto p = parms_of(lambda0, radians(52), 0.9999079);

@@ -56,24 +56,39 @@ TEST(TransverseMercatorComplex, OriginNorthingShiftsY) {
   qv_constants_del(k);
 }
 
-// The poles, the equator 90 degrees out and the antimeridian's
-// neighbourhood have no solution: NaN, not counted; a call with nothing
-// solved hands its points back.
-TEST(TransverseMercatorComplex, UnsolvablePointsAreNaNAndNotCounted) {
+// Every point of the globe has an image: the poles at the quarter
+// meridian's northing (k0 10001965.7293 m), the equator 90 degrees out on
+// the meridian 90 degrees out, and the far hemisphere reflected in the
+// pole's northing. What is refused is what has no preimage: points past
+// the far end of the meridian ellipse, east of the map's edge, not
+// numbers; a call with nothing solved hands its points back.
+TEST(TransverseMercatorComplex, EveryPointHasAnImageAndOnlyTheMapHasAPreimage) {
   parms_of p;
-  double xy[4][2] = {{radians(3), M_PI / 2},
-                     {radians(3), radians(45)},
-                     {0, -M_PI / 2},
-                     {radians(179), radians(10)}};
-  ASSERT_EQ(kComplex.fwd(&kWgs84, p.values, 4, xy, nullptr, nullptr), 1);
-  for (int i : {0, 2, 3}) EXPECT_TRUE(std::isnan(xy[i][0]) && std::isnan(xy[i][1])) << i;
-  double alone[2][2] = {{0, M_PI / 2}, {M_PI / 2, 0}};
-  const double before[2][2] = {{0, M_PI / 2}, {M_PI / 2, 0}};
-  ASSERT_EQ(kComplex.fwd(&kWgs84, p.values, 2, alone, nullptr, nullptr), 0);
-  EXPECT_TRUE(hxtest::same_bits(alone, before, 2));
-  // The series projects the pole.
-  double pole[1][2] = {{0, M_PI / 2}};
-  EXPECT_EQ(qv_prj_gauss_kruger_vector.fwd(&kWgs84, p.values, 1, pole, nullptr, nullptr), 1);
+  const double pole_y = 0.9996 * 10001965.729313;
+  double near_side[1][2] = {{radians(1), radians(10)}};
+  ASSERT_EQ(kComplex.fwd(&kWgs84, p.values, 1, near_side, nullptr, nullptr), 1);
+  double xy[4][2] = {{radians(3), M_PI / 2}, {0, -M_PI / 2}, {M_PI / 2, 0}, {radians(179), radians(10)}};
+  ASSERT_EQ(kComplex.fwd(&kWgs84, p.values, 4, xy, nullptr, nullptr), 4);
+  EXPECT_NEAR(xy[0][0], 0, 1e-6);
+  EXPECT_NEAR(xy[0][1], pole_y, 1e-4);
+  EXPECT_NEAR(xy[1][1], -pole_y, 1e-4);
+  EXPECT_NEAR(xy[2][1], pole_y, 1e-4);
+  EXPECT_GT(xy[2][0], 1e7);
+  EXPECT_NEAR(xy[3][0], near_side[0][0], 1e-6);
+  EXPECT_NEAR(xy[3][1], 2 * xy[0][1] - near_side[0][1], 1e-6);
+  ASSERT_EQ(kComplex.inv(&kWgs84, p.values, 4, xy, nullptr, nullptr), 4);
+  EXPECT_NEAR(xy[2][0], M_PI / 2, 1e-12);
+  EXPECT_NEAR(xy[2][1], 0, 1e-12);
+  EXPECT_NEAR(xy[3][0], radians(179), 1e-12);
+  EXPECT_NEAR(xy[3][1], radians(10), 1e-12);
+
+  const double nan = std::nan("");
+  double refused[4][2] = {{0, 2.1 * pole_y}, {3e7, 1}, {-1e200, 0}, {nan, 0}};
+  const double before[4][2] = {{0, 2.1 * pole_y}, {3e7, 1}, {-1e200, 0}, {nan, 0}};
+  EXPECT_EQ(kComplex.inv(&kWgs84, p.values, 4, refused, nullptr, nullptr), 0);
+  EXPECT_EQ(std::memcmp(refused, before, sizeof refused), 0);
+  double not_a_point[1][2] = {{nan, 0}};
+  EXPECT_EQ(kComplex.fwd(&kWgs84, p.values, 1, not_a_point, nullptr, nullptr), 0);
 }
 
 TEST(TransverseMercatorComplex, SphereIsGaussKrugersClosedForm) {
