@@ -629,6 +629,7 @@ TEST_F(Verify, AllocationFailuresGiveNoMemoryAndLeaveNoBlock) {
       {"placed", hxtest::areaPoints({hxtest::starPolygon(rng, 1200, 3, 50000, 50000, 40000)}), 0},
       {"refused", cat({ccw(0, 0, 10), {kSep}, ccw(2, 2, 4)}), HX_E_OUTER_SHELLS_OVERLAP},
       {"placed among many parts", manyParts(70), 0},
+      {"paired through the tree", hxtest::zigzagRing(2000), 0},
   };
   for (const auto &c : cases) {
     for (hxp_service svc : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
