@@ -195,7 +195,12 @@ void gather(qv_xd *element, std::span<const child_rule> rules, int flags, gather
     }
     qv_err child_err{};
     void *part = rule->convert(c, flags, &child_err);
-    merge(err, child_err);
+    // A parameter that does not convert is no parameter of its owner, which
+    // is what the owner reports, whatever the parameter's own fault.
+    if (!part && rule->slot == kParameterSlot)
+      report_value(err, msg::kInvalidParameter, function, c->name);
+    else
+      merge(err, child_err);
     if (!part) {
       g.failed = true;
       continue;
@@ -245,20 +250,25 @@ void *read_element(qv_xd *element, int flags, qv_err *err, std::span<const child
   if (!err) err = &scratch;
   qv_err_clear(err);
   if (!element) return nullptr;
+  // An object's name holds 79 characters: a longer one is refused, not cut.
+  const char *name = name_of(element);
+  if (std::strlen(name) >= QV_NAME_SIZE) {
+    qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, QV_ERR_NAME_TOO_LONG, name);
+    return nullptr;
+  }
   gathered g;
   gather(element, rules, flags, g, err, stop_on_duplicate);
   if (g.failed) return nullptr;
   qv_err local{};
-  const char *written = name_of(element);
-  char name[QV_NAME_SIZE];
-  const char *library = library_name(qv_name_to_type(element->name), written, name);
+  char mapped[QV_NAME_SIZE];
+  const char *library = library_name(qv_name_to_type(element->name), name, mapped);
   void *object = build(element, library, g, flags, &local);
   merge(err, local);
   if (!object) return nullptr;
   // A parameter keeps its spelling: a projected system reads some as another
   // of its projection's parameters.
-  if (library != written && qv_parameter_p(object))
-    qv_parameter_set_orig_name(static_cast<qv_parameter *>(object), written);
+  if (library != name && qv_parameter_p(object))
+    qv_parameter_set_orig_name(static_cast<qv_parameter *>(object), name);
   for (void *&p : g.part) p = nullptr;
   g.release_parameters();
   return attach(object, g, tail);
