@@ -107,14 +107,15 @@ struct Tally {
 // westing) is expressed only by the methods whose form turns the grid.
 const std::set<int> kBackwardGrid = {9808, 9819};
 
+// A polar system's easting and northing run "South along 90°E": only a
+// westing or a southing counts back.
 bool grid_counts_back(PJ_CONTEXT *ctx, const PJ *crs) {
   Pj cs(proj_crs_get_coordinate_system(ctx, crs));
   for (int i = 0; i < proj_cs_get_axis_count(ctx, cs.get()); ++i) {
-    const char *direction = nullptr;
-    proj_cs_get_axis_info(ctx, cs.get(), i, nullptr, nullptr, &direction, nullptr, nullptr,
-                          nullptr, nullptr);
-    if (direction && (std::string(direction) == "west" || std::string(direction) == "south"))
-      return true;
+    const char *name = nullptr;
+    proj_cs_get_axis_info(ctx, cs.get(), i, &name, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr);
+    if (name && (std::string(name) == "Westing" || std::string(name) == "Southing")) return true;
   }
   return false;
 }

@@ -283,14 +283,15 @@ TEST_F(Epsg, EverySystemThatMapsIsPresent) {
     proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                           &unit);
     if (!unit || !units.count(std::atoi(unit))) continue;
-    // A grid counting west or south (8044's Cassini) is not these methods'.
+    // A grid counting west or south (8044's Cassini) is not these methods';
+    // a polar system's easting running "South along 90°E" is.
     bool backward = false;
     for (int i = 0; i < proj_cs_get_axis_count(ctx_, cs.get()); ++i) {
-      const char *direction = nullptr;
-      proj_cs_get_axis_info(ctx_, cs.get(), i, nullptr, nullptr, &direction, nullptr, nullptr,
-                            nullptr, nullptr);
-      const std::string d = direction ? direction : "";
-      backward = backward || d == "west" || d == "south";
+      const char *name = nullptr;
+      proj_cs_get_axis_info(ctx_, cs.get(), i, &name, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr);
+      const std::string n = name ? name : "";
+      backward = backward || n == "Westing" || n == "Southing";
     }
     if (backward) continue;
     EXPECT_TRUE(codes_of(QV_TYPE_PROJCS, true).count(code)) << "projected " << code;
