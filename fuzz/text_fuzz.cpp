@@ -13,16 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_check.hpp"
 #include "qv_string.h"
 #include "qv_util.h"
 
 namespace {
-
-[[noreturn]] void fail(const char *what, int line) {
-  std::fprintf(stderr, "text fuzz: line %d: %s\n", line, what);
-  std::abort();
-}
-#define check(condition) ((condition) ? (void)0 : fail(#condition, __LINE__))
 
 }  // namespace
 
@@ -33,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static qv_str_tokens tokens;
   for (const char *delims : {",", "", "|"}) {
     int n = qv_str_tokenize(&tokens, text.c_str(), delims, static_cast<int>(size % 300));
-    check(n <= QV_STR_TOKENS_MAX);
-    check(n >= 0 || length >= QV_STR_TOKENS_TEXT_SIZE);
+    FUZZ_CHECK(n <= QV_STR_TOKENS_MAX);
+    FUZZ_CHECK(n >= 0 || length >= QV_STR_TOKENS_TEXT_SIZE);
     for (int i = 0; i < n; ++i)
-      check(tokens.token[i] >= tokens.text && tokens.token[i] < tokens.text + sizeof tokens.text);
+      FUZZ_CHECK(tokens.token[i] >= tokens.text && tokens.token[i] < tokens.text + sizeof tokens.text);
   }
 
   // Logical lines, in a buffer that holds the whole input and in a small
@@ -45,30 +40,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (FILE *f = fmemopen(const_cast<char *>(text.data()), size ? size : 1, "r")) {
       std::vector<char> line(size_t(room), '\x7f');
       for (int guard = 0; guard <= int(size) && qv_str_readline(f, line.data(), room) >= 0; ++guard)
-        check(strnlen(line.data(), size_t(room)) < size_t(room));
+        FUZZ_CHECK(strnlen(line.data(), size_t(room)) < size_t(room));
       std::fclose(f);
     }
   }
 
   // UTF-8 to UTF-16 and back, each into the room its length routine names.
   const int units = qv_str_utf8_to_uni_len(text.c_str());
-  check(units >= 0 && size_t(units) <= length);
+  FUZZ_CHECK(units >= 0 && size_t(units) <= length);
   std::vector<qv_char16> wide(size_t(units) + 1, 0x7f7f);
-  check(qv_str_utf8_to_uni(wide.data(), text.c_str(), units + 1) == units);
-  check(wide[size_t(units)] == 0);
+  FUZZ_CHECK(qv_str_utf8_to_uni(wide.data(), text.c_str(), units + 1) == units);
+  FUZZ_CHECK(wide[size_t(units)] == 0);
   const int bytes = qv_str_uni_to_utf8_len(wide.data());
-  check(bytes >= 0);
+  FUZZ_CHECK(bytes >= 0);
   std::vector<char> narrow(size_t(bytes) + 1, '\x7f');
-  check(qv_str_uni_to_utf8(narrow.data(), wide.data(), bytes + 1) == bytes);
-  check(narrow[size_t(bytes)] == 0);
+  FUZZ_CHECK(qv_str_uni_to_utf8(narrow.data(), wide.data(), bytes + 1) == bytes);
+  FUZZ_CHECK(narrow[size_t(bytes)] == 0);
   std::vector<qv_char16> again(size_t(units) + 1);
-  check(qv_str_utf8_to_uni(again.data(), narrow.data(), units + 1) == units);
-  check(std::memcmp(again.data(), wide.data(), (size_t(units) + 1) * sizeof(qv_char16)) == 0);
+  FUZZ_CHECK(qv_str_utf8_to_uni(again.data(), narrow.data(), units + 1) == units);
+  FUZZ_CHECK(std::memcmp(again.data(), wide.data(), (size_t(units) + 1) * sizeof(qv_char16)) == 0);
 
   double x = qv_atod(text.c_str());
   char digits[32];
   qv_dtoa(x, digits, 16);  // 16 significant digits at most, by design
-  if (std::isfinite(x)) check(std::fabs(qv_atod(digits) - x) <= std::fabs(x) * 1e-14);
+  if (std::isfinite(x)) FUZZ_CHECK(std::fabs(qv_atod(digits) - x) <= std::fabs(x) * 1e-14);
 
   // The layout into exactly the room its length and terminator take, and
   // refused one byte short of that.
@@ -76,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const int needed = qv_str_expand_wkt(text.c_str(), "  ", QV_WKT_EXPAND_TABS, 0, probe);
   if (needed > 0) {
     std::vector<char> expanded(size_t(needed) + 1, '\x7f');
-    check(qv_str_expand_wkt(text.c_str(), "  ", QV_WKT_EXPAND_TABS, needed, expanded.data()) == needed);
-    check(expanded[0] == 0);
-    check(qv_str_expand_wkt(text.c_str(), "  ", QV_WKT_EXPAND_TABS, needed + 1, expanded.data()) == 0);
-    check(std::strlen(expanded.data()) == size_t(needed));
+    FUZZ_CHECK(qv_str_expand_wkt(text.c_str(), "  ", QV_WKT_EXPAND_TABS, needed, expanded.data()) == needed);
+    FUZZ_CHECK(expanded[0] == 0);
+    FUZZ_CHECK(qv_str_expand_wkt(text.c_str(), "  ", QV_WKT_EXPAND_TABS, needed + 1, expanded.data()) == 0);
+    FUZZ_CHECK(std::strlen(expanded.data()) == size_t(needed));
   }
   (void)qv_str_glob_match(text.c_str(), "*a?b*");
   return 0;
