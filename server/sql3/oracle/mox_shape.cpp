@@ -73,7 +73,8 @@ int32_t readable_bytes(const ZuvContext *ctx, const ZuvFeature *f, const unsigne
 }
 
 // Whether the stored bytes can hold the count: a body holds at least one
-// byte a stored value. A parametric body carries its own count.
+// byte a stored value; a parametric body describes at least that many
+// points.
 bool stored_count_fits(const unsigned char *bytes, int32_t length, int32_t count) {
   if (count < 0) return false;
   zuv::FeatureHeader header;
@@ -81,7 +82,7 @@ bool stored_count_fits(const unsigned char *bytes, int32_t length, int32_t count
   if (!body.ok()) return false;
   if ((header.sections & ZUV_SECTION_SHAPE_FLAGS) &&
       (header.shapeFlags & (HX_SHAPE_PARAMETRIC >> 8)))
-    return true;
+    return zuv::parametric_count_fits(count, body);
   const std::size_t perPoint = 2 + ((header.sections & ZUV_SECTION_Z) ? 1 : 0) +
                                ((header.sections & ZUV_SECTION_M) ? 1 : 0);
   return zuv::count_fits(count, perPoint, body);
