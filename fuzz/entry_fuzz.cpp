@@ -165,12 +165,12 @@ struct Run {
     hxp_memory_peak_reset();
     const long long start = live_bytes();
     check(call.invoke(library()), "entry point not exported");
+    const long long grown = hxp_memory_peak_bytes() - start;
     if (trace()) {
-      std::fprintf(stderr, "%.*s:", int(name.size()), name.data());
+      std::fprintf(stderr, "%.*s (peak %lld):", int(name.size()), name.data(), grown);
       for (const auto &e : call.raised()) std::fprintf(stderr, " raised %d %s", e.number, e.text.c_str());
       std::fprintf(stderr, "\n");
     }
-    const long long grown = hxp_memory_peak_bytes() - start;
     check(grown <= memory_allowance(input_size), "a call held more memory than its input allows", grown,
           (long long)input_size);
     check(hxp_memory_live(OCI_DURATION_CALL).blocks == 0, "call memory outlived its call",
