@@ -29,6 +29,8 @@
 #include <vector>
 
 #include "agent.h"
+#include "tests/support/plain_ref.hpp"
+#include "tests/support/standin_live.hpp"
 
 namespace {
 
@@ -99,21 +101,7 @@ std::vector<std::string> parts_of(const std::string &payload) {
   return parts;
 }
 
-// Origin -1000 and 1000 units a world unit, as the entry-point tests use.
-SpatialRef plain_ref() {
-  SpatialRef r;
-  r.srid = 4;
-  r.false_x = r.false_y = r.false_z = r.false_m = -1000;
-  r.xy_units = r.z_units = r.m_units = 1000;
-  return r;
-}
-
-long long live_bytes() {
-  long long n = 0;
-  for (OCIDuration d : {OCI_DURATION_PROCESS, OCI_DURATION_SESSION, OCI_DURATION_CALL})
-    n += hxp_memory_live(d).bytes;
-  return n;
-}
+using hxtest::live_bytes;
 
 // What one input may hold at once beyond what was live before its call: the
 // working buffers of any geometry the entry points build from a few
@@ -383,7 +371,7 @@ struct Sessions {
     // The context is made by the session's first call.
     Call call(*session, "GeometryFromText");
     call.lob("text", "POINT (0 0)").indicator("text_ind", 0).number("out.entity", 0).indicator("out.points_ind", 0);
-    call.spatial_ref("sr", plain_ref());
+    call.spatial_ref("sr", hxtest::plainRef());
     check(call.invoke(library()) && call.raised().empty(), "a fresh session cannot read a point");
     fresh = hxp_memory_live(OCI_DURATION_SESSION).bytes;
   }
@@ -431,7 +419,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   double reals[7];
   for (double &v : reals) v = in.real();
   const auto parts = parts_of(in.rest());
-  const SpatialRef plain = plain_ref();
+  const SpatialRef plain = hxtest::plainRef();
 
   const long long process_before = hxp_memory_live(OCI_DURATION_PROCESS).bytes;
   Sessions &sessions = current_session(size);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "agent.h"
+#include "standin_live.hpp"
 #include "stored_geometry.hpp"
 
 namespace {
@@ -20,19 +21,8 @@ using hxagent::Call;
 using hxagent::GeometryIn;
 using hxagent::Session;
 
-long long live_blocks() {
-  long long n = 0;
-  for (OCIDuration d : {OCI_DURATION_PROCESS, OCI_DURATION_SESSION, OCI_DURATION_CALL})
-    n += hxp_memory_live(d).blocks;
-  return n;
-}
-
-long long live_bytes() {
-  long long n = 0;
-  for (OCIDuration d : {OCI_DURATION_PROCESS, OCI_DURATION_SESSION, OCI_DURATION_CALL})
-    n += hxp_memory_live(d).bytes;
-  return n;
-}
+using hxtest::live_blocks;
+using hxtest::live_bytes;
 
 // Whether resident size tells what the process keeps: AddressSanitizer
 // holds freed memory back in its quarantine, so under it only the
