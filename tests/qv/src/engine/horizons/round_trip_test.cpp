@@ -211,8 +211,7 @@ TEST(HorizonRoundTrip, InsideEveryOutlineBothWays) {
        1e-8},
       {"Two_Point_Equidistant",
        {{"Longitude_Of_1st_Point", 0}, {"Latitude_Of_1st_Point", 30}, {"Longitude_Of_2nd_Point", 40},
-        {"Latitude_Of_2nd_Point", 50}},
-       1e-7},
+        {"Latitude_Of_2nd_Point", 50}}},
       {"Local", {{"Longitude_Of_Center", 15}, {"Latitude_Of_Center", 40}, {"Azimuth", 10}}},
   };
   for (const row &r : rows)
