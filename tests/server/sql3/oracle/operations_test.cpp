@@ -146,10 +146,30 @@ TEST_F(OperationsTest, OneGeometryOperations) {
       {"boundary of a point", kBoundary, "POINT (3 4)", {}, "nil"},
       {"boundary of an area", kBoundary, "POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0))", {},
        "LINESTRING (0 0,4 0,4 4,0 4,0 0)"},
-      {"centroid of a line is its envelope's centre", kCentroid, "LINESTRING (0 0, 10 4)", {}, "POINT (5 2)"},
-      {"centroid outside an L", kCentroid, "POLYGON ((0 0, 10 0, 10 2, 2 2, 2 10, 0 10, 0 0))", {}, "POINT (5 5)"},
-      {"hull of two vertices", kConvexHull, "LINESTRING (0 0, 5 5)", {}, "nil"},
-      {"hull of a point", kConvexHull, "POINT (1 1)", {}, "nil"},
+      // GEOS: a MULTILINESTRING of one line per ring.
+      {"boundary of an area with a hole", kBoundary, "POLYGON ((0 0, 9 0, 9 9, 0 9, 0 0), (2 2, 2 4, 4 4, 4 2, 2 2))",
+       {}, "MULTILINESTRING ((0 0,9 0,9 9,0 9,0 0),(2 2,2 4,4 4,4 2,2 2))"},
+      {"boundary of a multipolygon", kBoundary,
+       "MULTIPOLYGON (((0 0, 1 0, 1 1, 0 1, 0 0)), ((5 5, 6 5, 6 6, 5 6, 5 5)))", {},
+       "MULTILINESTRING ((0 0,1 0,1 1,0 1,0 0),(5 5,6 5,6 6,5 6,5 5))"},
+      // Centroids, points on surfaces and hulls as GEOS gives them; a
+      // centroid lies on the grid of 0.001.
+      {"centroid of a line", kCentroid, "LINESTRING (0 0, 10 4)", {}, "POINT (5 2)"},
+      {"centroid of lines, by length", kCentroid, "MULTILINESTRING ((0 0, 10 0), (20 0, 20 30))", {},
+       "POINT (16.25 11.25)"},
+      {"centroid of an L, by area", kCentroid, "POLYGON ((0 0, 10 0, 10 2, 2 2, 2 10, 0 10, 0 0))", {},
+       "POINT (3.222 3.222)"},
+      {"centroid of an area with a hole", kCentroid, "POLYGON ((0 0, 9 0, 9 9, 0 9, 0 0), (2 2, 2 4, 4 4, 4 2, 2 2))",
+       {}, "POINT (4.578 4.578)"},
+      {"centroid of repeated points", kCentroid, "MULTIPOINT (10 10, 10 10, 10 10, 18 18)", {},
+       "POINT (12 12)"},
+      {"point on the surface of repeated points", kPointOnSurface, "MULTIPOINT (10 10, 10 10, 10 10, 18 18)",
+       {}, "POINT (10 10)"},
+      {"point on the surface of points, the nearest to their centroid", kPointOnSurface,
+       "MULTIPOINT (0 0, 4 6, 5 5)", {}, "POINT (5 5)"},
+      {"hull of two vertices", kConvexHull, "LINESTRING (0 0, 5 5)", {}, "LINESTRING (0 0,5 5)"},
+      {"hull of collinear points", kConvexHull, "MULTIPOINT (0 0, 2 2, 5 5)", {}, "LINESTRING (0 0,5 5)"},
+      {"hull of a point", kConvexHull, "POINT (1 1)", {}, "POINT (1 1)"},
       {"start point of a multiline", kStartPoint, "MULTILINESTRING ((1 1, 2 2), (3 3, 4 4))", {}, "POINT (1 1)"},
       {"end point of a multiline", kEndPoint, "MULTILINESTRING ((1 1, 2 2), (3 3, 4 4))", {}, "POINT (4 4)"},
       {"point 3 skips the separator", kPointN, "MULTILINESTRING ((1 1, 2 2), (3 3, 4 4))", std::int64_t{3},
@@ -175,14 +195,16 @@ TEST_F(OperationsTest, OneGeometryOperations) {
        "raised 20826: ST_InteriorRingN: Invalid part number.\n"},
       {"geometry 1 of a multipolygon is its last part", kGeometryN,
        "MULTIPOLYGON (((0 0, 1 0, 1 1, 0 1, 0 0)), ((5 5, 6 5, 6 6, 5 6, 5 5)))", std::int64_t{1},
-       "MULTIPOLYGON (((5 5,6 5,6 6,5 6,5 5)))"},
+       "POLYGON ((5 5,6 5,6 6,5 6,5 5))"},
       {"geometry 1 of a multiline", kGeometryN, "MULTILINESTRING ((1 1, 2 2), (3 3, 4 4))", std::int64_t{1},
-       "MULTILINESTRING ((1 1,2 2))"},
+       "LINESTRING (1 1,2 2)"},
       {"geometry past the last part", kGeometryN, "MULTILINESTRING ((1 1, 2 2), (3 3, 4 4))", std::int64_t{3}, "nil"},
       {"geometry 0", kGeometryN, "MULTIPOLYGON (((0 0, 1 0, 1 1, 0 1, 0 0)), ((5 5, 6 5, 6 6, 5 6, 5 5)))",
        std::int64_t{0}, "raised 20826: ST_GeometryN: Invalid part number.\n"},
-      // The nil envelope's centre lies outside every reference.
-      {"centroid of nil", kCentroid, "POINT EMPTY", {}, "raised 20807: ST_Centroid: Coordinate system is out of bounds.\n"},
+      // An empty geometry has no centre, no point and no hull.
+      {"centroid of nil", kCentroid, "POINT EMPTY", {}, "nil"},
+      {"point on the surface of nil", kPointOnSurface, "POLYGON EMPTY", {}, "nil"},
+      {"hull of nil", kConvexHull, "LINESTRING EMPTY", {}, "nil"},
       {"code 25", 25, "POINT (1 1)", {}, "raised 20017: Invalid Geom_Operation"},
       {"code 28", kDifference, "POINT (1 1)", {}, "raised 20017: Invalid Geom_Operation"},
   };
@@ -219,7 +241,7 @@ TEST_F(OperationsTest, BufferHullAndPointOnSurface) {
   EXPECT_EQ(hull.rfind("POLYGON", 0), 0u) << hull;
   EXPECT_DOUBLE_EQ(lastArea, 8);
   EXPECT_EQ(geomOp(s, kPointOnSurface, stored(s, "LINESTRING (0 0, 10 0, 10 2)")), "POINT (5 0)");
-  EXPECT_EQ(geomOp(s, kPointOnSurface, stored(s, "MULTIPOINT (0 0, 4 6)")), "POINT (2 3)");
+  EXPECT_EQ(geomOp(s, kPointOnSurface, stored(s, "MULTIPOINT (0 0, 4 6, 5 5)")), "POINT (5 5)");
   const std::string inside = geomOp(s, kPointOnSurface, square);
   EXPECT_EQ(inside.rfind("POINT", 0), 0u) << inside;
 }
@@ -272,6 +294,7 @@ TEST_F(OperationsTest, TwoGeometryOperations) {
   const GeometryIn inner = stored(s, "POLYGON ((2 2, 8 2, 8 8, 2 8, 2 2))");
   const GeometryIn diagonal = stored(s, "LINESTRING (0 0, 10 10)");
   const GeometryIn touching = stored(s, "MULTILINESTRING ((0 10, 2 8), (0 0, 10 10))");
+  const GeometryIn leaving = stored(s, "LINESTRING (5 5, 20 20)");
   struct Case {
     const char *name;
     int code;
@@ -292,10 +315,12 @@ TEST_F(OperationsTest, TwoGeometryOperations) {
       {"difference", kDifference, square, shifted, nullptr, 75},
       {"symmetric difference", kSymmetricDiff, square, shifted, nullptr, 150},
       {"difference with itself is nil", kDifference, square, square, "nil", 0},
+      // The area covers the line: the answer is the area.
+      {"symmetric difference of an area and a line inside it", kSymmetricDiff, square, diagonal, nullptr, 100},
       // A failed operation raises its number instead of leaving the
       // result block as passed.
-      {"symmetric difference of an area and a line", kSymmetricDiff, square, diagonal,
-       "raised 20801: Incompatible shapes", 0},
+      {"symmetric difference of an area and a line leaving it", kSymmetricDiff, square, leaving,
+       "raised 20801: Incompatible shapes: the result would hold pieces of two dimensions", 0},
       {"code 31", kPointN, square, shifted, "raised 20018: Invalid Spatial Operation function", 0},
       {"code 15", kBoundary, square, shifted, "raised 20018: Invalid Spatial Operation function", 0},
   };
@@ -315,6 +340,68 @@ TEST_F(OperationsTest, TwoGeometryOperations) {
       }
     }
   }
+}
+
+// Pairs whose overlay meets in boundaries, holes that touch their shell,
+// and kinds of two dimensions, each with the operands both ways: the
+// answer as text, or (for areas) its kind and area. Areas by hand: the
+// square 0..4 with the hole (4 4, 2 3, 3 2) has area 14.5 and the square
+// 1.5..5 12.25; they share 6.25 less the hole.
+TEST_F(OperationsTest, OverlayPairsBothWays) {
+  Session s;
+  const GeometryIn left = stored(s, "POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0))");
+  const GeometryIn right = stored(s, "POLYGON ((4 0, 8 0, 8 4, 4 4, 4 0))");
+  const GeometryIn corner = stored(s, "POLYGON ((4 4, 8 4, 8 8, 4 8, 4 4))");
+  const GeometryIn apart = stored(s, "POLYGON ((5 5, 8 5, 8 8, 5 8, 5 5))");
+  const GeometryIn touchingLine = stored(s, "LINESTRING (4 4, 8 8)");
+  const GeometryIn holed = stored(s, "POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0), (4 4, 2 3, 3 2, 4 4))");
+  const GeometryIn over = stored(s, "POLYGON ((1.5 1.5, 5 1.5, 5 5, 1.5 5, 1.5 1.5))");
+  const GeometryIn point = stored(s, "POINT (10 10)");
+  const GeometryIn line = stored(s, "LINESTRING (10 10, 20 20)");
+  const GeometryIn pointOff = stored(s, "POINT (10 12)");
+  struct Case {
+    const char *name;
+    int code;
+    const GeometryIn &g1, &g2;
+    // Text answers of either order (the second when the order changes
+    // the direction a shared line is written in); NULL: an area compared
+    // by its area.
+    const char *answer, *mirrored;
+    double area;
+  };
+  const char *const mixed = "raised 20801: Incompatible shapes: the result would hold pieces of two dimensions";
+  const Case cases[] = {
+      // GEOS: LINESTRING (4 0, 4 4) and POINT (4 4).
+      {"areas sharing an edge", kIntersection, left, right, "LINESTRING (4 0,4 4)", "LINESTRING (4 4,4 0)", 0},
+      {"areas sharing a corner", kIntersection, left, corner, "POINT (4 4)", nullptr, 0},
+      {"areas apart in one box", kIntersection, left, apart, "nil", nullptr, 0},
+      {"line touching an area's corner", kIntersection, left, touchingLine, "POINT (4 4)", nullptr, 0},
+      {"union of areas sharing an edge", kUnion, left, right, nullptr, nullptr, 32},
+      {"hole touching its shell, intersection", kIntersection, holed, over, nullptr, nullptr, 4.75},
+      {"hole touching its shell, union", kUnion, holed, over, nullptr, nullptr, 22},
+      {"hole touching its shell, symmetric difference", kSymmetricDiff, holed, over, nullptr, nullptr, 17.25},
+      {"point on a line's end, union", kUnion, point, line, "LINESTRING (10 10,20 20)", nullptr, 0},
+      {"point on a line's end, symmetric difference", kSymmetricDiff, point, line, "LINESTRING (10 10,20 20)", nullptr,
+       0},
+      {"point off a line, union", kUnion, pointOff, line, mixed, nullptr, 0},
+  };
+  for (const Case &c : cases) {
+    for (bool swapped : {false, true}) {
+      const std::string what = std::string(c.name) + (swapped ? ", swapped" : "");
+      const std::string answer = swapped ? spatialOp2(s, c.code, c.g2, c.g1) : spatialOp2(s, c.code, c.g1, c.g2);
+      if (c.answer == nullptr) {
+        EXPECT_EQ(answer.rfind("POLYGON", 0) == 0 || answer.rfind("MULTIPOLYGON", 0) == 0, true) << what << ": " << answer;
+        EXPECT_NEAR(lastArea, c.area, 1e-9) << what;
+      } else if (c.mirrored != nullptr) {
+        EXPECT_TRUE(answer == c.answer || answer == c.mirrored) << what << ": " << answer;
+      } else {
+        EXPECT_EQ(answer, c.answer) << what;
+      }
+    }
+  }
+  // The difference is not symmetric: each way by its own area.
+  EXPECT_NEAR((spatialOp2(s, kDifference, holed, over), lastArea), 9.75, 1e-9);
+  EXPECT_NEAR((spatialOp2(s, kDifference, over, holed), lastArea), 7.5, 1e-9);
 }
 
 // Equal srids do not make equal references: G2 is moved into G1's before
