@@ -90,13 +90,10 @@ int qv_prj_double_stereographic_constants(qv_constants *constants, const qv_sphe
 // What the conformal-sphere step of every point reads.
 struct gauss_values {
   double lambda0, e, e2, c, k;
-  double squeeze;  // o = 2 pi / c - pi, where the longitude squeeze starts
 };
 
 gauss_values gauss_of(const qv_spheroid_pair &pair, const double *parms, const double *d) {
-  const double c = d[kRatio];
-  return {parms[prj::kSlotCentralMeridian], std::sqrt(pair.e2), pair.e2, c, d[kK],
-          2.0 * prj::kPi / c - prj::kPi};
+  return {parms[prj::kSlotCentralMeridian], std::sqrt(pair.e2), pair.e2, d[kRatio], d[kK]};
 }
 
 double gauss_latitude(const gauss_values &g, double phi) {
@@ -105,11 +102,13 @@ double gauss_latitude(const gauss_values &g, double phi) {
              : 2.0 * std::atan(g.k * std::pow(gauss_g(g.e, phi), g.c)) - prj::kHalfPi;
 }
 
-// The last stretch (o, pi] of the longitude difference is squeezed linearly
-// onto (c o, pi], so that the sphere's longitude stays in [-pi, pi].
+// The sphere's longitude is c times the longitude difference all the way
+// round, as the conformal mapping is defined: past pi / c from the meridian
+// it passes pi, and the points there share their images with those 2 pi / c
+// the other way (the horizon leaves that band out; the inverse returns the
+// nearer point).
 double gauss_longitude(const gauss_values &g, double lambda) {
-  const double t = prj::delta(lambda - g.lambda0), at = std::fabs(t);
-  return at <= g.squeeze ? g.c * t : g.c * (t - math::sign_of(t) * (at - g.squeeze) / 2.0);
+  return g.c * prj::delta(lambda - g.lambda0);
 }
 
 void to_gauss_sphere(const gauss_values &g, double *p) {
@@ -159,8 +158,7 @@ double from_gauss_latitude(const gauss_values &g, double chi) {
 }
 
 void from_gauss_sphere(const gauss_values &g, double *p) {
-  const double u = p[0] / g.c, au = std::fabs(u), chi = p[1];
-  const double t = au > g.squeeze ? u + math::sign_of(u) * (au - g.squeeze) : u;
+  const double t = p[0] / g.c, chi = p[1];
   p[1] = at_north_pole(chi) ? prj::kHalfPi : from_gauss_latitude(g, chi);
   p[0] = prj::delta(t + g.lambda0);
 }
@@ -196,7 +194,7 @@ int qv_prj_double_stereographic_fwd(const qv_spheroid_pair *pair, double *parms,
     for (int i = 0; i < n; ++i) {
       double *p = xy[i];
       const prj::sin_cos chi = gauss_sin_cos(g, p[1]);
-      st::oblique_point(v, chi.sin, chi.cos, prj::delta(gauss_longitude(g, p[0])), p);
+      st::oblique_point(v, chi.sin, chi.cos, gauss_longitude(g, p[0]), p);
     }
     return prj::all_of(n);
   }
