@@ -2,16 +2,20 @@
 // out of the valid area: a point 1e-7 rad inside the cut, next to every edge
 // of the ring, is reported outside the horizon, and the point as far on the
 // other side of the edge is reported inside (the point relation of the
-// horizon, on the generated geographic horizon); and the points the
-// projection's inverse gives next to its seam lie in the capsule.
+// horizon, on the generated geographic horizon); the points the
+// projection's inverse gives next to its seam lie in the capsule; and on the
+// ellipsoid, where the forward maps a band about the meridian opposite the
+// natural origin twice, every point the horizon admits inverts to itself.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "horizon_checks.h"
 #include "qv_constants.h"
 #include "qv_horizon.h"
 #include "qv_hotine.h"
+#include "qv_spheroid_math.h"
 #include "qv_spheroid_measures.h"
 #include "qv_vectors.h"
 #include "tests/qv/src/engine/projections/projection_test_support.h"
@@ -22,8 +26,24 @@ using hxtest::kDegree;
 
 constexpr double kNudge = 1e-7;
 
+// Whether a part after the first, an envelope cut away with its copies a
+// turn to either side (the band the ellipsoid's forward maps twice),
+// holds (x, y).
+bool in_later_band(const qv_horizon *h, double x, double y) {
+  for (int k = 1; k < h->nparts; ++k) {
+    const qv_horizon_part &b = h[k];
+    if (b.kind != QV_HORIZON_ENVELOPE || b.inclusive) continue;
+    for (double turn : {-2 * M_PI, 0.0, 2 * M_PI})
+      if (x >= b.points[0][0] + turn && x <= b.points[1][0] + turn && y >= b.points[0][1] &&
+          y <= b.points[1][1])
+        return true;
+  }
+  return false;
+}
+
 // Counts of edges checked on each side; fails on every edge whose nudged
-// points are reported the wrong way.
+// points are reported the wrong way. The edges within the band a later
+// part cuts away are passed over.
 int check_edges(const qv_horizon *h, const char *what) {
   const qv_horizon_part &ring = h[0];
   double twice_area = 0;
@@ -40,6 +60,7 @@ int check_edges(const qv_horizon *h, const char *what) {
       continue;
     const double mx = (a[0] + b[0]) / 2, my = (a[1] + b[1]) / 2;
     const double nx = -dy / length * kNudge * left, ny = dx / length * kNudge * left;
+    if (in_later_band(h, mx - nx, my - ny) || in_later_band(h, mx + nx, my + ny)) continue;
     EXPECT_EQ(qv_point_to_horizon_relation(nullptr, h, QV_COORD_GEOGRAPHIC, mx + nx, my + ny),
               QV_POINT_OUTSIDE)
         << what << " edge " << i << " (" << a[0] << ", " << a[1] << ") (" << b[0] << ", " << b[1]
@@ -144,6 +165,71 @@ TEST(ObliqueHorizonBoundary, PointsNextToTheSeamAreOutside) {
       }
     }
     EXPECT_EQ(checked, 50);
+  }
+}
+
+// Points over the globe (and crowded about the meridian opposite the
+// natural origin, where the aposphere's longitude B (lambda - lambda0)
+// passes a half turn at pi / B): each the horizon admits comes back from
+// forward and inverse within 1e-9 degrees; one 1e-7 rad short of pi / B is
+// admitted, one 1e-7 rad past it is not.
+TEST(ObliqueHorizonBoundary, EveryAdmittedPointInvertsToItself) {
+  const struct {
+    const char *what;
+    qv_spheroid_pair pair;
+    double lonc, latc, alpha;
+  } cases[] = {{"sphere (10, 45)", hxtest::kSpherePair, 10, 45, 30},
+               {"WGS 84 (10, 45)", hxtest::kWgs84Pair, 10, 45, 30},
+               {"WGS 84 (115, 4)", hxtest::kWgs84Pair, 115, 4, 53.3158204722222},
+               {"WGS 84 (-60, -35)", hxtest::kWgs84Pair, -60, -35, -50},
+               {"WGS 84 (179.5, 0.5)", hxtest::kWgs84Pair, 179.5, 0.5, 20},
+               {"WGS 84 (19, 47) due east", hxtest::kWgs84Pair, 19.0485717777778,
+                47.1443937222222, 90}};
+  constexpr unsigned kSeed = 20261228;
+  for (const auto &c : cases) {
+    double p[16] = {};
+    HotineCentre{c.lonc, c.latc, c.alpha}.fill(p);
+    hxtest::horizon_ptr h(qv_hzn_hotine_azimuth_center_vector.horizon_gcs(&c.pair, p));
+    ASSERT_NE(h, nullptr) << c.what;
+    qv_constants *k = qv_constants_new();
+    ASSERT_EQ(qv_prj_hotine_azimuth_constants(k, &c.pair, p), 29);
+    const double b = qv_constants_dvals(k)[0], lambda0 = qv_constants_dvals(k)[2];
+    qv_constants_del(k);
+    std::mt19937_64 random(kSeed);
+    std::uniform_real_distribution<double> lon(-M_PI, M_PI), z(-1, 1), near(-0.02, 0.02);
+    int admitted = 0, failed = 0;
+    for (int i = 0; i < 12000; ++i) {
+      const double x = i % 2 ? lon(random) : qv_delta(lambda0 + M_PI + near(random));
+      const double y = std::asin(z(random));
+      if (qv_point_to_horizon_relation(nullptr, h.get(), QV_COORD_GEOGRAPHIC, x, y) !=
+          QV_POINT_INSIDE)
+        continue;
+      ++admitted;
+      double xy[1][2] = {{x, y}};
+      ASSERT_EQ(qv_prj_hotine_azimuth_fwd(&c.pair, p, 1, xy, nullptr, nullptr), 1);
+      ASSERT_EQ(qv_prj_hotine_azimuth_inv(&c.pair, p, 1, xy, nullptr, nullptr), 1);
+      const double e = std::max(std::fabs(std::remainder(xy[0][0] - x, 2 * M_PI)) * std::cos(y),
+                                std::fabs(xy[0][1] - y));
+      if (!(e <= 1e-9 * kDegree) && failed++ < 5)
+        ADD_FAILURE() << c.what << " seed " << kSeed << ": (" << x / kDegree << ", "
+                      << y / kDegree << ") comes back " << e / kDegree << " degrees off";
+    }
+    EXPECT_GT(admitted, 6000) << c.what;
+    // Either side of the band's edges, at mid latitudes away from the cut.
+    if (b > 1.0)
+      for (double side : {-1.0, 1.0})
+        for (double lat : {-50.0, 5.0, 60.0}) {
+          const double edge = lambda0 + side * M_PI / b;
+          const int in = qv_point_to_horizon_relation(nullptr, h.get(), QV_COORD_GEOGRAPHIC,
+                                                      qv_delta(edge - side * 1e-7), lat * kDegree);
+          const int out = qv_point_to_horizon_relation(nullptr, h.get(), QV_COORD_GEOGRAPHIC,
+                                                       qv_delta(edge + side * 1e-7), lat * kDegree);
+          EXPECT_EQ(out, QV_POINT_OUTSIDE) << c.what << " side " << side << " lat " << lat;
+          // Short of the edge the capsule may still hold the point.
+          if (in != QV_POINT_OUTSIDE) {
+            EXPECT_EQ(in, QV_POINT_INSIDE) << c.what;
+          }
+        }
   }
 }
 
