@@ -31,38 +31,24 @@ qv_horizon *with_band_cut(qv_horizon *h, double lon_centre, double half_width) {
   if (!owned || owned->nparts <= 0) return nullptr;
   const int64_t n = owned->nparts;
   const qv_horizon_part *parts = owned.get();
-  int64_t at = n;
-  for (int64_t i = 0; i < n && at == n; ++i)
-    if (parts[i].inclusive) at = i;
   struct shapes_deleter {
     void operator()(part_shape *p) const { qv_deallocate_rtn(p); }
   };
   const std::unique_ptr<part_shape, shapes_deleter> shapes(
       static_cast<part_shape *>(qv_allocate_rtn(static_cast<size_t>(n + 1) * sizeof(part_shape))));
   if (!shapes) return nullptr;
-  // Part j of the new horizon is the band at `at`, else old part j or j - 1.
-  auto old_of = [at](int64_t j) { return j < at ? j : j - 1; };
-  for (int64_t j = 0; j <= n; ++j) {
-    if (j == at) {
-      shapes.get()[j] = {QV_HORIZON_ENVELOPE, 0, QV_HORIZON_REPLICATE_BOTH, 2};
-    } else {
-      const qv_horizon_part &p = parts[old_of(j)];
-      shapes.get()[j] = {p.kind, p.inclusive, p.replicate, p.npts};
-    }
-  }
+  for (int64_t j = 0; j < n; ++j)
+    shapes.get()[j] = {parts[j].kind, parts[j].inclusive, parts[j].replicate, parts[j].npts};
+  shapes.get()[n] = {QV_HORIZON_ENVELOPE, 0, QV_HORIZON_REPLICATE_BOTH, 2};
   horizon_ptr out = new_horizon(std::span<const part_shape>(shapes.get(), static_cast<size_t>(n + 1)));
   if (!out) return nullptr;
-  for (int64_t j = 0; j <= n; ++j) {
-    qv_horizon_part &to = out.get()[j];
-    if (j == at) {
-      to.points[0][0] = lon_centre - half_width;
-      to.points[0][1] = -kHalfPi;
-      to.points[1][0] = lon_centre + half_width;
-      to.points[1][1] = kHalfPi;
-    } else {
-      std::memcpy(to.points, parts[old_of(j)].points, static_cast<size_t>(to.npts) * sizeof(double[2]));
-    }
-  }
+  for (int64_t j = 0; j < n; ++j)
+    std::memcpy(out.get()[j].points, parts[j].points, static_cast<size_t>(parts[j].npts) * sizeof(double[2]));
+  qv_horizon_part &band = out.get()[n];
+  band.points[0][0] = lon_centre - half_width;
+  band.points[0][1] = -kHalfPi;
+  band.points[1][0] = lon_centre + half_width;
+  band.points[1][1] = kHalfPi;
   return out.release();
 }
 

@@ -80,11 +80,11 @@ qv_horizon *reversed_outline(const qv_horizon_part &g);
 // images with points the other way round. The half width of that band.
 double shared_band_half_width(double b);
 
-// The horizon h with the band of longitudes within half_width of lon_centre
-// (radians) cut away, from pole to pole with its copies a turn to either
-// side. The band is put before the first inclusive part, as a point test
-// takes the first part that holds the point. h is released; NULL when h is
-// NULL or memory runs out.
+// The horizon h, whose parts are all cut away from the world, with the band
+// of longitudes within half_width of lon_centre (radians) cut away too, from
+// pole to pole with its copies a turn to either side (an inclusive part
+// before it would decide a point test first, and the clip reads one flag).
+// h is released; NULL when h is NULL or memory runs out.
 qv_horizon *with_band_cut(qv_horizon *h, double lon_centre, double half_width);
 
 // Projects the horizon's first part in place with the forward; the horizon,
