@@ -188,8 +188,11 @@ two_point fill_two_point(double *d, const qv_spheroid_pair &pair, const double *
   }
   const double j = std::tanh(b / 2.0 * (psi1 + psi2) + ln_e);
   const double p = std::tanh(b / 2.0 * (psi1 - psi2));
+  // Both points on the equator with the centre there leave 0 / 0: the
+  // central line is the equator, its origin midway between the points.
+  const double q = std::tan(b / 2.0 * dl) * j;
   const double lambda0 =
-      qv_delta((lambda1 + lambda2) / 2.0 - std::atan(std::tan(b / 2.0 * dl) * j / p) / b);
+      qv_delta((lambda1 + lambda2) / 2.0 - (q == 0.0 && p == 0.0 ? 0.0 : std::atan(q / p)) / b);
   d[kLambda0] = lambda0;
   double gamma0;
   if (e2 == 0.0 && phi1 == 0.0) {

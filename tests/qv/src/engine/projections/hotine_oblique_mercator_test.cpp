@@ -340,6 +340,36 @@ TEST(HotineTwoPoint, PolesAntimeridianAndTheSphere) {
   }
 }
 
+// Two points on the equator with the centre there: the central line is the
+// equator (the constants' quotient is 0 / 0), its origin midway between the
+// points, and both forms are Mercator scaled by k0 about that meridian, as
+// the azimuth form with azimuth 90 degrees at the midpoint gives.
+TEST(HotineTwoPoint, BothPointsOnTheEquatorGiveMercator) {
+  const xy_points points = degrees({{20, 0}, {25, 10}, {-10, -40}, {34, 60}});
+  for (const qv_spheroid_pair &pair : {kSpherePair, kWgs84Pair})
+    for (const double lon2 : {30.0, -50.0}) {
+      const oblique_parms tp = oblique_parms::two_point(10, 0, lon2, 0, 0, 0.9996);
+      const block d = block_of(qv_prj_hotine_two_point_constants, pair, tp);
+      EXPECT_NEAR(d[kLambda0], radians((10 + lon2) / 2), 1e-15) << lon2;
+      const oblique_parms az = oblique_parms::azimuth((10 + lon2) / 2, 0, 90, 0.9996);
+      for (auto [two, one] : {std::pair{&qv_prj_hotine_two_point_center_vector,
+                                        &qv_prj_hotine_azimuth_center_vector},
+                              std::pair{&qv_prj_hotine_two_point_natorigin_vector,
+                                        &qv_prj_hotine_azimuth_natorigin_vector}}) {
+        const xy_points a = run(two->fwd, pair, tp, points), b = run(one->fwd, pair, az, points);
+        for (size_t i = 0; i < points.size(); ++i) {
+          EXPECT_NEAR(a[i][0], b[i][0], 1e-6) << two->name << " " << lon2;
+          EXPECT_NEAR(a[i][1], b[i][1], 1e-6) << two->name << " " << lon2;
+        }
+        const xy_points back = run(two->inv, pair, tp, a);
+        for (size_t i = 0; i < points.size(); ++i) {
+          EXPECT_NEAR(back[i][0], points[i][0], 1e-14) << two->name;
+          EXPECT_NEAR(back[i][1], points[i][1], 1e-14) << two->name;
+        }
+      }
+    }
+}
+
 // lambda0 (index 2) is what the horizon information routine reads; both
 // forms of one parameter set give the same block.
 TEST(HotineTwoPoint, BothFormsShareTheBlockAndMatchTheAzimuthForm) {
