@@ -170,9 +170,10 @@ TEST(ObliqueHorizonBoundary, PointsNextToTheSeamAreOutside) {
 
 // Points over the globe (and crowded about the meridian opposite the
 // natural origin, where the aposphere's longitude B (lambda - lambda0)
-// passes a half turn at pi / B): each the horizon admits comes back from
-// forward and inverse within 1e-9 degrees; one 1e-7 rad short of pi / B is
-// admitted, one 1e-7 rad past it is not.
+// passes a half turn at pi / B), and 1e-7 rad inside each edge of the
+// capsule: each the horizon admits comes back from forward and inverse
+// within 1e-9 degrees; one 1e-7 rad short of pi / B is admitted, one 1e-7
+// rad past it is not.
 TEST(ObliqueHorizonBoundary, EveryAdmittedPointInvertsToItself) {
   const struct {
     const char *what;
@@ -215,6 +216,34 @@ TEST(ObliqueHorizonBoundary, EveryAdmittedPointInvertsToItself) {
                       << y / kDegree << ") comes back " << e / kDegree << " degrees off";
     }
     EXPECT_GT(admitted, 6000) << c.what;
+    // And 1e-7 rad inside every edge of the capsule's ring that the horizon
+    // admits there.
+    const qv_horizon_part &ring = h.get()[0];
+    double twice_area = 0;
+    for (int j = 0; j + 1 < ring.npts; ++j)
+      twice_area += ring.points[j][0] * ring.points[j + 1][1] - ring.points[j + 1][0] * ring.points[j][1];
+    const double left = twice_area > 0 ? 1 : -1;
+    int edges = 0;
+    for (int j = 0; j + 1 < ring.npts; ++j) {
+      const double *a = ring.points[j], *q = ring.points[j + 1];
+      const double dx = q[0] - a[0], dy = q[1] - a[1], length = std::hypot(dx, dy);
+      if (length < 100 * kNudge) continue;
+      const double x = (a[0] + q[0]) / 2 + dy / length * kNudge * left;
+      const double y = (a[1] + q[1]) / 2 - dx / length * kNudge * left;
+      if (qv_point_to_horizon_relation(nullptr, h.get(), QV_COORD_GEOGRAPHIC, x, y) !=
+          QV_POINT_INSIDE)
+        continue;
+      ++edges;
+      double xy[1][2] = {{x, y}};
+      ASSERT_EQ(qv_prj_hotine_azimuth_fwd(&c.pair, p, 1, xy, nullptr, nullptr), 1);
+      ASSERT_EQ(qv_prj_hotine_azimuth_inv(&c.pair, p, 1, xy, nullptr, nullptr), 1);
+      const double e = std::max(std::fabs(std::remainder(xy[0][0] - x, 2 * M_PI)) * std::cos(y),
+                                std::fabs(xy[0][1] - y));
+      if (!(e <= 1e-9 * kDegree) && failed++ < 10)
+        ADD_FAILURE() << c.what << " edge " << j << ": (" << x / kDegree << ", " << y / kDegree
+                      << ") comes back " << e / kDegree << " degrees off";
+    }
+    EXPECT_GT(edges, 1000) << c.what;
     // Either side of the band's edges, at mid latitudes away from the cut.
     if (b > 1.0)
       for (double side : {-1.0, 1.0})

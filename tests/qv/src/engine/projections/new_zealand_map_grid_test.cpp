@@ -70,13 +70,13 @@ TEST(NewZealandMapGrid, GridTextThroughTheDrivers) {
 // The published inverse estimates drift from the forward's inverse past 7
 // degrees (2.4e-3 degrees at 18, and 5 degrees along its edge); refined by
 // Newton on the forward's own polynomial and series the inverse comes back
-// within 1e-9 degrees (here 1e-13) on circles out to just inside the
+// within 1e-9 degrees (here 1e-13) on circles out to 1e-7 rad inside the
 // horizon's 20 degrees, whatever a is.
 TEST(NewZealandMapGrid, InverseOfTheForwardOverTheHorizon) {
   auto p = origin();
   for (const qv_spheroid_pair &pair : {kInternational, hxtest::kSpherePair, {1.0, 0.0}}) {
     double worst = 0;
-    for (const double radius : {0.1, 3.0, 7.0, 12.0, 16.0, 19.0, 19.9999})
+    for (const double radius : {0.1, 3.0, 7.0, 12.0, 16.0, 19.0, 20.0 - 1e-7 / hxtest::kDegree})
       for (int az = 0; az < 360; az += 5) {
         double lam = 0, phi = 0;
         qv_geodesic_coordinate(1.0, 0.0, radians(173), radians(-41), radians(radius),
