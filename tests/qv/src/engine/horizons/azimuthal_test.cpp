@@ -169,9 +169,9 @@ TEST(AzimuthalHorizon, DoubleStereographicWrapsItsOutline) {
     }
 }
 
-// Points over the globe and crowded about the meridian opposite the
-// centre: each the double stereographic horizon admits comes back within
-// 1e-9 degrees (through the band, which the cut leaves out, the inverse
+// Points over the globe, crowded about the meridian opposite the centre,
+// and 1e-7 rad inside the cap: each the double stereographic horizon
+// admits comes back within 1e-9 degrees (through the band, which the cut leaves out, the inverse
 // returns the point 2 pi / c the other way).
 TEST(AzimuthalHorizon, DoubleStereographicAdmitsOnlyPointsThatComeBack) {
   const qv_hzn_vector &v = qv_hzn_double_stereographic_vector;
@@ -203,6 +203,20 @@ TEST(AzimuthalHorizon, DoubleStereographicAdmitsOnlyPointsThatComeBack) {
                       << y / kDegree << ") comes back " << e / kDegree << " degrees off";
     }
     EXPECT_GT(admitted, 2000) << c[0];
+    // And 1e-7 rad inside the cap's circle (drawn on the sphere of radius a).
+    const double r = M_PI - c[2] * M_PI / 4;
+    for (int az = 0; az < 360; az += 5) {
+      double x, y;
+      qv_geodesic_coordinate(1.0, 0, c[0] * kDegree, c[1] * kDegree, r - 1e-7, az * kDegree, &x, &y);
+      if (qv_point_to_horizon_relation(nullptr, g.get(), QV_COORD_GEOGRAPHIC, x, y) !=
+          QV_POINT_INSIDE)
+        continue;
+      double xy[1][2] = {{x, y}};
+      ASSERT_EQ(qv_prj_double_stereographic_vector.fwd(&kWgs, p.values, 1, xy, nullptr, nullptr), 1);
+      ASSERT_EQ(qv_prj_double_stereographic_vector.inv(&kWgs, p.values, 1, xy, nullptr, nullptr), 1);
+      EXPECT_NEAR(std::remainder(xy[0][0] - x, 2 * M_PI) * std::cos(y), 0, 1e-9 * kDegree) << az;
+      EXPECT_NEAR(xy[0][1], y, 1e-9 * kDegree) << "centre (" << c[0] << ", " << c[1] << ") az " << az;
+    }
   }
 }
 
