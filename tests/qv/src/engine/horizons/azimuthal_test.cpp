@@ -185,22 +185,24 @@ TEST(AzimuthalHorizon, DoubleStereographicAdmitsOnlyPointsThatComeBack) {
     slot_array p{{2, c[0] * kDegree}, {6, c[1] * kDegree}, {5, c[2]}};
     horizon_ptr g(v.horizon_gcs(&kWgs, p.values));
     ASSERT_NE(g, nullptr);
-    int admitted = 0, failed = 0;
-    for (int i = 0; i < 20000; ++i) {
-      const double x = i % 2 ? lon(random) : qv_delta(c[0] * kDegree + M_PI + near(random));
-      const double y = std::asin(z(random));
+    // True when the horizon admits (x, y); then it must come back.
+    int failed = 0;
+    auto admitted_comes_back = [&](double x, double y) {
       if (qv_point_to_horizon_relation(nullptr, g.get(), QV_COORD_GEOGRAPHIC, x, y) !=
           QV_POINT_INSIDE)
-        continue;
-      ++admitted;
-      double xy[1][2] = {{x, y}};
-      ASSERT_EQ(qv_prj_double_stereographic_vector.fwd(&kWgs, p.values, 1, xy, nullptr, nullptr), 1);
-      ASSERT_EQ(qv_prj_double_stereographic_vector.inv(&kWgs, p.values, 1, xy, nullptr, nullptr), 1);
-      const double e = std::max(std::fabs(std::remainder(xy[0][0] - x, 2 * M_PI)) * std::cos(y),
-                                std::fabs(xy[0][1] - y));
+        return false;
+      const double e =
+          hxtest::round_trip_arc(qv_prj_double_stereographic_vector.fwd,
+                                 qv_prj_double_stereographic_vector.inv, kWgs, p.values, x, y);
       if (!(e <= 1e-9 * kDegree) && failed++ < 5)
         ADD_FAILURE() << "centre (" << c[0] << ", " << c[1] << "): (" << x / kDegree << ", "
                       << y / kDegree << ") comes back " << e / kDegree << " degrees off";
+      return true;
+    };
+    int admitted = 0;
+    for (int i = 0; i < 20000; ++i) {
+      const double x = i % 2 ? lon(random) : qv_delta(c[0] * kDegree + M_PI + near(random));
+      admitted += admitted_comes_back(x, std::asin(z(random)));
     }
     EXPECT_GT(admitted, 2000) << c[0];
     // And 1e-7 rad inside the cap's circle (drawn on the sphere of radius a).
@@ -208,14 +210,7 @@ TEST(AzimuthalHorizon, DoubleStereographicAdmitsOnlyPointsThatComeBack) {
     for (int az = 0; az < 360; az += 5) {
       double x, y;
       qv_geodesic_coordinate(1.0, 0, c[0] * kDegree, c[1] * kDegree, r - 1e-7, az * kDegree, &x, &y);
-      if (qv_point_to_horizon_relation(nullptr, g.get(), QV_COORD_GEOGRAPHIC, x, y) !=
-          QV_POINT_INSIDE)
-        continue;
-      double xy[1][2] = {{x, y}};
-      ASSERT_EQ(qv_prj_double_stereographic_vector.fwd(&kWgs, p.values, 1, xy, nullptr, nullptr), 1);
-      ASSERT_EQ(qv_prj_double_stereographic_vector.inv(&kWgs, p.values, 1, xy, nullptr, nullptr), 1);
-      EXPECT_NEAR(std::remainder(xy[0][0] - x, 2 * M_PI) * std::cos(y), 0, 1e-9 * kDegree) << az;
-      EXPECT_NEAR(xy[0][1], y, 1e-9 * kDegree) << "centre (" << c[0] << ", " << c[1] << ") az " << az;
+      admitted_comes_back(x, y);
     }
   }
 }

@@ -8,6 +8,7 @@
 // natural origin twice, every point the horizon admits inverts to itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -74,6 +75,13 @@ int check_edges(const qv_horizon *h, const char *what) {
   return checked;
 }
 
+// A Hotine system on a figure, by centre and azimuth in degrees.
+struct HotineSetting {
+  const char *what;
+  qv_spheroid_pair pair;
+  double lonc, latc, alpha;
+};
+
 // The parameters of a Hotine system by centre and azimuth, in degrees.
 struct HotineCentre {
   double lonc, latc, alpha;
@@ -85,12 +93,23 @@ struct HotineCentre {
   }
 };
 
+// A setting's parameters, geographic horizon and constants block.
+struct HotineSystem {
+  double p[16] = {};
+  hxtest::horizon_ptr h;
+  double block[29] = {};
+  explicit HotineSystem(const HotineSetting &c) {
+    HotineCentre{c.lonc, c.latc, c.alpha}.fill(p);
+    h.reset(qv_hzn_hotine_azimuth_center_vector.horizon_gcs(&c.pair, p));
+    qv_constants *k = qv_constants_new();
+    if (qv_prj_hotine_azimuth_constants(k, &c.pair, p) == 29)
+      std::copy(qv_constants_dvals(k), qv_constants_dvals(k) + 29, block);
+    qv_constants_del(k);
+  }
+};
+
 TEST(ObliqueHorizonBoundary, PointsJustInsideTheCutAreOutside) {
-  struct Hotine {
-    const char *what;
-    qv_spheroid_pair pair;
-    double lonc, latc, alpha;
-  } hotines[] = {{"sphere (10, 45)", hxtest::kSpherePair, 10, 45, 30},
+  const HotineSetting hotines[] = {{"sphere (10, 45)", hxtest::kSpherePair, 10, 45, 30},
                  {"sphere (115, 4)", hxtest::kSpherePair, 115, 4, 53.3158204722222},
                  {"sphere (-60, -35)", hxtest::kSpherePair, -60, -35, -50},
                  {"sphere (179.5, 0)", hxtest::kSpherePair, 179.5, 0, 20},
@@ -103,7 +122,7 @@ TEST(ObliqueHorizonBoundary, PointsJustInsideTheCutAreOutside) {
                  {"WGS 84 (0, 0) due north", hxtest::kWgs84Pair, 0, 0, 0},
                  // Pole detours on a line just off the equator.
                  {"sphere (0, 0.5) due east", hxtest::kSpherePair, 0, 0.5, 90}};
-  for (const Hotine &c : hotines) {
+  for (const HotineSetting &c : hotines) {
     double p[16] = {};
     HotineCentre{c.lonc, c.latc, c.alpha}.fill(p);
     hxtest::horizon_ptr h(qv_hzn_hotine_azimuth_center_vector.horizon_gcs(&c.pair, p));
@@ -132,25 +151,19 @@ TEST(ObliqueHorizonBoundary, PointsJustInsideTheCutAreOutside) {
 // inverse of u = +-(pi A / B - 2 km) along the seam), lie in the cut: the
 // capsule about the seam is whole wherever the centre lies.
 TEST(ObliqueHorizonBoundary, PointsNextToTheSeamAreOutside) {
-  struct Case {
-    const char *what;
-    qv_spheroid_pair pair;
-    double lonc, latc, alpha;
-  } cases[] = {{"sphere (10, 45)", hxtest::kSpherePair, 10, 45, 30},
+  const HotineSetting cases[] = {{"sphere (10, 45)", hxtest::kSpherePair, 10, 45, 30},
                {"WGS 84 (10, 45)", hxtest::kWgs84Pair, 10, 45, 30},
                {"WGS 84 (115, 4)", hxtest::kWgs84Pair, 115, 4, 53.3158204722222},
                {"WGS 84 (179.5, 0)", hxtest::kWgs84Pair, 179.5, 0, 20},
                {"WGS 84 (0, 0) due north", hxtest::kWgs84Pair, 0, 0, 0},
                {"WGS 84 (-20, -1) azimuth 120", hxtest::kWgs84Pair, -20, -1, 120}};
-  for (const Case &c : cases) {
-    double p[16] = {};
-    HotineCentre{c.lonc, c.latc, c.alpha}.fill(p);
-    hxtest::horizon_ptr h(qv_hzn_hotine_azimuth_center_vector.horizon_gcs(&c.pair, p));
+  for (const HotineSetting &c : cases) {
+    HotineSystem sys(c);
+    double *p = sys.p;
+    const hxtest::horizon_ptr &h = sys.h;
     ASSERT_NE(h, nullptr) << c.what;
-    qv_constants *k = qv_constants_new();
-    ASSERT_EQ(qv_prj_hotine_azimuth_constants(k, &c.pair, p), 29);
-    const double a_over_b = qv_constants_dvals(k)[9];
-    qv_constants_del(k);
+    const double a_over_b = sys.block[9];
+    ASSERT_GT(a_over_b, 0) << c.what;
     int checked = 0;
     for (double v = -1.2e7; v <= 1.2e7; v += 1e6) {
       for (double side : {-1.0, 1.0}) {
@@ -175,11 +188,7 @@ TEST(ObliqueHorizonBoundary, PointsNextToTheSeamAreOutside) {
 // within 1e-9 degrees; one 1e-7 rad short of pi / B is admitted, one 1e-7
 // rad past it is not.
 TEST(ObliqueHorizonBoundary, EveryAdmittedPointInvertsToItself) {
-  const struct {
-    const char *what;
-    qv_spheroid_pair pair;
-    double lonc, latc, alpha;
-  } cases[] = {{"sphere (10, 45)", hxtest::kSpherePair, 10, 45, 30},
+  const HotineSetting cases[] = {{"sphere (10, 45)", hxtest::kSpherePair, 10, 45, 30},
                {"WGS 84 (10, 45)", hxtest::kWgs84Pair, 10, 45, 30},
                {"WGS 84 (115, 4)", hxtest::kWgs84Pair, 115, 4, 53.3158204722222},
                {"WGS 84 (-60, -35)", hxtest::kWgs84Pair, -60, -35, -50},
@@ -187,33 +196,32 @@ TEST(ObliqueHorizonBoundary, EveryAdmittedPointInvertsToItself) {
                {"WGS 84 (19, 47) due east", hxtest::kWgs84Pair, 19.0485717777778,
                 47.1443937222222, 90}};
   constexpr unsigned kSeed = 20261228;
-  for (const auto &c : cases) {
-    double p[16] = {};
-    HotineCentre{c.lonc, c.latc, c.alpha}.fill(p);
-    hxtest::horizon_ptr h(qv_hzn_hotine_azimuth_center_vector.horizon_gcs(&c.pair, p));
+  for (const HotineSetting &c : cases) {
+    HotineSystem sys(c);
+    double *p = sys.p;
+    const hxtest::horizon_ptr &h = sys.h;
     ASSERT_NE(h, nullptr) << c.what;
-    qv_constants *k = qv_constants_new();
-    ASSERT_EQ(qv_prj_hotine_azimuth_constants(k, &c.pair, p), 29);
-    const double b = qv_constants_dvals(k)[0], lambda0 = qv_constants_dvals(k)[2];
-    qv_constants_del(k);
-    std::mt19937_64 random(kSeed);
-    std::uniform_real_distribution<double> lon(-M_PI, M_PI), z(-1, 1), near(-0.02, 0.02);
-    int admitted = 0, failed = 0;
-    for (int i = 0; i < 12000; ++i) {
-      const double x = i % 2 ? lon(random) : qv_delta(lambda0 + M_PI + near(random));
-      const double y = std::asin(z(random));
+    const double b = sys.block[0], lambda0 = sys.block[2];
+    ASSERT_GT(b, 0) << c.what;
+    // True when the horizon admits (x, y); then it must come back.
+    int failed = 0;
+    auto admitted_comes_back = [&](double x, double y, const char *where) {
       if (qv_point_to_horizon_relation(nullptr, h.get(), QV_COORD_GEOGRAPHIC, x, y) !=
           QV_POINT_INSIDE)
-        continue;
-      ++admitted;
-      double xy[1][2] = {{x, y}};
-      ASSERT_EQ(qv_prj_hotine_azimuth_fwd(&c.pair, p, 1, xy, nullptr, nullptr), 1);
-      ASSERT_EQ(qv_prj_hotine_azimuth_inv(&c.pair, p, 1, xy, nullptr, nullptr), 1);
-      const double e = std::max(std::fabs(std::remainder(xy[0][0] - x, 2 * M_PI)) * std::cos(y),
-                                std::fabs(xy[0][1] - y));
+        return false;
+      const double e = hxtest::round_trip_arc(qv_prj_hotine_azimuth_fwd,
+                                              qv_prj_hotine_azimuth_inv, c.pair, p, x, y);
       if (!(e <= 1e-9 * kDegree) && failed++ < 5)
-        ADD_FAILURE() << c.what << " seed " << kSeed << ": (" << x / kDegree << ", "
-                      << y / kDegree << ") comes back " << e / kDegree << " degrees off";
+        ADD_FAILURE() << c.what << " " << where << " seed " << kSeed << ": (" << x / kDegree
+                      << ", " << y / kDegree << ") comes back " << e / kDegree << " degrees off";
+      return true;
+    };
+    std::mt19937_64 random(kSeed);
+    std::uniform_real_distribution<double> lon(-M_PI, M_PI), z(-1, 1), near(-0.02, 0.02);
+    int admitted = 0;
+    for (int i = 0; i < 12000; ++i) {
+      const double x = i % 2 ? lon(random) : qv_delta(lambda0 + M_PI + near(random));
+      admitted += admitted_comes_back(x, std::asin(z(random)), "drawn");
     }
     EXPECT_GT(admitted, 6000) << c.what;
     // And 1e-7 rad inside every edge of the capsule's ring that the horizon
@@ -228,20 +236,8 @@ TEST(ObliqueHorizonBoundary, EveryAdmittedPointInvertsToItself) {
       const double *a = ring.points[j], *q = ring.points[j + 1];
       const double dx = q[0] - a[0], dy = q[1] - a[1], length = std::hypot(dx, dy);
       if (length < 100 * kNudge) continue;
-      const double x = (a[0] + q[0]) / 2 + dy / length * kNudge * left;
-      const double y = (a[1] + q[1]) / 2 - dx / length * kNudge * left;
-      if (qv_point_to_horizon_relation(nullptr, h.get(), QV_COORD_GEOGRAPHIC, x, y) !=
-          QV_POINT_INSIDE)
-        continue;
-      ++edges;
-      double xy[1][2] = {{x, y}};
-      ASSERT_EQ(qv_prj_hotine_azimuth_fwd(&c.pair, p, 1, xy, nullptr, nullptr), 1);
-      ASSERT_EQ(qv_prj_hotine_azimuth_inv(&c.pair, p, 1, xy, nullptr, nullptr), 1);
-      const double e = std::max(std::fabs(std::remainder(xy[0][0] - x, 2 * M_PI)) * std::cos(y),
-                                std::fabs(xy[0][1] - y));
-      if (!(e <= 1e-9 * kDegree) && failed++ < 10)
-        ADD_FAILURE() << c.what << " edge " << j << ": (" << x / kDegree << ", " << y / kDegree
-                      << ") comes back " << e / kDegree << " degrees off";
+      edges += admitted_comes_back((a[0] + q[0]) / 2 + dy / length * kNudge * left,
+                                   (a[1] + q[1]) / 2 - dx / length * kNudge * left, "edge");
     }
     EXPECT_GT(edges, 1000) << c.what;
     // Either side of the band's edges, at mid latitudes away from the cut.
