@@ -60,7 +60,7 @@ BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_GetDoubleHostOrder);
 BENCHMARK(BM_GetDoubleReversed);
 
-// One ring of 1000 points (999 vertices and the closing repeat) in a
+// One ring of n points (n - 1 vertices and the closing repeat) in a
 // reference of millimetres, its WKB, and the same bytes in GEOS.
 struct WkbWorkload {
   HxCoordRef ref;
@@ -73,12 +73,12 @@ struct WkbWorkload {
   GEOSWKBWriter *writer = GEOSWKBWriter_create_r(geos);
   GEOSGeometry *geometry = nullptr;
 
-  WkbWorkload() {
+  explicit WkbWorkload(int n = 1000) {
     hxtest::standinSession();
     MoxActivateCoordRef(&ref);
     HxCoordRefSetXY(&ref, -1000, -1000, 1000);
     std::mt19937_64 rng(1000);
-    const hxtest::Run ring = hxtest::wavyRing(rng, 999, int64_t{1} << 30, int64_t{1} << 30, 1 << 28, 1 << 18);
+    const hxtest::Run ring = hxtest::wavyRing(rng, n - 1, int64_t{1} << 30, int64_t{1} << 30, 1 << 28, 1 << 18);
     HxShapeCreate(&ref, &shape);
     HxShapeCreate(&ref, &target);
     HxsShapeAllocate(shape, static_cast<int>(ring.size()), 0, 0);
@@ -101,15 +101,24 @@ WkbWorkload &wkbWorkload() {
   return w;
 }
 
+// The workload of the benchmark's vertex count (range 0).
+WkbWorkload &wkbWorkload(const benchmark::State &state) {
+  static WkbWorkload *sized[3] = {};
+  const int n = static_cast<int>(state.range(0));
+  const int at = n <= 1000 ? 0 : n <= 10000 ? 1 : 2;
+  if (sized[at] == nullptr) sized[at] = new WkbWorkload(n);
+  return *sized[at];
+}
+
 void BM_WkbRead(benchmark::State &state) {
-  WkbWorkload &w = wkbWorkload();
+  WkbWorkload &w = wkbWorkload(state);
   int code = 0;
   for (auto _ : state) benchmark::DoNotOptimize(HxShapeFromWkbLen(w.wkb.data(), w.wkb.size(), &code, w.target));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(w.wkb.size()));
 }
 
 void BM_WkbReadGeos(benchmark::State &state) {
-  WkbWorkload &w = wkbWorkload();
+  WkbWorkload &w = wkbWorkload(state);
   for (auto _ : state) {
     GEOSGeometry *g = GEOSWKBReader_read_r(w.geos, w.reader, w.wkb.data(), w.wkb.size());
     benchmark::DoNotOptimize(g);
@@ -142,7 +151,7 @@ void BM_WkbReadVerificationOnly(benchmark::State &state) {
 }
 
 void BM_WkbWrite(benchmark::State &state) {
-  WkbWorkload &w = wkbWorkload();
+  WkbWorkload &w = wkbWorkload(state);
   std::vector<unsigned char> out(w.wkb.size());
   int size = 0;
   for (auto _ : state) benchmark::DoNotOptimize(HxShapeToWkb(w.shape, static_cast<int>(out.size()), &size, out.data()));
@@ -150,7 +159,7 @@ void BM_WkbWrite(benchmark::State &state) {
 }
 
 void BM_WkbWriteGeos(benchmark::State &state) {
-  WkbWorkload &w = wkbWorkload();
+  WkbWorkload &w = wkbWorkload(state);
   size_t size = 0;
   for (auto _ : state) {
     unsigned char *b = GEOSWKBWriter_write_r(w.geos, w.writer, w.geometry, &size);
@@ -194,12 +203,12 @@ void BM_ShapeBinaryWrite(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
 }
 
-BENCHMARK(BM_WkbRead);
-BENCHMARK(BM_WkbReadGeos);
+BENCHMARK(BM_WkbRead)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_WkbReadGeos)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_WkbReadConversionOnly);
 BENCHMARK(BM_WkbReadVerificationOnly);
-BENCHMARK(BM_WkbWrite);
-BENCHMARK(BM_WkbWriteGeos);
+BENCHMARK(BM_WkbWrite)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_WkbWriteGeos)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_WkbWriteJoinedRingTestOnly);
 BENCHMARK(BM_ShapeBinaryRead);
 BENCHMARK(BM_ShapeBinaryWrite);

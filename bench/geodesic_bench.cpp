@@ -1,7 +1,8 @@
 // Geodesic inverse and direct problems next to GeographicLib's Geodesic on
 // the same random WGS 84 pairs (items per second are solved problems), and
-// the geodetic ring area, which densifies every edge to 1 km, next to
-// GeographicLib's PolygonArea on the same country-sized ring.
+// the geodetic ring area, which takes each geodesic edge's own area term,
+// next to GeographicLib's PolygonArea on the same country-sized ring of 1k,
+// 10k and 100k vertices (rel_diff: our area against its).
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/PolygonArea.hpp>
 #include <benchmark/benchmark.h>
@@ -93,42 +94,47 @@ BENCHMARK(BM_qv_geodesic_direct);
 BENCHMARK(BM_geographiclib_direct);
 
 // About 1000 km across with a gently wobbling outline (a perimeter of some
-// 3500 km, edges of 3.5 km on average) at mid-latitude.
-const std::vector<double> &country() {
-  static const std::vector<double> v = [] {
+// 3500 km: edges of 3.5 km on average at 1000 vertices) at mid-latitude.
+const std::vector<double> &country(int n) {
+  static std::vector<double> v[3];
+  const int k = n == 1000 ? 0 : n == 10000 ? 1 : 2;
+  if (v[k].empty()) {
     std::mt19937_64 rng(3);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
-    std::vector<double> r;
-    for (int i = 0; i < 1000; ++i) {
-      double t = 2 * kPi * i / 1000;
+    for (int i = 0; i < n; ++i) {
+      double t = 2 * kPi * i / n;
       double rad = 4.5 * (1 + 0.1 * std::sin(7 * t) + 0.05 * std::sin(23 * t)) + 0.002 * u(rng);
-      r.push_back((10 + rad * std::cos(t) / std::cos(47 * kDeg)) * kDeg);
-      r.push_back((47 + rad * std::sin(t)) * kDeg);
+      v[k].push_back((10 + rad * std::cos(t) / std::cos(47 * kDeg)) * kDeg);
+      v[k].push_back((47 + rad * std::sin(t)) * kDeg);
     }
-    return r;
-  }();
-  return v;
+  }
+  return v[k];
+}
+
+double peer_area(const std::vector<double> &v) {
+  const GeographicLib::Geodesic g(kA, kF);
+  GeographicLib::PolygonArea poly(g);
+  for (size_t i = 0; i < v.size(); i += 2) poly.AddPoint(v[i + 1] / kDeg, v[i] / kDeg);
+  double perimeter, area;
+  poly.Compute(false, true, perimeter, area);
+  return area;
 }
 
 void BM_qv_geodetic_polygon_area(benchmark::State &state) {
-  const auto &v = country();
+  const int n = static_cast<int>(state.range(0));
+  const auto &v = country(n);
   auto *pts = reinterpret_cast<const double(*)[2]>(v.data());
-  for (auto _ : state) benchmark::DoNotOptimize(qv_geodetic_polygon_area(kA, kE2, 1000, pts, 0, 0, 0));
+  double area = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(area = qv_geodetic_polygon_area(kA, kE2, n, pts, 0, 0, 0));
+  state.counters["rel_diff"] = std::fabs(area - peer_area(v)) / peer_area(v);
 }
 
 void BM_geographiclib_polygon_area(benchmark::State &state) {
-  const auto &v = country();
-  const GeographicLib::Geodesic g(kA, kF);
-  for (auto _ : state) {
-    GeographicLib::PolygonArea poly(g);
-    for (size_t i = 0; i < v.size(); i += 2) poly.AddPoint(v[i + 1] / kDeg, v[i] / kDeg);
-    double perimeter, area;
-    poly.Compute(false, true, perimeter, area);
-    benchmark::DoNotOptimize(area);
-  }
+  const auto &v = country(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(peer_area(v));
 }
 
-BENCHMARK(BM_qv_geodetic_polygon_area)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_geographiclib_polygon_area)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_qv_geodetic_polygon_area)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_geographiclib_polygon_area)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The geometry text codec beside GEOS's WKTReader and WKTWriter (8 fixed
-// decimals) on one polygon of 1000 vertices (about 34 KB of text): reading
-// into the text data area, and writing a shape with YqSqlAsText.
+// decimals) on polygons of 1k, 10k and 100k vertices and multipolygons of
+// 10k and 100k parts: reading into SHAPE1 (parse, build and verify) with
+// YqSqlShapeFromText beside GEOS building its geometry, and writing a shape
+// with YqSqlAsText.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -18,11 +20,6 @@ namespace {
 
 using hxbench::polygon_text;
 
-const std::string &text() {
-  static const std::string t = polygon_text(1000);
-  return t;
-}
-
 struct Codec {
   ZuvContext *ctx = ZUV_init_ctx(hxtest::standinSession().call);
   HxCoordRef ref{};
@@ -39,32 +36,35 @@ Codec &codec() {
 
 void BM_ReadOurs(benchmark::State &state) {
   Codec &c = codec();
+  const std::string &text = hxbench::shape_text(state);
   for (auto _ : state) {
-    mox::wkt::DataArea a(c.ctx);
-    if (mox::wkt::parse(text().data(), text().data() + text().size(), &a) != 0)
-      state.SkipWithError("parse");
-    benchmark::DoNotOptimize(a.points);
+    ZUV_init_ctx(hxtest::standinSession().call);
+    c.ctx->slots[0].feature.shape.coordRef = &c.ref;
+    if (YqSqlShapeFromText(c.ctx, 0, text.c_str(), nullptr) != 0) state.SkipWithError("read");
+    benchmark::DoNotOptimize(c.ctx->slots[0].feature.shape.points);
   }
-  state.SetBytesProcessed(state.iterations() * int64_t(text().size()));
+  state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
 }
 
 void BM_ReadGeos(benchmark::State &state) {
   hxtest::GeosContext g;
   GEOSWKTReader *r = GEOSWKTReader_create_r(g.get());
+  const std::string &text = hxbench::shape_text(state);
   for (auto _ : state) {
-    GEOSGeometry *geom = GEOSWKTReader_read_r(g.get(), r, text().c_str());
+    GEOSGeometry *geom = GEOSWKTReader_read_r(g.get(), r, text.c_str());
     benchmark::DoNotOptimize(geom);
     GEOSGeom_destroy_r(g.get(), geom);
   }
   GEOSWKTReader_destroy_r(g.get(), r);
-  state.SetBytesProcessed(state.iterations() * int64_t(text().size()));
+  state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
 }
 
 void BM_WriteOurs(benchmark::State &state) {
   Codec &c = codec();
   ZUV_init_ctx(hxtest::standinSession().call);
   c.ctx->slots[0].feature.shape.coordRef = &c.ref;
-  if (YqSqlShapeFromText(c.ctx, 0, text().c_str(), nullptr) != 0) state.SkipWithError("build");
+  if (YqSqlShapeFromText(c.ctx, 0, hxbench::shape_text(state).c_str(), nullptr) != 0)
+    state.SkipWithError("build");
   ZuvFeature &f = c.ctx->slots[0].feature;
   const int entity = f.shape.entity;
   for (auto _ : state) {
@@ -78,7 +78,7 @@ void BM_WriteOurs(benchmark::State &state) {
 void BM_WriteGeos(benchmark::State &state) {
   hxtest::GeosContext g;
   GEOSWKTReader *r = GEOSWKTReader_create_r(g.get());
-  GEOSGeometry *geom = GEOSWKTReader_read_r(g.get(), r, text().c_str());
+  GEOSGeometry *geom = GEOSWKTReader_read_r(g.get(), r, hxbench::shape_text(state).c_str());
   GEOSWKTWriter *w = GEOSWKTWriter_create_r(g.get());
   GEOSWKTWriter_setTrim_r(g.get(), w, 0);
   GEOSWKTWriter_setRoundingPrecision_r(g.get(), w, 8);
@@ -92,9 +92,16 @@ void BM_WriteGeos(benchmark::State &state) {
   GEOSWKTReader_destroy_r(g.get(), r);
 }
 
+// Polygons of 1k, 10k and 100k vertices; multipolygons of 10k and 100k parts.
+void Shapes(benchmark::internal::Benchmark *b) {
+  for (long long n : {1000, 10000, 100000}) b->Args({n, 0});
+  for (long long n : {10000, 100000}) b->Args({n, 1});
+  b->ArgNames({"n", "parts"});
+}
+
 }  // namespace
 
-BENCHMARK(BM_ReadOurs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadGeos)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WriteOurs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WriteGeos)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadOurs)->Apply(Shapes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadGeos)->Apply(Shapes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteOurs)->Apply(Shapes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteGeos)->Apply(Shapes)->Unit(benchmark::kMicrosecond);

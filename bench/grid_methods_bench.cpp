@@ -1,7 +1,9 @@
 // The grid methods in memory on a million points next to PROJ's hgridshift
-// on the same points (proj_trans_generic). NADCON runs on a written pair
+// on the same points (proj_trans_generic). NADCON runs on a written pair,
+// in memory and read on demand,
 // and PROJ on its NTv2 twin (PROJ reads no NADCON files); NTv2 runs both
-// ways on ntf_r93 and CHENYX06 of proj-data, and the load of CHENYX06 (a
+// ways on ntf_r93 and CHENYX06 of proj-data, in memory and read on demand,
+// and the load of CHENYX06 (a
 // transformation loads its grid on first use) is timed beside PROJ's
 // creation of the same operation with its first point. Each peer run
 // reports the largest disagreement with ours in degrees (max_deg), so the
@@ -37,8 +39,9 @@ struct NadconSetup {
   hxtest::NadconGrid grid;
   std::string gsb;
   Points points;
-  qv_constants *constants = nullptr;
+  qv_constants *constants = nullptr, *demand_constants = nullptr;
   qv_mth_nh *handle = nullptr;
+  qv_mth_nh *demand = nullptr;  // the same pair read on demand
 
   NadconSetup() {
     dir = fs::temp_directory_path() / ("grid_methods_bench_" + std::to_string(getpid()));
@@ -63,10 +66,15 @@ struct NadconSetup {
     constants = qv_constants_new();
     handle = qv_mth_nh_open("bench", dir.c_str(), 0);
     if (handle && qv_mth_nh_load_constants(constants, handle, 1, nullptr, -1) != 1) handle = nullptr;
+    demand_constants = qv_constants_new();
+    demand = qv_mth_nh_open("bench", dir.c_str(), 0);
+    if (demand && qv_mth_nh_load_constants(demand_constants, demand, 0, nullptr, -1) != 1) demand = nullptr;
   }
   ~NadconSetup() {
     qv_mth_nh_unload_constants(constants);
     qv_constants_del(constants);
+    qv_mth_nh_unload_constants(demand_constants);
+    qv_constants_del(demand_constants);
     fs::remove_all(dir);
   }
 };
@@ -103,12 +111,13 @@ Points run_proj(benchmark::State &state, const char *label, const std::string &g
   return out;
 }
 
+// range(0): 1 in memory, 0 read on demand.
 void BM_nadcon_fwd(benchmark::State &state) {
   NadconSetup &s = nadcon();
-  if (!s.handle) return state.SkipWithError("grid not loaded");
-  hxbench::timed(state, "nadcon in memory", s.points, [&s](Points &p) {
-    qv_mth_nh_fwd(s.handle, kPoints, reinterpret_cast<double(*)[2]>(p.data()));
-  });
+  qv_mth_nh *h = state.range(0) != 0 ? s.handle : s.demand;
+  if (!h) return state.SkipWithError("grid not loaded");
+  hxbench::timed(state, state.range(0) != 0 ? "nadcon in memory" : "nadcon on demand", s.points,
+                 [h](Points &p) { qv_mth_nh_fwd(h, kPoints, reinterpret_cast<double(*)[2]>(p.data())); });
 }
 
 void BM_proj_nadcon_twin_fwd(benchmark::State &state) {
@@ -124,13 +133,16 @@ void BM_proj_nadcon_twin_fwd(benchmark::State &state) {
 struct Ntv2Setup {
   std::string path;
   Points points;
-  qv_constants *constants = qv_constants_new();
+  qv_constants *constants = qv_constants_new(), *demand_constants = qv_constants_new();
   qv_ntv2 *handle = nullptr;
+  qv_ntv2 *demand = nullptr;  // the same grid read on demand
 
   explicit Ntv2Setup(const char *file) : path(std::string("/usr/share/proj/") + file) {
     qv_ntv2 *h = qv_ntv2_open(path.c_str(), 0);
     if (!h || qv_ntv2_load(constants, h, 1, nullptr) != 1) return;
     handle = h;
+    qv_ntv2 *d = qv_ntv2_open(path.c_str(), 0);
+    if (d && qv_ntv2_load(demand_constants, d, 0, nullptr) == 1) demand = d;
     const qv_ntv2_rec &r = h->records[0];
     std::mt19937_64 rng(9);
     std::uniform_real_distribution<double> lon(r.lon_min + r.lon_inc, r.lon_max - r.lon_inc);
@@ -141,6 +153,8 @@ struct Ntv2Setup {
   ~Ntv2Setup() {
     qv_ntv2_unload(constants);
     qv_constants_del(constants);
+    qv_ntv2_unload(demand_constants);
+    qv_constants_del(demand_constants);
   }
 };
 
@@ -156,13 +170,14 @@ void ntv2_run(qv_ntv2 *h, Points &p, bool forward) {
   forward ? qv_ntv2_fwd(h, static_cast<int>(p.size()), xy) : qv_ntv2_inv(h, static_cast<int>(p.size()), xy);
 }
 
-// range(0): grid, range(1): 1 forward, 0 inverse.
+// range(0): grid, range(1): 1 forward, 0 inverse, range(2): 1 in memory,
+// 0 read on demand (through its bounded row cache).
 void BM_ntv2(benchmark::State &state) {
   Ntv2Setup &s = ntv2(static_cast<int>(state.range(0)));
   const bool forward = state.range(1) != 0;
-  if (!s.handle) return state.SkipWithError("grid not loaded");
-  hxbench::timed(state, kNtv2Labels[state.range(0)], s.points,
-                 [&s, forward](Points &p) { ntv2_run(s.handle, p, forward); });
+  qv_ntv2 *h = state.range(2) != 0 ? s.handle : s.demand;
+  if (!h) return state.SkipWithError("grid not loaded");
+  hxbench::timed(state, kNtv2Labels[state.range(0)], s.points, [h, forward](Points &p) { ntv2_run(h, p, forward); });
 }
 
 void BM_proj_ntv2(benchmark::State &state) {
@@ -207,15 +222,20 @@ void BM_proj_load_chenyx06(benchmark::State &state) {
   }
 }
 
-BENCHMARK(BM_nadcon_fwd)->Name("qv_nadcon_fwd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_nadcon_fwd)->Arg(1)->Name("qv_nadcon_fwd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_nadcon_fwd)->Arg(0)->Name("qv_nadcon_fwd_on_demand")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_proj_nadcon_twin_fwd)->Name("proj_hgridshift_nadcon_twin_fwd")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ntv2)->Args({0, 1})->Name("qv_ntv2_ntf_r93_fwd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ntv2)->Args({0, 1, 1})->Name("qv_ntv2_ntf_r93_fwd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ntv2)->Args({0, 1, 0})->Name("qv_ntv2_ntf_r93_fwd_on_demand")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_proj_ntv2)->Args({0, 1})->Name("proj_hgridshift_ntf_r93_fwd")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ntv2)->Args({0, 0})->Name("qv_ntv2_ntf_r93_inv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ntv2)->Args({0, 0, 1})->Name("qv_ntv2_ntf_r93_inv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ntv2)->Args({0, 0, 0})->Name("qv_ntv2_ntf_r93_inv_on_demand")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_proj_ntv2)->Args({0, 0})->Name("proj_hgridshift_ntf_r93_inv")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ntv2)->Args({1, 1})->Name("qv_ntv2_chenyx06_fwd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ntv2)->Args({1, 1, 1})->Name("qv_ntv2_chenyx06_fwd")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ntv2)->Args({1, 1, 0})->Name("qv_ntv2_chenyx06_fwd_on_demand")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_proj_ntv2)->Args({1, 1})->Name("proj_hgridshift_chenyx06_fwd")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ntv2)->Args({1, 0})->Name("qv_ntv2_chenyx06_inv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ntv2)->Args({1, 0, 1})->Name("qv_ntv2_chenyx06_inv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ntv2)->Args({1, 0, 0})->Name("qv_ntv2_chenyx06_inv_on_demand")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_proj_ntv2)->Args({1, 0})->Name("proj_hgridshift_chenyx06_inv")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ntv2_load_chenyx06)->Name("qv_ntv2_load_chenyx06")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_proj_load_chenyx06)->Name("proj_create_chenyx06_first_point")->Unit(benchmark::kMillisecond);

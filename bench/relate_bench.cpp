@@ -1,7 +1,8 @@
-// The relation of two 1000-vertex star polygons beside GEOS on the same
-// integer shapes, in three layouts: crossing boundaries (about 160
-// crossings), one star inside the other without contact, and apart with
-// overlapping envelopes (a small star in a corner of the big one's box).
+// The relation of two star polygons of 1,000, 10,000 and 100,000 vertices
+// beside GEOS on the same integer shapes, in three layouts: crossing
+// boundaries (about 160 crossings at 1,000 vertices), one star inside the
+// other without contact, and apart with overlapping envelopes (a small
+// star in a corner of the big one's box).
 // Ours per call: shape 1 staged afresh, method 6 (shape 2 staged for the
 // call), and the compiled RELATE or INTERSECT program evaluated; GEOS:
 // GEOSRelate and GEOSIntersects.
@@ -30,20 +31,20 @@ enum Layout { kCrossing, kInside, kApart };
 
 struct Stars {
   hxtest::Polygon a, b;
-  explicit Stars(Layout layout) {
+  Stars(Layout layout, int n) {
     std::mt19937_64 rng(36);
-    a = {hxtest::starRing(rng, 1000, 1'000'000, 1'000'000, 450'000, 500'000), {}};
+    a = {hxtest::starRing(rng, n, 1'000'000, 1'000'000, 450'000, 500'000), {}};
     switch (layout) {
-      case kCrossing: b = {hxtest::starRing(rng, 1000, 1'050'000, 1'030'000, 450'000, 500'000), {}}; break;
-      case kInside: b = {hxtest::starRing(rng, 1000, 1'000'000, 1'000'000, 150'000, 250'000), {}}; break;
-      case kApart: b = {hxtest::starRing(rng, 1000, 1'450'000, 1'450'000, 30'000, 50'000), {}}; break;
+      case kCrossing: b = {hxtest::starRing(rng, n, 1'050'000, 1'030'000, 450'000, 500'000), {}}; break;
+      case kInside: b = {hxtest::starRing(rng, n, 1'000'000, 1'000'000, 150'000, 250'000), {}}; break;
+      case kApart: b = {hxtest::starRing(rng, n, 1'450'000, 1'450'000, 30'000, 50'000), {}}; break;
     }
   }
 };
 
 void ours(benchmark::State &state, Layout layout, const char *text) {
   hxtest::standinSession();
-  const Stars stars(layout);
+  const Stars stars(layout, static_cast<int>(state.range(0)));
   Area a(stars.a), b(stars.b);
   HxRelationProgram *program = nullptr;
   if (HxCompareCompile(text, &program) != 0) state.SkipWithError("compile failed");
@@ -62,7 +63,7 @@ void ours(benchmark::State &state, Layout layout, const char *text) {
 
 void geos(benchmark::State &state, Layout layout, bool relate) {
   hxtest::GeosContext ctx;
-  const Stars stars(layout);
+  const Stars stars(layout, static_cast<int>(state.range(0)));
   hxtest::GeosGeometry a = hxtest::geosArea(ctx.get(), {stars.a}), b = hxtest::geosArea(ctx.get(), {stars.b});
   for (auto _ : state) {
     if (relate) {
@@ -91,17 +92,17 @@ void BM_GeosRelateStarsApart(benchmark::State &s) { geos(s, kApart, true); }
 void BM_IntersectsStarsApart(benchmark::State &s) { ours(s, kApart, kIntersect); }
 void BM_GeosIntersectsStarsApart(benchmark::State &s) { geos(s, kApart, false); }
 
-BENCHMARK(BM_RelateCrossingStars)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GeosRelateCrossingStars)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_IntersectsCrossingStars)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GeosIntersectsCrossingStars)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RelateStarInsideStar)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GeosRelateStarInsideStar)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_IntersectsStarInsideStar)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GeosIntersectsStarInsideStar)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RelateStarsApart)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GeosRelateStarsApart)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_IntersectsStarsApart)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GeosIntersectsStarsApart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RelateCrossingStars)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeosRelateCrossingStars)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IntersectsCrossingStars)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeosIntersectsCrossingStars)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RelateStarInsideStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeosRelateStarInsideStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IntersectsStarInsideStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeosIntersectsStarInsideStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RelateStarsApart)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeosRelateStarsApart)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IntersectsStarsApart)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeosIntersectsStarsApart)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,9 +2,10 @@
 // geometries: SpatialRelations2's intersects test of two 1000-vertex
 // polygons against reading both from WKB and GEOSIntersects, and one
 // Test_Features call over 1,000 five-point candidates against reading the
-// query and every candidate from WKB with a prepared intersects test. The
-// memory-service allocations of one feature-set call are counted: the
-// query is decoded and staged once, not once per candidate.
+// query and every candidate from WKB with a prepared intersects test, with
+// a query of 1,000, 10,000 and 100,000 vertices. The memory-service
+// allocations of one feature-set call are counted: the query is decoded
+// and staged once, not once per candidate.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -133,7 +134,7 @@ std::vector<std::string> candidate_texts() {
 
 void BM_TestFeaturesIntersects(benchmark::State &state) {
   Session s;
-  const GeometryIn query = stored(s, kPolygon1);
+  const GeometryIn query = stored(s, ring_text(static_cast<int>(state.range(0)), 5000, 5000, 1000));
   std::vector<std::int64_t> entities, counts, rids;
   std::vector<std::string> points;
   for (const std::string &t : candidate_texts()) {
@@ -168,11 +169,11 @@ void BM_TestFeaturesIntersects(benchmark::State &state) {
   state.counters["allocations_per_call"] = calls ? static_cast<double>(allocations) / calls : 0;
   state.counters["allocations_per_candidate"] = calls ? static_cast<double>(allocations) / calls / 1000 : 0;
 }
-BENCHMARK(BM_TestFeaturesIntersects);
+BENCHMARK(BM_TestFeaturesIntersects)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_GeosWkbPreparedIntersects(benchmark::State &state) {
   Geos geos;
-  const std::string q = geos.wkb(kPolygon1);
+  const std::string q = geos.wkb(ring_text(static_cast<int>(state.range(0)), 5000, 5000, 1000));
   std::vector<std::string> candidates;
   for (const std::string &t : candidate_texts()) candidates.push_back(geos.wkb(t));
   int kept = 0;
@@ -190,6 +191,6 @@ void BM_GeosWkbPreparedIntersects(benchmark::State &state) {
   }
   state.counters["kept"] = kept;
 }
-BENCHMARK(BM_GeosWkbPreparedIntersects);
+BENCHMARK(BM_GeosWkbPreparedIntersects)->Arg(1000)->Arg(10000)->Arg(100000);
 
 }  // namespace

@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const int rc = Hx_ShapeFromWkb(f.ctx, bytes.data(), bytes.size(), &type, s);
   check(is_status(rc));
   check(s->numPoints >= 0 && s->numPoints <= s->capacity);
-  if (rc != 0 || s->entity == 0) return 0;
+  // An empty geometry keeps its type without points: AsBinary writes its
+  // empty form, not this writer.
+  if (rc != 0 || s->entity == 0 || s->numPoints == 0) return 0;
 
   const int entity = s->entity & HX_ENTITY_CLASS_MASK;
   int points = 0;

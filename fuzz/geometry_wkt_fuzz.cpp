@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string again(out);
   mox::wkt::DataArea b(f.ctx);
   const int back = mox::wkt::parse(again.data(), again.data() + again.size(), &b);
-  if (again != "EMPTY") {
-    check(back == 0);
-    check(b.numPoints > 0 && b.numPoints <= points);
-  }
+  check(back == 0);
+  // An empty geometry is written as the empty text of its type.
+  const bool empty = again.size() >= 5 && again.compare(again.size() - 5, 5, "EMPTY") == 0;
+  check(empty ? b.numPoints == 0 : b.numPoints > 0 && b.numPoints <= points);
   return 0;
 }

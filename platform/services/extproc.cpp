@@ -67,7 +67,12 @@ HXP_API void hxp_call_end(OCIExtProcContext *call) {
   call->session = nullptr;
   call->raised.clear();
   call->raised.shrink_to_fit();
-  state().ended_calls.push_back(call);
+  auto &ended = state().ended_calls;
+  ended.push_back(call);
+  if (ended.size() > kEndedCallsKept) {
+    delete ended.front();
+    ended.pop_front();
+  }
 }
 
 HXP_API int hxp_call_raised_count(const OCIExtProcContext *call) {

@@ -55,6 +55,12 @@ typedef struct hxp_memory_count {
   long long bytes;
 } hxp_memory_count;
 HXP_API hxp_memory_count hxp_memory_live(OCIDuration duration);
+/* The most bytes live at once, over every duration, since the process
+   started or the last reset; a reset starts again from the bytes live now.
+   A reader that allocates for a count or length it was given before
+   checking it against its input shows here even when it frees it again. */
+HXP_API long long hxp_memory_peak_bytes(void);
+HXP_API void hxp_memory_peak_reset(void);
 /* OCIMemoryFree and OCIMemoryResize calls given a block that is not live. */
 HXP_API long long hxp_memory_bad_frees(void);
 HXP_API long long hxp_iterators_live(void);

@@ -64,8 +64,7 @@ OCI_API sword OCIMemoryResize(dvoid *hndl, OCIError *err, dvoid **mem, ub4 newsi
   void *p = allocate_block(newsize, old.duration, old.owner, (flags & OCI_MEMORY_CLEARED) != 0);
   if (p == nullptr) return fail(err, ErrorCode::OutOfMemory, "out of memory (%u bytes)", newsize);
   std::memcpy(p, *mem, old.size < newsize ? old.size : newsize);
-  std::free(*mem);
-  blocks.erase(*mem);
+  free_block(*mem);
   *mem = p;
   return OCI_SUCCESS;
 }
@@ -80,8 +79,7 @@ OCI_API sword OCIMemoryFree(dvoid *hndl, OCIError *err, dvoid *mem) {
     ++state().bad_frees;
     return fail(err, ErrorCode::UnknownBlock, "OCIMemoryFree: not a live block");
   }
-  std::free(mem);
-  blocks.erase(it);
+  free_block(mem);
   return OCI_SUCCESS;
 }
 

@@ -96,16 +96,29 @@ void *allocate_block(std::size_t size, OCIDuration duration, const void *owner, 
   void *p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) return nullptr;
   std::memset(p, cleared ? 0 : kUnclearedByte, size);
-  state().blocks[p] = Block{size, duration, owner};
+  State &st = state();
+  st.blocks[p] = Block{size, duration, owner};
+  st.live_bytes += static_cast<long long>(size);
+  if (st.live_bytes > st.peak_bytes) st.peak_bytes = st.live_bytes;
   return p;
 }
 
+void free_block(void *block) {
+  State &st = state();
+  auto it = st.blocks.find(block);
+  if (it == st.blocks.end()) return;
+  st.live_bytes -= static_cast<long long>(it->second.size);
+  std::free(block);
+  st.blocks.erase(it);
+}
+
 void release_blocks_of(const void *owner) {
-  auto &blocks = state().blocks;
-  for (auto it = blocks.begin(); it != blocks.end();) {
+  State &st = state();
+  for (auto it = st.blocks.begin(); it != st.blocks.end();) {
     if (it->second.owner == owner) {
+      st.live_bytes -= static_cast<long long>(it->second.size);
       std::free(it->first);
-      it = blocks.erase(it);
+      it = st.blocks.erase(it);
     } else {
       ++it;
     }
@@ -153,6 +166,10 @@ HXP_API hxp_memory_count hxp_memory_live(OCIDuration duration) {
   }
   return count;
 }
+
+HXP_API long long hxp_memory_peak_bytes(void) { return state().peak_bytes; }
+
+HXP_API void hxp_memory_peak_reset(void) { state().peak_bytes = state().live_bytes; }
 
 HXP_API long long hxp_memory_bad_frees(void) { return state().bad_frees; }
 

@@ -111,9 +111,12 @@ struct State {
     long long remaining = 0;
   } fault;
   std::uint32_t next_key = 0x48580001u;
-  // Ended call contexts are kept, never reused, so that a context used after
-  // its call is refused rather than mistaken for a later one.
-  std::vector<OCIExtProcContext *> ended_calls;
+  // Ended call contexts are kept a while before they are freed, so that a
+  // context used after its call is refused rather than mistaken for a later
+  // one at the same address; the oldest go once kEndedCallsKept are kept.
+  std::deque<OCIExtProcContext *> ended_calls;
+  long long live_bytes = 0;  // of every duration
+  long long peak_bytes = 0;  // the most live bytes since the last reset
 };
 
 // Never destroyed, so that blocks the library keeps for the life of the
@@ -149,7 +152,11 @@ class ServiceCall {
 // that reliance on cleared memory shows.
 inline constexpr unsigned char kUnclearedByte = 0xA5;
 
+inline constexpr std::size_t kEndedCallsKept = 4096;
+
 void *allocate_block(std::size_t size, OCIDuration duration, const void *owner, bool cleared);
 void release_blocks_of(const void *owner);
+// Frees a live block and drops it from the accounting.
+void free_block(void *block);
 
 }  // namespace hxp

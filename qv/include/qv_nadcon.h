@@ -21,6 +21,7 @@ typedef struct qv_mth_nh {
   float *las_cells; /* nrows x ncols from row 0, host order; NULL on demand */
   float *los_cells;
   qv_mutex *mutex; /* only when read on demand */
+  void *rows;      /* rows read on demand, cached; made on first read */
   char las_path[256];
   char los_path[256];
   int32_t ncols, nrows, nz;

@@ -96,6 +96,7 @@ typedef struct qv_ntv2 {
   qv_ntv2_rec *first_parent;
   FILE *file;
   qv_mutex *lock;
+  void *rows; /* rows read on demand, cached; made on first read */
   unsigned char *overview; /* QV_NTV2_HEADER_SIZE bytes when headers are kept */
   unsigned char *subfiles; /* num_files x QV_NTV2_HEADER_SIZE bytes, likewise */
 } qv_ntv2;

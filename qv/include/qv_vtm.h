@@ -46,6 +46,7 @@ typedef struct qv_vtm_file_hdr {
 typedef struct qv_vtm_hdr {
   FILE *file;     /* NULL once the values are in memory */
   qv_mutex *lock; /* around file reads when values are read on demand */
+  void *rows;     /* rows read on demand, cached; made on first read */
   float *values;  /* nrows x ncols; NULL until read */
   char path[256];
   char info[128];

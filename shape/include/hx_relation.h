@@ -124,10 +124,10 @@ HX_EXPORT int HxCodeRelease(const HxRelationProgram *program);
 HX_EXPORT int HxEvaluateRelation(int entity1, int entity2, int32_t relationFlags,
                                  const HxRelationMatrix *matrix, const HxRelationProgram *program);
 
-/* The same over a hybrid relation; for the library's shape interface only,
-   not exported. */
-int HxsEvaluateHybridRelation(int entity1, int entity2, const HxHybridRelation *hybrid,
-                              const HxRelationProgram *program);
+/* The same over a hybrid relation, each present slot read as its pair of
+   pieces. */
+HX_EXPORT int HxsEvaluateHybridRelation(int entity1, int entity2, const HxHybridRelation *hybrid,
+                                        const HxRelationProgram *program);
 
 HX_EXTERN_C_END
 

@@ -1,7 +1,11 @@
 /* Allocators of the geometry library: zero-filled blocks of process duration
    from the database client's memory service, on the process-wide handles of
-   the current call. Every failure is reported by the caller as
-   HX_E_NO_MEMORY. */
+   the current call. Outside any call (no entry point has run in the
+   process, or the session of the last one has ended) blocks come from the C
+   library's allocator instead, so that the shape and coordinate-reference
+   functions work in a program of their own without any initialisation.
+   Every block is resized and freed by the allocator that made it. Every
+   failure is reported by the caller as HX_E_NO_MEMORY. */
 #ifndef HXS_ALLOC_H
 #define HXS_ALLOC_H
 

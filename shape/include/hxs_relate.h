@@ -23,8 +23,10 @@ struct HxsAllocator;
 HX_EXTERN_C_BEGIN
 
 /* Fills *mask (HX_REL_COMPUTED and the contact bits) and *matrix for two
-   staged shapes. 0; HX_E_NO_MEMORY; HX_E_FALSE for a nil or empty shape;
-   a staging code; or an error of the line overlay. */
+   staged shapes, exactly on the grid; a line's boundary is the ends of its
+   parts by the mod 2 rule, and a nil or empty shape is the empty set. 0;
+   HX_E_NO_MEMORY; HX_E_FALSE for a shape of no known kind; a staging
+   code. */
 HX_EXPORT int HxsSrchTest2(HxsStagedShape *staged1, HxsStagedShape *staged2, int32_t *mask,
                            HxRelationMatrix *matrix);
 

@@ -38,9 +38,15 @@ using Bytes = std::vector<unsigned char>;
 constexpr P kSep{-1, 0};
 constexpr double kUnits = 1000, kFalseX = -250, kFalseY = 125, kZUnits = 100, kFalseZ = -10;
 
-double worldX(int64_t s) { return static_cast<double>(s) / kUnits + kFalseX; }
-double worldY(int64_t s) { return static_cast<double>(s) / kUnits + kFalseY; }
-double worldZ(int64_t s) { return static_cast<double>(s) / kZUnits + kFalseZ; }
+// The double nearest to origin + s / units, worked in quadruple precision:
+// the world value a grid value stands for.
+double world(int64_t s, double units, double origin) {
+  return static_cast<double>(static_cast<__float128>(origin) +
+                             static_cast<__float128>(s) / static_cast<__float128>(units));
+}
+double worldX(int64_t s) { return world(s, kUnits, kFalseX); }
+double worldY(int64_t s) { return world(s, kUnits, kFalseY); }
+double worldZ(int64_t s) { return world(s, kZUnits, kFalseZ); }
 
 enum class Kind { Point, MultiPoint, Line, CrossingLine, MultiLine, Polygon, MultiPolygon };
 

@@ -3,9 +3,10 @@
 // radius a where this library draws it so (+R=a), Sinusoidal and Bonne on
 // the ellipsoid too. Where a figure departs from the oracle's defaults its
 // row says why; in short:
-// - Mollweide and Eckert IV stop their root search at a residual of 2^-48
-//   (or a bracket of pi 2^-49): 5e-15 rad of the auxiliary angle, ~1e-7 m,
-//   and near the poles, where the equation is flat, up to 2e-5 m.
+// - Mollweide and Eckert IV solve for the auxiliary angle's distance from
+//   the pole, to 1e-9 m everywhere (their unit test holds them to 1e-8 m
+//   of the exact root up to 1e-12 degrees from the pole); PROJ stops its
+//   Newton steps at 1e-7 rad and is up to 4e-5 m off in the caps.
 // - Eckert VI stops its Newton steps at 2^-48 and the flat-polar quartic
 //   at 1e-13 without the last correction: 3e-8 m and 3e-6 m.
 // - Inverses whose arcsine or tangent is ill-conditioned near the poles or
@@ -14,8 +15,10 @@
 //   round trips are held to what those formulas give.
 // - On the ellipsoid PROJ's meridian distance is a few micrometres off, so
 //   Sinusoidal and Bonne are held to GeographicLib's as well.
-// - Robinson meets robin only at the 5-degree nodes; Robinson_ORBEX,
-//   Winkel_II and Times have no twin and are held to their closed forms.
+// - Robinson meets robin only at the 5-degree nodes; Robinson_ORBEX has no
+//   twin; Winkel_II and Times are other definitions than PROJ's wink2 and
+//   times (projections_gie_test.cpp records by how much and why): all
+//   three are held to their closed forms.
 #include <gtest/gtest.h>
 
 #include <GeographicLib/Geodesic.hpp>

@@ -6,13 +6,8 @@
 // first and GEOS gets the verified points. Two generators: a coarse
 // lattice (vertices on multiples of 16 units, segments under 8 lattice
 // steps on each axis, so no vertex comes within a unit of a segment it
-// is not on) and a fine 2^20 grid. A disagreement must fall into a known
-// class, counted and printed:
-//   (a) grid: a vertex less than a unit off the other's segment counts
-//       as on it here (fine grid only);
-//   (b) no Mod-2 rule: an end shared by parts of a line stays boundary;
-//       the matrix then equals GEOS's under the end-point rule;
-//   (c) IDENTICAL means equal segments, not GEOSEquals;
+// is not on) and a fine 2^20 grid. A disagreement must fall into the one
+// known class, counted and printed:
 //   (d) GEOS: where a crossing that does not fall on the grid lies inside
 //       a stretch two lines (or a line and a ring) share, or where parts
 //       of a line cross off the grid, GEOSRelate can give a cell of a
@@ -20,7 +15,9 @@
 //       (GEOSIntersection, GEOSDifference) denies; ours gives the
 //       overlay's.
 // Lines that run over themselves are left out: GEOS dissolves the repeat.
-// Any other disagreement fails the test.
+// Any other disagreement fails the test: the boundary of a line follows
+// the mod 2 rule as GEOS's does, IDENTICAL is GEOSEquals, and a vertex
+// that misses a segment by less than a unit misses it.
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
@@ -241,50 +238,8 @@ GeosGeometry toGeos(GEOSContextHandle_t ctx, HxShape *shape) {
   return hxtest::geosArea(ctx, polygons);
 }
 
-// The least distance of a vertex of one shape to a segment of the other
-// that it does not lie on, when it is below a unit: class (a).
-bool vertexGrazes(const HxShape *a, const HxShape *b) {
-  const auto isSep = [](const P &p) { return p.x == -1 && p.y == 0; };
-  for (int pass = 0; pass < 2; ++pass) {
-    const HxShape *v = pass ? b : a, *s = pass ? a : b;
-    for (int i = 0; i < v->numPoints; ++i) {
-      const P &p = v->points[i];
-      if (isSep(p)) continue;
-      const bool single = (s->entity & HX_ENTITY_CLASS_MASK) == HX_ENTITY_POINT;
-      for (int k = 0; k + (single ? 0 : 1) < s->numPoints; ++k) {
-        const P &q0 = s->points[k], &q1 = single ? s->points[k] : s->points[k + 1];
-        if (isSep(q0) || isSep(q1)) continue;
-        const long double dx = q1.x - q0.x, dy = q1.y - q0.y, len2 = dx * dx + dy * dy;
-        long double t = len2 > 0 ? ((p.x - q0.x) * dx + (p.y - q0.y) * dy) / len2 : 0;
-        t = std::clamp<long double>(t, 0, 1);
-        const long double d = std::hypot(p.x - (q0.x + t * dx), p.y - (q0.y + t * dy));
-        if (d > 0 && d < 1) return true;
-      }
-    }
-  }
-  return false;
-}
-
-// A line of parts sharing an end (the Mod-2 rule would drop it from the
-// boundary).
-bool sharedEnds(const HxShape *s) {
-  if ((s->entity & (HX_ENTITY_LINE | HX_ENTITY_SIMPLE_LINE)) == 0) return false;
-  std::vector<std::pair<int64_t, int64_t>> ends;
-  int start = 0;
-  for (int k = 0; k <= s->numPoints; ++k) {
-    if (k < s->numPoints && !(s->points[k].x == -1 && s->points[k].y == 0)) continue;
-    if (k > start) {
-      ends.push_back({s->points[start].x, s->points[start].y});
-      ends.push_back({s->points[k - 1].x, s->points[k - 1].y});
-    }
-    start = k + 1;
-  }
-  std::sort(ends.begin(), ends.end());
-  return std::adjacent_find(ends.begin(), ends.end()) != ends.end();
-}
-
 struct Counts {
-  long pairs = 0, skipped = 0, grid = 0, mod2 = 0, identical = 0, noding = 0, failures = 0;
+  long pairs = 0, skipped = 0, noding = 0, failures = 0;
 };
 
 const char *const kPredicates[] = {"G1 CONTAIN G2", "G1 IDENTICAL G2", "G1 IN G2", "G1 TOUCH G2",
@@ -316,8 +271,8 @@ class RelateGeos : public hxtest::MemorySession {
     }
   };
 
-  std::string geosRelate(const GEOSGeometry *a, const GEOSGeometry *b, int rule) {
-    char *m = rule == 0 ? GEOSRelate_r(ctx(), a, b) : GEOSRelateBoundaryNodeRule_r(ctx(), a, b, rule);
+  std::string geosRelate(const GEOSGeometry *a, const GEOSGeometry *b) {
+    char *m = GEOSRelate_r(ctx(), a, b);
     std::string out = m ? m : "";
     GEOSFree_r(ctx(), m);
     return out;
@@ -383,24 +338,6 @@ class RelateGeos : public hxtest::MemorySession {
     return true;
   }
 
-  // Class (b): a line with an end shared by parts, where the matrices
-  // agree under the end-point rule, or differ only where that shape's
-  // boundary (or the interiors, which take an end the Mod-2 rule moves)
-  // meets the other.
-  bool mod2Only(const HxShape *a, const HxShape *b, const std::string &ours, const std::string &theirs,
-                const GEOSGeometry *ga, const GEOSGeometry *gb) {
-    const bool sa = sharedEnds(a), sb = sharedEnds(b);
-    if (!sa && !sb) return false;
-    if (ours == geosRelate(ga, gb, GEOSRELATE_BNR_ENDPOINT)) return true;
-    // GEOS order II IB IE BI BB BE EI EB EE.
-    for (int k = 0; k < 9; ++k) {
-      if (ours[k] == theirs[k]) continue;
-      const bool ofA = k == 3 || k == 4 || k == 5, ofB = k == 1 || k == 4 || k == 7;
-      if (!(k == 0 || (sa && ofA) || (sb && ofB))) return false;
-    }
-    return true;
-  }
-
   static std::string randomPattern(std::mt19937_64 &rng) {
     static const char kChars[] = "TF*012";
     std::string p;
@@ -452,7 +389,7 @@ class RelateGeos : public hxtest::MemorySession {
       for (int cell = 0; cell < HX_CELL_COUNT; ++cell)
         ASSERT_EQ(t.matrix.cell[cell], r.matrix.cell[3 * (cell % 3) + cell / 3]) << "cell " << cell;
       ASSERT_EQ(t.mask, mirrored(r.mask));
-      const std::string ours = r.text(), theirs = geosRelate(ga.get(), gb.get(), 0);
+      const std::string ours = r.text(), theirs = geosRelate(ga.get(), gb.get());
       std::string why;
       if (ours != theirs) why = "matrix " + ours + " GEOS " + theirs;
       const bool intersects = GEOSIntersects_r(ctx(), ga.get(), gb.get()) == 1;
@@ -464,13 +401,9 @@ class RelateGeos : public hxtest::MemorySession {
         why = "within bit";
       if (why.empty() && ((r.mask & HX_REL_CONTAINS) != 0) != (GEOSCovers_r(ctx(), ga.get(), gb.get()) == 1))
         why = "contains bit";
-      bool identicalOnly = false;
       for (size_t i = 0; i < programs.named.size() && why.empty(); ++i) {
         const int v = HxEvaluateRelation(a.get()->entity, b.get()->entity, r.mask, &r.matrix, programs.named[i]);
-        const int g = kGeosPredicates[i](ctx(), ga.get(), gb.get());
-        if (v == g) continue;
-        if (i == 1) identicalOnly = true;
-        else why = kPredicates[i];
+        if (v != kGeosPredicates[i](ctx(), ga.get(), gb.get())) why = kPredicates[i];
       }
       for (int k = 0; k < 3 && why.empty(); ++k) {
         const std::string pattern = randomPattern(patterns);
@@ -480,18 +413,7 @@ class RelateGeos : public hxtest::MemorySession {
         HxCodeFree(p);
         if (v != GEOSRelatePattern_r(ctx(), ga.get(), gb.get(), pattern.c_str())) why = "RELATE " + pattern;
       }
-      if (why.empty()) {
-        if (identicalOnly) ++c.identical;
-        continue;
-      }
-      if (grid.unit == 1 && vertexGrazes(a.get(), b.get())) {
-        ++c.grid;
-        continue;
-      }
-      if (why.rfind("matrix", 0) == 0 && mod2Only(a.get(), b.get(), ours, theirs, ga.get(), gb.get())) {
-        ++c.mod2;
-        continue;
-      }
+      if (why.empty()) continue;
       if (why.rfind("matrix", 0) == 0 && stretchesMissed(ga.get(), gb.get(), ours, theirs)) {
         ++c.noding;
         continue;
@@ -504,10 +426,8 @@ class RelateGeos : public hxtest::MemorySession {
         GEOSFree_r(ctx(), wb);
       }
     }
-    std::printf("[relate %s seed %llu] pairs %ld skipped %ld: (a) grid %ld, (b) mod-2 %ld, (c) identical %ld, "
-                "(d) GEOS stretch %ld, unclassified %ld\n",
-                grid.name, static_cast<unsigned long long>(seed), c.pairs, c.skipped, c.grid, c.mod2, c.identical,
-                c.noding, c.failures);
+    std::printf("[relate %s seed %llu] pairs %ld skipped %ld: (d) GEOS stretch %ld, unclassified %ld\n", grid.name,
+                static_cast<unsigned long long>(seed), c.pairs, c.skipped, c.noding, c.failures);
     EXPECT_EQ(c.failures, 0);
     EXPECT_GT(c.pairs, pairs / 2);
   }

@@ -129,9 +129,7 @@ TEST_F(SqlAccessorsGeosTest, EnvelopeSimpleAndClosedAsGeos_600Samples) {
       EXPECT_EQ(call.out_real("out.maxy"), y1);
       EXPECT_EQ(call.out_integer("out.entity"), 8);
     }
-    if (kind != 4) {
-      EXPECT_EQ(answer(s, "IsSimple", *g), std::to_string(GEOSisSimple_r(geos.h, ref))) << g->entity;
-    }
+    EXPECT_EQ(answer(s, "IsSimple", *g), std::to_string(GEOSisSimple_r(geos.h, ref))) << g->entity;
     if (kind == 0 || kind == 1 || kind == 3) {
       EXPECT_EQ(answer(s, "IsClosed", *g, true), std::to_string(GEOSisClosed_r(geos.h, ref)));
     }
@@ -139,6 +137,42 @@ TEST_F(SqlAccessorsGeosTest, EnvelopeSimpleAndClosedAsGeos_600Samples) {
   }
   std::printf("seed %u: %d compared, %d refused by the library\n", kSeed, compared, skipped);
   EXPECT_GT(compared, 500);
+}
+
+// IsSimple of every kind the stored types hold, empties included, as GEOS
+// answers it (lines without Z, which GEOS reads in the plane).
+TEST_F(SqlAccessorsGeosTest, IsSimpleOfEveryKindAsGeos) {
+  const char *texts[] = {
+      "POINT (3 4)",
+      "POINT EMPTY",
+      "MULTIPOINT ((1 1), (2 2))",
+      "MULTIPOINT ((1 1), (2 2), (1 1))",
+      "LINESTRING (0 0, 4 0, 4 4)",
+      "LINESTRING (0 0, 4 0, 4 4, 0 0)",
+      "LINESTRING (0 0, 10 10, 10 0, 0 10)",
+      "LINESTRING (0 0, 4 0, 4 4, 2 0)",
+      "LINESTRING EMPTY",
+      "MULTILINESTRING ((0 0, 4 0), (4 0, 4 4))",
+      "MULTILINESTRING ((0 0, 4 4), (0 4, 4 0))",
+      "MULTILINESTRING ((0 0, 4 0), (2 0, 2 4))",
+      "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))",
+      "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (2 2, 2 4, 4 4, 4 2, 2 2))",
+      "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (0 0, 2 4, 4 4, 0 0))",
+      "POLYGON EMPTY",
+      "MULTIPOLYGON (((0 0, 4 0, 4 4, 0 0)), ((9 9, 9 8, 8 8, 9 9)))",
+      "MULTIPOLYGON (((0 0, 4 0, 4 4, 0 4, 0 0)), ((4 4, 8 4, 8 8, 4 8, 4 4)))",
+      "MULTIPOLYGON EMPTY",
+  };
+  Session s;
+  for (const char *wkt : texts) {
+    SCOPED_TRACE(wkt);
+    const auto g = hxtest::storedFromText(s, library, wkt, gridRef());
+    ASSERT_TRUE(g.has_value());
+    GEOSGeometry *ref = geos.read(wkt);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(answer(s, "IsSimple", *g), std::to_string(GEOSisSimple_r(geos.h, ref)));
+    GEOSGeom_destroy_r(geos.h, ref);
+  }
 }
 
 // A star of n vertices around (cx, cy), radii between r0 and r1, odd

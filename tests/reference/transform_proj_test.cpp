@@ -35,20 +35,7 @@ const char kWebMercator[] =
     "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Standard_Parallel_1\",0.0],"
     "PARAMETER[\"Auxiliary_Sphere_Type\",0.0],UNIT[\"Meter\",1.0]]";
 
-std::vector<double> numbers(const std::string &text) {
-  std::vector<double> out;
-  const char *p = text.c_str();
-  while (*p != 0) {
-    if (std::isdigit(static_cast<unsigned char>(*p)) || *p == '-') {
-      char *end = nullptr;
-      out.push_back(std::strtod(p, &end));
-      p = end;
-    } else {
-      ++p;
-    }
-  }
-  return out;
-}
+using hxtest::numbersOf;
 
 // A seeded shape around Paris: a point, a line of 2 to 20 vertices, or a
 // rectangle; its text and its vertices in degrees.
@@ -107,7 +94,7 @@ TEST(TransformProjReference, VerticesAgainstProjTrans) {
       Call back(s, "AsText");
       back.spatial_ref("sr", wgs).geometry("g", *g).indicator("text_ind", 0);
       ASSERT_TRUE(back.invoke(library));
-      const std::vector<double> lonlat = numbers(back.out_lob("text"));
+      const std::vector<double> lonlat = numbersOf(back.out_lob("text"));
 
       Call move(s, "Transform");
       move.number("code", 0).spatial_ref("sr1", wgs).spatial_ref("sr2", t.ref);
@@ -120,7 +107,7 @@ TEST(TransformProjReference, VerticesAgainstProjTrans) {
       Call out(s, "AsText");
       out.spatial_ref("sr", t.ref).geometry("g", moved).indicator("text_ind", 0);
       ASSERT_TRUE(out.invoke(library));
-      const std::vector<double> xy = numbers(out.out_lob("text"));
+      const std::vector<double> xy = numbersOf(out.out_lob("text"));
       ASSERT_EQ(xy.size(), lonlat.size()) << t.what << " " << text << " -> " << out.out_lob("text");
       for (size_t i = 0; i + 1 < xy.size(); i += 2) {
         PJ_COORD in = proj_coord(proj_torad(lonlat[i]), proj_torad(lonlat[i + 1]), 0, 0);

@@ -1,7 +1,9 @@
 // The vertical grid methods against PROJ's vgridshift on egm96_15.gtx of
 // the PROJ data, rewritten as GEOID, EGM96 and VTGridFile grids (ABOVE,
 // +multiplier=-1): 10,000 fixed-seed points over the globe, loaded in
-// memory and on demand, forward and inverse within 1 mm; a VERTCON (ADD)
+// memory and on demand, forward and inverse within 1 mm; the file the
+// converter under tools/ writes, round the whole globe; positions on a
+// Paris meridian; a VERTCON (ADD)
 // cut of it against +multiplier=1 on its GTX twin; and
 // Vertical_Offset_and_Slope against PROJ's vertoffset within 1 mm.
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -142,6 +145,52 @@ TEST_F(VerticalProj, Egm96CopiesMatchVgridshift_10000Points_1mm) {
             return qv_vtm_transform(h.get(), 1, 0, 1, 1, direction, kPoints, in.pairs(), z.data());
           });
     }
+}
+
+// egm96_15.gtx written by tools/gtx_to_egm96.py and read as an EGM96 grid
+// (bilinear), in memory and on demand, against vgridshift on the GTX over
+// the whole globe and over the band between the last column and 180
+// degrees, where the grid wraps round to its first column.
+TEST_F(VerticalProj, Egm96FromTheConverterMatchesVgridshiftRoundTheGlobe_10000Points_1mm) {
+  const std::string out = (home_.dir() / "egm96_15.grd").string();
+  const std::string command =
+      std::string("python3 ") + HX_SOURCE_DIR + "/tools/gtx_to_egm96.py " + kGtx + " " + out;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string vgridshift = std::string("+proj=vgridshift +grids=") + kGtx + " +multiplier=-1";
+  const struct {
+    const char *what;
+    Positions in;
+  } runs[] = {{"globe", points(kSeed, -180, 180, -90, 90)},
+              {"last column to 180", points(kSeed + 1, 179.75, 180, -90, 90)}};
+  for (const auto &r : runs) {
+    const auto peer_fwd = proj_run(vgridshift, r.in, PJ_FWD), peer_inv = proj_run(vgridshift, r.in, PJ_INV);
+    for (bool in_memory : {true, false}) {
+      const std::string what = std::string("converted EGM96, ") + r.what + (in_memory ? ", in memory" : ", on demand");
+      SCOPED_TRACE(what);
+      hxtest::VtmHandle h = hxtest::load_vtm(out, hxtest::kVtmEgm96, 2, in_memory);
+      ASSERT_TRUE(h);
+      expect_agreement(what.c_str(), kSeed, r.in, peer_fwd, peer_inv, [&](int direction, std::vector<double> &z) {
+        return qv_vtm_transform(h.get(), 1, 0, 1, 1, direction, kPoints, r.in.pairs(), z.data());
+      });
+    }
+  }
+}
+
+// Positions on a Paris meridian (2.33722917 degrees east of Greenwich) are
+// read at their Greenwich longitudes: the same heights as vgridshift gives
+// for the Greenwich positions.
+TEST_F(VerticalProj, ParisPositionsReadTheGridAtGreenwich_10000Points_1mm) {
+  constexpr double kParis = 2.33722917;
+  const Positions greenwich = points(kSeed + 2, -178, 178, -89, 89);
+  Positions paris = greenwich;
+  for (size_t i = 0; i < paris.xy.size(); i += 2) paris.xy[i] -= kParis * kRad;
+  const std::string vgridshift = std::string("+proj=vgridshift +grids=") + kGtx + " +multiplier=-1";
+  const auto peer_fwd = proj_run(vgridshift, greenwich, PJ_FWD), peer_inv = proj_run(vgridshift, greenwich, PJ_INV);
+  hxtest::VtmHandle h = hxtest::load_vtm(put("egm96_15", hxtest::egm96_bytes(grid_, false)), hxtest::kVtmEgm96, 2, true);
+  ASSERT_TRUE(h);
+  expect_agreement("EGM96 on Paris", kSeed + 2, paris, peer_fwd, peer_inv, [&](int direction, std::vector<double> &z) {
+    return qv_vtm_transform(h.get(), 1, kParis, 1, 1, direction, kPoints, paris.pairs(), z.data());
+  });
 }
 
 // A cut of the grid over North America as an ADD grid (VERTCON, heights

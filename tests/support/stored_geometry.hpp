@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "agent.h"
 
@@ -35,6 +38,22 @@ inline std::optional<hxagent::GeometryIn> storedFromText(hxagent::Session &s, co
   g.entity = call.out_integer("out.entity").value_or(-1);
   g.points = call.out_lob("out.points");
   return g;
+}
+
+// The numbers of a text (such as AsText's), in order.
+inline std::vector<double> numbersOf(const std::string &text) {
+  std::vector<double> out;
+  const char *p = text.c_str();
+  while (*p != 0) {
+    if (std::isdigit(static_cast<unsigned char>(*p)) || *p == '-') {
+      char *end = nullptr;
+      out.push_back(std::strtod(p, &end));
+      p = end;
+    } else {
+      ++p;
+    }
+  }
+  return out;
 }
 
 }  // namespace hxtest

@@ -237,6 +237,15 @@ HX_EXPORT int ZUV_feature_uncompress(int skip_extras, ZuvFeature *f, const ZuvLa
   } else if (!mSection && shape.m) {
     std::fill_n(shape.m, std::size_t(std::max<std::int64_t>(n, 0)), -1);
   }
+  // Without sections after the points, the body ends with them: bytes left
+  // over mean the count given is smaller than the points stored.
+  if (!parametric && !(header.sections & (ZUV_SECTION_ANNOTATION | ZUV_SECTION_CAD))) {
+    ByteReader rest = body;
+    const bool zUnread = zSection && !(shape.z || (mSection && shape.m) || extras);
+    const bool mUnread = mSection && !(shape.m || extras);
+    const std::size_t unread = std::size_t(n) * ((zUnread ? 1 : 0) + (mUnread ? 1 : 0));
+    if (!rest.varINT64s(nullptr, unread) || rest.remaining() != 0) return ZUV_E_BINARY_TOO_SMALL;
+  }
   if (!parametric) S_make_feature_absolute(&shape, mSection);
 
   int result = ZUV_OK;

@@ -7,8 +7,10 @@
 
 #include "hx_generate.h"
 #include "hx_shape.h"
+#include "hxs_parametric.h"
 #include "hxs_verify.h"
 #include "server/sql3/oracle/mox_entry_blocks.hpp"
+#include "server/sql3/oracle/mox_rings.hpp"
 #include "server/sql3/oracle/mox_shape_arrays.hpp"
 #include "server/sql3/oracle/mox_spatial_relations.h"
 #include "zuv_feature.h"
@@ -97,16 +99,17 @@ int envelope_rectangle(HxShape *input, HxCoordRef *ref, HxShape *result, bool *m
   *made = false;
   HxEnvelope env{};
   if (HxShapeGetExtent(input, 0, &env) != 0) return -1;
-  if (env.xmin != env.xmax && env.ymin != env.ymax) {
-    *made = HxShapeGenerateRectangle(&env, result) == 0;
-    return 0;
-  }
+  // A rectangle the grid refuses is no answer (NULL); memory running out
+  // is an error.
+  auto rectangle = [&](const HxEnvelope &box) {
+    const int rc = HxShapeGenerateRectangle(&box, result);
+    *made = rc == 0;
+    return rc == HX_E_NO_MEMORY ? rc : 0;
+  };
+  if (env.xmin != env.xmax && env.ymin != env.ymax) return rectangle(env);
   const double d = std::min(2.0 / ref->xyUnits, 1.0);
-  if (env.xmin == env.xmax && env.ymin == env.ymax) {
-    const HxEnvelope square{env.xmin - d, env.ymin - d, env.xmax + d, env.ymax + d};
-    *made = HxShapeGenerateRectangle(&square, result) == 0;
-    return 0;
-  }
+  if (env.xmin == env.xmax && env.ymin == env.ymax)
+    return rectangle({env.xmin - d, env.ymin - d, env.xmax + d, env.ymax + d});
   // A vertical or horizontal envelope: the extent of a line across it,
   // widened on the side it lacks, as the grid rounds it.
   const bool vertical = env.xmin == env.xmax;
@@ -114,14 +117,14 @@ int envelope_rectangle(HxShape *input, HxCoordRef *ref, HxShape *result, bool *m
       {vertical ? env.xmin - d : env.xmin, vertical ? env.ymin : env.ymin - d},
       {vertical ? env.xmax + d : env.xmax, vertical ? env.ymax : env.ymax + d}};
   mox::OwnFeature line(ref);
-  if (HxShapeGenerateSimpleLine(2, 1, nullptr, ends, nullptr, nullptr, line.shape()) != 0) {
+  if (const int rc = HxShapeGenerateSimpleLine(2, 1, nullptr, ends, nullptr, nullptr, line.shape());
+      rc != 0) {
     // A line the grid cannot hold gives no rectangle, as a refused one.
-    return 0;
+    return rc == HX_E_NO_MEMORY ? rc : 0;
   }
   HxEnvelope padded{};
   if (HxShapeGetExtent(line.shape(), 0, &padded) != 0) return -1;
-  *made = HxShapeGenerateRectangle(&padded, result) == 0;
-  return 0;
+  return rectangle(padded);
 }
 
 // First and last point of each part, in x and y and (where carried) z;
@@ -191,8 +194,12 @@ void Envelope(OCIExtProcContext *callCtx, MOX_ACCESSOR_GEOMETRY_PARAMS, MOX_RESU
     return;
   mox::OwnFeature result(&cref.ref, HX_ENTITY_AREA);
   bool made = false;
-  if (envelope_rectangle(&ctx->slots[0].feature.shape, &cref.ref, result.shape(), &made) != 0) {
-    raise_fixed(callCtx, MOX_E_SHAPE_TO_RECTANGLE, MOX_MSG_TO_RECTANGLE);
+  if (const int rc = envelope_rectangle(&ctx->slots[0].feature.shape, &cref.ref, result.shape(), &made);
+      rc != 0) {
+    if (rc == HX_E_NO_MEMORY)
+      ZUV_raise_application_error(ctx, MOX_E_MEMORY, "%s", MOX_MSG_NO_RECTANGLE_MEMORY);
+    else
+      raise_fixed(callCtx, MOX_E_SHAPE_TO_RECTANGLE, MOX_MSG_TO_RECTANGLE);
     return;
   }
   if (!made) {
@@ -246,9 +253,16 @@ void IsSimple(OCIExtProcContext *callCtx, MOX_ACCESSOR_GEOMETRY_PARAMS, OCINumbe
   if (!prepare(ctx, MOX_SPATIAL_REF_ARGS, numPoints, entity, points, pointsInd, &p,
                MOX_MSG_ENTITY_S1_ARG, &cref.ref))
     return;
-  const int32_t answer = p.entity == HX_ENTITY_POINT + HX_ENTITY_MULTIPART
-                             ? multipoint_simple(shape)
-                             : HxShapeIsSimpleLine(shape) ? 1 : 0;
+  // Points, valid (stored) areas and empties are simple; a multipoint is
+  // unless two of its points coincide; a line is when it is a simple line.
+  int32_t answer = 1;
+  if (ZUV_IsEmptyNil(&ctx->slots[0].feature))
+    answer = 1;
+  else if (p.entity == HX_ENTITY_POINT + HX_ENTITY_MULTIPART)
+    answer = multipoint_simple(shape);
+  else if ((p.entity & ~HX_ENTITY_MULTIPART) == HX_ENTITY_LINE ||
+           (p.entity & ~HX_ENTITY_MULTIPART) == HX_ENTITY_SIMPLE_LINE)
+    answer = HxShapeIsSimpleLine(shape) ? 1 : 0;
   write_answer(ctx, result, answer, MOX_MSG_TO_NUMBER);
 }
 
@@ -299,7 +313,20 @@ void Verify(OCIExtProcContext *callCtx, MOX_ACCESSOR_GEOMETRY_PARAMS, MOX_RESULT
   if (!prepare(ctx, MOX_SPATIAL_REF_ARGS, numPoints, entity, points, pointsInd, &p,
                MOX_MSG_ENTITY_S1_ARG, &cref.ref, nullptr, false, MOX_MSG_SPATIAL_REF_ARGS_SHAPE1))
     return;
-  int rc = HxsShapeVerify(shape);
+  // A parametric ring is verified as its points, as any other ring, on a
+  // copy: the slot's arrays are not the shape's to release, and the stored
+  // result stays parametric.
+  int rc = 0;
+  if (HxShapeIsParametric(shape)) {
+    HxShape *made = nullptr;
+    rc = HxShapeCreate(&cref.ref, &made);
+    mox::OwnedShape copy(made);
+    if (rc == 0) rc = HxShapeDuplicate(shape, made);
+    if (rc == 0) rc = HxsShapeGenerateParametricPts(made);
+    if (rc == 0) rc = HxsShapeVerify(made);
+  } else {
+    rc = HxsShapeVerify(shape);
+  }
   // A simple line that crosses itself is still a line.
   if (rc != 0 && (p.entity == HX_ENTITY_SIMPLE_LINE ||
                   p.entity == HX_ENTITY_SIMPLE_LINE + HX_ENTITY_MULTIPART)) {

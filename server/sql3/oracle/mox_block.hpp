@@ -19,8 +19,12 @@ int raise_fixed(OCIExtProcContext *call, int number, const char *text);
 void release(ZuvContext *ctx, void *block);
 // The same; false when the service refuses the free (the block stays live).
 bool release_for_growth(ZuvContext *ctx, void *block);
-// A cleared block of process duration, or NULL.
+// A cleared block of process duration, or NULL: working memory of one
+// call, released before the call returns.
 void *allocate(ZuvContext *ctx, int64_t bytes);
+// A cleared block of session duration, or NULL: the context's own buffers,
+// which the session's end releases whatever the library kept in them.
+void *allocate_kept(ZuvContext *ctx, int64_t bytes);
 
 // Replaces the block by a cleared one of units x unit_bytes. When the size
 // is refused or the free is refused the old block stays; when the
@@ -31,7 +35,7 @@ bool replace(ZuvContext *ctx, T **block, int32_t *capacity, int64_t units, int64
   if (!release_for_growth(ctx, *block)) return false;
   *block = nullptr;
   *capacity = 0;
-  void *fresh = allocate(ctx, units * unit_bytes);
+  void *fresh = allocate_kept(ctx, units * unit_bytes);
   if (fresh == nullptr) return false;
   *block = static_cast<T *>(fresh);
   *capacity = static_cast<int32_t>(units);

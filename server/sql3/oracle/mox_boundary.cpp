@@ -113,8 +113,15 @@ int YqSqlShapeGenerateBoundary(ZuvContext *, HxShape *shape, HxShape *result) {
     case HX_ENTITY_SIMPLE_LINE | HX_ENTITY_MULTIPART:
       return S_get_line_boundary(shape, hasZ, hasM, result);
     case HX_ENTITY_AREA:
-    case HX_ENTITY_AREA | HX_ENTITY_MULTIPART:
-      return sqlStatus(HxShapeAsLine(shape, result));
+    case HX_ENTITY_AREA | HX_ENTITY_MULTIPART: {
+      if (int rc = HxShapeAsLine(shape, result)) return sqlStatus(rc);
+      // Every ring is a part of its own: several make a multipart line,
+      // never one line jumping from ring to ring.
+      int parts = 0;
+      if (int rc = HxShapeGetNumParts(result, &parts, nullptr)) return sqlStatus(rc);
+      if (parts > 1) result->entity = static_cast<int16_t>(result->entity | HX_ENTITY_MULTIPART);
+      return 0;
+    }
     default:
       return MOX_SQL_UNMAPPED;
   }

@@ -35,8 +35,11 @@ void set_call(ZuvContext *ctx, OCIExtProcContext *call) {
 // where the slot had handed out none (the slot's own block is still live
 // and is released here). Every array a shape holds has room for its
 // capacity.
+//
+// The library's blocks are of process duration; the slot keeps a session
+// copy instead, so that the session's end releases it.
 template <class T>
-void take_back(ZuvContext *ctx, T *held, T *&own, int32_t &capacity, T *lent,
+void take_back(ZuvContext *ctx, T *&held, T *&own, int32_t &capacity, T *lent,
                int32_t shape_capacity) {
   if (held == nullptr) return;
   if (held == own) {
@@ -44,12 +47,18 @@ void take_back(ZuvContext *ctx, T *held, T *&own, int32_t &capacity, T *lent,
     return;
   }
   if (lent != own) mox::release(ctx, own);
+  const int64_t bytes = int64_t(std::max(shape_capacity, 0)) * int64_t(sizeof(T));
+  if (void *copy = bytes > 0 ? mox::allocate_kept(ctx, bytes) : nullptr) {
+    std::memcpy(copy, held, size_t(bytes));
+    mox::release(ctx, held);
+    held = static_cast<T *>(copy);
+  }
   own = held;
   capacity = shape_capacity;
 }
 
 void take_back(ZuvContext *ctx, ZuvShapeSlot &s) {
-  const HxShape &shape = s.feature.shape;
+  HxShape &shape = s.feature.shape;
   take_back(ctx, shape.points, s.points, s.pointsCapacity, s.lentPoints, shape.capacity);
   take_back(ctx, shape.z, s.z, s.zCapacity, s.lentZ, shape.capacity);
   take_back(ctx, shape.m, s.m, s.mCapacity, s.lentM, shape.capacity);
@@ -179,7 +188,9 @@ bool build_slots(ZuvContext *ctx) {
 
 ZuvContext *build_context(OCIExtProcContext *call) {
   dvoid *block = nullptr;
-  if (OCIMemoryAlloc(st_envhp, st_errhp, &block, OCI_DURATION_PROCESS, sizeof(ZuvContext),
+  // The context lives in the session's memory: the session's end releases
+  // it with its key.
+  if (OCIMemoryAlloc(st_envhp, st_errhp, &block, OCI_DURATION_SESSION, sizeof(ZuvContext),
                      OCI_MEMORY_CLEARED) != OCI_SUCCESS) {
     mox::raise_fixed(call, MOX_E_CONTEXT, MOX_MSG_NO_CONTEXT_MEMORY);
     return nullptr;
@@ -280,13 +291,25 @@ bool release_for_growth(ZuvContext *ctx, void *block) {
   return block == nullptr || OCIMemoryFree(ctx->envhp, ctx->errhp, block) == OCI_SUCCESS;
 }
 
-void *allocate(ZuvContext *ctx, int64_t bytes) {
+namespace {
+
+void *allocate_for(ZuvContext *ctx, int64_t bytes, OCIDuration duration) {
   if (bytes < 0 || bytes > kMaxBlockBytes) return nullptr;
   dvoid *block = nullptr;
-  if (OCIMemoryAlloc(ctx->envhp, ctx->errhp, &block, OCI_DURATION_PROCESS,
-                     static_cast<ub4>(bytes), OCI_MEMORY_CLEARED) != OCI_SUCCESS)
+  if (OCIMemoryAlloc(ctx->envhp, ctx->errhp, &block, duration, static_cast<ub4>(bytes),
+                     OCI_MEMORY_CLEARED) != OCI_SUCCESS)
     return nullptr;
   return block;
+}
+
+}  // namespace
+
+void *allocate(ZuvContext *ctx, int64_t bytes) {
+  return allocate_for(ctx, bytes, OCI_DURATION_PROCESS);
+}
+
+void *allocate_kept(ZuvContext *ctx, int64_t bytes) {
+  return allocate_for(ctx, bytes, OCI_DURATION_SESSION);
 }
 
 }  // namespace mox

@@ -113,7 +113,10 @@ inline int raise_number(ZuvContext *ctx, int number) {
 
 // Raises the database number of a geometry status; -1.
 inline int raise_status(ZuvContext *ctx, int status) {
-  return raise_number(ctx, MoxHxToOracleError(status));
+  const int number = MoxHxToOracleError(status);
+  if (number == MOX_E_UNMAPPED)
+    return ZUV_raise_application_error(ctx, number, MOX_MSG_UNMAPPED_STATUS, status);
+  return raise_number(ctx, number);
 }
 
 // One number argument: an integer (i) or a real (d), and the message of its

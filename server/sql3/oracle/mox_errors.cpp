@@ -32,6 +32,9 @@ int ZUV_raise_application_error(ZuvContext *ctx, int number, const char *format,
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
+  // An unmapped status never reaches the caller without a text.
+  if (number == MOX_E_UNMAPPED && message[std::strspn(message, " \n")] == 0)
+    std::snprintf(message, sizeof message, "%s", MOX_MSG_UNMAPPED);
   if (ociepmsg(ctx->callCtx, number, reinterpret_cast<oratext *>(message), std::strlen(message)) ==
       OCIEXTPROC_ERROR)
     ZUV_debugf(ctx, MOX_MSG_RAISE_REFUSED);

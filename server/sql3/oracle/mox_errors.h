@@ -134,6 +134,10 @@ enum MoxSqlCode {
 #define MOX_MSG_NO_OCI_TEXT "Unable to retrieve message"
 /* What goes to the debugging hook when the agent refuses a raise. */
 #define MOX_MSG_RAISE_REFUSED "Unable to raise exception"
+/* The text of an unmapped geometry status raised without one of its own. */
+#define MOX_MSG_NO_RECTANGLE_MEMORY "Error allocating memory (envelope rectangle)"
+#define MOX_MSG_UNMAPPED "Geometry operation failed with a status that has no database error"
+#define MOX_MSG_UNMAPPED_STATUS "Geometry operation failed with status %d"
 
 /* Well-known text and stored geometry. */
 #define MOX_MSG_NO_SHPTXT_GROWTH "Error allocating shptxt buffer (%d (%d %d))"

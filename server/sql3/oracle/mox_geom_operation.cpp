@@ -119,10 +119,6 @@ void Geom_Operation(OCIExtProcContext *callCtx, OCINumber *operation, OCINumber 
     mox::raise_fixed(callCtx, MOX_E_GEOMETRY_OPERATOR, MOX_MSG_GEOM_OPERATION);
     return;
   }
-  if (code == MOX_OP_CENTROID && status == MOX_E_SHAPE_TO_RECTANGLE) {
-    mox::raise_fixed(callCtx, MOX_E_SHAPE_TO_RECTANGLE, MOX_MSG_SHAPE_TO_RECTANGLE);
-    return;
-  }
   if (status != 0) {
     mox::report_operation(ctx, code, status);
     return;

@@ -1,6 +1,7 @@
 // GeomFromShape, GetShape and AsBinary: stored geometries from shape binary
 // or well-known binary, checked against the type the SQL constructor
 // promises; the point count of a stored geometry; and its well-known binary.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -185,25 +186,33 @@ bool write_lob_quietly(ZuvContext *ctx, OCILobLocator **lob, const unsigned char
                      ctx->charsetId, SQLCS_IMPLICIT) == OCI_SUCCESS;
 }
 
-// AsBinary of a stored geometry without points: the 9-byte empty form of
-// its type, which reads back as empty; a point has no empty form, so nil
-// and point give a NULL LOB. false once an error was raised.
-bool write_empty(ZuvContext *ctx, int kind, OCILobLocator **wkb, short *wkbInd) {
-  if (kind == HX_ENTITY_NIL || kind == HX_ENTITY_POINT) {
-    *wkbInd = OCI_IND_NULL;
-    return true;
-  }
-  HxShape &shape = ctx->slots[0].feature.shape;
-  HxsShapeMakeEmpty(&shape);
-  unsigned char bytes[mox::wkb::kHeaderBytes + mox::wkb::kCountBytes];
-  int written = 0;
-  const uint32_t code = mox::wkb::kind_of_entity(kind);
-  if (code == 0 || Hx_ShapeToWkb(ctx, &shape, sizeof bytes, static_cast<int>(code), 2, 0,
-                                 &written, bytes) != 0) {
+// AsBinary of an empty geometry: the empty form of the stored entity's
+// type with the dimensions its bytes keep (a point's is NaN ordinates, the
+// others' a count of 0), and the empty collection for nil. false once an
+// error was raised.
+bool write_empty(ZuvContext *ctx, int kind, const HxShape &shape, OCILobLocator **wkb,
+                 short *wkbInd) {
+  using namespace mox::wkb;
+  const uint32_t plain = kind == HX_ENTITY_NIL ? kCollection : kind_of_entity(kind);
+  if (plain == 0) {
     mox::raise_fixed(ctx->callCtx, MOX_E_SHAPE_TO_WKB, MOX_MSG_SHAPE_TO_WKB);
     return false;
   }
-  if (!write_lob_quietly(ctx, wkb, bytes, written)) {
+  const Type t{plain, plain != kCollection && shape.z != nullptr,
+               plain != kCollection && shape.m != nullptr};
+  unsigned char bytes[kHeaderBytes + 4 * kDoubleBytes];
+  unsigned char *p = bytes;
+  *p++ = kLittleEndian;
+  const auto code = static_cast<int32_t>(t.iso());
+  HxPutInteger(&p, HX_BYTE_ORDER_LITTLE, 1, &code);
+  if (plain == kPoint) {
+    const double nan[4] = {NAN, NAN, NAN, NAN};
+    HxPutDouble(&p, HX_BYTE_ORDER_LITTLE, t.dims(), nan);
+  } else {
+    const int32_t none = 0;
+    HxPutInteger(&p, HX_BYTE_ORDER_LITTLE, 1, &none);
+  }
+  if (!write_lob_quietly(ctx, wkb, bytes, static_cast<int32_t>(p - bytes))) {
     mox::raise_fixed(ctx->callCtx, MOX_E_DATATYPE, MOX_MSG_WKB_WRITE);
     return false;
   }
@@ -226,7 +235,7 @@ void GeomFromShape(OCIExtProcContext *callCtx, OCINumber *code, OCILobLocator *b
                    OCILobLocator **points, short *pointsInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
-  if (blobInd == OCI_IND_NULL) {
+  if (blobInd == OCI_IND_NULL || blob == nullptr) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
     return;
   }
@@ -282,7 +291,7 @@ void GetShape(OCIExtProcContext *callCtx, OCINumber *entity, OCINumber *numPoint
               OCINumber *srUnread, OCINumber *result, short *resultInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
-  if (pointsInd == OCI_IND_NULL) {
+  if (pointsInd == OCI_IND_NULL || points == nullptr) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
     return;
   }
@@ -349,18 +358,22 @@ void AsBinary(OCIExtProcContext *callCtx, OCINumber *srid, OCINumber *falseX, OC
   shape.coordRef = &cref.ref;
   shape.entity = static_cast<int16_t>(kind);
   mox::SortCacheRelease release{&shape};
-  // SHAPE1 is not rebuilt without points: what it holds is an earlier
-  // call's.
-  if (n <= 0) {
-    if (write_empty(ctx, kind, wkb, wkbInd)) ZUV_OciTerminate(ctx);
-    return;
-  }
   if (mox::make_spatial_ref(a.sr, &cref.ref) != 0) {
     mox::raise_fixed(callCtx, MOX_E_SPATIAL_REF, MOX_MSG_SPATIAL_REF_SHAPE1);
     return;
   }
-  if (const int rc = MoxMakeShapeFromArgs(ctx, n, a.bytes, nullptr, nullptr, 1, nullptr); rc != 0) {
+  // Every count is decoded against the stored bytes, as AsText and
+  // GetShape do: a negative one, or one the bytes do not hold, raises.
+  ZuvFeature &feature = ctx->slots[0].feature;
+  const bool nil = n == 0 && kind == 0;
+  if (const int rc = MoxMakeShapeFromArgs(ctx, n, a.bytes, nullptr, nullptr, 1,
+                                          nil ? &feature : nullptr);
+      rc != 0) {
     if (rc != -1) mox::raise_fixed(callCtx, MOX_E_GENERATE_SHAPE, MOX_MSG_GENERATE_SHAPE1);
+    return;
+  }
+  if (ZUV_IsEmptyNil(&feature)) {
+    if (write_empty(ctx, kind, shape, wkb, wkbInd)) ZUV_OciTerminate(ctx);
     return;
   }
   // A stored multipart geometry whose shape lost the multipart bit.

@@ -1,5 +1,6 @@
 // GeometryFromText and AsText: a stored geometry from well-known text, and
 // the text of a stored geometry, each in one call of the agent.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -79,6 +80,11 @@ void GeometryFromText(OCIExtProcContext *callCtx, OCILobLocator *text, short tex
   cref.ref.srid = sr.srid;
 
   int type = 0;
+  // Text after an embedded NUL would go unread: such a text is invalid.
+  if (std::strlen(wkt) != static_cast<size_t>(std::max(ctx->text.length, 0))) {
+    raise_parse_failure(ctx, MOX_SQL_INVALID_TEXT, wkt);
+    return;
+  }
   if (const int rc = YqSqlShapeFromText(ctx, requested, wkt, &type); rc != 0) {
     raise_parse_failure(ctx, rc, wkt);
     return;

@@ -69,6 +69,8 @@ int ZUV_set_xmltxt(ZuvContext *ctx, char *text, OCILobLocator **clob, int32_t *l
 }
 
 int ZUV_read_geometry_shape(ZuvContext *ctx, OCILobLocator *lob, unsigned char **out, int which) {
+  // A NULL locator is a NULL LOB whatever its indicator says.
+  if (lob == nullptr) return mox::raise_fixed(ctx->callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_POINTS_LOB);
   ub4 length = 0;
   if (lob_length(ctx, lob, &length) != OCI_SUCCESS) return raise_oci(ctx, MOX_E_CONTEXT_HANDLE);
   ZuvBuffer &b = which == 1 ? ctx->points : ctx->points2;
@@ -92,6 +94,8 @@ int ZUV_read_geometry_shape(ZuvContext *ctx, OCILobLocator *lob, unsigned char *
 }
 
 int ZUV_read_geometry_string(ZuvContext *ctx, OCILobLocator *clob, char **out) {
+  if (clob == nullptr)
+    return mox::raise_fixed(ctx->callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_GEOMETRY_STR_LOB);
   ub4 length = 0;
   if (lob_length(ctx, clob, &length) != OCI_SUCCESS) return raise_oci(ctx, MOX_E_CONTEXT_HANDLE);
   // A character may take up to four bytes, or two in UTF-16 counted as one.
@@ -122,6 +126,7 @@ int ZUV_read_geometry_string(ZuvContext *ctx, OCILobLocator *clob, char **out) {
 }
 
 int ZUV_read_xml_blob(ZuvContext *ctx, OCILobLocator *lob, unsigned char **out, int mode) {
+  if (lob == nullptr) return mox::raise_fixed(ctx->callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_XML_LOB);
   ub4 length = 0;
   if (lob_length(ctx, lob, &length) != OCI_SUCCESS) return raise_oci(ctx, MOX_E_CONTEXT_HANDLE);
   auto &b = ctx->xmlBlob;

@@ -12,6 +12,7 @@
 #include "hx_status.h"
 #include "hxs_convert.h"
 #include "server/sql3/oracle/mox_call.h"
+#include "shape/src/derive/centroid.hpp"
 #include "zuv_feature.h"
 
 namespace {
@@ -28,6 +29,19 @@ int pointShape(const HxSimplePoint &p, HxShape *result) {
 }
 
 int labelPoint(HxShape *shape, HxSimplePoint *p) { return mapped(HxShapeGenerateLabelPoint(shape, p)); }
+
+// A grid point of the shape's reference as a one-point shape.
+int gridPointShape(HxShape *shape, const HxSimpleIntPoint &at, HxShape *result) {
+  HxSimplePoint p{};
+  if (int rc = HxsSimplePointsToPlane(shape->coordRef, 1, 0, &at, nullptr, nullptr, &p, nullptr, nullptr))
+    return mapped(rc);
+  return pointShape(p, result);
+}
+
+// Nil, or a kind without points and without a parametric description.
+bool emptyShape(HxShape *shape) {
+  return shape->entity == HX_ENTITY_NIL || (shape->numPoints == 0 && !HxShapeIsParametric(shape));
+}
 
 using SetOperation = int (*)(HxShape *, HxShape *, HxShape *);
 
@@ -58,20 +72,21 @@ int YqST_Buffer(ZuvContext *, HxShape *shape, double distance, HxShape *result) 
 }
 
 int S_st_centroid(ZuvContext *, HxShape *shape, HxShape *result) {
-  HxSimplePoint centre{};
   if (shape->numPoints == 0 && HxShapeIsParametric(shape)) {
+    HxSimplePoint centre{};
     if (int rc = labelPoint(shape, &centre)) return rc;
     return pointShape(centre, result);
   }
-  // The centre of the envelope, not of mass: it may lie outside the shape.
-  HxEnvelope env{};
-  if (HxShapeGetExtent(shape, 0, &env) != 0) return MOX_E_SHAPE_TO_RECTANGLE;
-  centre = {(env.xmin + env.xmax) * 0.5, (env.ymin + env.ymax) * 0.5};
-  return pointShape(centre, result);
+  // The centre of mass of the shape's highest dimension; an empty shape
+  // has none.
+  if (emptyShape(shape)) return mapped(HxShapeMakeNil(result));
+  HxSimpleIntPoint at{};
+  if (int rc = hxs::derive::centroid(shape, &at)) return rc == HX_E_FALSE ? mapped(HxShapeMakeNil(result)) : mapped(rc);
+  return gridPointShape(shape, at, result);
 }
 
 int S_st_convexhull(ZuvContext *, HxShape *shape, HxShape *result) {
-  if (shape->numPoints <= 2) return 0;
+  if (emptyShape(shape)) return mapped(HxShapeMakeNil(result));
   return mapped(HxShapeGenerateConvexHull(shape, result));
 }
 
@@ -97,6 +112,13 @@ int S_st_point_n(ZuvContext *, ZuvFeature *feature, int32_t n, HxShape *result) 
 }
 
 int S_st_point_on_surface(ZuvContext *, HxShape *shape, HxShape *result) {
+  if (emptyShape(shape)) return mapped(HxShapeMakeNil(result));
+  // A point set's own point nearest its centre.
+  if ((shape->entity & HX_ENTITY_CLASS_MASK) == HX_ENTITY_POINT && shape->numPoints > 0) {
+    HxSimpleIntPoint at{};
+    if (int rc = hxs::derive::pointNearestCentroid(shape, &at)) return mapped(rc);
+    return gridPointShape(shape, at, result);
+  }
   HxSimplePoint p{};
   if (int rc = labelPoint(shape, &p)) return rc;
   return pointShape(p, result);

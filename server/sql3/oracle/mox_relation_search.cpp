@@ -18,6 +18,17 @@ bool searchableEntity(const HxShape *shape) {
   }
 }
 
+// Nil, or a kind without points.
+bool isEmpty(const HxShape *shape) {
+  return shape->entity == HX_ENTITY_NIL || shape->numPoints <= 0 || shape->points == nullptr;
+}
+
+// The kind the relation program reads: a nil shape has none of its own and
+// is read as an empty point set.
+int evaluatedEntity(const HxShape *shape) {
+  return shape->entity == HX_ENTITY_NIL ? int{HX_ENTITY_POINT} : int{shape->entity};
+}
+
 bool knownMethod(int method) {
   return method >= HXS_SEARCH_ENVELOPES && method <= HXS_SEARCH_INTERSECT_ALSO && method != HXS_SEARCH_NONE;
 }
@@ -68,17 +79,19 @@ int mox::find_relation(HxsStagedShape *stagedA, HxShape *b, const HxRelationProg
                        const HxsAllocator *allocator) {
   if (stagedA == nullptr || stagedA->shape == nullptr || b == nullptr) return HX_E_NULL_ARGUMENT;
   HxShape *a = stagedA->shape;
-  // Unequal references and nil operands answer "no relation": the SQL
-  // layer never computes across two unit systems.
+  // Unequal references answer "no relation": the SQL layer never computes
+  // across two unit systems.
   if (!HxCoordRefIsEqual(a->coordRef, b->coordRef)) return 0;
-  if (a->entity == HX_ENTITY_NIL || b->entity == HX_ENTITY_NIL) return 0;
-  if (!searchableEntity(a) || !searchableEntity(b)) return HX_E_INVALID_ENTITY_TYPE;
-  if (a->points == nullptr || b->points == nullptr) return HX_E_NULL_ARGUMENT;
-  if (int rc = cache_measures(a)) return rc;
-  if (int rc = cache_measures(b)) return rc;
+  // A nil or empty shape relates as the empty set: it meets nothing.
+  const bool emptyA = isEmpty(a), emptyB = isEmpty(b);
+  if ((!emptyA && !searchableEntity(a)) || (!emptyB && !searchableEntity(b))) return HX_E_INVALID_ENTITY_TYPE;
+  if (!emptyA)
+    if (int rc = cache_measures(a)) return rc;
+  if (!emptyB)
+    if (int rc = cache_measures(b)) return rc;
   int32_t bits = 0;
   HxRelationMatrix matrix;
   const int rc = searchComp(stagedA, b, HXS_SEARCH_INTERSECT, &bits, &matrix, 1, allocator);
   if (rc != 0 && rc != HX_E_FALSE) return rc;
-  return HxEvaluateRelation(a->entity, b->entity, bits, &matrix, program) == 1 ? 1 : 0;
+  return HxEvaluateRelation(evaluatedEntity(a), evaluatedEntity(b), bits, &matrix, program) == 1 ? 1 : 0;
 }

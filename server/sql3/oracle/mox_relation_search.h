@@ -19,9 +19,9 @@ struct ZuvContext;
 
 HX_EXTERN_C_BEGIN
 
-/* 1 when the program holds for A and B, 0 when it does not, when the
-   references differ or when either shape is nil; HX_E_INVALID_ENTITY_TYPE,
-   HX_E_NULL_ARGUMENT (no points) or a status of the envelope or search.
+/* 1 when the program holds for A and B, 0 when it does not or when the
+   references differ; a nil or empty shape relates as the empty set.
+   HX_E_INVALID_ENTITY_TYPE or a status of the envelope or search.
    Envelopes and lengths are cached in the shapes. */
 HX_EXPORT int Hx_ShapeFindRelation(struct ZuvContext *context, HxsStagedShape *stagedA, HxShape *b,
                                    const HxRelationProgram *program);

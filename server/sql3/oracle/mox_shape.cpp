@@ -5,9 +5,11 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "client/base/support/feature_codec.hpp"
 #include "hx_generate.h"
 #include "hxs_coordref.h"
 #include "hxs_parts.h"
@@ -16,6 +18,7 @@
 #include "server/sql3/oracle/mox_call.h"
 #include "zuv_feature.h"
 #include "zuv_parametric_xdr.h"
+#include "zuv_varint.h"
 
 namespace {
 
@@ -69,6 +72,21 @@ int32_t readable_bytes(const ZuvContext *ctx, const ZuvFeature *f, const unsigne
   return f != nullptr ? f->compressedCapacity : 0;
 }
 
+// Whether the stored bytes can hold the count: a body holds at least one
+// byte a stored value. A parametric body carries its own count.
+bool stored_count_fits(const unsigned char *bytes, int32_t length, int32_t count) {
+  if (count < 0) return false;
+  zuv::FeatureHeader header;
+  const zuv::ByteReader body = zuv::feature_body(bytes, length, header);
+  if (!body.ok()) return false;
+  if ((header.sections & ZUV_SECTION_SHAPE_FLAGS) &&
+      (header.shapeFlags & (HX_SHAPE_PARAMETRIC >> 8)))
+    return true;
+  const std::size_t perPoint = 2 + ((header.sections & ZUV_SECTION_Z) ? 1 : 0) +
+                               ((header.sections & ZUV_SECTION_M) ? 1 : 0);
+  return zuv::count_fits(count, perPoint, body);
+}
+
 }  // namespace
 
 extern "C" {
@@ -97,18 +115,24 @@ int MoxMakeShapeFromArgs(ZuvContext *ctx, int32_t numPoints, const unsigned char
     return rc == 0 ? 0 : MoxHxToOracleError(rc);
   }
   ZuvFeature *f = feature;
+  const int32_t length = readable_bytes(ctx, feature, bytes);
+  // The count is checked against the bytes before a slot grows for it.
+  if (!stored_count_fits(bytes, length, numPoints)) return MOX_E_OUT_OF_MEMORY;
   if (f == nullptr) {
     if (slot < 1 || slot > ZUV_SHAPE_SLOTS) return -1;
     if (ZUV_shape_allocate(ctx, slot, numPoints) != 0) return -1;
     f = &ctx->slots[slot - 1].feature;
   }
-  const int32_t length = readable_bytes(ctx, feature, bytes);
   f->shape.numPoints = numPoints;
   f->compressed = const_cast<unsigned char *>(bytes);
   if (length < 8 || bytes == nullptr) return MOX_E_OUT_OF_MEMORY;
   if (!ZUV_comp_feature_has_3D(f)) f->shape.z = nullptr;
   if (!ZUV_comp_feature_has_measure(f)) f->shape.m = nullptr;
   if (ZUV_feature_uncompress(0, f, nullptr, length) != 0) return MOX_E_OUT_OF_MEMORY;
+  // A stored empty geometry keeps its type in its entity argument and its
+  // dimensions in the bytes; as a shape it is nil, with the Z and M arrays
+  // the bytes announce.
+  if (numPoints == 0 && !ZUV_comp_feature_is_parametric(f)) HxsShapeMakeEmpty(&f->shape);
   return 0;
 }
 
@@ -164,7 +188,8 @@ int shape_get_params(ZuvContext *ctx, ZuvFeature *f, ZuvGeometryAttrs *a, unsign
     if (shape->m != nullptr) {
       if (int rc = HxShapeGetMRange(shape, 0, &a->minm, &a->maxm); rc != 0)
         return MoxHxToOracleError(rc);
-      a->minmNull = a->maxmNull = 0;
+      // Measures that are all missing have no range: its bounds are NULL.
+      if (std::isfinite(a->minm) && std::isfinite(a->maxm)) a->minmNull = a->maxmNull = 0;
     }
     if (wantArea)
       if (int rc = HxShapeGetArea(shape, 0, &a->area); rc != 0) return MoxHxToOracleError(rc);

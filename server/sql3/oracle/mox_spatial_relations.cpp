@@ -139,6 +139,8 @@ void answer(ZuvContext *ctx, int code, const char *matrix, short matrixInd, cons
     g2 = &op.buffer->shape;
   }
   if (code == kDistance) {
+    // No distance separates anything from the empty set: the answer is NULL.
+    if (ZUV_IsEmptyNil(op.g1) || ZUV_IsEmptyNil(op.g2)) return;
     if (S_st_distance(ctx, g1, g2, &distance) != 0) return;
     if (ZUV_set_real(ctx, &result, sizeof(double), distance) != 0) {
       mox::raise_fixed(ctx->callCtx, MOX_E_DATATYPE, MOX_MSG_HAS_RELATION_ARG);

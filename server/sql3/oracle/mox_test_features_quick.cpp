@@ -7,6 +7,8 @@
 
 #include "hx_shape_flags.h"
 #include "hxs_alloc.h"
+#include "hxs_kernel.h"
+#include "hxs_shape.h"
 #include "shape/src/kernel/boxes.hpp"
 #include "server/sql3/oracle/mox_relation_search.h"
 
@@ -71,7 +73,12 @@ Quick quick_intersects(const HxsStagedShape &query, HxShape *candidate) {
   const int queryClass = q->entity & HX_ENTITY_CLASS_MASK;
   if (queryClass != HX_ENTITY_LINE && queryClass != HX_ENTITY_SIMPLE_LINE && queryClass != HX_ENTITY_AREA)
     return Quick::Undecided;
-  if (cache_measures(candidate) != 0) return Quick::Undecided;
+  // Only the envelope is read here: a candidate's length is computed when
+  // the relation test needs it.
+  if (!HxsShapeIsExtentFlagSet(candidate)) {
+    if (HxsNvelop(candidate) != 0) return Quick::Undecided;
+    HxsShapeSetExtentFlag(candidate, 1);
+  }
   const HxIntEnvelope &box = candidate->envelope;
   if (shapeMayMeet(query, box)) return Quick::Undecided;
   // No segment of the query meets the candidate's envelope, which is

@@ -13,6 +13,7 @@
 #include "hxs_reproject.h"
 #include "qv_coordsys.h"
 #include "qv_factory.h"
+#include "qv_generic.h"
 #include "qv_geogtran.h"
 #include "qv_projcs.h"
 #include "zuv_feature.h"
@@ -151,7 +152,13 @@ void Transform(OCIExtProcContext *callCtx, OCINumber *code, OCINumber *srid1, OC
     rc = HxShapeChangeCoordRef(&in.shape, &target.ref, gt.gt, &out.shape);
   }
   if (rc != 0) {
-    mox::raise_fixed(callCtx, MOX_E_INCOMPATIBLE_REFERENCES, MOX_MSG_REFERENCES_INCOMPATIBLE);
+    // A datum step that left points unmoved is named, so that the caller
+    // sees which transformation's grid does not cover the shape.
+    char name[80] = "";
+    if (rc == HX_E_PROJECTION && gt.gt != nullptr && qv_object_name(gt.gt, name) != nullptr && name[0] != 0)
+      ZUV_raise_application_error(ctx, MOX_E_INCOMPATIBLE_REFERENCES, MOX_MSG_DATUM_SHIFT_INCOMPLETE, name);
+    else
+      mox::raise_fixed(callCtx, MOX_E_INCOMPATIBLE_REFERENCES, MOX_MSG_REFERENCES_INCOMPATIBLE);
     return;
   }
 

@@ -8,6 +8,10 @@
 
 #define MOX_MSG_ENTITY_ARG "Error converting OCI datatype (entity)"
 #define MOX_MSG_REFERENCES_INCOMPATIBLE "Spatial References are not compatible."
+/* The same error when the datum step could not move every point: the
+   format takes the transformation's name. */
+#define MOX_MSG_DATUM_SHIFT_INCOMPLETE \
+  "Spatial References are not compatible. Transformation \"%s\" does not reach every point."
 
 HX_EXTERN_C_BEGIN
 

@@ -15,6 +15,7 @@ enum Kind : uint32_t {
   kMultiPoint = 4,
   kMultiLineString = 5,
   kMultiPolygon = 6,
+  kCollection = 7,  // read only when empty: the nil geometry
 };
 
 // ISO families: the code is family x 1000 + kind.
@@ -68,6 +69,20 @@ inline constexpr uint32_t kind_of_entity(int entity) {
     case 258:
     case 260: return kMultiLineString;
     case 264: return kMultiPolygon;
+    default: return 0;
+  }
+}
+
+// The entity a kind is stored as: multi kinds keep the multipart bit
+// however many parts they hold; 0 (nil) for any other kind.
+inline constexpr int16_t entity_of_kind(uint32_t kind) {
+  switch (kind) {
+    case kPoint: return 1;
+    case kMultiPoint: return 1 | 256;
+    case kLineString: return 4;
+    case kMultiLineString: return 4 | 256;
+    case kPolygon: return 8;
+    case kMultiPolygon: return 8 | 256;
     default: return 0;
   }
 }

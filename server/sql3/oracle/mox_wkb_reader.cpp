@@ -3,6 +3,7 @@
 // read into SHAPE1. The bytes come from outside: every count is checked
 // against the bytes left before anything grows, and sizes are 64-bit.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "hx_binary.h"
@@ -30,6 +31,7 @@ class Cursor {
   Cursor(const unsigned char *p, size_t n) : p_(const_cast<unsigned char *>(p)), left_(n) {}
 
   bool has(int64_t bytes) const { return bytes >= 0 && static_cast<uint64_t>(bytes) <= left_; }
+  size_t left() const { return left_; }
 
   int byte(unsigned char *out) {
     if (!has(1)) return HX_E_BINARY_TOO_SMALL;
@@ -68,14 +70,6 @@ int S_GetWkbHeader(Cursor &c, int *order, uint32_t *type) {
   else
     return HX_E_INVALID_BYTE_ORDER;
   return c.count(*order, type);
-}
-
-// Every code but a point's is empty when its first count is 0.
-bool S_WkbIsEmpty(Cursor c, int order, uint32_t code) {
-  Type t;
-  if (decode(code, &t) && t.kind == kPoint) return false;
-  uint32_t n = 1;
-  return c.count(order, &n) == 0 && n == 0;
 }
 
 // The nested element's header: its byte order governs it from here on, and
@@ -199,6 +193,30 @@ class Reader {
 // Bytes of n points of d ordinates; n is at most 2^32 - 1, so this fits.
 int64_t point_bytes(uint32_t n, int d) { return static_cast<int64_t>(n) * d * kDoubleBytes; }
 
+// The empty point: both ordinates NaN. Reads from a copy of the cursor.
+bool empty_point(Cursor c, int order) {
+  double xy[2];
+  return c.doubles(order, 2, xy) == 0 && std::isnan(xy[0]) && std::isnan(xy[1]);
+}
+
+// Passes over the ordinates of one point.
+int skip_point(Cursor &c, int order, const Type &t) {
+  double raw[4];
+  return c.doubles(order, t.dims(), raw);
+}
+
+int16_t entity_of(uint32_t kind) { return entity_of_kind(kind); }
+
+// An empty geometry of the kind, with the Z and M arrays of its type handed
+// out so that its stored form keeps the dimensions.
+int make_empty(Reader &r, const Type &t) {
+  if (int rc = r.grow(1, 1, t)) return rc;
+  HxShape *s = r.shape();
+  HxsShapeMakeEmpty(s);
+  s->entity = entity_of(t.kind);
+  return 0;
+}
+
 int S_GetWkbPoint(Reader &r, const Type &t, int order, Cursor &c) {
   if (int rc = r.grow(1, 1, t)) return rc;
   HxShape *s = r.shape();
@@ -206,72 +224,83 @@ int S_GetWkbPoint(Reader &r, const Type &t, int order, Cursor &c) {
   return r.points(c, order, t, 1);
 }
 
+// Points of a multipoint; empty members are dropped.
 int S_GetWkbMultiPoint(Reader &r, const Type &t, int order, Cursor &c) {
   uint32_t n = 0;
   if (int rc = c.count(order, &n)) return rc;
-  if (n == 0) return HX_E_TOO_FEW_POINTS;
   if (!c.has(static_cast<int64_t>(n) * (kHeaderBytes + point_bytes(1, t.dims()))))
     return HX_E_BINARY_TOO_SMALL;
   if (int rc = r.grow(n, n, t)) return rc;
-  HxShape *s = r.shape();
-  s->entity = n > 1 ? HX_ENTITY_POINT | HX_ENTITY_MULTIPART : HX_ENTITY_POINT;
   for (uint32_t i = 0; i < n; ++i) {
     int own = order;
     if (int rc = element_header(c, t, &own)) return rc;
-    if (int rc = r.points(c, own, t, 1)) return rc;
+    const int rc = empty_point(c, own) ? skip_point(c, own, t) : r.points(c, own, t, 1);
+    if (rc != 0) return rc;
   }
+  HxShape *s = r.shape();
+  s->entity = entity_of(kMultiPoint);
+  if (s->numPoints == 0) return make_empty(r, t);
+  // The envelope names a multipoint of one a point: the bit is set after it.
+  if (int rc = HxsNvelop(s)) return rc;
+  HxsShapeSetExtentFlag(s, 1);
+  s->entity = entity_of(kMultiPoint);
   return 0;
 }
 
+// A line, or the lines of a multilinestring (empty members dropped).
 int S_GetWkbLines(Reader &r, bool multi, const Type &t, int order, Cursor &c) {
   HxShape *s = r.shape();
   uint32_t lines = 1;
-  if (multi) {
+  if (multi)
     if (int rc = c.count(order, &lines)) return rc;
-    if (lines == 0) return HX_E_INVALID_NUM_PARTS;
-    if (int rc = element_header(c, t, &order)) return rc;
-  }
+  uint32_t kept = 0;
   for (uint32_t i = 0; i < lines; ++i) {
-    if (i > 0) {
-      r.separator();
+    if (multi)
       if (int rc = element_header(c, t, &order)) return rc;
-    }
     uint32_t n = 0;
     if (int rc = c.count(order, &n)) return rc;
+    if (n == 0 && multi) continue;
     if (n < 2) return HX_E_TOO_FEW_POINTS;
     if (!c.has(point_bytes(n, t.dims()))) return HX_E_BINARY_TOO_SMALL;
-    // One more for the separator that may follow.
+    // One more for the separator that may come first.
     const int64_t total = int64_t{s->numPoints} + n + 1;
     if (int rc = r.grow(total, total, t)) return rc;
+    if (kept++ > 0) r.separator();
     if (int rc = r.points(c, order, t, n)) return rc;
   }
+  if (kept == 0) return make_empty(r, t);
   s->entity = HX_ENTITY_SIMPLE_LINE;
-  if (HxsShapeVerify(s) == 0) return 0;
-  s->entity = HX_ENTITY_LINE;
-  return HxsShapeVerify(s);
+  int rc = HxsShapeVerify(s);
+  if (rc != 0) {
+    s->entity = HX_ENTITY_LINE;
+    rc = HxsShapeVerify(s);
+  }
+  // Verification names one part a single line; a multilinestring stays one.
+  if (rc == 0 && multi) s->entity = static_cast<int16_t>(s->entity | HX_ENTITY_MULTIPART);
+  return rc;
 }
 
 // Rings of every polygon one after another; with `separate` a separator
-// between polygons keeps each one a part of its own.
-int read_polygons(Reader &r, bool multi, const Type &t, int order, bool separate, Cursor &c) {
+// between polygons keeps each one a part of its own. Empty polygons of a
+// multipolygon are dropped; *kept counts the others.
+int read_polygons(Reader &r, bool multi, const Type &t, int order, bool separate, Cursor &c,
+                  uint32_t *kept) {
   HxShape *s = r.shape();
-  s->entity = HX_ENTITY_AREA;
   uint32_t polygons = 1;
-  int own = order;
-  if (multi) {
+  *kept = 0;
+  if (multi)
     if (int rc = c.count(order, &polygons)) return rc;
-    if (polygons > 1) s->entity = HX_ENTITY_AREA | HX_ENTITY_MULTIPART;
-    if (int rc = element_header(c, t, &own)) return rc;
-  }
   for (uint32_t p = 0; p < polygons; ++p) {
-    if (p > 0) {
-      if (separate) r.separator();
+    int own = order;
+    if (multi)
       if (int rc = element_header(c, t, &own)) return rc;
-    }
     uint32_t rings = 0;
     if (int rc = c.count(own, &rings)) return rc;
+    if (rings == 0 && multi) continue;
     if (rings == 0) return HX_E_INVALID_NUM_PARTS;
     if (!c.has(static_cast<int64_t>(rings) * kCountBytes)) return HX_E_BINARY_TOO_SMALL;
+    const bool separated = separate && *kept > 0;
+    ++*kept;
     for (uint32_t k = 0; k < rings; ++k) {
       uint32_t n = 0;
       if (int rc = c.count(own, &n)) return rc;
@@ -281,16 +310,32 @@ int read_polygons(Reader &r, bool multi, const Type &t, int order, bool separate
       // that also leaves room for a separator.
       const int64_t total = int64_t{s->numPoints} + n;
       if (int rc = r.grow(total + 1, total / 3 * 4 + 4, t)) return rc;
+      if (separated && k == 0) r.separator();
       if (int rc = r.points(c, own, t, n)) return rc;
     }
   }
+  if (*kept == 0) return 0;
+  s->entity = multi ? entity_of(kMultiPolygon) : entity_of(kPolygon);
   return HxsNvelop(s);
 }
 
-int S_GetWkbPolys(Reader &r, bool multi, const Type &t, int order, bool separate, Cursor c) {
+int read_areas(Reader &r, bool multi, const Type &t, int order, bool separate, Cursor &c);
+
+// Verification names one part a single polygon; a multipolygon stays one.
+int S_GetWkbPolys(Reader &r, bool multi, const Type &t, int order, bool separate, Cursor &c) {
+  const int rc = read_areas(r, multi, t, order, separate, c);
+  HxShape *s = r.shape();
+  if (rc == 0 && multi && s->entity != HX_ENTITY_NIL)
+    s->entity = static_cast<int16_t>(s->entity | HX_ENTITY_MULTIPART);
+  return rc;
+}
+
+int read_areas(Reader &r, bool multi, const Type &t, int order, bool separate, Cursor &c) {
   const Cursor start = c;
   HxShape *s = r.shape();
-  if (int rc = read_polygons(r, multi, t, order, separate, c)) return rc;
+  uint32_t kept = 0;
+  if (int rc = read_polygons(r, multi, t, order, separate, c, &kept)) return rc;
+  if (kept == 0) return make_empty(r, t);
   ZuvContext *ctx = r.ctx();
   if (separate) return Hx_ShapeVerify(ctx, s);
   int rc = S_ParsePolys(ctx, s, 1);
@@ -302,15 +347,17 @@ int S_GetWkbPolys(Reader &r, bool multi, const Type &t, int order, bool separate
   // part each.
   HxsShapeMakeEmpty(s);
   r.restart();
-  return S_GetWkbPolys(r, multi, t, order, true, start);
+  c = start;
+  return read_areas(r, multi, t, order, true, c);
 }
 
 // A polygon (or a multipolygon of one) whose ring is a rectangle reaching
 // past the coordinate reference's range is clamped to the range instead of
 // failing. Reads from a copy of the cursor; *handled tells whether the
 // shape was built.
-int S_check_shape_coords(Reader &r, uint32_t code, const Type &t, Cursor c, int order,
+int S_check_shape_coords(Reader &r, uint32_t code, const Type &t, Cursor &at, int order,
                          bool *handled) {
+  Cursor c = at;
   *handled = false;
   if (code == kMultiPolygon) {
     uint32_t polygons = 0, nested = 0;
@@ -320,7 +367,7 @@ int S_check_shape_coords(Reader &r, uint32_t code, const Type &t, Cursor c, int 
     return 0;
   }
   uint32_t rings = 0, n = 0;
-  if (c.count(order, &rings) != 0 || c.count(order, &n) != 0 || n != 5) return 0;
+  if (c.count(order, &rings) != 0 || rings != 1 || c.count(order, &n) != 0 || n != 5) return 0;
   constexpr int kCorners = 5;
   double raw[kCorners * 4];
   if (c.doubles(order, kCorners * t.dims(), raw) != 0) return 0;
@@ -345,10 +392,48 @@ int S_check_shape_coords(Reader &r, uint32_t code, const Type &t, Cursor c, int 
                               t.z ? s->z : nullptr, t.m ? s->m : nullptr) != 0)
     return 0;
   s->numPoints = kCorners;
-  s->entity = HX_ENTITY_AREA;
+  s->entity = entity_of(code == kMultiPolygon ? kMultiPolygon : kPolygon);
   if (int rc = HxsNvelop(s)) return rc;
   *handled = true;
+  at = c;
   return 0;
+}
+
+// The geometry after its header. Codes the stored types cannot hold (the
+// flag-bit forms of other writers, SRID-carrying forms, collections but an
+// empty one, unknown codes) are refused.
+int read_geometry(ZuvContext *ctx, HxShape *shape, uint32_t code, int order, Cursor &c) {
+  if (code % kFamilyStep == kCollection && code / kFamilyStep <= kFamilyZM) {
+    uint32_t n = 1;
+    if (int rc = c.count(order, &n)) return rc;
+    return n == 0 ? 0 : HX_E_INVALID_ENTITY_TYPE;
+  }
+  Type t;
+  if (!decode(code, &t)) return HX_E_INVALID_ENTITY_TYPE;
+  Reader r(ctx, shape);
+  if (t.kind == kPoint && empty_point(c, order)) {
+    if (int rc = skip_point(c, order, t)) return rc;
+    return make_empty(r, t);
+  }
+  if (t.kind != kPoint) {
+    Cursor probe = c;
+    uint32_t n = 1;
+    if (int rc = probe.count(order, &n)) return rc;
+    if (n == 0) {
+      c = probe;
+      return make_empty(r, t);
+    }
+  }
+  bool handled = false;
+  if (int rc = S_check_shape_coords(r, code, t, c, order, &handled); rc != 0 || handled) return rc;
+  HxsShapeMakeEmpty(shape);
+  switch (t.kind) {
+    case kPoint: return S_GetWkbPoint(r, t, order, c);
+    case kMultiPoint: return S_GetWkbMultiPoint(r, t, order, c);
+    case kLineString:
+    case kMultiLineString: return S_GetWkbLines(r, t.kind == kMultiLineString, t, order, c);
+    default: return S_GetWkbPolys(r, t.kind == kMultiPolygon, t, order, false, c);
+  }
 }
 
 }  // namespace
@@ -369,20 +454,10 @@ int Hx_ShapeFromWkb(ZuvContext *ctx, const unsigned char *wkb, size_t length, in
   uint32_t code = 0;
   if (int rc = S_GetWkbHeader(c, &order, &code)) return rc;
   *type = static_cast<int>(code);
-  if (S_WkbIsEmpty(c, order, code)) return 0;
-  Type t;
-  if (!decode(code, &t)) return HX_E_INVALID_ENTITY_TYPE;
-  Reader r(ctx, shape);
-  bool handled = false;
-  if (int rc = S_check_shape_coords(r, code, t, c, order, &handled); rc != 0 || handled) return rc;
-  HxsShapeMakeEmpty(shape);
-  switch (t.kind) {
-    case kPoint: return S_GetWkbPoint(r, t, order, c);
-    case kMultiPoint: return S_GetWkbMultiPoint(r, t, order, c);
-    case kLineString:
-    case kMultiLineString: return S_GetWkbLines(r, t.kind == kMultiLineString, t, order, c);
-    default: return S_GetWkbPolys(r, t.kind == kMultiPolygon, t, order, false, c);
-  }
+  const int rc = read_geometry(ctx, shape, code, order, c);
+  if (rc != 0) return rc;
+  // Bytes after a whole geometry are not part of it.
+  return c.left() == 0 ? 0 : HX_E_INVALID_VALUE;
 }
 
 }  // extern "C"

@@ -14,6 +14,7 @@
 #include "hxs_shape.h"
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
+#include "server/sql3/oracle/mox_rings.hpp"
 #include "server/sql3/oracle/mox_wkb.hpp"
 
 namespace {
@@ -55,69 +56,86 @@ int allocate(ZuvContext *ctx, int64_t n, Block<T> *out) {
 }
 
 bool same(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x == b.x && a.y == b.y; }
+bool separator(const HxSimpleIntPoint &p) { return p.x == -1 && p.y == 0; }
 
 // True when no vertex of the area can join a ring to itself or to another
-// ring: split at the first repeat of their first points the parts close
-// into rings, and no (x, y) occurs twice but a ring's first and closing
-// point. The joined-ring test stages the whole area; this one pass over a
-// hash of the points settles the common case first. Areas flagged as
+// ring of its part: split at the first repeat of their first points the
+// parts close into rings, and within a part no (x, y) occurs twice but a
+// ring's first and closing point. (Parts may touch one another: they are
+// written as polygons of their own.) The joined-ring test stages the whole
+// area; this one pass over a hash of each part's points settles the common
+// case first, in time and cache of the part's own size. Areas flagged as
 // having rings for inclusions, and any doubt, go to the full test.
 bool plainly_separate(ZuvContext *ctx, const HxShape *s) {
   if (s->flags & HX_SHAPE_INCLUSIONS_ARE_RINGS) return false;
   const HxSimpleIntPoint *p = s->points;
   const int n = s->numPoints;
   if (p == nullptr || n < 1) return false;
-  int64_t rings = 0;
-  for (int i = 0; i < n;) {
-    if (HxsIsSeparator(&p[i])) {
-      ++i;
-      continue;
+  // A point repeated at once (a segment of no length, as a thin generated
+  // ring has where the grid rounds two vertices together) joins nothing and
+  // counts once.
+  auto repeated = [&](int i) { return i > 0 && !separator(p[i]) && same(p[i], p[i - 1]); };
+  int largest = 0;
+  for (int i = 0, from = 0; i <= n; ++i)
+    if (i == n || separator(p[i])) {
+      largest = std::max(largest, i - from);
+      from = i + 1;
     }
-    int j = i + 1;
-    while (j < n && !HxsIsSeparator(&p[j]) && !same(p[j], p[i])) ++j;
-    if (j >= n || HxsIsSeparator(&p[j])) return false;
-    ++rings;
-    i = j + 1;
-  }
-  // Open addressing over twice as many slots as points: 0 empty, k > 0 the
-  // point k - 1 seen once, k < 0 the point -k - 1 seen twice.
+  // Open addressing over twice as many slots as a part's points: 0 empty,
+  // k > 0 the point k - 1 seen once, k < 0 the point -k - 1 seen twice.
   constexpr int kStackSlots = 4096;
   int32_t local[kStackSlots];
-  uint64_t slots = kStackSlots;
-  while (slots < 2 * static_cast<uint64_t>(n)) slots *= 2;
+  uint64_t most = kStackSlots;
+  while (most < 2 * static_cast<uint64_t>(largest)) most *= 2;
   Block<int32_t> heap(nullptr, BlockRelease{ctx});
   int32_t *table = local;
-  if (slots > kStackSlots) {
-    if (allocate(ctx, static_cast<int64_t>(slots), &heap) != 0) return false;
+  if (most > kStackSlots) {
+    if (allocate(ctx, static_cast<int64_t>(most), &heap) != 0) return false;
     table = heap.get();
   }
-  std::fill(table, table + slots, 0);
-  const uint64_t mask = slots - 1;
-  int64_t twice = 0;
-  for (int i = 0; i < n; ++i) {
-    if (HxsIsSeparator(&p[i])) continue;
-    uint64_t h = static_cast<uint64_t>(p[i].x) * 0x9E3779B97F4A7C15ull ^
-                 static_cast<uint64_t>(p[i].y) * 0xC2B2AE3D27D4EB4Full;
-    for (h ^= h >> 29;; ++h) {
-      int32_t &slot = table[h & mask];
-      if (slot == 0) {
-        slot = i + 1;
+  for (int from = 0; from < n;) {
+    int to = from;
+    while (to < n && !separator(p[to])) ++to;
+    int64_t rings = 0;
+    for (int i = from; i < to;) {
+      if (repeated(i)) {
+        ++i;
+        continue;
+      }
+      int j = i + 1;
+      while (j < to && (!same(p[j], p[i]) || repeated(j))) ++j;
+      if (j >= to) return false;
+      ++rings;
+      i = j + 1;
+    }
+    uint64_t slots = 16;
+    while (slots < 2 * static_cast<uint64_t>(to - from)) slots *= 2;
+    std::fill(table, table + slots, 0);
+    const uint64_t mask = slots - 1;
+    int64_t twice = 0;
+    for (int i = from; i < to; ++i) {
+      if (repeated(i)) continue;
+      uint64_t h = static_cast<uint64_t>(p[i].x) * 0x9E3779B97F4A7C15ull ^
+                   static_cast<uint64_t>(p[i].y) * 0xC2B2AE3D27D4EB4Full;
+      for (h ^= h >> 29;; ++h) {
+        int32_t &slot = table[h & mask];
+        if (slot == 0) {
+          slot = i + 1;
+          break;
+        }
+        const int32_t k = slot > 0 ? slot - 1 : -slot - 1;
+        if (!same(p[k], p[i])) continue;
+        if (slot < 0) return false;  // a third time
+        slot = -slot;
+        ++twice;
         break;
       }
-      const int32_t k = slot > 0 ? slot - 1 : -slot - 1;
-      if (!same(p[k], p[i])) continue;
-      if (slot < 0) return false;  // a third time
-      slot = -slot;
-      ++twice;
-      break;
     }
+    if (twice != rings) return false;
+    from = to + 1;
   }
-  return twice == rings;
+  return true;
 }
-
-struct ShapeRelease {
-  void operator()(HxShape *s) const { HxShapeFree(s); }
-};
 
 // The world points of a shape in the order they are written.
 struct Points {
@@ -237,6 +255,24 @@ void write(Out &o, uint32_t kind, const Codes &c, const Points &pts, const Layou
 
 }  // namespace
 
+namespace mox {
+
+int separate_rings(ZuvContext *ctx, HxShape *shape, OwnedShape *copy, HxShape **source) {
+  *source = shape;
+  if ((shape->entity & HX_ENTITY_AREA) == 0 || plainly_separate(ctx, shape) ||
+      !HxShapeHasJoinedRings(shape))
+    return 0;
+  HxShape *made = nullptr;
+  if (int rc = HxShapeCreate(shape->coordRef, &made)) return rc;
+  copy->reset(made);
+  if (int rc = HxShapeDuplicate(shape, made)) return rc;
+  if (int rc = HxShapeInclusionsToRings(made)) return rc;
+  *source = made;
+  return 0;
+}
+
+}  // namespace mox
+
 extern "C" {
 
 int Hx_ShapeToWkb(ZuvContext *ctx, HxShape *shape, int bufferSize, int typeCode, int pointOrder,
@@ -247,17 +283,9 @@ int Hx_ShapeToWkb(ZuvContext *ctx, HxShape *shape, int bufferSize, int typeCode,
   if (int rc = HxShapeGetType(shape, &entity)) return rc;
   if (int rc = HxsShapeGenerateParametricPts(shape)) return rc;
 
-  // Joined inclusions are cut into rings on a copy; the shape is unchanged.
-  std::unique_ptr<HxShape, ShapeRelease> copy;
+  mox::OwnedShape copy;
   HxShape *source = shape;
-  if ((entity & HX_ENTITY_AREA) && !plainly_separate(ctx, shape) && HxShapeHasJoinedRings(shape)) {
-    HxShape *made = nullptr;
-    if (int rc = HxShapeCreate(shape->coordRef, &made)) return rc;
-    copy.reset(made);
-    if (int rc = HxShapeDuplicate(shape, made)) return rc;
-    if (int rc = HxShapeInclusionsToRings(made)) return rc;
-    source = made;
-  }
+  if (int rc = mox::separate_rings(ctx, shape, &copy, &source)) return rc;
 
   if (entity == HX_ENTITY_NIL) {
     if (typeCode == -1) return HX_E_NIL_NOT_ALLOWED;

@@ -18,20 +18,40 @@ inline constexpr int kTypeMismatch = -6;
 // Text type codes: a base plus 2 for Z and 1 for M.
 inline constexpr int kPoint = 4, kMultiPoint = 8, kLineString = 12, kPolygon = 16,
                      kMultiLineString = 20, kMultiPolygon = 24;
+// GEOMETRYCOLLECTION: read only as EMPTY, the text of a nil geometry.
+inline constexpr int kCollection = 28;
 inline constexpr int kZ = 2, kM = 1;
 
-// The longest " %.8f" of a double: sign, 309 integer digits, point, 8.
-inline constexpr int kMaxNumberChars = 1 + 1 + 309 + 1 + 8;
+// Decimals the writer may use: enough for a grid of up to 1e20 units.
+inline constexpr int kMaxDecimals = 20;
+// The longest " %.*f" of a double: sign, 309 integer digits, point, decimals.
+inline constexpr int kMaxNumberChars = 1 + 1 + 309 + 1 + kMaxDecimals;
 
-// Reads [sign] digits and '.' as the C library reads them in the C locale,
-// overflow to infinity and underflow included; false when nothing converts.
-// Stops at the first character that is not part of a number.
+// Reads [sign] digits [. digits] [exponent] as the C library reads them in
+// the C locale, overflow to infinity and underflow included; false when
+// nothing converts. Stops at the first character that is not part of a
+// number.
 bool read_number(const char *begin, const char *end, double *out);
 
-// Writes x with eight decimals, as "%.8f" does in the C locale; returns the
-// end of what was written (at most kMaxNumberChars - 1 bytes).
-inline char *put_fixed8(char *out, double x) {
-  return std::to_chars(out, out + kMaxNumberChars, x, std::chars_format::fixed, 8).ptr;
+// Writes x with the given decimals (at most kMaxDecimals), as "%.*f" does in
+// the C locale; returns the end of what was written.
+inline char *put_fixed(char *out, double x, int decimals) {
+  return std::to_chars(out, out + kMaxNumberChars, x, std::chars_format::fixed, decimals).ptr;
+}
+inline char *put_fixed8(char *out, double x) { return put_fixed(out, x, 8); }
+
+// Decimals that write every value of a grid of `units` a world unit so that
+// it reads back to the same grid value: the error of d decimals, half of
+// 10^-d, stays within half a grid step once 10^d >= units. Never fewer
+// than eight.
+inline int grid_decimals(double units) {
+  int d = 8;
+  double scale = 1e8;
+  while (d < kMaxDecimals && scale < units) {
+    scale *= 10;
+    ++d;
+  }
+  return d;
 }
 
 struct Token {
@@ -76,11 +96,13 @@ struct DataArea {
   double *m = nullptr;
 };
 
-// The type and counts of a text (its first pass); 0 or a codec code.
-int shape_get_info(const char *text, const char *end, DataArea *area);
-// The arrays of a counted area, and the coordinates read into them.
-int read_coordinates(const char *text, const char *end, DataArea *area);
-// The whole parse into the area: counts, arrays, coordinates.
+// The keyword and its Z/M marker: the text type (kCollection for a
+// collection); 0 or a codec code.
+int parse_header(Tokenizer &t, DataArea *area);
+// The rest of the text after its header: counted whole, then the arrays
+// allocated to the counts and the coordinates read into them.
+int parse_body(Tokenizer t, DataArea *area);
+// Both, over the whole text.
 int parse(const char *text, const char *end, DataArea *area);
 
 }  // namespace mox::wkt

@@ -12,16 +12,18 @@
 #include "hx_generate.h"
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
+#include "server/sql3/oracle/mox_wkb.hpp"
 #include "server/sql3/oracle/mox_wkt.hpp"
 
 namespace mox::wkt {
 
 namespace {
 
-// Blank and control characters, and every byte of 128 and above.
+// Blank and control characters; a byte of 128 and above is no part of the
+// grammar and so makes the token it stands in invalid.
 bool is_blank(char c) {
   const auto u = static_cast<unsigned char>(c);
-  return u < '!' || u >= 128;
+  return u < '!';
 }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_number_start(char c) { return c == '+' || c == '-' || c == '.' || is_digit(c); }
@@ -38,144 +40,164 @@ locale_t c_locale() {
 
 struct Keyword {
   const char *name;
-  size_t compared; // leading characters that decide
   int base;
 };
-// Checked in this order: the first whose leading characters match wins.
 constexpr Keyword kKeywords[] = {
-    {"point", 5, kPoint},           {"multipoint", 10, kMultiPoint},
-    {"linestring", 8, kLineString}, {"polygon", 7, kPolygon},
-    {"multilinestring", 15, kMultiLineString}, {"multipolygon", 12, kMultiPolygon},
+    {"point", kPoint},           {"multipoint", kMultiPoint},
+    {"linestring", kLineString}, {"polygon", kPolygon},
+    {"multilinestring", kMultiLineString}, {"multipolygon", kMultiPolygon},
+    {"geometrycollection", kCollection},
 };
 
-struct Counts {
-  int64_t commas = 0, opens = 0, closes = 0, depthTwoCloses = 0;
-};
-
-Counts count(const char *p, const char *end) {
-  Counts c;
-  int64_t depth = 0;
+// Parentheses must balance before anything is read.
+bool balanced(const char *p, const char *end) {
+  int64_t opens = 0, closes = 0;
   for (; p < end; ++p) {
-    if (*p == ',') {
-      ++c.commas;
-    } else if (*p == '(') {
-      ++c.opens;
-      ++depth;
-    } else if (*p == ')') {
-      ++c.closes;
-      if (depth == 2) ++c.depthTwoCloses;
-      --depth;
-    }
+    if (*p == '(') ++opens;
+    if (*p == ')') ++closes;
   }
-  return c;
+  return opens == closes;
 }
 
-// The reading pass over a counted text; never writes past the counts.
+// One walk of the grammar after the keyword and its marker. The counting
+// walk (no arrays) finds how many points and parts the text holds; the
+// storing walk, over arrays of exactly that size, fills them. EMPTY members
+// of a multi geometry hold nothing and are dropped.
 class Reader {
  public:
-  Reader(Tokenizer t, DataArea *a) : tok_(t), a_(a) {}
+  Reader(Tokenizer t, DataArea *a, bool store) : tok_(t), a_(a), store_(store) {}
 
   int run() {
-    switch (a_->type & ~3) {
-      case kPoint:
-      case kMultiPoint:
-      case kLineString:
-        if (point_list() != 0) return MOX_SQL_INVALID_TEXT;
-        return finished() ? 0 : MOX_SQL_INVALID_TEXT;
-      case kPolygon:
-        return areas(false);
-      case kMultiLineString:
-        return lines();
-      case kMultiPolygon:
-        return areas(true);
+    const int base = a_->type & ~3;
+    if (base == kCollection) {
+      // The stored types hold no collection: only an empty one, as nil.
+      if (!empty()) return kUnknownKeyword;
+      return end();
     }
-    return kUnknownKeyword;
+    if (empty()) return end();
+    int rc = 0;
+    switch (base) {
+      case kPoint: rc = point_text(); break;
+      case kLineString: rc = line_text(2); break;
+      case kPolygon: rc = polygon_text(); break;
+      case kMultiPoint: rc = members(&Reader::multipoint_member); break;
+      case kMultiLineString: rc = members(&Reader::line_member); break;
+      case kMultiPolygon: rc = members(&Reader::polygon_member); break;
+      default: return kUnknownKeyword;
+    }
+    return rc != 0 ? rc : end();
   }
+
+  int32_t points() const { return read_; }
+  int32_t parts() const { return parts_; }
 
  private:
+  bool empty() {
+    if (!equals_nocase(tok_.peek(), "empty")) return false;
+    tok_.next();
+    return true;
+  }
   bool expect(char c) { return tok_.next().is(c); }
-
-  bool finished() {
-    return read_ == a_->numPoints && part_ == parts_expected() && tok_.next().n == 0;
-  }
-  int32_t parts_expected() const {
-    const int base = a_->type & ~3;
-    return base == kMultiLineString || base == kMultiPolygon ? a_->numParts : 0;
-  }
+  int end() { return tok_.next().n == 0 ? 0 : MOX_SQL_INVALID_TEXT; }
 
   bool number(double *out) {
     const Token t = tok_.next();
-    return t.n != 0 && !t.bad && read_number(t.p, t.p + t.n, out);
+    double v = 0;
+    // Words ("nan", "inf") are never numbers.
+    if (t.n == 0 || t.bad || !is_number_start(*t.p) || !read_number(t.p, t.p + t.n, &v))
+      return false;
+    if (store_) *out = v;
+    return true;
   }
 
-  int point() {
-    if (read_ >= a_->numPoints) return MOX_SQL_INVALID_TEXT;
-    HxSimplePoint &p = a_->points[read_];
-    if (!number(&p.x) || !number(&p.y)) return MOX_SQL_INVALID_TEXT;
-    if (a_->z != nullptr && !number(&a_->z[read_])) return MOX_SQL_INVALID_TEXT;
-    if (a_->m != nullptr && !number(&a_->m[read_])) return MOX_SQL_INVALID_TEXT;
+  int coordinate() {
+    double skip = 0;
+    HxSimplePoint *p = store_ ? &a_->points[read_] : nullptr;
+    if (!number(p ? &p->x : &skip) || !number(p ? &p->y : &skip)) return MOX_SQL_INVALID_TEXT;
+    if ((a_->type & kZ) && !number(store_ ? &a_->z[read_] : &skip)) return MOX_SQL_INVALID_TEXT;
+    if ((a_->type & kM) && !number(store_ ? &a_->m[read_] : &skip)) return MOX_SQL_INVALID_TEXT;
+    if (read_ == INT32_MAX) return MOX_SQL_INVALID_TEXT;
     ++read_;
     return 0;
   }
 
-  // "(" point { "," point } ")"
-  int point_list() {
+  // "(" x y ")": a point holds one coordinate only.
+  int point_text() {
     if (!expect('(')) return MOX_SQL_INVALID_TEXT;
-    for (;;) {
-      if (point() != 0) return MOX_SQL_INVALID_TEXT;
-      const Token t = tok_.next();
-      if (t.is(')')) return 0;
-      if (!t.is(',')) return MOX_SQL_INVALID_TEXT;
-    }
+    if (coordinate() != 0) return MOX_SQL_INVALID_TEXT;
+    const Token t = tok_.next();
+    if (t.is(',')) return MOX_SQL_TOO_MANY_PARTS;
+    return t.is(')') ? 0 : MOX_SQL_INVALID_TEXT;
   }
 
-  bool start_part() {
-    if (part_ >= a_->numParts) return false;
-    a_->offsets[part_++] = read_;
-    return true;
-  }
-
-  // Point lists separated by "," up to the ")" that closes them.
-  int lists(bool each_a_part) {
-    for (;;) {
-      if (each_a_part && !start_part()) return MOX_SQL_INVALID_TEXT;
-      if (point_list() != 0) return MOX_SQL_INVALID_TEXT;
-      const Token t = tok_.next();
-      if (t.is(')')) return 0;
-      if (!t.is(',')) return MOX_SQL_INVALID_TEXT;
-    }
-  }
-
-  int lines() {
-    if (!expect('(') || lists(true) != 0) return MOX_SQL_INVALID_TEXT;
-    return finished() ? 0 : MOX_SQL_INVALID_TEXT;
-  }
-
-  int areas(bool multi) {
+  // "(" coordinate { "," coordinate } ")" of at least `least` points.
+  int line_text(int least) {
     if (!expect('(')) return MOX_SQL_INVALID_TEXT;
-    if (!multi) return lists(false) == 0 && finished() ? 0 : MOX_SQL_INVALID_TEXT;
-    // The polygons' parentheses follow the geometry's without a blank.
-    if (tok_.position() == tok_.end() || *tok_.position() != '(') return MOX_SQL_INVALID_TEXT;
+    const int32_t first = read_;
     for (;;) {
-      if (!expect('(') || !start_part() || lists(false) != 0) return MOX_SQL_INVALID_TEXT;
+      if (coordinate() != 0) return MOX_SQL_INVALID_TEXT;
       const Token t = tok_.next();
       if (t.is(')')) break;
       if (!t.is(',')) return MOX_SQL_INVALID_TEXT;
     }
-    return finished() ? 0 : MOX_SQL_INVALID_TEXT;
+    return read_ - first < least ? MOX_SQL_INVALID_TEXT : 0;
+  }
+
+  // "(" ring { "," ring } ")"; rings close at the repeat of their first
+  // point, so they need no offsets.
+  int polygon_text() {
+    if (!expect('(')) return MOX_SQL_INVALID_TEXT;
+    for (;;) {
+      if (line_text(4) != 0) return MOX_SQL_INVALID_TEXT;
+      const Token t = tok_.next();
+      if (t.is(')')) return 0;
+      if (!t.is(',')) return MOX_SQL_INVALID_TEXT;
+    }
+  }
+
+  void start_part() {
+    if (store_) a_->offsets[parts_] = read_;
+    ++parts_;
+  }
+
+  // A multipoint's member: "x y", "(x y)" or EMPTY.
+  int multipoint_member() {
+    if (empty()) return 0;
+    ++parts_;
+    if (tok_.peek().is('(')) return point_text();
+    return coordinate();
+  }
+  int line_member() {
+    if (empty()) return 0;
+    start_part();
+    return line_text(2);
+  }
+  int polygon_member() {
+    if (empty()) return 0;
+    start_part();
+    return polygon_text();
+  }
+
+  int members(int (Reader::*member)()) {
+    if (!expect('(')) return MOX_SQL_INVALID_TEXT;
+    for (;;) {
+      if (const int rc = (this->*member)(); rc != 0) return rc == MOX_SQL_TOO_MANY_PARTS ? MOX_SQL_INVALID_TEXT : rc;
+      const Token t = tok_.next();
+      if (t.is(')')) return 0;
+      if (!t.is(',')) return MOX_SQL_INVALID_TEXT;
+    }
   }
 
   Tokenizer tok_;
   DataArea *a_;
+  bool store_;
   int32_t read_ = 0;
-  int32_t part_ = 0;
+  int32_t parts_ = 0;
 };
 
-// Skips the keyword and its Z/M marker; the marker's Z and M bits, or -1
-// when the text ends first.
+// Skips the keyword's Z/M marker ("MZ" read as "ZM"); its Z and M bits.
 int check_zm(Tokenizer &t) {
   const Token marker = t.peek();
-  if (marker.n == 0) return -1;
   int bits = 0;
   if (equals_nocase(marker, "M"))
     bits = kM;
@@ -203,7 +225,7 @@ bool read_number(const char *begin, const char *end, double *out) {
   if (p < end && *p == '+') ++p;
   if (p < end && *p == '-' && begin != p) return false;
   double value = 0;
-  const auto r = std::from_chars(p, end, value, std::chars_format::fixed);
+  const auto r = std::from_chars(p, end, value, std::chars_format::general);
   if (r.ec == std::errc()) {
     *out = value;
     return true;
@@ -222,14 +244,31 @@ Token Tokenizer::next() {
   const char c = *cur_++;
   if (!is_punct(c)) {
     if (is_number_start(c)) {
-      for (; cur_ < end_; ++cur_) {
-        if (*cur_ == '+' || *cur_ == '-') {
-          t.bad = true;
-          ++cur_;
-          break;
-        }
-        if (!is_digit(*cur_) && *cur_ != '.') break;
+      // [sign] digits [. digits] [(e|E) [sign] digits], at least one digit
+      // before the exponent; whatever else runs on up to a delimiter makes
+      // the token bad.
+      const char *p = t.p;
+      if (*p == '+' || *p == '-') ++p;
+      int digits = 0;
+      while (p < end_ && is_digit(*p)) ++p, ++digits;
+      if (p < end_ && *p == '.') {
+        ++p;
+        while (p < end_ && is_digit(*p)) ++p, ++digits;
       }
+      bool good = digits > 0;
+      if (good && p < end_ && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end_ && (*p == '+' || *p == '-')) ++p;
+        int exponent = 0;
+        while (p < end_ && is_digit(*p)) ++p, ++exponent;
+        good = exponent > 0;
+      }
+      cur_ = p;
+      while (cur_ < end_ && !is_blank(*cur_) && !is_punct(*cur_)) {
+        ++cur_;
+        good = false;
+      }
+      t.bad = !good;
     } else {
       while (cur_ < end_ && !is_blank(*cur_) && !is_punct(*cur_)) ++cur_;
     }
@@ -245,76 +284,44 @@ DataArea::~DataArea() {
   release(ctx, m);
 }
 
-int shape_get_info(const char *text, const char *end, DataArea *a) {
-  Tokenizer t(text, end);
+int parse_header(Tokenizer &t, DataArea *a) {
   const Token keyword = t.next();
+  if (keyword.n == 0) return MOX_SQL_INVALID_TEXT;
   const int zm = check_zm(t);
-  if (zm < 0) return MOX_SQL_INVALID_TEXT;
-  const Keyword *found = nullptr;
   for (const Keyword &k : kKeywords)
-    if (keyword.n >= k.compared && strncasecmp(keyword.p, k.name, k.compared) == 0) {
-      found = &k;
-      break;
+    if (equals_nocase(keyword, k.name)) {
+      // A collection keeps no Z or M: it is only ever nil.
+      a->type = static_cast<int16_t>(k.base == kCollection ? kCollection : k.base + zm);
+      return 0;
     }
-  if (found == nullptr) return kUnknownKeyword;
-  const int base = found->base;
-  a->type = static_cast<int16_t>(base + ((zm & kZ) ? kZ : 0) + ((zm & kM) ? kM : 0));
-
-  const Counts c = count(t.position(), end);
-  if (c.opens != c.closes) return kUnbalanced;
-  if (c.commas >= INT32_MAX) return MOX_SQL_INVALID_TEXT;
-  const auto points = static_cast<int32_t>(c.commas + 1);
-  if (base == kPoint && points > 1) return MOX_SQL_TOO_MANY_PARTS;
-  if (c.opens == 0) {
-    if (!equals_nocase(t.next(), "empty")) return MOX_SQL_INVALID_TEXT;
-    a->numPoints = 0;
-    a->numParts = 1;
-    return 0;
-  }
-  a->numPoints = points;
-  int64_t parts = 1;
-  switch (base) {
-    case kMultiPoint:
-      if (c.opens != 1) return MOX_SQL_INVALID_TEXT;
-      parts = points;
-      break;
-    case kPolygon:
-      if (c.opens < 2) return MOX_SQL_INVALID_TEXT;
-      break;
-    case kMultiLineString:
-      if (c.opens < 2) return MOX_SQL_INVALID_TEXT;
-      parts = c.opens - 1;
-      break;
-    case kMultiPolygon:
-      if (c.opens < 3) return MOX_SQL_INVALID_TEXT;
-      parts = c.depthTwoCloses;
-      break;
-    default:  // point, linestring
-      if (c.opens != 1) return MOX_SQL_TOO_MANY_PARTS;
-  }
-  if (parts > INT32_MAX) return MOX_SQL_INVALID_TEXT;
-  a->numParts = static_cast<int32_t>(parts);
-  return 0;
+  return kUnknownKeyword;
 }
 
-int parse(const char *text, const char *end, DataArea *a) {
-  if (const int rc = shape_get_info(text, end, a); rc != 0) return rc;
-  return read_coordinates(text, end, a);
-}
-
-int read_coordinates(const char *text, const char *end, DataArea *a) {
+int parse_body(Tokenizer t, DataArea *a) {
+  if (!balanced(t.position(), t.end())) return kUnbalanced;
+  // The counting walk: what the text holds, checked whole before anything
+  // is allocated for it.
+  Reader counting(t, a, false);
+  if (const int rc = counting.run(); rc != 0) return rc;
+  a->numPoints = counting.points();
+  a->numParts = counting.parts();
   if (a->numPoints == 0) return 0;
   const int base = a->type & ~3;
-  const bool multipart = base == kMultiLineString || base == kMultiPolygon;
+  if (base == kPoint || base == kLineString || base == kPolygon) a->numParts = 1;
+
+  const bool offsets = base == kMultiLineString || base == kMultiPolygon;
   if (!allocate_array(a->ctx, &a->points, a->numPoints) ||
-      (multipart && !allocate_array(a->ctx, &a->offsets, a->numParts)) ||
+      (offsets && !allocate_array(a->ctx, &a->offsets, a->numParts)) ||
       ((a->type & kZ) && !allocate_array(a->ctx, &a->z, a->numPoints)) ||
       ((a->type & kM) && !allocate_array(a->ctx, &a->m, a->numPoints)))
     return MOX_SQL_NO_MEMORY;
+  return Reader(t, a, true).run();
+}
+
+int parse(const char *text, const char *end, DataArea *a) {
   Tokenizer t(text, end);
-  t.next();
-  check_zm(t);
-  return Reader(t, a).run();
+  if (const int rc = parse_header(t, a); rc != 0) return rc;
+  return parse_body(t, a);
 }
 
 }  // namespace mox::wkt
@@ -335,11 +342,28 @@ void clamp_envelope(DataArea &a, HxCoordRef *ref) {
   ZUV_update_envelope(ref, &system, &current, orientation, a.points);
 }
 
+// The entity a text type is stored as (the well-known-binary kind's).
+int16_t entity_of(int base) {
+  namespace b = mox::wkb;
+  constexpr uint32_t kKindOfBase[] = {0, b::kPoint, b::kMultiPoint, b::kLineString, b::kPolygon,
+                                      b::kMultiLineString, b::kMultiPolygon};
+  return base >= kPoint && base <= kMultiPolygon ? b::entity_of_kind(kKindOfBase[base / 4]) : 0;
+}
+
 int world_to_shape(DataArea &a, HxShape *shape) {
   const int base = a.type & ~3;
   int rc = 0;
   if (a.numPoints == 0) {
+    // An empty geometry keeps its type (and the Z and M arrays handed out
+    // for it, so that its stored flags keep the dimensions).
+    int64_t *z = shape->z, *m = shape->m;
     rc = HxShapeMakeNil(shape);
+    if (rc == 0) {
+      shape->entity = entity_of(base);
+      shape->numPoints = 0;
+      shape->z = z;
+      shape->m = m;
+    }
   } else if (base == kPoint || base == kMultiPoint) {
     rc = HxShapeGeneratePoint(a.numPoints, a.points, a.z, a.m, shape);
   } else if (base == kLineString || base == kMultiLineString) {
@@ -352,6 +376,9 @@ int world_to_shape(DataArea &a, HxShape *shape) {
   } else {
     return kUnknownKeyword;
   }
+  if (rc == 0 && a.numPoints > 0 && (base == kMultiPoint || base == kMultiLineString ||
+                                     base == kMultiPolygon))
+    shape->entity = static_cast<int16_t>(shape->entity | HX_ENTITY_MULTIPART);
   return rc == 0 ? 0 : MoxHxToSqlError(rc);
 }
 
@@ -361,11 +388,12 @@ extern "C" {
 
 int YqSqlShapeFromText(ZuvContext *ctx, int requested, const char *text, int *type) {
   DataArea a(ctx);
-  const char *end = text + std::strlen(text);
-  int rc = shape_get_info(text, end, &a);
+  Tokenizer t(text, text + std::strlen(text));
+  int rc = parse_header(t, &a);
   if (rc != 0) return rc;
-  if (type != nullptr) *type = a.type;
-  if (requested != 0 && (a.type < requested || a.type > requested + 3)) return kTypeMismatch;
+  const int given = a.type == kCollection ? 0 : a.type;
+  if (type != nullptr) *type = given;
+  if (requested != 0 && (given < requested || given > requested + 3)) return kTypeMismatch;
 
   ZuvShapeSlot &slot = ctx->slots[0];
   HxShape &shape = slot.feature.shape;
@@ -380,7 +408,7 @@ int YqSqlShapeFromText(ZuvContext *ctx, int requested, const char *text, int *ty
     shape.m = slot.lentM = slot.m;
     if (slot.m != nullptr) shape.capacity = std::min(shape.capacity, slot.mCapacity);
   }
-  if ((rc = read_coordinates(text, end, &a)) != 0) return rc;
+  if ((rc = parse_body(t, &a)) != 0) return rc;
   clamp_envelope(a, shape.coordRef);
   return world_to_shape(a, &shape);
 }

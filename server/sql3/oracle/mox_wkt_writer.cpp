@@ -6,12 +6,13 @@
 
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
+#include "server/sql3/oracle/mox_rings.hpp"
 #include "server/sql3/oracle/mox_wkt.hpp"
 
 namespace {
 
 using mox::wkt::kMaxNumberChars;
-using mox::wkt::put_fixed8;
+using mox::wkt::put_fixed;
 
 constexpr int kRaised = -1;
 
@@ -20,9 +21,9 @@ struct Header {
   const char *keyword;
 };
 constexpr Header kHeaders[] = {
-    {1, "POINT "},           {2, "LINESTRING "},      {4, "LINESTRING "},
-    {8, "POLYGON "},         {257, "MULTIPOINT "},    {258, "MULTILINESTRING "},
-    {260, "MULTILINESTRING "}, {264, "MULTIPOLYGON "},
+    {0, "GEOMETRYCOLLECTION "}, {1, "POINT "},          {2, "LINESTRING "},
+    {4, "LINESTRING "},         {8, "POLYGON "},        {257, "MULTIPOINT "},
+    {258, "MULTILINESTRING "},  {260, "MULTILINESTRING "}, {264, "MULTIPOLYGON "},
 };
 
 // Room one point's text may take: four numbers, their blanks, the comma.
@@ -56,7 +57,7 @@ class TextOut {
     if (need > mox::kMaxBlockBytes) return false;
     const int64_t size = std::min<int64_t>(std::max<int64_t>(need, 2 * int64_t(b_.capacity)),
                                            mox::kMaxBlockBytes);
-    auto *fresh = static_cast<unsigned char *>(mox::allocate(ctx_, size));
+    auto *fresh = static_cast<unsigned char *>(mox::allocate_kept(ctx_, size));
     if (fresh == nullptr) return false;
     if (len_ > 0) std::memcpy(fresh, *text_, len_);
     mox::release(ctx_, b_.base);
@@ -71,9 +72,9 @@ class TextOut {
     len_ += n;
   }
   void put(char c) { (*text_)[len_++] = c; }
-  void number(double x) {
+  void number(double x, int decimals) {
     put(' ');
-    len_ = size_t(put_fixed8(*text_ + len_, x) - *text_);
+    len_ = size_t(put_fixed(*text_ + len_, x, decimals) - *text_);
   }
   // The final "," of a list becomes its closing parenthesis.
   void close() { (*text_)[len_ - 1] = ')'; }
@@ -92,17 +93,22 @@ class TextOut {
 struct Points {
   const HxSimplePoint *xy;
   const double *z, *m;
+  int xyDecimals, zDecimals, mDecimals;
 };
+
+void coordinate(TextOut &out, const Points &p, int i) {
+  out.number(p.xy[i].x, p.xyDecimals);
+  out.number(p.xy[i].y, p.xyDecimals);
+  if (p.z != nullptr) out.number(p.z[i], p.zDecimals);
+  if (p.m != nullptr) out.number(p.m[i], p.mDecimals);
+}
 
 bool point_list(TextOut &out, const Points &p, int from, int to) {
   if (!out.reserve(1)) return false;
   out.put('(');
   for (int i = from; i < to; ++i) {
     if (!out.reserve(kPointRoom)) return false;
-    out.number(p.xy[i].x);
-    out.number(p.xy[i].y);
-    if (p.z != nullptr) out.number(p.z[i]);
-    if (p.m != nullptr) out.number(p.m[i]);
+    coordinate(out, p, i);
     out.put(',');
   }
   if (to > from) out.close(); else out.put(')');
@@ -116,30 +122,44 @@ extern "C" {
 int YqSqlAsText(ZuvContext *ctx, ZuvFeature *feature, int entity, char **text) {
   HxShape *shape = &feature->shape;
   TextOut out(ctx, text);
+  const Header *h = std::find_if(std::begin(kHeaders), std::end(kHeaders),
+                                 [&](const Header &r) { return r.entity == entity; });
   if (ZUV_IsEmptyNil(feature)) {
-    if (!out.reserve(5)) goto no_room;
+    // An empty geometry keeps the stored entity's type and dimensions; a
+    // nil one without a type is the empty collection.
+    if (h == std::end(kHeaders)) h = std::begin(kHeaders);
+    const bool typed = h->entity != 0;
+    if (!out.reserve(40)) goto no_room;
+    out.put(h->keyword);
+    if (typed && shape->z != nullptr) out.put('Z');
+    if (typed && shape->m != nullptr) out.put('M');
+    if (typed && (shape->z != nullptr || shape->m != nullptr)) out.put(' ');
     out.put("EMPTY");
     out.finish();
     return 0;
   }
   {
-    const Header *h = std::find_if(std::begin(kHeaders), std::end(kHeaders),
-                                   [&](const Header &r) { return r.entity == entity; });
-    if (h == std::end(kHeaders)) return mox::wkt::kUnknownKeyword;
+    if (h == std::end(kHeaders) || h->entity == 0) return mox::wkt::kUnknownKeyword;
     shape->entity = static_cast<int16_t>(entity);
     const bool hasZ = shape->z != nullptr, hasM = shape->m != nullptr;
 
+    // Holes that touch their shell are written as rings of their own.
+    mox::OwnedShape copy;
+    HxShape *source = shape;
+    if (int rc = mox::separate_rings(ctx, shape, &copy, &source); rc != 0)
+      return rc == -1 ? kRaised : MoxHxToSqlError(rc);
+
     int parts = 0, rings = 0, count = 0;
-    if (int rc = HxShapeGetNumParts(shape, &parts, &rings); rc != 0) return MoxHxToSqlError(rc);
-    if (int rc = HxShapeGetNumPoints(shape, 0, 0, &count); rc != 0) return MoxHxToSqlError(rc);
-    const int64_t n = std::max<int64_t>({shape->numPoints, count, parts, rings, 1});
+    if (int rc = HxShapeGetNumParts(source, &parts, &rings); rc != 0) return MoxHxToSqlError(rc);
+    if (int rc = HxShapeGetNumPoints(source, 0, 0, &count); rc != 0) return MoxHxToSqlError(rc);
+    const int64_t n = std::max<int64_t>({source->numPoints, count, parts, rings, 1});
     Working<HxSimplePoint> xy(ctx, n);
     Working<double> z(ctx, hasZ ? n : 0), m(ctx, hasM ? n : 0);
     Working<int> partOffsets(ctx, n + 1), ringOffsets(ctx, n + 1);
     if (xy.p == nullptr || (hasZ && z.p == nullptr) || (hasM && m.p == nullptr) ||
         partOffsets.p == nullptr || ringOffsets.p == nullptr)
       return MOX_SQL_NO_MEMORY;
-    if (int rc = HxShapeGetAllPoints(shape, 0, partOffsets.p, ringOffsets.p, xy.p, z.p, m.p);
+    if (int rc = HxShapeGetAllPoints(source, 0, partOffsets.p, ringOffsets.p, xy.p, z.p, m.p);
         rc != 0)
       return MoxHxToSqlError(rc);
     count = std::clamp<int>(count, 0, int(n));
@@ -154,7 +174,10 @@ int YqSqlAsText(ZuvContext *ctx, ZuvFeature *feature, int entity, char **text) {
     if (hasM) out.put('M');
     out.put(' ');
 
-    const Points p{xy.p, z.p, m.p};
+    const HxCoordRef *ref = source->coordRef;
+    const Points p{xy.p, z.p, m.p, mox::wkt::grid_decimals(ref ? ref->xyUnits : 1),
+                   mox::wkt::grid_decimals(ref ? ref->zUnits : 1),
+                   mox::wkt::grid_decimals(ref ? ref->mUnits : 1)};
     auto ring_end = [&](int r) { return r + 1 < rings ? ringOffsets.p[r + 1] : count; };
     // Lists of rings [first, last) separated by ",", in parentheses.
     auto rings_of = [&](int first, int last) {

@@ -10,6 +10,10 @@ bool text_length(const unsigned char *blob, int32_t blob_length, int32_t *length
   zuv::ByteReader header(blob, kHeaderBytes);
   int32_t n = 0;
   if (!header.varLONG(n) || n < 0) return false;
+  // A claimed length is checked against the bytes before a buffer grows
+  // for it.
+  const int64_t body = int64_t(blob_length) - kHeaderBytes;
+  if (n > body * kMaxInflateRatio) return false;
   *length = n;
   return true;
 }

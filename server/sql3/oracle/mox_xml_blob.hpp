@@ -9,11 +9,14 @@
 namespace mox::xml {
 
 inline constexpr int32_t kHeaderBytes = 8;
+// The most bytes one byte of a zlib stream can inflate to: a run of
+// longest matches, each coded in two bits.
+inline constexpr int64_t kMaxInflateRatio = 1032;
 
 // The text length the header records. False when the blob cannot hold a
 // stream (8 bytes or fewer: a shorter one has no body, and one of exactly 8
 // an empty body), when the length field is not a varLONG inside the header,
-// or when the length is negative.
+// or when the length is negative or more than the body can inflate to.
 bool text_length(const unsigned char *blob, int32_t blob_length, int32_t *length);
 
 // Inflates the body (bytes 8 to the end) into text, which has room for

@@ -182,8 +182,13 @@ int bufferArea(HxShape *shape, const HxsGeodesicBufferParams &p, HxShape *out) {
     if (int rc = dense.append(&w.pts[last], 1)) return rc;
   }
   HxShape *area = c.ring();
-  if (int rc = HxShapeGeneratePolygon(dense.size(), w.parts, newStarts.get(), dense.points(), nullptr, nullptr, area))
-    return rc;
+  // Redrawn along geodesics, an edge near a pole can bow past a vertex that
+  // the straight edge kept on one side, and the rings then cross: the area
+  // is the one those geodesic edges enclose, untangled.
+  int made = HxShapeGeneratePolygon(dense.size(), w.parts, newStarts.get(), dense.points(), nullptr, nullptr, area);
+  if (made == HX_E_SELF_INTERSECTING)
+    made = HxShapeGenerateCleanPolygon(dense.size(), w.parts, newStarts.get(), dense.points(), nullptr, nullptr, area);
+  if (made != HX_OK) return made;
   const int rc = p.distance > 0 ? HxShapeUnion(out, area, c.scratch()) : HxShapeDifference(area, out, c.scratch());
   if (rc != HX_OK) return rc;
   return copyInto(c.scratch(), out);

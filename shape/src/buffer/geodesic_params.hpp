@@ -20,8 +20,11 @@ inline bool paramsValid(const HxsGeodesicBufferParams &p) {
 }
 
 // A corridor: two caps of n/2 + 1 points, up to n intermediate points on
-// each side and the closing point; the antimeridian adds at most four.
+// each side and the closing point.
 constexpr int kMaxRing = 2 * (HX_BUFFER_MAX_POINTS_PER_CIRCLE / 2 + 1) + 2 * HX_BUFFER_MAX_POINTS_PER_CIRCLE + 1;
-constexpr int kMaxPolygon = kMaxRing + 4;
+// The ring's points without its closing one, split at the antimeridian into
+// two parts: each gains two antimeridian points and its own closing point.
+// (Over a pole: two antimeridian points, two pole points and one closing.)
+constexpr int kMaxPolygon = (kMaxRing - 1) + 6;
 
 }  // namespace hxs::geodesic

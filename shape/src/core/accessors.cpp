@@ -251,17 +251,20 @@ int HxShapeGetAllPoints(HxShape *shape, int order, int *partOffsets, int *ringOf
   const bool ringwise = isArea(shape) && (order == 2 || ringOffsets != nullptr);
   const int parts = HxsShapeGetPartCount(shape);
   int ring = 0;
-  for (int k = 0; k < parts; ++k) {
-    int start, size;
-    if (int rc = partRange(shape, k + 1, &start, &size)) return rc == HX_E_INVALID_PART_NUMBER ? HX_E_SHAPE_INTEGRITY : rc;
+  // Parts one after another, each starting past the separator that ends the
+  // one before: one walk over the points, however many parts.
+  for (int k = 0, start = 0; k < parts; ++k) {
+    const int size = HxsShapeGetPartSize(shape, start);
+    if (size < 1) return HX_E_SHAPE_INTEGRITY;
     if (ringwise) {
       if (partOffsets != nullptr) partOffsets[k] = ringOffsets != nullptr ? ring : writer.written();
       if (int rc = writer.rings(start, size, order == 2, ringOffsets, &ring)) return rc;
-      continue;
+    } else {
+      if (ringOffsets != nullptr) ringOffsets[k] = writer.written();
+      if (partOffsets != nullptr) partOffsets[k] = ringOffsets != nullptr ? k : writer.written();
+      writer.run(start, size, false);
     }
-    if (ringOffsets != nullptr) ringOffsets[k] = writer.written();
-    if (partOffsets != nullptr) partOffsets[k] = ringOffsets != nullptr ? k : writer.written();
-    writer.run(start, size, false);
+    start += size + 1;
   }
   return HX_OK;
 }

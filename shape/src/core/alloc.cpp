@@ -1,16 +1,56 @@
-// The geometry library's allocators over the database memory service.
+// The geometry library's allocators over the database memory service, and
+// the C library's allocator where no call's service is at hand.
 #include "hxs_alloc.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
 
 #include "oci.h"
 #include "server/sql3/oracle/mox_globals.h"
 
+namespace {
+
+// The size of a block of the C library's allocator. (A type of this file,
+// so that the map over it stays inside the library.)
+struct HeapBlock {
+  size_t size;
+};
+
+// Blocks of the C library's allocator by their sizes. A program that uses
+// the shape and coordinate-reference functions outside any entry point (no
+// call has set the service's handles, or the session they came from has
+// ended) gets its blocks there; each block is freed and resized by the
+// allocator that made it. Entry points never reach it, so it stays empty
+// and costs them one test of emptiness a free.
+std::unordered_map<void *, HeapBlock> &heapBlocks() {
+  static auto *blocks = new std::unordered_map<void *, HeapBlock>;
+  return *blocks;
+}
+
+void *heapAllocate(size_t size) {
+  void *block = std::calloc(1, size == 0 ? 1 : size);
+  if (block == nullptr) return nullptr;
+  heapBlocks()[block] = HeapBlock{size};
+  return block;
+}
+
+// The heap entry of a block; end() for a block of the service.
+std::unordered_map<void *, HeapBlock>::iterator heapEntry(void *block) {
+  auto &blocks = heapBlocks();
+  return blocks.empty() ? blocks.end() : blocks.find(block);
+}
+
+}  // namespace
+
 void *HxsMalloc(size_t size) {
   if (size > HXS_ALLOC_MAX_BYTES) return nullptr;
+  if (st_envhp == nullptr) return heapAllocate(size);
   dvoid *block = nullptr;
-  if (OCIMemoryAlloc(st_envhp, st_errhp, &block, OCI_DURATION_PROCESS, static_cast<ub4>(size),
-                     OCI_MEMORY_CLEARED) != OCI_SUCCESS)
-    return nullptr;
-  return block;
+  const sword rc = OCIMemoryAlloc(st_envhp, st_errhp, &block, OCI_DURATION_PROCESS,
+                                  static_cast<ub4>(size), OCI_MEMORY_CLEARED);
+  if (rc == OCI_INVALID_HANDLE) return heapAllocate(size);  // the handles' session has ended
+  return rc == OCI_SUCCESS ? block : nullptr;
 }
 
 void *HxsCalloc(size_t count, size_t size) {
@@ -21,6 +61,15 @@ void *HxsCalloc(size_t count, size_t size) {
 void *HxsRealloc(void *block, size_t newSize, size_t /*oldSize*/) {
   if (block == nullptr) return HxsMalloc(newSize);
   if (newSize > HXS_ALLOC_MAX_BYTES) return nullptr;
+  if (auto it = heapEntry(block); it != heapBlocks().end()) {
+    const size_t old = it->second.size;
+    void *moved = std::realloc(block, newSize == 0 ? 1 : newSize);
+    if (moved == nullptr) return nullptr;
+    if (newSize > old) std::memset(static_cast<char *>(moved) + old, 0, newSize - old);
+    heapBlocks().erase(it);
+    heapBlocks()[moved] = HeapBlock{newSize};
+    return moved;
+  }
   // The service moves the block only on success; on failure it stays put.
   dvoid *moved = block;
   if (OCIMemoryResize(st_envhp, st_errhp, &moved, static_cast<ub4>(newSize), OCI_MEMORY_CLEARED) != OCI_SUCCESS)
@@ -29,5 +78,11 @@ void *HxsRealloc(void *block, size_t newSize, size_t /*oldSize*/) {
 }
 
 void HxsFree(void *block) {
-  if (block != nullptr) OCIMemoryFree(st_envhp, st_errhp, block);
+  if (block == nullptr) return;
+  if (auto it = heapEntry(block); it != heapBlocks().end()) {
+    heapBlocks().erase(it);
+    std::free(block);
+    return;
+  }
+  OCIMemoryFree(st_envhp, st_errhp, block);
 }

@@ -51,8 +51,25 @@ inline int measureToSystem(double falseOrigin, double units, double value, doubl
 
 // One system value (held as a double) to world units, snapped to the
 // rounding unit while the process-wide truncation flag is set.
+//
+// Without the flag the value is origin + s / units rounded once: the
+// division's remainder (exact by a fused multiply-add) and the rounding
+// error of the sum are added back, so that a grid value comes back as the
+// double nearest to it rather than one or two units in the last place off.
+inline double exactPlane(double falseOrigin, double units, double s) {
+  const double q = s / units;
+  const double r = std::fma(-q, units, s);
+  const double sum = q + falseOrigin;
+  const double b = sum - q;
+  const double err = (q - (sum - b)) + (falseOrigin - b);
+  return sum + (err + r / units);
+}
+
 inline double toPlane(double falseOrigin, double units, double roundingUnit, double halfUnit, double s) {
-  if (HxGlobalCoordinateTruncationFlag == 0) return s / units + falseOrigin;
+  if (HxGlobalCoordinateTruncationFlag == 0) {
+    if (!std::isfinite(falseOrigin) || !std::isfinite(units) || units == 0) return s / units + falseOrigin;
+    return exactPlane(falseOrigin, units, s);
+  }
   const double g = s / units + halfUnit;
   return g - std::fmod(g, roundingUnit) + falseOrigin;
 }

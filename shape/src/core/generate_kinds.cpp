@@ -230,9 +230,9 @@ int HxShapeGenerateFromPart(HxShape *source, int part, HxShape *target) {
   target->numPoints = size;
   target->entity = entity;
   if (int rc = HxsShapeVerify(target)) return failNil(target, asInvalidShape(rc));
-  // Verification would clear the multipart bit of a lone part; the part
-  // keeps its source's entity.
-  target->entity = entity;
+  // One part is a single geometry of its source's kind: a part of a
+  // multipolygon is a polygon.
+  target->entity = static_cast<int16_t>(entity & ~HX_ENTITY_MULTIPART);
   if (int rc = HxsCoordRefCopy(target->coordRef, source->coordRef)) return failNil(target, rc);
   return HX_OK;
 }

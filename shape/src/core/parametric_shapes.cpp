@@ -125,10 +125,15 @@ int generatePoints(HxShape *shape) {
     default: wedgeVertices(b, pts); break;
   }
   pts[N - 1] = pts[0];
-  shape->numPoints = N;
+  // Vertices the grid rounds onto the one before make segments of no
+  // length, which verification refuses: the ring keeps one of each.
+  const int kept = static_cast<int>(std::unique(pts, pts + N, [](const HxSimpleIntPoint &a, const HxSimpleIntPoint &c) {
+                     return a.x == c.x && a.y == c.y;
+                   }) - pts);
+  shape->numPoints = kept;
   shape->entity = HX_ENTITY_AREA;
-  if (hasZ(b)) std::fill_n(shape->z, N, b.centre.z);
-  if (hasM(b)) std::fill_n(shape->m, N, b.centre.m);
+  if (hasZ(b)) std::fill_n(shape->z, kept, b.centre.z);
+  if (hasM(b)) std::fill_n(shape->m, kept, b.centre.m);
   orientCounterClockwise(shape);
   return HX_OK;
 }
@@ -309,7 +314,9 @@ int HxsShapeGetNumParametricPts(HxShape *shape, int part, int subPart, int *coun
   if (!HxShapeIsParametric(shape) || shape->parametric->kind == HX_PARAMETRIC_NONE) return HX_OK;
   if (!hxs::parametric::hasGeometry(*shape->parametric)) return HX_E_INVALID_SHAPE;
   if (static_cast<unsigned>(part) > 1 || static_cast<unsigned>(subPart) > 1) return HX_E_INVALID_PART_NUMBER;
-  *count = numPoints(*shape->parametric);
+  // Points once made are the count (the grid may merge some); before, the
+  // description's count bounds them.
+  *count = HxsShapeArePointsGenerated(shape) ? shape->numPoints : numPoints(*shape->parametric);
   return HX_OK;
 }
 

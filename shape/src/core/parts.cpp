@@ -15,6 +15,9 @@ bool isPointShape(const HxShape *shape) { return (shape->entity & HX_ENTITY_POIN
 
 bool samePlace(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x == b.x && a.y == b.y; }
 
+// The part separator (x = -1, y = 0), inline for the walks over every point.
+inline bool separator(const HxSimpleIntPoint &p) { return p.x == -1 && p.y == 0; }
+
 // Both indexes lie inside the shape's point array.
 bool validRange(const HxShape *shape, int start, int end) {
   return shape->points != nullptr && start >= 0 && end < shape->numPoints;
@@ -84,14 +87,14 @@ int walkRings(HxShape *shape, int start, int end, bool sorted, int wanted) {
 
 }  // namespace
 
-int HxsIsSeparator(const HxSimpleIntPoint *p) { return p->x == -1 && p->y == 0; }
+int HxsIsSeparator(const HxSimpleIntPoint *p) { return separator(*p); }
 
 int HxsShapeGetPartCount(const HxShape *shape) {
   if (shape->entity == HX_ENTITY_NIL) return 0;
   if (isPointShape(shape)) return shape->numPoints;
   if (shape->numPoints < 1 || shape->points == nullptr) return 1;
   int separators = 0;
-  for (int i = 0; i < shape->numPoints; ++i) separators += HxsIsSeparator(&shape->points[i]);
+  for (int i = 0; i < shape->numPoints; ++i) separators += separator(shape->points[i]);
   return 1 + separators;
 }
 
@@ -101,7 +104,7 @@ int HxsShapeGetPartOffset(const HxShape *shape, int part) {
   if (shape->points == nullptr) return -1;
   int start = 0, seen = 1;
   for (int i = 0; i < shape->numPoints && seen < part; ++i) {
-    if (HxsIsSeparator(&shape->points[i])) {
+    if (separator(shape->points[i])) {
       ++seen;
       start = i + 1;
     }
@@ -114,7 +117,7 @@ int HxsShapeGetPartSize(const HxShape *shape, int start) {
   if (isPointShape(shape)) return 1;
   if (shape->points == nullptr) return 0;
   int i = start;
-  while (i < shape->numPoints && !HxsIsSeparator(&shape->points[i])) ++i;
+  while (i < shape->numPoints && !separator(shape->points[i])) ++i;
   return i - start;
 }
 
@@ -126,10 +129,12 @@ int HxsShapeGetPartCounts(HxShape *shape, int *parts, int *rings) {
     if (rings != nullptr) *rings = partCount;
     return HX_OK;
   }
-  const bool sorted = shape->numPoints > HXS_SORTED_WALK_THRESHOLD;
   int total = 0;
   for (int start = 0, part = 0; part < partCount; ++part) {
     const int size = HxsShapeGetPartSize(shape, start);
+    // Sorted references pay off in a large part only: many small parts are
+    // walked plainly, each in time of its own size.
+    const bool sorted = size > HXS_SORTED_WALK_THRESHOLD;
     const int count = size < 2 ? 0 : walkRings(shape, start, start + size - 1, sorted, 0);
     if (count < 1) {
       *parts = *rings = 0;
@@ -144,7 +149,7 @@ int HxsShapeGetPartCounts(HxShape *shape, int *parts, int *rings) {
 }
 
 int HxsShapeGetSubPartCount(HxShape *shape, int start, int end) {
-  return walkRings(shape, start, end, shape->numPoints > HXS_SORTED_WALK_THRESHOLD, 0);
+  return walkRings(shape, start, end, end - start > HXS_SORTED_WALK_THRESHOLD, 0);
 }
 
 int HxsShapeGetSubPartOffset(HxShape *shape, int start, int end, int ring) {

@@ -66,7 +66,19 @@ int hullOf(HxShape *shape, HxShape *out) {
   if (int rc = HxsShapeAllocate(out, static_cast<int>(room), 0, 0)) return rc;
   HxShape points = *shape;
   if (HxShapeIsParametric(shape)) points.envelope = pointEnvelope(shape);
-  if (int rc = HxsCvexHull(&points, out)) return asInvalidShape(rc);
+  const int rc = HxsCvexHull(&points, out);
+  if (rc == HX_E_FALSE) {
+    // One point however often repeated: the hull is that point.
+    const HxSimpleIntPoint *p = shape->points, *end = p + shape->numPoints;
+    while (p != end && isSeparator(*p)) ++p;
+    if (p == end) return HX_E_INVALID_SHAPE;
+    out->points[0] = *p;
+    out->numPoints = 1;
+    out->entity = HX_ENTITY_POINT;
+    HxsShapeSetCalcFlags(out, 0);
+    return HxShapeSetCoordRef(out, shape->coordRef);
+  }
+  if (rc != HX_OK) return asInvalidShape(rc);
   // One point, or a ring closing over two.
   if (out->numPoints <= 3 || HxsShellArea(out->points, out->points + out->numPoints - 1) == 0)
     collapse(out);
@@ -76,12 +88,17 @@ int hullOf(HxShape *shape, HxShape *out) {
 }
 
 // Two points or fewer: their copy without Z and M, two distinct points
-// joined as a simple line.
+// joined as a simple line, two equal ones the point.
 int copyOf(HxShape *shape, HxShape *out) {
   if (int rc = copyInto(shape, out)) return rc;
   dropArrays(out, false, false);
-  if (out->numPoints == 2 && !samePoint(out->points[0], out->points[1]))
+  if (out->numPoints == 2 && !samePoint(out->points[0], out->points[1])) {
     out->entity = HX_ENTITY_SIMPLE_LINE;
+  } else if (out->numPoints == 2) {
+    out->numPoints = 1;
+    out->entity = HX_ENTITY_POINT;
+    HxsShapeSetCalcFlags(out, 0);
+  }
   return HX_OK;
 }
 

@@ -3,6 +3,8 @@
 // code, the number of points and of parts; the second reads the
 // coordinates into arrays of those sizes, which it never passes. The shape
 // is then built through the generators.
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -233,13 +235,25 @@ class Reader {
     return t.kind == Token::Number && readNumber(t.p, t.p + t.n, out);
   }
 
+  // A measure, or "nan" (as the writer spells a missing one), which the
+  // generators keep as missing.
+  bool measure(double *out) {
+    const Token t = tok_.peek();
+    if (t.kind == Token::Word && t.n == 3 && strncasecmp(t.p, "nan", 3) == 0) {
+      tok_.next();
+      *out = std::nan("");
+      return true;
+    }
+    return number(out);
+  }
+
   bool point(bool enclosed) {
     if (read_ >= w_->points) return false;
     if (enclosed && !expect('(')) return false;
     HxSimplePoint &p = w_->xy.get()[read_];
     if (!number(&p.x) || !number(&p.y)) return false;
     if (w_->z && !number(&w_->z.get()[read_])) return false;
-    if (w_->m && !number(&w_->m.get()[read_])) return false;
+    if (w_->m && !measure(&w_->m.get()[read_])) return false;
     if (enclosed && !expect(')')) return false;
     ++read_;
     return true;

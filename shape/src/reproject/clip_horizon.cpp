@@ -205,13 +205,15 @@ class Cutter {
       else HxsShapeMakeEmpty(out);
     }
     HxShapeFreeArray(count, results);
+    if (rc == HX_OK) rc = hxs::reproject::carryZM(shape, out);
     return rc;
   }
 
   int subtract(HxShape *shape, HxShape *h, HxShape *out) const {
     flag(shape);
     ++gOverlayCalls;
-    return HxShapeDifference(shape, h, out);
+    const int rc = HxShapeDifference(shape, h, out);
+    return rc == HX_OK ? hxs::reproject::carryZM(shape, out) : rc;
   }
 
  private:

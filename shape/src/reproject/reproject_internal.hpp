@@ -81,6 +81,12 @@ int S_ClipShapeToHorizon(HxShape *shape, HxShape *output, qv_horizon *horizon, d
 
 namespace hxs::reproject {
 
+// Gives `to` (an area cut from `from` on the same grid) the Z and M arrays
+// that `from` has and it lacks: a vertex of `from` keeps its values, any
+// other vertex takes them interpolated along the nearest edge of `from`.
+// 0, HX_E_NO_MEMORY or HX_E_SHAPE_INTEGRITY.
+int carryZM(const HxShape *from, HxShape *to);
+
 // Overlay operations (clip, intersection, difference, union) the two clips
 // have run in this process: what pruning and containment removal save.
 long long horizonOverlayCalls();

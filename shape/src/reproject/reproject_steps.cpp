@@ -1,5 +1,7 @@
 #include "reproject_steps.hpp"
 
+#include <cmath>
+
 #include "hx_generate.h"
 #include "hx_operations.h"
 #include "hx_status.h"
@@ -47,6 +49,25 @@ int shiftDatum(qv_geogtran *gt, int direction, int n, double (*xy)[2]) {
   if (direction == HXS_DATUM_FORWARD) return qv_geog1_to_geog2(gt, n, xy, nullptr);
   if (direction == HXS_DATUM_INVERSE) return qv_geog2_to_geog1(gt, n, xy, nullptr);
   return n;
+}
+
+bool shiftPart(qv_geogtran *gt, int direction, double fromUnit, double toUnit, int n, const HxSimplePoint *in,
+               double (*out)[2]) {
+  constexpr double kTurn = 2 * M_PI;
+  if (direction == HXS_DATUM_NONE) {
+    for (int i = 0; i < n; ++i) out[i][0] = in[i].x, out[i][1] = in[i].y;
+    return true;
+  }
+  for (int i = 0; i < n; ++i) {
+    out[i][0] = std::remainder(in[i].x * fromUnit, kTurn) / fromUnit;
+    out[i][1] = in[i].y;
+  }
+  if (!datumMovedAll(shiftDatum(gt, direction, n, out), n)) return false;
+  for (int i = 0; i < n; ++i) {
+    const double moved = out[i][0] * toUnit;
+    out[i][0] = (moved + kTurn * std::nearbyint((in[i].x * fromUnit - moved) / kTurn)) / toUnit;
+  }
+  return true;
 }
 
 int PartBuffers::allocate(const HxShape *shape, int n) {

@@ -49,9 +49,19 @@ const qv_geogcs *shiftedGeogcs(const qv_geogcs *source, const struct qv_geogtran
 // it moved (direction 0 moves all n without calling anything).
 int shiftDatum(struct qv_geogtran *gt, int direction, int n, double (*xy)[2]);
 
-// A part is accepted when the datum method moved all its points or none
-// (no point on its grid). A failed grid load (-1) is neither.
-inline bool datumCountAccepted(int count, int n) { return count == n || count == 0; }
+// A part is accepted only when the datum method moved every one of its
+// points: a part left wholly or partly unshifted would mix two datums in
+// one answer, and a failed grid load (-1) moves nothing.
+inline bool datumMovedAll(int count, int n) { return count == n; }
+
+// The datum method of the direction over one part of a geographic shape:
+// the n world points of in (radians per unit fromUnit) into out (toUnit).
+// Each longitude is wrapped into the half turn for the method and put back
+// afterwards by whole turns beside where it was, so a vertex near or past
+// the antimeridian is moved like any other and the part stays continuous.
+// True when the method moved every point.
+bool shiftPart(struct qv_geogtran *gt, int direction, double fromUnit, double toUnit, int n,
+               const HxSimplePoint *in, double (*out)[2]);
 
 inline bool isPointEntity(const HxShape *shape) { return (shape->entity & HX_ENTITY_POINT) != 0; }
 

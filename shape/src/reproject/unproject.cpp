@@ -142,8 +142,9 @@ int S_GeoProjectAndGeoNormalize(HxCoordRef *source, qv_geogtran *gt, int directi
 
   for (int i = 0; i < n; ++i) out[i][0] = in[i].x, out[i][1] = in[i].y;
   if (qv_proj_to_geog(pcs, n, out) != n) return HX_E_PROJECTION;
-  if (direction != HXS_DATUM_NONE && !datumCountAccepted(shiftDatum(gt, direction, n, out), n))
-    return HX_E_PROJECTION;
+  // The unwrap below makes the part continuous again where a shift carried
+  // a vertex across the antimeridian.
+  if (direction != HXS_DATUM_NONE && !datumMovedAll(shiftDatum(gt, direction, n, out), n)) return HX_E_PROJECTION;
   if (n < 2) return HX_OK;
   double lo, hi;
   unwrapLongitudes(u, (entity & HX_ENTITY_CLASS_MASK) == HX_ENTITY_AREA, n, out, &lo, &hi);
@@ -162,6 +163,7 @@ int buildParts(HxShape *t, HxShape *b, qv_geogtran *gt, int direction, const qv_
   if (int rc = newShape(b->coordRef, &p)) return rc;
   PartBuffers buf;
   const int entity = t->entity;
+  const double fromUnit = radiansPerUnit(geogcsOf(t->coordRef->coordsys));
   // Generates one part from the world points and appends it to b.
   auto append = [&](int size) {
     if (int rc = generatePart(entity, size, buf.xy.get(), buf.z.get(), buf.m.get(), p.get())) return rc;
@@ -174,8 +176,7 @@ int buildParts(HxShape *t, HxShape *b, qv_geogtran *gt, int direction, const qv_
                                                buf.work.get(), &straddle))
         return rc;
     } else {
-      buf.toWork(size);
-      if (!datumCountAccepted(shiftDatum(gt, direction, size, buf.work.get()), size)) return int{HX_E_PROJECTION};
+      if (!shiftPart(gt, direction, fromUnit, f, size, buf.xy.get(), buf.work.get())) return int{HX_E_PROJECTION};
     }
     buf.fromWork(size);
     if (int rc = append(size)) return rc;

@@ -90,9 +90,11 @@ void write_info(qv_pcsinfo *info, double central_meridian, double angular_factor
 qv_horizon *project_outline(qv_horizon *h, const qv_prj_vector &prj, const qv_spheroid_pair &pair,
                             double *parms) {
   if (!h) return nullptr;
-  prj.fwd(&pair, parms, h->npts, h->points, nullptr, nullptr);
-  // A spheroid or parameter the forward cannot use gives no outline.
-  if (all_finite(h->points, h->npts)) return h;
+  // A spheroid or parameter the forward cannot use (nothing projected, or
+  // points that are not numbers) gives no outline.
+  if (prj.fwd(&pair, parms, h->npts, h->points, nullptr, nullptr) > 0 &&
+      all_finite(h->points, h->npts))
+    return h;
   qv_horizon_del(h);
   return nullptr;
 }

@@ -68,15 +68,16 @@ inline double polar_radius(double k) {
 }
 
 // Projects the first part of h in place about central meridian 0 (slot 2 of
-// the caller's array set to 0); the forward's count is not examined, as a
-// point it cannot project stays as it left it. A point that comes out not
-// finite (a figure or parameter the forward cannot use) gives NULL.
+// the caller's array set to 0). A forward that projected nothing (it left
+// the points unprojected), or a point that comes out not finite (a figure
+// or parameter the forward cannot use), gives NULL.
 inline qv_horizon *project_outline(qv_horizon *h, const qv_prj_vector &prj,
                                    const qv_spheroid_pair *pair, double *parms) {
   parms[kSlotCentralMeridian] = 0.0;
   if (!h) return nullptr;
-  prj.fwd(pair, parms, h->npts, h->points, nullptr, nullptr);
-  if (all_finite(h->points, h->npts)) return h;
+  if (prj.fwd(pair, parms, h->npts, h->points, nullptr, nullptr) > 0 &&
+      all_finite(h->points, h->npts))
+    return h;
   qv_horizon_del(h);
   return nullptr;
 }

@@ -56,7 +56,8 @@ qv_horizon *projected_with(const qv_prj_vector &prj, const qv_spheroid_pair *pai
                            double *parms, qv_horizon *h) {
   horizon_ptr owned(h);
   if (!owned) return nullptr;
-  prj.fwd(pair, parms, owned->npts, owned->points, nullptr, nullptr);
+  // Nothing projected leaves the points unprojected: no outline either.
+  if (prj.fwd(pair, parms, owned->npts, owned->points, nullptr, nullptr) < 1) return nullptr;
   return all_finite(owned->points, owned->npts) ? owned.release() : nullptr;
 }
 

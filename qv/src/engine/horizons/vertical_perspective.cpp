@@ -1,11 +1,13 @@
 // Horizons: Vertical near-side perspective. The valid area is the cap
-// visible from the viewpoint at height H above the centre, as seen on the
-// sphere of radius a from the viewpoint's distance to the spheroid's
-// centre; a viewpoint that is not above the surface sees nothing.
+// visible from the viewpoint at height H above the centre: on the sphere
+// of radius a from the viewpoint's distance to its centre, on the
+// ellipsoid the largest cap within its silhouette; a viewpoint that is not
+// above the surface sees nothing.
 #include <cmath>
 
 #include "qv/src/engine/horizons/azimuthal_parts.h"
 #include "qv/src/engine/horizons/horizon_vector.h"
+#include "qv/src/engine/projections/perspective_formulas.h"
 #include "qv_pcsinfo.h"
 #include "qv_projcs.h"
 #include "qv_spheroid_math.h"
@@ -45,6 +47,40 @@ double visible_radius(double q) {
   return std::acos(x) - ((1.0 - x) * 100.0) * kInset;
 }
 
+// On the ellipsoid the silhouette is no circle about the centre: the cap
+// takes the nearest of its points, found by halving along every degree of
+// azimuth (its distance varies smoothly, by some 1e-2 rad over a quarter
+// turn, so that between the degrees it comes no nearer than 5e-7 rad,
+// inside the margin), less the margin.
+constexpr int kSilhouetteAzimuths = 360;
+constexpr int kHalvings = 60;
+
+double silhouette_radius(const qv_spheroid_pair &pair, const double *parms, double bound) {
+  const double phi1 = parms[kSlotLatitudeOfCenter];
+  const qv::prj::perspective::viewpoint seen =
+      qv::prj::perspective::viewpoint_of(pair.e2, phi1, parms[kSlotHeight] / pair.a);
+  const double sin1 = std::sin(phi1), cos1 = std::cos(phi1);
+  double nearest = bound;
+  for (int k = 0; k < kSilhouetteAzimuths; ++k) {
+    const double az = 2.0 * kPi * k / kSilhouetteAzimuths;
+    // The point at distance r along az on the unit sphere: its sin phi and
+    // cos phi cos dl about the centre's meridian.
+    auto seen_at = [&](double r) {
+      const double sin_phi = sin1 * std::cos(r) + cos1 * std::sin(r) * std::cos(az);
+      const double cos_phi_cos_dl = cos1 * std::cos(r) - sin1 * std::sin(r) * std::cos(az);
+      return qv::prj::perspective::visibility(seen, cos_phi_cos_dl, sin_phi) >= 0.0;
+    };
+    double lo = 0.0, hi = bound;
+    if (seen_at(hi)) continue;
+    for (int i = 0; i < kHalvings; ++i) {
+      const double mid = (lo + hi) / 2.0;
+      (seen_at(mid) ? lo : hi) = mid;
+    }
+    nearest = std::fmin(nearest, lo);
+  }
+  return nearest;
+}
+
 // The visible radius, or NaN when the height is not positive or the
 // viewpoint's distance is not a number.
 double horizon_radius(const qv_spheroid_pair &pair, const double *parms) {
@@ -52,7 +88,11 @@ double horizon_radius(const qv_spheroid_pair &pair, const double *parms) {
   if (!(h > 0.0) || negligible(h)) return std::nan("");
   const double q = viewpoint_distance(pair, parms[kSlotLatitudeOfCenter], h);
   if (!std::isfinite(q)) return std::nan("");
-  return visible_radius(q);
+  if (qv::math::is_sphere(pair.e2)) return visible_radius(q);
+  const double margin = ((1.0 - 1.0 / q) * 100.0) * kInset;
+  // The spherical radius bounds the search: an ellipsoid flattened beyond
+  // the sphere's silhouette is cut there.
+  return silhouette_radius(pair, parms, std::acos(1.0 / q) + 0.1) - margin;
 }
 
 qv_horizon *qv_hzn_vertical_ns_perspective_horizon_gcs(const qv_spheroid_pair *pair,

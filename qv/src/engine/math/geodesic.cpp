@@ -189,6 +189,12 @@ void antipodal(double a, double e2, double f, double lat1, double lat2, double l
 
 void qv_geodesic_distance(double a, double e2, double lon1, double lat1, double lon2, double lat2,
                           double *dist, double *az12, double *az21) {
+  qv::math::geodesic_distance_lambda(a, e2, lon1, lat1, lon2, lat2, dist, az12, az21, nullptr);
+}
+
+void qv::math::geodesic_distance_lambda(double a, double e2, double lon1, double lat1, double lon2, double lat2,
+                                        double *dist, double *az12, double *az21, double *lambda_out) {
+  put(lambda_out, nan_value());
   if (!dist && !az12 && !az21) return;
   if (is_sphere(e2)) {
     qv_great_circle_distance(a, lon1, lat1, lon2, lat2, dist, az12, az21);
@@ -223,7 +229,7 @@ void qv_geodesic_distance(double a, double e2, double lon1, double lat1, double 
   const double f = 1.0 - std::sqrt(1.0 - e2), b = a * (1.0 - f), ep2 = e2 / (1.0 - e2);
   const double u1 = qv_phi_to_eta(e2, lat1), u2 = qv_phi_to_eta(e2, lat2);
   const Reduced u{std::sin(u1), reduced_cos(u1), std::sin(u2), reduced_cos(u2)};
-  double lambda = l;
+  double lambda = l, settled = l;
   double sin_l = 0, cos_l = 0, sin_s = 0, cos_s = 0, sigma = 0, cos2a = 0, c2sm = 0;
   for (int step = 0;;) {
     sin_l = std::sin(lambda);
@@ -256,7 +262,12 @@ void qv_geodesic_distance(double a, double e2, double lon1, double lat1, double 
       antipodal(a, e2, f, lat1, lat2, l, out);
       return;
     }
-    if (lib_eq(next, lambda)) break;
+    if (lib_eq(next, lambda)) {
+      // The last step is within the tolerance; the one it gives is closer
+      // still (the iteration contracts by about f a step).
+      settled = next;
+      break;
+    }
     lambda = next;
   }
   double u2s = ep2 * cos2a, aa = series_a(u2s), bb = series_b(u2s);
@@ -274,6 +285,7 @@ void qv_geodesic_distance(double a, double e2, double lon1, double lat1, double 
     return;
   }
   put(dist, length);
+  put(lambda_out, settled);
   put(az12, std::atan2(u.c2 * sin_l, u.c1 * u.s2 - u.s1 * u.c2 * cos_l));
   if (az21) *az21 = qv_delta(std::atan2(u.c1 * sin_l, u.c1 * u.s2 * cos_l - u.s1 * u.c2) + kPi);
 }

@@ -54,6 +54,12 @@ struct PairOut {
   }
 };
 
+// qv_geodesic_distance, giving also the longitude difference on the
+// auxiliary sphere where the iteration settled (NaN on the roads that do
+// not iterate: the sphere, one meridian, the poles, nearly antipodal points).
+void geodesic_distance_lambda(double a, double e2, double lon1, double lat1, double lon2, double lat2, double *dist,
+                              double *az12, double *az21, double *lambda);
+
 }  // namespace qv::math
 
 #endif

@@ -1,4 +1,5 @@
-// Geodetic ring area on the authalic sphere, zone area, planar ring area,
+// Geodetic ring area (on the authalic sphere, or edge by edge from each
+// geodesic's own area term), zone area, planar ring area,
 // spherical distance and azimuths by 3-D vectors, and point in polygon.
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "qv_spheroid_geometry.h"
 #include "qv_spheroid_math.h"
 #include "qv_spheroid_measures.h"
+#include "qv_geodesic.h"
 
 using namespace qv::math;
 
@@ -44,6 +46,131 @@ double folded_lat(double p, double *lon) {
 
 bool pole52(double lat) { return near(std::fabs(lat), kHalfPi, kTol52); }
 bool negligible52(double x) { return x == 0.0 || std::fabs(x) <= kTol52; }
+
+// The area between a geodesic and the equator (Karney, "Algorithms for
+// geodesics", 2013, eqs. 58-59): S12 = c^2 (alpha2 - alpha1) + e^2 a^2
+// cos(alpha0) sin(alpha0) (I4(sigma2) - I4(sigma1)), with
+// I4(sigma) = -integral from pi/2 to sigma of D(e'^2, k^2 sin^2 s) sin(s) / 2 ds,
+// D(x, y) = (t(x) - t(y)) / (x - y), t(x) = x + sqrt(1 + 1/x) asinh(sqrt x)
+// and k^2 = e'^2 cos^2(alpha0). With t(x) = sum tau_j x^j the divided
+// difference is a power series in y = k^2 sin^2 s, so the integral is a sum
+// of integrals of odd powers of sin s, polynomials in cos s. Its cost does
+// not grow with the edge's length, unlike a densified edge.
+class EdgeArea {
+ public:
+  // The series converges for e'^2 < 1; kept to where 40 terms give every
+  // digit.
+  static constexpr double kMaxSecondEccentricity2 = 0.25;
+  static constexpr int kTerms = 40;
+
+  EdgeArea(double a, double e2) : a_(a), e2_(e2) {
+    const double f = 1.0 - std::sqrt(1.0 - e2);
+    one_minus_f_ = 1.0 - f;
+    ep2_ = e2 / (1.0 - e2);
+    const double e = std::sqrt(e2), b = a * (1.0 - f);
+    c2_ = e2 == 0.0 ? a * a : a * a / 2.0 + b * b / 2.0 * std::atanh(e) / e;
+    // tau_j from asinh(u)/u = sum a_n x^n and sqrt(1 + x) = sum b_m x^m.
+    double an[kTerms + 1], bm[kTerms + 1], tau[kTerms + 1];
+    an[0] = 1.0, bm[0] = 1.0;
+    for (int n = 1; n <= kTerms; ++n) {
+      an[n] = -an[n - 1] * (2.0 * n - 1.0) * (2.0 * n - 1.0) / (2.0 * n * (2.0 * n + 1.0));
+      bm[n] = bm[n - 1] * (0.5 - (n - 1)) / n;
+    }
+    for (int j = 0; j <= kTerms; ++j) {
+      tau[j] = 0.0;
+      for (int n = 0; n <= j; ++n) tau[j] += an[n] * bm[j - n];
+    }
+    tau[1] += 1.0;  // the x of t(x)
+    // d_m = sum over j > m of tau_j x^(j - 1 - m) at x = e'^2.
+    for (int m = 0; m < kTerms; ++m) {
+      double d = 0.0;
+      for (int j = kTerms; j > m; --j) d = d * ep2_ + tau[j];
+      d_[m] = d;
+    }
+  }
+
+  bool usable() const { return ep2_ <= kMaxSecondEccentricity2; }
+  double c2() const { return c2_; }
+
+  // S12 of the geodesic from (l1, p1) to (l2, p2), radians, with its
+  // length, when it is longer than `shortest`; false (only the length set)
+  // for a shorter one, which the authalic piece measures as well, or when
+  // the inverse gives no auxiliary longitude.
+  bool s12(double l1, double p1, double l2, double p2, double shortest, double *length, double *out) const {
+    double w12 = 0.0;
+    geodesic_distance_lambda(a_, e2_, l1, p1, l2, p2, length, nullptr, nullptr, &w12);
+    if (!(*length > shortest) || !std::isfinite(w12)) return false;
+    // Everything from the longitude difference w12 on the auxiliary sphere
+    // where the inverse settled, so that the azimuth's change keeps its
+    // digits on short edges (a difference of two azimuths would carry their
+    // absolute errors).
+    double sb1 = one_minus_f_ * std::sin(p1), cb1 = std::cos(p1);
+    double sb2 = one_minus_f_ * std::sin(p2), cb2 = std::cos(p2);
+    const double n1 = std::hypot(sb1, cb1), n2 = std::hypot(sb2, cb2);
+    sb1 /= n1, cb1 /= n1, sb2 /= n2, cb2 /= n2;
+    const double sw = std::sin(w12), cw = std::cos(w12);
+    // The azimuths at both ends, alpha2 forward, unnormalised.
+    const double y1 = cb2 * sw, x1 = cb1 * sb2 - sb1 * cb2 * cw;
+    const double y2 = cb1 * sw, x2 = -sb1 * cb2 + cb1 * sb2 * cw;
+    const double h1 = std::hypot(y1, x1), h2 = std::hypot(y2, x2);
+    if (!(h1 > 0.0) || !(h2 > 0.0)) return false;
+    const double sa1 = y1 / h1, ca1 = x1 / h1, ca2 = x2 / h2;
+    const double sa0 = sa1 * cb1, ca0 = std::hypot(ca1, sa1 * sb1);
+    // The spherical excess of the quadrilateral between the great circle and
+    // the equator, tan(E / 2) = tan(w12 / 2) (t1 + t2) / (1 + t1 t2) with
+    // tX = tan(bX / 2), is the azimuth's change alpha2 - alpha1.
+    const double t1 = sb1 / (1.0 + cb1), t2 = sb2 / (1.0 + cb2);
+    const double a12 = 2.0 * std::atan2(std::sin(w12 / 2.0) * (t1 + t2), std::cos(w12 / 2.0) * (1.0 + t1 * t2));
+    // cos(sigma) at both ends, sigma from the node: cos(sigma) cos(alpha0) =
+    // cos(alpha) cos(beta). Along the equator the ellipsoidal term vanishes.
+    const double c1 = ca0 > 0.0 ? ca1 * cb1 / ca0 : 0.0, c2 = ca0 > 0.0 ? ca2 * cb2 / ca0 : 0.0;
+    const double k2 = ep2_ * ca0 * ca0;
+    // sum over m of d_m k^(2m) (G_m(c1) - G_m(c2)), G_m(c) = the integral
+    // of sin^(2m+1) written as sum_r binom(m, r) (-1)^r c^(2r+1) / (2r + 1).
+    double integral = 0.0, km = 1.0;
+    for (int m = 0; m < kTerms; ++m) {
+      const double g = g_m(m, c1) - g_m(m, c2);
+      const double term = d_[m] * km * g;
+      integral += term;
+      km *= k2;
+      if (km < 1e-20) break;
+    }
+    const double i4 = -0.5 * integral;
+    *out = c2_ * a12 + e2_ * a_ * a_ * ca0 * sa0 * i4;
+    return true;
+  }
+
+ private:
+  static double g_m(int m, double c) {
+    double sum = 0.0, binom = 1.0, power = c;
+    const double c2 = c * c;
+    for (int r = 0; r <= m; ++r) {
+      sum += (r % 2 == 0 ? binom : -binom) * power / (2.0 * r + 1.0);
+      binom = binom * (m - r) / (r + 1.0);
+      power *= c2;
+    }
+    return sum;
+  }
+
+  double a_, e2_, one_minus_f_ = 1.0, ep2_ = 0.0, c2_ = 0.0;
+  double d_[kTerms] = {};
+};
+
+// Rings narrower than this (radians, across in latitude or in longitude
+// scaled to the equator) are measured piece by piece.
+constexpr double kSmallRing = 0.5 * kPi / 180.0;
+
+bool small_ring(const double pts[][2], int n) {
+  double lat_lo = pts[0][1], lat_hi = pts[0][1], lon_span = 0.0;
+  for (int i = 1; i < n; ++i) {
+    lat_lo = std::fmin(lat_lo, pts[i][1]);
+    lat_hi = std::fmax(lat_hi, pts[i][1]);
+    // Longitudes relative to the first vertex, so that 180 degrees does not
+    // make the ring look a world wide.
+    lon_span = std::fmax(lon_span, std::fabs(qv_delta(pts[i][0] - pts[0][0])) * std::cos(pts[i][1]));
+  }
+  return lat_hi - lat_lo < kSmallRing && 2.0 * lon_span < kSmallRing;
+}
 
 }  // namespace
 
@@ -122,6 +249,15 @@ double qv_geodetic_polygon_area(double a, double e2, int n, const double pts[][2
     sum += t + 2.0 * std::atan(std::tan(t / 2.0) * (ta + tb) / (1.0 + ta * tb));
   };
   auto half_tan = [&](double lat) { return std::tan(authalic(lat) / 2.0); };
+  // A geodesic edge adds its longitude step (the lune to the south pole)
+  // and its area to the equator, S12 / c^2.
+  const EdgeArea edge(a, e2);
+  // The inverse's auxiliary longitude carries an error of some 1e-14
+  // radians, some hundredths of a square metre on an edge's area term:
+  // nothing against a ring wider than kSmallRing, but up to 1e-8 of a ring
+  // a kilometre or two across, whose few pieces cost little anyway.
+  const bool by_edge = !sphere && linetype == QV_LINETYPE_GEODESIC && edge.usable() && !small_ring(pts, used);
+  double area12 = 0.0;
   double l1 = pts[start][0], p1 = pts[start][1];
   for (int j = 1; j <= used; ++j) {
     const double *v = pts[(start + j) % used];
@@ -142,7 +278,16 @@ double qv_geodetic_polygon_area(double a, double e2, int n, const double pts[][2
       piece(l1, half_tan(p1), l2, half_tan(p2));  // the great circle is exact
     } else {
       double length = 0.0;
-      qv_geodetic_distance(a, e2, l1, p1, l2, p2, &length, nullptr, nullptr, linetype);
+      // A geodesic edge longer than a piece adds its own area term; one the
+      // term cannot be had for (the inverse took a road without the
+      // auxiliary longitude) is densified as any other line.
+      if (by_edge ? edge.s12(l1, p1, l2, p2, step, &length, &area12)
+                  : (qv_geodetic_distance(a, e2, l1, p1, l2, p2, &length, nullptr, nullptr, linetype), false)) {
+        sum += d + s * area12 / edge.c2();
+        l1 = l2;
+        p1 = p2;
+        continue;
+      }
       // No line type is longer than 2 pi a between two points; a longer or
       // undefined length is a line type that failed, and would mean
       // millions of pieces.

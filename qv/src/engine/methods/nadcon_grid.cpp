@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qv/src/engine/methods/grid_cache.h"
+#include "qv/src/engine/methods/grid_rows.h"
 #include "qv/src/engine/methods/nadcon_internal.h"
 #include "qv_constants.h"
 #include "qv_datahome.h"
@@ -81,8 +83,22 @@ bool get_shifts(const qv_mth_nh *h, int which, int32_t col, int32_t row, float w
   const int64_t at = (static_cast<int64_t>(row) + 1) * h->record_length +
                      (static_cast<int64_t>(h->nz) + col) * 4;
   qv_mutex_enter(h->mutex);
-  const bool ok = seek(file, at) && std::fread(w, sizeof(float), 2, file) == 2 &&
-                  seek(file, at + h->record_length) && std::fread(w + 2, sizeof(float), 2, file) == 2;
+  // Both rows from the handle's row cache (keyed by file and row, so that
+  // a cell's two rows never share a slot); without one each pair of cells
+  // is read alone.
+  auto **cache = reinterpret_cast<qv::grid::row_cache **>(const_cast<void **>(&h->rows));
+  if (!*cache) *cache = qv::grid::rows_create(int64_t{h->ncols} * 4);
+  bool ok = *cache != nullptr;
+  for (int j = 0; ok && j < 2; ++j) {
+    const int64_t first = (static_cast<int64_t>(row) + 1 + j) * h->record_length + int64_t{h->nz} * 4;
+    const unsigned char *cells = qv::grid::rows_get(*cache, file, (uint64_t(which) << 32) | uint32_t(row + j), first,
+                                                    int64_t{h->ncols} * 4);
+    ok = cells != nullptr;
+    if (ok) std::memcpy(w + 2 * j, cells + int64_t{col} * 4, 2 * sizeof(float));
+  }
+  if (!ok)
+    ok = seek(file, at) && std::fread(w, sizeof(float), 2, file) == 2 && seek(file, at + h->record_length) &&
+         std::fread(w + 2, sizeof(float), 2, file) == 2;
   if (!ok) std::clearerr(file);
   qv_mutex_leave(h->mutex);
   if (ok && h->swapped) qv_swap4_flt(w, 4);
@@ -133,7 +149,12 @@ bool calculate_shift(const qv_mth_nh *h, const location &l, int which, double *s
 
 bool shifts_at(const qv_mth_nh *h, double lon, double lat, double *s_lon, double *s_lat) {
   const location l = locate(h, lon, lat);
-  return calculate_shift(h, l, 1, s_lon) && calculate_shift(h, l, 0, s_lat);
+  // One lock for both files' cells (the lock is recursive; in memory there
+  // is none).
+  qv_mutex_enter(h->mutex);
+  const bool ok = calculate_shift(h, l, 1, s_lon) && calculate_shift(h, l, 0, s_lat);
+  qv_mutex_leave(h->mutex);
+  return ok;
 }
 
 // Degrees, wrapped and mirrored; false when out of the grid's reach.
@@ -356,6 +377,7 @@ void qv_mth_nh_close(qv_mth_nh *h) {
   if (!h) return;
   close_files(h);
   if (h->mutex) qv_mutex_delete(h->mutex);
+  qv::grid::rows_free(static_cast<qv::grid::row_cache *>(h->rows));
   qv_deallocate_rtn(h->las_cells);
   qv_deallocate_rtn(h->los_cells);
   qv_deallocate_rtn(h);
@@ -486,14 +508,48 @@ int inv(const qv_geogtran *geogtran, const qv_spheroid_pair *, const qv_spheroid
   return h ? qv_mth_nh_inv(h, n, xy) : 0;
 }
 
-void unload(qv_constants *constants) { qv_mth_nh_unload_constants(constants); }
+namespace {
+void close(void *handle) { qv_mth_nh_close(static_cast<qv_mth_nh *>(handle)); }
+}  // namespace
 
+void unload(qv_constants *constants) {
+  if (!constants) return;
+  qv::grid::release(qv_constants_data(constants), close);
+  qv_constants_data_set(constants, nullptr);
+}
+
+// The pair from the process's cache, read only when no transformation
+// loaded the same files with the same extent and mode before.
 int load(qv_constants *constants, const char *dataset, int in_memory, const qv_gcs_extent *extent,
          const char *dir) {
-  if (!constants) return -1;
-  qv_mth_nh *h = qv_mth_nh_open(dataset, dir, 1);
-  if (!h) return -1;
-  return qv_mth_nh_load_constants(constants, h, in_memory, extent, -1);
+  if (!constants || !dataset) return -1;
+  qv::grid::cache_key key;
+  qv::grid::set_request(&key, 'h', dir, nullptr, dataset, "las", in_memory, 0, extent);
+  void *h = nullptr;
+  const int status = qv::grid::acquire(
+      key,
+      [&](qv::grid::cache_key &k) {
+        return qv_datahome_find(k.paths[0], dir, nullptr, dataset, "las", 1) &&
+               qv_datahome_find(k.paths[1], dir, nullptr, dataset, "los", 1);
+      },
+      [&](void **out) {
+        qv_mth_nh *opened = qv_mth_nh_open(dataset, dir, 1);
+        if (!opened) return -1;
+        // Loaded into a scratch record, so that the cache owns the handle.
+        qv_constants *scratch = qv_constants_new();
+        if (!scratch) {
+          qv_mth_nh_close(opened);
+          return -1;
+        }
+        const int code = qv_mth_nh_load_constants(scratch, opened, in_memory, extent, -1);
+        if (code == 1) *out = qv_constants_data(scratch);
+        qv_constants_data_set(scratch, nullptr);
+        qv_constants_del(scratch);
+        return code;
+      },
+      close, &h);
+  if (status == 1) qv_constants_data_set(constants, h);
+  return status;
 }
 
 int usable(qv_parameter_slots parameters, const char *dir, int mode) {

@@ -3,9 +3,13 @@
 // shift both ways; the method's vector.
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "qv/src/engine/methods/grid_cache.h"
+#include "qv/src/engine/methods/grid_rows.h"
 #include "qv/src/engine/methods/method_vector.h"
 #include "qv/src/engine/methods/ntv2_internal.h"
 #include "qv_constants.h"
@@ -24,6 +28,7 @@ constexpr double kSeconds = 3600.0;
 constexpr double kTolerance = 3.552713678800501e-15;  // 2^-48 degrees
 constexpr int kMaxCorrections = 50;
 constexpr int kNode = 16;
+constexpr int kShifts = 8;  // the two shifts that begin a node; its accuracies follow
 
 enum search { kNone = 0, kInside = 1, kNorth = 2, kWest = 3, kNorthWest = 4, kNear = 5, kUnset = 6 };
 enum component { kLon = 0, kLat = 1 };
@@ -37,32 +42,6 @@ bool usable_record(const qv_ntv2_rec &r) {
 int fail(qv_ntv2 *h, int code) {
   qv_ntv2_close(h);
   return code;
-}
-
-// Node (row, col) of a record, component kLon or kLat, in arc-seconds.
-bool get_shift(const qv_ntv2 *h, const qv_ntv2_rec *r, int32_t row, int32_t col, int which,
-               double *value) {
-  const int64_t node = static_cast<int64_t>(row) * r->ncols + col;
-  if (r->shifts) {
-    const double v = r->shifts[node * 2 + which];
-    *value = h->converted ? v : v * h->to_seconds;
-    return true;
-  }
-  if (!h->file) return false;
-  const int64_t row_bytes =
-      int64_t{r->skip_before_row} + int64_t{r->ncols} * kNode + int64_t{r->skip_after_row};
-  const int64_t at = r->data_offset + r->skip_south + row * row_bytes + r->skip_before_row +
-                     int64_t{col} * kNode + (which == kLat ? 0 : 4);
-  float v;
-  qv_mutex_enter(h->lock);
-  const bool ok = fseeko(h->file, static_cast<off_t>(at), SEEK_SET) == 0 &&
-                  std::fread(&v, sizeof v, 1, h->file) == 1;
-  if (!ok) std::clearerr(h->file);
-  qv_mutex_leave(h->lock);
-  if (!ok) return false;
-  if (h->swapped) qv_swap4_flt(&v, 1);
-  *value = v * h->to_seconds;
-  return true;
 }
 
 // Where a point falls in a record: the cell's corner node, the fractions
@@ -114,34 +93,78 @@ cell locate(const qv_ntv2_rec *r, int code, double x, double y) {
   return c;
 }
 
-bool calculate_shift(const qv_ntv2 *h, const qv_ntv2_rec *r, const cell &c, int which, double *shift) {
-  double a = 0, b = 0, cc = 0, d = 0;
-  const int32_t row = c.row, col = c.col;
-  switch (c.code) {
-    case kInside:
-    case kNear:
-      if (!get_shift(h, r, row, col, which, &a) || !get_shift(h, r, row, col + 1, which, &b) ||
-          !get_shift(h, r, row + 1, col, which, &cc) || !get_shift(h, r, row + 1, col + 1, which, &d))
-        return false;
-      break;
-    case kNorth:
-      if (!get_shift(h, r, row, col, which, &a) || !get_shift(h, r, row, col + 1, which, &b))
-        return false;
-      cc = a, d = b;
-      break;
-    case kWest:
-      if (!get_shift(h, r, row, col, which, &a) || !get_shift(h, r, row + 1, col, which, &cc))
-        return false;
-      b = a, d = cc;
-      break;
-    case kNorthWest:
-      if (!get_shift(h, r, row, col, which, &a)) return false;
-      b = cc = d = a;
-      break;
-    default:
-      *shift = 0;
-      return true;
+// The longest row of nodes of the active sub-grids, in bytes.
+int64_t widest_row(const qv_ntv2 *h) {
+  int64_t widest = 0;
+  for (int32_t i = 0; i < h->num_files; ++i)
+    if (h->records[i].active) widest = std::max<int64_t>(widest, int64_t{h->records[i].ncols} * kNode);
+  return widest;
+}
+
+// Where row `row` of a record's nodes begins in the file.
+int64_t row_offset(const qv_ntv2_rec *r, int32_t row) {
+  const int64_t row_bytes =
+      int64_t{r->skip_before_row} + int64_t{r->ncols} * kNode + int64_t{r->skip_after_row};
+  return r->data_offset + r->skip_south + row * row_bytes + r->skip_before_row;
+}
+
+// Both shifts of a node as the file holds it (latitude, then longitude).
+void node_from_bytes(const qv_ntv2 *h, const unsigned char *at, double node[2]) {
+  float v[2];
+  std::memcpy(v, at, sizeof v);
+  if (h->swapped) qv_swap4_flt(v, 2);
+  node[kLat] = v[0] * h->to_seconds;
+  node[kLon] = v[1] * h->to_seconds;
+}
+
+// The corner nodes a, b, c, d of the cell, both shifts in arc-seconds: the
+// nodes the code reads, the others copied from them (an edge code reads one
+// row or one column). On demand the rows come from the handle's row cache
+// under one lock; without one (no memory for it) each node is read alone.
+bool cell_nodes(const qv_ntv2 *h, const qv_ntv2_rec *r, const cell &c, double node[4][2]) {
+  const bool two_rows = c.code == kInside || c.code == kNear || c.code == kWest;
+  const bool two_cols = c.code == kInside || c.code == kNear || c.code == kNorth;
+  const int32_t rows[2] = {c.row, c.row + (two_rows ? 1 : 0)}, cols[2] = {c.col, c.col + (two_cols ? 1 : 0)};
+  if (r->shifts) {
+    const double to = h->converted ? 1.0 : h->to_seconds;
+    for (int k = 0; k < 4; ++k) {
+      const float *at = r->shifts + (int64_t{rows[k / 2]} * r->ncols + cols[k % 2]) * 2;
+      node[k][kLon] = at[kLon] * to;
+      node[k][kLat] = at[kLat] * to;
+    }
+    return true;
   }
+  if (!h->file) return false;
+  bool ok = true;
+  qv_mutex_enter(h->lock);
+  auto **cache = reinterpret_cast<qv::grid::row_cache **>(const_cast<void **>(&h->rows));
+  // Each node kept as its two shifts, without the accuracies.
+  if (!*cache) *cache = qv::grid::rows_create(widest_row(h), {kNode, kShifts});
+  const int64_t bytes = int64_t{r->ncols} * kNode;
+  for (int j = 0; ok && j < 2; ++j) {
+    const uint64_t key = (uint64_t(uint32_t(r->index)) << 32) | uint32_t(rows[j]);
+    // Consecutive rows of a record never share a slot, so the first row
+    // stays in place while the second is read.
+    const unsigned char *nodes = qv::grid::rows_get(*cache, h->file, key, row_offset(r, rows[j]), bytes);
+    for (int i = 0; ok && i < 2; ++i) {
+      if (nodes) {
+        node_from_bytes(h, nodes + int64_t{cols[i]} * kShifts, node[j * 2 + i]);
+        continue;
+      }
+      unsigned char raw[8];
+      ok = fseeko(h->file, static_cast<off_t>(row_offset(r, rows[j]) + int64_t{cols[i]} * kNode), SEEK_SET) == 0 &&
+           std::fread(raw, sizeof raw, 1, h->file) == 1;
+      if (ok) node_from_bytes(h, raw, node[j * 2 + i]);
+    }
+  }
+  if (!ok) std::clearerr(h->file);
+  qv_mutex_leave(h->lock);
+  return ok;
+}
+
+// One shift component interpolated in the cell from its corner nodes.
+double interpolate(const cell &c, const double node[4][2], int which) {
+  double a = node[0][which], b = node[1][which], cc = node[2][which], d = node[3][which];
   if (c.code == kNear) {
     // Outside the grid the shifts taper to zero one increment away.
     if (c.col_side == -1) {
@@ -155,8 +178,7 @@ bool calculate_shift(const qv_ntv2 *h, const qv_ntv2_rec *r, const cell &c, int 
       a = cc, b = d, cc = d = 0;
     }
   }
-  *shift = a + (b - a) * c.fx + (cc - a) * c.fy + ((d - b) - (cc - a)) * c.fx * c.fy;
-  return true;
+  return a + (b - a) * c.fx + (cc - a) * c.fy + ((d - b) - (cc - a)) * c.fx * c.fy;
 }
 
 enum reach { kShifted, kOffGrid, kUnread };
@@ -167,8 +189,15 @@ reach shifts_at(const qv_ntv2 *h, double x, double y, double *s_lon, double *s_l
   const qv_ntv2_rec *r = qv_ntv2_find_rec(h, x, y, &code);
   if (!r) return kOffGrid;
   const cell c = locate(r, code, x, y);
-  return calculate_shift(h, r, c, kLon, s_lon) && calculate_shift(h, r, c, kLat, s_lat) ? kShifted
-                                                                                           : kUnread;
+  if (c.code < kInside || c.code > kNear) {
+    *s_lon = *s_lat = 0;
+    return kShifted;
+  }
+  double node[4][2];
+  if (!cell_nodes(h, r, c, node)) return kUnread;
+  *s_lon = interpolate(c, node, kLon);
+  *s_lat = interpolate(c, node, kLat);
+  return kShifted;
 }
 
 bool converged(double d) { return d == 0 || std::fabs(d) <= kTolerance; }
@@ -190,14 +219,34 @@ int inv(const qv_geogtran *geogtran, const qv_spheroid_pair *, const qv_spheroid
   return h ? qv_ntv2_inv(h, n, xy) : 0;
 }
 
+void close(void *handle) { qv_ntv2_close(static_cast<qv_ntv2 *>(handle)); }
+
+// The grid from the process's cache, read only when no transformation
+// loaded the same file with the same extent and mode before.
 int load(qv_constants *constants, const char *dataset, int in_memory, const qv_gcs_extent *extent) {
   if (!constants || !dataset) return -1;
-  qv_ntv2 *h = qv_ntv2_open(dataset, 1);
-  if (!h) return -1;
-  return qv_ntv2_load(constants, h, in_memory, extent);
+  qv::grid::cache_key key;
+  qv::grid::set_request(&key, 'n', "ntv2", nullptr, dataset, "gsb", in_memory, 0, extent);
+  void *h = nullptr;
+  const int status = qv::grid::acquire(
+      key,
+      [&](qv::grid::cache_key &k) { return qv_datahome_find(k.paths[0], "ntv2", nullptr, dataset, "gsb", 1) != 0; },
+      [&](void **out) {
+        qv_ntv2 *opened = qv_ntv2_open(key.paths[0], 0);
+        const int code = opened ? qv_ntv2_load(nullptr, opened, in_memory, extent) : -1;
+        if (code == 1) *out = opened;
+        return code;
+      },
+      close, &h);
+  if (status == 1) qv_constants_data_set(constants, h);
+  return status;
 }
 
-void unload(qv_constants *constants) { qv_ntv2_unload(constants); }
+void unload(qv_constants *constants) {
+  if (!constants) return;
+  qv::grid::release(qv_constants_data(constants), close);
+  qv_constants_data_set(constants, nullptr);
+}
 
 int usable(qv_parameter_slots parameters) {
   char name[80] = "";

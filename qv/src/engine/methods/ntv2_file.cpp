@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "qv/src/engine/methods/grid_rows.h"
 #include "qv/src/engine/methods/ntv2_internal.h"
 #include "grid_bytes.h"
 #include "qv_datahome.h"
@@ -396,6 +397,7 @@ void qv_ntv2_close(qv_ntv2 *h) {
   if (!h) return;
   if (h->file) std::fclose(h->file);
   if (h->lock) qv_mutex_delete(h->lock);
+  qv::grid::rows_free(static_cast<qv::grid::row_cache *>(h->rows));
   if (h->records)
     for (int32_t i = 0; i < h->num_files; ++i) free_arrays(&h->records[i]);
   free_headers(h);

@@ -56,10 +56,15 @@ bool heights_from_fp(const qv_vtm_hdr *h, const int (&at)[4][2], float *corners)
   bool ok = true;
   {
     qv::vtm::held lock(h->lock);
-    for (int i = 0; ok && i < 4; ++i)
-      ok = fseeko(h->file, static_cast<off_t>(corner_offset(h, at[i][0], at[i][1])), SEEK_SET) ==
-               0 &&
+    for (int i = 0; ok && i < 4; ++i) {
+      // The file holds the northmost row first.
+      if (const float *values = qv::vtm::file_row_values(h, int64_t{h->nrows} - 1 - at[i][0])) {
+        corners[i] = values[at[i][1]];
+        continue;
+      }
+      ok = fseeko(h->file, static_cast<off_t>(corner_offset(h, at[i][0], at[i][1])), SEEK_SET) == 0 &&
            std::fread(corners + i, sizeof(float), 1, h->file) == 1;
+    }
     if (!ok) std::clearerr(h->file);
   }
   if (ok && h->flip) qv_swap4_flt(corners, 4);
@@ -78,11 +83,11 @@ int qv_vtm_egm96_transform(const qv_verttran *verttran, const qv_spheroid_pair *
                                      factor_b, direction, n, xy, heights);
 }
 
-// The prime meridian is not applied, as in the standard loop.
-int qv_vtm_egm96_transform_data(const qv_vtm_hdr *h, double angular_factor, double, double factor_a,
+// Read at Greenwich longitudes, as in the standard loop.
+int qv_vtm_egm96_transform_data(const qv_vtm_hdr *h, double angular_factor, double primem, double factor_a,
                                 double factor_b, int direction, int n, const double (*xy)[2],
                                 double *heights) {
-  return qv::vtm::transform(h, qv_vtm_egm96_interpolate, angular_factor, factor_a, factor_b,
+  return qv::vtm::transform(h, qv_vtm_egm96_interpolate, angular_factor, primem, factor_a, factor_b,
                             direction, n, xy, heights);
 }
 

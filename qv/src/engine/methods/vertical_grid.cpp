@@ -14,6 +14,8 @@
 #include "grid_bytes.h"
 #include "qv/src/engine/methods/vertical_internal.h"
 #include "qv_constants.h"
+#include "qv/src/engine/methods/grid_cache.h"
+#include "qv/src/engine/methods/grid_rows.h"
 #include "qv_datahome.h"
 #include "qv_generic.h"
 #include "qv_memory.h"
@@ -136,6 +138,7 @@ void reset(qv_vtm_hdr *h, const layout &l, int interpolation, int file_type) {
   std::memcpy(path, h->path, sizeof path);
   qv_memdealloc(h->values);
   if (h->lock) qv_mutex_delete(h->lock);
+  qv::grid::rows_free(static_cast<qv::grid::row_cache *>(h->rows));
   std::memset(h, 0, sizeof *h);
   h->file = file;
   std::memcpy(h->path, path, sizeof path);
@@ -169,16 +172,47 @@ qv_vtm_hdr *open_grid(const char *name, FILE *stream, const format &f) {
   return h->file ? h.release() : nullptr;
 }
 
+namespace {
+void close_grid(void *handle) { qv_vtm_hdr_close(static_cast<qv_vtm_hdr *>(handle)); }
+}  // namespace
+
+// The grid from the process's cache, read only when no transformation
+// loaded the same file with the same interpolation, extent and mode before.
+const float *file_row_values(const qv_vtm_hdr *h, int64_t row) {
+  if (!h->file || h->ncols < 1 || row < 0 || row >= h->nrows) return nullptr;
+  auto **cache = reinterpret_cast<qv::grid::row_cache **>(const_cast<void **>(&h->rows));
+  const int64_t bytes = int64_t{h->ncols} * 4;
+  if (!*cache) *cache = qv::grid::rows_create(bytes);
+  const int64_t at = h->header_length + row * h->record_length + h->left_pad;
+  return reinterpret_cast<const float *>(qv::grid::rows_get(*cache, h->file, uint64_t(row), at, bytes));
+}
+
 int load_grid(const format &f, int default_interpolation, qv_constants *constants,
               const char *dataset, int interpolation, int in_memory, const qv_gcs_extent *extent) {
-  if (!constants) return -1;
-  qv_vtm_hdr *h = f.open(dataset, nullptr);
-  if (!h) return -1;
-  if (f.from_file(h, interpolation ? interpolation : default_interpolation, 0) != 0) {
-    qv_vtm_hdr_close(h);
-    return -1;
-  }
-  return qv_vtm_std_load_constants(constants, h, in_memory, extent);
+  if (!constants || !dataset || !plain_name(dataset)) return -1;
+  const int how = interpolation ? interpolation : default_interpolation;
+  qv::grid::cache_key key;
+  qv::grid::set_request(&key, 'v', "vertical", f.directory, dataset, f.extension, in_memory, how, extent);
+  void *grid = nullptr;
+  const int status = qv::grid::acquire(
+      key,
+      [&](qv::grid::cache_key &k) {
+        return qv_datahome_find(k.paths[0], "vertical", f.directory, dataset, f.extension, 0) != 0;
+      },
+      [&](void **out) {
+        qv_vtm_hdr *h = f.open(dataset, nullptr);
+        if (!h) return -1;
+        if (f.from_file(h, how, 0) != 0) {
+          qv_vtm_hdr_close(h);
+          return -1;
+        }
+        const int code = qv_vtm_std_load_constants(nullptr, h, in_memory, extent);
+        if (code == 1) *out = h;
+        return code;
+      },
+      close_grid, &grid);
+  if (status == 1) qv_constants_data_set(constants, grid);
+  return status;
 }
 
 int usable_grid(const format &f, qv_parameter_slots parameters) {
@@ -188,7 +222,11 @@ int usable_grid(const format &f, qv_parameter_slots parameters) {
   return qv_datahome_find(nullptr, "vertical", f.directory, name, f.extension, 0) ? 1 : 0;
 }
 
-void unload(qv_constants *constants) { qv_vtm_std_unload_constants(constants); }
+void unload(qv_constants *constants) {
+  if (!constants) return;
+  qv::grid::release(qv_constants_data(constants), close_grid);
+  qv_constants_data_set(constants, nullptr);
+}
 
 const format kVtgridfile = {qv_vtm_vtgridfile_hdr_open, qv_vtm_vtgridfile_hdr_from_file,
                             "vtgridfiles", "vtd"};
@@ -279,6 +317,7 @@ int qv_vtm_std_hdr_from_file(qv_vtm_hdr *h, int interpolation) {
   qv_vtm_file_hdr_to_intr_hdr(&fh, interpolation, h);
   h->file = kept.file;
   h->lock = kept.lock;
+  h->rows = kept.rows;
   h->values = kept.values;
   std::memcpy(h->path, kept.path, sizeof h->path);
   return 0;
@@ -413,6 +452,7 @@ void qv_vtm_std_unload_constants(qv_constants *constants) {
 void qv_vtm_hdr_close(qv_vtm_hdr *h) {
   if (!h) return;
   if (h->lock) qv_mutex_delete(h->lock);
+  qv::grid::rows_free(static_cast<qv::grid::row_cache *>(h->rows));
   close_file(h);
   qv_memdealloc(h->values);
   qv_memdealloc(h);

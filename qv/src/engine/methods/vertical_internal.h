@@ -100,6 +100,11 @@ struct held {
   held &operator=(const held &) = delete;
 };
 
+// Row `row` of the file (as stored, before any scale) from the grid's row
+// cache, made on first use; NULL when it cannot be had. The caller holds
+// the grid's lock.
+const float *file_row_values(const qv_vtm_hdr *h, int64_t row);
+
 // The cell index of grid coordinate g on n nodes, 0 .. n - 1 (0 for NaN).
 int64_t node_index(double g, int32_t n);
 
@@ -108,10 +113,16 @@ const qv_vtm_hdr *grid_of(const qv_verttran *verttran);
 
 // The transform loop over a grid with the value at (longitude, latitude) in
 // degrees from interpolate.
+// Longitudes are read at Greenwich: primem (degrees) is added first. A
+// global grid without a closing column (ncols x lon_inc = 360) reaches
+// round to its first column.
 using interpolate_fn = int (*)(const qv_vtm_hdr *h, double lon, double lat, double *value);
-int transform(const qv_vtm_hdr *h, interpolate_fn interpolate, double angular_factor,
+int transform(const qv_vtm_hdr *h, interpolate_fn interpolate, double angular_factor, double primem,
               double factor_a, double factor_b, int direction, int n, const double (*xy)[2],
               double *heights);
+
+// A global grid without a closing column.
+bool open_global(const qv_vtm_hdr *h);
 
 // A method's forward (direction 0) and inverse (1) slots over one transform
 // routine taking the direction before the count.

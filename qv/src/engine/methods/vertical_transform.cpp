@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 #include "qv/src/engine/methods/vertical_internal.h"
@@ -94,8 +95,9 @@ int64_t file_row(const qv_vtm_hdr *h, int64_t row) {
                                : std::max<int64_t>(h->nrows - 1 - row, 0);
 }
 
-// One window row at a time, each a seek and one read of the columns the
-// row holds; a window reaching past the last column repeats it.
+// One window row at a time from the grid's row cache (or, without one, a
+// seek and one read of the columns the row holds); a window reaching past
+// the last column repeats it.
 bool heights_from_fp(const qv_vtm_hdr *h, int k, int col_start, int row_start, float *w) {
   const int64_t col = std::min<int64_t>(col_start, h->ncols - 1);
   const int64_t got = std::min<int64_t>(k, h->ncols - col);
@@ -103,12 +105,15 @@ bool heights_from_fp(const qv_vtm_hdr *h, int k, int col_start, int row_start, f
   {
     qv::vtm::held lock(h->lock);
     for (int j = 0; ok && j < k; ++j) {
-      const int64_t at = h->header_length + file_row(h, int64_t{row_start} + j) * h->record_length +
-                         h->left_pad + 4 * col;
+      const int64_t row = file_row(h, int64_t{row_start} + j);
       float *to = w + j * k;
-      ok = fseeko(h->file, static_cast<off_t>(at), SEEK_SET) == 0 &&
-           std::fread(to, sizeof(float), static_cast<size_t>(got), h->file) ==
-               static_cast<size_t>(got);
+      if (const float *values = qv::vtm::file_row_values(h, row)) {
+        std::memcpy(to, values + col, static_cast<size_t>(got) * sizeof(float));
+      } else {
+        const int64_t at = h->header_length + row * h->record_length + h->left_pad + 4 * col;
+        ok = fseeko(h->file, static_cast<off_t>(at), SEEK_SET) == 0 &&
+             std::fread(to, sizeof(float), static_cast<size_t>(got), h->file) == static_cast<size_t>(got);
+      }
       if (ok && h->flip) qv_swap4_flt(to, static_cast<int>(got));
       for (int64_t i = got; ok && i < k; ++i) to[i] = to[got - 1];
     }
@@ -128,6 +133,38 @@ void heights_from_data(const qv_vtm_hdr *h, int k, int col_start, int row_start,
     for (int i = 0; i < k; ++i)
       w[j * k + i] = from[std::min<int64_t>(int64_t{col_start} + i, h->ncols - 1)];
   }
+}
+
+// A window whose columns are taken modulo the grid's (a global grid
+// without a closing column): from memory, or row by row from the file.
+bool wrapped_window(const qv_vtm_hdr *h, int k, int col_start, int row_start, float *w) {
+  const int64_t n = h->ncols;
+  bool ok = true;
+  qv::vtm::held lock(h->lock);
+  for (int j = 0; ok && j < k; ++j) {
+    const int64_t row = std::min<int64_t>(int64_t{row_start} + j, h->nrows - 1);
+    const float *values = h->values ? h->values + row * n : nullptr;
+    const float *stored = h->values ? nullptr : qv::vtm::file_row_values(h, file_row(h, row));
+    for (int i = 0; ok && i < k; ++i) {
+      const int64_t col = ((int64_t{col_start} + i) % n + n) % n;
+      float &to = w[j * k + i];
+      if (values) {
+        to = values[col];
+        continue;
+      }
+      if (stored) {
+        to = stored[col];
+      } else {
+        const int64_t at = h->header_length + file_row(h, row) * h->record_length + h->left_pad + 4 * col;
+        ok = h->file && fseeko(h->file, static_cast<off_t>(at), SEEK_SET) == 0 &&
+             std::fread(&to, sizeof to, 1, h->file) == 1;
+        if (!ok && h->file) std::clearerr(h->file);
+      }
+      if (ok && h->flip) qv_swap4_flt(&to, 1);
+      if (ok && h->scale != 1.0) to = qv::vtm::unscaled(to, h->scale);
+    }
+  }
+  return ok;
 }
 
 // A position equal to an edge within the library's tolerance is on it.
@@ -151,21 +188,34 @@ const qv_vtm_hdr *grid_of(const qv_verttran *verttran) {
   return constants ? static_cast<const qv_vtm_hdr *>(qv_constants_data(constants)) : nullptr;
 }
 
-int transform(const qv_vtm_hdr *h, interpolate_fn interpolate, double angular_factor,
+bool open_global(const qv_vtm_hdr *h) {
+  if (h->wrap || h->ncols < 2 || !(h->lon_inc > 0)) return false;
+  return std::fabs(h->ncols * h->lon_inc - 360.0) <= 1e-9 * 360.0;
+}
+
+double east_edge(const qv_vtm_hdr *h) { return open_global(h) ? h->lon_min + 360.0 : h->lon_max; }
+
+int transform(const qv_vtm_hdr *h, interpolate_fn interpolate, double angular_factor, double primem,
               double factor_a, double factor_b, int direction, int n, const double (*xy)[2],
               double *heights) {
   if (!h || !xy || !heights || n < 1 || (direction != 0 && direction != 1)) return 0;
   const double m = h->mode == 1 ? -1.0 : h->mode == 2 ? 1.0 : 0.0;
   if (m == 0) return 0;
-  const double centre = h->central_meridian * kRadians;
+  // A global grid without a closing column spans a whole turn from its
+  // west edge: its window is centred half a turn east of it.
+  const double centre = (open_global(h) ? h->lon_min + 180.0 : h->central_meridian) * kRadians;
+  // Grids are read at Greenwich longitudes, whatever meridian the
+  // horizontal system counts from.
+  const double meridian = std::isfinite(primem) ? primem * kRadians : 0.0;
+  // A global grid without a closing column reaches round to its first one.
+  const double east = east_edge(h);
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    const double lon = snapped(qv_delta_center(xy[i][0] * angular_factor, centre) * kDegrees,
-                               h->lon_min, h->lon_max);
+    const double lon = snapped(qv_delta_center(xy[i][0] * angular_factor + meridian, centre) * kDegrees,
+                               h->lon_min, east);
     const double lat = snapped(xy[i][1] * angular_factor * kDegrees, h->lat_min, h->lat_max);
     // Written so that a NaN position is outside.
-    if (!(lon >= h->lon_min && lon <= h->lon_max && lat >= h->lat_min && lat <= h->lat_max))
-      continue;
+    if (!(lon >= h->lon_min && lon <= east && lat >= h->lat_min && lat <= h->lat_max)) continue;
     double value;
     if (interpolate(h, lon, lat, &value) != 0) continue;
     double &z = heights[i];
@@ -188,13 +238,10 @@ int qv_vtm_std_transform(const qv_verttran *verttran, const qv_spheroid_pair *,
                           direction, n, xy, heights);
 }
 
-// The prime meridian would only centre a normalisation that the central
-// meridian's centring undoes modulo 360 degrees: positions are taken as
-// they come.
-int qv_vtm_transform(const qv_vtm_hdr *h, double angular_factor, double, double factor_a,
+int qv_vtm_transform(const qv_vtm_hdr *h, double angular_factor, double primem, double factor_a,
                      double factor_b, int direction, int n, const double (*xy)[2],
                      double *heights) {
-  return qv::vtm::transform(h, qv_vtm_std_interpolate, angular_factor, factor_a, factor_b,
+  return qv::vtm::transform(h, qv_vtm_std_interpolate, angular_factor, primem, factor_a, factor_b,
                             direction, n, xy, heights);
 }
 
@@ -212,9 +259,16 @@ int qv_vtm_std_interpolate(const qv_vtm_hdr *h, double lon, double lat, double *
     int col_start = 0, row_start = 0;
     bool usable = false;
     if (fits) {
-      col_start = window_start(gx, k, h->ncols);
       row_start = window_start(gy, k, h->nrows);
-      if (qv_vtm_std_heights(h, k, col_start, row_start, w) != 0) return -1;
+      if (qv::vtm::open_global(h)) {
+        // Columns wrap round the globe instead of stopping at the edges.
+        col_start = static_cast<int>(qv::vtm::node_index(gx, h->ncols + 1) - (k > 2 ? 1 : 0));
+        if (std::min<int64_t>(col_start, h->ncols - 1) != col_start) col_start = h->ncols - 1;
+        if (!wrapped_window(h, k, col_start, row_start, w)) return -1;
+      } else {
+        col_start = window_start(gx, k, h->ncols);
+        if (qv_vtm_std_heights(h, k, col_start, row_start, w) != 0) return -1;
+      }
       usable = !holds_empty(w, k * k, h->empty);
     }
     if (!usable) {

@@ -4,14 +4,15 @@
 // ellipsoid); every other centre solves the inverse problem (forward) and
 // the direct problem (inverse) between the centre and each point, on the
 // great circle of the sphere or the geodesic of the ellipsoid. No series
-// stands in for the geodesic, and no point is refused: distances beyond the
-// antipode continue the line. Two_Point_Equidistant runs these routines
+// stands in for the geodesic. The centre's antipode has no image and is
+// refused (NaN, not counted); distances beyond it continue the line. Two_Point_Equidistant runs these routines
 // through the vector with a parameter array of its own, so they read only
 // the central meridian and the latitude of origin.
 #include <cmath>
 
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/transform_counted.h"
 #include "qv_complex_math.h"
 #include "qv_geodesic.h"
 #include "qv_spheroid_math.h"
@@ -83,15 +84,24 @@ values values_of(const qv_spheroid_pair &pair, const double *parms, const double
   return v;
 }
 
-void forward(const values &v, double *p) {
-  const double lambda = prj::delta(p[0] - v.lambda0), phi = p[1];
+// The centre's antipode (the opposite pole of a polar centre) lies at the
+// full distance in every direction: the whole boundary circle would be its
+// image, so it has none.
+bool antipode(const values &v, double lambda, double phi) {
+  if (v.pole != 0.0) return prj::at_pole(phi) && (phi > 0.0) != (v.pole > 0.0);
+  return prj::lib_eq(std::fabs(lambda), prj::kPi) && prj::lib_eq(phi, -v.phi0);
+}
+
+bool forward(const values &v, const double *in, double *p) {
+  const double lambda = prj::delta(in[0] - v.lambda0), phi = in[1];
+  if (antipode(v, lambda, phi)) return false;
   if (v.pole != 0.0) {
     const double rho =
         v.sphere ? v.a * (prj::kHalfPi - v.pole * phi)
                  : v.rr * (prj::kHalfPi - v.pole * qv_phi_to_mu_wconst(v.e2, phi, v.rectifying));
     p[0] = rho * qv_sin(lambda);
     p[1] = -v.pole * rho * qv_cos(lambda);
-    return;
+    return true;
   }
   double s = 0.0, alpha = 0.0;
   if (v.sphere)
@@ -100,10 +110,11 @@ void forward(const values &v, double *p) {
     qv_geodesic_distance(v.a, v.e2, 0.0, v.phi0, lambda, phi, &s, &alpha, nullptr);
   p[0] = s * qv_sin(alpha);
   p[1] = s * qv_cos(alpha);
+  return true;
 }
 
-void inverse(const values &v, double *p) {
-  const double x = p[0], y = p[1], rho = qv_zabs(x, y);
+bool inverse(const values &v, const double *in, double *p) {
+  const double x = in[0], y = in[1], rho = qv_zabs(x, y);
   double lambda = 0.0, phi = v.phi0;
   if (!prj::lib_eq(rho, 0.0)) {
     if (v.pole != 0.0) {
@@ -124,15 +135,18 @@ void inverse(const values &v, double *p) {
   }
   p[0] = prj::delta(lambda + v.lambda0);
   p[1] = phi;
+  return true;
 }
 
 template <bool Forward>
 int azimuthal_equidistant(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                           const int *, const double *dvals) {
-  return prj::transform_each(
+  return prj::transform_counted(
       dvals, qv_prj_azimuthal_equidistant_constants, pair, parms, n, xy,
       [&](const double *d) { return values_of(*pair, parms, d); },
-      [](const values &v, double *p) { Forward ? forward(v, p) : inverse(v, p); });
+      [](const values &v, const double *in, double *out) {
+        return Forward ? forward(v, in, out) : inverse(v, in, out);
+      });
 }
 
 constexpr auto qv_prj_azimuthal_equidistant_fwd = azimuthal_equidistant<true>;

@@ -74,6 +74,13 @@ struct bonne {
                 math::phi_to_mu_wconst(v.e2, phi, sin_phi, cos_phi, v.d + kRectifying);
       parallel = v.a / std::sqrt(1.0 - v.e2 * sin_phi * sin_phi) * cos_phi;
     }
+    // A pole is a point of the meridian, the apex itself when phi1 is that
+    // pole (rho 0, where the angle would be 0 / 0).
+    if (prj::at_pole(phi)) {
+      xy[0] = 0.0;
+      xy[1] = apex - rho;
+      return;
+    }
     const double e = parallel * dlambda / rho;
     xy[0] = rho * std::sin(e);
     xy[1] = apex - rho * std::cos(e);

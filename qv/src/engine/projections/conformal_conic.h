@@ -102,7 +102,10 @@ int cone_forward(const cone_values &v, int n, double (*xy)[2]) {
   for (int i = 0; i < n; ++i) {
     double *p = xy[i];
     const double theta = Angle::of(v, delta(p[0] - v.lambda0));
-    const double rho = radius(v, clamp_latitude(p[1]));
+    // The pole the cone opens towards is its apex: rho is 0 there, where
+    // the pole guard would leave a F t^n, far from 0 when n is small.
+    const bool apex = at_pole(p[1]) && (p[1] > 0.0) == (v.n > 0.0);
+    const double rho = apex ? 0.0 : radius(v, clamp_latitude(p[1]));
     p[0] = v.k0 * rho * Angle::sin(theta);
     p[1] = v.k0 * (v.rho0 - rho * Angle::cos(theta));
   }

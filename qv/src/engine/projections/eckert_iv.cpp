@@ -1,8 +1,9 @@
 // Eckert_IV (code 43012): the equal-area form of Eckert III, its auxiliary angle
 // solving theta + sin theta cos theta + 2 sin theta = (2 + pi/2) sin |phi|
-// by the bracketed root finder.
+// by Newton's steps on the distance from the pole (auxiliary_angle.h).
 #include <cmath>
 
+#include "qv/src/engine/projections/auxiliary_angle.h"
 #include "qv/src/engine/projections/eckert.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv_spheroid_geometry.h"
@@ -13,19 +14,12 @@ using namespace qv;
 using namespace qv::prj::eckert;
 using prj::world_values;
 
-double qv_pej_eckert_iv_fun(double theta, void *target) {
-  const double s = std::sin(theta);
-  return theta + s * std::cos(theta) + 2.0 * s - *static_cast<const double *>(target);
-}
-
 struct eckert_iv {
   static constexpr qv_prj_constants_fn constants = nullptr;
   static void forward(const world_values &v, double dlambda, double phi, double *xy) {
-    double t = kP4 * std::sin(std::fabs(phi));
-    double theta = std::fabs(qv_zeroin(&t, qv_pej_eckert_iv_fun));
-    if (!(phi >= 0.0)) theta = -theta;
-    xy[0] = 2.0 * v.a * (1.0 + std::cos(theta)) * dlambda / (kQ4 * kQP);
-    xy[1] = 2.0 * v.a * std::sin(theta) * (kQP / kQ4);
+    const prj::auxiliary_angle t = prj::eckert_iv_angle(phi);
+    xy[0] = 2.0 * v.a * (1.0 + t.cos_theta) * dlambda / (kQ4 * kQP);
+    xy[1] = 2.0 * v.a * t.sin_theta * (kQP / kQ4);
   }
   static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
     const double s = prj::clamp_unit(y * kQ4 / (2.0 * v.a * kQP));

@@ -115,23 +115,49 @@ int named_face(int k) { return k % 100; }
 // face stays on it: on an edge or a corner the nearest face is any of the
 // faces that meet there, and a face drawn alone must keep its own edges.
 // Every other point keeps its nearest face.
+//
+// The distances to the 20 centres are ranked by the cosines of the arcs,
+// p . c for the unit vectors of the point and the centre, which fall as
+// the arcs grow; only the named face's tie with the nearest takes the arcs
+// themselves.
+struct unit {
+  double x, y, z;
+};
+unit unit_of(double lambda, double phi) {
+  return {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
+}
+struct face_centres {
+  unit c[kFaces + 1];
+  face_centres() {
+    for (int f = 1; f <= kFaces; ++f) c[f] = unit_of(kFace[f].lambda, kFace[f].phi);
+  }
+};
+const face_centres &centres() {
+  static const face_centres centres;
+  return centres;
+}
+
 int face_of(double a, double lambda, double phi, int named) {
-  const double inside = a * kInscribed - 1e-6;
+  const double inside = std::cos((a * kInscribed - 1e-6) / a);
   // Rounding slack on the distances of a point on the named face's edges.
   const double on_edge = 1e-6 * a / 6378137.0;
+  const unit p = unit_of(lambda, phi);
+  const face_centres &fc = centres();
   int nearest = 1;
-  double best = 0.0, to_named = 0.0;
+  double best = -2.0, to_named = -2.0;
   for (int f = 1; f <= kFaces; ++f) {
-    double dist, az12, az21;
-    qv_great_circle_distance(a, kFace[f].lambda, kFace[f].phi, lambda, phi, &dist, &az12, &az21);
-    if (dist < inside && (named == 0 || f == named)) return f;
-    if (f == named) to_named = dist;
-    if (f == 1 || dist < best) {
-      best = dist;
+    const unit &c = fc.c[f];
+    const double cosine = p.x * c.x + p.y * c.y + p.z * c.z;
+    if (cosine > inside && (named == 0 || f == named)) return f;
+    if (f == named) to_named = cosine;
+    if (f == 1 || cosine > best) {
+      best = cosine;
       nearest = f;
     }
   }
-  return named != 0 && to_named <= best + on_edge ? named : nearest;
+  if (named == 0) return nearest;
+  auto arc = [a](double cosine) { return a * std::acos(std::fmax(-1.0, std::fmin(1.0, cosine))); };
+  return arc(to_named) <= arc(best) + on_edge ? named : nearest;
 }
 
 // The piece of face 6 or 17 that face coordinates (units of a) lie in.

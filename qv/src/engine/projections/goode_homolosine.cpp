@@ -10,6 +10,7 @@
 #include <cmath>
 #include <span>
 
+#include "qv/src/engine/projections/auxiliary_angle.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_option.h"
 #include "qv/src/engine/projections/projection_vector.h"
@@ -59,16 +60,6 @@ std::span<const lobe, kLobeCount> lobes_of(int option) {
                      : std::span<const lobe, kLobeCount>(kLobes2);
 }
 
-double qv_prj_goode_homolosine_fun(double theta, void *target) {
-  return 2.0 * theta + std::sin(2.0 * theta) - *static_cast<const double *>(target);
-}
-
-// The Mollweide auxiliary angle of |phi|: 2 theta + sin 2 theta = pi sin |phi|.
-double auxiliary_angle(double phi) {
-  double target = kPi * std::sin(std::fabs(phi));
-  return qv_zeroin(&target, qv_prj_goode_homolosine_fun);
-}
-
 int qv_prj_goode_homolosine_constants(qv_constants *constants, const qv_spheroid_pair *pair,
                                       const double *parms) {
   const int option = prj::option_in(parms, 2);
@@ -80,9 +71,9 @@ int qv_prj_goode_homolosine_constants(qv_constants *constants, const qv_spheroid
   d[kMollweideX] = d[kMollweideY] / kHalfPi;
   d[kDegree] = kPi / 180.0;
   d[kSwitch] = kSwitchDegrees * d[kDegree];
-  const double theta1 = std::copysign(auxiliary_angle(d[kSwitch]), d[kSwitch]);
-  d[kOffset] = d[kMollweideY] * std::sin(theta1) - a * d[kSwitch];
-  d[kSwitchY] = d[kMollweideY] * std::sin(theta1) - d[kOffset];
+  const double sin_theta1 = prj::mollweide_angle(d[kSwitch]).sin_theta;
+  d[kOffset] = d[kMollweideY] * sin_theta1 - a * d[kSwitch];
+  d[kSwitchY] = d[kMollweideY] * sin_theta1 - d[kOffset];
   if (option != 0) {
     const auto table = lobes_of(option);
     for (int i = 0; i < kLobeCount; ++i) {
@@ -132,9 +123,9 @@ void goode_fwd(const goode_values &g, double *p) {
     p[1] = g.a * phi;
     return;
   }
-  const double theta = std::copysign(auxiliary_angle(phi), phi);
-  p[0] = g.a * lambda0 + d[kMollweideX] * std::cos(theta) * (dlam - lambda0);
-  p[1] = d[kMollweideY] * std::sin(theta) + (north ? -d[kOffset] : d[kOffset]);
+  const prj::auxiliary_angle t = prj::mollweide_angle(phi);
+  p[0] = g.a * lambda0 + d[kMollweideX] * t.cos_theta * (dlam - lambda0);
+  p[1] = d[kMollweideY] * t.sin_theta + (north ? -d[kOffset] : d[kOffset]);
 }
 
 // False when v lies beyond +-limit by more than the library tolerance;

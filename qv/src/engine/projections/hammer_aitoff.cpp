@@ -19,21 +19,22 @@ struct hammer_aitoff {
     xy[0] = 2.0 * v.a * d * c * std::sin(dlambda / 2.0);
     xy[1] = v.a * d * std::sin(phi);
   }
+  // The equatorial Lambert azimuthal inverse of (x / 2, y), the longitude
+  // doubled: with h = rho / 2a = sin(c / 2) and z = sqrt(1 - h^2), the
+  // point's direction (east, north, up) about the centre is (u z / a,
+  // 2 z^2 - 1, y z / a) for the plane point (u, y), u = x / 2; its
+  // longitude comes by atan2, which keeps every digit at the outline
+  // (|dlambda| = pi, where the asin of x tan phi / 2y is flat), and so does
+  // its latitude next to the poles (where the asin of up is). h is at
+  // most sin(pi/4) inside the ellipse, so z has no cancellation.
   static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
-    const double a = v.a;
+    const double u = x / 2.0, q = (u * u + y * y) / (4.0 * v.a * v.a);
     // Outside the ellipse the root's NaN marks the point.
-    const double sin_phi = y * std::sqrt(16.0 * a * a - 4.0 * y * y - x * x) / (4.0 * a * a);
-    const double phi = std::asin(sin_phi);
-    double lambda;
-    if (y == 0.0 || std::fabs(y) <= 0x1p-48) {
-      lambda = 4.0 * std::asin(x / (4.0 * a));
-    } else if (prj::at_pole(phi)) {
-      lambda = 0.0;
-    } else {
-      // tan phi from sin phi: phi lies within the poles.
-      const double tan_phi = sin_phi / std::sqrt((1.0 - sin_phi) * (1.0 + sin_phi));
-      lambda = 2.0 * std::asin(x * tan_phi / (2.0 * y));
-    }
+    const double z = std::sqrt(1.0 - q);
+    const double east = u * z / v.a, north = 1.0 - 2.0 * q, up = y * z / v.a;
+    const double phi =
+        std::fabs(up) < 0.7 ? std::asin(up) : std::atan2(up, std::sqrt(east * east + north * north));
+    const double lambda = 2.0 * std::atan2(east, north);
     lambda_phi[0] = prj::snap_to_pi(lambda);
     lambda_phi[1] = phi;
   }

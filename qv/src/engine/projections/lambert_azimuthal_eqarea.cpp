@@ -13,6 +13,7 @@
 
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/transform_counted.h"
 #include "qv_spheroid_math.h"
 #include "qv_util.h"
 
@@ -126,34 +127,37 @@ double from_beta(const values &v, double beta) {
   return v.sphere ? beta : qv_beta_to_phi_wconst(v.e2, beta, v.authalic);
 }
 
-void forward(const values &v, double *p) {
-  const double lambda = prj::delta(p[0] - v.lambda0), beta = to_beta(v, p[1]);
+bool forward(const values &v, const double *in, double *p) {
+  const double lambda = prj::delta(in[0] - v.lambda0), beta = to_beta(v, in[1]);
   const double sin_l = std::sin(lambda), cos_l = std::cos(lambda);
   if (v.pole != 0.0) {
-    // sin(pi/4 + beta/2) is the south's cos(pi/4 - beta/2). The opposite
-    // pole is not guarded: it lies on the circle of radius 2 radius.
+    // The opposite pole would be the whole bounding circle: it has no
+    // image.
+    if (prj::at_pole(in[1]) && (in[1] > 0.0) != (v.pole > 0.0)) return false;
+    // sin(pi/4 + beta/2) is the south's cos(pi/4 - beta/2).
     const double rho = 2.0 * v.radius * std::sin(prj::kQuarterPi - v.pole * beta / 2.0);
     p[0] = rho * sin_l;
     p[1] = -v.pole * rho * cos_l;
-    return;
+    return true;
   }
   const double sin_b = std::sin(beta), cos_b = std::cos(beta);
-  const double denominator = 1.0 + v.sin0 * sin_b + v.cos0 * cos_b * cos_l;
-  // The antipode of the centre (and within about 1e-7 radian of it) has no
-  // image; the point is still counted.
-  if (denominator == 0.0 || std::fabs(denominator) <= 0x1p-48) {
-    p[0] = p[1] = qv_double_nan();
-    return;
-  }
-  const double k = std::sqrt(2.0 / denominator);
+  // 1 + cos c = |P + C|^2 / 2 for the unit vectors P of the point and C of
+  // the centre: their sum keeps its digits next to the antipode, where
+  // 1 + sin0 sin beta + cos0 cos beta cos dl has none left. |P + C| is
+  // the chord to the antipode; within 2^-48 of it the point has no image.
+  const double sx = cos_b * cos_l + v.cos0, sy = cos_b * sin_l, sz = sin_b + v.sin0;
+  const double chord2 = sx * sx + sy * sy + sz * sz;
+  if (!(chord2 > 0x1p-96)) return false;
+  const double k = 2.0 / std::sqrt(chord2);
   p[0] = v.rx * k * cos_b * sin_l;
   p[1] = v.ry * k * (v.cos0 * sin_b - v.sin0 * cos_b * cos_l);
+  return true;
 }
 
-void inverse(const values &v, double *p) {
+bool inverse(const values &v, const double *in, double *p) {
   // rho exactly 0 or at most 2^-48 is the centre; its square is enough to
   // tell (it underflows to 0 only for a distance that is the centre too).
-  const double x = p[0], y = p[1], rho2 = x * x + y * y;
+  const double x = in[0], y = in[1], rho2 = x * x + y * y;
   double phi = v.phi0, lambda = 0.0;
   if (!(rho2 <= 0x1p-96)) {
     if (v.pole != 0.0) {
@@ -169,8 +173,11 @@ void inverse(const values &v, double *p) {
       // c = 2 asin(min(rho' / (2 radius), 1)): its sine and cosine from the
       // half angle's.
       const double half = std::fmin(rho_s / (2.0 * v.radius), 1.0);
-      const double sin_c = 2.0 * half * std::sqrt(1.0 - half * half),
-                   cos_c = 1.0 - 2.0 * half * half;
+      // (1 - half)(1 + half) and (1 - sqrt2 half)(1 + sqrt2 half) keep
+      // their digits next to the antipode and the quarter turn.
+      constexpr double kSqrt2 = 1.4142135623730951;
+      const double sin_c = 2.0 * half * std::sqrt((1.0 - half) * (1.0 + half)),
+                   cos_c = (1.0 - kSqrt2 * half) * (1.0 + kSqrt2 * half);
       const double u = xs / rho_s, w = ys / rho_s;
       // The point's direction on the (authalic) sphere, (east, north, up)
       // about the centre's meridian: its latitude by atan2 keeps every
@@ -183,15 +190,18 @@ void inverse(const values &v, double *p) {
   }
   p[0] = prj::delta(lambda + v.lambda0);
   p[1] = phi;
+  return true;
 }
 
 template <bool Forward>
 int lambert_azimuthal(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                       const int *, const double *dvals) {
-  return prj::transform_each(
+  return prj::transform_counted(
       dvals, qv_prj_lambert_azimuthal_eqarea_constants, pair, parms, n, xy,
       [&](const double *d) { return values_of(*pair, parms, d); },
-      [](const values &v, double *p) { Forward ? forward(v, p) : inverse(v, p); });
+      [](const values &v, const double *in, double *out) {
+        return Forward ? forward(v, in, out) : inverse(v, in, out);
+      });
 }
 
 constexpr auto qv_prj_lambert_azimuthal_eqarea_fwd = lambert_azimuthal<true>;

@@ -2,11 +2,13 @@
 // the surface normal of the centre (lambdac, phi0) onto the plane tangent
 // there: the east and north components of its geocentric offset from the
 // centre, the height dropped; then turned by the azimuth alpha and scaled
-// by k0. The forward is closed-form and shows the far side too. The inverse
+// by k0. The forward is closed-form; the far side, which would fold onto
+// the near side's image, has none and is refused. The inverse
 // rebuilds the near-side surface point under a plane point: in closed form
 // on the sphere, on the ellipsoid by a bracketing search down the centre's
 // normal, above the silhouette of the spheroid as seen along that normal.
-// Plane points outside the spheroid's outline get NaN and are not counted.
+// Points without an image (far-side points forward, plane points outside
+// the spheroid's outline inverse) get NaN and are not counted.
 //
 // Geocentric positions are taken with the central meridian as longitude 0:
 // the centre P0 = (X0, 0, Z0), east = (0, 1, 0), north = (-sin phi0, 0,
@@ -125,13 +127,21 @@ values values_of(const qv_spheroid_pair &pair, const double *parms, const double
           d};
 }
 
+// Seen along the centre's normal, a surface point is on the near side
+// while its own normal does not point away: n . up >= 0, the same sum of
+// geodetic sines and cosines on the sphere and the ellipsoid. The horizon
+// itself (0, give or take the rounding of the sum) is shown.
+constexpr double kHorizonSlack = 0x1p-48;
+
 bool forward(const values &v, const double *in, double *out) {
   const double *d = v.d;
   // The surface point's geocentric position (the geocentric conversion at
   // height 0, written out: this is all the forward does).
   const double lambda = prj::delta(in[0] - v.lambdac), sin_phi = std::sin(in[1]);
-  const double n = v.a / std::sqrt(1.0 - v.e2 * sin_phi * sin_phi), r = n * std::cos(in[1]);
-  const double x = r * std::cos(lambda), y = r * std::sin(lambda), z = n * (1.0 - v.e2) * sin_phi;
+  const double cos_phi = std::cos(in[1]), cos_lambda = std::cos(lambda);
+  if (!(d[kCos0] * cos_phi * cos_lambda + d[kSin0] * sin_phi >= -kHorizonSlack)) return false;
+  const double n = v.a / std::sqrt(1.0 - v.e2 * sin_phi * sin_phi), r = n * cos_phi;
+  const double x = r * cos_lambda, y = r * std::sin(lambda), z = n * (1.0 - v.e2) * sin_phi;
   const double east = y - d[kY0], north = -d[kSin0] * (x - d[kX0]) + d[kCos0] * (z - d[kZ0]);
   out[0] = v.k0 * (d[kCosAlpha] * east - d[kSinAlpha] * north);
   out[1] = v.k0 * (d[kSinAlpha] * east + d[kCosAlpha] * north);
@@ -202,10 +212,11 @@ bool inverse(const values &v, const double *in, double *out) {
   }
   geodetic g{};
   if (v.sphere) {
-    if (!(rho <= v.a)) return false;
+    // The horizon's images fall on the outline give or take a rounding.
+    if (!(rho <= v.a) && !prj::lib_eq(rho, v.a)) return false;
     // a (cos c - 1) with sin c = rho / a, without losing its digits next
     // to the centre.
-    const double cos_c = std::sqrt(1.0 - (rho / v.a) * (rho / v.a));
+    const double sin_c = std::fmin(rho / v.a, 1.0), cos_c = std::sqrt(1.0 - sin_c * sin_c);
     g = at(v, east, north, -rho * rho / (v.a * (1.0 + cos_c)));
   } else {
     const double theta = std::atan2(north - d[kC], east);

@@ -1,8 +1,10 @@
 // Mollweide (code 43009): the equal-area world map in an ellipse, on the
 // sphere of radius a whatever the spheroid. Its auxiliary angle solves
-// 2 theta + sin 2 theta = pi sin |phi| by the bracketed root finder.
+// 2 theta + sin 2 theta = pi sin |phi|, by Newton's steps on the distance
+// from the pole (auxiliary_angle.h).
 #include <cmath>
 
+#include "qv/src/engine/projections/auxiliary_angle.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv/src/engine/projections/world_projection.h"
 #include "qv_spheroid_geometry.h"
@@ -27,24 +29,28 @@ int qv_prj_mollweide_constants(qv_constants *constants, const qv_spheroid_pair *
   return kCount;
 }
 
-double qv_prj_mollweide_fun(double theta, void *target) {
-  return 2.0 * theta + std::sin(2.0 * theta) - *static_cast<const double *>(target);
-}
-
 struct mollweide {
   static constexpr qv_prj_constants_fn constants = qv_prj_mollweide_constants;
   static void forward(const world_values &v, double dlambda, double phi, double *xy) {
-    double t = prj::kPi * std::sin(std::fabs(phi));
-    double theta = std::fabs(qv_zeroin(&t, qv_prj_mollweide_fun));
-    if (!(phi >= 0.0)) theta = -theta;
-    xy[0] = v.d[kD1] * std::cos(theta) * dlambda;
-    xy[1] = v.d[kD0] * std::sin(theta);
+    const prj::auxiliary_angle t = prj::mollweide_angle(phi);
+    xy[0] = v.d[kD1] * t.cos_theta * dlambda;
+    xy[1] = v.d[kD0] * t.sin_theta;
   }
   static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
     // cos theta from sin theta: theta lies in [-pi/2, pi/2].
     const double s = prj::clamp_unit(y / v.d[kD0]), c = std::sqrt((1.0 - s) * (1.0 + s));
     const double theta = std::asin(s);
-    const double phi = std::asin(prj::clamp_unit((2.0 * theta + 2.0 * s * c) / prj::kPi));
+    double phi;
+    if (std::fabs(s) > 0.5) {
+      // Next to the pole: delta = pi/2 - |theta| from 1 - |s|, then
+      // 1 - sin |phi| = (2 delta - sin 2 delta) / pi, each without the
+      // cancellation of the asin of a value next to 1.
+      const double delta = 2.0 * std::asin(std::sqrt((1.0 - std::fabs(s)) / 2.0));
+      const double e = 2.0 * std::asin(std::sqrt(prj::x_minus_sin(2.0 * delta) / (2.0 * prj::kPi)));
+      phi = std::copysign(prj::kHalfPi - e, s);
+    } else {
+      phi = std::asin(prj::clamp_unit((2.0 * theta + 2.0 * s * c) / prj::kPi));
+    }
     // The pole line is the central meridian's.
     lambda_phi[0] = prj::at_pole(theta) ? 0.0 : x * prj::kHalfPi / (v.d[kD0] * c);
     lambda_phi[1] = phi;

@@ -63,6 +63,28 @@ inline void point_at(double cos1, double sin1, double x, double y, double rho, d
   *lambda = std::atan2(east, north);
 }
 
+// Which surface points the viewpoint at height H above the centre (lambdac,
+// phi1) sees. A point P of the spheroid is seen while the viewpoint V lies
+// on the outer side of P's tangent plane: V . n >= P . n = a w(phi), n the
+// geodetic normal. With the centre's meridian as longitude 0, in units of
+// a, V = ((n1 + h) cos phi1, 0, (n1 (1 - e2) + h) sin phi1), n1 = N1 / a and
+// h = H / a; on the sphere this is cos c >= 1 / (1 + h). The sphere's test
+// of the geodetic latitudes instead lets through points beyond the
+// ellipsoid's silhouette, whose rays meet the surface first on the near
+// side: the inverse finds that point.
+struct viewpoint {
+  double cos_part, sin_part, e2;  // (n1 + h) cos phi1, (n1 (1 - e2) + h) sin phi1
+};
+inline viewpoint viewpoint_of(double e2, double phi1, double height_over_a) {
+  const double s = std::sin(phi1), n1 = 1.0 / std::sqrt(1.0 - e2 * s * s);
+  return {(n1 + height_over_a) * std::cos(phi1), (n1 * (1.0 - e2) + height_over_a) * s, e2};
+}
+// V . n - P . n in units of a, for cos phi cos dl and sin phi: >= 0 seen.
+inline double visibility(const viewpoint &v, double cos_phi_cos_dl, double sin_phi) {
+  return v.cos_part * cos_phi_cos_dl + v.sin_part * sin_phi -
+         std::sqrt(1.0 - v.e2 * sin_phi * sin_phi);
+}
+
 // The centre of the plane: rho exactly 0 or at most 2^-48.
 inline bool at_centre(double rho) { return rho == 0.0 || rho <= 0x1p-48; }
 

@@ -5,6 +5,7 @@
 // CS's constants block, built on the first call and kept with the CS.
 #include <cmath>
 
+#include "qv/src/engine/projections/projection_contract.h"
 #include "qv_constants.h"
 #include "qv_datum.h"
 #include "qv_geogcs.h"
@@ -57,6 +58,9 @@ int prepare(const void *cs, int n, double (*xy)[2], way w, driver_call &call) {
       w == way::forward ? qv_projection_forward(projection) : qv_projection_inverse(projection);
   if (!call.routine) return 0;
   qv_projcs_parm_array(pcs, call.parms);
+  // A definition that has no projection builds no constants and moves no
+  // point.
+  if (!qv::prj::has_projection(call.pair, call.parms)) return 0;
   call.false_easting = call.parms[kSlotFalseEasting];
   call.false_northing = call.parms[kSlotFalseNorthing];
   // Loads on first use; a failure, now or before, is remembered by the CS.

@@ -1,12 +1,29 @@
 // The constants block protocol and the block of a call that was handed none.
 #include "qv/src/engine/projections/projection_contract.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "qv_constants.h"
 #include "qv_memory.h"
 
 namespace qv::prj {
+
+namespace {
+constexpr int kLatitudeSlots[] = {3, 4, 6, 11};
+constexpr double kFlattestFigure = 0x1p-26;
+}  // namespace
+
+bool has_projection(const qv_spheroid_pair &pair, const double *parms) {
+  if (!(pair.a > 0.0) || !std::isfinite(pair.a)) return false;
+  if (!(pair.e2 >= 0.0) || !(1.0 - pair.e2 >= kFlattestFigure)) return false;
+  for (int slot : kLatitudeSlots) {
+    const double phi = parms[slot];
+    if (!std::isfinite(phi)) return false;
+    if (std::fabs(phi) > kHalfPi && !at_pole(phi)) return false;
+  }
+  return true;
+}
 
 double *constants_block(qv_constants *constants, int count, int ints) {
   if (!constants || count < 0 || ints < 2) return nullptr;
@@ -30,6 +47,7 @@ double *constants_block(qv_constants *constants, int count, int ints) {
 
 call_constants::call_constants(const double *given, qv_prj_constants_fn build,
                                const qv_spheroid_pair *pair, const double *parms) {
+  if (!given && !has_projection(*pair, parms)) return;
   if (given || !build) {
     dvals_ = given;
     ready_ = given != nullptr;

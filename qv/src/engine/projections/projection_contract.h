@@ -68,6 +68,16 @@ inline double pole_guard(double phi) {
 // fmod would return unchanged) taken as it is.
 inline double delta(double lambda) { return std::fabs(lambda) <= kPi ? lambda : qv_delta(lambda); }
 
+// Whether a definition has a projection at all, whatever the projection:
+// every latitude parameter (the standard parallels and the latitudes of the
+// control points in slots 3 and 4, of origin or central parallel in slot
+// 6, of centre in slot 11) finite and within the poles by the library
+// tolerance, and a figure that is a spheroid: a positive finite axis and
+// (b/a)^2 = 1 - e2 of at least 2^-26, the flattest figure whose auxiliary
+// latitudes (through 1 - e sin phi) keep half their digits. The drivers
+// refuse the others before any constants are built.
+bool has_projection(const qv_spheroid_pair &pair, const double *parms);
+
 // The constants block: an integer block {ints, count} (ints = 2 but for a
 // projection that keeps a grid behind the counts) and count doubles, both
 // zero-filled, from the library's allocator and handed to the container,

@@ -1,7 +1,8 @@
 // What the two Robinson projections share: the 5-degree table of the
 // parallels' distances from the equator (as a fraction of the pole line's),
-// its quadratic interpolation, and the forward and the bisection inverse
-// on the scales and parallel-length table of each projection.
+// its quadratic interpolation, and the forward and the inverse (the root
+// of the interpolating quadratic) on the scales and parallel-length table
+// of each projection.
 #ifndef QV_PROJECTIONS_ROBINSON_TABLE_H
 #define QV_PROJECTIONS_ROBINSON_TABLE_H
 
@@ -23,18 +24,34 @@ inline constexpr double kY[kRows] = {-0.0620, 0.0000, 0.0620, 0.1240, 0.1860, 0.
                                      0.3720,  0.4340, 0.4958, 0.5571, 0.6176, 0.6769, 0.7346,
                                      0.7903,  0.8435, 0.8936, 0.9394, 0.9761, 1.0000};
 
+// The row i of t: the first row from 2 on whose latitude is not below t,
+// or count for t above the last row (or NaN). The rows are 5 degrees
+// apart, so the quotient finds it but for a rounding, which the two
+// comparisons mend.
+inline int row_of(const double *nodes, int count, double t) {
+  if (!(t <= nodes[count - 1])) return count;
+  int i = t > 0.0 ? static_cast<int>(std::ceil(t / kStep)) + 1 : 2;
+  if (i < 2) i = 2;
+  if (i > count - 1) i = count - 1;
+  while (i > 2 && t <= nodes[i - 1]) --i;
+  while (i < count - 1 && t > nodes[i]) ++i;
+  return i;
+}
+
+// The quadratic through the rows i - 2, i - 1 and i at g in [0, 1] from
+// row i - 1: V1 + g (V2 - V0) / 2 + g^2 (V0 - 2 V1 + V2) / 2.
+inline double quadratic(const double *values, int i, double g) {
+  return g * (g - 1.0) / 2.0 * values[i - 2] + (1.0 - g) * (1.0 + g) * values[i - 1] +
+         g * (g + 1.0) / 2.0 * values[i];
+}
+
 // The quadratic through the rows i - 2, i - 1 and i, i the first row from 2
 // on whose latitude is not below t; above the last row (or NaN) the last
 // row's value.
 inline double interpolate(const double *nodes, const double *values, int count, double t) {
-  for (int i = 2; i < count; ++i) {
-    if (t <= nodes[i]) {
-      const double g = (t - nodes[i - 1]) / (nodes[i] - nodes[i - 1]);
-      return g * (g - 1.0) / 2.0 * values[i - 2] + (1.0 - g) * (1.0 + g) * values[i - 1] +
-             g * (g + 1.0) / 2.0 * values[i];
-    }
-  }
-  return values[count - 1];
+  const int i = row_of(nodes, count, t);
+  if (i >= count) return values[count - 1];
+  return quadratic(values, i, (t - nodes[i - 1]) / (nodes[i] - nodes[i - 1]));
 }
 
 // The scales of x (per radian of longitude difference, times X) and of y.
@@ -45,31 +62,49 @@ struct scales {
 inline void forward(const scales &s, const double *x_table, double dlambda, double phi,
                     double *xy) {
   const double t = std::fabs(phi);
-  xy[0] = s.sx * dlambda * interpolate(kNodes, x_table, kRows, t);
-  const double y = s.sy * interpolate(kNodes, kY, kRows, t);
+  const int i = row_of(kNodes, kRows, t);
+  double x_of_t, y_of_t;
+  if (i >= kRows) {
+    x_of_t = x_table[kRows - 1];
+    y_of_t = kY[kRows - 1];
+  } else {
+    const double g = (t - kNodes[i - 1]) / (kNodes[i] - kNodes[i - 1]);
+    x_of_t = quadratic(x_table, i, g);
+    y_of_t = quadratic(kY, i, g);
+  }
+  xy[0] = s.sx * dlambda * x_of_t;
+  const double y = s.sy * y_of_t;
   xy[1] = phi < 0.0 ? -y : y;
 }
 
-// Halves [0, pi/2] on the Y table until the residual or the bracket closes
-// to the library tolerance (under fifty halvings).
+// The latitude whose interpolated Y is u: the row whose interval holds u
+// (Y rises from row to row), then the root in [0, 1] of the row's
+// quadratic, in the form that does not cancel. This is the root that
+// halving the Y table closes on, without the fifty halvings.
 inline void inverse(const scales &s, const double *x_table, double lambda0, double x, double y,
                     double *lambda_phi) {
   const double u = std::fabs(y) / s.sy;
-  double lo = 0.0, hi = kHalfPi, m = (lo + hi) / 2.0;
-  double f = interpolate(kNodes, kY, kRows, m) - u;
-  while (!lib_eq(f, 0.0) && !lib_eq(lo, hi)) {
-    if (f >= 0.0 || std::isnan(f)) {
-      hi = m;
-    } else {
-      lo = m;
-    }
-    m = (lo + hi) / 2.0;
-    f = interpolate(kNodes, kY, kRows, m) - u;
-    if (f == 0.0) break;
+  double phi, length;
+  if (std::isnan(u)) {
+    phi = length = u;
+  } else if (!(u < kY[kRows - 1])) {
+    // At and beyond the pole line: the pole.
+    phi = kHalfPi;
+    length = x_table[kRows - 1];
+  } else {
+    int i = 2 + static_cast<int>(u / (kY[2] - kY[1]));
+    if (i > kRows - 1) i = kRows - 1;
+    while (i > 2 && u < kY[i - 1]) --i;
+    while (i < kRows - 1 && u >= kY[i]) ++i;
+    const double a = (kY[i - 2] - 2.0 * kY[i - 1] + kY[i]) / 2.0, b = (kY[i] - kY[i - 2]) / 2.0;
+    const double c = kY[i - 1] - u;  // <= 0
+    const double g = -2.0 * c / (b + std::sqrt(std::fmax(b * b - 4.0 * a * c, 0.0)));
+    phi = kNodes[i - 1] + g * (kNodes[i] - kNodes[i - 1]);
+    length = quadratic(x_table, i, g);
   }
-  const double lambda = x / (s.sx * interpolate(kNodes, x_table, kRows, m));
+  const double lambda = x / (s.sx * length);
   lambda_phi[0] = snap_to_greenwich_edge(lambda, lambda0, 1e-15);
-  lambda_phi[1] = y < 0.0 ? -m : m;
+  lambda_phi[1] = y < 0.0 ? -phi : phi;
 }
 
 // A Robinson projection from its figure: its constants routine (or

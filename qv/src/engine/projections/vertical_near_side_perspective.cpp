@@ -95,6 +95,7 @@ struct values {
   double lambdac, phi1, a, e2, height;
   bool sphere;
   const double *d;
+  pv::viewpoint seen;
 };
 
 bool sphere_forward(const values &v, const double *in, double *out) {
@@ -109,9 +110,8 @@ bool sphere_forward(const values &v, const double *in, double *out) {
 
 bool ellipsoid_forward(const values &v, const double *in, double *out) {
   const double *d = v.d, cos1 = d[pv::kCosPhi1], sin1 = d[pv::kSinPhi1];
-  // Visibility by the sphere's cos c of the geodetic latitudes.
   const pv::sight s = pv::sight_of(v.lambdac, cos1, sin1, in);
-  if (!(s.cos_c >= d[kInverseP])) return false;
+  if (!(pv::visibility(v.seen, s.cos_phi * s.cos_dl, s.sin_phi) >= 0.0)) return false;
   const double n = 1.0 / qv_w(v.e2, in[1]);  // N / a
   const double c = n * s.cos_phi * s.cos_dl, sn = n * (1.0 - v.e2) * s.sin_phi;
   const double k = v.height / (d[kB] - sn * sin1 - c * cos1);
@@ -137,6 +137,36 @@ bool sphere_inverse(const values &v, const double *in, double *out) {
   return true;
 }
 
+// Newton's steps on the forward, the Jacobian by differences of 2^-22
+// rad: the closed form below loses digits as the rays flatten towards the
+// silhouette (4e-9 degrees some 0.3 degrees inside it from 35,800 km),
+// which the forward keeps. The differences gain some eight digits a step,
+// fewer next to the silhouette: the steps go on while they move the point
+// by more than 1e-13 rad, three at most. A step that leaves the visible
+// side is not taken.
+constexpr int kRefineSteps = 3;
+void refine(const values &v, double x, double y, double *lambda_phi) {
+  constexpr double kStep = 0x1p-22, kSettled = 1e-13;
+  for (int step = 0; step < kRefineSteps; ++step) {
+    const double hl = kStep, hp = lambda_phi[1] > 0.0 ? -kStep : kStep;
+    const double at[3][2] = {{lambda_phi[0], lambda_phi[1]},
+                             {lambda_phi[0] + hl, lambda_phi[1]},
+                             {lambda_phi[0], lambda_phi[1] + hp}};
+    double f[3][2];
+    for (int i = 0; i < 3; ++i)
+      if (!ellipsoid_forward(v, at[i], f[i])) return;
+    const double rx = f[0][0] - x, ry = f[0][1] - y;
+    const double jxl = (f[1][0] - f[0][0]) / hl, jyl = (f[1][1] - f[0][1]) / hl;
+    const double jxp = (f[2][0] - f[0][0]) / hp, jyp = (f[2][1] - f[0][1]) / hp;
+    const double det = jxl * jyp - jxp * jyl;
+    if (!(std::fabs(det) > 1e-12 * (std::fabs(jxl * jyp) + std::fabs(jxp * jyl)))) return;
+    const double dl = (jyp * rx - jxp * ry) / det, dp = (jxl * ry - jyl * rx) / det;
+    lambda_phi[0] = prj::delta(lambda_phi[0] - dl);
+    lambda_phi[1] -= dp;
+    if (!(std::fmax(std::fabs(dl), std::fabs(dp)) > kSettled)) return;
+  }
+}
+
 // Snyder's closed form. A point beyond the horizon has no real root and
 // comes out NaN.
 bool ellipsoid_inverse(const values &v, const double *in, double *out) {
@@ -158,6 +188,8 @@ bool ellipsoid_inverse(const values &v, const double *in, double *out) {
   const double phi = std::atan2(v.a * s, (1.0 - e2) * qv_zabs(big_x, big_y));
   out[0] = prj::delta(std::atan2(big_y, big_x) + v.lambdac);
   out[1] = phi;
+  if (std::isnan(out[0]) || std::isnan(out[1])) return true;
+  refine(v, x, y, out);
   return true;
 }
 
@@ -176,7 +208,9 @@ int vertical_perspective(const qv_spheroid_pair *pair, double *parms, int n, dou
                       pair->e2,
                       height,
                       sphere,
-                      d};
+                      d,
+                      pv::viewpoint_of(pair->e2, parms[pv::kSlotLatitudeOfCenter],
+                                       height / pair->a)};
       },
       [](const values &v, const double *in, double *out) {
         const bool shown =

@@ -4,6 +4,7 @@
 // in a grid of projected values every 10 degrees of latitude and 20 of
 // longitude, and the grid's estimate refined by alternating one-dimensional
 // Newton solves for the latitude and the longitude.
+#include <algorithm>
 #include <cmath>
 
 #include "qv/src/engine/projections/aitoff_formulas.h"
@@ -34,11 +35,9 @@ constexpr double kGridUnits = 100000.0;
 constexpr double kLatitudeStep = prj::kPi / 180.0 * 10.0;
 constexpr double kLongitudeStep = prj::kPi / 180.0 * 20.0;
 
-constexpr int kPasses = 100;
-constexpr int kNewtonSteps = 100;
-constexpr double kPassStop = 1e-16;
-constexpr double kNewtonStop = 1e-12;
-constexpr double kStepLimit = 1e12;
+constexpr int kNewtonSteps = 30;
+constexpr double kSettled = 0x1p-26;
+constexpr double kStepLimit = 10.0;
 constexpr double kStartLimit = 1e10;
 // A map on the Greenwich meridian keeps its edge at +-pi.
 constexpr double kEdgeSnap = 2e-7;
@@ -111,47 +110,64 @@ int qv_prj_winkel_tripel_constants(qv_constants *constants, const qv_spheroid_pa
   return kCount;
 }
 
-// R - A t - B sin(C t) = 0 for t from a start; false when a step runs away
-// or 100 steps do not settle. *a_used is A as the steps used it (scaled
-// when R was normalised to 1).
-bool solve(double r, double a, double b, double c, double *t, double *a_used) {
-  double old_c = 1.0, x = *t;
-  const bool normalised = std::fabs(r) > 1.0;
-  if (normalised) {
-    b /= r;
-    a /= c * r;
-    x *= c;
-    old_c = c;
-    c = 1.0;
-    r = 1.0;
+// X = c1 lambda + 2 k cos phi sin(lambda/2) and Y = phi + k sin phi, k =
+// alpha / sin alpha with cos alpha = cos phi cos(lambda/2), and their
+// partial derivatives, through q = dk/dalpha / sin alpha = (sin alpha -
+// alpha cos alpha) / sin^3 alpha (1/3 + 2 alpha^2 / 15 next to the centre,
+// where both are 0/0).
+struct tripel_image {
+  double x, y, x_l, x_p, y_l, y_p;
+};
+tripel_image tripel_at(double c1, double lambda, double phi) {
+  const double cp = std::cos(phi), sp = std::sin(phi);
+  const double cl = std::cos(lambda / 2.0), sl = std::sin(lambda / 2.0);
+  const double d = cp * cl, s = std::sqrt(std::fmax(1.0 - d * d, 0.0));
+  // acos keeps its digits but next to alpha = 0, where atan2 takes over.
+  const double alpha = d < 0.9 ? std::acos(d) : std::atan2(s, d);
+  double k, q;
+  if (alpha < 1e-3) {
+    const double a2 = alpha * alpha;
+    k = 1.0 + a2 / 6.0 + 7.0 * a2 * a2 / 360.0;
+    q = 1.0 / 3.0 + 2.0 * a2 / 15.0;
+  } else {
+    k = alpha / s;
+    q = (s - alpha * d) / (s * s * s);
   }
-  *a_used = a;
-  for (int step = 0; step < kNewtonSteps; ++step) {
-    const double f = r - a * x - b * std::sin(c * x);
-    const double df = -a - b * c * std::cos(c * x);
-    const double d = f / df;
-    if (std::fabs(d) > kStepLimit) return false;
-    x -= d;
-    if (std::fabs(f) <= kNewtonStop) {
-      *t = normalised ? x / old_c : x;
-      return true;
-    }
-  }
-  return false;
-}
-
-// k = alpha / sin alpha of the Aitoff half, from t = cos phi cos(lambda/2).
-double aitoff_k(double phi, double lambda) {
-  const double t = std::cos(phi) * std::cos(lambda / 2.0), s = std::sqrt(1.0 - t * t);
-  const double alpha = std::atan2(s, t);
-  return alpha < 1e-10 ? 1.0 : alpha / s;
+  return {c1 * lambda + 2.0 * k * cp * sl,
+          phi + k * sp,
+          c1 + cp * (q * cp * sl * sl + k * cl),
+          2.0 * sp * sl * (q * cp * cl - k),
+          q * sp * cp * sl / 2.0,
+          1.0 + q * sp * sp * cl + k * cp};
 }
 
 // The first cell whose triangle holds the scaled point, and the start the
 // triangle's corners give by barycentric interpolation.
-bool grid_start(const grid &g, double xd, double yd, double *lambda, double *phi) {
+// rows[r] bounds the Y of every cell of row r (the least Y(r, c), the
+// largest Y(r + 1, c + 1)): the rows whose bounds miss the point hold no
+// cell that could, so the search skips them and still meets the first
+// match.
+struct row_bounds {
+  int lo[kSide - 1], hi[kSide - 1];
+};
+row_bounds bounds_of(const grid &g) {
+  row_bounds b{};
+  for (int r = 0; r < kSide - 1; ++r) {
+    b.lo[r] = g.y(r, 0);
+    b.hi[r] = g.y(r + 1, 1);
+    for (int c = 0; c < kSide - 1; ++c) {
+      b.lo[r] = std::min(b.lo[r], g.y(r, c));
+      b.hi[r] = std::max(b.hi[r], g.y(r + 1, c + 1));
+    }
+  }
+  return b;
+}
+
+bool grid_start(const grid &g, const row_bounds &rows, double xd, double yd, double *lambda,
+                double *phi) {
   const int xq = static_cast<int>(xd + 0.5), yq = static_cast<int>(yd + 0.5);
   for (int r = 0; r < kSide - 1; ++r) {
+    if (yq < rows.lo[r] || yq > rows.hi[r]) continue;
     for (int c = 0; c < kSide - 1; ++c) {
       if (xq < g.x(r + 1, c) || xq > g.x(r, c + 1) || yq < g.y(r, c) || yq > g.y(r + 1, c + 1))
         continue;
@@ -189,6 +205,7 @@ bool grid_start(const grid &g, double xd, double yd, double *lambda, double *phi
 struct tripel_values {
   const int *pairs;
   double c1, h, lambda0, largest;
+  row_bounds rows;
 };
 
 bool inverse_point(const tripel_values &v, const double *in, double *out) {
@@ -198,26 +215,25 @@ bool inverse_point(const tripel_values &v, const double *in, double *out) {
   // overflow.
   if (!(xd <= v.largest && yd <= v.largest)) return false;
   double lambda, phi;
-  if (!grid_start(grid(v.pairs), xd, yd, &lambda, &phi)) return false;
+  if (!grid_start(grid(v.pairs), v.rows, xd, yd, &lambda, &phi)) return false;
+  // Newton's steps on both equations at once, from the grid's start: the
+  // root the alternating one-dimensional solves reach after some dozens of
+  // passes. They converge quadratically, so after a step below 2^-26 rad
+  // the error is below the last digit.
   const double x = std::fabs(in[0]) / v.h, y = std::fabs(in[1]) / v.h;
-  double dist = 0.0;
-  for (int pass = 0; pass < kPasses; ++pass) {
-    double phi2 = phi, lambda2 = lambda, unused, a_used;
-    if (!solve(y, 1.0, aitoff_k(phi, lambda), 1.0, &phi2, &unused)) return false;
-    const double k2 = aitoff_k(phi2, lambda);
-    if (!solve(x, v.c1, 2.0 * k2 * std::cos(phi2), 0.5, &lambda2, &a_used)) return false;
-    const double dl = (lambda2 - lambda) * std::cos(phi2 / 2.0), dp = phi2 - phi;
-    dist = std::sqrt(dl * dl + dp * dp) * a_used;
-    if (pass < 2) {
-      lambda = lambda2;
-      phi = phi2;
-    } else {
-      lambda = (lambda2 + lambda) / 2.0;
-      phi = (phi2 + phi) / 2.0;
-    }
-    if (dist <= kPassStop) break;
+  bool settled = false;
+  for (int step = 0; step < kNewtonSteps && !settled; ++step) {
+    const tripel_image t = tripel_at(v.c1, lambda, phi);
+    const double det = t.x_l * t.y_p - t.x_p * t.y_l;
+    if (!(std::fabs(det) > 0x1p-48)) return false;
+    const double fx = t.x - x, fy = t.y - y;
+    const double dl = (t.y_p * fx - t.x_p * fy) / det, dp = (t.x_l * fy - t.y_l * fx) / det;
+    if (!(std::fabs(dl) <= kStepLimit && std::fabs(dp) <= kStepLimit)) return false;
+    lambda -= dl;
+    phi -= dp;
+    settled = std::fabs(dl) <= kSettled && std::fabs(dp) <= kSettled;
   }
-  if (!(dist == 0.0 || std::fabs(dist) <= 0x1p-48)) return false;
+  if (!settled) return false;
   if (in[0] < 0.0) lambda = -lambda;
   if (in[1] < 0.0) phi = -phi;
   out[0] = prj::delta(prj::snap_to_greenwich_edge(lambda, v.lambda0, kEdgeSnap) + v.lambda0);
@@ -241,8 +257,12 @@ int qv_prj_winkel_tripel_inv(const qv_spheroid_pair *pair, double *parms, int n,
   }
   int largest = 0;
   for (int i = 0; i < 2 * kNodes; ++i) largest = pairs[i] > largest ? pairs[i] : largest;
-  const tripel_values v{pairs, dvals[kC1], dvals[kH], parms[prj::kSlotCentralMeridian],
-                        static_cast<double>(largest)};
+  const tripel_values v{pairs,
+                        dvals[kC1],
+                        dvals[kH],
+                        parms[prj::kSlotCentralMeridian],
+                        static_cast<double>(largest),
+                        bounds_of(grid(pairs))};
   return prj::transform_counted(
       dvals, nullptr, pair, parms, n, xy, [&v](const double *) { return v; }, inverse_point);
 }

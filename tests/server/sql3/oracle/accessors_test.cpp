@@ -135,8 +135,12 @@ TEST_F(AccessorsTest, ClosureAndSimplicity) {
       {"MULTILINESTRING ((0 0, 1 0, 1 1, 0 0), (5 5, 6 6))", 0, 0, "0", "1"},
       {"MULTILINESTRING ((5 5, 6 6), (0 0, 1 0, 1 1, 0 0))", 0, 0, "0", "1"},
       {"LINESTRING (0 0, 10 10, 10 0, 0 10)", 0, 0, "0", "0"},
-      {"POLYGON ((0 0, 4 0, 4 4, 0 0))", 0, 0, "1", "0"},
-      {"POINT (1 1)", 0, 0, "1", "0"},
+      {"POLYGON ((0 0, 4 0, 4 4, 0 0))", 0, 0, "1", "1"},
+      {"MULTIPOLYGON (((0 0, 4 0, 4 4, 0 0)), ((9 9, 9 8, 8 8, 9 9)))", 0, 0, "1", "1"},
+      {"POINT (1 1)", 0, 0, "1", "1"},
+      {"POINT EMPTY", 0, 0, "1", "1"},
+      {"LINESTRING EMPTY", 0, 0, "1", "1"},
+      {"GEOMETRYCOLLECTION EMPTY", 0, 0, "1", "1"},
       {"MULTIPOINT (1 1, 2 2, 1 1)", 0, 0, "1", "0"},
       {"MULTIPOINT (2 2, 1 1, 2 2)", 0, 0, "1", "0"},
       {"MULTIPOINT (1 1, 2 2)", 0, 0, "1", "1"},
@@ -244,6 +248,13 @@ TEST_F(AccessorsTest, ErrorRows) {
     };
     std::vector<Row> rows = {
         {with(nullPoints, ref, extra), nullLob},
+        // A NULL locator under indicator 0 is the same NULL LOB.
+        {with(square, ref,
+              [&](Call &c) {
+                if (extra) extra(c);
+                c.null_pointer("g.points");
+              }),
+         nullLob},
         {with(square, noSrid, extra), noSridText},
         {with(cut, ref, extra), shape1},
         {with(square, badUnits, extra),
@@ -305,6 +316,10 @@ TEST_F(AccessorsTest, FaultSweeps) {
                   Call call(s, entry);
                   call.spatial_ref("sr", hxtest::plainRef()).geometry("g", *g).indicator("out.points_ind", 0);
                   EXPECT_TRUE(call.invoke(library));
+                  // A failure raises; only a clean run answers, never with NULL.
+                  if (call.raised().empty()) {
+                    EXPECT_EQ(call.out_indicator("out.numpts_ind"), 0);
+                  }
                   return call.raised().size();
                 }),
                 5);

@@ -108,8 +108,13 @@ TEST_F(BoundaryTest, PointsHaveNoneAndAreasTheirRings) {
   ASSERT_EQ(area.verify, 0);
   LiveShape result(0, {});
   ASSERT_EQ(YqSqlShapeGenerateBoundary(nullptr, area.get(), result.get()), 0);
-  EXPECT_EQ(result.get()->entity & HX_ENTITY_CLASS_MASK, kLine);
+  EXPECT_EQ(result.get()->entity, kMultiLine);
   EXPECT_EQ(result.points(), hxtest::cat({hxtest::ccw(0, 0, 10), {kSep}, hxtest::cw(2, 2, 2)}));
+  // One ring is one line.
+  hxtest::VerifiedShape square(HX_ENTITY_AREA, hxtest::ccw(0, 0, 10));
+  ASSERT_EQ(square.verify, 0);
+  ASSERT_EQ(YqSqlShapeGenerateBoundary(nullptr, square.get(), result.get()), 0);
+  EXPECT_EQ(result.get()->entity, kLine);
 
   LiveShape unknown(0x20, {{1, 1}});
   EXPECT_EQ(YqSqlShapeGenerateBoundary(nullptr, unknown.get(), result.get()), MOX_SQL_UNMAPPED);

@@ -77,7 +77,7 @@ TEST_F(BufferTest, ReuseKeepsBlocksAndTheWorkspaceCursorAlwaysGoesBack) {
   EXPECT_EQ(ctx->work.capacity, 40000);
   ASSERT_EQ(ZUV_shpbuf_allocate(ctx, 20000), 0);
   EXPECT_EQ(ctx->shpout.capacity, 20000);
-  EXPECT_EQ(hxp_memory_live(OCI_DURATION_PROCESS).bytes - at_start.process.bytes -
+  EXPECT_EQ(hxp_memory_live(OCI_DURATION_SESSION).bytes - at_start.session.bytes -
                 (static_cast<long long>(sizeof(ZuvContext)) + 5 * 16384 + 22 +
                  3 * (262144 + 3 * 131072) + 262144 + 131072 + 5000000),
             16385 + 40000 + 20000 * 16);
@@ -157,7 +157,7 @@ TEST_F(BufferTest, AFailedGrowthLeavesNoBlockAndTheNextCallAllocatesAgain) {
     SCOPED_TRACE(c.name);
     next_call();
     ctx = context();
-    const long long blocks = process_blocks();
+    const long long blocks = kept_blocks();
     hxp_fault_arm(HXP_SVC_MEMORY_ALLOC, 1);
     const int rc = c.grow(ctx, 20000);
     hxp_fault_clear();
@@ -171,7 +171,7 @@ TEST_F(BufferTest, AFailedGrowthLeavesNoBlockAndTheNextCallAllocatesAgain) {
     }
     EXPECT_EQ(c.record(ctx).first, nullptr);
     EXPECT_EQ(c.record(ctx).second, 0);
-    EXPECT_EQ(process_blocks(), blocks - 1) << "the old block is gone";
+    EXPECT_EQ(kept_blocks(), blocks - 1) << "the old block is gone";
 
     next_call();
     ctx = context();
@@ -201,24 +201,27 @@ TEST_F(BufferTest, ArraysTheGeometryLibraryGrewAreTakenOverByTheSlot) {
   ASSERT_NE(ctx, nullptr);
   ASSERT_EQ(ZUV_shape_allocate(ctx, 1, 10), 0);
   HxShape *shape = &ctx->slots[0].feature.shape;
-  const long long blocks = process_blocks();
+  const long long blocks = kept_blocks();
   // The stand-in moves every resized block: the slot's own storage is freed.
   ASSERT_EQ(HxsShapeAllocate(shape, 20000, 1, 1), 0);
   ASSERT_NE(shape->points, ctx->slots[0].points);
-  HxSimpleIntPoint *grown = shape->points;
-  EXPECT_EQ(process_blocks(), blocks);
+  shape->points[19999] = {7, 9};
+  EXPECT_EQ(kept_blocks(), blocks);
 
+  // The slot keeps its arrays in the session's memory.
   next_call();
   ctx = context();
-  EXPECT_EQ(ctx->slots[0].points, grown);
-  EXPECT_EQ(shape->points, grown);
+  EXPECT_EQ(ctx->slots[0].points, shape->points);
+  EXPECT_EQ(shape->points[19999].x, 7);
+  EXPECT_EQ(shape->points[19999].y, 9);
+  EXPECT_EQ(process_blocks(), at_start.process.blocks);
   const long long allocations = calls(HXP_SVC_MEMORY_ALLOC);
   ASSERT_EQ(ZUV_shape_allocate(ctx, 1, 20000), 0);
   EXPECT_EQ(calls(HXP_SVC_MEMORY_ALLOC), allocations) << "the grown arrays hold 20000 points";
   ASSERT_EQ(ZUV_shape_allocate(ctx, 1, 30000), 0);
   EXPECT_EQ(shape->capacity, 30000);
   EXPECT_EQ(bad_frees(), 0);
-  EXPECT_EQ(process_blocks(), blocks);
+  EXPECT_EQ(kept_blocks(), blocks);
 }
 
 TEST_F(BufferTest, ArraysAddedBesideTheSlotsStorageReplaceIt) {
@@ -226,16 +229,20 @@ TEST_F(BufferTest, ArraysAddedBesideTheSlotsStorageReplaceIt) {
   ASSERT_NE(ctx, nullptr);
   HxShape *shape = &ctx->slots[1].feature.shape;
   ASSERT_EQ(shape->z, nullptr);
-  const long long blocks = process_blocks();
+  const long long blocks = kept_blocks();
   // Without Z and M the library creates them: the slot's own stay live.
   ASSERT_EQ(HxsShapeAllocate(shape, 20000, 1, 1), 0);
-  EXPECT_EQ(process_blocks(), blocks + 2);
-  int64_t *added_z = shape->z;
+  EXPECT_EQ(kept_blocks(), blocks + 2);
+  shape->z[19999] = 5;
 
+  // The library's new arrays are of the process; the slot keeps copies in
+  // the session's memory instead.
   next_call();
   ctx = context();
-  EXPECT_EQ(process_blocks(), blocks) << "the slot's former Z and M storage is released";
-  EXPECT_EQ(ctx->slots[1].z, added_z);
+  EXPECT_EQ(kept_blocks(), blocks) << "the slot's former Z and M storage is released";
+  int64_t *added_z = ctx->slots[1].z;
+  EXPECT_EQ(added_z[19999], 5);
+  EXPECT_EQ(process_blocks(), at_start.process.blocks);
   ASSERT_EQ(ZUV_shape_allocate(ctx, 2, 20000), 0);
   EXPECT_EQ(shape->z, added_z);
   EXPECT_EQ(shape->capacity, 20000);
@@ -261,21 +268,21 @@ TEST_F(BufferTest, AGrownSlotNeverClaimsMoreThanItsStorageHolds) {
 TEST_F(BufferTest, TheFourthSlotRecordsTheZAndMArraysItsGrowthMakes) {
   ZuvContext *ctx = context();
   ASSERT_NE(ctx, nullptr);
-  const long long blocks = process_blocks();
+  const long long blocks = kept_blocks();
   HxShape *shape = &ctx->slots[3].feature.shape;
   ASSERT_EQ(ZUV_shape_allocate(ctx, 4, 100), 0);
   EXPECT_EQ(shape->z, nullptr) << "SHAPE4 has no Z or M storage";
   ASSERT_EQ(ZUV_shape_allocate(ctx, 4, 20000), 0);
   EXPECT_NE(shape->z, nullptr);
   EXPECT_NE(shape->m, nullptr);
-  EXPECT_EQ(process_blocks(), blocks + 2);
+  EXPECT_EQ(kept_blocks(), blocks + 2);
   for (int call_no = 0; call_no < 3; ++call_no) {
     next_call();
     ctx = context();
     EXPECT_EQ(shape->z, nullptr);
     ASSERT_EQ(ZUV_shape_allocate(ctx, 4, 20000 + 10000 * call_no + 1), 0);
   }
-  EXPECT_EQ(process_blocks(), blocks + 2) << "nothing leaks";
+  EXPECT_EQ(kept_blocks(), blocks + 2) << "nothing leaks";
   EXPECT_EQ(bad_frees(), 0) << "no NULL array was freed";
 }
 
@@ -311,7 +318,7 @@ TEST_F(BufferTest, AFailedSlotGrowthReleasesTheSlotsArrays) {
     next_call();
     ZuvContext *ctx = context();
     ASSERT_NE(ctx, nullptr);
-    const long long blocks = process_blocks();
+    const long long blocks = kept_blocks();
     hxp_fault_arm(HXP_SVC_MEMORY_ALLOC, c.nth);
     const int rc = c.all ? ZUV_shape_allocate_zm(ctx, 1, 40000, 1, 1)
                          : ZUV_shape_allocate(ctx, 1, 40000);
@@ -325,7 +332,7 @@ TEST_F(BufferTest, AFailedSlotGrowthReleasesTheSlotsArrays) {
     EXPECT_EQ(s.m, nullptr);
     EXPECT_EQ(s.feature.shape.capacity, 0);
     EXPECT_EQ(s.feature.shape.points, nullptr);
-    EXPECT_LT(process_blocks(), blocks);
+    EXPECT_LT(kept_blocks(), blocks);
     next_call();
     ctx = context();
     ASSERT_EQ(ZUV_shape_allocate(ctx, 1, 10), 0) << "the next call allocates again";

@@ -9,6 +9,10 @@
 
 namespace hx::test {
 
+inline long long kept_blocks() {
+  return hxp_memory_live(OCI_DURATION_PROCESS).blocks + hxp_memory_live(OCI_DURATION_SESSION).blocks;
+}
+
 class CallLayerTest : public PlatformFixture {
  protected:
   // The session's context for the open call; fails the test when NULL.
@@ -24,6 +28,9 @@ class CallLayerTest : public PlatformFixture {
     return t ? t : "";
   }
   long long process_blocks() const { return hxp_memory_live(OCI_DURATION_PROCESS).blocks; }
+  // Blocks the library keeps past a call: its context's (of the session)
+  // and any of the process.
+  static long long kept_blocks() { return hx::test::kept_blocks(); }
   long long bad_frees() const { return hxp_memory_bad_frees() - at_start.bad_frees; }
   static long long calls(hxp_service s) { return hxp_service_calls(s); }
 };

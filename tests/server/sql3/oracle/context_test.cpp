@@ -13,7 +13,7 @@ using hx::test::is_injected_text;
 using ContextTest = CallLayerTest;
 
 TEST_F(ContextTest, TheFirstCallBuildsTheContextWithItsSizes) {
-  const long long before = process_blocks();
+  const long long before = kept_blocks();
   ZuvContext *ctx = context();
   ASSERT_NE(ctx, nullptr);
   EXPECT_EQ(raised_count(), 0);
@@ -28,8 +28,8 @@ TEST_F(ContextTest, TheFirstCallBuildsTheContextWithItsSizes) {
   EXPECT_EQ(hxp_session_values_set(session), 1);
   // The context, five buffers, the number, 3 x 4 + 2 slot blocks, SHPOUT,
   // the work buffer, SHAPE_BUFFER and the scratch block.
-  EXPECT_EQ(process_blocks() - before, 1 + 5 + 1 + 14 + 4);
-  EXPECT_EQ(hxp_memory_live(OCI_DURATION_PROCESS).bytes - at_start.process.bytes,
+  EXPECT_EQ(kept_blocks() - before, 1 + 5 + 1 + 14 + 4);
+  EXPECT_EQ(hxp_memory_live(OCI_DURATION_SESSION).bytes - at_start.session.bytes,
             static_cast<long long>(sizeof(ZuvContext)) + 5 * 16384 + 22 +
                 3 * (262144 + 3 * 131072) + 262144 + 131072 + 262144 + 16384 + 16384 + 5000000);
   struct Buffer {
@@ -80,7 +80,7 @@ TEST_F(ContextTest, ASecondCallFindsTheContextWithCursorsAtTheirBases) {
   ctx->slots[1].feature.shape.coordRef = &elsewhere;  // an entry point's own, for its call
   next_call();
   const long long allocations = calls(HXP_SVC_MEMORY_ALLOC);
-  const long long blocks = process_blocks();
+  const long long blocks = kept_blocks();
   ZuvContext *again = context();
   EXPECT_EQ(again, ctx);
   EXPECT_EQ(pHandle, ctx);
@@ -97,7 +97,7 @@ TEST_F(ContextTest, ASecondCallFindsTheContextWithCursorsAtTheirBases) {
     EXPECT_EQ(s.feature.shape.coordRef, s.coordRef);
   }
   EXPECT_EQ(calls(HXP_SVC_MEMORY_ALLOC), allocations) << "no block allocated";
-  EXPECT_EQ(process_blocks(), blocks);
+  EXPECT_EQ(kept_blocks(), blocks);
   EXPECT_EQ(hxp_session_values_set(session), 1);
   EXPECT_EQ(raised_count(), 0);
 }
@@ -118,14 +118,14 @@ TEST(ContextSessions, TwoAlternatingSessionsKeepOneContextEach) {
       EXPECT_EQ(hxp_call_raised_count(call), 0);
       hxp_call_end(call);
     }
-    if (round == 0) blocks_after_first_round = hxp_memory_live(OCI_DURATION_PROCESS).blocks;
+    if (round == 0) blocks_after_first_round = hx::test::kept_blocks();
   }
   EXPECT_NE(first[0], first[1]);
   EXPECT_EQ(first[1]->charsetId, 31);
   EXPECT_EQ(hxp_session_values_set(sessions[0]), 1);
   EXPECT_EQ(hxp_session_values_set(sessions[1]), 1);
   EXPECT_EQ(hxp_service_calls(HXP_SVC_CONTEXT_GENERATE_KEY) - keys, 1) << "one key per process";
-  EXPECT_EQ(hxp_memory_live(OCI_DURATION_PROCESS).blocks, blocks_after_first_round);
+  EXPECT_EQ(hx::test::kept_blocks(), blocks_after_first_round);
   for (hxp_session *s : sessions) hxp_session_end(s);
 }
 
@@ -147,14 +147,14 @@ TEST_F(ContextTest, FailuresBeforeAContextExistsRaiseTheirFixedTexts) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    const long long blocks = process_blocks();
+    const long long blocks = kept_blocks();
     hxp_fault_arm(c.service, c.nth);
     EXPECT_EQ(ZUV_init_ctx(call), nullptr);
     hxp_fault_clear();
     ASSERT_EQ(raised_count(), 1);
     EXPECT_EQ(raised_number(0), 20000);
     EXPECT_EQ(raised_text(0), c.text);
-    EXPECT_EQ(process_blocks(), blocks) << "nothing kept";
+    EXPECT_EQ(kept_blocks(), blocks) << "nothing kept";
     EXPECT_EQ(hxp_session_values_live(session), 0);
     next_call();
   }
@@ -163,14 +163,14 @@ TEST_F(ContextTest, FailuresBeforeAContextExistsRaiseTheirFixedTexts) {
 }
 
 TEST_F(ContextTest, AFailedKeyGenerationIsRetriedByTheNextCall) {
-  const long long blocks = process_blocks();
+  const long long blocks = kept_blocks();
   hxp_fault_arm(HXP_SVC_CONTEXT_GENERATE_KEY, 1);
   EXPECT_EQ(ZUV_init_ctx(call), nullptr);
   hxp_fault_clear();
   ASSERT_EQ(raised_count(), 1);
   EXPECT_EQ(raised_number(0), 20000);
   EXPECT_TRUE(is_injected_text(raised_text(0), "OCIContextGenerateKey")) << raised_text(0);
-  EXPECT_EQ(process_blocks(), blocks);
+  EXPECT_EQ(kept_blocks(), blocks);
   next_call();
   const long long keys = calls(HXP_SVC_CONTEXT_GENERATE_KEY);
   ASSERT_NE(context(), nullptr);
@@ -187,9 +187,9 @@ TEST(ContextSweep, EveryFailureOfAFirstCallRaisesOnceAndKeepsNothingUnfiled) {
   long long runs = hxagent::sweep_faults([&](const std::optional<hxagent::Fault> &fault) {
     hxp_session *session = hxp_session_begin("AL32UTF8");
     OCIExtProcContext *call = hxp_call_begin(session);
-    const long long before = hxp_memory_live(OCI_DURATION_PROCESS).blocks;
+    const long long before = hx::test::kept_blocks();
     ZuvContext *ctx = ZUV_init_ctx(call);
-    const long long made = hxp_memory_live(OCI_DURATION_PROCESS).blocks - before;
+    const long long made = hx::test::kept_blocks() - before;
     const int raised = hxp_call_raised_count(call);
     const bool filed = hxp_session_values_live(session) == 1;
     if (!fault) {
@@ -220,7 +220,7 @@ TEST_F(ContextTest, EveryFailureOfALaterCallRaisesOnceAndAllocatesNothing) {
   ZuvContext *ctx = context();
   ASSERT_NE(ctx, nullptr);
   next_call();
-  const long long blocks = process_blocks();
+  const long long blocks = kept_blocks();
   long long runs = hxagent::sweep_faults([&](const std::optional<hxagent::Fault> &fault) {
     ZuvContext *again = ZUV_init_ctx(call);
     SCOPED_TRACE(fault ? hxp_service_name(fault->service) : "clean");
@@ -231,7 +231,7 @@ TEST_F(ContextTest, EveryFailureOfALaterCallRaisesOnceAndAllocatesNothing) {
     if (fault) {
       EXPECT_EQ(again, nullptr);
     }
-    EXPECT_EQ(process_blocks(), blocks);
+    EXPECT_EQ(kept_blocks(), blocks);
     next_call();
   });
   EXPECT_EQ(runs, 3) << "ociepgoe, OCIContextGetValue, OCIFileInit";

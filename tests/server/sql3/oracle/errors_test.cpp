@@ -219,4 +219,22 @@ TEST_F(ErrorTest, ARaiseFormatsItsTextOnceThroughTheCallContext) {
   EXPECT_EQ(raised_count(), 2);
 }
 
+// An unmapped status never reaches the caller as a bare 38999: a blank
+// text (the table has none for it) is replaced, a text of its own kept.
+TEST_F(ErrorTest, AnUnmappedNumberAlwaysCarriesAText) {
+  ZuvContext *ctx = context();
+  ASSERT_NE(ctx, nullptr);
+  char table[MOX_ERR_MSG_SIZE];
+  MoxHxToSqlErrMsg(MOX_E_UNMAPPED, table);
+  const char *texts[] = {table, "", " \n"};
+  for (const char *t : texts) ZUV_raise_application_error(ctx, MOX_E_UNMAPPED, "%s", t);
+  ZUV_raise_application_error(ctx, MOX_E_UNMAPPED, "%s", "Overlay refused");
+  ASSERT_EQ(raised_count(), 4);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(raised_number(i), 38999);
+    EXPECT_EQ(raised_text(i), MOX_MSG_UNMAPPED) << i;
+  }
+  EXPECT_EQ(raised_text(3), "Overlay refused");
+}
+
 }  // namespace

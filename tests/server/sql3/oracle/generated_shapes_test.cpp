@@ -3,6 +3,7 @@
 // the centre's Z and M, and the result stored as a parametric area.
 #include <cmath>
 #include <map>
+#include <random>
 
 #include "accessor_entry_fixture.hpp"
 #include "server/sql3/oracle/mox_call.h"
@@ -33,7 +34,7 @@ class GeneratedShapesTest : public hxtest::AccessorEntryTest {
   struct Made {
     std::string outcome;
     size_t raised = 0;
-    long long entity = -1;
+    long long entity = -1, numpts = 0;
     double minx = 0, maxx = 0, miny = 0, maxy = 0;
     short minzInd = 0, minmInd = 0;
     std::string points;
@@ -56,6 +57,7 @@ class GeneratedShapesTest : public hxtest::AccessorEntryTest {
     m.outcome = outcome(call, [] { return std::string("made"); });
     if (m.raised) return m;
     m.entity = call.out_integer("out.entity").value_or(-1);
+    m.numpts = call.out_integer("out.numpts").value_or(0);
     m.minx = call.out_real("out.minx").value_or(NAN);
     m.maxx = call.out_real("out.maxx").value_or(NAN);
     m.miny = call.out_real("out.miny").value_or(NAN);
@@ -218,6 +220,50 @@ TEST_F(GeneratedShapesTest, FaultSweep) {
               }),
               5);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What a generator returns passes the library's own checks: Verify and
+// AsBinary of generated wedges, circles and ellipses, thin ones among them.
+TEST_F(GeneratedShapesTest, GeneratedShapesPassVerifyAndAsBinary) {
+  Session s;
+  std::vector<std::pair<const char *, Values>> shapes = {
+      {"generate_wedge", kWedge},
+      {"generate_wedge", with(kWedge, "inner_radius", 0)},
+      {"generate_circle", kCircle},
+      {"generate_ellipse", kEllipse},
+  };
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<double> angle(1, 359), radius(0.5, 50), width(0.01, 3);
+  for (int i = 0; i < 2000; ++i) {
+    const double a = angle(rng), outer = radius(rng);
+    Values v = kWedge;
+    v["start_angle"] = a;
+    v["end_angle"] = std::min(359.9, a + width(rng));
+    v["outer_radius"] = outer;
+    v["inner_radius"] = i % 2 ? 0 : outer * 0.5;
+    shapes.push_back({"generate_wedge", v});
+  }
+  int made = 0;
+  for (const auto &[entry, values] : shapes) {
+    const Made m = generate(s, entry, values);
+    if (m.outcome != "made") continue;
+    ++made;
+    hxagent::GeometryIn g{m.numpts, m.entity, m.points};
+    Call verify(s, "Verify");
+    verify.spatial_ref("sr", hxtest::plainRef()).geometry("g", g).indicator("out.points_ind", 0);
+    ASSERT_TRUE(verify.invoke(library));
+    EXPECT_TRUE(verify.raised().empty()) << entry << " " << (verify.raised().empty() ? "" : verify.raised()[0].text);
+    Call wkb(s, "AsBinary");
+    wkb.spatial_ref("sr", hxtest::plainRef()).number("entity", g.entity).number("numpts", g.numpts)
+        .indicator("wkb_ind", 0).lob("points", g.points).indicator("points_ind", 0);
+    ASSERT_TRUE(wkb.invoke(library));
+    EXPECT_TRUE(wkb.raised().empty()) << entry << " " << (wkb.raised().empty() ? "" : wkb.raised()[0].text);
+  }
+  EXPECT_GT(made, 1500) << "seed 2024";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // to fail in turn.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -254,21 +255,48 @@ TEST_F(GeometryBinaryTest, AsBinaryWritesWhatGeomFromShapeRead) {
 
 TEST_F(GeometryBinaryTest, AsBinaryOfEmptyAndFailingGeometries) {
   Session s;
-  // No points: the empty form of the entity's type, or NULL for nil and
-  // point, whatever SHAPE1 held from the call before.
-  Wkb line;
-  line.header(2).run(2, {0, 0, 1, 1});
-  ASSERT_TRUE(from_binary(s, 8, line.str()).raised.empty());
-  EXPECT_EQ(as_binary(s, GeometryIn{0, 264, ""}), std::string("\x01\x06\0\0\0\0\0\0\0", 9));
-  EXPECT_EQ(as_binary(s, GeometryIn{0, 4, ""}), std::string("\x01\x02\0\0\0\0\0\0\0", 9));
-  EXPECT_EQ(as_binary(s, GeometryIn{0, 0, ""}), "NULL");
-  EXPECT_EQ(as_binary(s, GeometryIn{0, 1, ""}), "NULL");
-  const Stored empty = from_binary(s, 8, std::string("\x01\x06\0\0\0\0\0\0\0", 9));
-  ASSERT_TRUE(empty.raised.empty()) << first(empty);
-  EXPECT_EQ(empty.geometry.entity, 0);
+  // Empty geometries keep their type and dimensions both ways: a point's
+  // empty form is NaN ordinates, the others' a count of 0, nil's the empty
+  // collection.
+  auto nan_point = [](uint32_t code, int dims) {
+    Wkb w;
+    w.header(code);
+    for (int i = 0; i < dims; ++i) w.values({NAN});
+    return w.str();
+  };
+  const std::string empties[] = {
+      std::string("\x01\x06\0\0\0\0\0\0\0", 9),  std::string("\x01\xea\x03\0\0\0\0\0\0", 9),
+      std::string("\x01\xbb\x0b\0\0\0\0\0\0", 9), std::string("\x01\x07\0\0\0\0\0\0\0", 9),
+      nan_point(1, 2),                            nan_point(3001, 4),
+  };
+  const int entities[] = {264, 4, 8, 0, 1, 1};
+  for (size_t i = 0; i < std::size(empties); ++i) {
+    const Stored g = from_binary(s, 8, empties[i]);
+    ASSERT_TRUE(g.raised.empty()) << i << ": " << first(g);
+    EXPECT_EQ(g.geometry.entity, entities[i]) << i;
+    EXPECT_EQ(g.geometry.numpts, 0) << i;
+    EXPECT_EQ(as_binary(s, g.geometry), empties[i]) << i;
+  }
 
-  const Stored g = from_binary(s, 8, line.str());
-  ASSERT_TRUE(g.raised.empty());
+  // Counts are checked against the stored bytes by AsBinary as by AsText and
+  // GetShape: none, a negative one or a short one raises, whatever SHAPE1
+  // held from the call before.
+  Wkb square;
+  square.header(3).count(1).run(2, {0, 0, 0, 100, 100, 100, 100, 0, 0, 0});
+  const Stored g = from_binary(s, 8, square.str());
+  ASSERT_TRUE(g.raised.empty()) << first(g);
+  Wkb point;
+  point.header(1).values({1, 2});
+  const Stored p = from_binary(s, 8, point.str());
+  ASSERT_TRUE(p.raised.empty()) << first(p);
+  for (const GeometryIn &bad : {GeometryIn{0, 8, g.geometry.points}, GeometryIn{-1, 8, g.geometry.points},
+                                GeometryIn{1, 8, g.geometry.points}, GeometryIn{0, 1, p.geometry.points},
+                                GeometryIn{0, 3, ""}}) {
+    SCOPED_TRACE(bad.numpts);
+    EXPECT_EQ(as_binary(s, bad), "raised 20011: Error generating shape. (SHAPE1)");
+    EXPECT_EQ(get_shape(s, bad), "raised 20015: Error generating shape from binary (20602)\n");
+  }
+
   EXPECT_EQ(as_binary(s, g.geometry, plain(), true),
             "raised 20005: Invalid (NULL) Lob locator (WKB_blob).");
   GeometryIn null_points = g.geometry;
@@ -281,7 +309,88 @@ TEST_F(GeometryBinaryTest, AsBinaryOfEmptyAndFailingGeometries) {
   GeometryIn cut = g.geometry;
   cut.points.resize(4);
   EXPECT_EQ(as_binary(s, cut), "raised 20011: Error generating shape. (SHAPE1)");
-  EXPECT_EQ(as_binary(s, GeometryIn{0, 3, ""}), "raised 20014: Error converting shape to WKB format");
+}
+
+// Every type code of the ISO families and of the flag-bit forms other
+// writers use, over a well-formed body of its kind: the ISO kinds are read
+// (and written back byte for byte), the empty collection is nil, and every
+// flagged, SRID-carrying, collection or unknown code is refused.
+TEST_F(GeometryBinaryTest, EveryTypeCodeIsReadOrRefused) {
+  constexpr uint32_t kZ = 0x80000000u, kM = 0x40000000u, kSrid = 0x20000000u;
+  // A body of the kind whose element headers carry elementCode's family.
+  auto body = [](Wkb &w, uint32_t kind, uint32_t element, int dims) {
+    auto point = [&](double x, double y) {
+      w.values({x, y});
+      for (int i = 2; i < dims; ++i) w.values({double(i)});
+    };
+    auto line = [&] {
+      w.count(2);
+      point(0, 0);
+      point(1, 1);
+    };
+    auto polygon = [&] {
+      w.count(1).count(5);
+      point(0, 0), point(0, 4), point(4, 4), point(4, 0), point(0, 0);
+    };
+    switch (kind) {
+      case 1: point(1, 2); break;
+      case 2: line(); break;
+      case 3: polygon(); break;
+      case 4: w.count(1).header(element + 1); point(1, 2); break;
+      case 5: w.count(1).header(element + 2); line(); break;
+      case 6: w.count(1).header(element + 3); polygon(); break;
+      case 7: w.count(1).header(element + 1); point(1, 2); break;
+    }
+  };
+  struct Form {
+    const char *name;
+    uint32_t family;  // added to the kind
+    int dims;
+    bool read;
+  };
+  const Form forms[] = {
+      {"ISO", 0, 2, true},          {"ISO Z", 1000, 3, true},  {"ISO M", 2000, 3, true},
+      {"ISO ZM", 3000, 4, true},    {"flag Z", kZ, 3, false},  {"flag M", kM, 3, false},
+      {"flag ZM", kZ | kM, 4, false}, {"SRID", kSrid, 2, false},
+      {"SRID Z", kSrid | kZ, 3, false},
+  };
+  const int entities[] = {0, 1, 4, 8, 257, 260, 264};
+  Session s;
+  for (const Form &f : forms) {
+    for (uint32_t kind = 1; kind <= 7; ++kind) {
+      const uint32_t code = f.family + kind;
+      SCOPED_TRACE(std::string(f.name) + " kind " + std::to_string(kind));
+      Wkb w;
+      w.header(code);
+      if (f.family & kSrid) w.count(4326);
+      body(w, kind, f.family & ~kSrid, f.dims);
+      const Stored g = from_binary(s, 8, w.str());
+      if (!f.read || kind == 7) {
+        ASSERT_EQ(g.raised.size(), 1u);
+        EXPECT_EQ(g.raised[0].number, 20015) << g.raised[0].text;
+        continue;
+      }
+      ASSERT_TRUE(g.raised.empty()) << first(g);
+      EXPECT_EQ(g.geometry.entity, entities[kind]);
+      EXPECT_EQ(as_binary(s, g.geometry), w.str());
+    }
+  }
+  // Unknown codes, even with a zero count after them, and the empty
+  // collection of every ISO family, which is nil.
+  for (uint32_t code : {0u, 8u, 17u, 99u, 1008u, 4001u, 0x10000001u}) {
+    Wkb w;
+    w.header(code).count(0).count(0);
+    const Stored g = from_binary(s, 8, w.str());
+    ASSERT_EQ(g.raised.size(), 1u) << code;
+    EXPECT_EQ(g.raised[0].number, 20015) << code;
+  }
+  for (uint32_t code : {7u, 1007u, 2007u, 3007u}) {
+    Wkb w;
+    w.header(code).count(0);
+    const Stored g = from_binary(s, 8, w.str());
+    ASSERT_TRUE(g.raised.empty()) << code << ": " << first(g);
+    EXPECT_EQ(g.geometry.entity, 0) << code;
+  }
 }
 
 // Every service call of a first and of a later call of a session fails in

@@ -3,6 +3,7 @@
 // counting pass and reader over texts that disagree with their counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,9 @@
 #include <string>
 
 #include "call_layer_fixture.h"
+#include "hxs_shape.h"
+#include "hxs_kernel.h"
+#include "hxs_constructive.h"
 #include "server/sql3/oracle/mox_wkt.hpp"
 
 namespace {
@@ -100,9 +104,11 @@ std::vector<std::string> tokens(const char *text) {
 TEST(WktTokenizerTest, SplitsAsTheGrammarSays) {
   using V = std::vector<std::string>;
   EXPECT_EQ(tokens("POINT ZM(1 -2.5,+3)"), (V{"POINT", "ZM", "(", "1", "-2.5", ",", "+3", ")"}));
-  // No exponents, a sign inside a number is an error, bytes of 128 and up
-  // are blanks.
-  EXPECT_EQ(tokens("1e5 1-2 a\xc3\xa9" "b"), (V{"1", "e5", "1-!", "2", "a", "b"}));
+  // Exponents belong to a number; a sign inside one, a second point or a
+  // letter running on make it bad; a byte of 128 and up is no blank.
+  EXPECT_EQ(tokens("1e5 -2.5E-3 1-2 1.5.3 7x a\xc3\xa9" "b"),
+            (V{"1e5", "-2.5E-3", "1-2!", "1.5.3!", "7x!", "a\xc3\xa9" "b"}));
+  EXPECT_EQ(tokens("1e 1e+ .e5"), (V{"1e!", "1e+!", ".e5!"}));
   EXPECT_EQ(tokens(" \t\n"), V{});
   EXPECT_EQ(tokens("abc(def)"), (V{"abc", "(", "def", ")"}));
 }
@@ -120,38 +126,51 @@ TEST_F(WktReaderTest, CountsTypesAndCodes) {
     int code, type, points, parts;
   };
   const Case cases[] = {
-      {"point empty", 0, 4, 0, 1},
+      {"point empty", 0, 4, 0, 0},
+      {"POLYGON ZM EMPTY", 0, 19, 0, 0},
+      {"GEOMETRYCOLLECTION EMPTY", 0, 28, 0, 0},
+      {"GEOMETRYCOLLECTION (POINT (1 2))", -3, 28, 0, 0},
       {"POINT ZM (1 2 3 4)", 0, 7, 1, 1},
-      {"point mz (1 2 3 4)", 0, 7, 1, 1},
-      {"POINTM (1 2)", 0, 4, 1, 1},  // the keyword decides over five characters
+      {"POINT MZ (1 2 3 4)", 0, 7, 1, 1},
+      {"POINTM (1 2)", -3, 0, 0, 0},        // keywords are whole words
+      {"POINTLESS (1 2)", -3, 0, 0, 0},
+      {"POLYGONAL ((0 0, 1 0, 1 1, 0 0))", -3, 0, 0, 0},
       {"MULTIPOINT (1 2, 3 4)", 0, 8, 2, 2},
-      {"MULTIPOINT ((1 2), (3 4))", -1, 8, 2, 0},
+      {"MULTIPOINT ((40 90), (20 20))", 0, 8, 2, 2},
+      {"MULTIPOINT ((10 0), EMPTY, 5 5)", 0, 8, 2, 2},
+      {"MULTIPOINT (EMPTY)", 0, 8, 0, 0},
+      {"MULTIPOINT ((1 2, 3 4))", -1, 8, 0, 0},
       {"POINT (1 2, 3 4)", -5, 4, 0, 0},
-      {"POINT ((1 2))", -5, 4, 1, 0},
+      {"POINT ((1 2))", -1, 4, 0, 0},
       {"POLYGON ((0 0, 1 0, 1 1, 0 0)", -4, 16, 0, 0},
-      {"LINESTRING (1e5 2, 3 4)", -1, 12, 2, 1},
-      {"MULTIPOLYGON ( ((0 0, 1 0, 1 1, 0 0)))", -1, 24, 4, 1},
-      {"MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)),((5 5, 6 5, 6 6, 5 5), (1 1, 2 2, 1 2, 1 1)))", 0,
-       24, 12, 2},
-      {"MULTILINESTRING Z ((0 0 0, 1 1 1), (2 2 2, 3 3 3))", 0, 22, 4, 2},
+      {"POLYGON ((0 0, 1 0, 0 0))", -1, 16, 0, 0},  // a ring has four points at least
+      {"LINESTRING (1e5 2, 3 4)", 0, 12, 2, 1},
+      {"LINESTRING (1.5.3 2, 3 4)", -1, 12, 0, 0},
+      {"LINESTRING (1 2, 3 nan)", -1, 12, 0, 0},
+      {"POINT M (1 2 nan)", -1, 5, 0, 0},
+      {"LINESTRING (0 0)", -1, 12, 0, 0},
+      {"MULTIPOLYGON ( ( (0 0, 1 0, 1 1, 0 0)))", 0, 24, 4, 1},
+      {"MULTIPOLYGON(((0 0,1 0,1 1,0 0)),EMPTY,((5 5,6 5,6 6,5 5),(1 1,2 2,1 2,1 1)))", 0, 24,
+       12, 2},
+      {"MULTILINESTRING Z ((0 0 0, 1 1 1), EMPTY, (2 2 2, 3 3 3))", 0, 22, 4, 2},
+      {"\tLINESTRING\n(\r0\t0 ,1\n1 )\n", 0, 12, 2, 1},
       {"TRIANGLE ((0 0, 1 0, 0 0))", -3, 0, 0, 0},
-      {"POINT", -1, 0, 0, 0},
+      {"POINT", -1, 4, 0, 0},
       {"", -1, 0, 0, 0},
-      {"LINESTRING (0 0, 1 1) x", -1, 12, 2, 1},
-      {"LINESTRING (0 0, 1 1, )", -1, 12, 3, 1},
-      {"POINT (1 2 3)", -1, 4, 1, 1},
-      {"POINT Z (1 2)", -1, 6, 1, 1},
-      // Commas hidden from the count as parentheses: more points than counted.
-      {"MULTILINESTRING ((0 0, 1 1) (2 2, 3 3))", -1, 20, 3, 2},
-      {"POLYGON ((0 0, 1 0, 1 1, 0 0) (5 5 5))", -1, 16, 0, 1},
+      {"LINESTRING (0 0, 1 1) x", -1, 12, 0, 0},
+      {"LINESTRING (0 0, 1 1, )", -1, 12, 0, 0},
+      {"POINT (1 2 3)", -1, 4, 0, 0},
+      {"POINT Z (1 2)", -1, 6, 0, 0},
+      {"POINT (1 \xc2\xa0 2)", -1, 4, 0, 0},
+      {"MULTILINESTRING ((0 0, 1 1) (2 2, 3 3))", -1, 20, 0, 0},
+      {"MULTILINESTRING ((0 0, 1 1), ((2 2, 3 3)))", -1, 20, 0, 0},
+      {"POLYGON ((0 0, 1 0, 1 1, 0 0) (5 5 5))", -1, 16, 0, 0},
   };
   context();
   for (const Case &c : cases) {
     DataArea a(context());
     EXPECT_EQ(parse(c.text, &a), c.code) << c.text;
-    if (c.code == 0 || c.type != 0) {
-      EXPECT_EQ(a.type, c.type) << c.text;
-    }
+    EXPECT_EQ(a.type, c.type) << c.text;
     if (c.code == 0) {
       EXPECT_EQ(a.numPoints, c.points) << c.text;
       EXPECT_EQ(a.numParts, c.parts) << c.text;
@@ -174,6 +193,39 @@ TEST_F(WktReaderTest, ValuesAndOffsetsLandWhereTheyBelong) {
   EXPECT_EQ(a.points[6].y, 10);
   EXPECT_EQ(a.z[3], 7);
   EXPECT_EQ(a.m[3], 8);
+}
+
+// An area whose hole is a loop joined to its shell at a vertex (as overlay
+// results hold them) is written with the hole as a ring of its own, as the
+// binary writer does: valid text, which reads back to the same area.
+TEST_F(WktReaderTest, AJoinedHoleIsWrittenAsARingOfItsOwn) {
+  ZuvContext *ctx = context();
+  ASSERT_NE(ctx, nullptr);
+  HxCoordRef ref{};
+  ASSERT_EQ(MoxMakeSpatialRef(0, 0, 1, 0, 1, 0, 1, "", &ref), 0);
+  ASSERT_EQ(ZUV_shape_allocate(ctx, 1, 16), 0);
+  ZuvFeature &f = ctx->slots[0].feature;
+  HxShape *s = &f.shape;
+  s->coordRef = &ref;
+  HxsShapeMakeEmpty(s);
+  // The shell, then the hole from the shell's first vertex: one loop.
+  const HxSimpleIntPoint loop[] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10},
+                                   {12, 14}, {14, 12}, {10, 10}};
+  std::copy(std::begin(loop), std::end(loop), s->points);
+  s->numPoints = 8;
+  s->entity = HX_ENTITY_AREA;
+  ASSERT_EQ(HxsNvelop(s), 0);
+  ASSERT_EQ(HxShapeHasJoinedRings(s), 1);
+  char *out = reinterpret_cast<char *>(ctx->text.base);
+  out[0] = 0;
+  ASSERT_EQ(YqSqlAsText(ctx, &f, HX_ENTITY_AREA, &out), 0);
+  const std::string text(out);
+  EXPECT_EQ(text.find("),("), text.rfind("),(")) << text;
+  ASSERT_NE(text.find("),("), std::string::npos) << "two rings: " << text;
+  DataArea a(ctx);
+  ASSERT_EQ(parse(text, &a), 0) << text;
+  EXPECT_EQ(a.numPoints, 9) << "a shell of five points and a hole of four";
+  EXPECT_EQ(bad_frees(), 0);
 }
 
 TEST_F(WktReaderTest, DataAreaIsReleasedOnEveryPath) {

@@ -102,7 +102,7 @@ TEST_F(GeometryTextTest, TextsRoundTripUnderUtm31) {
   const Case cases[] = {
       {"POINT (500000 5000000)", "POINT  ( 500000.00000000 5000000.00000000)"},
       {"POINT (1.23456789 2)", "POINT  ( 1.23460000 2.00000000)"},
-      {"point empty", "EMPTY"},
+      {"point empty", "POINT EMPTY"},
       {"LINESTRING Z (1 1 1, 2 2 2)",
        "LINESTRING Z ( 1.00000000 1.00000000 1.00000000, 2.00000000 2.00000000 2.00000000)"},
       {"POINT ZM (1 2 3 4)", "POINT ZM ( 1.00000000 2.00000000 3.00000000 4.00000000)"},
@@ -155,13 +155,65 @@ TEST_F(GeometryTextTest, EveryTypeRoundTrips) {
   }
 }
 
-TEST_F(GeometryTextTest, NilIsStoredWithoutPoints) {
+// The stored entity and the text written back: an empty geometry is stored
+// without points under its own type and dimensions and written as the same
+// empty text (the empty collection is the nil geometry); a multi geometry of
+// one part stays multi; GEOS's and the OGC forms, any blanks, exponents and
+// EMPTY members are read. Every text written reads back to itself.
+TEST_F(GeometryTextTest, StoredTypesAndTheTextsWrittenBack) {
+  struct Case {
+    const char *in;
+    int entity, numpts;
+    const char *out;
+  };
+  const Case cases[] = {
+      {"point empty", 1, 0, "POINT EMPTY"},
+      {"POINT Z EMPTY", 1, 0, "POINT Z EMPTY"},
+      {"LINESTRING M EMPTY", 4, 0, "LINESTRING M EMPTY"},
+      {"POLYGON ZM EMPTY", 8, 0, "POLYGON ZM EMPTY"},
+      {"MULTIPOINT EMPTY", 257, 0, "MULTIPOINT EMPTY"},
+      {"MULTIPOINT (EMPTY, EMPTY)", 257, 0, "MULTIPOINT EMPTY"},
+      {"MULTILINESTRING Z EMPTY", 260, 0, "MULTILINESTRING Z EMPTY"},
+      {"MULTIPOLYGON (EMPTY)", 264, 0, "MULTIPOLYGON EMPTY"},
+      {"GEOMETRYCOLLECTION EMPTY", 0, 0, "GEOMETRYCOLLECTION EMPTY"},
+      {"MULTIPOINT (1 2)", 257, 1, "MULTIPOINT  ( 1.00000000 2.00000000)"},
+      {"MULTIPOINT ((40 90), (20 20))", 257, 2,
+       "MULTIPOINT  ( 40.00000000 90.00000000, 20.00000000 20.00000000)"},
+      {"MULTIPOINT ((10 0), EMPTY)", 257, 1, "MULTIPOINT  ( 10.00000000 0.00000000)"},
+      {"MULTILINESTRING ((0 0, 1 1))", 260, 2,
+       "MULTILINESTRING  (( 0.00000000 0.00000000, 1.00000000 1.00000000))"},
+      {"MULTIPOLYGON( ( (0 0, 1 0, 1 1, 0 0) ) )", 264, 4,
+       "MULTIPOLYGON  ((( 0.00000000 0.00000000, 1.00000000 0.00000000, 1.00000000 1.00000000, "
+       "0.00000000 0.00000000)))"},
+      {"MULTIPOLYGON (EMPTY, ((0 0, 1 0, 1 1, 0 0)))", 264, 4,
+       "MULTIPOLYGON  ((( 0.00000000 0.00000000, 1.00000000 0.00000000, 1.00000000 1.00000000, "
+       "0.00000000 0.00000000)))"},
+      {"LINESTRING(1e1 2,3 4E-1)", 4, 2, "LINESTRING  ( 10.00000000 2.00000000, 3.00000000 0.40000000)"},
+  };
   Session s;
-  const Stored g = from_text(s, "point EMPTY", utm31());
-  ASSERT_TRUE(g.raised.empty()) << g.raised[0].text;
-  EXPECT_EQ(g.geometry.entity, 0);
-  EXPECT_EQ(g.geometry.numpts, 0);
-  EXPECT_EQ(as_text(s, g.geometry, utm31()), "EMPTY") << g.geometry.points.size();
+  for (const Case &c : cases) {
+    const Stored g = from_text(s, c.in, utm31());
+    ASSERT_TRUE(g.raised.empty()) << c.in << ": " << g.raised[0].text;
+    EXPECT_EQ(g.geometry.entity, c.entity) << c.in;
+    EXPECT_EQ(g.geometry.numpts, c.numpts) << c.in;
+    EXPECT_EQ(as_text(s, g.geometry, utm31()), c.out) << c.in;
+    EXPECT_EQ(round_trip(s, c.out, utm31()), c.out) << c.in;
+  }
+}
+
+// Under a grid finer than eight decimals every digit the grid keeps is
+// written, so the text reads back to the stored value.
+TEST_F(GeometryTextTest, NumbersKeepEveryDigitOfTheGrid) {
+  SpatialRef fine = utm31();
+  fine.false_x = fine.false_y = 0;
+  fine.xy_units = 1e9;
+  fine.description = "";
+  Session s;
+  EXPECT_EQ(round_trip(s, "POINT (2.123456789 3.5)", fine),
+            "POINT  ( 2.123456789 3.500000000)");
+  const std::string once = round_trip(s, "LINESTRING (1.000000001 2, 4193690.4 7.25)", fine);
+  EXPECT_EQ(once, "LINESTRING  ( 1.000000001 2.000000000, 4193690.400000000 7.250000000)");
+  EXPECT_EQ(round_trip(s, once, fine), once);
 }
 
 TEST_F(GeometryTextTest, AttributesOfALineWithZ) {
@@ -184,13 +236,17 @@ TEST_F(GeometryTextTest, ParseFailuresRaiseOneErrorWithTheCode) {
     const char *message;
   };
   const Case cases[] = {
-      {"MULTIPOINT ((1 2), (3 4))", 0,
+      {"MULTIPOINT ((1 2, 3 4))", 0,
        "Error generating shape from text: Invalid text used to construct geometry (-1).\n \nText: "
-       "MULTIPOINT ((1 2), (3 4))\n"},
+       "MULTIPOINT ((1 2, 3 4))\n"},
       {"POINT (1 2, 3 4)", 0, "Error generating shape from text: Shape has too many parts (-5).\n"},
       {"POLYGON ((0 0, 1 0, 1 1, 0 0)", 0, "Error generating shape from text:   (-4).\n"},
-      {"LINESTRING (1e5 2, 3 4)", 0, nullptr},
-      {"MULTIPOLYGON ( ((0 0, 1 0, 1 1, 0 0)))", 0, nullptr},
+      {"LINESTRING (1.5.3 2, 3 4)", 0, nullptr},
+      {"POINTLESS (1 2)", 0, "Error generating shape from text:   (-3).\n"},
+      {"POLYGONAL ((0 0, 1 0, 1 1, 0 0))", 0, "Error generating shape from text:   (-3).\n"},
+      {"POINT M (1 2 nan)", 0, nullptr},
+      {"EMPTY", 0, "Error generating shape from text:   (-3).\n"},
+      {"GEOMETRYCOLLECTION (POINT (1 2))", 0, "Error generating shape from text:   (-3).\n"},
       {"CIRCLE (1 2)", 0, "Error generating shape from text:   (-3).\n"},
       {"LINESTRING (0 0, 1 1)", 4, "Error generating shape from text:   (-6).\n"},
       {"POINT (1 2 3)", 0, nullptr},
@@ -209,6 +265,10 @@ TEST_F(GeometryTextTest, ParseFailuresRaiseOneErrorWithTheCode) {
                              c.text + "\n";
     EXPECT_EQ(g.raised[0].text, c.message ? c.message : echo.c_str()) << c.text;
   }
+  // Text after an embedded NUL is not dropped unread.
+  const Stored g = from_text(s, std::string("POINT (1 2)\0POINT (3 4)", 23), utm31());
+  ASSERT_EQ(g.raised.size(), 1u);
+  EXPECT_EQ(g.raised[0].number, 20004);
 }
 
 TEST_F(GeometryTextTest, OnlyTextsBelow1500CharactersAreEchoed) {

@@ -114,21 +114,52 @@ TEST_F(WkbReaderTest, StatusesOfTheIssueAndThePart) {
     return w;
   };
   const Case cases[] = {
-      {"multipolygon of none", mk([](Wkb &w) { w.header(6).count(0); }), 0, 0, 0},
+      {"multipolygon of none", mk([](Wkb &w) { w.header(6).count(0); }), 0, 264, 0},
       {"collection of none", mk([](Wkb &w) { w.header(7).count(0); }), 0, 0, 0},
-      {"any code of none", mk([](Wkb &w) { w.header(4242).count(0); }), 0, 0, 0},
+      {"any code of none", mk([](Wkb &w) { w.header(4242).count(0); }), HX_E_INVALID_ENTITY_TYPE},
       {"collection of one",
        mk([](Wkb &w) { w.header(7).count(1).header(1).values({1, 1}); }), HX_E_INVALID_ENTITY_TYPE},
       {"flag-bit code", mk([](Wkb &w) { w.header(0x80000001u).values({0.1, 1, 1}); }),
        HX_E_INVALID_ENTITY_TYPE},
-      // Only the four point codes are never empty: a flag-bit point at
-      // x = 1.0 begins with a 32-bit 0.
-      {"flag-bit code at 1.0", mk([](Wkb &w) { w.header(0x80000001u).values({1, 1, 1}); }), 0},
-      {"point of NaN", mk([](Wkb &w) { w.header(1).values({kNaN, kNaN}); }),
+      // A flag-bit point at x = 1.0 begins with a 32-bit 0, which once read
+      // as an empty count.
+      {"flag-bit code at 1.0", mk([](Wkb &w) { w.header(0x80000001u).values({1, 1, 1}); }),
+       HX_E_INVALID_ENTITY_TYPE},
+      {"point of NaN", mk([](Wkb &w) { w.header(1).values({kNaN, kNaN}); }), 0, 1, 0},
+      {"point of one NaN", mk([](Wkb &w) { w.header(1).values({kNaN, 1}); }),
        HX_E_COORD_OUT_OF_BOUNDS},
       {"point Z of NaN z", mk([](Wkb &w) { w.header(1001).values({1, 1, kNaN}); }),
        HX_E_COORD_OUT_OF_BOUNDS},
       {"point M of NaN m", mk([](Wkb &w) { w.header(2001).values({1, 1, kNaN}); }), 0, 1, 1},
+      {"point and a byte more", mk([](Wkb &w) { w.header(1).values({1, 1}).count(0); }),
+       HX_E_INVALID_VALUE},
+      {"empty line and a count more", mk([](Wkb &w) { w.header(2).count(0).count(0); }),
+       HX_E_INVALID_VALUE},
+      {"multipoint of one", mk([](Wkb &w) { w.header(4).count(1).header(1).values({1, 1}); }), 0,
+       257, 1},
+      {"multipoint with an empty point",
+       mk([](Wkb &w) {
+         w.header(4).count(2).header(1).values({kNaN, kNaN}).header(1).values({1, 1});
+       }),
+       0, 257, 1},
+      {"multiline of one", mk([](Wkb &w) { w.header(5).count(1).header(2).run(2, {0, 0, 1, 1}); }),
+       0, 260, 2},
+      {"multiline with an empty line",
+       mk([](Wkb &w) {
+         w.header(5).count(3).header(2).count(0).header(2).run(2, {0, 0, 1, 1}).header(2).count(0);
+       }),
+       0, 260, 2},
+      {"multipolygon of one",
+       mk([](Wkb &w) {
+         w.header(6).count(1).header(3).count(1).run(2, {0, 0, 0, 1, 1, 1, 1, 0, 0, 0});
+       }),
+       0, 264, 5},
+      {"multipolygon with an empty polygon",
+       mk([](Wkb &w) {
+         w.header(6).count(2).header(3).count(0).header(3).count(1).run(
+             2, {0, 0, 0, 1, 1, 1, 1, 0, 0, 0});
+       }),
+       0, 264, 5},
       {"point outside the range", mk([](Wkb &w) { w.header(1).values({-2000, 1}); }),
        HX_E_COORD_OUT_OF_BOUNDS},
       {"1005 holding a 2",
@@ -140,8 +171,8 @@ TEST_F(WkbReaderTest, StatusesOfTheIssueAndThePart) {
       {"line of one point", mk([](Wkb &w) { w.header(2).run(2, {1, 1}); }), HX_E_TOO_FEW_POINTS},
       {"ring of three", mk([](Wkb &w) { w.header(3).count(1).run(2, {0, 0, 1, 0, 0, 0}); }),
        HX_E_TOO_FEW_POINTS},
-      {"polygon of no rings",
-       mk([](Wkb &w) { w.header(6).count(1).header(3).count(0); }), HX_E_INVALID_NUM_PARTS},
+      {"multipolygon of an empty polygon",
+       mk([](Wkb &w) { w.header(6).count(1).header(3).count(0); }), 0, 264, 0},
       {"header cut short", mk([](Wkb &w) { w.header(1); }), HX_E_BINARY_TOO_SMALL},
       {"line claiming three points of two",
        mk([](Wkb &w) { w.header(2).count(3).values({0, 0, 1, 1}); }), HX_E_BINARY_TOO_SMALL},
@@ -187,12 +218,12 @@ TEST_F(WkbReaderTest, PolygonsAreGroupedIntoShellsAndHoles) {
   EXPECT_EQ(shape().numPoints, 11);
   EXPECT_DOUBLE_EQ(shape().area, 2e6);
 
-  // A polygon inside another becomes its hole.
+  // A polygon inside another becomes its hole; the multipolygon stays one.
   nested.header(6).count(2);
   nested.header(3).count(1).run(2, {0, 0, 10, 0, 10, 10, 0, 10, 0, 0});
   nested.header(3).count(1).run(2, {2, 2, 4, 2, 4, 4, 2, 4, 2, 2});
   ASSERT_EQ(read(nested), 0);
-  EXPECT_EQ(shape().entity, 8);
+  EXPECT_EQ(shape().entity, 264);
   EXPECT_EQ(shape().numPoints, 10);
   EXPECT_DOUBLE_EQ(shape().area, 96e6);
 

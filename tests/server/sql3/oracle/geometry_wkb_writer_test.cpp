@@ -100,7 +100,7 @@ TEST_F(WkbWriterTest, SizesAndCodesOfEveryKind) {
       {"multipolygon M of one", mk([](Wkb &w) {
          w.header(2006).count(1).header(2003).count(1).run(3, {0, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0, 1});
        }),
-       9 + 4 + 8 * 3 * 4, 2003},
+       9 + 9 + 4 + 8 * 3 * 4, 2006},
   };
   for (const Case &c : cases) {
     const std::string out = round(c.in);

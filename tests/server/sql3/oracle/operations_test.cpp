@@ -146,10 +146,30 @@ TEST_F(OperationsTest, OneGeometryOperations) {
       {"boundary of a point", kBoundary, "POINT (3 4)", {}, "nil"},
       {"boundary of an area", kBoundary, "POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0))", {},
        "LINESTRING (0 0,4 0,4 4,0 4,0 0)"},
-      {"centroid of a line is its envelope's centre", kCentroid, "LINESTRING (0 0, 10 4)", {}, "POINT (5 2)"},
-      {"centroid outside an L", kCentroid, "POLYGON ((0 0, 10 0, 10 2, 2 2, 2 10, 0 10, 0 0))", {}, "POINT (5 5)"},
-      {"hull of two vertices", kConvexHull, "LINESTRING (0 0, 5 5)", {}, "nil"},
-      {"hull of a point", kConvexHull, "POINT (1 1)", {}, "nil"},
+      // GEOS: a MULTILINESTRING of one line per ring.
+      {"boundary of an area with a hole", kBoundary, "POLYGON ((0 0, 9 0, 9 9, 0 9, 0 0), (2 2, 2 4, 4 4, 4 2, 2 2))",
+       {}, "MULTILINESTRING ((0 0,9 0,9 9,0 9,0 0),(2 2,2 4,4 4,4 2,2 2))"},
+      {"boundary of a multipolygon", kBoundary,
+       "MULTIPOLYGON (((0 0, 1 0, 1 1, 0 1, 0 0)), ((5 5, 6 5, 6 6, 5 6, 5 5)))", {},
+       "MULTILINESTRING ((0 0,1 0,1 1,0 1,0 0),(5 5,6 5,6 6,5 6,5 5))"},
+      // Centroids, points on surfaces and hulls as GEOS gives them; a
+      // centroid lies on the grid of 0.001.
+      {"centroid of a line", kCentroid, "LINESTRING (0 0, 10 4)", {}, "POINT (5 2)"},
+      {"centroid of lines, by length", kCentroid, "MULTILINESTRING ((0 0, 10 0), (20 0, 20 30))", {},
+       "POINT (16.25 11.25)"},
+      {"centroid of an L, by area", kCentroid, "POLYGON ((0 0, 10 0, 10 2, 2 2, 2 10, 0 10, 0 0))", {},
+       "POINT (3.222 3.222)"},
+      {"centroid of an area with a hole", kCentroid, "POLYGON ((0 0, 9 0, 9 9, 0 9, 0 0), (2 2, 2 4, 4 4, 4 2, 2 2))",
+       {}, "POINT (4.578 4.578)"},
+      {"centroid of repeated points", kCentroid, "MULTIPOINT (10 10, 10 10, 10 10, 18 18)", {},
+       "POINT (12 12)"},
+      {"point on the surface of repeated points", kPointOnSurface, "MULTIPOINT (10 10, 10 10, 10 10, 18 18)",
+       {}, "POINT (10 10)"},
+      {"point on the surface of points, the nearest to their centroid", kPointOnSurface,
+       "MULTIPOINT (0 0, 4 6, 5 5)", {}, "POINT (5 5)"},
+      {"hull of two vertices", kConvexHull, "LINESTRING (0 0, 5 5)", {}, "LINESTRING (0 0,5 5)"},
+      {"hull of collinear points", kConvexHull, "MULTIPOINT (0 0, 2 2, 5 5)", {}, "LINESTRING (0 0,5 5)"},
+      {"hull of a point", kConvexHull, "POINT (1 1)", {}, "POINT (1 1)"},
       {"start point of a multiline", kStartPoint, "MULTILINESTRING ((1 1, 2 2), (3 3, 4 4))", {}, "POINT (1 1)"},
       {"end point of a multiline", kEndPoint, "MULTILINESTRING ((1 1, 2 2), (3 3, 4 4))", {}, "POINT (4 4)"},
       {"point 3 skips the separator", kPointN, "MULTILINESTRING ((1 1, 2 2), (3 3, 4 4))", std::int64_t{3},
@@ -175,14 +195,16 @@ TEST_F(OperationsTest, OneGeometryOperations) {
        "raised 20826: ST_InteriorRingN: Invalid part number.\n"},
       {"geometry 1 of a multipolygon is its last part", kGeometryN,
        "MULTIPOLYGON (((0 0, 1 0, 1 1, 0 1, 0 0)), ((5 5, 6 5, 6 6, 5 6, 5 5)))", std::int64_t{1},
-       "MULTIPOLYGON (((5 5,6 5,6 6,5 6,5 5)))"},
+       "POLYGON ((5 5,6 5,6 6,5 6,5 5))"},
       {"geometry 1 of a multiline", kGeometryN, "MULTILINESTRING ((1 1, 2 2), (3 3, 4 4))", std::int64_t{1},
-       "MULTILINESTRING ((1 1,2 2))"},
+       "LINESTRING (1 1,2 2)"},
       {"geometry past the last part", kGeometryN, "MULTILINESTRING ((1 1, 2 2), (3 3, 4 4))", std::int64_t{3}, "nil"},
       {"geometry 0", kGeometryN, "MULTIPOLYGON (((0 0, 1 0, 1 1, 0 1, 0 0)), ((5 5, 6 5, 6 6, 5 6, 5 5)))",
        std::int64_t{0}, "raised 20826: ST_GeometryN: Invalid part number.\n"},
-      // The nil envelope's centre lies outside every reference.
-      {"centroid of nil", kCentroid, "POINT EMPTY", {}, "raised 20807: ST_Centroid: Coordinate system is out of bounds.\n"},
+      // An empty geometry has no centre, no point and no hull.
+      {"centroid of nil", kCentroid, "POINT EMPTY", {}, "nil"},
+      {"point on the surface of nil", kPointOnSurface, "POLYGON EMPTY", {}, "nil"},
+      {"hull of nil", kConvexHull, "LINESTRING EMPTY", {}, "nil"},
       {"code 25", 25, "POINT (1 1)", {}, "raised 20017: Invalid Geom_Operation"},
       {"code 28", kDifference, "POINT (1 1)", {}, "raised 20017: Invalid Geom_Operation"},
   };
@@ -219,7 +241,7 @@ TEST_F(OperationsTest, BufferHullAndPointOnSurface) {
   EXPECT_EQ(hull.rfind("POLYGON", 0), 0u) << hull;
   EXPECT_DOUBLE_EQ(lastArea, 8);
   EXPECT_EQ(geomOp(s, kPointOnSurface, stored(s, "LINESTRING (0 0, 10 0, 10 2)")), "POINT (5 0)");
-  EXPECT_EQ(geomOp(s, kPointOnSurface, stored(s, "MULTIPOINT (0 0, 4 6)")), "POINT (2 3)");
+  EXPECT_EQ(geomOp(s, kPointOnSurface, stored(s, "MULTIPOINT (0 0, 4 6, 5 5)")), "POINT (5 5)");
   const std::string inside = geomOp(s, kPointOnSurface, square);
   EXPECT_EQ(inside.rfind("POINT", 0), 0u) << inside;
 }

@@ -118,9 +118,12 @@ TEST_F(RelationSearchTest, FindRelationGuards) {
   EXPECT_EQ(findRelation(a.get(), b.get(), "G1 OVERLAP G2"), 1);
   EXPECT_EQ(findRelation(a.get(), b.get(), "G1 DISJOINT G2"), 0);
   EXPECT_EQ(findRelation(a.get(), b.get(), "RELATE(G1,G2,'212101212')"), 1);
-  // Nil operands answer 0, whatever the program says.
-  EXPECT_EQ(findRelation(nil.get(), b.get(), "G1 DISJOINT G2"), 0);
-  EXPECT_EQ(findRelation(a.get(), nil.get(), "G1 DISJOINT G2"), 0);
+  // A nil operand is the empty set: disjoint from everything, and the
+  // other lies in its exterior.
+  EXPECT_EQ(findRelation(nil.get(), b.get(), "G1 DISJOINT G2"), 1);
+  EXPECT_EQ(findRelation(a.get(), nil.get(), "G1 DISJOINT G2"), 1);
+  EXPECT_EQ(findRelation(a.get(), nil.get(), "RELATE(G1,G2,'FF2FF1FF2')"), 1);
+  EXPECT_EQ(findRelation(nil.get(), b.get(), "G1 IN G2"), 0);
   // An entity outside the four kinds.
   nil.get()->entity = 0x10;
   EXPECT_EQ(findRelation(a.get(), nil.get(), "G1 DISJOINT G2"), HX_E_INVALID_ENTITY_TYPE);

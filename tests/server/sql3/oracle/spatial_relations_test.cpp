@@ -9,6 +9,7 @@
 #include <string>
 
 #include "agent.h"
+#include "relation_matrix.hpp"
 #include "stored_geometry.hpp"
 #include "wgs84_systems.hpp"
 
@@ -118,10 +119,92 @@ TEST_F(SpatialRelationsTest, PredicatesOfStoredGeometries) {
   EXPECT_EQ(relate(s, 11, *square, *shifted, "212101212"), "1");
   EXPECT_EQ(relate(s, 11, *square, *shifted, "t*t***t**"), "1");
   EXPECT_EQ(relate(s, 11, *square, *far, "T********"), "0");
-  // Nil geometries: intersects answers 0 without the test, disjoint runs it.
+  // Nil and empty geometries meet nothing: not even each other, yet two
+  // of them are equal (GEOS answers so for POINT EMPTY and LINESTRING
+  // EMPTY).
   const GeometryIn nil{0, 0, ""};
-  EXPECT_EQ(relate(s, 1, nil, *square), "0");
-  EXPECT_EQ(relate(s, 9, nil, *square), "0");
+  const auto emptyPoint = stored(s, "POINT EMPTY"), emptyLine = stored(s, "LINESTRING EMPTY");
+  ASSERT_TRUE(emptyPoint && emptyLine);
+  struct EmptyCase {
+    const char *name;
+    const GeometryIn &g1, &g2;
+    int code;
+    std::optional<std::string> matrix;
+    const char *answer;
+  };
+  const EmptyCase empties[] = {
+      {"nil intersects nothing", nil, *square, 1, std::nullopt, "0"},
+      {"nil is disjoint", nil, *square, 9, std::nullopt, "1"},
+      {"empty is disjoint from empty", *emptyPoint, *emptyLine, 9, std::nullopt, "1"},
+      {"empty is not within", *emptyPoint, *square, 2, std::nullopt, "0"},
+      {"empty does not touch", *square, *emptyLine, 4, std::nullopt, "0"},
+      {"square contains no empty", *square, *emptyPoint, 5, std::nullopt, "0"},
+      {"empties are equal", *emptyPoint, *emptyLine, 7, std::nullopt, "1"},
+      {"nil equals an empty", nil, *emptyPoint, 8, std::nullopt, "1"},
+      {"an empty does not equal a square", *emptyPoint, *square, 7, std::nullopt, "0"},
+      {"any matrix", *emptyPoint, *emptyPoint, 11, "*********", "1"},
+      {"the empty matrix", *emptyPoint, nil, 11, "FFFFFFFF2", "1"},
+      {"the square in the exterior", *square, *emptyLine, 11, "FF2FF1FF2", "1"},
+      {"no interior meets", *emptyPoint, *square, 11, "T********", "0"},
+  };
+  for (const EmptyCase &c : empties) EXPECT_EQ(relate(s, c.code, c.g1, c.g2, c.matrix), c.answer) << c.name;
+}
+
+// The matrix GEOS gives the pair with the operands exchanged.
+std::string transposed(const std::string &m) {
+  std::string t(9, '?');
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) t[static_cast<size_t>(3 * c + r)] = m[static_cast<size_t>(3 * r + c)];
+  return t;
+}
+
+// Pairs whose matrix once came out wrong, each as GEOS 3.11 gives it, read
+// in both orders: holes whose vertices another area's boundary passes
+// through, rings touching at a vertex that the other's boundary passes,
+// the ends of a line by the mod 2 rule (parts meeting end to end join,
+// three ending together leave an end), and empty geometries, which meet
+// nothing.
+TEST_F(SpatialRelationsTest, MatrixOfEachPairAndItsMirror) {
+  constexpr const char *kHoled = "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (4 4, 4 6, 6 6, 6 4, 4 4))";
+  constexpr const char *kVee = "MULTILINESTRING ((0 0, 5 5), (5 5, 10 0))";
+  struct Case {
+    const char *name;
+    const char *g1, *g2;
+    const char *matrix;
+  };
+  const Case cases[] = {
+      {"area through every vertex of a hole", kHoled, "POLYGON ((4 4, 5 3, 6 4, 7 5, 6 6, 5 7, 4 6, 3 5, 4 4))",
+       "2121012F2"},
+      {"hole vertices inside the other's edges", kHoled, "POLYGON ((5 3, 7 5, 5 7, 3 5, 5 3))", "2121012F2"},
+      {"hole touching its shell where the other's boundary passes",
+       "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 5, 0 0), (0 5, 5 8, 5 2, 0 5))", "POLYGON ((0 5, 5 2, 6 5, 5 8, 0 5))",
+       "2121112F2"},
+      {"area over parts touching at its vertices", "POLYGON ((100 60, 140 100, 100 140, 60 100, 100 60))",
+       "MULTIPOLYGON (((80 40, 120 40, 120 80, 80 80, 80 40)), ((120 80, 160 80, 160 120, 120 120, 120 80)), "
+       "((80 120, 120 120, 120 160, 80 160, 80 120)), ((40 80, 80 80, 80 120, 40 120, 40 80)))",
+       "21210F212"},
+      {"line through the vertex where two parts touch",
+       "MULTIPOLYGON (((0 0, 5 0, 5 5, 0 5, 0 0)), ((5 5, 10 5, 10 10, 5 10, 5 5)))", "LINESTRING (0 10, 10 0)",
+       "FF20F1102"},
+      {"point where two line parts meet", kVee, "POINT (5 5)", "0F1FF0FF2"},
+      {"line from where two line parts meet", kVee, "LINESTRING (5 5, 5 10)", "F01FF0102"},
+      {"point where three line parts end", "MULTILINESTRING ((0 0, 5 5), (5 5, 10 0), (5 5, 5 10))", "POINT (5 5)",
+       "FF10F0FF2"},
+      {"the same line, one part reversed", kVee, "MULTILINESTRING ((0 0, 5 5), (10 0, 5 5))", "1FFF0FFF2"},
+      {"closed line and its closing point", "LINESTRING (0 0, 10 0, 10 10, 0 0)", "POINT (0 0)", "0F1FFFFF2"},
+      {"parts closing a loop round an area", "MULTILINESTRING ((0 0, 10 0), (10 0, 10 10), (10 10, 0 0))",
+       "POLYGON ((0 0, 10 0, 10 10, 0 0))", "F1FFFF2F2"},
+      {"two empty points", "POINT EMPTY", "POINT EMPTY", "FFFFFFFF2"},
+      {"empty area and an area", "POLYGON EMPTY", "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))", "FFFFFF212"},
+      {"empty line and a line", "LINESTRING EMPTY", "LINESTRING (0 0, 10 0)", "FFFFFF102"},
+  };
+  Session s;
+  for (const Case &c : cases) {
+    const auto g1 = stored(s, c.g1), g2 = stored(s, c.g2);
+    ASSERT_TRUE(g1 && g2) << c.name;
+    EXPECT_EQ(hxtest::relationMatrix(s, library, *g1, *g2), c.matrix) << c.name;
+    EXPECT_EQ(hxtest::relationMatrix(s, library, *g2, *g1), transposed(c.matrix)) << c.name << ", exchanged";
+  }
 }
 
 // Patterns that are not nine cells of T F * 0 1 2 answer nothing; a quote
@@ -198,7 +281,8 @@ TEST_F(SpatialRelationsTest, MovesThatFail) {
 
 // The distance is a real in world units (GEOS gives 5 for the square and
 // the point, 2 for the square and the far square's corner distance
-// sqrt(800), 0 for a point inside); with a nil operand it is 0.
+// sqrt(800), 0 for a point inside); to a nil or empty geometry there is
+// none and the answer is NULL.
 TEST_F(SpatialRelationsTest, DistanceIsAReal) {
   Session s;
   const auto square = stored(s, kSquare), point = stored(s, "POINT (15 5)"), inner = stored(s, "POINT (3 3)");
@@ -213,8 +297,16 @@ TEST_F(SpatialRelationsTest, DistanceIsAReal) {
   const Case cases[] = {
       {"square to point", *square, *point, 5},  {"point to square", *point, *square, 5},
       {"point inside", *inner, *square, 0},     {"square to far square", *square, *far, std::sqrt(800.0)},
-      {"square to line", *square, *line, 2},    {"nil", nil, *square, 0},
+      {"square to line", *square, *line, 2},
   };
+  const auto emptyArea = stored(s, "POLYGON EMPTY");
+  ASSERT_TRUE(emptyArea);
+  for (const auto &[g1, g2] : {std::pair{&nil, &*square}, std::pair{&*point, &*emptyArea}}) {
+    Call call(s, "SpatialRelations2");
+    call.number("relation", 10).spatial_ref("sr", hxtest::plainRef()).geometry("g1", *g1).geometry("g2", *g2)
+        .indicator("matrix_ind", -1);
+    EXPECT_EQ(outcome(call, nullptr), "NULL");
+  }
   for (const Case &c : cases) {
     Call call(s, "SpatialRelations2");
     call.number("relation", 10).spatial_ref("sr", hxtest::plainRef()).geometry("g1", c.g1).geometry("g2", c.g2)

@@ -272,7 +272,8 @@ TEST_F(TransformTest, TheSameSystemMovesOnlyTheGrid) {
 }
 
 TEST_F(TransformTest, NilGivesAnEmptyResult) {
-  EXPECT_EQ(moved_text("POINT EMPTY", geographic(kWgs84), projected(kUtm31)), "EMPTY");
+  EXPECT_EQ(moved_text("POINT EMPTY", geographic(kWgs84), projected(kUtm31)),
+            "GEOMETRYCOLLECTION EMPTY");
 }
 
 // Every service call of a call fails in turn: the clean result and no

@@ -34,7 +34,8 @@ TEST(XmlBlobHeader, TheLengthIsACheckedVarlongInsideTheHeader) {
   for (const Case &c : cases) {
     std::string blob = c.header.empty() ? std::string(1, '\0') : c.header;
     blob.resize(8, '\x5a');
-    blob += "body";
+    // A body that could inflate to the longest length.
+    blob += std::string(2100000, 'b');
     int32_t length = -7;
     const bool ok = mox::xml::text_length(reinterpret_cast<const unsigned char *>(blob.data()),
                                           int32_t(blob.size()), &length);
@@ -51,6 +52,24 @@ TEST(XmlBlobHeader, EightBytesOrFewerHoldNoStream) {
   EXPECT_EQ(length, -7);
   EXPECT_TRUE(mox::xml::text_length(blob, 9, &length));
   EXPECT_EQ(length, 5);
+}
+
+// A length more than the body can inflate to is refused before anything
+// grows for it (the 9-byte blob claimed 2^31 - 1 bytes).
+TEST(XmlBlobHeader, AClaimedLengthIsBoundedByTheBody) {
+  std::string blob("\xbf\xff\xff\xff\x0f\0\0\0\x78", 9);
+  int32_t length = -7;
+  auto read = [&] {
+    return mox::xml::text_length(reinterpret_cast<const unsigned char *>(blob.data()),
+                                 int32_t(blob.size()), &length);
+  };
+  EXPECT_FALSE(read());
+  // 1032 bytes a body byte at most: 1032 x 10 is the most ten bytes give.
+  blob = std::string("\x90\xa1\x01\0\0\0\0\0", 8) + std::string(10, 'x');
+  EXPECT_TRUE(read());
+  EXPECT_EQ(length, 10320);
+  blob = std::string("\x91\xa1\x01\0\0\0\0\0", 8) + std::string(10, 'x');
+  EXPECT_FALSE(read());
 }
 
 }  // namespace

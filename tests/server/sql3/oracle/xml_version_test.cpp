@@ -73,8 +73,14 @@ class XmlVersionTest : public ::testing::Test {
     ASSERT_TRUE(call.invoke(library));
   }
 
-  static long long process_blocks() { return hxp_memory_live(OCI_DURATION_PROCESS).blocks; }
-  static long long process_bytes() { return hxp_memory_live(OCI_DURATION_PROCESS).bytes; }
+  // What the library keeps: its context's blocks (of the session) and any
+  // of the process.
+  static long long process_blocks() {
+    return hxp_memory_live(OCI_DURATION_PROCESS).blocks + hxp_memory_live(OCI_DURATION_SESSION).blocks;
+  }
+  static long long process_bytes() {
+    return hxp_memory_live(OCI_DURATION_PROCESS).bytes + hxp_memory_live(OCI_DURATION_SESSION).bytes;
+  }
 
   hxagent::Library library{HX_LIBRARY_PATH};
 };

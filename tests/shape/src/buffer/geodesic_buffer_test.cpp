@@ -16,6 +16,7 @@
 #include "hxs_convert.h"
 #include "hxs_geodesic_buffer.h"
 #include "hxs_shape.h"
+#include "hxs_verify.h"
 #include "memory_session.hpp"
 #include "world_points.hpp"
 #include "tests/qv/src/engine/kinds/crs_texts.h"
@@ -115,6 +116,52 @@ TEST_F(GeodesicBuffer, AntimeridianSplitsOrClosesOverThePole) {
     if (c.parts == 1 && c.poleLat == 0) {
       EXPECT_EQ(onAntimeridian, 0);
     }
+  }
+}
+
+// The largest corridor, every segment at its full 96 intermediate points,
+// split across 180 degrees: the split writes the ring's points and six more.
+TEST_F(GeodesicBuffer, LargestCorridorAcrossTheAntimeridian) {
+  HxShape *out = output();
+  ASSERT_EQ(S_GeodesicBufferLine(179.5, 0, -179.5, 0, wgs84(1000, 96), 1, nullptr, nullptr, out), 0);
+  EXPECT_EQ(parts(out), 2);
+  const std::vector<HxSimplePoint> p = points(out);
+  // Two caps of 49, 2 x 96 intermediate points, and per part two
+  // antimeridian points and a closing one.
+  EXPECT_EQ(p.size(), 49u * 2 + 96 * 2 + 6);
+  for (const HxSimplePoint &q : p) EXPECT_LE(std::fabs(q.x), 180 + 1e-9);
+  HxShape *line = shape(HX_ENTITY_SIMPLE_LINE, {{179.5, 0}, {-179.5, 0}}), *buffered = output();
+  ASSERT_EQ(HxsShapeGeodesicBuffer(line, wgs84(1000, 96), buffered), 0);
+  EXPECT_EQ(parts(buffered), 2);
+  // 2 km wide along 1 degree of the equator, and the two caps.
+  const double want = 2 * 1000 * 111319.49079327357 + 3.14159265358979 * 1000 * 1000;
+  EXPECT_NEAR(area(buffered), want, 0.01 * want);
+}
+
+// A valid area near the south pole whose top edge, redrawn along its
+// geodesic, bows 0.098 degrees poleward, past the vertex 0.058 degrees below
+// the straight edge: its buffer is a valid area for every distance (the
+// area its geodesic edges enclose, untangled, and the corridor along them).
+TEST_F(GeodesicBuffer, AreaWhoseGeodesicEdgeBowsPastAVertex) {
+  const std::vector<HxSimplePoint> ring = {
+      {0, -83.5}, {0, -83.7}, {10, -83.558}, {20, -83.7}, {20, -83.5}, {0, -83.5}};
+  HxShape *in = shape(HX_ENTITY_AREA, ring);
+  ASSERT_EQ(HxsShapeVerify(in), 0);
+  double previous = 0;
+  for (double d : {100.0, 1000.0, 20000.0}) {
+    SCOPED_TRACE(d);
+    HxShape *out = output();
+    ASSERT_EQ(HxsShapeGeodesicBuffer(in, wgs84(d, 32), out), 0);
+    EXPECT_EQ(out->entity & 0xff, HX_ENTITY_AREA);
+    EXPECT_EQ(HxsShapeVerify(out), 0);
+    EXPECT_GT(area(out), previous);  // a wider corridor, a larger buffer
+    previous = area(out);
+    // Grown by the distance north and south (a degree of latitude there is
+    // 111.7 km).
+    double south = 0, north = -90;
+    for (const HxSimplePoint &q : points(out)) south = std::fmin(south, q.y), north = std::fmax(north, q.y);
+    EXPECT_NEAR(south, -83.7 - d / 111700, 0.05 * d / 111700 + 1e-6);
+    EXPECT_NEAR(north, -83.5 + d / 111700, 0.05 * d / 111700 + 1e-6);
   }
 }
 

@@ -1,14 +1,20 @@
 // The allocators over the stand-in memory service: zero fill, resize
 // semantics, failures and requests the 32-bit service cannot take.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 
 #include "hx_status.h"
+#include "hx_coordref.h"
+#include "hx_generate.h"
+#include "hx_shape.h"
 #include "hxs_alloc.h"
 #include "hxs_shape.h"
 #include "memory_session.hpp"
+#include "server/sql3/oracle/mox_globals.h"
 
 namespace {
 
@@ -81,6 +87,55 @@ TEST_F(Allocators, ShapeArraysSizedIn64Bits) {
   EXPECT_EQ(HxsShapeAllocate(&shape, INT32_MAX, 0, 0), HX_E_NO_MEMORY);
   EXPECT_EQ(shape.capacity, 50);
   HxsShapeFree(&shape);
+}
+
+}  // namespace
+
+namespace {
+
+// A program of its own, with no entry point run (or after the session the
+// handles came from has ended): the shape functions work on the C
+// library's allocator, and not a block of the service is used. One process
+// per case, as the handles are process-wide.
+TEST(AllocatorsOutsideACall, ShapesWorkWithoutAnyEntryPoint) {
+  for (bool ended_session : {false, true}) {
+    SCOPED_TRACE(ended_session ? "after a session ended" : "no entry point run");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      st_envhp = nullptr;
+      st_errhp = nullptr;
+      if (ended_session) {
+        hxp_session *s = hxp_session_begin("AL32UTF8");
+        hxp_session_handles(s, &st_envhp, nullptr, &st_errhp);
+        hxp_session_end(s);
+      }
+      const hxp_memory_count before = hxp_memory_live(OCI_DURATION_PROCESS);
+      HxCoordRef *ref = nullptr;
+      HxShape *shape = nullptr;
+      const HxSimplePoint square[] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+      double area = 0;
+      bool ok = HxCoordRefCreate(&ref) == 0 && HxCoordRefSetXY(ref, -100, -100, 1000) == 0 &&
+                HxShapeCreate(ref, &shape) == 0 &&
+                HxShapeGeneratePolygon(5, 1, nullptr, square, nullptr, nullptr, shape) == 0 &&
+                HxShapeGetArea(shape, 0, &area) == 0 && area == 100;
+      // Growth by resizing keeps what the block held.
+      auto *p = static_cast<unsigned char *>(HxsMalloc(8));
+      ok = ok && p != nullptr;
+      if (p != nullptr) std::memset(p, 7, 8);
+      auto *q = static_cast<unsigned char *>(HxsRealloc(p, 4096, 8));
+      ok = ok && q != nullptr && q[7] == 7 && q[8] == 0 && q[4095] == 0;
+      HxsFree(q);
+      HxShapeFree(shape);
+      HxCoordRefFree(ref);
+      const hxp_memory_count after = hxp_memory_live(OCI_DURATION_PROCESS);
+      ok = ok && after.blocks == before.blocks && hxp_memory_bad_frees() == 0;
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 }
 
 }  // namespace

@@ -203,6 +203,33 @@ TEST(ValueToPlane, TruncationFlagSnapsToTheRoundingUnit) {
   EXPECT_NEAR(w, 6.7, 1e-12);
 }
 
+// A grid value comes back as the double nearest to origin + s / units,
+// worked in quadruple precision; one rounding of each step is not enough
+// (4193690.4 came back as 4193690.4000000004).
+TEST(ValueToPlane, GridValuesComeBackAsTheNearestDouble) {
+  auto nearest = [](double origin, double units, int64_t s) {
+    return static_cast<double>(static_cast<__float128>(origin) +
+                               static_cast<__float128>(s) / static_cast<__float128>(units));
+  };
+  double w = 0;
+  HxsValueToPlane(-400000, 1000, 0.001, 0.0005, 4593690400, &w);
+  EXPECT_EQ(w, 4193690.4);
+  std::mt19937_64 rng(99);
+  std::uniform_int_distribution<int64_t> grid(1, int64_t(1) << 53);
+  const double unitsOf[] = {1, 3, 10, 1000, 1e6, 1e8, 1e9, 7777.77};
+  const double origins[] = {0, -1000, -400000, -5120900, 12.345, -1e7};
+  int wrong = 0, tried = 0;
+  for (double units : unitsOf)
+    for (double origin : origins)
+      for (int i = 0; i < 2000; ++i) {
+        const int64_t s = grid(rng);
+        HxsValueToPlane(origin, units, 0, 0, s, &w);
+        ++tried;
+        if (w != nearest(origin, units, s)) ++wrong;
+      }
+  EXPECT_EQ(wrong, 0) << "of " << tried << ", seed 99";
+}
+
 TEST(SimplePointsToSystem, LimitFollowsPrecisionOfTheArrays) {
   // s = 2147483647.5 + 1: above 2^31 - 1 but far below 2^53.
   const HxSimplePoint p{2147483648.0, 1.0};

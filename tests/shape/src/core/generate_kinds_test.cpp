@@ -87,30 +87,30 @@ const Listing kThreePartLine{{{1, 1}, {2, 2}}, {{3, 3}, {4, 3}, {5, 4}}, {{7, 7}
 // Part 1 an outer ring with one hole, part 2 a square apart.
 const Listing kTwoAreas{square(0, 0, 10), square(2, 2, 3, true), square(20, 20, 2)};
 
-TEST_F(Kinds, FromPartCopiesOnePartWithTheSourcesEntityAndReference) {
+TEST_F(Kinds, FromPartCopiesOnePartAsASingleGeometryWithTheSourcesReference) {
   HxShape *source = line(kThreePartLine);
   HxCoordRefSetXY(source->coordRef, 0, 0, 1);  // same grid, srid reset: a copy is made
   source->coordRef->xyClusterTol = 0.25;
   HxShape *target = create(1000);
   ASSERT_EQ(HxShapeGenerateFromPart(source, 2, target), 0);
-  EXPECT_EQ(target->entity, 258);
+  EXPECT_EQ(target->entity, 2);
   EXPECT_TRUE(same(stored(target), {{3, 3}, {4, 3}, {5, 4}}));
   ASSERT_NE(target->z, nullptr);
   EXPECT_EQ(target->z[0], 2);  // Z of input point 2
   EXPECT_EQ(target->coordRef->xyUnits, 1);
   EXPECT_EQ(target->coordRef->xyClusterTol, 0.25);
 
-  // A point of a multipoint; part 2 of an area keeps the multipart bit.
+  // A point of a multipoint is a point, a part of a multipolygon a polygon.
   const World pts{{1, 1}, {2, 2}, {3, 3}};
   HxShape *points = create();
   ASSERT_EQ(HxShapeGeneratePoint(3, pts.data(), nullptr, nullptr, points), 0);
   ASSERT_EQ(HxShapeGenerateFromPart(points, 3, target), 0);
-  EXPECT_EQ(target->entity, 257);
+  EXPECT_EQ(target->entity, 1);
   EXPECT_TRUE(same(stored(target), {{3, 3}}));
   EXPECT_EQ(target->z, nullptr);
   HxShape *areas = area(kTwoAreas);
   ASSERT_EQ(HxShapeGenerateFromPart(areas, 1, target), 0);
-  EXPECT_EQ(target->entity, 264);
+  EXPECT_EQ(target->entity, 8);
   EXPECT_EQ(target->numPoints, 10);  // the outer ring and its hole
   double a = 0;
   ASSERT_EQ(HxShapeGetArea(target, 0, &a), 0);

@@ -45,6 +45,7 @@ TEST_F(Derive, HullOfDegeneratePointSets) {
       {"a vertical run", 257, {{3, 8}, {3, 1}, {3, 5}}, HX_ENTITY_SIMPLE_LINE, {{3, 1}, {3, 8}}},
       {"two distinct points", 257, {{1, 2}, {6, 3}}, HX_ENTITY_SIMPLE_LINE, {{1, 2}, {6, 3}}},
       {"one point", HX_ENTITY_POINT, {{4, 4}}, HX_ENTITY_POINT, {{4, 4}}},
+      {"one point three times", 257, {{4, 4}, {4, 4}, {4, 4}}, HX_ENTITY_POINT, {{4, 4}}},
   };
   for (const auto &c : cases) {
     Shape s(c.entity, c.points, 1, false, std::vector<int64_t>(c.points.size(), 7));
@@ -56,15 +57,15 @@ TEST_F(Derive, HullOfDegeneratePointSets) {
   }
 }
 
-TEST_F(Derive, HullOfTwoEqualPointsKeepsTheSourceKind) {
-  // Not verified: the points stay two, as a caller may hand them over.
+TEST_F(Derive, HullOfTwoEqualPointsIsThePoint) {
+  // Not verified: two equal points, as a caller may hand them over.
   Shape s(257, {{3, 3}, {3, 3}}, 1, false);
   HxsShapeSetExtentFlag(s.get(), 1);
   s.get()->envelope = {3, 3, 3, 3};
   Out out;
   ASSERT_EQ(HxShapeGenerateConvexHull(s.get(), out.get()), HX_OK);
-  EXPECT_EQ(out.get()->entity, 257);
-  EXPECT_EQ(pointsOf(out.get()), (std::vector<P>{{3, 3}, {3, 3}}));
+  EXPECT_EQ(out.get()->entity, HX_ENTITY_POINT);
+  EXPECT_EQ(pointsOf(out.get()), (std::vector<P>{{3, 3}}));
 }
 
 TEST_F(Derive, HullOfAnAreaAndOfALine) {

@@ -312,6 +312,24 @@ TEST_F(ShapeText, RoundTripsOfEveryEntity) {
   }
 }
 
+// A missing measure is written as "nan" and read back as missing, in any
+// case of the word; it stands only where a measure does.
+TEST_F(ShapeText, MissingMeasuresRoundTrip) {
+  int code = 0;
+  ASSERT_EQ(read("LINESTRING M ( 1 2 5, 3 4 nan, 5 6 NaN)", &code), 0);
+  ASSERT_NE(shape->m, nullptr);
+  EXPECT_NE(shape->m[0], -1);
+  EXPECT_EQ(shape->m[1], -1);
+  EXPECT_EQ(shape->m[2], -1);
+  const std::string once = write(shape);
+  EXPECT_NE(once.find(" nan,"), std::string::npos) << once;
+  ASSERT_EQ(read(once, &code), 0) << once;
+  EXPECT_EQ(shape->m[1], -1);
+  EXPECT_EQ(write(shape), once);
+  EXPECT_EQ(read("LINESTRING M ( 1 nan 5, 3 4 1)", &code), HX_E_TEXT_BAD_TOKEN);
+  EXPECT_EQ(read("LINESTRING ZM ( 1 2 nan 5, 3 4 1 1)", &code), HX_E_TEXT_BAD_TOKEN);
+}
+
 // A locale with a decimal comma changes neither what is written nor what
 // is read.
 TEST_F(ShapeText, NumbersIgnoreTheLocale) {

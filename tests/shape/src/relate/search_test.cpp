@@ -213,13 +213,16 @@ TEST_F(SearchTest, SearchMethods) {
     EXPECT_EQ(HxsSrchComp(&staged, c.b, c.method, &mask, &m, 1), c.expected) << c.name;
     HxsFree(staged.workBlock);
   }
-  // A nil shape cannot be searched.
+  // A nil shape is empty: it meets nothing, and the square lies in its
+  // exterior.
   hxtest::LiveShape nil(HX_ENTITY_NIL, {{1, 1}});
   HxsStagedShape staged{};
   staged.shape = square.get();
   int32_t mask;
   HxRelationMatrix m;
-  EXPECT_EQ(HxsSrchComp(&staged, nil.get(), 6, &mask, &m, 1), HX_E_INVALID_SHAPE);
+  EXPECT_EQ(HxsSrchComp(&staged, nil.get(), 6, &mask, &m, 1), HX_E_FALSE);
+  EXPECT_EQ(hxtest::de9im(m), "FF2FF1FF2");
+  EXPECT_EQ(mask, HX_REL_COMPUTED);
   HxsFree(staged.workBlock);
 }
 
@@ -311,10 +314,10 @@ TEST_F(SearchTest, CallersAllocator) {
   const hxtest::Relation r = hxtest::relateShapes(line.get(), square.get(), &allocator);
   ASSERT_EQ(r.rc, 0);
   EXPECT_EQ(r.text(), hxtest::relateShapes(line.get(), square.get()).text());
-  EXPECT_EQ(counting.taken, 3);  // both stagings and the point flags
+  EXPECT_EQ(counting.taken, 5);  // both stagings, the line's ends and each shape's contacts
   const hxtest::Relation m = hxtest::relateShapes(points.get(), others.get(), &allocator);
   ASSERT_EQ(m.rc, 0);
-  EXPECT_EQ(counting.taken, 4);  // the point copy
+  EXPECT_EQ(counting.taken, 6);  // the point copy
   EXPECT_EQ(counting.given, counting.taken);
 }
 

@@ -285,13 +285,21 @@ TEST_F(ChangeCoordRef, GeneralRoadRefusesATransformationJoiningNeitherWay) {
 
 // A shape within 6.48 arc seconds of the antimeridian has nothing left
 // after the datum step's clip: an empty answer.
-TEST_F(ChangeCoordRef, DatumStepClippingEverythingGivesNil) {
+TEST_F(ChangeCoordRef, DatumStepCarriesALinePastTheAntimeridianWhole) {
+  // Shifted 36 arc seconds east, both vertices land past 180 degrees: the
+  // line comes back whole on the western side, not cut away.
   Geogtran gt = offsets(HX_GCS_WGS84, GCS_OTHER);
   CoordRef src = systemReference(HX_GCS_WGS84), dst = systemReference(GCS_OTHER);
   Shape in = generated(src.get(), HX_ENTITY_LINE, {{179.9990, 10}, {179.9995, 11}});
   Shape out = emptyShape();
-  EXPECT_EQ(HxShapeChangeCoordRef(in.get(), dst.get(), gt.get(), out.get()), 0);
-  EXPECT_EQ(out->entity, HX_ENTITY_NIL);
+  ASSERT_EQ(HxShapeChangeCoordRef(in.get(), dst.get(), gt.get(), out.get()), 0);
+  const std::vector<HxSimplePoint> got = world(out.get());
+  ASSERT_EQ(got.size(), 2u);
+  const double want[][2] = {{179.9990 + 0.01 - 360, 10 - 0.005}, {179.9995 + 0.01 - 360, 11 - 0.005}};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(got[i].x, want[i][0], 1e-8) << i;
+    EXPECT_NEAR(got[i].y, want[i][1], 1e-8) << i;
+  }
 }
 
 // A projected line across its projection's antimeridian into geographic

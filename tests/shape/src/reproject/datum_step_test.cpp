@@ -149,33 +149,48 @@ TEST_F(DatumStep, ZAndMPassThroughTheShift) {
   }
 }
 
-// With a shift the part is cut 6.48 arc seconds short of 180 degrees, so
-// that no vertex can be carried round to the other side.
-TEST_F(DatumStep, ShiftedShapesStayClearOfTheAntimeridian) {
-  const double edge = 180 * (1 - 1e-5);  // 179.9982
-  {
-    SCOPED_TRACE("a point within the margin is clipped away");
-    prepare(HX_ENTITY_POINT, degrees({{179.9990, 10}}));
-    Geogtran gt = offsetTransformation(36, 0);
-    EXPECT_EQ(step(gt.get(), HXS_DATUM_INVERSE), 0);
-    EXPECT_EQ(t_->entity, HX_ENTITY_NIL);
+// Vertices at and past the antimeridian are moved like any other: wrapped
+// for the method, kept continuous after it, and a part that reaches past
+// 180 degrees gets its copy a full turn back for the target's clip.
+TEST_F(DatumStep, VerticesAtTheAntimeridianAreMovedNotCut) {
+  struct Case {
+    const char *what;
+    int entity;
+    std::vector<HxSimpleIntPoint> pts;
+    double lonSeconds;
+    int direction;
+    std::vector<std::pair<double, double>> want;  // the parts' vertices, separators skipped
+  };
+  const double d = 0.01;  // 36 arc seconds
+  const Case cases[] = {
+      {"a point within 6.48 seconds of 180", HX_ENTITY_POINT, degrees({{179.9990, 10}}), 36, HXS_DATUM_INVERSE,
+       {{179.9990 - d, 10}}},
+      {"a line within the margin of -180", HX_ENTITY_LINE, degrees({{-179.9999, 10}, {-179.9990, 11}}), 36,
+       HXS_DATUM_FORWARD, {{-179.9999 + d, 10}, {-179.9990 + d, 11}}},
+      {"a line to 180", HX_ENTITY_LINE, degrees({{179, 10}, {180, 10}}), -36, HXS_DATUM_FORWARD,
+       {{179 - d, 10}, {180 - d, 10}}},
+      {"a point past 180 is wrapped", HX_ENTITY_POINT, degrees({{185, -44}}), 36, HXS_DATUM_FORWARD,
+       {{-175 + d, -44}}},
+      {"a line across 180 and its copy", HX_ENTITY_LINE, degrees({{175, -40}, {179.5, -40}, {181, -40}}), 36,
+       HXS_DATUM_FORWARD,
+       {{175 + d, -40}, {179.5 + d, -40}, {181 + d, -40}, {175 + d - 360, -40}, {179.5 + d - 360, -40},
+        {181 + d - 360, -40}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare(c.entity, c.pts);
+    Geogtran gt = offsetTransformation(c.lonSeconds, 0);
+    ASSERT_EQ(step(gt.get(), c.direction), 0);
+    std::vector<std::pair<double, double>> got;
+    for (int i = 0; i < t_->numPoints; ++i)
+      if (!(t_->points[i] == kSeparator)) got.emplace_back(x(i), y(i));
+    ASSERT_EQ(got.size(), c.want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].first, c.want[i].first, 1e-8) << i;
+      EXPECT_NEAR(got[i].second, c.want[i].second, 1e-8) << i;
+    }
     reset();
   }
-  {
-    SCOPED_TRACE("a line within the margin of -180 is clipped away");
-    prepare(HX_ENTITY_LINE, degrees({{-179.9999, 10}, {-179.9990, 11}}));
-    Geogtran gt = offsetTransformation(36, 0);
-    EXPECT_EQ(step(gt.get(), HXS_DATUM_FORWARD), 0);
-    EXPECT_EQ(t_->entity, HX_ENTITY_NIL);
-    reset();
-  }
-  prepare(HX_ENTITY_LINE, degrees({{179, 10}, {180, 10}}));
-  Geogtran gt = offsetTransformation(-36, 0);
-  ASSERT_EQ(step(gt.get(), HXS_DATUM_FORWARD), 0);
-  ASSERT_EQ(t_->numPoints, 2);
-  const double lo = std::fmin(x(0), x(1)), hi = std::fmax(x(0), x(1));
-  EXPECT_NEAR(lo, 179 - 0.01, 1e-9);
-  EXPECT_NEAR(hi, edge - 0.01, 1e-6);
 }
 
 // A plain unit change moves nothing: vertices at and near 180 degrees are
@@ -193,9 +208,9 @@ TEST_F(DatumStep, UnitChangeKeepsVerticesAtTheAntimeridian) {
   }
 }
 
-// A grid's reach: all points of a part or none are accepted (none leaves
-// the part as it was); some but not all, or a grid that fails to load,
-// fail the step.
+// A grid's reach: a part is accepted only when every point is moved, a
+// point within one cell of the grid's edge counting as moved; none, some
+// but not all, or a grid that fails to load fail the step.
 TEST_F(DatumStep, GridReachDecidesEachPart) {
   hxtest::TempDataHome home("datum_step", {"ntv2"});
   hxtest::Ntv2File file;
@@ -212,7 +227,8 @@ TEST_F(DatumStep, GridReachDecidesEachPart) {
   };
   const Case cases[] = {
       {"all on the grid", "Dataset_grid", degrees({{1, 1}, {2, 2}, {3, 1}}), 0, true},
-      {"none on the grid", "Dataset_grid", degrees({{10, 10}, {11, 11}}), 0, false},
+      {"within a cell of the edge", "Dataset_grid", degrees({{1, 1}, {4.5, 1}, {1, -0.5}}), 0, true},
+      {"none on the grid", "Dataset_grid", degrees({{10, 10}, {11, 11}}), HX_E_PROJECTION, false},
       {"some on the grid", "Dataset_grid", degrees({{1, 1}, {10, 10}}), HX_E_PROJECTION, false},
       {"grid not found", "Dataset_missing", degrees({{1, 1}, {2, 2}}), HX_E_PROJECTION, false},
   };

@@ -15,6 +15,7 @@
 #include "hx_shape_edit.h"
 #include "hx_status.h"
 #include "hxs_parts.h"
+#include "hxs_shape.h"
 #include "memory_session.hpp"
 #include "qv_horizon.h"
 #include "qv_projcs.h"
@@ -134,6 +135,46 @@ TEST_F(HorizonClip, ShapeAcrossTheAntimeridianIsCutByTheUnionOfTheEntryAndItsCop
       EXPECT_NEAR(areaOf(out), 400 - 20 * (360 - 2 * kWorldX), 1e-6);
     }
   }
+}
+
+// An area with Z and M cut by a horizon edge keeps them: its own vertices
+// keep their values, the vertices the cut makes on its edges get them
+// interpolated along the edge (M missing where an end of the edge lacks
+// it), and horizon vertices inside the area take the nearest edge's.
+TEST_F(HorizonClip, AreasKeepTheirZAndMInterpolatedOnNewVertices) {
+  HandHorizon h;
+  h.envelope(1, QV_HORIZON_REPLICATE_NONE, 0, -90, 90, 90);
+  Owned s(worldShape(kDegrees, 8, box(-5, 0, 5, 4)));
+  ASSERT_EQ(HxsShapeAllocate(s.s, s.s->numPoints, 1, 1), HX_OK);
+  auto degreesOf = [](int64_t v) { return static_cast<double>(v) / 1e9 - 400; };
+  for (int i = 0; i < s.s->numPoints; ++i) {
+    const double x = degreesOf(s.s->points[i].x), y = degreesOf(s.s->points[i].y);
+    s.s->z[i] = std::llround(1000 + 100 * x);  // Z and M grow eastward
+    s.s->m[i] = x == -5 && y == 4 ? -1 : std::llround(500 + 10 * x);
+  }
+  ASSERT_EQ(S_ClipShapeToHorizon(s.s, out, h.get(), kDeg, 1), HX_OK);
+  ASSERT_NE(out->z, nullptr);
+  ASSERT_NE(out->m, nullptr);
+  EXPECT_NEAR(areaOf(out), 5.0 * 4.0, 1e-6);
+  int cut = 0;
+  for (int i = 0; i < out->numPoints; ++i) {
+    if (HxsIsSeparator(&out->points[i])) continue;
+    const double x = degreesOf(out->points[i].x), y = degreesOf(out->points[i].y);
+    SCOPED_TRACE(testing::Message() << "vertex (" << x << ", " << y << ")");
+    EXPECT_EQ(out->z[i], std::llround(1000 + 100 * x));
+    if (std::fabs(x) < 1e-9 && std::fabs(y) < 1e-9) {
+      ++cut;
+      EXPECT_EQ(out->m[i], 500);  // on the south edge
+    }
+    if (std::fabs(x) < 1e-9 && std::fabs(y - 4) < 1e-9) {
+      ++cut;
+      EXPECT_EQ(out->m[i], -1);  // on the north edge, whose west end has none
+    }
+    if (std::fabs(x - 5) < 1e-9) {
+      EXPECT_EQ(out->m[i], 550);  // the area's own vertices
+    }
+  }
+  EXPECT_GE(cut, 2);
 }
 
 TEST_F(HorizonClip, ShapeMissingEveryPart) {

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "cap_checks.h"
+#include "qv_geodesic.h"
 #include "qv_pcsinfo.h"
 #include "tests/qv/src/engine/projections/projection_test_support.h"
 
@@ -49,31 +50,42 @@ TEST(VerticalPerspectiveHorizon, VisibleCapFromTheHeight) {
   }
 }
 
-// On the equator and at a pole the viewpoint lies on the normal through
-// the centre's geocentric radius: q = (N + H) / a.
-TEST(VerticalPerspectiveHorizon, ViewpointOnTheEllipsoid) {
-  const double a = kWgs.a, e2 = kWgs.e2, H = 1e6;
-  struct Case {
-    double lat, n;
-  };
-  const Case cases[] = {{0, a}, {M_PI / 2, a / std::sqrt(1 - e2)}, {-M_PI / 2, a / std::sqrt(1 - e2)}};
-  for (const Case &c : cases) {
-    const double x = a / (c.n + H);
-    const double r = std::acos(x) - (1 - x) * 100 * 2e-7;
-    slot_array p = at(0.1, c.lat, H);
-    horizon_ptr g(kV.horizon_gcs(&kWgs, p.values));
-    hxtest::expect_cap(g.get(), a, 0.1, c.lat, r, 0.1, "ellipsoid", 1e-13);
+// On the ellipsoid the silhouette is no circle about the centre: the cap
+// is the largest one within it, less the sphere's margin (1 - a / q) 2e-5,
+// q the viewpoint's distance from the centre of the figure. Every outline
+// point is seen (the forward projects it, by the exact test of its
+// tangent plane) and comes back, and at some azimuth the silhouette lies
+// within 1e-6 rad beyond the margin.
+TEST(VerticalPerspectiveHorizon, EllipsoidCapWithinTheSilhouette) {
+  const double a = kWgs.a, e2 = kWgs.e2;
+  for (const double H : {1e6, 35786000.0}) {
+    for (const double phi0 : {0.0, 50 * kDegree, M_PI / 2, -30 * kDegree}) {
+      const double s0 = std::sin(phi0), n = a / std::sqrt(1 - e2 * s0 * s0);
+      const double q = std::hypot((n + H) * std::cos(phi0), (n * (1 - e2) + H) * s0) / a;
+      const double margin = (1 - 1 / q) * 100 * 2e-7;
+      slot_array p = at(0.1, phi0, H);
+      horizon_ptr g(kV.horizon_gcs(&kWgs, p.values));
+      ASSERT_NE(g, nullptr);
+      hxtest::check_horizon(g.get(), true, 1, "ellipsoid cap");
+      bool near_silhouette = false;
+      for (int j = 0; j < g->npts; ++j) {
+        const double lon = g->points[j][0], lat = g->points[j][1];
+        double xy[1][2] = {{lon, lat}};
+        ASSERT_EQ(kPrj.fwd(&kWgs, p.values, 1, xy, nullptr, nullptr), 1) << phi0 << " " << j;
+        ASSERT_EQ(kPrj.inv(&kWgs, p.values, 1, xy, nullptr, nullptr), 1) << phi0 << " " << j;
+        // The map is most compressed here: 2e-10 rad (1.3 mm).
+        EXPECT_NEAR(std::remainder(xy[0][0] - lon, 2 * M_PI) * std::cos(lat), 0, 2e-10);
+        EXPECT_NEAR(xy[0][1], lat, 2e-10);
+        // Beyond the outline by the margin and 1e-6 rad, away from the centre.
+        double r = 0, az = 0, out_lon = 0, out_lat = 0;
+        qv_great_circle_distance(1.0, 0.1, phi0, lon, lat, &r, &az, nullptr);
+        qv_great_circle_coordinate(1.0, 0.1, phi0, r + margin + 1e-6, az, &out_lon, &out_lat);
+        double beyond[1][2] = {{out_lon, out_lat}};
+        if (kPrj.fwd(&kWgs, p.values, 1, beyond, nullptr, nullptr) == 0) near_silhouette = true;
+      }
+      EXPECT_TRUE(near_silhouette) << H << " " << phi0;
+    }
   }
-  // Elsewhere the viewpoint's distance from the centre, from its
-  // geocentric position: the normal at phi0 of length N + H from the
-  // point (N cos phi0, N (1 - e2) sin phi0).
-  const double phi0 = 50 * kDegree;
-  const double n = a / std::sqrt(1 - e2 * std::sin(phi0) * std::sin(phi0));
-  const double X = (n + H) * std::cos(phi0), Z = (n * (1 - e2) + H) * std::sin(phi0);
-  const double x = a / std::hypot(X, Z);
-  slot_array p = at(0.1, phi0, H);
-  horizon_ptr g(kV.horizon_gcs(&kWgs, p.values));
-  hxtest::expect_cap(g.get(), a, 0.1, phi0, std::acos(x) - (1 - x) * 100 * 2e-7, 0.1, "50N", 1e-13);
 }
 
 // The iteration ends for any height and latitude; a horizon, when one

@@ -9,6 +9,7 @@
 #include "grid_files.hpp"
 #include "qv_constants.h"
 #include "qv_datahome.h"
+#include "qv/src/engine/methods/grid_cache.h"
 #include "qv_memory_count.hpp"
 #include "qv_vectors.h"
 
@@ -59,6 +60,9 @@ TEST(VerticalMemory, EveryFailedAllocationFailsTheLoadAndNothingLeaks) {
           EXPECT_EQ(qv_constants_data(constants), nullptr);
         }
         r.m->unload(constants);
+        // A loaded grid stays cached for the next transformation until
+        // cleared.
+        qv::grid::clear();
         EXPECT_EQ(QvMemoryCount::live(), live);
       }
       EXPECT_GE(nth - 1, 2);  // the handle, then the values or the lock

@@ -196,11 +196,41 @@ TEST_F(VerticalTransform, LongitudesAreLookedUpAroundTheCentralMeridian) {
   // -170 is looked up at 190: column 19.
   EXPECT_NEAR(vtm_one(h.get(), -170, 10, 0).height, -g.at(1, 19), 1e-9);
   EXPECT_NEAR(vtm_one(h.get(), 190, 10, 0).height, -g.at(1, 19), 1e-9);
-  // The prime meridian does not move the positions.
+  // A position on Paris (2.33722917 degrees east) is read at its Greenwich
+  // longitude, 192.33722917: 0.233722917 of the way from column 19 to 20.
   const double xy[1][2] = {{-170 * kRad, 10 * kRad}};
   double z = 0;
   EXPECT_EQ(qv_vtm_transform(h.get(), 1, 2.33722917, 1, 1, 0, 1, xy, &z), 1);
-  EXPECT_NEAR(z, -g.at(1, 19), 1e-9);
+  EXPECT_NEAR(z, -(g.at(1, 19) + 0.233722917 * (g.at(1, 20) - g.at(1, 19))), 1e-6);  // fractions are floats
+}
+
+// A global grid without a closing column (-180 to 170 every 10 degrees)
+// reaches round to its first column: a point between 170 and 180 (or at
+// -180 given as 180) is interpolated between the last and first columns,
+// in memory and on demand.
+TEST_F(VerticalTransform, GlobalGridWithoutClosingColumnWrapsAt180) {
+  VerticalGrid g;
+  g.ncols = 36, g.nrows = 3, g.lon_min = -180, g.lon_inc = 10, g.lat_inc = 10;
+  for (bool in_memory : {true, false}) {
+    SCOPED_TRACE(in_memory ? "in memory" : "on demand");
+    VtmHandle h = vtd(g, QV_VTM_BILINEAR, in_memory);
+    ASSERT_TRUE(h);
+    struct Case {
+      double lon, want;
+    };
+    const Case cases[] = {
+        {175, g.at(1, 35) + 0.5 * (g.at(1, 0) - g.at(1, 35))},
+        {172.5, g.at(1, 35) + 0.25 * (g.at(1, 0) - g.at(1, 35))},
+        {180, g.at(1, 0)},
+        {-180, g.at(1, 0)},
+        {165, g.at(1, 34) + 0.5 * (g.at(1, 35) - g.at(1, 34))},
+    };
+    for (const Case &c : cases) {
+      const auto got = vtm_one(h.get(), c.lon, 10, 0);
+      EXPECT_EQ(got.count, 1) << c.lon;
+      EXPECT_NEAR(got.height, -c.want, 1e-5) << c.lon;
+    }
+  }
 }
 
 TEST_F(VerticalTransform, EmptyValuesAndNarrowGridsFallBackOrGiveNoValue) {

@@ -34,14 +34,31 @@ const qv_prj_vector &kLaea = qv_prj_lambert_azimuthal_eqarea_vector;
 const qv_prj_vector &kAeqd = qv_prj_azimuthal_equidistant_vector;
 const qv_prj_vector &kTpeqd = qv_prj_two_point_equidistant_vector;
 
-TEST(LambertAzimuthal, AntipodeIsNaNAndStillCounted) {
-  for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
-    for (double phi0 : {0.0, radians(52)}) {
-      double xy[2][2] = {{radians(10) + M_PI, -phi0}, {radians(10), phi0}};
-      ASSERT_EQ(run(kLaea.fwd, pair, centred(radians(10), phi0), xy, 2), 2);
-      EXPECT_TRUE(std::isnan(xy[0][0]) && std::isnan(xy[0][1])) << phi0;
-      EXPECT_EQ(xy[1][0], 0.0);
-      EXPECT_NEAR(xy[1][1], 0.0, 1e-9);
+// The centre's antipode (the opposite pole of a polar centre) would be the
+// whole bounding circle: both azimuthal projections refuse it (NaN, not
+// counted) and project the points around it.
+TEST(Azimuthal, AntipodeHasNoImageAndIsNotCounted) {
+  struct Case {
+    double lambda0, phi0;
+  };
+  const Case centres[] = {{radians(10), 0.0}, {radians(10), radians(52)},
+                          {radians(-70), radians(-33)}, {0.0, M_PI / 2}, {radians(25), -M_PI / 2}};
+  for (const qv_prj_vector *vector : {&kLaea, &kAeqd}) {
+    for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
+      for (const Case &c : centres) {
+        double xy[3][2] = {{c.lambda0, c.phi0}, {c.lambda0 + M_PI, -c.phi0}, {c.lambda0, c.phi0}};
+        ASSERT_EQ(run(vector->fwd, pair, centred(c.lambda0, c.phi0), xy, 3), 2)
+            << vector->name << " " << c.phi0;
+        EXPECT_TRUE(std::isnan(xy[1][0]) && std::isnan(xy[1][1]));
+        EXPECT_NEAR(xy[0][0], 0.0, 1e-9);
+        EXPECT_NEAR(xy[2][1], 0.0, 1e-9);
+        // A millionth of a degree from the antipode is still a point of the map.
+        const double near = std::fabs(c.phi0) == M_PI / 2 ? -c.phi0 * (1 - 1e-8) : -c.phi0 + 1e-8;
+        double close[1][2] = {{c.lambda0 + M_PI, near}};
+        EXPECT_EQ(run(vector->fwd, pair, centred(c.lambda0, c.phi0), close, 1), 1)
+            << vector->name << " " << c.phi0;
+        EXPECT_TRUE(std::isfinite(close[0][0]) && std::isfinite(close[0][1]));
+      }
     }
   }
 }
@@ -73,14 +90,14 @@ TEST(LambertAzimuthal, OriginWithinTheToleranceTakesTheAspectsFormulas) {
   }
 }
 
-TEST(LambertAzimuthal, OppositePoleLiesOnTheBoundingCircle) {
+TEST(LambertAzimuthal, NearTheOppositePoleApproachesTheBoundingCircle) {
   struct Case {
     const qv_spheroid_pair *pair;
     double radius;
   };
   for (const Case &c : {Case{&kSphere, 2 * kA}, Case{&kWgs84, 2 * kWgs84Rq}}) {
     for (double pole : {1.0, -1.0}) {
-      double xy[1][2] = {{radians(30), -pole * M_PI / 2}};
+      double xy[1][2] = {{radians(30), -pole * (M_PI / 2 - 1e-9)}};
       ASSERT_EQ(run(kLaea.fwd, *c.pair, centred(0, pole * M_PI / 2), xy, 1), 1);
       EXPECT_NEAR(std::hypot(xy[0][0], xy[0][1]), c.radius, 1e-6);
       EXPECT_NEAR(std::atan2(xy[0][0], -pole * xy[0][1]), radians(30), 1e-12);
@@ -111,9 +128,9 @@ TEST(LambertAzimuthal, Etrs89LaeaThroughTheDrivers) {
 }
 
 TEST(AzimuthalEquidistant, NorthPolarSphereRadii) {
-  double xy[3][2] = {{radians(30), -M_PI / 2}, {radians(-60), 0}, {0, M_PI / 2}};
+  double xy[3][2] = {{radians(30), -(M_PI / 2 - 1e-12)}, {radians(-60), 0}, {0, M_PI / 2}};
   ASSERT_EQ(run(kAeqd.fwd, kSphere, centred(0, M_PI / 2), xy, 3), 3);
-  EXPECT_NEAR(std::hypot(xy[0][0], xy[0][1]), M_PI * kA, 1e-6);
+  EXPECT_NEAR(std::hypot(xy[0][0], xy[0][1]), M_PI * kA, 1e-4);
   EXPECT_NEAR(std::hypot(xy[1][0], xy[1][1]), M_PI * kA / 2, 1e-6);
   EXPECT_NEAR(xy[1][0], -M_PI * kA / 2 * std::sqrt(3) / 2, 1e-6);  // rho sin(dl)
   EXPECT_EQ(xy[2][0], 0.0);

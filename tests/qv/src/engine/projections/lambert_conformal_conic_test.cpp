@@ -122,22 +122,27 @@ TEST(LambertConformalConic, OneParallelAtAPoleIsRefused) {
 }
 
 TEST(LambertConformalConic, ApexAndPoles) {
-  for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
+  // A flat cone (n about 0.02) as well: there the pole guard alone would
+  // leave the pole half way out to the origin's radius.
+  struct Parallels {
+    double phi1, phi2;
+  };
+  for (const qv_spheroid_pair &pair : {kSphere, kWgs84})
+    for (const Parallels &pp : {Parallels{33, 45}, Parallels{0.5, 2}})
     for (double sign : {1.0, -1.0}) {
-      auto p = parms_of(0, sign * radians(33), sign * radians(45), sign * radians(23), 0.9996);
+      auto p = parms_of(0, sign * radians(pp.phi1), sign * radians(pp.phi2), sign * radians(23),
+                        0.9996);
       block b(pair, p);
       const double rho0 = b.d()[2];
       double apex[1][2] = {{0, 0.9996 * rho0}};
       ASSERT_EQ(kLcc.inv(&pair, p.values, 1, apex, nullptr, b.d()), 1);
       EXPECT_EQ(apex[0][1], sign * M_PI / 2);
-      // The pole itself projects next to the apex, not onto it.
+      // The pole the cone opens towards is the apex itself.
       double pole[1][2] = {{radians(50), sign * M_PI / 2}};
       ASSERT_EQ(kLcc.fwd(&pair, p.values, 1, pole, nullptr, b.d()), 1);
-      EXPECT_TRUE(std::isfinite(pole[0][1]));
-      EXPECT_NEAR(pole[0][1], 0.9996 * rho0, 0.1);
-      EXPECT_NE(pole[0][1], 0.9996 * rho0);
+      EXPECT_EQ(pole[0][0], 0.0);
+      EXPECT_EQ(pole[0][1], 0.9996 * rho0);
     }
-  }
 }
 
 // With lambda0 = 0 a point whose theta / n lies beyond pi by less than

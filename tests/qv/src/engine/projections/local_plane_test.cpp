@@ -67,6 +67,36 @@ TEST(Local, SphereOutlineAndNearSide) {
   EXPECT_TRUE(std::isnan(xy[2][0]) && std::isnan(xy[2][1]));
 }
 
+// Seen along the centre's normal the far side would fold onto the near
+// side's image: it has no image and is refused (NaN, not counted). The
+// horizon itself is shown, and its image, on the outline up to a
+// rounding, comes back.
+TEST(Local, FarSideRefusedHorizonKept) {
+  struct Case {
+    double phi0, lon, lat;
+    bool shown;
+  };
+  const Case cases[] = {
+      {0, 120, 0, false},  {0, 90, 0, true},     {0, 60, 10, true},       {-90, 45, 0, true},
+      {-90, 45, 1, false}, {90, -30, -1, false}, {30, -150, -20, false},
+      {30, 0, -60, true},  {30, 180, 59, false}, {30, 180, 60, true}};
+  for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
+    for (const Case &c : cases) {
+      const slots p = local(0, radians(c.phi0));
+      double xy[2][2] = {{radians(c.lon), radians(c.lat)}, {0, radians(c.phi0)}};
+      ASSERT_EQ(run(kLocal.fwd, pair, p, xy, 2), c.shown ? 2 : 1) << c.phi0 << " " << c.lon;
+      if (!c.shown) {
+        EXPECT_TRUE(std::isnan(xy[0][0]) && std::isnan(xy[0][1]));
+        continue;
+      }
+      if (pair.e2 != 0) continue;  // the ellipsoid's horizon is not its geodetic circle
+      ASSERT_EQ(run(kLocal.inv, pair, p, xy, 1), 1) << c.phi0 << " " << c.lon;
+      EXPECT_NEAR(std::remainder(xy[0][0] - radians(c.lon), 2 * M_PI), 0.0, 1e-7);
+      EXPECT_NEAR(xy[0][1], radians(c.lat), 1e-7);
+    }
+  }
+}
+
 TEST(Local, EllipsoidSearchComesBack) {
   struct Case {
     double phi0, alpha;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "agent.h"
@@ -248,6 +249,48 @@ TEST(PointDriversMercator, LatitudesPastThePoleProjectAsThePole) {
   EXPECT_EQ(xy[0][1], xy[1][1]);
   EXPECT_TRUE(std::isfinite(xy[0][1]));
   EXPECT_TRUE(std::isnan(xy[2][1]));
+}
+
+// Definitions with no projection move no point either way: a latitude
+// parameter beyond a pole, or a figure flatter than any spheroid (b = 0.9 m
+// for a = 9999999 m). Up to 2^-48 past the pole is the pole.
+TEST(PointDriversDefinitions, WithoutAProjectionNothingMoves) {
+  struct Case {
+    const char *projection;
+    double phi1, phi2, phi0, a, rf;
+    int answer;
+  };
+  constexpr double kGrs80 = 298.257222101, kBeyond = 90 * (1 + 0x1p-50);
+  const Case cases[] = {
+      {"Albers", 900, 50, 0, 6378137, kGrs80, 0},
+      {"Albers", 91, 50, 0, 6378137, kGrs80, 0},
+      {"Lambert_Conformal_Conic", 10, -91, 0, 6378137, kGrs80, 0},
+      {"Equidistant_Conic", 10, 50, 90.5, 6378137, kGrs80, 0},
+      {"Winkel_I", 91, 91, 0, 6378137, 0, 0},
+      {"Albers", 10, 50, 0, 9999999, 1.0000000900000081, 0},
+      {"Albers", kBeyond, 50, 0, 6378137, kGrs80, 1},
+      {"Albers", 10, 50, 0, 6378137, kGrs80, 1},
+  };
+  for (const Case &c : cases) {
+    char text[640];
+    std::snprintf(
+        text, sizeof text,
+        "PROJCS[\"T\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",%.17g,%.17g]],PRIMEM[\"Greenwich\","
+        "0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"%s\"],PARAMETER[\"Central_"
+        "Meridian\",0.0],PARAMETER[\"Standard_Parallel_1\",%.17g],PARAMETER[\"Standard_Parallel_"
+        "2\",%.17g],PARAMETER[\"Latitude_Of_Origin\",%.17g],UNIT[\"Meter\",1.0]]",
+        c.a, c.rf, c.projection, c.phi1, c.phi2, c.phi0);
+    coordsys_ptr cs = hxtest::read_cs(text);
+    ASSERT_TRUE(cs) << text;
+    double xy[1][2] = {{5, 20}};
+    EXPECT_EQ(qv_geog_to_proj(cs.get(), 1, xy), c.answer) << c.projection << " " << c.phi1;
+    if (c.answer == 0) {
+      EXPECT_EQ(xy[0][0], 5.0);
+      EXPECT_EQ(xy[0][1], 20.0);
+    }
+    double back[1][2] = {{1000, 2000}};
+    EXPECT_EQ(qv_proj_to_geog(cs.get(), 1, back), c.answer) << c.projection << " " << c.phi1;
+  }
 }
 
 TEST(PointDriversMercator, InverseLongitudesAroundACentre) {

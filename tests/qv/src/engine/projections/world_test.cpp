@@ -365,8 +365,8 @@ TEST(WorldProjections, RobinsonInverseOfTheEquatorAndThePoleLine) {
   for (const qv_prj_vector *v : {&qv_prj_robinson_vector, &qv_prj_robinson_orbex_vector}) {
     double xy[3][2] = {{1e6, 0}, {1e6, kSY * kA}, {1e6, -2 * kSY * kA}};
     ASSERT_EQ(run(*v, false, kSphere, {}, xy, 3), 3);
-    EXPECT_GT(xy[0][1], 0.0) << v->name;
-    EXPECT_LT(xy[0][1], 1e-14) << v->name;
+    // The root of the interpolating quadratic: the equator itself.
+    EXPECT_EQ(xy[0][1], 0.0) << v->name;
     EXPECT_NEAR(xy[2][1], -kPi / 2, 1e-13) << v->name;
   }
   double xy[1][2] = {{1e6, kSY * kA}};
@@ -422,6 +422,90 @@ TEST(WorldProjections, BonneOnTheEquatorIsSinusoidal) {
   ASSERT_EQ(run(qv_prj_bonne_vector, true, kSphere, {{2, 0.2}, {3, 0.7}}, xy), 1);
   EXPECT_NEAR(xy[0][0], 0, 1e-9);
   EXPECT_NEAR(xy[0][1], kA * 0.2, 1e-8);
+}
+
+// The auxiliary angles of Mollweide, Goode's polar zones and Eckert IV next
+// to the pole, against their equations solved in long double by bisection
+// on the distance delta from the pole (each side by its own series there):
+//   Mollweide: 2 delta - sin 2 delta = pi (1 - sin phi),
+//   Eckert IV: (2 delta - sin 2 delta) / 2 + 2 (1 - cos delta) = (2 + pi/2) (1 - sin phi).
+// The images are held to 1e-8 m from 1e-2 degrees to 1e-12 degrees off the pole.
+long double x_minus_sin_l(long double x) {
+  long double term = x * x * x / 6, sum = 0;
+  for (int k = 1; k < 30 && term != 0; ++k) {
+    sum += term;
+    term *= -x * x / ((2 * k + 2) * (2 * k + 3));
+  }
+  return x < 1 ? sum : x - std::sin(x);
+}
+long double solve_delta(bool mollweide, long double eps) {
+  const long double pil = 3.141592653589793238462643383279502884L;
+  const long double h = std::sin(eps / 2), one_less = 2 * h * h;
+  auto g = [&](long double d) {
+    if (mollweide) return x_minus_sin_l(2 * d) - pil * one_less;
+    const long double s = std::sin(d / 2);
+    return x_minus_sin_l(2 * d) / 2 + 4 * s * s - (2 + pil / 2) * one_less;
+  };
+  long double lo = 0, hi = pil / 2;
+  for (int i = 0; i < 200; ++i) {
+    const long double mid = (lo + hi) / 2;
+    (g(mid) > 0 ? hi : lo) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
+TEST(WorldProjections, AuxiliaryAnglesNextToThePole) {
+  for (double degrees_off : {1e-2, 1e-4, 1e-5, 1e-6, 1e-8, 1e-12}) {
+    for (double sign : {1.0, -1.0}) {
+      const long double eps = degrees_off * 3.141592653589793238462643383279502884L / 180;
+      const double phi = sign * (kPi / 2 - static_cast<double>(eps));
+      // The latitude the projections get, and the eps it stands for.
+      const long double eps_in = 1.5707963267948966192313216916397514L - std::fabs((long double)phi);
+      {
+        const long double d = solve_delta(true, eps_in);
+        double xy[1][2] = {{1.0, phi}};
+        ASSERT_EQ(run(qv_prj_mollweide_vector, true, kSphere, {}, xy), 1);
+        const long double d0 = kA * std::sqrt(2.0L), d1 = d0 * 2 / 3.141592653589793238462643383279502884L;
+        EXPECT_NEAR(xy[0][0], static_cast<double>(d1 * std::sin(d)), 1e-8) << degrees_off;
+        EXPECT_NEAR(xy[0][1], static_cast<double>(sign * d0 * std::cos(d)), 1e-8) << degrees_off;
+      }
+      {
+        const long double d = solve_delta(false, eps_in);
+        double xy[1][2] = {{1.0, phi}};
+        ASSERT_EQ(run(qv_prj_eckert_iv_vector, true, kSphere, {}, xy), 1);
+        const long double q4 = std::sqrt(4 + 3.141592653589793238462643383279502884L),
+                          qp = std::sqrt(3.141592653589793238462643383279502884L);
+        EXPECT_NEAR(xy[0][0], static_cast<double>(2 * kA * (1 + std::sin(d)) / (q4 * qp)), 1e-8)
+            << degrees_off;
+        EXPECT_NEAR(xy[0][1], static_cast<double>(sign * 2 * kA * std::cos(d) * qp / q4), 1e-8)
+            << degrees_off;
+      }
+    }
+  }
+}
+
+// With phi1 at a pole the apex is that pole: it is drawn at the origin,
+// both ways, and the other pole is a point of the meridian.
+TEST(WorldProjections, BonneWithItsParallelAtAPole) {
+  for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
+    for (double pole : {1.0, -1.0}) {
+      const parms_of p{{2, 0.3}, {3, pole * kPi / 2}};
+      double xy[3][2] = {{0.3, pole * kPi / 2}, {2.0, pole * kPi / 2}, {1.0, -pole * kPi / 2}};
+      ASSERT_EQ(run(qv_prj_bonne_vector, true, pair, p, xy, 3), 3);
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(xy[i][0], 0.0) << pole;
+        EXPECT_NEAR(xy[i][1], 0.0, 1e-6) << pole;
+      }
+      EXPECT_EQ(xy[2][0], 0.0);
+      // Pole to pole along the meridian: pi a, or twice the quadrant.
+      const double quadrant = pair.e2 == 0 ? kA * kPi / 2 : 10001965.7293127;
+      EXPECT_NEAR(xy[2][1], -pole * 2 * quadrant, 1e-3) << pole;
+      double back[1][2] = {{0.0, 0.0}};
+      ASSERT_EQ(run(qv_prj_bonne_vector, false, pair, p, back), 1);
+      EXPECT_NEAR(back[0][1], pole * kPi / 2, 1e-12);
+      EXPECT_TRUE(std::isfinite(back[0][0]));
+    }
+  }
 }
 
 TEST(WorldProjections, SphereBlocksAndGuards) {

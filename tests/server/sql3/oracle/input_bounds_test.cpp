@@ -1,0 +1,179 @@
+// Memory that the input sets, through the agent: a session's context is
+// released with its session, the stand-in's own bookkeeping stays flat over
+// many calls, and counts and lengths that the bytes cannot hold are refused
+// before anything grows for them, with nothing kept.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "agent.h"
+#include "stored_geometry.hpp"
+
+namespace {
+
+using hxagent::Call;
+using hxagent::GeometryIn;
+using hxagent::Session;
+
+long long live_blocks() {
+  long long n = 0;
+  for (OCIDuration d : {OCI_DURATION_PROCESS, OCI_DURATION_SESSION, OCI_DURATION_CALL})
+    n += hxp_memory_live(d).blocks;
+  return n;
+}
+
+long long live_bytes() {
+  long long n = 0;
+  for (OCIDuration d : {OCI_DURATION_PROCESS, OCI_DURATION_SESSION, OCI_DURATION_CALL})
+    n += hxp_memory_live(d).bytes;
+  return n;
+}
+
+// Whether resident size tells what the process keeps: AddressSanitizer
+// holds freed memory back in its quarantine, so under it only the
+// stand-in's accounting is checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSizeCounts = false;
+#else
+constexpr bool kResidentSizeCounts = true;
+#endif
+
+// Resident bytes of this process.
+long long resident_bytes() {
+  long pages = 0, resident = 0;
+  FILE *f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return -1;
+  const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
+}
+
+class InputBoundsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hxp_fault_clear();
+    ASSERT_TRUE(library.loaded()) << library.error();
+  }
+
+  std::string as_text(Session &s, const GeometryIn &g) {
+    Call call(s, "AsText");
+    call.spatial_ref("sr", hxtest::plainRef()).geometry("g", g).indicator("text_ind", 0);
+    EXPECT_TRUE(call.invoke(library));
+    if (!call.raised().empty()) return "raised " + std::to_string(call.raised()[0].number);
+    return call.out_lob("text");
+  }
+
+  hxagent::Library library{HX_LIBRARY_PATH};
+};
+
+// Each session's context goes with its session: after the first session
+// every later one leaves exactly the blocks it found, whatever its calls
+// grew, and the process's resident size stays flat.
+TEST_F(InputBoundsTest, EndedSessionsKeepNothing) {
+  const std::string big = [] {
+    std::string t = "LINESTRING (";
+    for (int i = 0; i < 30000; ++i) t += (i ? ", " : "") + std::to_string(i) + " " + std::to_string(i % 7);
+    return t + ")";
+  }();
+  long long after_first = -1;
+  long long resident_first = 0;
+  for (int i = 0; i < 1000; ++i) {
+    {
+      Session s;
+      // Every tenth session grows its buffers for a large geometry.
+      const auto g = hxtest::storedFromText(s, library, i % 10 == 0 ? big : "POINT (1 2)");
+      ASSERT_TRUE(g.has_value()) << i;
+      ASSERT_EQ(as_text(s, *g).rfind(i % 10 == 0 ? "LINESTRING" : "POINT", 0), 0u) << i;
+    }
+    if (i == 0) {
+      after_first = live_blocks();
+      resident_first = resident_bytes();
+    } else {
+      ASSERT_EQ(live_blocks(), after_first) << "session " << i;
+    }
+  }
+  EXPECT_EQ(hxp_memory_live(OCI_DURATION_SESSION).blocks, 0);
+  if (kResidentSizeCounts) {
+    EXPECT_LT(resident_bytes() - resident_first, 20ll << 20) << "1000 sessions";
+  }
+}
+
+TEST_F(InputBoundsTest, ManyCallsInOneSessionKeepTheResidentSizeFlat) {
+  Session s;
+  auto call_version = [&] {
+    Call call(s, "getVersion");
+    call.integer("n", 0);
+    ASSERT_TRUE(call.invoke(library));
+  };
+  for (int i = 0; i < 10000; ++i) call_version();
+  const long long before = resident_bytes();
+  const long long blocks = live_blocks();
+  for (int i = 0; i < 200000; ++i) call_version();
+  // 56 bytes a call were kept: 11 MB over these calls.
+  if (kResidentSizeCounts) {
+    EXPECT_LT(resident_bytes() - before, 2ll << 20);
+  }
+  EXPECT_EQ(live_blocks(), blocks);
+}
+
+// A count or length the bytes cannot hold raises before anything grows for
+// it (the peak of live bytes moves by less than 1 MB) and keeps nothing; a
+// count smaller than the bytes hold is refused too.
+TEST_F(InputBoundsTest, CountsAndLengthsAreCheckedAgainstTheBytes) {
+  Session s;
+  const auto point = hxtest::storedFromText(s, library, "POINT (1 2)");
+  const auto line = hxtest::storedFromText(s, library, "LINESTRING (0 0, 1 1, 2 0)");
+  ASSERT_TRUE(point && line);
+  std::ifstream finding(HX_SOURCE_DIR "/fuzz/corpus/xml_blob/header_claims_2gb", std::ios::binary);
+  const std::string claims_2gb{std::istreambuf_iterator<char>(finding), {}};
+  ASSERT_EQ(claims_2gb.size(), 9u);
+
+  struct Case {
+    const char *name;
+    const char *entry;  // AsText, GetShape, AsBinary or MOXXML_To_Text
+    GeometryIn g;
+    int number;
+  };
+  const Case cases[] = {
+      {"point of 50,000,000", "GetShape", {50000000, 1, point->points}, 20015},
+      {"point of 50,000,000", "AsText", {50000000, 1, point->points}, 20011},
+      {"point of 50,000,000", "AsBinary", {50000000, 1, point->points}, 20011},
+      {"line of 2^31 - 1", "AsText", {2147483647, 4, line->points}, 20011},
+      {"line of -5", "AsText", {-5, 4, line->points}, 20011},
+      {"line of one", "AsText", {1, 4, line->points}, 20011},
+      {"line of none", "GetShape", {0, 4, line->points}, 20015},
+      {"xml claiming 2^31 - 1 bytes", "MOXXML_To_Text", {0, 0, claims_2gb}, 20003},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + ": " + c.name);
+    const long long blocks = live_blocks();
+    hxp_memory_peak_reset();
+    const long long start = live_bytes();
+    Call call(s, c.entry);
+    const std::string e = c.entry;
+    if (e == "MOXXML_To_Text") {
+      call.lob("xml", c.g.points).indicator("xml_ind", 0).indicator("text_ind", 0);
+    } else if (e == "GetShape") {
+      call.number("entity", c.g.entity).number("numpts", c.g.numpts).spatial_ref("sr", hxtest::plainRef());
+      call.lob("points", c.g.points).indicator("points_ind", 0);
+    } else if (e == "AsBinary") {
+      call.spatial_ref("sr", hxtest::plainRef()).number("entity", c.g.entity)
+          .number("numpts", c.g.numpts).indicator("wkb_ind", 0);
+      call.lob("points", c.g.points).indicator("points_ind", 0);
+    } else {
+      call.spatial_ref("sr", hxtest::plainRef()).geometry("g", c.g).indicator("text_ind", 0);
+    }
+    ASSERT_TRUE(call.invoke(library));
+    ASSERT_EQ(call.raised().size(), 1u);
+    EXPECT_EQ(call.raised()[0].number, c.number) << call.raised()[0].text;
+    EXPECT_LT(hxp_memory_peak_bytes() - start, 1ll << 20);
+    EXPECT_EQ(live_blocks(), blocks) << "nothing kept";
+  }
+}
+
+}  // namespace
