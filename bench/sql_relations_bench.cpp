@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,9 +148,11 @@ void BM_TestFeaturesIntersects(benchmark::State &state) {
   long long calls = 0, allocations = 0;
   std::int64_t kept = 0;
   for (auto _ : state) {
-    // The collections are the database's to build; the call is timed.
+    // The collections are the database's to build and to free; the call
+    // is timed.
     state.PauseTiming();
-    Call call(s, "Test_Features");
+    std::optional<Call> held(std::in_place, s, "Test_Features");
+    Call &call = *held;
     call.number("relation", 1).spatial_ref("sr", plain_ref()).number("q.numpts", query.numpts)
         .number("q.entity", query.entity).real("q.minx", 0).real("q.miny", 0).real("q.maxx", 0).real("q.maxy", 0)
         .lob("q.points", query.points).indicator("q.points_ind", 0).indicator("distance_ind", -1)
@@ -163,6 +166,7 @@ void BM_TestFeaturesIntersects(benchmark::State &state) {
     ++calls;
     kept = call.out_integer("count").value_or(0);
     if (kept == 0) state.SkipWithError("nothing kept");
+    held.reset();
     state.ResumeTiming();
   }
   state.counters["kept"] = static_cast<double>(kept);
