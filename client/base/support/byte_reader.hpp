@@ -7,6 +7,7 @@
 #ifndef ZUV_BYTE_READER_HPP
 #define ZUV_BYTE_READER_HPP
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -63,10 +64,10 @@ class ByteReader {
   // Sums wrap modulo 2^64, as the encoder's deltas do.
   template <std::size_t Stride>
   bool varINT64_sums(std::int64_t *dst, std::size_t count) {
-    // The last Stride sums, the oldest first: fixed places, so that they
-    // stay in registers.
-    std::uint64_t last[Stride] = {};
-    return values(count, [dst, &last](std::size_t i, std::int64_t v) {
+    // The last Stride sums, the oldest first, held by the reading loop's
+    // own copy of the function at fixed places, so that they stay in
+    // registers.
+    return values(count, [dst, last = std::array<std::uint64_t, Stride>{}](std::size_t i, std::int64_t v) mutable {
       const std::uint64_t sum = last[0] + std::uint64_t(v);
       for (std::size_t k = 0; k + 1 < Stride; ++k) last[k] = last[k + 1];
       last[Stride - 1] = sum;
