@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,6 +126,54 @@ void BM_GeosWkbIntersects(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_GeosWkbIntersects);
+
+// The fixed cost of a call: two overlapping five-point boxes, 100 calls an
+// iteration, so that pausing the timer around the database's building of
+// the arguments weighs little.
+const std::string kBox1 = box_text(4000, 4000, 30), kBox2 = box_text(4020, 4010, 30);
+constexpr int kSmallCalls = 100;
+
+void BM_SpatialRelations2SmallIntersects(benchmark::State &state) {
+  Session s;
+  const GeometryIn g1 = stored(s, kBox1), g2 = stored(s, kBox2);
+  long long calls = 0, allocations = 0;
+  for (auto _ : state) {
+    // The arguments are the database's to build and to free.
+    state.PauseTiming();
+    std::vector<std::unique_ptr<Call>> batch;
+    for (int i = 0; i < kSmallCalls; ++i) {
+      batch.push_back(std::make_unique<Call>(s, "SpatialRelations2"));
+      batch.back()->number("relation", 1).spatial_ref("sr", plain_ref()).geometry("g1", g1).geometry("g2", g2)
+          .indicator("matrix_ind", -1);
+    }
+    const long long before = hxp_service_calls(HXP_SVC_MEMORY_ALLOC);
+    state.ResumeTiming();
+    for (auto &call : batch) call->invoke(library());
+    state.PauseTiming();
+    allocations += hxp_service_calls(HXP_SVC_MEMORY_ALLOC) - before;
+    calls += kSmallCalls;
+    for (auto &call : batch)
+      if (call->out_integer("result") != 1) state.SkipWithError("not answered as intersecting");
+    batch.clear();
+    state.ResumeTiming();
+  }
+  state.counters["allocations_per_call"] = calls ? static_cast<double>(allocations) / calls : 0;
+}
+BENCHMARK(BM_SpatialRelations2SmallIntersects);
+
+void BM_GeosWkbSmallIntersects(benchmark::State &state) {
+  Geos geos;
+  const std::string a = geos.wkb(kBox1), b = geos.wkb(kBox2);
+  for (auto _ : state) {
+    for (int i = 0; i < kSmallCalls; ++i) {
+      GEOSGeometry *x = geos.read(a), *y = geos.read(b);
+      if (GEOSIntersects_r(geos.h, x, y) != 1) state.SkipWithError("not intersecting");
+      GEOSGeom_destroy_r(geos.h, x);
+      GEOSGeom_destroy_r(geos.h, y);
+    }
+  }
+}
+BENCHMARK(BM_GeosWkbSmallIntersects);
 
 // 1,000 boxes on a 40 x 25 lattice across the query polygon's envelope.
 std::vector<std::string> candidate_texts() {
