@@ -2,7 +2,8 @@
 // 1000-vertex line turning by up to 60 degrees at each vertex with segments
 // of 1000 to 2000 units, buffered at the mean segment length with 96 points
 // per circle by HxsShapeBuffer and by GEOSBufferWithParams at quadSegs 24;
-// the same for a 1000-vertex star polygon and for 1000 points.
+// the same for a 1000-vertex star polygon and for 1000 points; and star
+// polygons of 1000 and 10,000 vertices at 32 and 96 points per circle.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -68,22 +69,22 @@ struct Case {
   }
 };
 
-void runOurs(benchmark::State &state, int entity, const Run &pts, double d) {
+void runOurs(benchmark::State &state, int entity, const Run &pts, double d, int perCircle = 96) {
   hxtest::standinSession();
   Case c(entity, pts);
   for (auto _ : state) {
-    if (HxsShapeBuffer(c.shape, d, c.result, 96, kMaxPoints) != 0) state.SkipWithError("buffer failed");
+    if (HxsShapeBuffer(c.shape, d, c.result, perCircle, kMaxPoints) != 0) state.SkipWithError("buffer failed");
     benchmark::DoNotOptimize(c.result->numPoints);
   }
   state.counters["points"] = c.result->numPoints;
 }
 
 void runGeos(benchmark::State &state, hxtest::GeosGeometry (*make)(GEOSContextHandle_t, const Run &), const Run &pts,
-             double d) {
+             double d, int perCircle = 96) {
   hxtest::GeosContext geos;
   hxtest::GeosGeometry g = make(geos.get(), pts);
   GEOSBufferParams *params = GEOSBufferParams_create_r(geos.get());
-  GEOSBufferParams_setQuadrantSegments_r(geos.get(), params, 24);
+  GEOSBufferParams_setQuadrantSegments_r(geos.get(), params, perCircle / 4);
   int points = 0;
   for (auto _ : state) {
     GEOSGeometry *b = GEOSBufferWithParams_r(geos.get(), g.get(), params, d);
@@ -120,6 +121,18 @@ void BM_BufferLine1000(benchmark::State &s) { runOurs(s, HX_ENTITY_LINE, line().
 void BM_GeosBufferLine1000(benchmark::State &s) { runGeos(s, geosLineOf, line().points, line().meanSegment); }
 void BM_BufferPolygon1000(benchmark::State &s) { runOurs(s, HX_ENTITY_AREA, star(), line().meanSegment); }
 void BM_GeosBufferPolygon1000(benchmark::State &s) { runGeos(s, geosPolygonOf, star(), line().meanSegment); }
+// Star polygons of 1000 and 10,000 vertices round one centre,
+// buffered with 32 or 96 points per circle (GEOS quadSegs 8 or 24).
+Run starOf(int n) {
+  std::mt19937_64 rng(kSeed);
+  return hxtest::starRing(rng, n, kCentre, kCentre, 60000, 100000);
+}
+void BM_BufferPolygon(benchmark::State &s) {
+  runOurs(s, HX_ENTITY_AREA, starOf(static_cast<int>(s.range(0))), line().meanSegment, static_cast<int>(s.range(1)));
+}
+void BM_GeosBufferPolygon(benchmark::State &s) {
+  runGeos(s, geosPolygonOf, starOf(static_cast<int>(s.range(0))), line().meanSegment, static_cast<int>(s.range(1)));
+}
 void BM_BufferPoints1000(benchmark::State &s) {
   runOurs(s, HX_ENTITY_POINT | HX_ENTITY_MULTIPART, points(), line().meanSegment);
 }
@@ -129,6 +142,9 @@ BENCHMARK(BM_BufferLine1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosBufferLine1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BufferPolygon1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosBufferPolygon1000)->Unit(benchmark::kMillisecond);
+// At 100,000 vertices GEOS's buffer of the star takes minutes.
+BENCHMARK(BM_BufferPolygon)->ArgsProduct({{1000, 10000}, {32, 96}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeosBufferPolygon)->ArgsProduct({{1000, 10000}, {32, 96}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BufferPoints1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosBufferPoints1000)->Unit(benchmark::kMillisecond);
 

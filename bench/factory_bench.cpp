@@ -1,6 +1,7 @@
 // The factory by code against PROJ's proj_create_from_database, in one run:
-// warm lookups of 4326 and 32633 (PROJ caches its objects, so its warm
-// figure is a cache hit) and passes over distinct projected codes; the code
+// warm lookups of 4326 and 32633 (both sides keep the objects they built
+// last: the factory hands back a copy, PROJ a handle on its shared object)
+// and passes over distinct projected codes; the code
 // of a projected system read from text next to proj_identify; and the text
 // reader with the factory's database-backed synonym lookups installed and
 // without them.

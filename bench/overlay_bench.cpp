@@ -16,18 +16,25 @@
 #include "../tests/support/shape_generators.hpp"
 #include "../tests/support/standin_session.hpp"
 #include "star_areas.h"
+#include "hx_shape.h"
 #include "hxs_kernel.h"
 #include "hxs_overlay.h"
 #include "hxs_parts.h"
+#include "hxs_shape.h"
 
 namespace {
 
 using hxbench::StarPair;
+using hxbench::WavyPair;
 using hxbench::Area;
 
-void BM_OverlayOfTwo1000VertexStars(benchmark::State &state) {
+// Stars of 1000 vertices and more: random spikes, whose crossings grow as
+// the square of the vertices (StarPair), and wavy rings, whose crossings
+// grow as the vertices (WavyPair).
+template <class Pair>
+void BM_OverlayOf(benchmark::State &state) {
   hxtest::standinSession();
-  const StarPair pair;
+  const Pair pair(static_cast<int>(state.range(0)));
   Area a(pair.a), b(pair.b);
   for (auto _ : state) {
     HxsOverlayResult result{};
@@ -36,11 +43,12 @@ void BM_OverlayOfTwo1000VertexStars(benchmark::State &state) {
     HxsFreeOverlay(&result);
   }
 }
-BENCHMARK(BM_OverlayOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
 
-void BM_GeosIntersectionOfTwo1000VertexStars(benchmark::State &state) {
+
+template <class Pair>
+void BM_GeosIntersectionOf(benchmark::State &state) {
   hxtest::GeosContext geos;
-  const StarPair pair;
+  const Pair pair(static_cast<int>(state.range(0)));
   hxtest::GeosGeometry a = hxtest::geosArea(geos.get(), {pair.a}), b = hxtest::geosArea(geos.get(), {pair.b});
   for (auto _ : state) {
     GEOSGeometry *both = GEOSIntersection_r(geos.get(), a.get(), b.get());
@@ -48,7 +56,7 @@ void BM_GeosIntersectionOfTwo1000VertexStars(benchmark::State &state) {
     GEOSGeom_destroy_r(geos.get(), both);
   }
 }
-BENCHMARK(BM_GeosIntersectionOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
+
 
 // A star's boundary as an open line of 1000 vertices.
 struct OpenLine {
@@ -118,25 +126,31 @@ void BM_GeosIntersectionOf1000VertexLineAndStar(benchmark::State &state) {
 }
 BENCHMARK(BM_GeosIntersectionOf1000VertexLineAndStar)->Unit(benchmark::kMicrosecond);
 
-// The union into a record sized as its callers size it: both inputs' points.
-void BM_UnionOfTwo1000VertexStars(benchmark::State &state) {
+// The union into a live shape, as HxShapeUnion gives it: sized for twice
+// both inputs' points, and grown where the crossings need more.
+template <class Pair>
+void BM_UnionOf(benchmark::State &state) {
   hxtest::standinSession();
-  const StarPair pair;
+  const Pair pair(static_cast<int>(state.range(0)));
   Area a(pair.a), b(pair.b);
-  std::vector<HxSimpleIntPoint> out(a.points.size() + b.points.size());
-  for (auto _ : state) {
-    HxShape result{};
-    result.points = out.data();
-    result.capacity = static_cast<int32_t>(out.size());
-    if (HxsUnionAreas(&a.shape, &b.shape, &result) != 0) state.SkipWithError("union failed");
-    benchmark::DoNotOptimize(result.numPoints);
+  HxShape *result = nullptr;
+  if (HxShapeCreate(nullptr, &result) != 0 ||
+      HxsShapeAllocate(result, static_cast<int>(2 * (a.points.size() + b.points.size())), 0, 0) != 0) {
+    state.SkipWithError("no result shape");
+    return;
   }
+  for (auto _ : state) {
+    if (HxsUnionAreas(&a.shape, &b.shape, result) != 0) state.SkipWithError("union failed");
+    benchmark::DoNotOptimize(result->numPoints);
+  }
+  HxShapeFree(result);
 }
-BENCHMARK(BM_UnionOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
 
-void BM_GeosUnionOfTwo1000VertexStars(benchmark::State &state) {
+
+template <class Pair>
+void BM_GeosUnionOf(benchmark::State &state) {
   hxtest::GeosContext geos;
-  const StarPair pair;
+  const Pair pair(static_cast<int>(state.range(0)));
   hxtest::GeosGeometry a = hxtest::geosArea(geos.get(), {pair.a}), b = hxtest::geosArea(geos.get(), {pair.b});
   for (auto _ : state) {
     GEOSGeometry *both = GEOSUnion_r(geos.get(), a.get(), b.get());
@@ -144,6 +158,17 @@ void BM_GeosUnionOfTwo1000VertexStars(benchmark::State &state) {
     GEOSGeom_destroy_r(geos.get(), both);
   }
 }
-BENCHMARK(BM_GeosUnionOfTwo1000VertexStars)->Unit(benchmark::kMicrosecond);
+// Each beside GEOS at the sizes users meet; 1M wavy vertices run in
+// seconds.
+#define HX_STAR_ROWS(bm, Pair) \
+  BENCHMARK_TEMPLATE(bm, Pair)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond)
+HX_STAR_ROWS(BM_OverlayOf, StarPair);
+HX_STAR_ROWS(BM_GeosIntersectionOf, StarPair);
+HX_STAR_ROWS(BM_UnionOf, StarPair);
+HX_STAR_ROWS(BM_GeosUnionOf, StarPair);
+HX_STAR_ROWS(BM_OverlayOf, WavyPair)->Arg(1000000);
+HX_STAR_ROWS(BM_GeosIntersectionOf, WavyPair)->Arg(1000000);
+HX_STAR_ROWS(BM_UnionOf, WavyPair)->Arg(1000000);
+HX_STAR_ROWS(BM_GeosUnionOf, WavyPair)->Arg(1000000);
 
 }  // namespace

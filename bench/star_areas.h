@@ -12,13 +12,26 @@
 
 namespace hxbench {
 
-// Two 1000-vertex stars crossing about 160 times.
+// Two n-vertex stars crossing about n / 6 times (160 at 1000 vertices).
 struct StarPair {
   hxtest::Polygon a, b;
-  StarPair() {
+  explicit StarPair(int n = 1000) {
     std::mt19937_64 rng(36);
-    a = {hxtest::starRing(rng, 1000, 1'000'000, 1'000'000, 450'000, 500'000), {}};
-    b = {hxtest::starRing(rng, 1000, 1'050'000, 1'030'000, 450'000, 500'000), {}};
+    a = {hxtest::starRing(rng, n, 1'000'000, 1'000'000, 450'000, 500'000), {}};
+    b = {hxtest::starRing(rng, n, 1'050'000, 1'030'000, 450'000, 500'000), {}};
+  }
+};
+
+// Two n-vertex rings round one centre wandering in a band eight vertex
+// spacings wide: short edges, and crossings that grow as the vertices do
+// (about one for every three).
+struct WavyPair {
+  hxtest::Polygon a, b;
+  explicit WavyPair(int n) {
+    std::mt19937_64 rng(37);
+    const double band = 8 * 2 * 3.14159 * 500'000 / n;
+    a = {hxtest::bandRing(rng, n, 1'000'000, 1'000'000, 500'000, band), {}};
+    b = {hxtest::bandRing(rng, n, 1'000'000, 1'000'000, 500'000, band), {}};
   }
 };
 

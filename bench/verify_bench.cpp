@@ -3,12 +3,14 @@
 // argument 1 a multipolygon of 100 parts of 100 vertices with two holes
 // each. A valid shape verifies to itself, so one shape serves every
 // iteration. The buffer's own verifications follow: the corridor outlines
-// of the pieces of a seeded 1000-vertex line, and the buffer of that line.
+// of the pieces of a seeded 1000-vertex line, and the buffer of that line;
+// and shapes of many monotone sections at up to a million vertices.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -22,6 +24,7 @@
 #include "hxs_buffer.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
+#include "../shape/src/kernel/verify_state.hpp"
 
 namespace {
 
@@ -75,6 +78,9 @@ void HxsShapeVerifyValid(benchmark::State &state) {
     benchmark::DoNotOptimize(rc);
   }
   state.counters["points"] = w.shape->numPoints;
+  uint64_t work = 0;
+  hxs::verify::verifyCountingWork(w.shape, nullptr, &work);
+  state.counters["work"] = static_cast<double>(work);
 }
 BENCHMARK(HxsShapeVerifyValid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -187,5 +193,149 @@ void GeosIsValidBufferResult(benchmark::State &state) {
     if (GEOSisValid_r(geos.get(), buffer.get()) != 1) state.SkipWithError("not valid");
 }
 BENCHMARK(GeosIsValidBufferResult)->Unit(benchmark::kMicrosecond);
+
+// Shapes of many monotone sections at 10k, 100k and 1M vertices, read
+// from a point array and verified, beside GEOS building the geometry from
+// the same coordinates and testing it (GEOSisSimple for the line,
+// GEOSisValid for the ring). The zigzag line runs x between 448000 and
+// 448100 (system units 1000 a unit), y rising 0.01 a vertex: every
+// segment is a section of its own, spanning the whole width. The star
+// ring has n / 10 spikes of 10 vertices, teeth five times as deep as they
+// are wide. The Z rows take the zigzag with a height per vertex; the
+// zigzag ring is the zigzag closed along its left side.
+constexpr int64_t kUnits = 1000;  // system units a unit, as zigzag() takes them
+
+struct Sections {
+  hxtest::Run points;
+  std::vector<int64_t> z;
+  std::vector<double> coords;  // x, y (and z) per point, for GEOS
+  ShapePtr shape;
+  bool ring;
+  Sections(int kind, int n) : ring(kind == 1 || kind == 3) {
+    hxtest::standinSession();
+    points = kind == 1 ? hxtest::toothedRing(n) : kind == 3 ? hxtest::zigzagRing(n) : hxtest::zigzag(n);
+    const bool withZ = kind == 2;
+    for (size_t i = 0; i < points.size() && withZ; ++i) z.push_back(static_cast<int64_t>(i % 7) * kUnits);
+    for (size_t i = 0; i < points.size(); ++i) {
+      coords.push_back(static_cast<double>(points[i].x));
+      coords.push_back(static_cast<double>(points[i].y));
+      if (withZ) coords.push_back(static_cast<double>(z[i]));
+    }
+    shape = shapeOf(ring ? HX_ENTITY_AREA : HX_ENTITY_SIMPLE_LINE, {}, static_cast<int>(points.size()));
+    if (withZ) HxsShapeAllocate(shape.get(), static_cast<int>(points.size()), 1, 0);
+  }
+  // The shape read again from the points, as a reader fills it.
+  HxShape *read() {
+    HxShape *s = shape.get();
+    std::memcpy(s->points, points.data(), points.size() * sizeof points[0]);
+    if (!z.empty()) std::memcpy(s->z, z.data(), z.size() * sizeof z[0]);
+    s->numPoints = static_cast<int32_t>(points.size());
+    s->entity = static_cast<int16_t>(ring ? HX_ENTITY_AREA : HX_ENTITY_SIMPLE_LINE);
+    HxsShapeSetExtentFlag(s, 0);
+    return s;
+  }
+};
+
+Sections &sections(int kind, int n) {
+  static std::map<std::pair<int, int>, std::unique_ptr<Sections>> made;
+  std::unique_ptr<Sections> &s = made[{kind, n}];
+  if (!s) s = std::make_unique<Sections>(kind, n);
+  return *s;
+}
+
+// range(0): 0 zigzag line, 1 star ring, 2 zigzag line with Z, 3 zigzag
+// ring; range(1): vertices.
+void HxsShapeVerifySections(benchmark::State &state) {
+  Sections &w = sections(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state)
+    if (HxsShapeVerify(w.read()) != 0) state.SkipWithError("not valid");
+  state.counters["points"] = static_cast<double>(w.points.size());
+  uint64_t work = 0;
+  hxs::verify::verifyCountingWork(w.read(), nullptr, &work);
+  state.counters["work"] = static_cast<double>(work);
+}
+
+void GeosCheckSections(benchmark::State &state) {
+  Sections &w = sections(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  hxtest::GeosContext geos;
+  GEOSContextHandle_t ctx = geos.get();
+  const bool withZ = !w.z.empty();
+  for (auto _ : state) {
+    GEOSCoordSequence *seq = GEOSCoordSeq_copyFromBuffer_r(ctx, w.coords.data(), static_cast<unsigned>(w.points.size()), withZ, 0);
+    GEOSGeometry *g = nullptr;
+    if (w.ring) {
+      GEOSGeometry *shell = GEOSGeom_createLinearRing_r(ctx, seq);
+      g = GEOSGeom_createPolygon_r(ctx, shell, nullptr, 0);
+      if (GEOSisValid_r(ctx, g) != 1) state.SkipWithError("not valid");
+    } else {
+      g = GEOSGeom_createLineString_r(ctx, seq);
+      if (GEOSisSimple_r(ctx, g) != 1) state.SkipWithError("not simple");
+    }
+    GEOSGeom_destroy_r(ctx, g);
+  }
+}
+
+void sectionSizes(benchmark::internal::Benchmark *b) {
+  for (int kind : {0, 1, 2, 3})
+    for (int n : {10000, 100000, 1000000}) b->Args({kind, n});
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(HxsShapeVerifySections)->Apply(sectionSizes);
+BENCHMARK(GeosCheckSections)->Apply(sectionSizes);
+
+// Many parts: a multipolygon of squares of 10 units on a grid of 20, each
+// with a hole of 4, at 10k and 100k parts, beside GEOSisValid of the same
+// multipolygon built from the coordinates.
+struct ManyParts {
+  std::vector<hxtest::Polygon> polys;
+  std::vector<HxSimpleIntPoint> points;
+  ShapePtr shape;
+  explicit ManyParts(int parts) {
+    hxtest::standinSession();
+    const int side = static_cast<int>(std::ceil(std::sqrt(parts)));
+    for (int i = 0; i < parts; ++i) {
+      const int64_t x = 1000 + 20 * (i % side), y = 1000 + 20 * (i / side);
+      polys.push_back({{{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}},
+                       {{{x + 3, y + 3}, {x + 3, y + 7}, {x + 7, y + 7}, {x + 7, y + 3}, {x + 3, y + 3}}}});
+    }
+    points = hxtest::areaPoints(polys);
+    shape = shapeOf(HX_ENTITY_AREA | HX_ENTITY_MULTIPART, {}, static_cast<int>(points.size()));
+  }
+  HxShape *read() {
+    HxShape *s = shape.get();
+    std::memcpy(s->points, points.data(), points.size() * sizeof points[0]);
+    s->numPoints = static_cast<int32_t>(points.size());
+    s->entity = HX_ENTITY_AREA | HX_ENTITY_MULTIPART;
+    HxsShapeSetExtentFlag(s, 0);
+    return s;
+  }
+};
+
+ManyParts &manyParts(int parts) {
+  static std::map<int, std::unique_ptr<ManyParts>> made;
+  std::unique_ptr<ManyParts> &m = made[parts];
+  if (!m) m = std::make_unique<ManyParts>(parts);
+  return *m;
+}
+
+void HxsShapeVerifyManyParts(benchmark::State &state) {
+  ManyParts &w = manyParts(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+    if (HxsShapeVerify(w.read()) != 0) state.SkipWithError("not valid");
+  uint64_t work = 0;
+  hxs::verify::verifyCountingWork(w.read(), nullptr, &work);
+  state.counters["work"] = static_cast<double>(work);
+}
+BENCHMARK(HxsShapeVerifyManyParts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void GeosIsValidManyParts(benchmark::State &state) {
+  ManyParts &w = manyParts(static_cast<int>(state.range(0)));
+  hxtest::GeosContext geos;
+  for (auto _ : state) {
+    hxtest::GeosGeometry g = hxtest::geosArea(geos.get(), w.polys);
+    if (GEOSisValid_r(geos.get(), g.get()) != 1) state.SkipWithError("not valid");
+  }
+}
+BENCHMARK(GeosIsValidManyParts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,10 +4,9 @@
 // with the object's own type is of that type. Infinity of either sign is
 // written "Inf" and NaN "NaN", which the readers refuse as numbers, so texts
 // holding those need not read back.
-// An unnamed compound with one part is written as that part alone and reads
-// back as that part's kind; angular and linear units are written UNIT and
-// read back as generic units, whose type (and then the factor of a table
-// unit) the unit tables decide, so a unit that changed kind is not compared.
+// Angular and linear units are written UNIT and read back as generic units,
+// whose type (and then the factor of a table unit) the unit tables decide,
+// so a unit that changed kind is not compared.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +42,7 @@ void check_round_trip(void *object) {
   const uint32_t type = qv_object_type(object), type_again = qv_object_type(again);
   if (type != type_again) {
     const bool units = (type & QV_TYPE_UNIT) && (type_again & QV_TYPE_UNIT);
-    if (type != QV_TYPE_HVCOORDSYS && !units) std::abort();
+    if (!units) std::abort();
     qv_object_del(again);
     return;
   }

@@ -3,9 +3,11 @@
 // first, as the shape readers do) and whether points carry Z; every
 // following pair (or triple) of bytes is a point on a 32 x 32 grid, 0xFF a
 // separator and 0xFE a repeat of the last point. An accepted shape must
-// verify again to the same area, and every work block must come back.
+// verify again to itself, point for point, and every work block must come
+// back.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "../tests/support/standin_session.hpp"
@@ -80,9 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (rc == 0) rc = HxsShapeVerifyWith(shape, &alloc);
     check(rc <= 0 && rc >= -2999);
     if (rc == 0) {
+      // Verified again, the shape stays as it is, point for point.
       const double area = shape->area;
+      const int count = shape->numPoints, entity = shape->entity;
+      const std::vector<HxSimpleIntPoint> once(shape->points, shape->points + count);
+      const std::vector<int64_t> onceZ = withZ ? std::vector<int64_t>(shape->z, shape->z + count) : std::vector<int64_t>{};
       check(HxsShapeVerifyWith(shape, &alloc) == 0);
-      check(shape->area == area);
+      check(shape->area == area && shape->numPoints == count && shape->entity == entity);
+      check(std::memcmp(shape->points, once.data(), once.size() * sizeof(HxSimpleIntPoint)) == 0);
+      if (withZ) check(std::memcmp(shape->z, onceZ.data(), onceZ.size() * sizeof(int64_t)) == 0);
     }
     check(counting.live == 0);
   }

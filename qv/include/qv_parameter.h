@@ -19,8 +19,12 @@ HX_EXTERN_C_BEGIN
 QV_DECLARE_KIND_FAMILY(parameter)
 
 /* A grid-file parameter ("Dataset_<file>") whose file part could leave the
-   data home or match several files (holding '/', '\', "..", '*' or '?') is
-   refused like an unknown parameter name (308). */
+   data home or match several files is refused like an unknown parameter
+   name (308): the file part may name subdirectories with '/', but not an
+   absolute path, an empty, "." or ".." component, '\', '*' or '?'. The rule
+   applies to the name as kept (cut to 79 characters) and without the white
+   space around it, as a text reader gives it back, so the constructors and
+   the text readers accept the same names. */
 HX_EXPORT qv_parameter *qv_parameter_new(const char *name, double value);
 HX_EXPORT qv_parameter *qv_parameter_new_errext(const char *name, double value, qv_err *err);
 HX_EXPORT qv_parameter *qv_parameter_new_parmlist(const qv_parmlist_entry *row, double value, qv_err *err);

@@ -49,6 +49,13 @@ HX_EXPORT int S_GenerateLinearShape(int numPts, int numParts, const int *offsets
    fails too, unless memory ran out. Entity 8 or 264. */
 HX_EXPORT int HxShapeGeneratePolygon(int numPts, int numParts, const int *offsets, const HxSimplePoint *points,
                                      const double *z, const double *m, HxShape *target);
+/* Polygons of a format that says which ring is which (well-known text):
+   each part one polygon, its outer ring first and then its holes, laid out
+   as given and verified, with no ring ordering to fall back on: a hole
+   outside its outer ring, or a polygon inside another, is refused rather
+   than read as another area. Entity 8 or 264. */
+int S_GeneratePolygonAsGiven(int numPts, int numParts, const int *offsets, const HxSimplePoint *points,
+                             const double *z, const double *m, HxShape *target);
 /* Ring ordering alone: each ring split at its repeated vertices, then
    the rings grouped into outer shells with the holes they contain
    (directions kept, hole markers left for verification); not verified. */

@@ -134,6 +134,16 @@ std::vector<Degenerate> degenerateTable() {
       {"a hole touching its ring at a vertex",
        {{{{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 10}, {0, 0}}, {{{0, 10}, {5, 15}, {10, 10}, {5, 5}, {0, 10}}}}},
        {{square(8, 8, 10), {}}}},
+      // The hole's face meets no node of B: only a probe tells it lies in B.
+      {"a hole touching its ring at a vertex, inside the other",
+       {{{{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 10}, {0, 0}}, {{{0, 10}, {5, 15}, {10, 10}, {5, 5}, {0, 10}}}}},
+       {{rect(-5, 2, 15, 18), {}}}},
+      // Two parts touching at two vertices enclose a gap; the upper part
+      // lies inside B and meets only A, and the gap is B's alone.
+      {"a gap between touching parts, inside the other",
+       {{{{0, 0}, {30, 0}, {30, 20}, {20, 20}, {20, 10}, {10, 10}, {10, 20}, {0, 20}, {0, 0}}, {}},
+        {rect(10, 20, 20, 30), {}}},
+       {{rect(5, 5, 40, 40), {}}}},
       {"crossing through shared vertices", {{square(0, 0, 10), {}}}, {{{{10, 0}, {15, 5}, {10, 10}, {5, 5}, {10, 0}}, {}}}},
   };
 }
@@ -160,7 +170,7 @@ std::vector<Polygon> turned(std::vector<Polygon> polys, int quarters, int64_t sc
   return polys;
 }
 
-TEST_F(OverlayGeos, DegeneratePairsExact_14CasesTimes16Turns) {
+TEST_F(OverlayGeos, DegeneratePairsExact_16CasesTimes16Turns) {
   int pairs = 0;
   for (const Degenerate &d : degenerateTable()) {
     for (int quarters = 0; quarters < 4; ++quarters) {

@@ -117,18 +117,21 @@ class SetOpsGeos : public hxtest::MemorySession {
     return std::fabs(length(dissolved.get()) - length(g)) > 1e-6;
   }
 
-  // Lines, or a line and an area: lengths of our results against GEOS's;
-  // inputs that overlap themselves are skipped.
+  // Lines, or a line and an area: lengths of our results against GEOS's.
+  // A line that runs over itself counts each stretch once: GEOS is given
+  // its lines dissolved, since it keeps them as they are where the
+  // operands lie apart.
   void checkLengths(HxShape *a, HxShape *b, const GEOSGeometry *ga, const GEOSGeometry *gb, bool exact,
                     const std::vector<SetOp> &ops, const std::string &what) {
-    if (overlapsItself(ga) || ((b->entity & HX_ENTITY_AREA) == 0 && overlapsItself(gb))) {
-      ++skipped_;
-      return;
-    }
+    const bool lineB = (b->entity & HX_ENTITY_AREA) == 0;
+    if (overlapsItself(ga) || (lineB && overlapsItself(gb))) ++selfOverlapping_;
+    GeosGeometry onceA(GEOSUnaryUnion_r(ctx(), ga), GeosDeleter{ctx()});
+    GeosGeometry onceB(lineB ? GEOSUnaryUnion_r(ctx(), gb) : GEOSGeom_clone_r(ctx(), gb), GeosDeleter{ctx()});
+    ASSERT_TRUE(onceA && onceB) << what;
     for (const SetOp &op : ops) {
       Out out;
       ASSERT_EQ(op.ours(a, b, out.shape), HX_OK) << what << " " << op.name;
-      GeosGeometry theirs(op.theirs(ctx(), ga, gb), GeosDeleter{ctx()});
+      GeosGeometry theirs(op.theirs(ctx(), onceA.get(), onceB.get()), GeosDeleter{ctx()});
       ASSERT_TRUE(theirs) << what;
       const int crossings = std::max(0, GEOSGetNumCoordinates_r(ctx(), theirs.get()));
       const double allowance = exact ? 1e-6 : 1.5 * (crossings + 1);
@@ -162,7 +165,7 @@ class SetOpsGeos : public hxtest::MemorySession {
   hxtest::GeosContext geos_;
 
  protected:
-  int skipped_ = 0;
+  int selfOverlapping_ = 0;
 };
 
 using hxtest::rect;
@@ -199,6 +202,112 @@ TEST_F(SetOpsGeos, LatticeAreasExact_60PairsSeed4101) {
   }
 }
 
+// The polygons of a GEOS area, rings as GEOS orders them.
+std::vector<Polygon> polygonsOfGeos(GEOSContextHandle_t ctx, const GEOSGeometry *g) {
+  const auto ring = [&](const GEOSGeometry *r) {
+    const GEOSCoordSequence *seq = GEOSGeom_getCoordSeq_r(ctx, r);
+    unsigned n = 0;
+    GEOSCoordSeq_getSize_r(ctx, seq, &n);
+    Path out;
+    for (unsigned i = 0; i < n; ++i) {
+      double x = 0, y = 0;
+      GEOSCoordSeq_getXY_r(ctx, seq, i, &x, &y);
+      out.push_back({std::llround(x), std::llround(y)});
+    }
+    return out;
+  };
+  std::vector<Polygon> out;
+  for (int k = 0; k < GEOSGetNumGeometries_r(ctx, g); ++k) {
+    const GEOSGeometry *part = GEOSGetGeometryN_r(ctx, g, k);
+    if (GEOSGeomTypeId_r(ctx, part) != GEOS_POLYGON || GEOSisEmpty_r(ctx, part)) continue;
+    Polygon p{ring(GEOSGetExteriorRing_r(ctx, part)), {}};
+    for (int h = 0; h < GEOSGetNumInteriorRings_r(ctx, part); ++h) p.holes.push_back(ring(GEOSGetInteriorRingN_r(ctx, part, h)));
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// An area on an n x n lattice of cells: the union of random cells and a
+// lattice triangle, so that holes touch their shells and parts touch each
+// other at lattice vertices as often as they do not.
+std::vector<Polygon> latticeArea(GEOSContextHandle_t ctx, std::mt19937_64 &rng, int n, int64_t cell) {
+  std::uniform_int_distribution<int> coin(0, 99), node(0, n);
+  std::vector<GEOSGeometry *> pieces;
+  const int share = 25 + coin(rng) / 2;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      if (coin(rng) < share)
+        pieces.push_back(hxtest::geosArea(ctx, {{square(1000 + i * cell, 1000 + j * cell, cell), {}}}).release());
+  if (coin(rng) < 60) {
+    Path t;
+    for (int k = 0; k < 3; ++k) t.push_back({1000 + node(rng) * cell, 1000 + node(rng) * cell});
+    t.push_back(t.front());
+    GeosGeometry tri = hxtest::geosArea(ctx, {{t, {}}});
+    double area = 0;
+    GEOSArea_r(ctx, tri.get(), &area);
+    if (area > 0) pieces.push_back(tri.release());
+  }
+  if (pieces.empty()) return {};
+  GeosGeometry all(GEOSGeom_createCollection_r(ctx, GEOS_GEOMETRYCOLLECTION, pieces.data(), static_cast<unsigned>(pieces.size())),
+                   GeosDeleter{ctx});
+  GeosGeometry merged(GEOSUnaryUnion_r(ctx, all.get()), GeosDeleter{ctx});
+  return merged ? polygonsOfGeos(ctx, merged.get()) : std::vector<Polygon>{};
+}
+
+// Pairs of lattice areas on lattices of 3, 6 and 10 cells: every set
+// operation answers (none refused), and its area is GEOS's within one unit
+// times the perimeter (crossings of the triangles' sides are rounded).
+TEST_F(SetOpsGeos, LatticeCellUnionsAgainstGeos_900PairsSeed4107) {
+  constexpr unsigned kSeed = 4107;
+  std::printf("seed %u\n", kSeed);
+  std::mt19937_64 rng(kSeed);
+  double worst = 0;
+  int pairs = 0, refused = 0;
+  for (int n : {3, 6, 10}) {
+    for (int i = 0; i < 300; ++i) {
+      const std::vector<Polygon> a = latticeArea(ctx(), rng, n, 1000), b = latticeArea(ctx(), rng, n, 1000);
+      if (a.empty() || b.empty()) continue;
+      // Rounding GEOS's crossings to the grid can leave a vertex inside
+      // another ring's edge, which verification refuses: not an overlay case.
+      if (hxtest::VerifiedArea(a).verify != 0 || hxtest::VerifiedArea(b).verify != 0) {
+        ++refused;
+        continue;
+      }
+      worst = std::max(worst, checkAreas(a, b, 1.0, "lattice " + std::to_string(n) + " pair " + std::to_string(i)));
+      ++pairs;
+    }
+  }
+  std::printf("%d pairs, %d refused by verification, worst symmetric difference / perimeter %.3g\n", pairs, refused,
+              worst);
+}
+
+// Stars a few dozen units across: crossings lie within a unit of each
+// other and of other edges, where rounding them to the grid would make
+// edges cross. Every pair answers, within one unit times the perimeter.
+TEST_F(SetOpsGeos, SmallStarsAnswerWithinOneUnitTimesPerimeter_1500PairsSeed4108) {
+  constexpr unsigned kSeed = 4108;
+  std::printf("seed %u\n", kSeed);
+  std::mt19937_64 rng(kSeed);
+  std::uniform_int_distribution<int> vertices(8, 60);
+  std::uniform_real_distribution<double> radius(8, 40), shift(-20, 20);
+  double worst = 0;
+  int pairs = 0, skipped = 0;
+  while (pairs < 1500) {
+    const std::vector<Polygon> a{hxtest::starPolygon(rng, vertices(rng), 0, 1000, 1000, radius(rng))};
+    const int64_t dx = std::llround(shift(rng)), dy = std::llround(shift(rng));
+    const std::vector<Polygon> b{hxtest::starPolygon(rng, vertices(rng), 0, 1000 + dx, 1000 + dy, radius(rng))};
+    if (!hxtest::geosValidArea(ctx(), a) || !hxtest::geosValidArea(ctx(), b) || hxtest::VerifiedArea(a).verify != 0 ||
+        hxtest::VerifiedArea(b).verify != 0) {
+      ++skipped;
+      continue;
+    }
+    worst = std::max(worst, checkAreas(a, b, 1.0, "small star pair " + std::to_string(pairs)));
+    ++pairs;
+  }
+  std::printf("%d pairs, %d invalid inputs skipped, worst symmetric difference / perimeter %.3g\n", pairs, skipped,
+              worst);
+}
+
 TEST_F(SetOpsGeos, StarAreasWithinOneUnitTimesPerimeter_80PairsSeed4102) {
   double worst = 0;
   const int skipped = hxtest::forEachStarPair(ctx(), 4102, 80, [&](const auto &a, const auto &b, int i) {
@@ -219,6 +328,8 @@ TEST_F(SetOpsGeos, LinesByLength) {
       {"equal", {{{0, 0}, {10, 10}}}, {{{0, 0}, {10, 10}}}},
       {"multipart", {{{0, 0}, {10, 0}}, {{0, 5}, {10, 5}}}, {{{2, -2}, {2, 8}}, {{3, 5}, {7, 5}}}},
       {"disjoint", {{{0, 0}, {10, 0}}}, {{{0, 5}, {10, 5}}}},
+      {"folding back over itself", {{{0, 0}, {10, 0}, {4, 0}}}, {{{6, -5}, {6, 5}}}},
+      {"parts over each other", {{{0, 0}, {10, 0}}, {{12, 0}, {5, 0}}}, {{{0, 3}, {20, 3}}}},
   };
   // Stored coordinates are positive.
   const auto shifted = [](std::vector<Path> parts) {
@@ -236,7 +347,7 @@ TEST_F(SetOpsGeos, LinesByLength) {
     const std::vector<Path> b{hxtest::randomWalk(rng, 8 + i % 13, 3000, 1000, 30000)};
     checkLines(a, b, false, "walk " + std::to_string(i));
   }
-  EXPECT_LT(skipped_, 30) << "walks that overlap themselves, of 60";
+  std::printf("%d of 60 walk pairs overlap themselves\n", selfOverlapping_);
 }
 
 TEST_F(SetOpsGeos, LinesAgainstAreasByLength) {
@@ -258,7 +369,7 @@ TEST_F(SetOpsGeos, LinesAgainstAreasByLength) {
     const std::vector<Path> line{hxtest::randomWalk(rng, 6 + i % 15, 4000, 10000, 30000)};
     checkLineArea(line, area, false, "walk across a star " + std::to_string(i));
   }
-  EXPECT_LT(skipped_, 20) << "walks that overlap themselves, of 40";
+  std::printf("%d of 40 walks overlap themselves\n", selfOverlapping_);
 }
 
 using PointSet = std::set<std::pair<int64_t, int64_t>>;

@@ -1,9 +1,9 @@
 // Shape verification against GEOS validity on the same integer shapes.
 // Areas: random valid stars with holes and multipolygons, and seeded
-// mutations of them; every disagreement must fall in one of the classes
-// where this library decides differently by design, and every shape
-// accepted here, once its rings are split at repeated vertices, must be
-// valid to GEOS with the input's net area. Simple lines against
+// mutations of them; every shape GEOS finds valid is accepted, every
+// shape accepted here, once its rings are split at repeated vertices, is
+// valid to GEOS with the input's net area, and an input GEOS refuses is
+// accepted only in the classes this library repairs by design. Simple lines against
 // GEOSisSimple on random walks.
 #include <geos_c.h>
 #include <gtest/gtest.h>
@@ -311,6 +311,7 @@ TEST_F(VerifyGeos, AreasAgreeWithGeosIsValidOutsideTheClassesByDesign_3000Shapes
       ASSERT_EQ(rc, 0) << where;
     }
     if (rc == 0) {
+      ASSERT_EQ(s.get()->numPoints > 0, true) << where;
       // Accepted: valid to GEOS once split, with the input's net area.
       hxtest::GeosGeometry out = verifiedAsGeos(ctx, s.get());
       ASSERT_EQ(GEOSisValid_r(ctx, out.get()), 1) << where << ": " << GEOSisValidReason_r(ctx, out.get());
@@ -323,30 +324,80 @@ TEST_F(VerifyGeos, AreasAgreeWithGeosIsValidOutsideTheClassesByDesign_3000Shapes
                                                                      << GEOSisValidReason_r(ctx, g.get());
         ++tally[f.sharedEdge ? "(b) shared edge dissolved" : f.zeroArea ? "(d) zero area dropped" : "(c)/(d) split"];
       } else {
-        ++tally["both valid"];
+        ++tally[f.vertexOnEdge ? "(a) vertex on an edge, split" : f.holesOfPartsTouch ? "(e) holes of two parts touch" : "both valid"];
       }
-    } else if (geosValid) {
-      const bool byDesign = (f.vertexOnEdge && rc == HX_E_SELF_INTERSECTING) ||
-                            (f.holesOfPartsTouch && rc == HX_E_OUTER_SHELLS_OVERLAP);
-      ASSERT_TRUE(byDesign) << where << ": refused with " << rc << ", GEOS valid";
-      ++tally[f.vertexOnEdge ? "(a) vertex on an edge refused" : "(e) holes of two parts touch"];
     } else {
+      ASSERT_FALSE(geosValid) << where << ": refused with " << rc << ", GEOS valid";
       ++tally["both invalid"];
     }
   }
   for (const auto &[k, n] : tally) std::printf("%-32s %d\n", k.c_str(), n);
   EXPECT_GT(tally["both invalid"], 300);
   EXPECT_GT(tally["(b) shared edge dissolved"], 0);
-  EXPECT_GT(tally["(a) vertex on an edge refused"], 0);
+  EXPECT_GT(tally["(a) vertex on an edge, split"], 0);
 }
 
-TEST_F(VerifyGeos, HolesOfTwoPartsTouchingAreRefusedWhereGeosAccepts) {
-  const std::vector<Polygon> polys{{{{0, 0}, {10, 5}, {0, 10}, {0, 0}}, {{{10, 5}, {6, 4}, {6, 6}, {10, 5}}}},
-                                   {{{10, 5}, {20, 0}, {20, 10}, {10, 5}}, {{{10, 5}, {14, 6}, {14, 4}, {10, 5}}}}};
-  hxtest::GeosGeometry g = hxtest::geosArea(geos.get(), polys);
-  EXPECT_EQ(GEOSisValid_r(geos.get(), g.get()), 1);
-  hxtest::LiveShape s(HX_ENTITY_AREA, hxtest::areaPoints(polys));
-  EXPECT_EQ(HxsShapeVerify(s.get()), HX_E_OUTER_SHELLS_OVERLAP);
+// Rings that touch at one point inside another ring's edge, or holes of
+// two parts that touch at a vertex: valid to GEOS, accepted with GEOS's
+// area and valid to GEOS as stored; and the same places crossing instead
+// of touching, invalid to both.
+TEST_F(VerifyGeos, TouchesInsideEdgesAgreeWithGeos) {
+  struct Case {
+    const char *name;
+    std::vector<Polygon> polys;
+    bool valid;
+  };
+  const std::vector<Case> cases{
+      {"hole's vertex inside the outer ring's edge",
+       {{{{220, 80}, {0, 80}, {0, 240}, {220, 240}, {220, 80}}, {{{100, 80}, {120, 120}, {80, 120}, {100, 80}}}}},
+       true},
+      {"outer vertex inside a hole's edge",
+       {{{{0, 0}, {10, 0}, {10, 10}, {5, 6}, {0, 10}, {0, 0}}, {{{3, 6}, {7, 6}, {5, 4}, {3, 6}}}}},
+       true},
+      {"hole's vertex inside another hole's edge",
+       {{{{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}},
+         {{{5, 5}, {5, 10}, {10, 10}, {10, 5}, {5, 5}}, {{{10, 7}, {14, 9}, {14, 5}, {10, 7}}}}}},
+       true},
+      {"parts touching inside an edge",
+       {{{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {}}, {{{10, 5}, {20, 0}, {20, 10}, {10, 5}}, {}}},
+       true},
+      {"holes of two parts touching at a vertex",
+       {{{{0, 0}, {10, 5}, {0, 10}, {0, 0}}, {{{10, 5}, {6, 4}, {6, 6}, {10, 5}}}},
+        {{{10, 5}, {20, 0}, {20, 10}, {10, 5}}, {{{10, 5}, {14, 6}, {14, 4}, {10, 5}}}}},
+       true},
+      {"hole through an outer edge at its vertices",
+       {{{{0, 0}, {8, 0}, {8, 5}, {12, 5}, {12, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}},
+         {{{9, 5}, {10, 3}, {11, 5}, {10, 8}, {9, 5}}}}},
+       false},
+      {"hole crossing another hole's edge at its vertex",
+       {{{{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}},
+         {{{5, 5}, {5, 10}, {10, 10}, {10, 5}, {5, 5}}, {{{10, 7}, {14, 9}, {9, 9}, {10, 7}}}}}},
+       false},
+  };
+  GEOSContextHandle_t ctx = geos.get();
+  for (const Case &c : cases)
+    for (int variant = 0; variant < 2; ++variant) {
+      std::vector<Polygon> polys = c.polys;
+      if (variant == 1) std::reverse(polys.begin(), polys.end());
+      hxtest::GeosGeometry g = hxtest::geosArea(ctx, polys);
+      ASSERT_EQ(GEOSisValid_r(ctx, g.get()) == 1, c.valid) << c.name << ": " << GEOSisValidReason_r(ctx, g.get());
+      hxtest::LiveShape s(HX_ENTITY_AREA, hxtest::areaPoints(polys));
+      const int rc = HxsShapeVerify(s.get());
+      if (!c.valid) {
+        EXPECT_EQ(rc, HX_E_SELF_INTERSECTING) << c.name;
+        continue;
+      }
+      ASSERT_EQ(rc, 0) << c.name << " variant " << variant;
+      double geosArea = 0;
+      GEOSArea_r(ctx, g.get(), &geosArea);
+      EXPECT_EQ(s.get()->area, geosArea) << c.name;
+      hxtest::GeosGeometry out = verifiedAsGeos(ctx, s.get());
+      EXPECT_EQ(GEOSisValid_r(ctx, out.get()), 1) << c.name << ": " << GEOSisValidReason_r(ctx, out.get());
+      // Verified once more, the stored shape stays as it is.
+      const std::vector<HxSimpleIntPoint> once = s.points();
+      ASSERT_EQ(HxsShapeVerify(s.get()), 0) << c.name;
+      EXPECT_EQ(s.points(), once) << c.name;
+    }
 }
 
 // Rings whose first segment's rounded midpoint lands on, or across, an
@@ -383,51 +434,75 @@ TEST_F(VerifyGeos, RingRolesNearANeighboursEdgeAgreeWithGeos) {
     }
 }
 
-TEST_F(VerifyGeos, SimpleLinesAgreeWithGeosIsSimple_4000Lines) {
+// Lines with Z are simple in plan, as GEOS takes them: random heights,
+// and now and then a step in height alone, which GEOS sees as one vertex.
+TEST_F(VerifyGeos, SimpleLinesAgreeWithGeosIsSimple_4000LinesWithoutAndWithZ) {
   const unsigned seed = 20204;
   std::printf("seed %u\n", seed);
-  std::mt19937_64 rng(seed);
-  GEOSContextHandle_t ctx = geos.get();
-  int simple = 0, notSimple = 0, closedTouch = 0, skipped = 0;
-  for (int round = 0; round < 4000; ++round) {
-    const int parts = 1 + round % 3;
-    const int64_t hi = round % 2 ? 8 : 400;  // a small grid gives many touches
-    std::vector<Ring> lines;
-    for (int k = 0; k < parts; ++k) {
-      Ring run = hxtest::randomWalk(rng, 2 + static_cast<int>(rng() % 6), hi / 2, 0, hi);
-      if (rng() % 5 == 0) run.push_back(run.front());  // closed
-      run.erase(std::unique(run.begin(), run.end(), samePlace), run.end());
-      lines.push_back(run);
+  for (const bool withZ : {false, true}) {
+    std::mt19937_64 rng(seed);
+    GEOSContextHandle_t ctx = geos.get();
+    int simple = 0, notSimple = 0, closedTouch = 0, skipped = 0;
+    for (int round = 0; round < 4000; ++round) {
+      const int parts = 1 + round % 3;
+      const int64_t hi = round % 2 ? 8 : 400;  // a small grid gives many touches
+      std::vector<Ring> lines;
+      for (int k = 0; k < parts; ++k) {
+        Ring run = hxtest::randomWalk(rng, 2 + static_cast<int>(rng() % 6), hi / 2, 0, hi);
+        if (rng() % 5 == 0) run.push_back(run.front());  // closed
+        run.erase(std::unique(run.begin(), run.end(), samePlace), run.end());
+        lines.push_back(run);
+      }
+      bool degenerate = false;
+      for (const Ring &l : lines) degenerate |= l.size() < 2;
+      if (degenerate) {
+        ++skipped;
+        continue;
+      }
+      // With Z: heights of 0 to 3, a vertex now and then passed twice at two.
+      std::vector<Ring> stepped = lines;
+      std::vector<int64_t> z;
+      if (withZ)
+        for (Ring &l : stepped) {
+          Ring out;
+          for (const HxSimpleIntPoint &p : l) {
+            out.push_back(p);
+            z.push_back(static_cast<int64_t>(rng() % 4));
+            if (rng() % 6 == 0) {
+              out.push_back(p);
+              z.push_back(z.back() + 1);
+            }
+          }
+          l = out;
+          z.push_back(0);  // the separator's
+        }
+      hxtest::GeosGeometry g = hxtest::geosLine(ctx, lines);
+      const bool geosSimple = GEOSisSimple_r(ctx, g.get()) == 1;
+      const std::vector<HxSimpleIntPoint> pts = hxtest::linePoints(stepped);
+      if (withZ) z.resize(pts.size());
+      hxtest::LiveShape s(HX_ENTITY_SIMPLE_LINE, pts, z);
+      const int rc = HxsShapeVerify(s.get());
+      const std::string where = std::string(withZ ? "with Z, " : "") + "round " + std::to_string(round);
+      ASSERT_TRUE(rc == 0 || rc == HX_E_SELF_INTERSECTING) << where << ": " << rc;
+      if ((rc == 0) == geosSimple) {
+        (geosSimple ? simple : notSimple)++;
+        continue;
+      }
+      // By design: a closed part's closing point on another part's end.
+      bool touch = false;
+      for (size_t a = 0; a < lines.size(); ++a)
+        for (size_t b = 0; b < lines.size(); ++b)
+          if (a != b && samePlace(lines[a].front(), lines[a].back()) &&
+              (samePlace(lines[a].front(), lines[b].front()) || samePlace(lines[a].front(), lines[b].back())))
+            touch = true;
+      ASSERT_TRUE(rc == 0 && touch) << where << ": here " << rc << ", GEOS simple " << geosSimple;
+      ++closedTouch;
     }
-    bool degenerate = false;
-    for (const Ring &l : lines) degenerate |= l.size() < 2;
-    if (degenerate) {
-      ++skipped;
-      continue;
-    }
-    hxtest::GeosGeometry g = hxtest::geosLine(ctx, lines);
-    const bool geosSimple = GEOSisSimple_r(ctx, g.get()) == 1;
-    hxtest::LiveShape s(HX_ENTITY_SIMPLE_LINE, hxtest::linePoints(lines));
-    const int rc = HxsShapeVerify(s.get());
-    ASSERT_TRUE(rc == 0 || rc == HX_E_SELF_INTERSECTING) << round << " " << rc;
-    if ((rc == 0) == geosSimple) {
-      (geosSimple ? simple : notSimple)++;
-      continue;
-    }
-    // By design: a closed part's closing point on another part's end.
-    bool touch = false;
-    for (size_t a = 0; a < lines.size(); ++a)
-      for (size_t b = 0; b < lines.size(); ++b)
-        if (a != b && samePlace(lines[a].front(), lines[a].back()) &&
-            (samePlace(lines[a].front(), lines[b].front()) || samePlace(lines[a].front(), lines[b].back())))
-          touch = true;
-    ASSERT_TRUE(rc == 0 && touch) << "round " << round << ": here " << rc << ", GEOS simple " << geosSimple;
-    ++closedTouch;
+    std::printf("%s: simple %d, not simple %d, closed part touching an end %d, skipped %d\n", withZ ? "Z" : "plan",
+                simple, notSimple, closedTouch, skipped);
+    EXPECT_GT(simple, 500);
+    EXPECT_GT(notSimple, 500);
   }
-  std::printf("simple %d, not simple %d, closed part touching an end %d, skipped %d\n", simple, notSimple, closedTouch,
-              skipped);
-  EXPECT_GT(simple, 500);
-  EXPECT_GT(notSimple, 500);
 }
 
 }  // namespace

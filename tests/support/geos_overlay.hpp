@@ -95,6 +95,9 @@ inline PieceDifference comparePiece(GEOSContextHandle_t ctx, HxShape *ours, cons
     rings.insert(rings.end(), poly.holes.begin(), poly.holes.end());
     for (const Run &ring : rings) {
       for (Run loop : simpleLoops(ring)) {
+        // A loop out and back along one path (a spike) holds no area, and
+        // GEOS takes no ring of fewer than four points.
+        if (loop.size() < 4) continue;
         signedSum += signedArea(loop);
         if (signedArea(loop) < 0) loop = reversed(std::move(loop));
         GeosGeometry lg(geosPolygonRaw(ctx, Polygon{loop, {}}), GeosDeleter{ctx});

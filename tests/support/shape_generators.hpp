@@ -96,6 +96,22 @@ inline Run wavyRing(std::mt19937_64 &rng, int n, int64_t cx, int64_t cy, double 
   return detail::closed(std::move(run));
 }
 
+// A ring of n vertices round (cx, cy) whose radius wanders by random steps
+// of a quarter of `band` within [r - band, r]: with a band a few vertex
+// spacings wide, two such rings round one centre cross about once every
+// few vertices, and their edges meet as few others at every n.
+inline Run bandRing(std::mt19937_64 &rng, int n, int64_t cx, int64_t cy, double r, double band) {
+  std::uniform_real_distribution<double> d(-band / 4, band / 4);
+  Run run;
+  double radius = r - band / 2;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * std::numbers::pi * i / n;
+    radius = std::clamp(radius + d(rng), r - band, r);
+    run.push_back({cx + std::llround(radius * std::cos(a)), cy + std::llround(radius * std::sin(a))});
+  }
+  return detail::closed(std::move(run));
+}
+
 // A star polygon of outer radius r round (cx, cy) with `holes` small star
 // holes set on a circle of radius r / 3, apart from each other and the
 // outer ring.
@@ -135,6 +151,43 @@ inline Polygon latticePolygon(std::mt19937_64 &rng, int columns, int maxCells, i
     p.holes.push_back({{lx, ly}, {lx, ly + s}, {lx + s, ly + s}, {lx + s, ly}, {lx, ly}});
   }
   return p;
+}
+
+// A zigzag line of n points: x alternating between 448000 and 448100
+// units of 1000 system units, y rising 10 a point, so that every segment
+// is a monotone section of its own across the whole width.
+inline Run zigzag(int n) {
+  constexpr int64_t kUnits = 1000;
+  Run run;
+  for (int i = 0; i < n; ++i) run.push_back({(i % 2 == 0 ? 448000 : 448100) * kUnits, 5000000 * kUnits + 10 * i});
+  return run;
+}
+
+// The zigzag closed into a ring along its left side.
+inline Run zigzagRing(int n) {
+  Run ring = zigzag(n);
+  ring.push_back({447900000, ring.back().y});
+  ring.push_back({447900000, ring.front().y});
+  ring.push_back(ring.front());
+  return ring;
+}
+
+// A ring of n / 10 teeth of 10 points each, up to the tip and down again,
+// round a circle of radius 1e9, each tooth five times as deep as it is
+// wide; counter-clockwise.
+inline Run toothedRing(int n) {
+  const int teeth = n / 10;
+  const double r = 1e9, base = r * (1 - 5 * 2 * std::numbers::pi / teeth);
+  Run ring;
+  for (int k = 0; k < teeth; ++k)
+    for (int j = 0; j < 10; ++j) {
+      const double t = j <= 5 ? j / 5.0 : (10 - j) / 5.0;
+      const double a = 2 * std::numbers::pi * (k + j / 10.0) / teeth, radius = base + t * (r - base);
+      ring.push_back({2 * static_cast<int64_t>(r) + std::llround(radius * std::cos(a)),
+                      2 * static_cast<int64_t>(r) + std::llround(radius * std::sin(a))});
+    }
+  ring.push_back(ring.front());
+  return ring;
 }
 
 // A line of n points by random steps of at most `step` in x and y, kept

@@ -46,8 +46,11 @@ const char *file_part_of(const char *name) {
   return qv_strcmp_i(head, kDatasetPrefix) == 0 ? name + kDatasetPrefixLength : name;
 }
 
+// A directory argument is held to the rule of the name: it may name
+// subdirectories of the home, never a way out of it.
 bool append_dir(char (&path)[QV_PATH_MAX], const char *dir) {
-  return !dir || !*dir || qv_path_dircat(path, QV_PATH_MAX, dir) == 0;
+  if (!dir || !*dir) return true;
+  return qv::dataset_path_stays_inside(dir) && qv_path_dircat(path, QV_PATH_MAX, dir) == 0;
 }
 
 int find(char *out, const char *dir1, const char *dir2, const char *name, const char *ext,

@@ -1,6 +1,8 @@
 // The shared steps of the operation entry points.
 #include "server/sql3/oracle/mox_operation_entry.hpp"
 
+#include <cstdio>
+
 #include "server/sql3/oracle/mox_operation_routines.h"
 
 namespace mox {
@@ -39,6 +41,10 @@ int write_result(ZuvContext *ctx, FrameFeature &result, const ResultBlock &b) {
 void report_operation(ZuvContext *ctx, int code, int status) {
   char text[MOX_ERR_MSG_SIZE];
   MoxHxToSqlErrMsg(status, text);
+  // A union or symmetric difference of two kinds is refused only where
+  // the result would hold pieces of two dimensions.
+  if (status == MOX_E_INCOMPATIBLE_SHAPES && (code == MOX_OP_UNION || code == MOX_OP_SYMMETRIC_DIFF))
+    std::snprintf(text, sizeof text, "%s", MOX_MSG_MIXED_DIMENSIONS);
   char name[32];
   S_get_operation(code, name);
   const int number = status > MOX_E_CONTEXT ? status : MOX_E_INVALID_SHAPE;

@@ -16,6 +16,10 @@
   numPoints, numPointsInd, entity, minx, miny, maxx, maxy, minz, minzInd, maxz, maxzInd, minm, minmInd, \
       maxm, maxmInd, area, len, points, pointsInd
 
+// The text of a union or symmetric difference whose result would need
+// pieces of two dimensions.
+#define MOX_MSG_MIXED_DIMENSIONS "Incompatible shapes: the result would hold pieces of two dimensions"
+
 namespace mox {
 
 // A live shape of the frame in a given reference; its arrays go with it.

@@ -100,8 +100,6 @@ class Reader {
 
   ZuvContext *ctx() const { return ctx_; }
   HxShape *shape() const { return shape_; }
-  // After the shape was emptied: the next growth hands the arrays out again.
-  void restart() { ready_ = false; }
 
   // Room for `needed` points with the type's Z and M arrays; when it must
   // grow it takes `wanted` points, and never less than half as many again
@@ -280,11 +278,10 @@ int S_GetWkbLines(Reader &r, bool multi, const Type &t, int order, Cursor &c) {
   return rc;
 }
 
-// Rings of every polygon one after another; with `separate` a separator
-// between polygons keeps each one a part of its own. Empty polygons of a
-// multipolygon are dropped; *kept counts the others.
-int read_polygons(Reader &r, bool multi, const Type &t, int order, bool separate, Cursor &c,
-                  uint32_t *kept) {
+// Rings of every polygon one after another, a separator between polygons:
+// each polygon a part of its own. Empty polygons of a multipolygon are
+// dropped; *kept counts the others.
+int read_polygons(Reader &r, bool multi, const Type &t, int order, Cursor &c, uint32_t *kept) {
   HxShape *s = r.shape();
   uint32_t polygons = 1;
   *kept = 0;
@@ -299,7 +296,7 @@ int read_polygons(Reader &r, bool multi, const Type &t, int order, bool separate
     if (rings == 0 && multi) continue;
     if (rings == 0) return HX_E_INVALID_NUM_PARTS;
     if (!c.has(static_cast<int64_t>(rings) * kCountBytes)) return HX_E_BINARY_TOO_SMALL;
-    const bool separated = separate && *kept > 0;
+    const bool separated = *kept > 0;
     ++*kept;
     for (uint32_t k = 0; k < rings; ++k) {
       uint32_t n = 0;
@@ -319,36 +316,26 @@ int read_polygons(Reader &r, bool multi, const Type &t, int order, bool separate
   return HxsNvelop(s);
 }
 
-int read_areas(Reader &r, bool multi, const Type &t, int order, bool separate, Cursor &c);
+int read_areas(Reader &r, bool multi, const Type &t, int order, Cursor &c);
 
 // Verification names one part a single polygon; a multipolygon stays one.
-int S_GetWkbPolys(Reader &r, bool multi, const Type &t, int order, bool separate, Cursor &c) {
-  const int rc = read_areas(r, multi, t, order, separate, c);
+int S_GetWkbPolys(Reader &r, bool multi, const Type &t, int order, Cursor &c) {
+  const int rc = read_areas(r, multi, t, order, c);
   HxShape *s = r.shape();
   if (rc == 0 && multi && s->entity != HX_ENTITY_NIL)
     s->entity = static_cast<int16_t>(s->entity | HX_ENTITY_MULTIPART);
   return rc;
 }
 
-int read_areas(Reader &r, bool multi, const Type &t, int order, bool separate, Cursor &c) {
-  const Cursor start = c;
-  HxShape *s = r.shape();
+// The format says which ring is which: each polygon's outer ring first,
+// then its holes. They are verified as given; ordering the rings by
+// containment would read a hole outside its outer ring as a part, or a
+// polygon inside another as a hole, instead of refusing them.
+int read_areas(Reader &r, bool multi, const Type &t, int order, Cursor &c) {
   uint32_t kept = 0;
-  if (int rc = read_polygons(r, multi, t, order, separate, c, &kept)) return rc;
+  if (int rc = read_polygons(r, multi, t, order, c, &kept)) return rc;
   if (kept == 0) return make_empty(r, t);
-  ZuvContext *ctx = r.ctx();
-  if (separate) return Hx_ShapeVerify(ctx, s);
-  int rc = S_ParsePolys(ctx, s, 1);
-  if (rc == 0) rc = S_OrderShells(ctx, s);
-  if (rc == 0) rc = Hx_ShapeVerify(ctx, s);
-  // -1: the workspace could not grow, and that was raised.
-  if (rc == 0 || rc == -1 || !multi) return rc;
-  // Polygons that do not group into shells and holes stay as given, one
-  // part each.
-  HxsShapeMakeEmpty(s);
-  r.restart();
-  c = start;
-  return read_areas(r, multi, t, order, true, c);
+  return Hx_ShapeVerify(r.ctx(), r.shape());
 }
 
 // A polygon (or a multipolygon of one) whose ring is a rectangle reaching
@@ -432,7 +419,7 @@ int read_geometry(ZuvContext *ctx, HxShape *shape, uint32_t code, int order, Cur
     case kMultiPoint: return S_GetWkbMultiPoint(r, t, order, c);
     case kLineString:
     case kMultiLineString: return S_GetWkbLines(r, t.kind == kMultiLineString, t, order, c);
-    default: return S_GetWkbPolys(r, t.kind == kMultiPolygon, t, order, false, c);
+    default: return S_GetWkbPolys(r, t.kind == kMultiPolygon, t, order, c);
   }
 }
 

@@ -371,8 +371,8 @@ int world_to_shape(DataArea &a, HxShape *shape) {
     if (rc != 0)
       rc = HxShapeGenerateLine(a.numPoints, a.numParts, a.offsets, a.points, a.z, a.m, shape);
   } else if (base == kPolygon || base == kMultiPolygon) {
-    rc = HxShapeGeneratePolygon(a.numPoints, base == kPolygon ? 1 : a.numParts, a.offsets,
-                                a.points, a.z, a.m, shape);
+    rc = S_GeneratePolygonAsGiven(a.numPoints, base == kPolygon ? 1 : a.numParts, a.offsets,
+                                  a.points, a.z, a.m, shape);
   } else {
     return kUnknownKeyword;
   }

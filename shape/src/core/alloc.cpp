@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "oci.h"
@@ -17,28 +18,33 @@ struct HeapBlock {
   size_t size;
 };
 
+using HeapBlocks = std::unordered_map<void *, HeapBlock>;
+
 // Blocks of the C library's allocator by their sizes. A program that uses
 // the shape and coordinate-reference functions outside any entry point (no
 // call has set the service's handles, or the session they came from has
 // ended) gets its blocks there; each block is freed and resized by the
-// allocator that made it. Entry points never reach it, so it stays empty
-// and costs them one test of emptiness a free.
-std::unordered_map<void *, HeapBlock> &heapBlocks() {
-  static auto *blocks = new std::unordered_map<void *, HeapBlock>;
-  return *blocks;
-}
+// allocator that made it. The map is made by the first such block and kept
+// for the process; entry points never make it, and a free tests only that
+// it is absent or empty.
+HeapBlocks *heapBlocks = nullptr;
 
 void *heapAllocate(size_t size) {
+  if (heapBlocks == nullptr) {
+    heapBlocks = new (std::nothrow) HeapBlocks;
+    if (heapBlocks == nullptr) return nullptr;
+  }
   void *block = std::calloc(1, size == 0 ? 1 : size);
   if (block == nullptr) return nullptr;
-  heapBlocks()[block] = HeapBlock{size};
+  (*heapBlocks)[block] = HeapBlock{size};
   return block;
 }
 
-// The heap entry of a block; end() for a block of the service.
-std::unordered_map<void *, HeapBlock>::iterator heapEntry(void *block) {
-  auto &blocks = heapBlocks();
-  return blocks.empty() ? blocks.end() : blocks.find(block);
+// The heap entry of a block; nullptr for a block of the service.
+HeapBlocks::iterator *heapEntry(void *block, HeapBlocks::iterator &it) {
+  if (heapBlocks == nullptr || heapBlocks->empty()) return nullptr;
+  it = heapBlocks->find(block);
+  return it == heapBlocks->end() ? nullptr : &it;
 }
 
 }  // namespace
@@ -61,13 +67,13 @@ void *HxsCalloc(size_t count, size_t size) {
 void *HxsRealloc(void *block, size_t newSize, size_t /*oldSize*/) {
   if (block == nullptr) return HxsMalloc(newSize);
   if (newSize > HXS_ALLOC_MAX_BYTES) return nullptr;
-  if (auto it = heapEntry(block); it != heapBlocks().end()) {
+  if (HeapBlocks::iterator it; heapEntry(block, it) != nullptr) {
     const size_t old = it->second.size;
     void *moved = std::realloc(block, newSize == 0 ? 1 : newSize);
     if (moved == nullptr) return nullptr;
     if (newSize > old) std::memset(static_cast<char *>(moved) + old, 0, newSize - old);
-    heapBlocks().erase(it);
-    heapBlocks()[moved] = HeapBlock{newSize};
+    heapBlocks->erase(it);
+    (*heapBlocks)[moved] = HeapBlock{newSize};
     return moved;
   }
   // The service moves the block only on success; on failure it stays put.
@@ -79,8 +85,8 @@ void *HxsRealloc(void *block, size_t newSize, size_t /*oldSize*/) {
 
 void HxsFree(void *block) {
   if (block == nullptr) return;
-  if (auto it = heapEntry(block); it != heapBlocks().end()) {
-    heapBlocks().erase(it);
+  if (HeapBlocks::iterator it; heapEntry(block, it) != nullptr) {
+    heapBlocks->erase(it);
     std::free(block);
     return;
   }

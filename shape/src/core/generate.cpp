@@ -223,11 +223,17 @@ int rebuildPolygon(const Input &in, HxShape *target) {
   return HX_OK;
 }
 
-int generatePolygon(const Input &in, HxShape *target) {
+// The parts laid out as given, unverified.
+int layOutPolygon(const Input &in, HxShape *target) {
   if (int rc = checkInput(target, in, Kind::Area)) return rc;
   if (int rc = prepare(target, in, targetSize(in, Kind::Area))) return rc;
   if (int rc = layOut(target, in)) return failNil(target, rc);
   target->entity = multipart(HX_ENTITY_AREA, in.numParts);
+  return HX_OK;
+}
+
+int generatePolygon(const Input &in, HxShape *target) {
+  if (int rc = layOutPolygon(in, target)) return rc;
   const int first = HxsShapeVerify(target);
   if (first == HX_OK) return HX_OK;
   // Rings listed in any order, holes as parts of their own: ordering them
@@ -324,6 +330,11 @@ int HxShapeGenerateSimpleLine(int numPts, int numParts, const int *offsets, cons
 int HxShapeGeneratePolygon(int numPts, int numParts, const int *offsets, const HxSimplePoint *points,
                            const double *z, const double *m, HxShape *target) {
   return generatePolygon({numPts, numParts, offsets, points, z, m}, target);
+}
+
+int S_GeneratePolygonAsGiven(int numPts, int numParts, const int *offsets, const HxSimplePoint *points,
+                             const double *z, const double *m, HxShape *target) {
+  return verified(target, layOutPolygon({numPts, numParts, offsets, points, z, m}, target));
 }
 
 int HxSubShapeGeneratePolygon(int numPts, int numParts, const int *offsets, const HxSimplePoint *points,

@@ -169,9 +169,9 @@ int readLines(Input &in, int order, const TypeCode &t, bool multi, HxShape *shap
   return HxsShapeVerify(shape);
 }
 
-// A polygon or multipolygon: rings follow one another; polygons are joined
-// by separators only when kept apart.
-int readRings(Input &in, int order, const TypeCode &t, bool multi, bool keepApart, HxShape *shape) {
+// A polygon or multipolygon: rings follow one another, a separator between
+// polygons makes each a part of its own.
+int readRings(Input &in, int order, const TypeCode &t, bool multi, HxShape *shape) {
   uint32_t polygons = 1;
   int polyOrder = order;
   const TypeCode element{Kind::Polygon, t.hasZ, t.hasM};
@@ -184,11 +184,9 @@ int readRings(Input &in, int order, const TypeCode &t, bool multi, bool keepApar
   int64_t total = 0;
   for (uint32_t p = 0; p < polygons; ++p) {
     if (p > 0) {
-      if (keepApart) {
-        if (int rc = room(shape, t, total + 1)) return rc;
-        separator(shape, total);
-        shape->numPoints = static_cast<int32_t>(++total);
-      }
+      if (int rc = room(shape, t, total + 1)) return rc;
+      separator(shape, total);
+      shape->numPoints = static_cast<int32_t>(++total);
       if (int rc = nestedHeader(in, element, &polyOrder)) return rc;
     }
     uint32_t rings;
@@ -210,21 +208,13 @@ int readRings(Input &in, int order, const TypeCode &t, bool multi, bool keepApar
   return 0;
 }
 
+// The format says which ring is which: each polygon's outer ring first,
+// then its holes. They are verified as given; ordering the rings by
+// containment would read a hole outside its outer ring as a part, or a
+// polygon inside another as a hole, instead of refusing them.
 int readAreas(const Input &start, int order, const TypeCode &t, bool multi, HxShape *shape) {
   Input in = start;
-  if (int rc = readRings(in, order, t, multi, false, shape)) return rc;
-  if (int rc = HxsNvelop(shape)) return rc;
-  int rc = HxsParsePolys(shape);
-  if (rc == 0) rc = HxsOrderShells(shape);
-  if (rc == 0) rc = HxsShapeVerify(shape);
-  // Out of memory is no verdict on the polygons, so it ends the reading.
-  if (rc == 0 || !multi || rc == HX_E_NO_MEMORY) return rc;
-  // The polygons together do not make a valid area: each input polygon
-  // becomes a part of its own, and the verification of that decides.
-  HxsShapeMakeEmpty(shape);
-  in = start;
-  if (int rc2 = readRings(in, order, t, multi, true, shape)) return rc2;
-  if (int rc2 = HxsNvelop(shape)) return rc2;
+  if (int rc = readRings(in, order, t, multi, shape)) return rc;
   return HxsShapeVerify(shape);
 }
 

@@ -13,8 +13,10 @@
 #include "hxs_parts.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
+#include "ring_nesting.hpp"
 #include "ring_probe.hpp"
 #include "rings.hpp"
+#include "side.hpp"
 #include "verify_block.hpp"
 #include "verify_state.hpp"
 
@@ -63,6 +65,9 @@ int32_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int32_t i, int32_
   return j;
 }
 
+// Paths of a lone ring up to which its pairs are found without the tree.
+constexpr int32_t kFewPaths = 32;  // the bits of a mask
+
 // ---------------------------------------------------------------- staging
 
 // Calls f(first, closing, part) for each ring of an area (closing at the
@@ -85,11 +90,19 @@ int vf_parse_shells(HxShape *shape, bool area, F &&f) {
 
 class Verifier {
  public:
-  Verifier(HxShape *shape, const HxsAllocator *allocator) : block_(allocator), pathBlock_(allocator) {
+  // work: where the work of the pair tests is added, or null.
+  Verifier(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, uint64_t *work)
+      : block_(allocator), pathBlock_(allocator), treeBlock_(allocator), work_(work) {
     s_.shape = shape;
     s_.allocator = allocator;
     s_.area = entityKind(shape) == HX_ENTITY_AREA;
+    if (s_.area) s_.splits = splits;
   }
+  ~Verifier() {
+    if (work_ != nullptr) *work_ += s_.work;
+  }
+  Verifier(const Verifier &) = delete;
+  Verifier &operator=(const Verifier &) = delete;
 
   // known: a ring whose area the orientation already computed.
   int vf_stage(const hxs::verify::RingArea &known) {
@@ -124,7 +137,8 @@ class Verifier {
                  pathsAt = layout.add<HxsMonotonePath>(local ? 0 : paths);
     if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
     s_.points = shape->points;
-    s_.z = shape->z;
+    // A simple line is simple in plan: its heights play no part.
+    s_.z = s_.area ? shape->z : nullptr;
     s_.marks = block_.at<uint8_t>(marks);
     s_.rings = block_.at<VerifyRing>(ringsAt);
     s_.paths = local ? localPaths_ : block_.at<HxsMonotonePath>(pathsAt);
@@ -230,14 +244,17 @@ class Verifier {
   int vf_intersect_test();
   int vf_resdon();
   bool needsRebuild() const { return s_.rebuild; }
+  bool needsSplits() const { return s_.splits != nullptr && !s_.splits->empty(); }
   VerifyState &state() { return s_; }
   void releaseBlock() {
+    treeBlock_.release();
     pathBlock_.release();
     block_.release();
   }
   // The block of marks and rings, which the rebuild takes; the arrays per
   // path are released, as it needs none of them.
   hxs::verify::WorkBlock &blockForRebuild() {
+    treeBlock_.release();
     pathBlock_.release();
     return block_;
   }
@@ -315,16 +332,26 @@ class Verifier {
   }
 
   int vf_intersect_lone();
+  int vf_intersect_sweep(int64_t budget);
+  int vf_intersect_tree();
   bool walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const;
   int vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q);
   template <int64_t HxSimpleIntPoint::*Axis, int64_t HxSimpleIntPoint::*Other>
   int vf_walk(const HxsMonotonePath &p, const HxsMonotonePath &q);
   int vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB);
-  int vf_3dlinetest(int32_t a, int32_t b, int ringA, int ringB);
   int classify(int32_t a, int32_t b, int ringA, int ringB) {
-    return s_.area || s_.z == nullptr ? vf_2dlinetest(a, b, ringA, ringB) : vf_3dlinetest(a, b, ringA, ringB);
+    ++s_.work;
+    return vf_2dlinetest(a, b, ringA, ringB);
+  }
+  // Points i to j (i <= j) all at one place: one vertex in plan, which a
+  // line with Z passes at several heights.
+  bool samePlaceFrom(int32_t i, int32_t j) const {
+    for (int32_t k = i + 1; k <= j; ++k)
+      if (!hxs::kernel::samePlace(s_.points[k], s_.points[i])) return false;
+    return true;
   }
   int contact(int code, int32_t a, int32_t b, int ringA, int ringB);
+  int touchInside(int sect, int32_t a, int32_t b, int ringA, int ringB);
   void mark(int32_t i) {
     if (s_.marks[i] == hxs::verify::kPlainVertex) s_.marks[i] = hxs::verify::kNode;
   }
@@ -333,30 +360,79 @@ class Verifier {
   static constexpr int64_t kLocalPaths = 512;
 
   VerifyState s_;
-  hxs::verify::WorkBlock block_, pathBlock_;
+  hxs::verify::WorkBlock block_, pathBlock_, treeBlock_;
+  uint64_t *work_;
   HxsMonotonePath localPaths_[kLocalPaths];
 };
 
 // ------------------------------------------------------------ pair tests
 
-// Paths of a lone ring up to which its pairs are found without a sweep.
-constexpr int32_t kFewPaths = 32;  // the bits of a mask
 
-// Candidate pairs: rings whose boxes meet, by a sweep over their x
-// ranges, then paths of the two rings, by a sweep over theirs; pairs of one
-// group are left out. Each pair is tested with the earlier path (by ring,
-// then by position) first, so a ring's consecutive segments always come in
-// storage order.
+// Candidates of the sweeps a path may have on average before the tree
+// takes over.
+constexpr int64_t kSweepBudget = 8, kSweepBudgetBase = 4096;
+
+// Over budget: the sweeps would visit many pairs whose boxes miss in y.
+constexpr int kOverBudget = 1;
+
+// Candidate pairs: paths whose boxes meet. Most shapes' paths lie apart
+// along x, where sweeps over the rings' and paths' x ranges find them at
+// little cost; where the sweeps meet many paths that overlap in x but lie
+// apart in y (a zigzag, or teeth stacked across x) they stop, and the join
+// of a tree over all paths' boxes finds the pairs instead. Pairs the
+// sweeps tested are tested again by the tree, which leaves the same marks
+// and splits (these go in once). Pairs of one group are left out. Each
+// pair is tested with the earlier path (by ring, then by position) first,
+// so a ring's consecutive segments always come in storage order. The
+// order of the pairs cannot change the outcome: a fault is -2035 whichever
+// pair shows it first.
 int Verifier::vf_intersect_test() {
+  if (s_.ringCount == 1 && s_.pathCount <= kFewPaths) return vf_intersect_lone();
+  const int rc = vf_intersect_sweep(kSweepBudget * s_.pathCount + kSweepBudgetBase);
+  return rc == kOverBudget ? vf_intersect_tree() : rc;
+}
+
+int Verifier::vf_intersect_tree() {
+  using hxs::verify::SweptPath;
+  using Join = hxs::kernel::BoxJoin<SweptPath>;
+  hxs::verify::Layout layout;
+  const size_t nodesAt = layout.add<hxs::kernel::BoxNode>(Join::nodesFor(s_.pathCount)),
+               scratchAt = layout.add<uint64_t>(Join::scratchFor(s_.pathCount));
+  if (!treeBlock_.allocate(layout)) return HX_E_NO_MEMORY;
+  HxIntEnvelope box = s_.rings[0].box;
+  for (int r = 1; r < s_.ringCount; ++r) hxs::kernel::widen(box, s_.rings[r].box);
+  // The paths in ring order, as staging made them, each by the next; the
+  // sweeps sorted them.
+  for (int32_t g = 0; g < s_.groupCount; ++g)
+    for (const HxsMonotonePath *p = s_.groups[g].first; p != s_.groups[g].end; ++p) {
+      const int32_t i = static_cast<int32_t>(p - s_.paths);
+      s_.swept[i] = {hxs::kernel::endBox(*p->first, *p->last), g, i};
+    }
+  Join tree(s_.swept, s_.pathCount, box, treeBlock_.at<hxs::kernel::BoxNode>(nodesAt), treeBlock_.at<uint64_t>(scratchAt),
+            &s_.work, Join::Leaves::AsTheyCome);
+  const int rc = tree.join([&](const SweptPath &a, const SweptPath &b) -> int {
+    if (a.group == b.group) return 0;
+    return a.path < b.path ? vf_pathsec(s_.paths[a.path], s_.paths[b.path]) : vf_pathsec(s_.paths[b.path], s_.paths[a.path]);
+  });
+  treeBlock_.release();
+  return rc;
+}
+
+// The sweeps: rings by their x ranges, and the paths of a ring, or of two
+// rings whose boxes meet, by theirs; kOverBudget once they have met more
+// than `budget` candidates.
+int Verifier::vf_intersect_sweep(int64_t budget) {
   using hxs::verify::SweptPath;
   SweptPath *swept = s_.swept;
-  if (s_.ringCount == 1 && s_.pathCount <= kFewPaths) return vf_intersect_lone();
   for (int r = 0; r < s_.ringCount; ++r)
     std::sort(swept + s_.rings[r].pathsBegin, swept + s_.rings[r].pathsEnd, [](const SweptPath &a, const SweptPath &b) {
       return a.box.xmin != b.box.xmin ? a.box.xmin < b.box.xmin : a.path < b.path;
     });
 
+  int64_t candidates = 0;
   const auto pair = [&](const SweptPath &a, const SweptPath &b) -> int {
+    if (++candidates > budget) return kOverBudget;
+    ++s_.work;
     if ((b.box.ymin > a.box.ymax) | (a.box.ymin > b.box.ymax) | (a.group == b.group)) return 0;
     return a.path < b.path ? vf_pathsec(s_.paths[a.path], s_.paths[b.path]) : vf_pathsec(s_.paths[b.path], s_.paths[a.path]);
   };
@@ -395,6 +471,8 @@ int Verifier::vf_intersect_test() {
       if (boxesMeet(p.box, fromA ? b.box : a.box))
         for (int j = fromA ? k : i; j < on && other[j].box.xmin <= p.box.xmax; ++j)
           if (int rc = pair(p, other[j])) return rc;
+      if (++candidates > budget) return kOverBudget;
+      ++s_.work;
       (fromA ? i : k)++;
     }
     return 0;
@@ -413,6 +491,8 @@ int Verifier::vf_intersect_test() {
     const VerifyRing &ri = s_.rings[rings[i]];
     if (int rc = sweepRing(ri)) return rc;
     for (int k = i + 1; k < s_.ringCount && s_.rings[rings[k]].box.xmin <= ri.box.xmax; ++k) {
+      if (++candidates > budget) return kOverBudget;
+      ++s_.work;
       const VerifyRing &rk = s_.rings[rings[k]];
       if (!boxesMeet(ri.box, rk.box)) continue;
       if (int rc = sweepPair(ri, rk)) return rc;
@@ -496,14 +576,10 @@ bool apartAcrossDiagonals(const HxsMonotonePath &p, const HxsMonotonePath &q) {
 // The axis the walk of two paths takes. Any axis finds every pair whose
 // boxes meet; the one on which the paths' ranges overlap least visits the
 // fewest pairs (two paths that meet at an end often run side by side on
-// one axis and only touch on the other). The order of the pairs decides
-// only which code a shape with several faults gets, and a pair of holes of
-// two parts is the only one whose faults can differ in code: it keeps the
-// axis of the earlier path.
+// one axis and only touch on the other). The order of the pairs cannot
+// change the outcome: every fault a pair shows gets one code.
 bool Verifier::walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const {
   const bool byClass = (isVertical(p.dirClass) ? q.dirClass : p.dirClass) % 2 == 0;
-  const VerifyRing &ra = s_.rings[p.shellOrdinal], &rb = s_.rings[q.shellOrdinal];
-  if (s_.area && ra.part != rb.part && ra.area < 0 && rb.area < 0) return byClass;
   // The share of each path's range that lies in the overlap, a stand-in for
   // the share of its segments the walk visits.
   // The ranges come from the paths' boxes, inline, so that they are
@@ -651,17 +727,48 @@ constexpr int kStartStart = 10, kStartEnd = 9, kEndStart = 6, kEndEnd = 5;
 int Verifier::contact(int code, int32_t a, int32_t b, int ringA, int ringB) {
   const VerifyRing &ra = s_.rings[ringA], &rb = s_.rings[ringB];
   if (!s_.area) {
-    const int ends = (a == ra.first ? 8 : 0) | (a + 1 == ra.closing ? 4 : 0) | (b == rb.first ? 2 : 0) |
-                     (b + 1 == rb.closing ? 1 : 0);
+    const int ends = (samePlaceFrom(ra.first, a) ? 8 : 0) | (samePlaceFrom(a + 1, ra.closing) ? 4 : 0) |
+                     (samePlaceFrom(rb.first, b) ? 2 : 0) | (samePlaceFrom(b + 1, rb.closing) ? 1 : 0);
     return (code & ~ends) != 0 ? HX_E_SELF_INTERSECTING : 0;
   }
-  if (ra.part != rb.part && ra.area < 0 && rb.area < 0) return HX_E_OUTER_SHELLS_OVERLAP;
   s_.rebuild = true;
   return 0;
 }
 
+// Segments a (a1 to b1) and b (a2 to b2) that meet without a common end
+// (sect as HxsSectync gives it): they overlap along a length, cross, or an
+// end of one lies inside the other. In an area, an end inside an edge whose ring stays on one side of
+// the edge there only touches it: the edge is split at it later, and the
+// touch is then one at a vertex. A ring passing through crosses.
+int Verifier::touchInside(int sect, int32_t a, int32_t b, int ringA, int ringB) {
+  if (s_.splits == nullptr || sect == 2) return HX_E_SELF_INTERSECTING;
+  const HxSimpleIntPoint *pts = s_.points;
+  struct Candidate {
+    int32_t vertex, segment;
+    int ring;
+  };
+  const Candidate candidates[4] = {{a, b, ringA}, {a + 1, b, ringA}, {b, a, ringB}, {b + 1, a, ringB}};
+  for (const Candidate &c : candidates) {
+    const HxSimpleIntPoint &v = pts[c.vertex], &t0 = pts[c.segment], &t1 = pts[c.segment + 1];
+    if (!hxs::kernel::inBox(v, hxs::kernel::segmentBox(pts + c.segment)) || hxs::kernel::sideTest(v, t0, t1) != 0) continue;
+    const VerifyRing &r = s_.rings[c.ring];
+    const int32_t before = c.vertex == r.first ? r.closing - 1 : c.vertex - 1;
+    const int32_t after = c.vertex == r.closing ? r.first + 1 : c.vertex + 1;
+    const double sb = hxs::kernel::sideTest(pts[before], t0, t1), sa = hxs::kernel::sideTest(pts[after], t0, t1);
+    if ((sb > 0 && sa < 0) || (sb < 0 && sa > 0)) return HX_E_SELF_INTERSECTING;
+    return s_.splits->push({c.segment, v}) ? 0 : HX_E_NO_MEMORY;
+  }
+  return HX_E_SELF_INTERSECTING;  // a crossing
+}
+
+// Points equal in x and y (and, in an area with Z, in Z) are the same
+// vertex. A line with Z keeps its steps in height alone, segments that do
+// not move in plan: their vertex is the end of the segments about them,
+// which are tested, and the segments on either side of such steps follow
+// each other.
 int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
   const HxSimpleIntPoint *pts = s_.points;
+  if (hxs::kernel::samePlace(pts[a], pts[a + 1]) || hxs::kernel::samePlace(pts[b], pts[b + 1])) return 0;
   const int r = HxsSectync(pts + a, pts + b);
   if (r == 0) return 0;
   const auto same = [&](int32_t i, int32_t j) {
@@ -686,11 +793,11 @@ int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
   } else if (same(a1, b2)) {
     if (!(ringA == ringB && a1 == ra.first && b2 == ra.closing)) mark(a1), mark(b2), code = kStartEnd;
   } else if (same(b1, a2)) {
-    if (b1 != a2) mark(b1), mark(a2), code = kEndStart;
+    if (!(b1 == a2 || (!s_.area && samePlaceFrom(b1, a2)))) mark(b1), mark(a2), code = kEndStart;
   } else if (same(b1, b2)) {
     mark(b1), mark(b2), code = kEndEnd;
   } else {
-    return HX_E_SELF_INTERSECTING;  // a crossing, or a vertex inside a segment
+    return touchInside(r, a, b, ringA, ringB);
   }
   if (code != 0)
     if (int rc = contact(code, a, b, ringA, ringB)) return rc;
@@ -699,48 +806,8 @@ int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
   return 0;
 }
 
-// Segments of a simple line with Z meet only where they meet in space.
-int Verifier::vf_3dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
-  const HxSimpleIntPoint *pts = s_.points;
-  const int64_t *z = s_.z;
-  const HxsIntPoint3D s[2] = {{pts[a].x, pts[a].y, z[a]}, {pts[a + 1].x, pts[a + 1].y, z[a + 1]}};
-  const HxsIntPoint3D t[2] = {{pts[b].x, pts[b].y, z[b]}, {pts[b + 1].x, pts[b + 1].y, z[b + 1]}};
-  HxsIntPoint3D where;
-  const int r = HxsLSect3D(s, t, &where);
-  if (r == 0) return 0;
-  const auto same = [](const HxsIntPoint3D &u, const HxsIntPoint3D &v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
-  if (r == 2 && ((same(s[0], t[0]) && same(s[1], t[1])) || (same(s[0], t[1]) && same(s[1], t[0]))))
-    return HX_E_SELF_INTERSECTING;
-  const VerifyRing &ra = s_.rings[ringA];
-  int code = 0;
-  if (same(s[0], t[0]))
-    code = kStartStart;
-  else if (same(s[0], t[1]))
-    code = ringA == ringB && a == ra.first && b + 1 == ra.closing ? 0 : kStartEnd;
-  else if (same(s[1], t[0]))
-    code = a + 1 == b ? 0 : kEndStart;
-  else if (same(s[1], t[1]))
-    code = kEndEnd;
-  else
-    return HX_E_SELF_INTERSECTING;
-  if (code != 0)
-    if (int rc = contact(code, a, b, ringA, ringB)) return rc;
-  if (r == 2) {
-    const auto within = [](const HxsIntPoint3D *u, const HxsIntPoint3D *v) {
-      const auto axis = [](int64_t u0, int64_t u1, int64_t v0, int64_t v1) {
-        return std::min(u0, u1) >= std::min(v0, v1) && std::max(u0, u1) <= std::max(v0, v1);
-      };
-      return axis(u[0].x, u[1].x, v[0].x, v[1].x) && axis(u[0].y, u[1].y, v[0].y, v[1].y) &&
-             axis(u[0].z, u[1].z, v[0].z, v[1].z);
-    };
-    if (within(s, t) || within(t, s)) return HX_E_SELF_INTERSECTING;
-  }
-  return 0;
-}
-
 // ------------------------------------------------------------- placement
 
-bool envelopeHolds(const HxIntEnvelope &outer, const HxIntEnvelope &inner) { return boxWithin(inner, outer); }
 
 // Each ring, from the largest down, lies in the smallest larger ring that
 // holds its probe: an outer ring only in a hole of another part, a hole
@@ -754,20 +821,20 @@ int Verifier::vf_resdon() {
     const double fa = std::fabs(s_.rings[a].area), fb = std::fabs(s_.rings[b].area);
     return fa != fb ? fa < fb : a < b;  // equal areas keep ring order
   });
+  HxIntEnvelope *boxes = s_.ringBoxes;  // by rank
+  for (int i = 0; i < n; ++i) boxes[i] = s_.rings[order[i]].box;
+  hxs::kernel::RingNesting nesting(boxes, n, treeBlock_, &s_.work);
+  if (!nesting.ready()) return HX_E_NO_MEMORY;
   int misplaced = 0;
   for (int i = n - 1; i >= 0; --i) {
     VerifyRing &r = s_.rings[order[i]];
     const hxs::kernel::RingProbe probe = hxs::kernel::ringProbe(s_.points, r.first, r.closing);
-    const VerifyRing *around = nullptr;
-    for (int k = i + 1; k < n && around == nullptr; ++k) {
-      const VerifyRing &c = s_.rings[order[k]];
-      if (!envelopeHolds(c.box, r.box)) continue;
+    const int32_t k = nesting.firstHolding(i, [&](int32_t rank) {
       // Either probe takes the ring's group and path boxes.
-      const HxsStagedShell shell = hxs::verify::shellView(s_, order[k]);
-      const bool inside = probe.exact ? HxsPointInShell(&probe.at, &shell) != 0
-                                      : hxs::kernel::insideAtHalf(probe.x2, probe.y2, shell);
-      if (inside) around = &c;
-    }
+      const HxsStagedShell shell = hxs::verify::shellView(s_, order[rank]);
+      return probe.exact ? HxsPointInShell(&probe.at, &shell) != 0 : hxs::kernel::insideAtHalf(probe.x2, probe.y2, shell);
+    });
+    const VerifyRing *around = k < 0 ? nullptr : &s_.rings[order[k]];
     if (r.kind == hxs::verify::kOuter) {
       if (around != nullptr && !(around->kind == hxs::verify::kHole && around->part != r.part))
         return HX_E_OUTER_SHELLS_OVERLAP;
@@ -833,9 +900,9 @@ constexpr int kUndecided = 1;
 // different groups of one ring (a group never comes back to a place),
 // which the pair tests see; so a clean result is the one the full
 // verification gets. Anything else is undone and left to it.
-int verifyOnePart(HxShape *shape, const HxsAllocator *allocator) {
+int verifyOnePart(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, uint64_t *work) {
   if ((shape->entity & HX_ENTITY_MULTIPART) != 0) return kUndecided;
-  Verifier v(shape, allocator);
+  Verifier v(shape, allocator, splits, work);
   if (int rc = v.vf_stage_rings(hxs::verify::RingArea{})) return rc == HX_E_NO_MEMORY ? rc : kUndecided;
   if (!v.orientOnePart()) return kUndecided;
   int rc = v.vf_stage_paths();
@@ -846,7 +913,8 @@ int verifyOnePart(HxShape *shape, const HxsAllocator *allocator) {
   if (rc == 0 && !v.vertical() && v.closedInZ()) rc = v.vf_intersect_test();
   if (rc == 0 && !v.vertical() && v.closedInZ() && !v.needsRebuild() && v.state().ringCount > 1 && v.vf_resdon() != 0)
     rc = kUndecided;
-  if (rc != 0 || v.vertical() || !v.closedInZ() || v.needsRebuild()) {
+  if (rc != 0 || v.vertical() || !v.closedInZ() || v.needsRebuild() || v.needsSplits()) {
+    if (splits != nullptr) splits->clear();
     v.unorient();
     return rc == HX_E_NO_MEMORY ? rc : kUndecided;  // a failed allocation is no shape to retry
   }
@@ -854,8 +922,11 @@ int verifyOnePart(HxShape *shape, const HxsAllocator *allocator) {
   return HX_OK;
 }
 
-int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
-  if (shape == nullptr) return HX_E_NULL_ARGUMENT;
+// Edges split where a vertex touches inside them: the shape is verified
+// again with them.
+constexpr int kSplitEdges = 2;
+
+int verifyPass(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, uint64_t *work) {
   if (int rc = HxsNvelop(shape)) return rc;
   const int kind = entityKind(shape);
   if (kind == HX_ENTITY_NIL || kind == HX_ENTITY_POINT || kind == HX_ENTITY_LINE) {
@@ -863,17 +934,18 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
     return HX_OK;
   }
   if (kind == HX_ENTITY_AREA && !HxShapeIsParametric(shape))
-    if (int rc = verifyOnePart(shape, allocator); rc != kUndecided) return rc;
+    if (int rc = verifyOnePart(shape, allocator, splits, work); rc != kUndecided) return rc;
   hxs::verify::RingArea oriented;
   if (kind == HX_ENTITY_AREA)
     if (int rc = hxs::verify::verrotKeepingArea(shape, allocator, &oriented)) return rc;
-  Verifier v(shape, allocator);
+  Verifier v(shape, allocator, splits, work);
   if (int rc = v.vf_stage(oriented)) return rc;
   if (kind == HX_ENTITY_AREA) {
     if (v.vertical()) return HX_E_VERTICAL_LINE;
     if (!v.closedInZ()) return HX_E_INVALID_CLOSURE;
   }
   if (int rc = v.vf_intersect_test()) return rc;
+  if (v.needsSplits()) return kSplitEdges;
   if (v.needsRebuild()) {
     int rc = hxs::verify::vf_rebuild(v.state(), v.blockForRebuild());
     v.releaseBlock();
@@ -891,7 +963,24 @@ int verifyShape(HxShape *shape, const HxsAllocator *allocator) {
   return HX_OK;
 }
 
+int verifyShape(HxShape *shape, const HxsAllocator *allocator, uint64_t *work) {
+  if (shape == nullptr) return HX_E_NULL_ARGUMENT;
+  hxs::verify::EdgeSplits splits(allocator);
+  const int rc = verifyPass(shape, allocator, &splits, work);
+  if (rc != kSplitEdges) return rc;
+  if (int split = hxs::verify::insertSplits(shape, splits)) return split;
+  // Every place a vertex touched inside an edge is now a vertex of both,
+  // and a split adds no place: a second pass finds nothing to split.
+  splits.clear();
+  return verifyPass(shape, allocator, nullptr, work);
+}
+
 }  // namespace
 
-int HxsShapeVerifyWith(HxShape *shape, const HxsAllocator *allocator) { return verifyShape(shape, allocator); }
+int HxsShapeVerifyWith(HxShape *shape, const HxsAllocator *allocator) { return verifyShape(shape, allocator, nullptr); }
+
+int hxs::verify::verifyCountingWork(HxShape *shape, const HxsAllocator *allocator, uint64_t *work) {
+  *work = 0;
+  return verifyShape(shape, allocator, work);
+}
 int HxsShapeVerify(HxShape *shape) { return HxsShapeVerifyWith(shape, nullptr); }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "hx_shape.h"
@@ -71,6 +72,49 @@ class WorkBlock {
  private:
   const HxsAllocator *alloc_;
   unsigned char *block_ = nullptr;
+};
+
+// A growing array of trivially copyable records from the caller's
+// allocator, which has no resize: a full array moves to a block twice its
+// size.
+template <class T>
+class GrowingList {
+ public:
+  explicit GrowingList(const HxsAllocator *allocator) : alloc_(orDefault(allocator)) {}
+  ~GrowingList() { release(); }
+  GrowingList(const GrowingList &) = delete;
+  GrowingList &operator=(const GrowingList &) = delete;
+
+  // False when the array cannot grow; it then keeps what it held.
+  bool push(const T &v) {
+    if (size_ == capacity_) {
+      const size_t capacity = capacity_ < 16 ? 16 : 2 * capacity_;
+      if (capacity > HXS_ALLOC_MAX_BYTES / sizeof(T)) return false;
+      T *grown = static_cast<T *>(alloc_->allocate(alloc_->context, capacity * sizeof(T)));
+      if (grown == nullptr) return false;
+      if (size_ > 0) std::memcpy(static_cast<void *>(grown), data_, size_ * sizeof(T));
+      release();
+      data_ = grown;
+      capacity_ = capacity;
+    }
+    data_[size_++] = v;
+    return true;
+  }
+  T *begin() const { return data_; }
+  T *end() const { return data_ + size_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+
+ private:
+  void release() {
+    if (data_ != nullptr) alloc_->release(alloc_->context, data_);
+    data_ = nullptr;
+    capacity_ = 0;
+  }
+  const HxsAllocator *alloc_;
+  T *data_ = nullptr;
+  size_t size_ = 0, capacity_ = 0;
 };
 
 // Point, Z and M arrays of one run of points: a shape's or a buffer's.

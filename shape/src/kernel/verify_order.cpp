@@ -8,6 +8,7 @@
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_verify.h"
+#include "ring_nesting.hpp"
 #include "ring_probe.hpp"
 #include "rings.hpp"
 #include "verify_block.hpp"
@@ -30,10 +31,6 @@ struct OrderRing {
   int32_t kind;
   double area;  // absolute
 };
-
-bool holds(const HxIntEnvelope &outer, const HxIntEnvelope &inner) {
-  return outer.xmin <= inner.xmin && outer.ymin <= inner.ymin && outer.xmax >= inner.xmax && outer.ymax >= inner.ymax;
-}
 
 // The closing index of the ring starting at p: the next later point at
 // its place; -1 when there is none or it follows p directly.
@@ -88,7 +85,8 @@ int HxsOrderShellsWith(HxShape *shape, const HxsAllocator *allocator) {
 
   const int64_t room = int64_t{n} + rings;
   Layout layout;
-  const size_t recordsAt = layout.add<OrderRing>(rings), pointsAt = layout.add<HxSimpleIntPoint>(room),
+  const size_t recordsAt = layout.add<OrderRing>(rings), boxesAt = layout.add<HxIntEnvelope>(rings),
+               pointsAt = layout.add<HxSimpleIntPoint>(room),
                zAt = layout.add<int64_t>(shape->z ? room : 0), mAt = layout.add<int64_t>(shape->m ? room : 0);
   WorkBlock block(allocator);
   if (!block.allocate(layout)) return HX_E_NO_MEMORY;
@@ -109,17 +107,21 @@ int HxsOrderShellsWith(HxShape *shape, const HxsAllocator *allocator) {
   // written and re-read shape keeps its parts in order).
   std::sort(records, records + kept,
             [](const OrderRing &a, const OrderRing &b) { return a.area != b.area ? a.area < b.area : a.first > b.first; });
+  HxIntEnvelope *boxes = block.at<HxIntEnvelope>(boxesAt);
+  for (int r = 0; r < kept; ++r) boxes[r] = records[r].box;
+  WorkBlock treeBlock(allocator);
+  uint64_t work = 0;
+  hxs::kernel::RingNesting nesting(boxes, kept, treeBlock, &work);
+  if (!nesting.ready()) return HX_E_NO_MEMORY;
   for (int r = kept - 2; r >= 0; --r) {
     OrderRing &ring = records[r];
     const hxs::kernel::RingProbe probe = hxs::kernel::ringProbe(pts, ring.first, ring.closing);
-    for (int c = r + 1; c < kept; ++c) {
-      const OrderRing &around = records[c];
-      if (!holds(around.box, ring.box) || !hxs::kernel::probeInside(probe, pts + around.first, pts + around.closing))
-        continue;
-      ring.container = c;
-      if (around.kind == kOuter) ring.kind = kHole;
-      break;
-    }
+    const int32_t c = nesting.firstHolding(r, [&](int32_t rank) {
+      return hxs::kernel::probeInside(probe, pts + records[rank].first, pts + records[rank].closing);
+    });
+    if (c < 0) continue;
+    ring.container = c;
+    if (records[c].kind == kOuter) ring.kind = kHole;
   }
 
   int64_t count = 0;

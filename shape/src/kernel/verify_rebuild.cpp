@@ -12,6 +12,7 @@
 #include "hx_status.h"
 #include "hxs_kernel.h"
 #include "hxs_verify.h"
+#include "ring_nesting.hpp"
 #include "ring_probe.hpp"
 #include "rings.hpp"
 #include "verify_block.hpp"
@@ -42,7 +43,7 @@ constexpr int32_t kNoPart = 0xffff;
 
 class Rebuild {
  public:
-  Rebuild(VerifyState &s, WorkBlock &work) : s_(s), work_(work), ends_(s.allocator), out_(s.allocator) {}
+  Rebuild(VerifyState &s, WorkBlock &work) : s_(s), work_(work), ends_(s.allocator), out_(s.allocator), tree_(s.allocator) {}
 
   int run() {
     const int64_t chains = vf_generate_ldex(nullptr);
@@ -67,12 +68,15 @@ class Rebuild {
     Layout out;
     const size_t ptsAt = out.add<HxSimpleIntPoint>(room), zAt = out.add<int64_t>(shape->z ? room : 0),
                  mAt = out.add<int64_t>(shape->m ? room : 0), ringsAt = out.add<NewRing>(chains),
-                 orderAt = out.add<int32_t>(chains);
+                 orderAt = out.add<int32_t>(chains), visitsAt = out.add<int64_t>(chains),
+                 boxesAt = out.add<HxIntEnvelope>(chains);
     if (!out_.allocate(out)) return HX_E_NO_MEMORY;
     pts_ = {out_.at<HxSimpleIntPoint>(ptsAt), shape->z ? out_.at<int64_t>(zAt) : nullptr,
             shape->m ? out_.at<int64_t>(mAt) : nullptr};
     rings_ = out_.at<NewRing>(ringsAt);
     order_ = out_.at<int32_t>(orderAt);
+    visits_ = out_.at<int64_t>(visitsAt);
+    boxes_ = out_.at<HxIntEnvelope>(boxesAt);
     if (int rc = vf_generate_new_shells()) return rc;
     if (int rc = vf_resolve_shells()) return rc;
     return vf_replace_original();
@@ -172,23 +176,33 @@ class Rebuild {
   // The position of the other end of the chain of end k.
   int64_t partner(int64_t k) const { return partners_[k]; }
 
+  bool before(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) const { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+
   // A ring read back is closed at the first repeat of its first point, so
-  // a traced ring that starts at a node it passes again would be cut there.
-  // It starts instead at `lone`, the first point it took from inside a
-  // chain (chains run between marked vertices, so no other vertex meets
-  // it), turned round
-  // with its Z and M and closed again. Two scans at most: linear in the
-  // ring's points.
-  void startAtLonePoint(int64_t first, int64_t closing, int64_t lone) const {
+  // a traced ring must not start at a place it passes again; and it must
+  // start where it would if the stored shape were verified again, which
+  // traces the same ring from another chain. It starts at the least of
+  // its vertices (by x, then y) that it passes once: the least point taken
+  // from inside a chain (`inner`; chains run between marked vertices, so
+  // no other vertex meets it) or the least chain end it passes once, found
+  // among the ring's chain ends, `ends` of them in visits_. The ring is
+  // turned round with its Z and M and closed again.
+  void startCanonically(int64_t first, int64_t closing, int64_t inner, int64_t ends) {
     const HxSimpleIntPoint *p = pts_.points;
-    const auto passedAgain = [&](int64_t k) {
-      for (int64_t i = first; i < closing; ++i)
-        if (i != k && hxs::kernel::samePlace(p[i], p[k])) return true;
-      return false;
-    };
-    if (lone <= first || !passedAgain(first) || passedAgain(lone)) return;
-    pts_.reverse(first, lone - 1);
-    pts_.reverse(lone, closing - 1);
+    std::sort(visits_, visits_ + ends, [&](int64_t a, int64_t b) { return before(p[a], p[b]) || (!before(p[b], p[a]) && a < b); });
+    int64_t start = inner;
+    for (int64_t k = 0; k < ends;) {
+      int64_t e = k + 1;
+      while (e < ends && hxs::kernel::samePlace(p[visits_[e]], p[visits_[k]])) ++e;
+      if (e == k + 1) {
+        if (start < 0 || before(p[visits_[k]], p[start])) start = visits_[k];
+        break;  // the least once-passed chain end
+      }
+      k = e;
+    }
+    if (start <= first) return;
+    pts_.reverse(first, start - 1);
+    pts_.reverse(start, closing - 1);
     pts_.reverse(first, closing - 1);
     pts_.copy(closing, pts_, first);
   }
@@ -200,19 +214,23 @@ class Rebuild {
     for (int64_t k = 0; k < n; ++k) {
       if (used_[end_[k].chain] || end_[k].node > end_[k].far) continue;
       const int64_t first = count;
-      int64_t lone = -1;
+      int64_t inner = -1, ends = 0;
       for (int64_t cur = k;;) {
         const ChainEnd &e = end_[cur];
         if (e.node > e.far) return HX_E_SHELLS_OVERLAP;  // the chain would be walked backwards
         if (used_[e.chain] || ++steps > chains_) return HX_E_SHAPE_INTEGRITY;
         used_[e.chain] = 1;
-        if (lone < 0 && e.far - e.node > 1) lone = count + 1;
-        for (int32_t i = e.node; i < e.far; ++i) pts_.copy(count++, from, i);
+        visits_[ends++] = count;
+        pts_.copy(count++, from, e.node);
+        for (int32_t i = e.node + 1; i < e.far; ++i) {
+          if (inner < 0 || before(from.points[i], pts_.points[inner])) inner = count;
+          pts_.copy(count++, from, i);
+        }
         cur = end_[partner(cur)].next;
         if (cur == k) break;
       }
       pts_.copy(count, from, end_[k].node);
-      startAtLonePoint(first, count, lone);
+      startCanonically(first, count, inner, ends);
       NewRing &ring = rings_[ringCount_++];
       ring.first = first;
       ring.closing = count++;
@@ -226,6 +244,13 @@ class Rebuild {
     return 0;
   }
 
+  // Rings of equal area in the order of their starts, which do not hang on
+  // the order in which they were traced; no two rings start at one place.
+  bool startsBefore(int32_t a, int32_t b) const {
+    const HxSimpleIntPoint &p = pts_.points[rings_[a].first], &q = pts_.points[rings_[b].first];
+    return before(p, q) || (!before(q, p) && a < b);
+  }
+
   // Parts: every outer ring from the largest down opens one, unless it
   // lies in a ring that is not a hole; a hole joins the outer ring it lies
   // in, and a hole in no outer ring is set aside.
@@ -234,19 +259,20 @@ class Rebuild {
     for (int i = 0; i < n; ++i) order_[i] = i;
     std::sort(order_, order_ + n, [&](int32_t a, int32_t b) {
       const double fa = std::fabs(rings_[a].area), fb = std::fabs(rings_[b].area);
-      return fa != fb ? fa < fb : a < b;  // equal areas keep tracing order
+      return fa != fb ? fa < fb : startsBefore(a, b);
     });
+    for (int i = 0; i < n; ++i) boxes_[i] = rings_[order_[i]].box;
+    hxs::kernel::RingNesting nesting(boxes_, n, tree_, &s_.work);
+    if (!nesting.ready()) return HX_E_NO_MEMORY;
     int32_t parts = 0;
     for (int i = n - 1; i >= 0; --i) {
       NewRing &r = rings_[order_[i]];
       const hxs::kernel::RingProbe p = hxs::kernel::ringProbe(pts_.points, r.first, r.closing);
-      const NewRing *around = nullptr;
-      for (int k = i + 1; k < n && around == nullptr; ++k) {
-        const NewRing &c = rings_[order_[k]];
-        const bool holds = c.box.xmin <= r.box.xmin && c.box.ymin <= r.box.ymin && c.box.xmax >= r.box.xmax &&
-                           c.box.ymax >= r.box.ymax;
-        if (holds && hxs::kernel::probeInside(p, pts_.points + c.first, pts_.points + c.closing)) around = &c;
-      }
+      const int32_t k = nesting.firstHolding(i, [&](int32_t rank) {
+        const NewRing &c = rings_[order_[rank]];
+        return hxs::kernel::probeInside(p, pts_.points + c.first, pts_.points + c.closing);
+      });
+      const NewRing *around = k < 0 ? nullptr : &rings_[order_[k]];
       if (r.kind == kOuter) {
         if (around != nullptr && around->kind != kHole) return HX_E_OUTER_SHELLS_OVERLAP;
         r.part = ++parts;
@@ -259,7 +285,7 @@ class Rebuild {
     }
     std::sort(order_, order_ + n, [&](int32_t a, int32_t b) {
       if (rings_[a].part != rings_[b].part) return rings_[a].part < rings_[b].part;
-      return rings_[a].area != rings_[b].area ? rings_[a].area > rings_[b].area : a < b;
+      return rings_[a].area != rings_[b].area ? rings_[a].area > rings_[b].area : startsBefore(a, b);
     });
     kept_ = 0;
     while (kept_ < n && rings_[order_[kept_]].kind != kSetAside) ++kept_;
@@ -298,7 +324,7 @@ class Rebuild {
 
   VerifyState &s_;
   WorkBlock &work_;
-  WorkBlock ends_, out_;
+  WorkBlock ends_, out_, tree_;
   ChainEnd *end_ = nullptr;
   uint8_t *used_ = nullptr;
   int64_t chains_ = 0;
@@ -306,6 +332,8 @@ class Rebuild {
   PointArrays pts_;
   NewRing *rings_ = nullptr;
   int32_t *order_ = nullptr;
+  int64_t *visits_ = nullptr;  // output indices of one ring's chain ends
+  HxIntEnvelope *boxes_ = nullptr;  // of the rings by rank of area
   int ringCount_ = 0, kept_ = 0;
 };
 

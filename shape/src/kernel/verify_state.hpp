@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "box_join.hpp"
 #include "hx_shape.h"
 #include "hxs_kernel.h"
 #include "hxs_verify.h"
@@ -35,7 +36,21 @@ struct VerifyRing {
   bool reversed;  // by the verification of one part, to be undone if it fails
 };
 
-// A path's box and group for the sweep of the pair tests.
+// A vertex lying inside a segment of an area's ring, where its own ring
+// only touches it: the segment from point `segment` to the next is split
+// at `at`, which makes the touch one at a vertex.
+struct EdgeSplit {
+  int32_t segment;
+  HxSimpleIntPoint at;
+};
+using EdgeSplits = GrowingList<EdgeSplit>;
+
+// Inserts every split's place into its segment, in order along it, with Z
+// and M interpolated (M only where both ends have one); a place met twice
+// on one segment goes in once. -2018 when the shape cannot grow.
+int insertSplits(HxShape *shape, EdgeSplits &splits);
+
+// A path's box and group for the pair tests.
 struct SweptPath {
   HxIntEnvelope box;
   int32_t group, path;
@@ -51,14 +66,16 @@ struct VerifyState {
   HxsMonotonePath *paths = nullptr;
   HxsPathGroup *groups = nullptr;
   int32_t *order = nullptr;     // scratch, one per ring
-  SweptPath *swept = nullptr;   // one per path, each ring's sorted by xmin
+  SweptPath *swept = nullptr;    // one per path, each ring's sorted by xmin (or in the tree's order)
   int32_t *ringOrder = nullptr;  // scratch, one per ring
   HxIntEnvelope *ringBoxes = nullptr;
+  EdgeSplits *splits = nullptr;  // areas only; none kept where it is null
   int32_t ringCount = 0, pathCount = 0, groupCount = 0;
   bool area = false;
   bool rebuild = false;   // a touch the rebuild repairs was found
   bool vertical = false;  // a segment that does not move in plan
   bool diagonals = false;  // every point lies in the positive quadrant: x + y and x - y are exact
+  uint64_t work = 0;       // box tests and segment pairs of the pair tests
 };
 
 // Ring `index` as a staged shell, for the point-in-ring walk of the kernel.
@@ -80,6 +97,11 @@ struct RingArea {
 // HxsVerrotWith, which also tells the ring it left where it lay, unreversed,
 // and the area it computed for it: the same points give the same area.
 int verrotKeepingArea(HxShape *shape, const HxsAllocator *allocator, RingArea *kept);
+
+// HxsShapeVerifyWith, which also tells the work of its pair tests (box
+// tests and segment pairs), summed over its passes: the measure of its
+// cost by which tests show how it grows.
+int verifyCountingWork(HxShape *shape, const HxsAllocator *allocator, uint64_t *work);
 
 // Replaces the rings of an area whose rings touch or share edges, from the
 // marks the pair tests left; writes the shape only when all went well.

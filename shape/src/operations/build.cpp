@@ -1,7 +1,7 @@
 // Areas and paths built from the segments of a line. The segments are
-// indexed and traced by polygon assembly; without Z and M the traced rings
-// are collected and grouped into outer rings with the holes they hold, with
-// Z or M each traced ring or path is appended to the output as it comes.
+// indexed and traced by polygon assembly; traced rings are collected, with
+// their Z and M where the line has them, and grouped into outer rings with
+// the holes they hold; open paths are appended to the output as they come.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,9 +21,10 @@ namespace {
 
 using namespace hxs::ops;
 
-// One traced ring of the build without Z and M.
+// One traced ring of the build.
 struct HxBuildShell {
   HxSimpleIntPoint *points = nullptr; // own copy
+  int64_t *z = nullptr, *m = nullptr; // own copies, where the line has them
   int32_t count = 0;
   int32_t group = 0;   // the part the ring goes to; 0 for none yet
   double area = 0;     // signed: positive for an outer ring
@@ -38,21 +39,26 @@ struct HxBuildShellList {
   int32_t outers = 0;
   HxBuildShell *shells = nullptr;
   HxCoordRef *ref = nullptr; // the output's, for staged rings
+  bool z = false, m = false;  // whether rings keep Z, M
 };
 
 void S_FreeShells(HxBuildShellList *list) {
   for (int i = 0; i < list->count; ++i) {
     HxBuildShell &s = list->shells[i];
     HxsFree(s.points);
+    HxsFree(s.z);
+    HxsFree(s.m);
     if (s.staged != nullptr) {
       HxsFree(s.staging.workBlock);
       HxShapeFree(s.staged);
     }
   }
   HxsFree(list->shells);
-  HxCoordRef *ref = list->ref;
-  *list = HxBuildShellList{};
-  list->ref = ref;
+  HxBuildShellList emptied{};
+  emptied.ref = list->ref;
+  emptied.z = list->z;
+  emptied.m = list->m;
+  *list = emptied;
 }
 
 struct ShellListGuard {
@@ -60,7 +66,30 @@ struct ShellListGuard {
   ~ShellListGuard() { S_FreeShells(&list); }
 };
 
-int S_SaveShell(void *context, const HxSimpleIntPoint *points, int count, double area) {
+// The Z and M of a traced point, where it has them.
+inline int64_t zOf(const HxIntPoint &p) { return p.z; }
+inline int64_t mOf(const HxIntPoint &p) { return p.m; }
+inline int64_t zOf(const HxSimpleIntPoint &) { return hxs::kMissingZ; }
+inline int64_t mOf(const HxSimpleIntPoint &) { return hxs::kMissingM; }
+inline HxSimpleIntPoint xyOf(const HxIntPoint &p) { return {p.x, p.y}; }
+inline HxSimpleIntPoint xyOf(const HxSimpleIntPoint &p) { return p; }
+
+// A copy of one coordinate of the points, or null (and true) where the
+// rings keep none of it.
+template <class Point, class Get>
+bool copyValues(bool wanted, const Point *points, int count, Get get, int64_t **out) {
+  *out = nullptr;
+  if (!wanted) return true;
+  size_t bytes;
+  if (!hxs::blockBytes(static_cast<size_t>(count), sizeof(int64_t), &bytes)) return false;
+  *out = static_cast<int64_t *>(HxsMalloc(bytes));
+  if (*out == nullptr) return false;
+  for (int i = 0; i < count; ++i) (*out)[i] = get(points[i]);
+  return true;
+}
+
+template <class Point>
+int S_SaveShell(void *context, const Point *points, int count, double area) {
   auto *list = static_cast<HxBuildShellList *>(context);
   if (count < 1) return HX_OK;
   if (list->count == list->capacity) {
@@ -77,9 +106,16 @@ int S_SaveShell(void *context, const HxSimpleIntPoint *points, int count, double
   if (!hxs::blockBytes(static_cast<size_t>(count), sizeof(HxSimpleIntPoint), &bytes)) return HX_E_NO_MEMORY;
   auto *copy = static_cast<HxSimpleIntPoint *>(HxsMalloc(bytes));
   if (copy == nullptr) return HX_E_NO_MEMORY;
-  std::memcpy(copy, points, bytes);
+  for (int i = 0; i < count; ++i) copy[i] = xyOf(points[i]);
   HxBuildShell s;
   s.points = copy;
+  const auto z = [](const Point &p) { return zOf(p); };
+  const auto m = [](const Point &p) { return mOf(p); };
+  if (!copyValues(list->z, points, count, z, &s.z) || !copyValues(list->m, points, count, m, &s.m)) {
+    HxsFree(copy);
+    HxsFree(s.z);
+    return HX_E_NO_MEMORY;
+  }
   s.count = count;
   s.area = area;
   s.envelope = {points[0].x, points[0].y, points[0].x, points[0].y};
@@ -159,7 +195,7 @@ int S_FlushShells(HxBuildShellList *list, HxShape *out) {
   int64_t total = list->outers - 1;
   for (int i = 0; i < list->count; ++i) total += list->shells[i].count;
   if (total > INT32_MAX) return HX_E_NO_MEMORY;
-  if (int rc = HxsShapeAllocate(out, static_cast<int>(total), 0, 0)) return rc;
+  if (int rc = HxsShapeAllocate(out, static_cast<int>(total), list->z ? 1 : 0, list->m ? 1 : 0)) return rc;
 
   HxBuildShell *shells = list->shells;
   const bool holes = list->count > list->outers;
@@ -178,24 +214,26 @@ int S_FlushShells(HxBuildShellList *list, HxShape *out) {
   }
 
   int at = 0;
+  const auto values = [&](int64_t *to, const int64_t *from, int n) {
+    if (to != nullptr) std::memcpy(to + at, from, static_cast<size_t>(n) * sizeof(int64_t));
+  };
   for (int i = 0; i < list->count; ++i) {
     if (i > 0 && shells[i].group != shells[i - 1].group) {
+      if (out->z) out->z[at] = hxs::kMissingZ;
+      if (out->m) out->m[at] = hxs::kMissingM;
       out->points[at++] = kSeparator;
       out->entity = static_cast<int16_t>(out->entity | HX_ENTITY_MULTIPART);
     }
-    std::memcpy(out->points + at, shells[i].points, static_cast<size_t>(shells[i].count) * sizeof(HxSimpleIntPoint));
-    at += shells[i].count;
+    const HxBuildShell &r = shells[i];
+    std::memcpy(out->points + at, r.points, static_cast<size_t>(r.count) * sizeof(HxSimpleIntPoint));
+    values(list->z ? out->z : nullptr, r.z, r.count);
+    values(list->m ? out->m : nullptr, r.m, r.count);
+    at += r.count;
   }
   out->numPoints = at;
   HxsShapeSetCalcFlags(out, 0);
   return HX_OK;
 }
-
-// The Z and M of a traced point, where it has them.
-inline int64_t zOf(const HxIntPoint &p) { return p.z; }
-inline int64_t mOf(const HxIntPoint &p) { return p.m; }
-inline int64_t zOf(const HxSimpleIntPoint &) { return hxs::kMissingZ; }
-inline int64_t mOf(const HxSimpleIntPoint &) { return hxs::kMissingM; }
 
 // Appends a traced ring or path to out as a part of its own, growing out.
 template <class Point>
@@ -286,9 +324,19 @@ int build(HxShape *line, int mode, int dissolve, int option, HxShape *out) {
     const int indexed = HxsMLIndex3M(block.get(), count, lineMode, unique);
     if (indexed < 0) return indexed;
     if (indexed < 1) return HX_E_INVALID_SHAPE;
-    if (int rc = traced(HxsMConnect3M(static_cast<HxsIndexRecord3M *>(block.get()), indexed, mode, option,
-                                      connectShape<HxIntPoint>, out)))
-      return rc;
+    auto *index = static_cast<HxsIndexRecord3M *>(block.get());
+    if (lineMode) {
+      if (int rc = traced(HxsMConnect3M(index, indexed, mode, option, connectShape<HxIntPoint>, out))) return rc;
+    } else {
+      // Rings with Z or M nest as those without.
+      ShellListGuard shells;
+      shells.list.ref = out->coordRef;
+      shells.list.z = out->z != nullptr;
+      shells.list.m = out->m != nullptr;
+      if (int rc = traced(HxsMConnect3M(index, indexed, mode, option, S_SaveShell<HxIntPoint>, &shells.list)))
+        return rc;
+      if (int rc = S_FlushShells(&shells.list, out)) return rc;
+    }
   } else {
     if (int rc = segmentsOf<Segment2, HxsIndexRecord>(line, block, &count)) return rc;
     const int indexed = HxsMLIndex(block.get(), count, lineMode, unique);
@@ -301,7 +349,7 @@ int build(HxShape *line, int mode, int dissolve, int option, HxShape *out) {
     } else {
       ShellListGuard shells;
       shells.list.ref = out->coordRef;
-      if (int rc = traced(HxsMConnect(index, indexed, mode, S_SaveShell, &shells.list))) return rc;
+      if (int rc = traced(HxsMConnect(index, indexed, mode, S_SaveShell<HxSimpleIntPoint>, &shells.list))) return rc;
       if (int rc = S_FlushShells(&shells.list, out)) return rc;
     }
   }

@@ -29,7 +29,7 @@ int symmetricalDifference(HxShape *a, HxShape *b, HxShape *out) {
   if (int rc = resetTo(out, a->coordRef)) return rc;
   if (isNil(b)) return copyInto(a, out);
   if (isNil(a)) return copyInto(b, out);
-  if (MixedLinePair::incompatible(a, b)) return HX_E_INCOMPATIBLE_SHAPES;
+  if (dimension(a) != dimension(b)) return coveringOfMixedPair(a, b, out);
   const MixedLinePair relabel(a, b);
   OverlayRun r;
   if (int rc = r.run(a, b, HXS_VERIFY_COMMON)) return rc;
@@ -44,6 +44,14 @@ int symmetricalDifference(HxShape *a, HxShape *b, HxShape *out) {
 }
 
 }  // namespace
+
+int hxs::ops::coveringOfMixedPair(HxShape *a, HxShape *b, HxShape *out) {
+  HxShape *lower = dimension(a) < dimension(b) ? a : b, *higher = lower == a ? b : a;
+  OverlayRun r;
+  if (int rc = r.run(lower, higher, 0)) return rc;
+  if (r.onlyA()->numPoints != 0) return HX_E_INCOMPATIBLE_SHAPES;
+  return copyInto(higher, out);
+}
 
 int HxShapeDifference(HxShape *a, HxShape *b, HxShape *out) {
   if (int rc = checkArguments(a, b, out)) return rc;

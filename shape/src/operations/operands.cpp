@@ -10,6 +10,7 @@
 #include "hxs_parametric.h"
 #include "hxs_parts.h"
 #include "operations.hpp"
+#include "shape/src/overlay/line_dissolve.hpp"
 
 namespace hxs::ops {
 
@@ -40,6 +41,16 @@ int copyInto(HxShape *source, HxShape *target) {
   S_ToggleBitMask(HX_SHAPE_READ_ONLY, 0, &target->flags);
   if (rc != HX_OK) HxsShapeMakeEmpty(target);
   return rc;
+}
+
+int passedOnce(HxShape *shape, Temp &temp, HxShape **use) {
+  *use = shape;
+  if (!isLine(shape)) return HX_OK;
+  if (int rc = temp.create(shape->coordRef)) return rc;
+  bool changed = false;
+  if (int rc = hxs::overlay::dissolveLine(shape, temp.get(), &changed)) return rc;
+  if (changed) *use = temp.get();
+  return HX_OK;
 }
 
 int resetTo(HxShape *target, HxCoordRef *ref) {

@@ -111,6 +111,17 @@ class OverlayRun {
   HxShape *onlyA_ = nullptr, *onlyB_ = nullptr;
 };
 
+// The operand as the set operations count it: a line that runs over
+// itself passes each stretch once, in a copy held by temp; any other shape
+// is itself. *use receives the shape to work on.
+int passedOnce(HxShape *shape, Temp &temp, HxShape **use);
+
+// A union or symmetric difference of shapes of two dimensions: the higher
+// one when it covers the lower (nothing of the lower lies outside it),
+// copied into out; HX_E_INCOMPATIBLE_SHAPES when the result would need
+// both dimensions, or the status of the overlay that tells.
+int coveringOfMixedPair(HxShape *a, HxShape *b, HxShape *out);
+
 // The simple line of a line and simple-line pair relabelled as a line
 // while the two are overlaid, and given its entity back on every exit.
 class MixedLinePair {

@@ -61,6 +61,13 @@ class OverlayOutputs {
   Output onlyA_, onlyB_;
 };
 
+// The finer grid of a retry: twice the stored resolution.
+constexpr int64_t kRetryFactor = 2;
+
+template <class Call>
+int scaledOverlay(HxShape *a, HxShape *b, int *count, HxShape *onlyA, HxShape ***array, HxShape *onlyB, int mask,
+                  const Resolution &r, Call &&call);
+
 int runOverlay(HxShape *a, HxShape *b, int *count, HxShape *onlyA, HxShape ***array, HxShape *onlyB, int mask) {
   if (HxCoordRefIsEqual(a->coordRef, b->coordRef) == 0) return HX_E_INCOMPATIBLE_COORDREFS;
   if (int rc = generatedPoints(a)) return rc;
@@ -76,8 +83,26 @@ int runOverlay(HxShape *a, HxShape *b, int *count, HxShape *onlyA, HxShape ***ar
   const auto call = [&] {
     return row.swapped ? row.handler(b, a, count, onlyB, array, onlyA) : row.handler(a, b, count, onlyA, array, onlyB);
   };
-  if (r.factor <= 1) return call();
+  if (r.factor <= 1) {
+    int rc = call();
+    if (rc != HX_E_FALSE || type != HXS_CMP_AREA_AREA) return rc;
+    // Where even snapped crossings leave the faces inconsistent, the pair
+    // is overlaid once more on a grid twice as fine about the combined
+    // envelope's minimum; its pieces, rounded back, are verified.
+    Resolution finer = resolutionOf(a, b, true);
+    if (finer.span > kMaxCoordinate / kRetryFactor) return rc;
+    finer.factor = kRetryFactor;
+    return scaledOverlay(a, b, count, onlyA, array, onlyB, HXS_VERIFY_ONLY_A | HXS_VERIFY_COMMON | HXS_VERIFY_ONLY_B,
+                         finer, call);
+  }
+  return scaledOverlay(a, b, count, onlyA, array, onlyB, mask, r, call);
+}
 
+// The handler on the operands scaled up by the factor, everything scaled
+// back, and the outputs the mask names verified.
+template <class Call>
+int scaledOverlay(HxShape *a, HxShape *b, int *count, HxShape *onlyA, HxShape ***array, HxShape *onlyB, int mask,
+                  const Resolution &r, Call &&call) {
   ScaledOperands scaled;
   scaled.scale(a, b, r);
   const int rc = call();

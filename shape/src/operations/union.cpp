@@ -108,10 +108,11 @@ int unionOf(HxShape *a, HxShape *b, HxShape *out) {
     return copyInto(b, out);
   }
   if (HxCoordRefIsEqual(a->coordRef, b->coordRef) == 0) return HX_E_INCOMPATIBLE_COORDREFS;
-  if (MixedLinePair::incompatible(a, b)) return HX_E_INCOMPATIBLE_SHAPES;
   if (int rc = HxShapeSetCoordRef(out, a->coordRef)) return rc;
   int rc = HX_OK;
-  if (isPoint(a)) {
+  if (dimension(a) != dimension(b)) {
+    rc = coveringOfMixedPair(a, b, out);
+  } else if (isPoint(a)) {
     rc = unionPoints(a, b, out);
   } else if (isLine(a)) {
     rc = unionLines(a, b, out);

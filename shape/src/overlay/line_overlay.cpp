@@ -493,6 +493,11 @@ bool pointResult(LineState &s, Out &shared, Out &out) {
   }
   for (int32_t k = 0; k < s.a->numPoints; ++k)
     if (s.contactA[k] == 1 && !push(vertexOf(s.a, k))) return false;
+  // A point met by several segments (a ring's closing vertex, a crossing
+  // at a vertex) is one point of the set.
+  std::sort(out.begin(), out.end(), less);
+  const auto same = [&](const HxIntPoint &p, const HxIntPoint &q) { return !less(p, q) && !less(q, p); };
+  out.truncate(static_cast<size_t>(std::unique(out.begin(), out.end(), same) - out.begin()));
   return true;
 }
 

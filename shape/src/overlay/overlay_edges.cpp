@@ -163,6 +163,10 @@ class Cutter {
   bool cut(const RingOf &ro) {
     const HxsStagedShell &ring = *ro.ring;
     label_ = ringLabel(ring);
+    // A ring that only its own shape touches, lying inside the other shape,
+    // has the other shape on both sides.
+    const uint8_t own = s_.mode == Mode::OneShape || ro.flags == s_.flagsA ? kInA : kInB;
+    outside_ = static_cast<uint8_t>(label_ & ~own);
     bits_ = static_cast<uint8_t>(kEdgeTouched | (ring.flags & kRingSelfOnly ? kEdgeSelfOnly : 0));
     const HxsOverlayIntersection *rec = firstRecordAt(s_, ring.first);
     const HxsOverlayIntersection *end = s_.recordsEnd;
@@ -209,7 +213,7 @@ class Cutter {
   // A shared run is emitted once, by the ring of A: same direction, A and B
   // on the left; opposite direction, A on the left and B on the right.
   bool emitRun(HxSimpleIntPoint *p, HxSimpleIntPoint *q, uint8_t c) {
-    uint8_t left = label_, right = 0;
+    uint8_t left = label_, right = outside_;
     if (c == kSameDirection || c == kOppositeDirection) {
       if (label_ != kInA) return true;
       left = c == kSameDirection ? kInBoth : kInA;
@@ -236,13 +240,13 @@ class Cutter {
     if (!samePlace(p[1], s_.splitEnd[-1]) && !put(p[1])) return false;
     for (HxSimpleIntPoint *u = start; u + 1 < s_.splitEnd; ++u) {
       HxSimpleIntPoint *v = u + 1;
-      if (!emit(u, v, pointOrder(*u, *v) < 0 ? v : u, label_, 0)) return false;
+      if (!emit(u, v, pointOrder(*u, *v) < 0 ? v : u, label_, outside_)) return false;
     }
     return true;
   }
 
   HxsOverlayState &s_;
-  uint8_t label_ = 0, bits_ = 0;
+  uint8_t label_ = 0, outside_ = 0, bits_ = 0;
 };
 
 // A whole ring into the ring list, its points into the ring points.
@@ -288,13 +292,14 @@ bool allocate(HxsOverlayState &s, const Bounds &b) {
   const uint64_t halfEdges = 2 * b.pairs;
   const uint64_t splitOffset = roundUp64(halfEdges * sizeof(HxsOverlayEdge));
   const uint64_t edgeBytes = splitOffset + std::max<uint64_t>(1, b.splitPoints) * sizeof(HxSimpleIntPoint);
-  // A traced ring takes at least two half-edges; its points are those of
-  // its half-edges less one each, and its closing point. The union traces
-  // once, after the removal, and places its rings then (see
+  // A traced ring takes at least one half-edge (a loop from a node back to
+  // it, as a hole touching its shell at a vertex is); its points are those
+  // of its half-edges less one each, and its closing point. The union
+  // traces once, after the removal, and places its rings then (see
   // ov_union_connect_step2): here only the copied ones.
   const bool tracedHere = s.mode == Mode::Overlay;
-  const uint64_t rings = (tracedHere ? halfEdges / 2 : 0) + b.copiedRings + 1;
-  const uint64_t points = (tracedHere ? 2 * b.segments + halfEdges / 2 : 0) + b.copiedPoints + 1;
+  const uint64_t rings = (tracedHere ? halfEdges : 0) + b.copiedRings + 1;
+  const uint64_t points = (tracedHere ? 2 * b.segments + halfEdges : 0) + b.copiedPoints + 1;
   const uint64_t pointsOffset = roundUp64(rings * sizeof(HxsStagedShell));
   const uint64_t ringBytes = pointsOffset + points * sizeof(HxSimpleIntPoint);
   if (edgeBytes > HXS_ALLOC_MAX_BYTES || ringBytes > HXS_ALLOC_MAX_BYTES) return false;

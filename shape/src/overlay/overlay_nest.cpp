@@ -11,6 +11,9 @@ namespace hxs::overlay {
 
 namespace {
 
+// The ordinal of a ring left out of the search while it runs.
+constexpr int32_t kUnsearched = -1;
+
 // Ascending |area|; of equal size, an outer ring before a hole.
 bool ov_arabscomp(const HxsStagedShell &a, const HxsStagedShell &b) {
   const double fa = std::fabs(a.area), fb = std::fabs(b.area);
@@ -41,14 +44,80 @@ struct Candidate {
 // segments that hold a probe's height in their half-open y range are
 // exactly those that move the cursor past it, and each of them counts as
 // the ray rule counts it alone.
+// The rings filed in square cells of a grid by the centres of their boxes,
+// about as many cells as rings: a ring inside a container has its centre
+// in the container's box, so only the cells that box covers are searched.
+class CentreGrid {
+ public:
+  // order: the n ring positions filed, sorted here into cell order.
+  CentreGrid(const HxsStagedShell *rings, int32_t *order, int64_t n) : rings_(rings), order_(order), n_(n) {
+    if (n == 0) return;
+    box_ = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (int64_t k = 0; k < n; ++k) {
+      const HxSimpleIntPoint c = centre(order[k]);
+      box_ = {std::min(box_.xmin, c.x), std::min(box_.ymin, c.y), std::max(box_.xmax, c.x), std::max(box_.ymax, c.y)};
+    }
+    const double w = static_cast<double>(box_.xmax - box_.xmin) + 1, h = static_cast<double>(box_.ymax - box_.ymin) + 1;
+    side_ = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::sqrt(w * h / static_cast<double>(std::max<int64_t>(1, n))))));
+    columns_ = (box_.xmax - box_.xmin) / side_ + 1;
+    std::sort(order, order + n, [&](int32_t a, int32_t b) { return cellOf(centre(a)) < cellOf(centre(b)); });
+  }
+
+  // visit(i) for every ring whose centre may lie in the box.
+  template <class Visit>
+  void within(const HxIntEnvelope &b, Visit &&visit) const {
+    const int64_t xlo = std::max(b.xmin, box_.xmin), xhi = std::min(b.xmax, box_.xmax);
+    const int64_t ylo = std::max(b.ymin, box_.ymin), yhi = std::min(b.ymax, box_.ymax);
+    if (n_ == 0 || xlo > xhi || ylo > yhi) return;
+    const int64_t c0 = (xlo - box_.xmin) / side_, c1 = (xhi - box_.xmin) / side_;
+    for (int64_t row = (ylo - box_.ymin) / side_, last = (yhi - box_.ymin) / side_; row <= last; ++row) {
+      const int64_t from = row * columns_ + c0, to = row * columns_ + c1;
+      const int32_t *at = std::lower_bound(order_, order_ + n_, from,
+                                           [&](int32_t i, int64_t cell) { return cellOf(centre(i)) < cell; });
+      for (; at != order_ + n_ && cellOf(centre(*at)) <= to; ++at) visit(*at);
+    }
+  }
+
+ private:
+  HxSimpleIntPoint centre(int64_t i) const {
+    const HxIntEnvelope &e = rings_[i].envelope;
+    return {e.xmin + (e.xmax - e.xmin) / 2, e.ymin + (e.ymax - e.ymin) / 2};
+  }
+  int64_t cellOf(const HxSimpleIntPoint &c) const {
+    return (c.y - box_.ymin) / side_ * columns_ + (c.x - box_.xmin) / side_;
+  }
+
+  const HxsStagedShell *rings_;
+  const int32_t *order_;
+  int64_t n_;
+  HxIntEnvelope box_{};
+  int64_t side_ = 1, columns_ = 1;
+};
+
+// The rings are filed in two grids: those of the graph's most common part
+// (traced rings carry their part as a negative part) and the others. A
+// traced ring is never searched for inside a ring of its own part, whose
+// walk already cuts it out: a container of the common part searches the
+// other grid only.
+struct Grids {
+  CentreGrid common, others;
+  int32_t commonPart;
+};
+
 void resolveAgainst(HxsStagedShell *rings, int64_t container, const hxs::kernel::RingProbe *probes,
-                    Candidate *candidates) {
+                    const Grids &grids, Candidate *candidates, uint64_t &work) {
   const HxsStagedShell &other = rings[container];
   int64_t k = 0;
-  for (int64_t i = 0; i < container; ++i)
-    if (rings[i].ordinal == 0 && envelopeHolds(other.envelope, rings[i].envelope))
+  const auto visit = [&](int32_t i) {
+    ++work;
+    if (i < container && rings[i].ordinal == 0 && !(other.part < 0 && rings[i].part == other.part) &&
+        envelopeHolds(other.envelope, rings[i].envelope))
       candidates[k++] = Candidate{static_cast<int64_t>(probes[i].y2 >> 1), i, false};
+  };
+  grids.others.within(other.envelope, visit);
+  if (!(other.part < 0 && other.part == grids.commonPart)) grids.common.within(other.envelope, visit);
   if (k == 0) return;
+  work += static_cast<uint64_t>(other.closing - other.first) + static_cast<uint64_t>(k);
   std::sort(candidates, candidates + k, [](const Candidate &a, const Candidate &b) { return a.y < b.y; });
   const auto crossed = [&](Candidate &c, const HxSimpleIntPoint *segment) {
     if (hxs::kernel::probeInside(probes[c.ring], segment, segment + 1)) c.odd = !c.odd;
@@ -136,13 +205,49 @@ int ov_shell_inside_tests(HxsOverlayState &s) {
   // probe: the rings are taken as containers in order, each resolving the
   // rings still open before it.
   if (n < 2) return HX_OK;
+  if (n > INT32_MAX) return HX_E_NO_MEMORY;
   const uint64_t probeBytes = (static_cast<uint64_t>(n) * sizeof(hxs::kernel::RingProbe) + 15) / 16 * 16;
-  void *block = s.allocate(probeBytes + static_cast<uint64_t>(n) * sizeof(Candidate));
+  const uint64_t candidateBytes = static_cast<uint64_t>(n) * sizeof(Candidate);
+  void *block = s.allocate(probeBytes + candidateBytes + static_cast<uint64_t>(n) * sizeof(int32_t));
   if (block == nullptr) return HX_E_NO_MEMORY;
   auto *probes = static_cast<hxs::kernel::RingProbe *>(block);
   auto *candidates = reinterpret_cast<Candidate *>(static_cast<unsigned char *>(block) + probeBytes);
+  auto *order = reinterpret_cast<int32_t *>(static_cast<unsigned char *>(block) + probeBytes + candidateBytes);
   for (int64_t i = 0; i < n; ++i) probes[i] = hxs::kernel::ringProbe(rings[i].first, 0, rings[i].closing - rings[i].first);
-  for (int64_t j = 1; j < n; ++j) resolveAgainst(rings, j, probes, candidates);
+  // A traced face of a part of the graph that is traced round its outside
+  // too (a hole of the face about it) lies inside that walk of its own
+  // part, which assembly takes as no enclosing ring: it is not searched.
+  // Traced rings carry their part as a negative part; order lends its slots
+  // to the sorted parts of the outside walks.
+  int64_t walks = 0;
+  for (int64_t i = 0; i < n; ++i)
+    if (rings[i].part < 0 && rings[i].area < 0) order[walks++] = rings[i].part;
+  std::sort(order, order + walks);
+  for (int64_t i = 0; i < n; ++i)
+    if (rings[i].part < 0 && rings[i].area > 0 && std::binary_search(order, order + walks, rings[i].part))
+      rings[i].ordinal = kUnsearched;
+  // The most common part, by the parts sorted in order's slots.
+  int64_t traced = 0;
+  for (int64_t i = 0; i < n; ++i)
+    if (rings[i].part < 0) order[traced++] = rings[i].part;
+  std::sort(order, order + traced);
+  int32_t commonPart = 0;
+  for (int64_t a = 0, best = 0; a < traced;) {
+    int64_t b = a;
+    while (b < traced && order[b] == order[a]) ++b;
+    if (b - a > best) {
+      best = b - a;
+      commonPart = order[a];
+    }
+    a = b;
+  }
+  int64_t inCommon = 0, inOthers = n;
+  for (int64_t i = 0; i < n; ++i)
+    order[rings[i].part < 0 && rings[i].part == commonPart ? inCommon++ : --inOthers] = static_cast<int32_t>(i);
+  const Grids grids{CentreGrid(rings, order, inCommon), CentreGrid(rings, order + inCommon, n - inCommon), commonPart};
+  for (int64_t j = 1; j < n; ++j) resolveAgainst(rings, j, probes, grids, candidates, s.workUnits);
+  for (int64_t i = 0; i < n; ++i)
+    if (rings[i].ordinal == kUnsearched) rings[i].ordinal = 0;
   s.release(block);
   return HX_OK;
 }

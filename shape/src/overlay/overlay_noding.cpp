@@ -58,6 +58,23 @@ bool growRecords(HxsOverlayState &s) {
   return true;
 }
 
+// Keeps a pair that is not far apart; false when the block cannot grow.
+bool keepNear(HxsOverlayState &s, const HxsSegmentPair *pair) {
+  if (s.nearEnd == s.nearCap) {
+    const uint64_t used = static_cast<uint64_t>(s.nearEnd - s.nearPairs);
+    const uint64_t cap = std::max<uint64_t>(256, 2 * used);
+    auto *grown = static_cast<HxsOverlayNearPair *>(s.allocate(cap * sizeof(HxsOverlayNearPair)));
+    if (grown == nullptr) return false;
+    if (used != 0) std::memcpy(grown, s.nearPairs, used * sizeof(HxsOverlayNearPair));
+    s.release(s.nearPairs);
+    s.nearPairs = grown;
+    s.nearEnd = grown + used;
+    s.nearCap = grown + cap;
+  }
+  *s.nearEnd++ = HxsOverlayNearPair{pair->segA, pair->segB, pair->shellA, pair->shellB};
+  return true;
+}
+
 bool appendRecord(HxsOverlayState &s, HxSimpleIntPoint *segment, const HxSimpleIntPoint &p) {
   if (s.recordsEnd == s.recordsCap && !growRecords(s)) return false;
   *s.recordsEnd++ = HxsOverlayIntersection{segment, p.x, p.y};
@@ -263,10 +280,12 @@ Side sideOf(HxsOverlayState &s, HxsStagedShape *staged, HxSimpleIntPoint *seg, H
 }
 
 int ov_linetest(HxsSegmentPair *pair) {
+  HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
+  ++s.workUnits;
   const int k = contactCode(pair->segA, pair->segB);
   Nearness near;
   if (farApart(pair->segA, pair->segB, k, near)) return 0;
-  HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
+  if (!keepNear(s, pair)) return HX_E_NO_MEMORY;
   const Side a = sideOf(s, pair->stagedA, pair->segA, pair->shellA);
   const Side b = sideOf(s, pair->stagedB, pair->segB, pair->shellB);
   return testNear(s, a, b, near, k, false);
@@ -279,6 +298,7 @@ int ov_linetest(HxsSegmentPair *pair) {
 // when a pair is tested.
 int ov_selflinetest(HxsSegmentPair *pair) {
   HxsOverlayState &s = *static_cast<HxsOverlayState *>(pair->user);
+  ++s.workUnits;
   HxSimpleIntPoint *p = pair->segA, *q = pair->segB;
   // A segment meets itself and its neighbours in storage, and a ring's
   // last segment meets its first, at their shared vertices only.
@@ -289,10 +309,123 @@ int ov_selflinetest(HxsSegmentPair *pair) {
   }
   Nearness near;
   if (farApart(p, q, near)) return 0;
+  if (!keepNear(s, pair)) return HX_E_NO_MEMORY;
   const Side a = sideOf(s, pair->stagedA, p, pair->shellA), b = sideOf(s, pair->stagedB, q, pair->shellB);
   if (int rc = testNear(s, a, b, near, contactCode(p, q), true)) return rc;
   return testNear(s, b, a, Nearness{near.ofA, near.ofB}, contactCode(q, p), true);
 }
+
+// Snap rounding. A crossing rounded to the grid moves by less than a unit,
+// and a segment passing that close to it may then cross the edges that
+// meet there. Every segment passing through the unit square about a
+// rounded crossing (its hot pixel) is split at the crossing too, which
+// leaves no crossings but at hot pixels among the pieces.
+namespace snap {
+
+// Whether segment a..b meets the closed square of side 1 about p: exact,
+// in doubled coordinates (within 2^55, products within 2^111).
+bool throughPixel(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, const HxSimpleIntPoint &p) {
+  const __int128 ax = 2 * static_cast<__int128>(a.x), ay = 2 * static_cast<__int128>(a.y);
+  const __int128 bx = 2 * static_cast<__int128>(b.x), by = 2 * static_cast<__int128>(b.y);
+  const __int128 px = 2 * static_cast<__int128>(p.x), py = 2 * static_cast<__int128>(p.y);
+  if (std::max(ax, bx) < px - 1 || std::min(ax, bx) > px + 1 || std::max(ay, by) < py - 1 || std::min(ay, by) > py + 1)
+    return false;
+  int positive = 0, negative = 0;
+  for (int cx = -1; cx <= 1; cx += 2)
+    for (int cy = -1; cy <= 1; cy += 2) {
+      const __int128 c = (bx - ax) * (py + cy - ay) - (by - ay) * (px + cx - ax);
+      positive += c > 0;
+      negative += c < 0;
+    }
+  return positive != 4 && negative != 4;
+}
+
+// A record of the first passes whose point lies off its segment's ends:
+// a hot pixel's centre and a segment it already splits.
+struct Hot {
+  const HxSimpleIntPoint *segment;
+  int64_t x, y;
+};
+
+bool bySegment(const Hot &a, const Hot &b) {
+  if (a.segment != b.segment) return a.segment < b.segment;
+  return a.x != b.x ? a.x < b.x : a.y < b.y;
+}
+
+// The staged ring holding segment seg, of the shape whose points hold it.
+HxsStagedShell *ringOf(HxsOverlayState &s, const HxSimpleIntPoint *seg) {
+  for (HxsStagedShape *staged : {&s.stagedA, s.mode != Mode::OneShape ? &s.stagedB : nullptr}) {
+    if (staged == nullptr) continue;
+    const HxShape *shape = staged->shape;
+    if (seg < shape->points || seg >= shape->points + std::max(0, shape->numPoints)) continue;
+    HxsStagedShell *r = std::upper_bound(staged->shellsBegin, staged->shellsEnd, seg,
+                                         [](const HxSimpleIntPoint *p, const HxsStagedShell &q) { return p < q.first; });
+    if (r != staged->shellsBegin && seg < r[-1].closing) return r - 1;
+  }
+  return nullptr;
+}
+
+// The segments that can pass through the hot pixel of a crossing on a
+// segment t lie within a unit or so of t, where noding met them as near
+// pairs, or follow t in its ring. Each is split at every such pixel it
+// passes through that does not split it yet.
+int splitThroughHotPixels(HxsOverlayState &s) {
+  const uint64_t records = static_cast<uint64_t>(s.recordsEnd - s.records);
+  if (records == 0) return HX_OK;
+  // A copy: the records grow, and may move, while the pass adds to them.
+  auto *hot = static_cast<Hot *>(s.allocate(records * sizeof(Hot)));
+  if (hot == nullptr) return HX_E_NO_MEMORY;
+  uint64_t n = 0;
+  for (const HxsOverlayIntersection *r = s.records; r != s.recordsEnd; ++r) {
+    const HxSimpleIntPoint p{r->x, r->y};
+    if (!samePlace(r->segment[0], p) && !samePlace(r->segment[1], p)) hot[n++] = Hot{r->segment, r->x, r->y};
+  }
+  std::sort(hot, hot + n, bySegment);
+  Hot *const end = hot + n;
+  const auto on = [&](const HxSimpleIntPoint *seg) {
+    return std::equal_range(hot, end, Hot{seg, INT64_MIN, INT64_MIN}, [](const Hot &a, const Hot &b) {
+      return a.segment < b.segment;
+    });
+  };
+  // seg (of ring) split at the hot pixels of the records on t.
+  const auto through = [&](HxSimpleIntPoint *seg, HxsStagedShell *ring, const HxSimpleIntPoint *t) -> int {
+    const auto [first, stop] = on(t);
+    if (first == stop) return 0;
+    const int64_t xlo = std::min(seg[0].x, seg[1].x) - 1, xhi = std::max(seg[0].x, seg[1].x) + 1;
+    const int64_t ylo = std::min(seg[0].y, seg[1].y) - 1, yhi = std::max(seg[0].y, seg[1].y) + 1;
+    for (const Hot *h = first; h != stop; ++h) {
+      ++s.workUnits;
+      if (h->x < xlo || h->x > xhi || h->y < ylo || h->y > yhi) continue;
+      const HxSimpleIntPoint p{h->x, h->y};
+      if (samePlace(seg[0], p) || samePlace(seg[1], p) || !throughPixel(seg[0], seg[1], p)) continue;
+      const auto [own, ownEnd] = on(seg);
+      if (std::any_of(own, ownEnd, [&](const Hot &r) { return r.x == p.x && r.y == p.y; })) continue;
+      if (!appendRecord(s, seg, p)) return HX_E_NO_MEMORY;
+      markTouched(false, ring, ring);
+    }
+    return 0;
+  };
+  int rc = HX_OK;
+  for (const HxsOverlayNearPair *q = s.nearPairs; rc == HX_OK && q != s.nearEnd; ++q) {
+    rc = through(q->segment, q->ring, q->other);
+    if (rc == HX_OK) rc = through(q->other, q->otherRing, q->segment);
+  }
+  // The segments next to t in its ring, which the pairs of one shape leave out.
+  for (const Hot *h = hot; rc == HX_OK && h != end; ++h) {
+    if (h != hot && h[-1].segment == h->segment) continue;
+    HxSimpleIntPoint *t = const_cast<HxSimpleIntPoint *>(h->segment);
+    HxsStagedShell *ring = ringOf(s, t);
+    if (ring == nullptr) continue;
+    HxSimpleIntPoint *before = t == ring->first ? ring->closing - 1 : t - 1;
+    HxSimpleIntPoint *after = t + 1 == ring->closing ? ring->first : t + 1;
+    rc = through(before, ring, t);
+    if (rc == HX_OK && after != before) rc = through(after, ring, t);
+  }
+  s.release(hot);
+  return rc;
+}
+
+}  // namespace snap
 
 // Labels each ring with its own shape and decides whether edge work is
 // needed; a ring that only its own shape touches may still lie inside the
@@ -331,6 +464,8 @@ void HxsOverlayState::release(void *block) const {
 void HxsOverlayState::releaseNoding() {
   release(work);
   work = nullptr;
+  release(nearPairs);
+  nearPairs = nearEnd = nearCap = nullptr;
   flagsA = flagsB = nullptr;
   records = recordsEnd = recordsCap = nullptr;
 }
@@ -397,6 +532,7 @@ int ov_stage_and_compare(HxsOverlayState &s) {
   int rc = two ? HxsCompareShapes(&s.stagedA, &s.stagedB, ov_linetest, 0, &s) : 0;
   if (rc == 0) rc = hxs::kernel::compareWithItself(&s.stagedA, ov_selflinetest, 0, &s, true);
   if (rc == 0 && two) rc = hxs::kernel::compareWithItself(&s.stagedB, ov_selflinetest, 0, &s, true);
+  if (rc == 0) rc = snap::splitThroughHotPixels(s);
   if (rc != 0) {
     s.releaseNoding();
     s.releaseStaged();

@@ -28,10 +28,21 @@ int16_t outerTag(HxsStagedShell *rings, HxsStagedShell &r) {
   const uint8_t label = ringLabel(r);
   if (r.ordinal == 0) return label;
   HxsStagedShell *p = &rings[r.ordinal];
+  // Traced rings carry their part of the graph (a negative part): a face
+  // inside a ring of its own part is already cut out of that ring's walk.
+  const auto samePart = [&](const HxsStagedShell &q) { return r.part < 0 && q.part == r.part; };
+  if (samePart(*p)) {
+    r.ordinal = 0;
+    return label;
+  }
   if (!(p->area > 0)) {
     // In a hole of its own label: the hole's enclosing ring decides.
     if (ringLabel(*p) != label || p->ordinal == 0 || !(rings[p->ordinal].area > 0)) return label;
     p = &rings[p->ordinal];
+    if (samePart(*p)) {
+      r.ordinal = 0;
+      return label;
+    }
   }
   const bool traced = (r.flags & kRingTouched) && !(r.flags & kRingSelfOnly);
   if (traced) {
@@ -53,7 +64,10 @@ int16_t tagOf(HxsStagedShell *rings, HxsStagedShell &r) {
 
 class Writer {
  public:
-  Writer(unsigned char *block, HxsStagedShell *rings) : block_(block), rings_(rings) {}
+  // children lists, per ring, the rings it directly encloses, from first[i]
+  // to first[i + 1], each list in descending ring order.
+  Writer(unsigned char *block, HxsStagedShell *rings, const int32_t *first, const int32_t *children)
+      : block_(block), rings_(rings), first_(first), children_(children) {}
 
   HxShape *start(size_t offset, const HxsStagedShell &first) {
     shape_ = reinterpret_cast<HxShape *>(block_ + offset);
@@ -76,8 +90,7 @@ class Writer {
       w = {std::min(w.xmin, e.xmin), std::min(w.ymin, e.ymin), std::max(w.xmax, e.xmax), std::max(w.ymax, e.ymax)};
     }
     ring(r, true);
-    for (int32_t c = index - 1; c >= 0; --c)
-      if (rings_[c].ordinal == index) ring(rings_[c], false);
+    for (int32_t k = first_[index]; k < first_[index + 1]; ++k) ring(rings_[children_[k]], false);
   }
 
   size_t finish() {
@@ -101,6 +114,7 @@ class Writer {
 
   unsigned char *block_;
   HxsStagedShell *rings_;
+  const int32_t *first_, *children_;
   HxShape *shape_ = nullptr;
   HxSimpleIntPoint *out_ = nullptr;
 };
@@ -121,7 +135,9 @@ int ov_overlay_solve(HxsOverlayResult *result, HxsOverlayState &s) {
   // A ring may be written twice, as an outer ring and as a hole.
   const uint64_t pointBytes = 2 * (points + static_cast<uint64_t>(n)) * sizeof(HxSimpleIntPoint);
   const uint64_t tagBytes = 2 * static_cast<uint64_t>(n) * sizeof(TagEntry);
-  uint64_t bytes = 3 * 2 * kRecordBytes + pointBytes + tagBytes;
+  // The lists of enclosed rings: n + 1 starts, n entries and n fill marks.
+  const uint64_t listBytes = (3 * static_cast<uint64_t>(n) + 1) * sizeof(int32_t);
+  uint64_t bytes = 3 * 2 * kRecordBytes + pointBytes + tagBytes + listBytes;
   bytes = (bytes / 64 + 1) * 64;
   if (bytes > HXS_ALLOC_MAX_BYTES) return HX_E_NO_MEMORY;
   auto *block = static_cast<unsigned char *>(HxsMalloc(static_cast<size_t>(bytes)));
@@ -130,14 +146,27 @@ int ov_overlay_solve(HxsOverlayResult *result, HxsOverlayState &s) {
 
   // The tag list at the end of the block; the largest rings first, so that
   // an enclosing ring's label is final before the rings inside read it.
-  TagEntry *tags = reinterpret_cast<TagEntry *>(block + bytes - tagBytes);
+  TagEntry *tags = reinterpret_cast<TagEntry *>(block + bytes - tagBytes - listBytes);
   TagEntry *tagsEnd = tags;
   for (int32_t i = n - 1; i >= 0; --i)
     if (const int16_t tag = tagOf(rings, rings[i])) *tagsEnd++ = TagEntry{tag, i};
   if (tagsEnd == tags) return HX_OK;
   std::sort(tags, tagsEnd, [](const TagEntry &a, const TagEntry &b) { return a.tag != b.tag ? a.tag < b.tag : a.ring < b.ring; });
 
-  Writer writer(block, rings);
+  // The enclosed rings of each, counted by their enclosing ring (final
+  // once every tag is taken), in descending order within each list.
+  auto *first = reinterpret_cast<int32_t *>(block + bytes - listBytes);
+  int32_t *children = first + n + 1;
+  std::fill(first, first + n + 1, 0);
+  for (int32_t c = 0; c < n; ++c)
+    if (rings[c].ordinal > c) ++first[rings[c].ordinal + 1];
+  for (int32_t i = 0; i < n; ++i) first[i + 1] += first[i];
+  int32_t *fill = children + n;  // each list's end as it fills
+  std::copy(first, first + n, fill);
+  for (int32_t c = n - 1; c >= 0; --c)
+    if (rings[c].ordinal > c) children[fill[rings[c].ordinal]++] = c;
+  s.workUnits += static_cast<uint64_t>(n);
+  Writer writer(block, rings, first, children);
   size_t end = 0;
   for (TagEntry *t = tags; t != tagsEnd;) {
     HxShape *shape = writer.start(roundUpToRecord(end), rings[t->ring]);
@@ -223,6 +252,7 @@ int traceAndSolve(HxsOverlayState &s, HxsOverlayResult *result, double minArea, 
   for (;;) {
     rc = ov_connect(s, minArea, maxRatio);
     if (rc == 0) break;
+    if (rc == HX_E_NO_MEMORY) return rc;
     if (s.broken) return HX_E_FALSE;
     // Node-ordering failures end here as HX_E_FALSE: nothing was marked.
     const int removed = ov_concat(s);
@@ -238,33 +268,42 @@ int traceAndSolve(HxsOverlayState &s, HxsOverlayResult *result, double minArea, 
   return piecesSplitBothAreas(*result, ma, mb, slack) ? HX_OK : HX_E_FALSE;
 }
 
-int overlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio) {
+int overlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio, uint64_t *work) {
   if (a->envelope.xmin > b->envelope.xmax || a->envelope.xmax < b->envelope.xmin ||
       a->envelope.ymin > b->envelope.ymax || a->envelope.ymax < b->envelope.ymin)
     return ov_copy_originals(a, b, result);
   HxsOverlayState s(Mode::Overlay);
   s.stagedA.shape = a;
   s.stagedB.shape = b;
-  if (int rc = ov_stage_and_compare(s)) return rc;
-  if (s.found) return traceAndSolve(s, result, minArea, maxRatio);
-  if (int rc = ov_stage_shells_only(s)) return rc;
-  if (int rc = ov_shell_inside_tests(s)) return rc;
+  const auto counted = [&](int rc) {
+    if (work != nullptr) *work = s.workUnits;
+    return rc;
+  };
+  if (int rc = ov_stage_and_compare(s)) return counted(rc);
+  if (s.found) return counted(traceAndSolve(s, result, minArea, maxRatio));
+  if (int rc = ov_stage_shells_only(s)) return counted(rc);
+  if (int rc = ov_shell_inside_tests(s)) return counted(rc);
   s.releaseNoding();
-  return ov_overlay_solve(result, s);
+  return counted(ov_overlay_solve(result, s));
 }
 
 }  // namespace
 
-}  // namespace hxs::overlay
-
-int HxsOverlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio) {
+int ov_overlay_counted(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio,
+                       uint64_t *work) {
   if (a == nullptr || b == nullptr || result == nullptr || a->points == nullptr || b->points == nullptr)
     return HX_E_NULL_ARGUMENT;
   if (!(a->entity & HX_ENTITY_AREA) || !(b->entity & HX_ENTITY_AREA)) return HX_E_INVALID_ENTITY_TYPE;
   *result = HxsOverlayResult{};
-  const int rc = hxs::overlay::overlay(a, b, result, minArea, maxRatio);
+  const int rc = overlay(a, b, result, minArea, maxRatio, work);
   if (rc != 0) HxsFreeOverlay(result);
   return rc;
+}
+
+}  // namespace hxs::overlay
+
+int HxsOverlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio) {
+  return hxs::overlay::ov_overlay_counted(a, b, result, minArea, maxRatio, nullptr);
 }
 
 void HxsFreeOverlay(HxsOverlayResult *result) {

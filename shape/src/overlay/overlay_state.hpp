@@ -80,6 +80,14 @@ struct HxsOverlaySortKey {
   int32_t index;
 };
 
+// Two segments that noding found within a unit or so of each other, with
+// their rings: the only segments that can pass through the hot pixel of a
+// crossing on the other (see snap rounding in noding).
+struct HxsOverlayNearPair {
+  HxSimpleIntPoint *segment, *other;
+  HxsStagedShell *ring, *otherRing;
+};
+
 struct HxsOverlayState {
   explicit HxsOverlayState(Mode m, const HxsAllocator *a = nullptr) : mode(m), allocator(a) {}
   ~HxsOverlayState();
@@ -96,6 +104,8 @@ struct HxsOverlayState {
   size_t recordsOffset = 0;
   uint8_t *flagsA = nullptr, *flagsB = nullptr;
   HxsOverlayIntersection *records = nullptr, *recordsEnd = nullptr, *recordsCap = nullptr;
+  // The near pairs of noding, in a block of their own that grows.
+  HxsOverlayNearPair *nearPairs = nullptr, *nearEnd = nullptr, *nearCap = nullptr;
 
   // Edge graph: the half-edges, then the split points, in one block: in
   // edgeBlock, or with the ring list in the record block, which ringBlock
@@ -137,6 +147,11 @@ struct HxsOverlayState {
   bool broken = false;
   // Traced rings dissolved as slivers, over all passes.
   int64_t dissolved = 0;
+  // Work units of the steps whose cost depends on how the shapes meet:
+  // candidate segment pairs, hot-pixel tests, nesting candidates and the
+  // segments their containers walk, traced half-edges and written rings.
+  // The scaling tests read it; nothing else does.
+  uint64_t workUnits = 0;
 
   // A zero-filled block of the state's allocator, or null; and its release.
   void *allocate(uint64_t bytes) const;
@@ -228,5 +243,10 @@ int ov_union_solve(HxShape *result, HxsOverlayState &s);
 int ov_overlay_solve(HxsOverlayResult *result, HxsOverlayState &s);
 // The result of two areas whose envelopes do not meet; 0 or HX_E_NO_MEMORY.
 int ov_copy_originals(const HxShape *a, const HxShape *b, HxsOverlayResult *result);
+
+// HxsOverlay and HxsUnionAreas that also report the work units spent.
+int ov_overlay_counted(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio,
+                       uint64_t *work);
+int ov_union_counted(HxShape *a, HxShape *b, HxShape *result, uint64_t *work);
 
 }  // namespace hxs::overlay

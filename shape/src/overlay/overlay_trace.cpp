@@ -100,9 +100,11 @@ bool appendEdge(HxsOverlayState &s, const HxsOverlayEdge &g, RingSums &sums) {
   return true;
 }
 
-// Walks the face of h into a new ring at the end of the ring list; false
-// when a bound would be passed or the links do not close.
-bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
+// Walks the face of h into a new ring at the end of the ring list, its
+// part of the graph (component, -1 for none) kept as the ring's part
+// -1 - component; false when a bound would be passed or the links do not
+// close.
+bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h, int32_t component) {
   if (s.ringsEnd == s.ringsCap) return false;
   HxsStagedShell &ring = *s.ringsEnd;
   ring = HxsStagedShell{};
@@ -112,7 +114,7 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
   sums.x0 = h.from->x;
   const int64_t m = s.edgeCount();
   HxsOverlayEdge *g = &h;
-  for (int64_t steps = 0;; ++steps) {
+  for (int64_t steps = 0;; ++steps, ++s.workUnits) {
     if (steps == m) return false;
     label |= g->face;
     sees |= g->bits & (kEdgeNodeSeesA | kEdgeNodeSeesB);
@@ -135,6 +137,7 @@ bool traceFace(HxsOverlayState &s, HxsOverlayEdge &h) {
     if (!(sees & kEdgeNodeSeesA) && !(label & kInA) && HxsPointInArea(ring.first, &s.stagedA)) label |= kInA;
   }
   setRingLabel(ring, label);
+  ring.part = -1 - component;
   ring.area = sums.area(ring.first, ring.closing);
   ring.envelope = ring.closing == ring.first ? hxs::kernel::emptyEnvelope() : sums.box;
   return true;
@@ -179,6 +182,82 @@ int dissolve(HxsOverlayState &s, HxsOverlayEdge &h) {
   return 1;
 }
 
+// A face labelled 0 at every node lies outside the shapes whose boundary
+// it meets; a shape whose boundary reaches none of its nodes (around a
+// hole that touches its own shell at a vertex and nothing else) may still
+// cover it, which a point-in-area probe of its first node tells. Walks
+// the face of h once, marking its half-edges counted, and labels it where
+// such a probe finds it inside; false when the links do not close.
+bool labelUnseenFace(HxsOverlayState &s, HxsOverlayEdge &h) {
+  const int64_t m = s.edgeCount();
+  uint8_t sees = 0, face = 0;
+  HxsOverlayEdge *g = &h;
+  for (int64_t steps = 0;; ++steps) {
+    if (steps == m || g->link < 0 || g->link >= m) return false;
+    sees |= g->bits & (kEdgeNodeSeesA | kEdgeNodeSeesB);
+    face |= g->face;
+    g->bits |= kEdgeCounted;
+    g = s.edges + g->link;
+    if (g == &h) break;
+  }
+  // Another half-edge of the face carries its label; tracing starts there.
+  if (face != 0 || sees == (kEdgeNodeSeesA | kEdgeNodeSeesB)) return true;
+  uint8_t label = 0;
+  if (!(sees & kEdgeNodeSeesA) && HxsPointInArea(h.from, &s.stagedA)) label |= kInA;
+  if (!(sees & kEdgeNodeSeesB) && HxsPointInArea(h.from, &s.stagedB)) label |= kInB;
+  if (label == 0) return true;
+  g = &h;
+  do {
+    g->face = label;
+    g = s.edges + g->link;
+  } while (g != &h);
+  return true;
+}
+
+// The connected parts of the graph, half-edges joined through their twins
+// and face links: components[i] holds a representative of the part of
+// half-edge i. false when a twin is missing.
+class Components {
+ public:
+  Components(HxsOverlayState &s) : s_(s) {}
+  ~Components() { s_.release(parent_); }
+  Components(const Components &) = delete;
+  Components &operator=(const Components &) = delete;
+
+  int build() {
+    const int64_t m = s_.edgeCount();
+    parent_ = static_cast<int32_t *>(s_.allocate(static_cast<uint64_t>(std::max<int64_t>(1, m)) * sizeof(int32_t)));
+    if (parent_ == nullptr) return HX_E_NO_MEMORY;
+    for (int64_t i = 0; i < m; ++i) parent_[i] = static_cast<int32_t>(i);
+    for (int64_t i = 0; i < m; ++i) {
+      const HxsOverlayEdge &g = s_.edges[i];
+      const int64_t t = ov_twin(s_, g);
+      if (t < 0 || g.link < 0 || g.link >= m) return HX_E_FALSE;
+      join(static_cast<int32_t>(i), static_cast<int32_t>(t));
+      join(static_cast<int32_t>(i), g.link);
+    }
+    return HX_OK;
+  }
+  int32_t of(const HxsOverlayEdge &g) { return find(static_cast<int32_t>(&g - s_.edges)); }
+
+ private:
+  int32_t find(int32_t i) {
+    while (parent_[i] != i) {
+      parent_[i] = parent_[parent_[i]];
+      i = parent_[i];
+    }
+    return i;
+  }
+  void join(int32_t a, int32_t b) {
+    a = find(a);
+    b = find(b);
+    if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+  }
+
+  HxsOverlayState &s_;
+  int32_t *parent_ = nullptr;
+};
+
 }  // namespace
 
 namespace {
@@ -216,13 +295,26 @@ bool isSliver(const HxsStagedShell &ring, double minArea, double maxRatio) {
 
 int ov_connect(HxsOverlayState &s, double minArea, double maxRatio) {
   if (int rc = ov_order(s)) return rc;
+  // Each traced ring carries its part of the graph: a face never encloses
+  // another face of its own part (see ov_overlay_solve).
+  Components components(s);
+  if (int rc = components.build()) {
+    if (rc != HX_E_NO_MEMORY) s.broken = true;
+    return rc;
+  }
   HxsStagedShell *const committed = s.ringsEnd;
   s.ringPointsEnd = s.pointsCommitted;
   int result = HX_OK;
+  for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) h->bits &= static_cast<uint8_t>(~kEdgeCounted);
   for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
-    if ((h->bits & kEdgeVisited) || h->face == 0) continue;
+    if (h->bits & kEdgeVisited) continue;
+    if (h->face == 0 && !(h->bits & kEdgeCounted) && !labelUnseenFace(s, *h)) {
+      s.broken = true;
+      break;
+    }
+    if (h->face == 0) continue;
     HxSimpleIntPoint *const pointsAt = s.ringPointsEnd;
-    if (!traceFace(s, *h)) {
+    if (!traceFace(s, *h, components.of(*h))) {
       s.broken = true;
       break;
     }
@@ -343,7 +435,7 @@ int ov_union_connect_step2(HxsOverlayState &s) {
   // Every face is kept: the union has no sliver test.
   for (HxsOverlayEdge *h = s.edges; h != s.edgesEnd; ++h) {
     if ((h->bits & kEdgeVisited) || h->face == 0) continue;
-    if (!traceFace(s, *h)) {
+    if (!traceFace(s, *h, -1)) {
       s.broken = true;
       return HX_E_FALSE;
     }

@@ -282,19 +282,48 @@ void markKept(HxsOverlayState &s) {
   }
 }
 
-// Calls f(ring, newPart) for every kept ring in writing order: outer rings
-// largest first, each followed by the holes it directly holds.
-template <class F>
-void forEachWritten(const HxsOverlayState &s, F &&f) {
-  const int32_t n = s.ringCount();
-  for (int32_t i = n - 1; i >= 0; --i) {
-    const HxsStagedShell &r = s.rings[i];
-    if (!(r.area > 0) || !(r.flags & kRingKept)) continue;
-    f(r, true);
-    for (int32_t c = i - 1; c >= 0; --c)
-      if (s.rings[c].ordinal == i && (s.rings[c].flags & kRingKept)) f(s.rings[c], false);
+// The kept rings each ring directly holds, from first[i] to first[i + 1]
+// in children, in descending ring order; one block of the state's.
+class HeldRings {
+ public:
+  explicit HeldRings(const HxsOverlayState &s) : s_(s) {}
+  ~HeldRings() { s_.release(block_); }
+  HeldRings(const HeldRings &) = delete;
+  HeldRings &operator=(const HeldRings &) = delete;
+
+  int build() {
+    const int32_t n = s_.ringCount();
+    block_ = static_cast<int32_t *>(s_.allocate((3 * static_cast<uint64_t>(n) + 1) * sizeof(int32_t)));
+    if (block_ == nullptr) return HX_E_NO_MEMORY;
+    first_ = block_;
+    children_ = block_ + n + 1;
+    int32_t *fill = children_ + n;
+    const auto held = [&](int32_t c) { return s_.rings[c].ordinal > c && (s_.rings[c].flags & kRingKept); };
+    for (int32_t c = 0; c < n; ++c)
+      if (held(c)) ++first_[s_.rings[c].ordinal + 1];
+    for (int32_t i = 0; i < n; ++i) first_[i + 1] += first_[i];
+    std::copy(first_, first_ + n, fill);
+    for (int32_t c = n - 1; c >= 0; --c)
+      if (held(c)) children_[fill[s_.rings[c].ordinal]++] = c;
+    return HX_OK;
   }
-}
+
+  // Calls f(ring, newPart) for every kept ring in writing order: outer
+  // rings largest first, each followed by the holes it directly holds.
+  template <class F>
+  void forEachWritten(F &&f) const {
+    for (int32_t i = s_.ringCount() - 1; i >= 0; --i) {
+      const HxsStagedShell &r = s_.rings[i];
+      if (!(r.area > 0) || !(r.flags & kRingKept)) continue;
+      f(r, true);
+      for (int32_t k = first_[i]; k < first_[i + 1]; ++k) f(s_.rings[children_[k]], false);
+    }
+  }
+
+ private:
+  const HxsOverlayState &s_;
+  int32_t *block_ = nullptr, *first_ = nullptr, *children_ = nullptr;
+};
 
 // Makes room for n points: a live shape grows, a bare record must already
 // hold them.
@@ -402,9 +431,12 @@ int ov_union_connect(HxsOverlayState &s) {
 
 int ov_union_solve(HxShape *result, HxsOverlayState &s) {
   markKept(s);
+  HeldRings held(s);
+  if (int rc = held.build()) return rc;
+  s.workUnits += static_cast<uint64_t>(s.ringCount());
   int64_t n = 0;
   bool any = false;
-  forEachWritten(s, [&](const HxsStagedShell &r, bool part) {
+  held.forEachWritten([&](const HxsStagedShell &r, bool part) {
     n += (r.closing - r.first + 1) + (part && any ? 1 : 0);
     any = any || part;
   });
@@ -416,7 +448,7 @@ int ov_union_solve(HxShape *result, HxsOverlayState &s) {
   result->envelope = {INT64_MAX, INT64_MAX, 0, 0};
   result->area = 0;
   HxSimpleIntPoint *out = result->points;
-  forEachWritten(s, [&](const HxsStagedShell &r, bool part) {
+  held.forEachWritten([&](const HxsStagedShell &r, bool part) {
     if (part) {
       if (out == result->points) {
         result->entity = HX_ENTITY_AREA;
@@ -443,16 +475,34 @@ int ov_union_solve(HxShape *result, HxsOverlayState &s) {
 
 int HxsUnionAreas(HxShape *a, HxShape *b, HxShape *result) { return HxsUnionAreasWith(a, b, result, nullptr); }
 
-int HxsUnionAreasWith(HxShape *a, HxShape *b, HxShape *result, const HxsAllocator *allocator) {
+namespace hxs::overlay {
+
+namespace {
+
+int unionOf(HxShape *a, HxShape *b, HxShape *result, const HxsAllocator *allocator, uint64_t *work) {
   if (a == nullptr || b == nullptr || result == nullptr || a->points == nullptr || b->points == nullptr ||
       result->points == nullptr)
     return HX_E_NULL_ARGUMENT;
   if (!(a->entity & HX_ENTITY_AREA) || !(b->entity & HX_ENTITY_AREA)) return HX_E_INVALID_ENTITY_TYPE;
-  if (hxs::overlay::envelopesApart(a, b)) return hxs::overlay::writeApart(a, b, result);
-  hxs::overlay::HxsOverlayState s(hxs::overlay::Mode::Union, allocator);
+  if (envelopesApart(a, b)) return writeApart(a, b, result);
+  HxsOverlayState s(Mode::Union, allocator);
   s.stagedA.shape = a;
   s.stagedB.shape = b;
-  return hxs::overlay::unite(s, result);
+  const int rc = unite(s, result);
+  if (work != nullptr) *work = s.workUnits;
+  return rc;
+}
+
+}  // namespace
+
+int ov_union_counted(HxShape *a, HxShape *b, HxShape *result, uint64_t *work) {
+  return unionOf(a, b, result, nullptr, work);
+}
+
+}  // namespace hxs::overlay
+
+int HxsUnionAreasWith(HxShape *a, HxShape *b, HxShape *result, const HxsAllocator *allocator) {
+  return hxs::overlay::unionOf(a, b, result, allocator, nullptr);
 }
 
 int HxsUniteRingsWith(HxShape *shape, HxShape *result, const HxsAllocator *allocator) {

@@ -124,8 +124,10 @@ const qv_synonym_entry *qv_db_builtin_synonym_a_lookup(const qv_synonym_table *t
   char name[sizeof key->name], authority[sizeof key->authority];
   key_text(name, key->name);
   key_text(authority, key->authority);
+  // An old spelling (flag 1) reads as the object but is never its name:
+  // the writers take what this finds as the authority's spelling.
   for (int32_t i = 0; i < table->count; ++i)
-    if (qv_strcmp_ci(table->rows[i].name, name) == 0 &&
+    if (table->rows[i].flag == 0 && qv_strcmp_ci(table->rows[i].name, name) == 0 &&
         authority_matches(table->rows[i].authority, authority))
       return &table->rows[i];
   return nullptr;

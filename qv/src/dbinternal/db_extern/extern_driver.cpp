@@ -3,6 +3,7 @@
 // text), opens the library's own database behind a handle of its own and
 // forwards the twelve routines to it, answering from its caches where the
 // handle asks for them (loaddata, loadlazy).
+#include <cstdio>
 #include <cstring>
 
 #include "qv/src/dbinternal/db_extern/extern_internal.h"
@@ -138,6 +139,65 @@ int forward_write(qv_db *db, qv_err *err, Routine qv_db_vector::*slot, bool copi
 int from_plugin(int rc, uint32_t type, int32_t table, qv_database_rec *rec) {
   if (rc == 0 && rec) qv_db_extern_terminate(type, table, rec);
   return rc;
+}
+
+// Kinds whose rows carry the type of the object they describe after the
+// code.
+bool typed_kind(uint32_t type) {
+  return type == QV_TYPE_METADATA || type == QV_TYPE_DESCRIPTION || type == QV_TYPE_DISPNAME ||
+         type == QV_TYPE_AREAINFO;
+}
+
+// Whether a record the plug-in found answers the key that was asked: a code
+// asked for comes back as that code, a {type, code} as that type and code.
+// Names are the plug-in's to compare. The text of the mismatch goes to why.
+bool answers_key(uint32_t type, int32_t table, const void *key, int32_t search_kind,
+                 const qv_database_rec &rec, char (&why)[QV_ERR_TEXT_SIZE]) {
+  int32_t asked = 0, found = 0;
+  uint32_t asked_type = 0, found_type = 0;
+  bool by_type = false;
+  switch (table * 10 + search_kind) {
+    case 10 + QV_DB_SEARCH_CODE:
+      std::memcpy(&asked, key, sizeof asked);
+      found = rec.data.code;
+      break;
+    case 10 + QV_DB_SEARCH_TYPE_CODE: {
+      qv_db_type_code_key k;
+      std::memcpy(&k, key, sizeof k);
+      asked = k.code;
+      found = rec.data.code;
+      by_type = typed_kind(type);
+      asked_type = k.type;
+      found_type = rec.data.metadata.type;  // every typed kind keeps it here
+      break;
+    }
+    case 20 + QV_DB_SEARCH_CODE:
+    case 20 + QV_DB_SEARCH_OLD_CODE:
+      std::memcpy(&asked, key, sizeof asked);
+      found = rec.data.codechange.old_code;
+      break;
+    case 20 + QV_DB_SEARCH_NEW_CODE:
+      std::memcpy(&asked, key, sizeof asked);
+      found = rec.data.codechange.new_code;
+      break;
+    case 30 + QV_DB_SEARCH_CODE:
+      std::memcpy(&asked, key, sizeof asked);
+      found = rec.data.deprecated.code;
+      break;
+    default:
+      return true;
+  }
+  if (found != asked) {
+    std::snprintf(why, sizeof why, "record of code %d answers a search for code %d", static_cast<int>(found),
+                  static_cast<int>(asked));
+    return false;
+  }
+  if (by_type && found_type != asked_type) {
+    std::snprintf(why, sizeof why, "record of type 0x%x answers a search for type 0x%x",
+                  static_cast<unsigned>(found_type), static_cast<unsigned>(asked_type));
+    return false;
+  }
+  return true;
 }
 
 int plugin_index(qv_db_extern_state *s, uint32_t type, int32_t table, int32_t index,
@@ -293,6 +353,18 @@ static int qv_db_extern_search(qv_db *db, uint32_t type, int32_t table, const vo
     hold lock(s, write_granted(s));
     rc = from_plugin(s->plugin->vector->search(s->plugin, type, table, key, search_kind, rec),
                      type, table, rec);
+  }
+  // A record for another key than the one asked is not believed: taken, it
+  // would be built as the wrong object, and cached at its own key it would
+  // shadow that code's definition in every database searched later.
+  char why[QV_ERR_TEXT_SIZE];
+  if (rc == 0 && !answers_key(type, table, key, search_kind, *rec, why)) {
+    char text[QV_ERR_TEXT_SIZE];
+    if (db->formatter)
+      db->formatter(nullptr, QV_SEV_ERROR, QV_CAT_DATABASE, qv::msg::kDatabaseError, db->location, "%s",
+                    qv_err_buf(text, qv::msg::kDatabaseError, 's', why));
+    std::memset(rec, 0, sizeof *rec);
+    return -1;
   }
   if (rc == 0 && cache && (s->flags & QV_DB_FLAG_LOADLAZY)) {
     hold lock(s, true);

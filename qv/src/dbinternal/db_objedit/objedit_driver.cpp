@@ -3,6 +3,7 @@
 // written back at flush and close.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "objedit_db.h"
@@ -126,47 +127,69 @@ bool insert_at(qv_vector *rows, int index, const void *row) {
   return true;
 }
 
-// The row a record makes in a table; false when a text of it would not
-// read back from its file as it is.
-bool row_from_record(const qv_db_ff_obj_tbl &t, int32_t table, const qv_database_rec &rec,
-                     DataRow &row) {
+// Which text of a record would not read back from its file, and why.
+struct RecordFault {
+  const char *field = nullptr;
+  TextFault fault;
+  explicit operator bool() const { return field != nullptr; }
+};
+
+// Notes the first text of the record that would not read back.
+void check_text(RecordFault &f, const char *field, const TextFault &fault) {
+  if (!f && fault) f = {field, fault};
+}
+
+// The row a record makes in a table; a text of it that would not read back
+// from its file as it is goes into the fault.
+RecordFault row_from_record(const qv_db_ff_obj_tbl &t, int32_t table, const qv_database_rec &rec,
+                            DataRow &row) {
+  RecordFault f;
   std::memset(&row, 0, sizeof row);
   if (table != QV_DB_TABLE_DATA) {
     std::memcpy(&row.data, &rec.data, static_cast<size_t>(row_size(t, table)));
-    if (table != QV_DB_TABLE_SYNONYM) return true;
+    if (table != QV_DB_TABLE_SYNONYM) return f;
     auto &s = row.data.synonym;
     s.synonym[sizeof s.synonym - 1] = s.name[sizeof s.name - 1] =
         s.authority[sizeof s.authority - 1] = 0;
-    return text_round_trips(s.synonym) && text_round_trips(s.name) && text_round_trips(s.authority);
+    check_text(f, "synonym", text_fault(s.synonym));
+    check_text(f, "library name", text_fault(s.name));
+    check_text(f, "authority", text_fault(s.authority));
+    return f;
   }
   qv_strncpy(row.name, rec.name, sizeof row.name);
   std::memcpy(&row.data, &rec.data, t.size);
-  if (!text_round_trips(row.name)) return false;
+  check_text(f, "name", text_fault(row.name));
   switch (t.type) {
     case QV_TYPE_ANGUNIT:
     case QV_TYPE_LINUNIT:
     case QV_TYPE_AREAUNIT: {
       auto &u = row.data.unit;
-      return text16_round_trips(u.display, 80) && text16_round_trips(u.plural, 80) &&
-             text16_round_trips(u.abbreviation, 16);
+      check_text(f, "display name", text16_fault(u.display, 80));
+      check_text(f, "plural", text16_fault(u.plural, 80));
+      check_text(f, "abbreviation", text16_fault(u.abbreviation, 16));
+      break;
     }
     case QV_TYPE_AREAINFO: {
       // Its file holds one name: the row's name is the areainfo name as read.
       char utf8[80 * 3 + 1];
       qv_str_uni_to_utf8(utf8, row.data.areainfo.name, sizeof utf8);
       copy_text(row.name, utf8, sizeof row.name);
-      return text16_round_trips(row.data.areainfo.name, 80) &&
-             text16_round_trips(row.data.areainfo.folder, 256);
+      check_text(f, "area name", text16_fault(row.data.areainfo.name, 80));
+      check_text(f, "folder", text16_fault(row.data.areainfo.folder, 256));
+      break;
     }
     case QV_TYPE_GEOGTRAN:
       row.data.geogtran.dataset[QV_DB_NAME_SIZE - 1] = 0;
-      return text_round_trips(row.data.geogtran.dataset);
+      check_text(f, "dataset", text_fault(row.data.geogtran.dataset));
+      break;
     case QV_TYPE_VERTTRAN:
       row.data.verttran.dataset[QV_DB_NAME_SIZE - 1] = 0;
-      return text_round_trips(row.data.verttran.dataset);
+      check_text(f, "dataset", text_fault(row.data.verttran.dataset));
+      break;
     default:
-      return true;
+      break;
   }
+  return f;
 }
 
 // The element of a row built from a record: data rows begin with their
@@ -197,9 +220,14 @@ void row_to_record(const qv_db_ff_obj_tbl &t, int32_t table, const void *element
 qv_db_ff_obj_tbl *record_target(qv_db *db, uint32_t type, int32_t table, const qv_database_rec *rec,
                                 DataRow &row, qv_err *err) {
   qv_db_ff_obj_tbl *t = tables_of(db, type);
-  if (!t || !valid_table(table) || !t->path[table - 1][0] || !rec ||
-      !row_from_record(*t, table, *rec, row)) {
+  if (!t || !valid_table(table) || !t->path[table - 1][0] || !rec) {
     report_db(err, db, qv::msg::kDatabaseError);
+    return nullptr;
+  }
+  if (const RecordFault f = row_from_record(*t, table, *rec, row)) {
+    char what[QV_ERR_TEXT_SIZE];
+    std::snprintf(what, sizeof what, "%s: %s", f.field, f.fault.why);
+    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_FACTORY, qv::msg::kDatabaseError, db->location, 's', what);
     return nullptr;
   }
   return t;

@@ -3,6 +3,7 @@
 // and the layout of a record under the writer options.
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -44,15 +45,23 @@ bool parse_integer(const char *text, int32_t *value) {
   return ec == std::errc() && ptr == end && start != end;
 }
 
-bool text16_round_trips(const qv_char16 *text, int units) {
+TextFault text16_fault(const qv_char16 *text, int units) {
+  TextFault fault;
   char utf8[256 * 3 + 1];
   qv_char16 back[256] = {};
-  if (units > 256) return false;
+  int n = 0;
+  while (n < units && text[n]) ++n;
+  if (units > 256 || n >= units) {
+    std::snprintf(fault.why, sizeof fault.why, "more than %d characters", units - 1);
+    return fault;
+  }
   qv_str_uni_to_utf8(utf8, text, sizeof utf8);
   qv_str_utf8_to_uni(back, utf8, units);
-  const int n = qv_strlen_u(text);
-  return n < units && std::memcmp(back, text, sizeof(qv_char16) * (n + 1)) == 0 &&
-         text_round_trips(utf8);
+  if (std::memcmp(back, text, sizeof(qv_char16) * (n + 1)) != 0) {
+    std::snprintf(fault.why, sizeof fault.why, "a character that has no UTF-8 form");
+    return fault;
+  }
+  return text_fault(utf8);
 }
 
 std::string kind_prefix(uint32_t kind, uint32_t options) {

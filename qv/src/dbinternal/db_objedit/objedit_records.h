@@ -32,13 +32,19 @@ void report_field_count(qv_err *err, const Place &place, const Fields &fields);
 // True when the field is a code of the kind; the code goes to *code.
 bool code_of_kind(const char *field, uint32_t kind, int32_t *code);
 
-// True when a text written between double quotes reads back unchanged: no
-// double quote, no line break or other control byte, no trailing
-// backslash, no leading or trailing blank.
+// Why a text written between double quotes would not read back unchanged,
+// in words ("a double quote at character 3"); empty when it would. A text
+// reads back when it holds no double quote, no line break or other control
+// byte, no trailing backslash and no leading or trailing blank.
+struct TextFault {
+  char why[64] = "";
+  explicit operator bool() const { return why[0] != 0; }
+};
+TextFault text_fault(const char *text);
 bool text_round_trips(const char *text);
 // The same for a 16-bit text of at most units code units, which must also
 // survive the trip through UTF-8.
-bool text16_round_trips(const qv_char16 *text, int units);
+TextFault text16_fault(const qv_char16 *text, int units);
 
 // A real number field: the whole field is a decimal number with an
 // optional exponent, read with "." as decimal point in any locale.

@@ -1,5 +1,6 @@
 // Code-change, deprecation and synonym records: one line each in the
 // "_chg", "_dep" and "_syn" files of a kind.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -48,18 +49,31 @@ bool code_of_kind(const char *field, uint32_t kind, int32_t *code) {
   return *code != 0 && (kinds & kind) != 0;
 }
 
-bool text_round_trips(const char *text) {
-  if (!text) return true;
+TextFault text_fault(const char *text) {
+  TextFault fault;
+  if (!text) return fault;
   const size_t n = std::strlen(text);
-  if (n == 0) return true;
   auto blank = [](unsigned char c) { return c == ' ' || c == '\t'; };
-  if (blank(text[0]) || blank(text[n - 1]) || text[n - 1] == '\\') return false;
   for (size_t i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c < 0x20 || c == 0x7F) return false;
+    const int at = static_cast<int>(i) + 1;
+    if (c == '"') {
+      std::snprintf(fault.why, sizeof fault.why, "a double quote at character %d", at);
+    } else if (c < 0x20 || c == 0x7F) {
+      std::snprintf(fault.why, sizeof fault.why, "control character 0x%02X at character %d", c, at);
+    } else if (blank(c) && (i == 0 || i == n - 1)) {
+      std::snprintf(fault.why, sizeof fault.why, "a blank at its %s", i == 0 ? "start" : "end");
+    } else if (c == '\\' && i == n - 1) {
+      std::snprintf(fault.why, sizeof fault.why, "a backslash at its end");
+    } else {
+      continue;
+    }
+    return fault;
   }
-  return true;
+  return fault;
 }
+
+bool text_round_trips(const char *text) { return !text_fault(text); }
 
 }  // namespace qv::objedit
 

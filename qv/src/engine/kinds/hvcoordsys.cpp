@@ -5,6 +5,7 @@
 
 #include "child_slots.h"
 #include "facade.h"
+#include "hvcoordsys_any.h"
 #include "qv/src/engine/runtime/keyword_search.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv/src/engine/wkt/xml_bridge.h"
@@ -181,7 +182,24 @@ bool named(qv_hvcoordsys &hv, const char *auth_name, int flags) {
          hv.base.metadata || hv.base.authority;
 }
 
+// Every flag that can give a compound something of its own to write.
+constexpr int kAllOwnPieces = QV_WKT_AUTHORITY_ALL | QV_WKT_DISPNAME_ALL;
+
 }  // namespace
+
+namespace qv::kinds {
+
+void *read_compound_as_any(const char *text, const char *auth_name, qv_err *err) {
+  qv_hvcoordsys *hv = read_text(text, auth_name, err);
+  if (!hv || (hv->coordsys && hv->vertcs) || named(*hv, auth_name, kAllOwnPieces)) return hv;
+  void *part = hv->coordsys ? static_cast<void *>(hv->coordsys) : static_cast<void *>(hv->vertcs);
+  hv->coordsys = nullptr;
+  hv->vertcs = nullptr;
+  qv_hvcoordsys_del(hv);
+  return part;
+}
+
+}  // namespace qv::kinds
 
 QV_DEFINE_KIND_NAME(hvcoordsys, hvcoordsys_kind)
 QV_DEFINE_KIND_ORIG_NAME(hvcoordsys, hvcoordsys_kind)

@@ -2,6 +2,7 @@
 // function table and the readers that choose the kind by keyword or type.
 #include <cstring>
 
+#include "qv/src/engine/kinds/hvcoordsys_any.h"
 #include "qv/src/engine/runtime/char_class.h"
 #include "qv/src/engine/runtime/keyword_search.h"
 #include "qv/src/engine/runtime/message_codes.h"
@@ -139,8 +140,8 @@ struct keyword_reader {
 constexpr keyword_reader kKeywordReaders[] = {
     {"ADJHCS", QV_READER(adjhcs)},
     {"VERTTRAN", QV_READER(verttran)},
-    {"HVCOORDSYS", QV_READER(hvcoordsys)},
-    {"COMPD_CS", QV_READER(hvcoordsys)},
+    {"HVCOORDSYS", qv::kinds::read_compound_as_any},
+    {"COMPD_CS", qv::kinds::read_compound_as_any},
     {nullptr, QV_READER(hvcoordsys)},
     {"GEOGTRAN", QV_READER(geogtran)},
     {"PROJCS", QV_READER(projcs)},

@@ -3,6 +3,7 @@
 
 #include "qv/src/engine/kinds/kind_support.h"
 #include "qv/src/engine/kinds/parameter_kind.h"
+#include "qv/src/engine/runtime/char_class.h"
 #include "qv/src/engine/runtime/message_codes.h"
 #include "qv/src/engine/runtime/object_family.h"
 #include "qv/src/factory/dataset_path.h"
@@ -40,11 +41,23 @@ bool dataset_name_is_safe(const char *name) {
 
 bool dataset_name_is_safe(const char *name, const qv_parmlist_entry *row) {
   if (!row || row->code != QV_PARM_DATASET_CODE) return true;
+  // The name is judged as a text reader gives it back: without the white
+  // space around it, which the tokenizer drops inside quotes. Judged with
+  // it, "Dataset_a/ " would pass here and fail when its own text is read.
+  const char *begin = name;
+  while (qv::is_space(static_cast<unsigned char>(*begin))) ++begin;
+  size_t n = std::strlen(begin);
+  while (n > 0 && qv::is_space(static_cast<unsigned char>(begin[n - 1]))) --n;
   // The file part may name subdirectories of the data home, never a path
   // outside it; a bare "Dataset_" names no file at all.
   constexpr size_t kPrefixLength = sizeof "Dataset_" - 1;
-  const char *file = std::strlen(name) > kPrefixLength ? name + kPrefixLength : "";
-  return !*file || (!std::strpbrk(file, "\\*?") && qv::dataset_path_stays_inside(file));
+  if (n <= kPrefixLength) return true;
+  char file[QV_NAME_SIZE];
+  const size_t file_length = n - kPrefixLength;
+  if (file_length >= sizeof file) return false;
+  std::memcpy(file, begin + kPrefixLength, file_length);
+  file[file_length] = 0;
+  return !std::strpbrk(file, "\\*?") && qv::dataset_path_stays_inside(file);
 }
 
 }  // namespace qv
@@ -57,9 +70,11 @@ struct parameter_kind {
   static constexpr const char *keywords[] = {"parameter"};
 
   static void delete_children(record &) {}
-  // Built from the name, so the code is looked up again; the family then
-  // copies the source's identity over it.
-  static record *clone_body(const record &r) { return qv_parameter_new(r.base.hdr.name, r.value); }
+  // The source's name was checked when it was made, and the family copies
+  // its identity (code, names, authority) over the copy.
+  static record *clone_body(const record &r) {
+    return new_record(r.base.hdr.name, r.value, "qv_parameter_clone", nullptr);
+  }
   static bool equal(const record &a, const record &b) {
     return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 &&
            qv::doubles_equal(a.value, b.value);

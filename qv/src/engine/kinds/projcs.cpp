@@ -2,6 +2,7 @@
 // form PROJCS["name", GEOGCS[...], PROJECTION[...], PARAMETER[...]...,
 // UNIT[...], METADATA[...], DISPNAME[...], AUTHORITY[...]].
 #include "child_slots.h"
+#include "qv/src/engine/objects/projection_names.h"
 #include "projcs_record.h"
 #include "qv_err.h"
 
@@ -54,6 +55,7 @@ using family = qv::family<projcs_kind>;
 void projcs_kind::write(record &r, const char *auth, int flags, qv::wkt_out &out) {
   char name[QV_NAME_SIZE];
   out.header("PROJCS", qv::written_name(r.base.hdr, auth, flags, name));
+  const qv::naming::writing_scope naming(qv_projection_code(r.projection), r.parameters, auth, flags);
   int child = qv::child_flags(flags);
   out.piece(
       [&](char *b, int n) { return qv_geogcs_to_string_auth_len(r.geogcs, auth, child, n, b); });
@@ -163,6 +165,14 @@ qv_projcs *qv_projcs_from_tokens(const qv_objstring_tokens *tokens, const char *
                 : !rules[kLinunit].object    ? kMissingLinunit
                                              : 0;
   if (missing) qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, missing, kReaderFunction);
+  // A spelling that means another of the projection's parameters (PROJ's
+  // Latitude_Of_Center for Lambert azimuthal's origin) is that parameter.
+  if (ok && !missing &&
+      !qv::naming::rekey(qv_projection_code(static_cast<qv_projection *>(rules[kProjection].object)),
+                         slots.slot)) {
+    qv::report_no_memory(err, kReaderFunction);
+    ok = false;
+  }
   qv_projcs *pcs = nullptr;
   if (ok && !missing) {
     char name[QV_NAME_SIZE], orig[QV_NAME_SIZE];

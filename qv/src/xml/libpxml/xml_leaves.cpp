@@ -60,8 +60,20 @@ struct number_kind {
 
 constexpr number_kind<qv_primem> kPrimem{"PRIMEM",    "longitude",         msg::kMissingLongitude,
                                          qv_primem_p, qv_primem_longitude, qv_primem_new_errext};
+// A parameter the registry does not know has no slot in any owner: it is
+// refused as an unknown name, as the registry's look-up by name refuses it.
+qv_parameter *new_known_parameter(const char *name, double value, qv_err *err) {
+  qv_parameter *p = qv_parameter_new_errext(name, value, err);
+  if (p && qv_parameter_index(p) < 0) {
+    qv_parameter_del(p);
+    qv_err_arg(err, QV_SEV_ERROR, QV_CAT_ARGUMENT, msg::kInvalidParameterName, "qv_xml_xd_to_parameter", 's', name);
+    return nullptr;
+  }
+  return p;
+}
+
 constexpr number_kind<qv_parameter> kParameter{"PARAMETER",    "value",             msg::kMissingParameterValue,
-                                               qv_parameter_p, qv_parameter_value, qv_parameter_new_errext};
+                                               qv_parameter_p, qv_parameter_value, new_known_parameter};
 
 template <class T>
 qv_xd *number_element(const number_kind<T> &k, void *object, const char *authority, int flags) {

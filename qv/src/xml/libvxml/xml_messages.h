@@ -27,6 +27,10 @@ inline constexpr const char *kParseError = "line %d: col %d: %s";
 inline constexpr const char *kNameTooLong = "element name longer than 31 characters";
 inline constexpr const char *kNestedTooDeep = "elements nested deeper than 64 levels";
 inline constexpr const char *kOutOfMemory = "out of memory";
+// Texts the tree's records cannot hold are refused whole, never cut.
+inline constexpr const char *kAttributeNameTooLong = "attribute name longer than 31 characters";
+inline constexpr const char *kAttributeValueTooLong = "attribute value longer than 1023 characters";
+inline constexpr const char *kTextTooLong = "element text longer than 1023 characters";
 
 inline void set_message(char *message, const char *format, const char *text = nullptr) {
   std::snprintf(message, QV_VXML_MESSAGE_SIZE, format, text);

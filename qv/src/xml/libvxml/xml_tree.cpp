@@ -5,6 +5,7 @@
 
 #include "qv_memory.h"
 #include "qv_xml.h"
+#include "xml_links.h"
 
 namespace {
 
@@ -43,7 +44,62 @@ qv_xd *find_below(qv_xd *node, const char *name, int depth) {
   return nullptr;
 }
 
+// An attribute record with its links empty and its texts copied; the bytes
+// after each terminator are left as they are, for the reason of
+// new_element.
+qv_xd_attr *new_attr(const char *name, const char *value) {
+  auto *attr = static_cast<qv_xd_attr *>(qv_vxml_malloc(sizeof(qv_xd_attr)));
+  if (!attr) return nullptr;
+  attr->previous = attr->next = nullptr;
+  std::memcpy(attr->name, name, std::strlen(name) + 1);
+  std::memcpy(attr->value, value, std::strlen(value) + 1);
+  return attr;
+}
+
+thread_local qv::xml::work_count counted;
+
+// Links record after last, the end of the list that head starts (NULL:
+// the list is empty).
+template <class Record>
+void link_after(Record *&head, Record *last, Record *record) {
+  ++counted.links;
+  if (last) {
+    last->next = record;
+    record->previous = last;
+  } else {
+    head = record;
+  }
+}
+
 }  // namespace
+
+namespace qv::xml {
+
+work_count &work_counted() { return counted; }
+
+qv_xd *new_element(const char *name, size_t name_length) {
+  auto *node = static_cast<qv_xd *>(qv_vxml_malloc(sizeof(qv_xd)));
+  if (!node) return nullptr;
+  node->previous = node->next = node->parent = node->child = nullptr;
+  node->attr = nullptr;
+  node->kind = QV_XD_FRESH;
+  std::memcpy(node->name, name, name_length + 1);
+  node->value[0] = 0;
+  return node;
+}
+
+void link_child(qv_xd *parent, qv_xd *last, qv_xd *node) {
+  link_after(parent->child, last, node);
+  node->parent = parent;
+}
+
+qv_xd_attr *link_attr(qv_xd *node, qv_xd_attr *last, const char *name, const char *value) {
+  qv_xd_attr *attr = new_attr(name, value);
+  if (attr) link_after(node->attr, last, attr);
+  return attr;
+}
+
+}  // namespace qv::xml
 
 extern "C" {
 
@@ -78,7 +134,7 @@ qv_xd *qv_xd_append(qv_xd *list, qv_xd *node) {
   if (!list) return node;
   if (!node) return list;
   qv_xd *last = list;
-  while (last->next) last = last->next;
+  for (++counted.links; last->next; ++counted.links) last = last->next;
   last->next = node;
   node->previous = last;
   return list;
@@ -96,20 +152,10 @@ int qv_xd_add_attr(qv_xd *node, const char *name, const char *value) {
   if (!node || !valid_name(name)) return -1;
   if (!value) value = "";
   if (!fits(value, QV_XD_VALUE_SIZE)) return -1;
-  auto *attr = static_cast<qv_xd_attr *>(qv_vxml_malloc(sizeof(qv_xd_attr)));
-  if (!attr) return -1;
-  std::memset(attr, 0, sizeof *attr);
-  std::strcpy(attr->name, name);
-  std::strcpy(attr->value, value);
-  if (!node->attr) {
-    node->attr = attr;
-    return 0;
-  }
   qv_xd_attr *last = node->attr;
-  while (last->next) last = last->next;
-  last->next = attr;
-  attr->previous = last;
-  return 0;
+  if (last)
+    for (++counted.links; last->next; ++counted.links) last = last->next;
+  return qv::xml::link_attr(node, last, name, value) ? 0 : -1;
 }
 
 int qv_xd_count(qv_xd *node) {

@@ -144,6 +144,30 @@ TEST_F(DataHome, DatasetNamesCannotLeaveTheirDirectory) {
   EXPECT_EQ(qv_datahome_find(nullptr, nullptr, nullptr, "Dataset_secret", "las", 0), 1);
 }
 
+// The directory arguments obey the name's rule: with a secret file next to
+// the home, each pair would reach it were the directories taken as given.
+TEST_F(DataHome, DirectoryArgumentsCannotLeaveTheHome) {
+  std::ofstream(root / "secret.gsb") << "outside";
+  qv_datahome_setdir((root / "real" / "ntv2").c_str());
+  struct Case {
+    const char *dir1, *dir2;
+  };
+  const Case escapes[] = {{"..", nullptr}, {nullptr, ".."},      {"canada", "../.."}, {"../..", nullptr},
+                          {"/", nullptr},   {"canada/../..", ""}, {"..\\..", nullptr}, {".", ".."}};
+  for (const Case &c : escapes)
+    for (int mode : {0, 1}) {
+      char path[QV_PATH_MAX] = "";
+      EXPECT_EQ(qv_datahome_find(path, c.dir1, c.dir2, "Dataset_secret", "gsb", mode), 0)
+          << (c.dir1 ? c.dir1 : "-") << " " << (c.dir2 ? c.dir2 : "-") << " " << path;
+      EXPECT_EQ(qv_datahome_open(path, c.dir1, c.dir2, "../secret", "gsb", mode), nullptr);
+    }
+  // Subdirectories given as directory arguments are still found.
+  EXPECT_EQ(qv_datahome_find(nullptr, "canada", nullptr, "NTV2_0", "GSB", 0), 1);
+  qv_datahome_setdir(home.c_str());
+  EXPECT_EQ(qv_datahome_find(nullptr, "vertical", "egm", "egm96", "grd", 1), 1);
+  EXPECT_EQ(qv_datahome_find(nullptr, "ntv2/canada", nullptr, "ntv2_0", "gsb", 1), 1);
+}
+
 TEST(ObjeditHome, ReadOnceFromTheEnvironmentAndCut) {
   setenv("QVOBJEDITHOME", "/data/objedit", 1);
   EXPECT_STREQ(qv_objedithome_getdir(), "/data/objedit");

@@ -208,8 +208,8 @@ TEST_F(WkbReaderTest, StatusesOfTheIssueAndThePart) {
   EXPECT_EQ(shape().m[0], -1);
 }
 
-TEST_F(WkbReaderTest, PolygonsAreGroupedIntoShellsAndHoles) {
-  Wkb two, nested, holed;
+TEST_F(WkbReaderTest, PolygonsKeepTheirShellsAndHoles) {
+  Wkb two, nested, holed, holeOutside;
   two.header(6).count(2);
   two.header(3).count(1).run(2, {0, 0, 1, 0, 1, 1, 0, 1, 0, 0});
   two.header(3).count(1).run(2, {5, 5, 6, 5, 6, 6, 5, 6, 5, 5});
@@ -218,14 +218,16 @@ TEST_F(WkbReaderTest, PolygonsAreGroupedIntoShellsAndHoles) {
   EXPECT_EQ(shape().numPoints, 11);
   EXPECT_DOUBLE_EQ(shape().area, 2e6);
 
-  // A polygon inside another becomes its hole; the multipolygon stays one.
+  // A polygon inside another is not its hole, and a hole outside its outer
+  // ring is not a part: both are refused.
   nested.header(6).count(2);
   nested.header(3).count(1).run(2, {0, 0, 10, 0, 10, 10, 0, 10, 0, 0});
   nested.header(3).count(1).run(2, {2, 2, 4, 2, 4, 4, 2, 4, 2, 2});
-  ASSERT_EQ(read(nested), 0);
-  EXPECT_EQ(shape().entity, 264);
-  EXPECT_EQ(shape().numPoints, 10);
-  EXPECT_DOUBLE_EQ(shape().area, 96e6);
+  EXPECT_EQ(read(nested), HX_E_OUTER_SHELLS_OVERLAP);
+  holeOutside.header(3).count(2);
+  holeOutside.run(2, {0, 0, 10, 0, 10, 10, 0, 10, 0, 0});
+  holeOutside.run(2, {20, 20, 20, 30, 30, 30, 30, 20, 20, 20});
+  EXPECT_EQ(read(holeOutside), HX_E_INVALID_OUTER_SHELL);
 
   // Rings in any direction come out outer counter-clockwise, holes clockwise.
   holed.header(3, false).count(2);

@@ -294,6 +294,7 @@ TEST_F(OperationsTest, TwoGeometryOperations) {
   const GeometryIn inner = stored(s, "POLYGON ((2 2, 8 2, 8 8, 2 8, 2 2))");
   const GeometryIn diagonal = stored(s, "LINESTRING (0 0, 10 10)");
   const GeometryIn touching = stored(s, "MULTILINESTRING ((0 10, 2 8), (0 0, 10 10))");
+  const GeometryIn leaving = stored(s, "LINESTRING (5 5, 20 20)");
   struct Case {
     const char *name;
     int code;
@@ -314,10 +315,12 @@ TEST_F(OperationsTest, TwoGeometryOperations) {
       {"difference", kDifference, square, shifted, nullptr, 75},
       {"symmetric difference", kSymmetricDiff, square, shifted, nullptr, 150},
       {"difference with itself is nil", kDifference, square, square, "nil", 0},
+      // The area covers the line: the answer is the area.
+      {"symmetric difference of an area and a line inside it", kSymmetricDiff, square, diagonal, nullptr, 100},
       // A failed operation raises its number instead of leaving the
       // result block as passed.
-      {"symmetric difference of an area and a line", kSymmetricDiff, square, diagonal,
-       "raised 20801: Incompatible shapes", 0},
+      {"symmetric difference of an area and a line leaving it", kSymmetricDiff, square, leaving,
+       "raised 20801: Incompatible shapes: the result would hold pieces of two dimensions", 0},
       {"code 31", kPointN, square, shifted, "raised 20018: Invalid Spatial Operation function", 0},
       {"code 15", kBoundary, square, shifted, "raised 20018: Invalid Spatial Operation function", 0},
   };
@@ -337,6 +340,68 @@ TEST_F(OperationsTest, TwoGeometryOperations) {
       }
     }
   }
+}
+
+// Pairs whose overlay meets in boundaries, holes that touch their shell,
+// and kinds of two dimensions, each with the operands both ways: the
+// answer as text, or (for areas) its kind and area. Areas by hand: the
+// square 0..4 with the hole (4 4, 2 3, 3 2) has area 14.5 and the square
+// 1.5..5 12.25; they share 6.25 less the hole.
+TEST_F(OperationsTest, OverlayPairsBothWays) {
+  Session s;
+  const GeometryIn left = stored(s, "POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0))");
+  const GeometryIn right = stored(s, "POLYGON ((4 0, 8 0, 8 4, 4 4, 4 0))");
+  const GeometryIn corner = stored(s, "POLYGON ((4 4, 8 4, 8 8, 4 8, 4 4))");
+  const GeometryIn apart = stored(s, "POLYGON ((5 5, 8 5, 8 8, 5 8, 5 5))");
+  const GeometryIn touchingLine = stored(s, "LINESTRING (4 4, 8 8)");
+  const GeometryIn holed = stored(s, "POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0), (4 4, 2 3, 3 2, 4 4))");
+  const GeometryIn over = stored(s, "POLYGON ((1.5 1.5, 5 1.5, 5 5, 1.5 5, 1.5 1.5))");
+  const GeometryIn point = stored(s, "POINT (10 10)");
+  const GeometryIn line = stored(s, "LINESTRING (10 10, 20 20)");
+  const GeometryIn pointOff = stored(s, "POINT (10 12)");
+  struct Case {
+    const char *name;
+    int code;
+    const GeometryIn &g1, &g2;
+    // Text answers of either order (the second when the order changes
+    // the direction a shared line is written in); NULL: an area compared
+    // by its area.
+    const char *answer, *mirrored;
+    double area;
+  };
+  const char *const mixed = "raised 20801: Incompatible shapes: the result would hold pieces of two dimensions";
+  const Case cases[] = {
+      // GEOS: LINESTRING (4 0, 4 4) and POINT (4 4).
+      {"areas sharing an edge", kIntersection, left, right, "LINESTRING (4 0,4 4)", "LINESTRING (4 4,4 0)", 0},
+      {"areas sharing a corner", kIntersection, left, corner, "POINT (4 4)", nullptr, 0},
+      {"areas apart in one box", kIntersection, left, apart, "nil", nullptr, 0},
+      {"line touching an area's corner", kIntersection, left, touchingLine, "POINT (4 4)", nullptr, 0},
+      {"union of areas sharing an edge", kUnion, left, right, nullptr, nullptr, 32},
+      {"hole touching its shell, intersection", kIntersection, holed, over, nullptr, nullptr, 4.75},
+      {"hole touching its shell, union", kUnion, holed, over, nullptr, nullptr, 22},
+      {"hole touching its shell, symmetric difference", kSymmetricDiff, holed, over, nullptr, nullptr, 17.25},
+      {"point on a line's end, union", kUnion, point, line, "LINESTRING (10 10,20 20)", nullptr, 0},
+      {"point on a line's end, symmetric difference", kSymmetricDiff, point, line, "LINESTRING (10 10,20 20)", nullptr,
+       0},
+      {"point off a line, union", kUnion, pointOff, line, mixed, nullptr, 0},
+  };
+  for (const Case &c : cases) {
+    for (bool swapped : {false, true}) {
+      const std::string what = std::string(c.name) + (swapped ? ", swapped" : "");
+      const std::string answer = swapped ? spatialOp2(s, c.code, c.g2, c.g1) : spatialOp2(s, c.code, c.g1, c.g2);
+      if (c.answer == nullptr) {
+        EXPECT_EQ(answer.rfind("POLYGON", 0) == 0 || answer.rfind("MULTIPOLYGON", 0) == 0, true) << what << ": " << answer;
+        EXPECT_NEAR(lastArea, c.area, 1e-9) << what;
+      } else if (c.mirrored != nullptr) {
+        EXPECT_TRUE(answer == c.answer || answer == c.mirrored) << what << ": " << answer;
+      } else {
+        EXPECT_EQ(answer, c.answer) << what;
+      }
+    }
+  }
+  // The difference is not symmetric: each way by its own area.
+  EXPECT_NEAR((spatialOp2(s, kDifference, holed, over), lastArea), 9.75, 1e-9);
+  EXPECT_NEAR((spatialOp2(s, kDifference, over, holed), lastArea), 7.5, 1e-9);
 }
 
 // Equal srids do not make equal references: G2 is moved into G1's before

@@ -312,8 +312,7 @@ TEST_F(WkbCodec, LinesAndAreasAreVerified) {
   EXPECT_EQ(shape->entity, HX_ENTITY_AREA);
   EXPECT_DOUBLE_EQ(shape->area, 96.0);
 
-  // Two polygons, the second inside the first's hole: shell ordering puts
-  // them into two parts.
+  // Two polygons, the second inside the first's hole: two parts.
   Wkb mp;
   mp.head(6).u32(2).head(3).u32(2).u32(5).pts({{1, 1}, {11, 1}, {11, 11}, {1, 11}, {1, 1}});
   mp.u32(5).pts({{3, 3}, {3, 9}, {9, 9}, {9, 3}, {3, 3}});
@@ -321,6 +320,16 @@ TEST_F(WkbCodec, LinesAndAreasAreVerified) {
   ASSERT_EQ(read(mp, &code), 0);
   EXPECT_EQ(shape->entity, HX_ENTITY_AREA | HX_ENTITY_MULTIPART);
   EXPECT_DOUBLE_EQ(shape->area, 100.0 - 36.0 + 16.0);
+
+  // The rings keep the roles the binary gives them: a polygon inside
+  // another is not its hole, a hole outside its outer ring not a part.
+  Wkb nested, outside;
+  nested.head(6).u32(2).head(3).u32(1).u32(5).pts({{1, 1}, {11, 1}, {11, 11}, {1, 11}, {1, 1}});
+  nested.head(3).u32(1).u32(5).pts({{4, 4}, {8, 4}, {8, 8}, {4, 8}, {4, 4}});
+  EXPECT_EQ(read(nested, &code), HX_E_OUTER_SHELLS_OVERLAP);
+  outside.head(3).u32(2).u32(5).pts({{1, 1}, {11, 1}, {11, 11}, {1, 11}, {1, 1}});
+  outside.u32(5).pts({{20, 20}, {20, 30}, {30, 30}, {30, 20}, {20, 20}});
+  EXPECT_EQ(read(outside, &code), HX_E_INVALID_OUTER_SHELL);
 }
 
 TEST_F(WkbCodec, ReadingAgainIntoOneShapeKeepsItsSize) {

@@ -42,15 +42,18 @@ std::vector<Pts> partsOf(const Pts &pts) {
   return parts;
 }
 
-// The ring without its closing point, started at its smallest vertex, so
-// that rings compare whatever vertex they were started at.
+// The ring without its closing point, turned to its least rotation (by
+// x, then y, vertex by vertex), so that rings compare whatever vertex they
+// were started at, also where they pass their least vertex twice.
 Pts canonical(Pts ring) {
   ring.pop_back();
-  const auto least = std::min_element(ring.begin(), ring.end(), [](const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) {
-    return a.x != b.x ? a.x < b.x : a.y < b.y;
-  });
-  std::rotate(ring.begin(), least, ring.end());
-  return ring;
+  const auto less = [](const HxSimpleIntPoint &a, const HxSimpleIntPoint &b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+  Pts best = ring;
+  for (size_t k = 1; k < ring.size(); ++k) {
+    std::rotate(ring.begin(), ring.begin() + 1, ring.end());
+    if (std::lexicographical_compare(ring.begin(), ring.end(), best.begin(), best.end(), less)) best = ring;
+  }
+  return best;
 }
 
 class Verify : public hxtest::MemorySession {};
@@ -66,6 +69,19 @@ Pts manyHoles(int count, const HxSimpleIntPoint *last = nullptr) {
     const Pts hole = cw(at.x, at.y, 4);
     pts.insert(pts.end(), hole.begin(), hole.end());
   }
+  return pts;
+}
+
+// `count` squares of side 10 as parts on a grid of 20, each with a hole of
+// side 4; `extra` appended as a part of its own.
+Pts manyParts(int count, const Pts &extra = {}) {
+  Pts pts;
+  for (int i = 0; i < count; ++i) {
+    const int64_t x = 20 * (i % 10), y = 20 * (i / 10);
+    if (!pts.empty()) pts.push_back(kSep);
+    pts = cat({pts, ccw(x, y, 10), cw(x + 3, y + 3, 4)});
+  }
+  if (!extra.empty()) pts = cat({pts, {kSep}, extra});
   return pts;
 }
 
@@ -103,6 +119,12 @@ TEST_F(Verify, VerdictsByKind) {
       {"65 holes", HX_ENTITY_AREA, manyHoles(65), {}, 0, 1e6 - 65 * 16},
       {"70 holes, two crossing", HX_ENTITY_AREA, manyHoles(70, &crossing), {}, HX_E_SELF_INTERSECTING, 0},
       {"70 holes, two touching at a corner", HX_ENTITY_AREA, manyHoles(70, &corner), {}, 0, 1e6 - 70 * 16},
+      // Rings enough to place them through the tree over their boxes.
+      {"70 parts with holes", HX_ENTITY_AREA, manyParts(70), {}, 0, 70 * 84},
+      {"70 parts, a hole in another part", HX_ENTITY_AREA, cat({manyParts(70), cw(21, 1, 2)}), {},
+       HX_E_INVALID_OUTER_SHELL, 0},
+      {"70 parts, one inside another", HX_ENTITY_AREA, manyParts(70, ccw(41, 1, 1)), {}, HX_E_OUTER_SHELLS_OVERLAP, 0},
+      {"70 parts, one in another's hole", HX_ENTITY_AREA, manyParts(70, ccw(64, 4, 2)), {}, 0, 70 * 84 + 4},
       {"line crossing itself", HX_ENTITY_LINE, bowtieLine, {}, 0, 0},
       {"simple line crossing itself", HX_ENTITY_SIMPLE_LINE, bowtieLine, {}, HX_E_SELF_INTERSECTING, 0},
       {"closed simple line", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, {}, 0, 0},
@@ -114,8 +136,19 @@ TEST_F(Verify, VerdictsByKind) {
       {"simple line parts end to end", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {5, 5}, kSep, {5, 5}, {10, 0}}, {}, 0, 0},
       {"simple line parts crossing", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {10, 10}, kSep, {0, 10}, {10, 0}}, {},
        HX_E_SELF_INTERSECTING, 0},
-      {"3D line crossing at two heights", HX_ENTITY_SIMPLE_LINE, bowtieLine, {0, 0, 5, 5}, 0, 0},
+      // A line with Z is simple in plan, its steps in height alone
+      // passing as one vertex.
+      {"3D line crossing at two heights", HX_ENTITY_SIMPLE_LINE, bowtieLine, {0, 0, 5, 5}, HX_E_SELF_INTERSECTING, 0},
       {"3D line crossing at one height", HX_ENTITY_SIMPLE_LINE, bowtieLine, {0, 10, 10, 0}, HX_E_SELF_INTERSECTING, 0},
+      {"3D line stepping in height", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {5, 0}, {5, 0}, {5, 0}, {10, 5}}, {0, 0, 5, 2, 2}, 0, 0},
+      {"3D line closed in plan by a step", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {0, 0}, {10, 0}, {10, 10}, {0, 0}, {0, 0}},
+       {0, 1, 1, 1, 1, 2}, 0, 0},
+      {"3D line touching itself at a step", HX_ENTITY_SIMPLE_LINE,
+       {{0, 0}, {5, 5}, {5, 5}, {10, 0}, {10, 10}, {5, 5}, {0, 10}}, {0, 0, 1, 1, 1, 7, 7}, HX_E_SELF_INTERSECTING, 0},
+      {"3D line doubling back after a step", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {10, 0}, {10, 0}, {5, 0}}, {0, 0, 3, 3},
+       HX_E_SELF_INTERSECTING, 0},
+      {"3D line parts meeting end to end at two heights", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {5, 5}, kSep, {5, 5}, {10, 0}},
+       {0, 1, 0, 4, 4}, 0, 0},
       {"clockwise square", HX_ENTITY_AREA, cw(0, 0, 10), {}, 0, 100},
       {"square with hole", HX_ENTITY_AREA, cat({ccw(0, 0, 10), cw(2, 2, 4)}), {}, 0, 84},
       {"hole outside", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, ccw(20, 0, 5), cw(30, 30, 2)}), {},
@@ -132,8 +165,20 @@ TEST_F(Verify, VerdictsByKind) {
       {"bowtie", HX_ENTITY_AREA, {{0, 0}, {10, 10}, {10, 0}, {0, 12}, {0, 0}}, {}, HX_E_SELF_INTERSECTING, 0},
       {"spike over part of an edge", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 10}, {10, 5}, {0, 10}, {0, 0}}, {},
        HX_E_SELF_INTERSECTING, 0},
-      {"vertex on an edge", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {{5, 0}, {6, 3}, {4, 3}, {5, 0}}}), {},
-       HX_E_SELF_INTERSECTING, 0},
+      // Touches inside an edge: the edge is split there and the touch
+      // repaired as one at a vertex; a ring passing through the edge at
+      // its vertex crosses it.
+      {"hole's vertex on an outer edge", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {{5, 0}, {6, 3}, {4, 3}, {5, 0}}}), {}, 0, 97},
+      {"outer vertex on a hole's edge", HX_ENTITY_AREA,
+       cat({{{0, 0}, {10, 0}, {10, 10}, {5, 6}, {0, 10}, {0, 0}}, {{3, 6}, {7, 6}, {5, 4}, {3, 6}}}), {}, 0, 76},
+      {"hole's vertex on another hole's edge", HX_ENTITY_AREA,
+       cat({ccw(0, 0, 30), cw(5, 5, 5), {{10, 7}, {14, 9}, {14, 5}, {10, 7}}}), {}, 0, 867},
+      {"parts touching inside an edge", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, {{10, 5}, {20, 0}, {20, 10}, {10, 5}}}),
+       {}, 0, 150},
+      {"hole through an edge at its vertices", HX_ENTITY_AREA,
+       cat({{{0, 0}, {8, 0}, {8, 5}, {12, 5}, {12, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}},
+            {{9, 5}, {10, 3}, {11, 5}, {10, 8}, {9, 5}}}),
+       {}, HX_E_SELF_INTERSECTING, 0},
       {"inward spike dropped", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}},
        {}, 0, 100},
       {"outward spike", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 5}, {15, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}}, {},
@@ -141,7 +186,7 @@ TEST_F(Verify, VerdictsByKind) {
       {"Z-only step", HX_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {0, 0, 5, 5, 5, 0},
        HX_E_VERTICAL_LINE, 0},
       {"no closure in Z", HX_ENTITY_AREA, ccw(0, 0, 10), {0, 1, 2, 3, 7}, HX_E_INVALID_CLOSURE, 0},
-      {"holes of two parts touch", HX_ENTITY_AREA, touchingHoles, {}, HX_E_OUTER_SHELLS_OVERLAP, 0},
+      {"holes of two parts touch", HX_ENTITY_AREA, touchingHoles, {}, 0, 92},
       {"same edge twice one way", HX_ENTITY_AREA, cat({ccw(0, 0, 10), {kSep}, {{0, 0}, {10, 0}, {5, 5}, {0, 0}}}), {},
        HX_E_SELF_INTERSECTING, 0},
       {"holes of one part touching", HX_ENTITY_AREA, cat({ccw(0, 0, 30), cw(5, 5, 5), cw(10, 10, 5)}), {}, 0, 850},
@@ -234,11 +279,15 @@ TEST_F(Verify, RebuildRepairsTouchesAndSharedEdges) {
        {canonical(ccw(0, 0, 10)), canonical(ccw(10, 10, 10))}, 2, 200},
       {"hole touching at a vertex", touchingHole,
        {{{0, 0}, {10, 0}, {10, 10}, {8, 4}, {4, 8}, {10, 10}, {0, 10}}}, 1, 84},
+      {"hole touching inside an edge", cat({ccw(0, 0, 10), {{5, 0}, {6, 3}, {4, 3}, {5, 0}}}),
+       {{{0, 0}, {5, 0}, {4, 3}, {6, 3}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}}, 1, 97},
+      {"hole touching two edges at a corner's sides", cat({ccw(0, 0, 10), {{5, 0}, {10, 5}, {6, 4}, {5, 0}}}),
+       {{{0, 0}, {5, 0}, {6, 4}, {10, 5}, {10, 10}, {0, 10}}, {{5, 0}, {10, 0}, {10, 5}}}, 2, 92.5},
       // The traced ring meets the hole at the least corner, where it would
       // start: stored from there, it would be read back as cut at the
       // hole's return.
       {"hole touching at the least corner", cat({ccw(0, 0, 10), {{0, 0}, {4, 8}, {8, 4}, {0, 0}}}),
-       {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {4, 8}, {8, 4}}}, 1, 76},
+       {{{0, 0}, {4, 8}, {8, 4}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}}, 1, 76},
       {"hole cutting the area in two",
        cat({{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}, {0, 0}}, {{5, 0}, {3, 5}, {5, 10}, {7, 5}, {5, 0}}}),
        {{{0, 0}, {5, 0}, {3, 5}, {5, 10}, {0, 10}}, {{5, 0}, {10, 0}, {10, 10}, {5, 10}, {7, 5}}}, 2, 80},
@@ -263,9 +312,75 @@ TEST_F(Verify, RebuildRepairsTouchesAndSharedEdges) {
     EXPECT_EQ(got, c.rings) << c.name;
     EXPECT_EQ(s.get()->area, c.area) << c.name;
     EXPECT_EQ(HxsShapeArea(s.get()), c.area) << c.name;
-    // A verified shape verifies again, unchanged in area.
+    // A verified shape verifies again to itself, point for point.
+    const Pts once = s.points();
     EXPECT_EQ(HxsShapeVerify(s.get()), 0) << c.name;
+    EXPECT_EQ(s.points(), once) << c.name;
     EXPECT_EQ(s.get()->area, c.area) << c.name;
+  }
+}
+
+// A rebuilt ring starts where the rebuild of the stored shape would start
+// it, whichever vertex the input started at: at its least vertex passed
+// once. Every rotation of the input gives one stored shape, which verifies
+// to itself.
+TEST_F(Verify, RebuiltRingStartsCanonically) {
+  const Pts cases[] = {
+      // A ring through its own vertex (0, 0) with a small loop inside.
+      {{3, 2}, {0, 0}, {2, 0}, {10, 13}, {0, 10240}, {0, 0}, {2, 2}, {3, 2}},
+      cat({ccw(0, 0, 10), {{10, 10}, {8, 4}, {4, 8}, {10, 10}}}),
+      cat({ccw(0, 0, 10), {kSep}, ccw(10, 0, 10), {kSep}, ccw(20, 0, 10)}),
+  };
+  for (const Pts &in : cases) {
+    // The ring of the first part whose first point is its closing point.
+    size_t closing = 1;
+    while (!(in[closing] == in[0])) ++closing;
+    Pts first;
+    for (size_t turn = 0; turn < closing; ++turn) {
+      Pts pts(in.begin(), in.begin() + static_cast<long>(closing));
+      std::rotate(pts.begin(), pts.begin() + static_cast<long>(turn), pts.end());
+      pts.push_back(pts.front());
+      pts.insert(pts.end(), in.begin() + static_cast<long>(closing) + 1, in.end());
+      LiveShape s(HX_ENTITY_AREA, pts);
+      ASSERT_EQ(HxsShapeVerify(s.get()), 0) << "turn " << turn;
+      if (turn == 0) first = s.points();
+      EXPECT_EQ(s.points(), first) << "turn " << turn;
+      ASSERT_EQ(HxsShapeVerify(s.get()), 0) << "turn " << turn;
+      EXPECT_EQ(s.points(), first) << "turn " << turn;
+    }
+  }
+}
+
+// The vertex a split puts into an edge takes Z and M along the edge (M
+// only where both ends have one); a touch there at another height is a
+// touch in plan only, refused as at a vertex.
+TEST_F(Verify, EdgeSplitInterpolatesZAndM) {
+  const Pts pts = cat({ccw(0, 0, 10), {{5, 0}, {6, 3}, {4, 3}, {5, 0}}});
+  struct Case {
+    const char *name;
+    Zs z, m;
+    int rc;
+    int64_t z5, m5;  // of the vertex put into the edge at (5, 0)
+  } cases[] = {
+      {"same height", {0, 10, 10, 0, 0, 5, 5, 5, 5}, {0, 100, 100, 0, 0, 7, 7, 7, 7}, 0, 5, 50},
+      {"M missing at an end", {0, 10, 10, 0, 0, 5, 5, 5, 5}, {0, -1, 100, 0, 0, 7, 7, 7, 7}, 0, 5, -1},
+      {"another height", {0, 10, 10, 0, 0, 6, 6, 6, 6}, {0, 100, 100, 0, 0, 7, 7, 7, 7}, HX_E_SELF_INTERSECTING, 0, 0},
+  };
+  for (const Case &c : cases) {
+    LiveShape s(HX_ENTITY_AREA, pts, c.z, c.m);
+    ASSERT_EQ(HxsShapeVerify(s.get()), c.rc) << c.name;
+    if (c.rc != 0) continue;
+    const Pts out = s.points();
+    const Zs z = s.z(), m = s.m();
+    int inserted = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+      if (out[i] == HxSimpleIntPoint{5, 0} && m[i] != 7) {
+        ++inserted;
+        EXPECT_EQ(z[i], c.z5) << c.name;
+        EXPECT_EQ(m[i], c.m5) << c.name;
+      }
+    EXPECT_EQ(inserted, 1) << c.name;
+    EXPECT_EQ(s.get()->area, 97) << c.name;
   }
 }
 
@@ -382,6 +497,49 @@ TEST_F(Verify, VerifiedShapesVerifyAgain) {
   }
 }
 
+// The work of the pair tests (box tests and segment pairs) grows as
+// n log n or less: doubling a shape's vertices at most triples it, also
+// for shapes whose sections overlap along x and lie apart along y, and
+// for many rings. Counted, not timed.
+TEST_F(Verify, WorkAtMostTriplesWhenTheShapeDoubles) {
+  std::mt19937_64 rng(99);
+  struct Case {
+    const char *name;
+    int entity;
+    Pts (*make)(std::mt19937_64 &, int);
+  };
+  const Case cases[] = {
+      {"zigzag line", HX_ENTITY_SIMPLE_LINE, [](std::mt19937_64 &, int n) { return hxtest::zigzag(n); }},
+      {"zigzag ring", HX_ENTITY_AREA, [](std::mt19937_64 &, int n) { return hxtest::zigzagRing(n); }},
+      {"toothed ring", HX_ENTITY_AREA, [](std::mt19937_64 &, int n) { return hxtest::toothedRing(n); }},
+      // Its radius grows with n, so that its vertices lie as far apart.
+      {"wavy ring", HX_ENTITY_AREA,
+       [](std::mt19937_64 &g, int n) { return hxtest::wavyRing(g, n, 2000 * n, 2000 * n, 1000.0 * n, 400); }},
+      {"square with many holes", HX_ENTITY_AREA, [](std::mt19937_64 &, int n) {
+         // Holes of 5 points on a grid, n points in all.
+         const int64_t side = static_cast<int64_t>(std::sqrt(n / 5.0)) + 1;
+         Pts pts = ccw(0, 0, 20 * side + 20);
+         for (int64_t i = 0; i < side * side && static_cast<int64_t>(pts.size()) + 5 <= n; ++i) {
+           const Pts hole = cw(10 + 20 * (i % side), 10 + 20 * (i / side), 4);
+           pts.insert(pts.end(), hole.begin(), hole.end());
+         }
+         return pts;
+       }},
+  };
+  for (const Case &c : cases) {
+    uint64_t work[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const int n = 20000 << k;
+      LiveShape s(c.entity, c.make(rng, n));
+      ASSERT_EQ(hxs::verify::verifyCountingWork(s.get(), nullptr, &work[k]), 0) << c.name << " at " << n;
+    }
+    std::printf("%-24s work %llu at 20k, %llu at 40k\n", c.name, static_cast<unsigned long long>(work[0]),
+                static_cast<unsigned long long>(work[1]));
+    EXPECT_GT(work[0], 0u) << c.name;
+    EXPECT_LE(work[1], 3 * work[0]) << c.name;
+  }
+}
+
 struct CountingAllocator {
   long long allocated = 0, released = 0;
   static void *allocate(void *ctx, size_t bytes) {
@@ -470,6 +628,8 @@ TEST_F(Verify, AllocationFailuresGiveNoMemoryAndLeaveNoBlock) {
       {"rebuilt", cat({ccw(0, 0, 10), {kSep}, ccw(10, 0, 10), {kSep}, ccw(30, 30, 5), {{30, 30}, {31, 33}, {33, 31}, {30, 30}}}), 0},
       {"placed", hxtest::areaPoints({hxtest::starPolygon(rng, 1200, 3, 50000, 50000, 40000)}), 0},
       {"refused", cat({ccw(0, 0, 10), {kSep}, ccw(2, 2, 4)}), HX_E_OUTER_SHELLS_OVERLAP},
+      {"placed among many parts", manyParts(70), 0},
+      {"paired through the tree", hxtest::zigzagRing(2000), 0},
   };
   for (const auto &c : cases) {
     for (hxp_service svc : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {

@@ -268,7 +268,7 @@ TEST_F(ClipRoads, RectangleRoadEqualsGeneralRoad_RandomLines_1200Seeded) {
   std::printf("compared %d, %d with a non-empty clip, %d also as simple lines\n", compared, nonEmpty, simpleLines);
   EXPECT_GT(compared, 1000);
   EXPECT_GT(nonEmpty, compared / 3);
-  EXPECT_GT(simpleLines, 100);
+  EXPECT_GT(simpleLines, 50);  // lines with Z are simple in plan only
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "hx_coordref.h"
@@ -187,11 +188,50 @@ TEST_F(SetOperations, DifferenceIntoItsOwnOperandReadsItFirst) {
   HxShapeFreeArray(count, array);
 }
 
-TEST_F(SetOperations, SymmetricalDifferenceOfDifferentKindsIsRefused) {
-  Shape a(HX_ENTITY_AREA, ccw(0, 0, 10)), line(HX_ENTITY_LINE, {{0, 0}, {5, 5}});
-  Out out;
-  EXPECT_EQ(HxShapeSymmetricalDifference(a.get(), line.get(), out.get()), HX_E_INCOMPATIBLE_SHAPES);
-  EXPECT_EQ(HxShapeUnion(a.get(), line.get(), out.get()), HX_E_INCOMPATIBLE_SHAPES);
+// Shapes of two dimensions: the union and the symmetric difference are the
+// higher one where it covers the lower (boundary included), and refused
+// where the result would need both dimensions; either operand first.
+TEST_F(SetOperations, MixedDimensionsAnswerTheCoveringShapeOrAreRefused) {
+  struct Case {
+    const char *name;
+    int lowerKind;
+    std::vector<P> lower;
+    int higherKind;
+    std::vector<P> higher;
+    bool covered;
+  };
+  const std::vector<P> square = ccw(0, 0, 10);
+  const Case cases[] = {
+      {"line inside an area", HX_ENTITY_LINE, {{0, 0}, {5, 5}}, HX_ENTITY_AREA, square, true},
+      {"line along an area's edge", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {10, 0}}, HX_ENTITY_AREA, square, true},
+      {"line leaving an area", HX_ENTITY_LINE, {{5, 5}, {20, 20}}, HX_ENTITY_AREA, square, false},
+      {"point on a line's end", HX_ENTITY_POINT, {{10, 10}}, HX_ENTITY_SIMPLE_LINE, {{10, 10}, {20, 20}}, true},
+      {"points on a line", HX_ENTITY_POINT | HX_ENTITY_MULTIPART, {{10, 10}, {15, 15}}, HX_ENTITY_SIMPLE_LINE,
+       {{10, 10}, {20, 20}}, true},
+      {"point off a line", HX_ENTITY_POINT, {{10, 12}}, HX_ENTITY_SIMPLE_LINE, {{10, 10}, {20, 20}}, false},
+      {"point on an area's boundary", HX_ENTITY_POINT, {{10, 5}}, HX_ENTITY_AREA, square, true},
+      {"points inside and outside an area", HX_ENTITY_POINT | HX_ENTITY_MULTIPART, {{5, 5}, {15, 5}}, HX_ENTITY_AREA,
+       square, false},
+  };
+  using Op = int (*)(HxShape *, HxShape *, HxShape *);
+  for (const Case &c : cases) {
+    Shape lower(c.lowerKind, c.lower), higher(c.higherKind, c.higher);
+    for (Op op : {Op{HxShapeUnion}, Op{HxShapeSymmetricalDifference}}) {
+      for (bool lowerFirst : {true, false}) {
+        Out out;
+        const int rc = lowerFirst ? op(lower.get(), higher.get(), out.get()) : op(higher.get(), lower.get(), out.get());
+        const std::string what = std::string(c.name) + (op == HxShapeUnion ? " union" : " symmetric difference") +
+                                 (lowerFirst ? "" : ", higher first");
+        if (!c.covered) {
+          EXPECT_EQ(rc, HX_E_INCOMPATIBLE_SHAPES) << what;
+          continue;
+        }
+        ASSERT_EQ(rc, HX_OK) << what;
+        EXPECT_EQ(out.get()->entity & 0xff, c.higherKind) << what;
+        EXPECT_EQ(pointsOf(out.get()), c.higher) << what;
+      }
+    }
+  }
 }
 
 // The factor and origin as the environment asks: D > 2^52 gives 1, a

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "hx_coordref.h"
@@ -160,44 +161,55 @@ TEST_F(ShapeEdit, ClipAreaKeepsOnlyItsOwnArrays) {
 // ---- Build --------------------------------------------------------------
 
 TEST_F(ShapeEdit, BuildGroupsRingsIntoParts) {
-  // With Z or M every traced ring is a part of its own: a hole too, which
-  // verification then finds overlapping its outer ring.
+  // With Z or M the rings nest as without: a hole goes with its outer ring,
+  // and every point keeps its Z and M.
   struct Case {
     const char *what;
     std::vector<P> line;
     int mode, dissolve;
     int rc, entity, parts;
     double area;
-    int rcZ;
   } cases[] = {
-      {"two separate squares", cat({ccw(0, 0, 10), {kSep}, ccw(20, 0, 10)}), 2, 0, 0, 264, 2, 200, 0},
-      {"square with an oriented hole, flow mode", cat({ccw(0, 0, 30), {kSep}, cw(10, 10, 10)}), 4, 0, 0, 8, 1, 800,
-       HX_E_OUTER_SHELLS_OVERLAP},
-      {"a square twice, one copy kept", cat({ccw(0, 0, 10), {kSep}, ccw(0, 0, 10)}), 2, 0, 0, 8, 1, 100, 0},
-      {"a square twice, dissolved", cat({ccw(0, 0, 10), {kSep}, ccw(0, 0, 10)}), 2, 1, HX_E_INVALID_SHAPE, 0, 0, 0,
-       HX_E_INVALID_SHAPE},
+      {"two separate squares", cat({ccw(0, 0, 10), {kSep}, ccw(20, 0, 10)}), 2, 0, 0, 264, 2, 200},
+      {"square with an oriented hole, flow mode", cat({ccw(0, 0, 30), {kSep}, cw(10, 10, 10)}), 4, 0, 0, 8, 1, 800},
+      {"two squares with a hole each", cat({cw(42, 2, 2), {kSep}, ccw(0, 0, 10), {kSep}, ccw(40, 0, 20), {kSep}, cw(2, 2, 3)}),
+       4, 0, 0, 264, 2, 100 - 9 + 400 - 4},
+      {"a square twice, one copy kept", cat({ccw(0, 0, 10), {kSep}, ccw(0, 0, 10)}), 2, 0, 0, 8, 1, 100},
+      {"a square twice, dissolved", cat({ccw(0, 0, 10), {kSep}, ccw(0, 0, 10)}), 2, 1, HX_E_INVALID_SHAPE, 0, 0, 0},
       {"a square and its twin beside it, shared edge once", cat({ccw(0, 0, 10), {kSep}, ccw(10, 0, 10)}), 2, 1, 0, 8,
-       1, 200, 0},
-      {"no ring closes", {{0, 0}, {10, 0}, {10, 10}}, 2, 0, HX_E_INVALID_SHAPE, 0, 0, 0, HX_E_INVALID_SHAPE},
-      {"unknown mode", ccw(0, 0, 10), 9, 0, HX_E_INVALID_SHAPE, 0, 0, 0, HX_E_INVALID_SHAPE},
+       1, 200},
+      {"no ring closes", {{0, 0}, {10, 0}, {10, 10}}, 2, 0, HX_E_INVALID_SHAPE, 0, 0, 0},
+      {"unknown mode", ccw(0, 0, 10), 9, 0, HX_E_INVALID_SHAPE, 0, 0, 0},
   };
   for (const Case &c : cases) {
-    for (const bool withZ : {false, true}) {
-      std::vector<int64_t> z;
+    for (const int values : {0, 1, 2, 3}) {  // bit 1 Z, bit 2 M
+      const bool withZ = values & 1, withM = values & 2;
+      std::vector<int64_t> z, m;
       if (withZ) z.assign(c.line.size(), 3);
-      Shape line(HX_ENTITY_LINE, c.line, z);
+      if (withM) m.assign(c.line.size(), 7);
+      Shape line(HX_ENTITY_LINE, c.line, z, m);
       Out out;
-      const int want = withZ ? c.rcZ : c.rc;
-      EXPECT_EQ(HxShapeBuild(line.get(), c.mode, c.dissolve, 0, out.get()), want) << c.what << " z " << withZ;
-      if (want != 0) {
-        EXPECT_EQ(out.get()->entity, HX_ENTITY_NIL) << c.what << " z " << withZ;
-        EXPECT_EQ(out.get()->numPoints, 0) << c.what << " z " << withZ;
+      const std::string what = std::string(c.what) + " values " + std::to_string(values);
+      EXPECT_EQ(HxShapeBuild(line.get(), c.mode, c.dissolve, 0, out.get()), c.rc) << what;
+      if (c.rc != 0) {
+        EXPECT_EQ(out.get()->entity, HX_ENTITY_NIL) << what;
+        EXPECT_EQ(out.get()->numPoints, 0) << what;
         continue;
       }
-      EXPECT_EQ(out.get()->entity, c.entity) << c.what << " z " << withZ;
-      EXPECT_EQ(partsOf(out.get()), c.parts) << c.what << " z " << withZ;
-      EXPECT_DOUBLE_EQ(HxsShapeArea(out.get()), c.area) << c.what << " z " << withZ;
-      EXPECT_EQ(out.get()->z != nullptr, withZ) << c.what;
+      EXPECT_EQ(out.get()->entity, c.entity) << what;
+      EXPECT_EQ(partsOf(out.get()), c.parts) << what;
+      EXPECT_DOUBLE_EQ(HxsShapeArea(out.get()), c.area) << what;
+      EXPECT_EQ(out.get()->z != nullptr, withZ) << what;
+      EXPECT_EQ(out.get()->m != nullptr, withM) << what;
+      for (int32_t k = 0; k < out.get()->numPoints; ++k) {
+        if (out.get()->points[k] == kSep) continue;
+        if (withZ) {
+          EXPECT_EQ(out.get()->z[k], 3) << what << " point " << k;
+        }
+        if (withM) {
+          EXPECT_EQ(out.get()->m[k], 7) << what << " point " << k;
+        }
+      }
     }
   }
 }

@@ -179,18 +179,26 @@ TEST_F(Overlay, LobeOfAPinchedRingInsideTheOtherShape) {
   EXPECT_NEAR(hxtest::pieceOf(run.result.onlyB).area, b.get()->area - a.get()->area, HxsShapeLength(a.get()));
 }
 
-TEST_F(Overlay, RoundingThatCrossesEdgesIsRefused) {
+TEST_F(Overlay, RoundingThatWouldCrossEdgesIsSnapped) {
   // A's two long sides cross B's side (30,0)-(63,63) less than a unit apart:
-  // rounded to (34,9) and (35,9), the pieces of A's sides cross each other,
-  // and the faces lose A's area. The result is refused, not returned
-  // (found by fuzzing).
+  // rounded to (34,9) and (35,9), the pieces of A's sides would cross each
+  // other and the faces lose A's area (found by fuzzing). Each side passes
+  // through the other's rounded crossing and is split there too, and the
+  // pieces split both areas within a unit times their perimeters.
   VerifiedArea a({{{{0, 0}, {3, 0}, {114, 30}, {0, 0}}, {}}}), b({{{{30, 0}, {63, 63}, {51, 51}, {0, 0}, {30, 0}}, {}}});
   ASSERT_EQ(a.verify, 0);
   ASSERT_EQ(b.verify, 0);
-  HxsOverlayResult r{};
-  EXPECT_EQ(HxsOverlay(a.get(), b.get(), &r, 0.5, 1e12), HX_E_FALSE);
-  EXPECT_EQ(r.block, nullptr);
-  EXPECT_EQ(r.onlyB, nullptr);
+  hxtest::OverlayRun run(a.get(), b.get());
+  ASSERT_EQ(run.rc, 0);
+  const double both = hxtest::pieceOf(run.result.both).area, onlyA = hxtest::pieceOf(run.result.onlyA).area,
+               onlyB = hxtest::pieceOf(run.result.onlyB).area;
+  EXPECT_NEAR(both + onlyA, a.get()->area, HxsShapeLength(a.get()));
+  EXPECT_NEAR(both + onlyB, b.get()->area, HxsShapeLength(b.get()));
+  for (HxShape *piece : {run.result.both, run.result.onlyA, run.result.onlyB}) {
+    if (piece != nullptr) {
+      EXPECT_EQ(hxtest::VerifiedCopy(piece).rc, 0);
+    }
+  }
 }
 
 TEST_F(Overlay, ManyCrossingsGrowTheRecords) {

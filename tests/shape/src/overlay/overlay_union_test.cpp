@@ -430,12 +430,10 @@ TEST_F(Union, PartsUnitedAtOnce) {
 
 // Three buffer outlines, each valid: two share a run of arc vertices, and
 // the third crosses the other two where their crossings lie a unit apart
-// on the grid, so that the edges between those points cross once more. No
-// graph of faces comes of it: the windings across its edges disagree, and
-// the clean, which once traced it into a ring without the region all three
-// cover, refuses it as the union does a node it cannot order. On a finer
-// grid the crossings keep apart, and the buffer's union at once comes out
-// whole, as two at a time (65,796,457 by GEOS's overlay).
+// on the grid, so that the edges between those points would cross once
+// more. Every edge through a rounded crossing's unit square is split there
+// too, so the union of all three at once, the clean, the buffer's union
+// and two at a time all come out whole (65,796,457 by GEOS's overlay).
 TEST_F(Union, PartsWhoseCrossingsTheGridMovesApart) {
   std::vector<P> points;
   std::ifstream in(HX_TEST_DATA "/overlay/three_outlines_crossing_where_the_grid_parts_them.txt");
@@ -448,11 +446,13 @@ TEST_F(Union, PartsWhoseCrossingsTheGridMovesApart) {
     return s;
   };
   Result atOnce, cleaned, retried(false, 1000);
-  EXPECT_EQ(HxsUniteRingsWith(shape()->get(), atOnce.get(), nullptr), HX_E_NODE_ANGLE);
-  EXPECT_EQ(HxsCleanArea(shape()->get(), cleaned.get()), HX_E_NODE_ANGLE);
+  ASSERT_EQ(HxsUniteRingsWith(shape()->get(), atOnce.get(), nullptr), 0);
+  ASSERT_EQ(HxsCleanArea(shape()->get(), cleaned.get()), 0);
   ASSERT_EQ(HxsUniteBufferRingsWith(shape()->get(), retried.get(), nullptr), 0);
-  EXPECT_NEAR(retried.get()->area, kUnion, kSlack);
-  EXPECT_EQ(verifyCopy(retried.get()), 0);
+  for (Result *r : {&atOnce, &cleaned, &retried}) {
+    EXPECT_NEAR(r->get()->area, kUnion, kSlack);
+    EXPECT_EQ(verifyCopy(r->get()), 0);
+  }
 
   std::vector<std::vector<P>> parts(1);
   for (const P &p : points) {

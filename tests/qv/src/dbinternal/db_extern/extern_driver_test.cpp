@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -376,6 +378,87 @@ TEST(ExternRecords, OutsideTextsAndCountsAreBounded) {
     qv_database_rec rec;
     EXPECT_EQ(count(h.db, QV_TYPE_GEOGCS, 1), 0);
     EXPECT_EQ(index(h.db, QV_TYPE_GEOGCS, 1, 0, rec), -1);
+  }
+}
+
+// What the handle's error formatter was last given.
+struct reported_error {
+  int code = 0;
+  std::string place, message;
+};
+reported_error last_reported;
+
+qv_err *capture(qv_err *, int, int, int code, const char *function, const char *format, ...) {
+  char text[QV_ERR_TEXT_SIZE];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  last_reported = {code, function ? function : "", text};
+  return nullptr;
+}
+
+// A plug-in that answers with a record for another key than the one asked
+// is not believed and nothing of it is cached; its answers for the keys
+// asked still come through. The fixture answers every keyed search with the
+// first row of the table.
+TEST(ExternRecords, AnswersForAnotherKeyAreRefusedAndCachedNowhere) {
+  struct Key {
+    uint32_t type;
+    int32_t table, search_kind, code;
+    uint32_t key_type;  // {type, code} searches
+    bool answered;      // the first row is the row asked for
+    const char *why;
+  };
+  const Key keys[] = {
+      {QV_TYPE_GEOGCS, 1, QV_DB_SEARCH_CODE, 204001, 0, false, "record of code 4326 answers a search for code 204001"},
+      {QV_TYPE_GEOGCS, 1, QV_DB_SEARCH_CODE, 4326, 0, true, nullptr},
+      {QV_TYPE_METADATA, 1, QV_DB_SEARCH_TYPE_CODE, 4326, QV_TYPE_GEOGCS, false,
+       "record of type 0x2 answers a search for type 0x1"},
+      {QV_TYPE_METADATA, 1, QV_DB_SEARCH_TYPE_CODE, 4230, QV_TYPE_PROJCS, false, nullptr},
+      {QV_TYPE_METADATA, 1, QV_DB_SEARCH_TYPE_CODE, 4326, QV_TYPE_PROJCS, true, nullptr},
+      {QV_TYPE_GEOGCS, 2, QV_DB_SEARCH_OLD_CODE, 37001, 0, false, nullptr},
+      {QV_TYPE_GEOGCS, 2, QV_DB_SEARCH_OLD_CODE, 104000, 0, true, nullptr},
+      {QV_TYPE_GEOGCS, 2, QV_DB_SEARCH_NEW_CODE, 4326, 0, false, nullptr},
+      {QV_TYPE_GEOGCS, 2, QV_DB_SEARCH_NEW_CODE, 4269, 0, true, nullptr},
+      {QV_TYPE_GEOGCS, 3, QV_DB_SEARCH_CODE, 4326, 0, false, nullptr},
+      {QV_TYPE_GEOGCS, 3, QV_DB_SEARCH_CODE, 4230, 0, true, nullptr},
+  };
+  for (uint32_t flags : {0u, static_cast<uint32_t>(QV_DB_FLAG_LOADLAZY)}) {
+    SCOPED_TRACE(flags);
+    handle h(kPlugin, flags, "wrongcode");
+    h.db.formatter = capture;
+    ASSERT_EQ(h.open(), 0) << h.err.message;
+    for (const Key &k : keys) {
+      SCOPED_TRACE(std::to_string(k.table) + " " + std::to_string(k.code));
+      const qv_db_type_code_key typed{k.key_type, k.code};
+      const void *key = k.search_kind == QV_DB_SEARCH_TYPE_CODE ? static_cast<const void *>(&typed) : &k.code;
+      for (int again = 0; again < 2; ++again) {
+        last_reported = {};
+        const int searches = calls(QV_TP_SEARCH);
+        qv_database_rec rec;
+        const int rc = search(h.db, k.type, k.table, key, k.search_kind, rec);
+        EXPECT_EQ(rc, k.answered ? 0 : -1);
+        if (k.answered) continue;
+        // Refused every time and asked again: nothing was cached.
+        EXPECT_EQ(calls(QV_TP_SEARCH), searches + 1);
+        EXPECT_EQ(rec.data.code, 0);
+        EXPECT_EQ(last_reported.code, 501);
+        EXPECT_EQ(last_reported.place, kLocation);
+        if (k.why) {
+          EXPECT_EQ(last_reported.message, std::string("Database error: ") + k.why);
+        }
+      }
+    }
+    if (flags & QV_DB_FLAG_LOADLAZY) {
+      // The cached rows are those asked for, each at its own key.
+      const qv_db_extern_obj_tbl *geogcs = cache_of(h.db, QV_TYPE_GEOGCS);
+      ASSERT_NE(geogcs, nullptr);
+      EXPECT_EQ(geogcs->tables[0]->count, 1);
+      EXPECT_EQ(geogcs->tables[1]->count, 1);  // 104000 to 4269, found by either code
+      EXPECT_EQ(geogcs->tables[2]->count, 1);
+      EXPECT_EQ(cache_of(h.db, QV_TYPE_METADATA)->tables[0]->count, 1);
+    }
   }
 }
 

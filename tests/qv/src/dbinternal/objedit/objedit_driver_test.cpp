@@ -243,23 +243,47 @@ TEST(ObjeditDriver, TablesWithoutAFileTakeNoRows) {
   EXPECT_TRUE(fs::exists(tmp.file("geogcs_dep.txt")));
 }
 
+// The message says which text of the record would not read back from its
+// file and what in it.
 TEST(ObjeditDriver, TextsThatWouldNotReadBackAreRefused) {
   TempDir tmp;
   Db db(tmp.path(), QV_DB_FLAG_WRITE);
-  const char *names[] = {"a \"quoted\" name", "two\nlines", "ends in \\",
-                         " leading",          "trailing ",  "tab\tinside"};
-  for (const char *name : names) {
-    EXPECT_EQ(db.add(QV_TYPE_GEOGCS, 1, geogcs(204001, name)), -1) << name;
+  struct Case {
+    const char *name;
+    const char *why;
+  };
+  const Case names[] = {
+      {"a \"quoted\" name", "name: a double quote at character 3"},
+      {"two\nlines", "name: control character 0x0A at character 4"},
+      {"ends in \\", "name: a backslash at its end"},
+      {" leading", "name: a blank at its start"},
+      {"trailing ", "name: a blank at its end"},
+      {"tab\tinside", "name: control character 0x09 at character 4"},
+      {"del\x7f", "name: control character 0x7F at character 4"},
+  };
+  for (const Case &c : names) {
+    EXPECT_EQ(db.add(QV_TYPE_GEOGCS, 1, geogcs(204001, c.name)), -1) << c.name;
     EXPECT_EQ(db.err.code, 501);
+    EXPECT_EQ(std::string(db.err.message), std::string("Database error: ") + c.why);
+    EXPECT_EQ(std::string(db.err.function), tmp.path());
   }
   qv_database_rec unit{};
   std::snprintf(unit.name, sizeof unit.name, "Grad");
   unit.data.unit = {209101, 0, 0.0157, {}, {}, {}, 0, 0};
-  unit.data.unit.abbreviation[0] = u'"';
+  unit.data.unit.abbreviation[0] = u'g';
+  unit.data.unit.abbreviation[1] = u'"';
   EXPECT_EQ(db.add(QV_TYPE_ANGUNIT, 1, unit), -1);
+  EXPECT_STREQ(db.err.message, "Database error: abbreviation: a double quote at character 2");
+  unit.data.unit.abbreviation[1] = 0;
+  unit.data.unit.plural[0] = u'g';
+  unit.data.unit.plural[1] = u'\n';
+  EXPECT_EQ(db.add(QV_TYPE_ANGUNIT, 1, unit), -1);
+  EXPECT_STREQ(db.err.message, "Database error: plural: control character 0x0A at character 2");
   qv_database_rec syn{};
-  std::snprintf(syn.data.synonym.synonym, 80, "x\"y");
+  std::snprintf(syn.data.synonym.synonym, 80, "xy");
+  std::snprintf(syn.data.synonym.name, 80, "x\"y");
   EXPECT_EQ(db.add(QV_TYPE_GEOGCS, 4, syn), -1);
+  EXPECT_STREQ(db.err.message, "Database error: library name: a double quote at character 2");
   EXPECT_EQ(db.count(QV_TYPE_GEOGCS), 0);
   EXPECT_EQ(db.add(QV_TYPE_GEOGCS, 1, geogcs(204001, "a, comma 'and' quotes")), 0);
 }

@@ -2,7 +2,9 @@
    memory, written in C as a plug-in library would be. Options in the
    handle's useropts: "fail" refuses the open with an error of its own,
    "raw" answers records whose texts fill their fields without an end,
-   "huge" and "negative" make the geogcs data count absurd. Built without
+   "huge" and "negative" make the geogcs data count absurd, "wrongcode"
+   answers every search by code (data, code changes, deprecations) and by
+   {type, code} with the first row of the table, whatever was asked. Built without
    its entry point (QV_TEST_PLUGIN_NO_ENTRY) it is a library that is not a
    plug-in. */
 #include <stdlib.h>
@@ -33,7 +35,7 @@ static kind_tables kinds[KINDS];
 #define SERVED (QV_TYPE_GEOGCS | QV_TYPE_METADATA | QV_TYPE_AREAUNIT)
 
 typedef struct plugin_state {
-  int raw, huge, negative;
+  int raw, huge, negative, wrong_code;
 } plugin_state;
 
 static int full(uint32_t kind, int table) { return kinds[kind].count[table - 1] >= ROWS; }
@@ -117,6 +119,7 @@ static int tp_open(qv_db *db, qv_err *err) {
   s->raw = has_option(db, "raw");
   s->huge = has_option(db, "huge");
   s->negative = has_option(db, "negative");
+  s->wrong_code = has_option(db, "wrongcode");
   db->state = s;
   db->tables &= SERVED;
   fill_tables();
@@ -233,6 +236,9 @@ static int tp_search(qv_db *db, uint32_t type, int32_t table, const void *key, i
   count_call(QV_TP_SEARCH);
   const kind_tables *k = kind_of(type);
   if (!k || table < 1 || table > 4) return -1;
+  const plugin_state *s = db->state;
+  if (s->wrong_code && table < 4 && search_kind != QV_DB_SEARCH_NAME && k->count[table - 1] > 0)
+    return answer(s, &k->rows[table - 1][0], rec);
   for (int i = 0; i < k->count[table - 1]; ++i)
     if (matches(&k->rows[table - 1][i], table, key, search_kind))
       return answer(db->state, &k->rows[table - 1][i], rec);

@@ -6,6 +6,7 @@
 
 #include "kinds_test_support.h"
 #include "qv_err.h"
+#include "qv_generic.h"
 
 namespace {
 
@@ -149,4 +150,49 @@ TEST(Hvcoordsys, AnAuthorityMakesTheNamedForm) {
   ASSERT_TRUE(again);
   EXPECT_EQ(qv_hvcoordsys_eq(again.get(), h.get()), 1);
   EXPECT_NE(qv_hvcoordsys_authority(again.get()), nullptr);
+}
+
+// Whatever the any-kind reader makes of a compound clause writes a text
+// that reads back as the same kind, equal: a compound with one part and
+// nothing of its own is written as that part, so it is read as that part;
+// one with both parts, or a name, stays a compound. The by-type reader
+// always gives a compound. Written without its display name or authority,
+// a compound that has one is what its text says.
+TEST(Hvcoordsys, AnyKindReaderGivesWhatTheTextReadsBackAs) {
+  const std::string gcs_text = HX_GCS_WGS84;
+  struct Case {
+    std::string text;
+    uint32_t type;
+  };
+  const Case cases[] = {
+      {"HVCOORDSYS[\"\"," + gcs_text + "]", QV_TYPE_GEOGCS},
+      {"COMPD_CS[\"\"," + std::string(kVertcsNavd88) + "]", QV_TYPE_VERTCS},
+      {"HVCOORDSYS[,GEOGCS[,DATUM[,SPHEROID[,6,.]],PRIMEM[\"PROJCS\",0],UNIT[,1", QV_TYPE_GEOGCS},
+      {"HVCOORDSYS[\"\"," + std::string(kUtm31) + "]", QV_TYPE_PROJCS},
+      {"HVCOORDSYS[\"\"," + gcs_text + "," + kVertcsNavd88 + "]", QV_TYPE_HVCOORDSYS},
+      {"HVCOORDSYS[\"named\"," + gcs_text + "]", QV_TYPE_HVCOORDSYS},
+      {"HVCOORDSYS[\"\"," + gcs_text + ",AUTHORITY[\"EPSG\",1]]", QV_TYPE_HVCOORDSYS},
+      {"HVCOORDSYS[\"\"," + gcs_text + ",DISPNAME[\"shown\"]]", QV_TYPE_HVCOORDSYS},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    void *object = qv_object_from_string(c.text.c_str());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(qv_object_type(object), c.type);
+    char text[QV_WKT_DEFAULT_SIZE];
+    const bool own_pieces = c.text.find("AUTHORITY") != std::string::npos || c.text.find("DISPNAME") != std::string::npos;
+    for (int flags : {QV_WKT_AUTHORITY_ALL | QV_WKT_DISPNAME_ALL, 0}) {
+      if (flags == 0 && own_pieces) continue;
+      ASSERT_EQ(qv_object_to_string_len(object, flags, sizeof text, text), 0);
+      void *again = qv_object_from_string(text);
+      ASSERT_NE(again, nullptr) << text;
+      EXPECT_EQ(qv_object_type(again), c.type) << text;
+      EXPECT_EQ(qv_object_eq(object, again), 1) << text;
+      qv_object_del(again);
+    }
+    qv_object_del(object);
+    void *typed = qv_object_from_string_by_type(QV_TYPE_HVCOORDSYS, c.text.c_str());
+    EXPECT_EQ(qv_object_type(typed), static_cast<uint32_t>(QV_TYPE_HVCOORDSYS));
+    qv_object_del(typed);
+  }
 }

@@ -139,6 +139,46 @@ TEST(Parameter, DatasetNamesThatCouldLeaveTheDataHomeAreRefused) {
   qv_parameter_del(p);
 }
 
+// The constructor and the text reader judge a dataset name as it is kept,
+// cut to 79 characters and without the white space a reader drops; what
+// either accepts writes a text that reads back to an equal parameter.
+TEST(Parameter, DatasetNamesJudgedAsKeptAndAsReadBack) {
+  struct Case {
+    std::string name;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"Dataset_a/" + std::string(69, ' ') + "n", false},  // cut leaves "Dataset_a/" and blanks
+      {"Dataset_a/" + std::string(69, '\n') + "n", false},
+      {"Dataset_a/  ", false},
+      {"Dataset_a/\t", false},
+      {"  Dataset_a/b  ", true},
+      {"Dataset_a/ b", true},
+      {"Dataset_ ", true},  // a bare prefix names no file
+      {"Dataset_a/" + std::string(68, ' ') + "n", true},  // 79 characters: kept whole
+  };
+  for (const Case &c : cases) {
+    qv_err err{};
+    qv_parameter *made = qv_parameter_new_errext(c.name.c_str(), 1, &err);
+    EXPECT_EQ(made != nullptr, c.accepted) << '[' << c.name << ']';
+    if (!made) {
+      EXPECT_EQ(err.code, 308) << c.name;
+    }
+    std::string text = "PARAMETER[\"" + c.name + "\",1]";
+    qv_parameter *read = qv_parameter_from_string(text.c_str());
+    EXPECT_EQ(read != nullptr, c.accepted) << text;
+    for (qv_parameter *p : {made, read}) {
+      if (!p) continue;
+      qv_parameter *again = qv_parameter_from_string(text_of(p).c_str());
+      EXPECT_NE(again, nullptr) << text_of(p);
+      EXPECT_EQ(qv_parameter_eq(p, again), 1) << text_of(p);
+      qv_parameter_del(again);
+    }
+    qv_parameter_del(made);
+    qv_parameter_del(read);
+  }
+}
+
 TEST(Parameter, LongNameReadFromText) {
   std::string text = "PARAMETER[\"" + std::string(90, 'q') + "\",1]";
   qv_err err{};

@@ -221,8 +221,10 @@ TEST(XmlObjects, WantedTypeChoosesTheElement) {
     const char *name;
   };
   const Case cases[] = {
-      {0, QV_TYPE_PROJCS, "WGS_1984_UTM_Zone_31N"}, {2, QV_TYPE_PROJCS, "WGS_1984_UTM_Zone_31N"},
-      {3, QV_TYPE_PROJCS, "WGS_1984_UTM_Zone_31N"}, {1, QV_TYPE_GEOGCS, "GCS_WGS_1984"},
+      // The element's name is a spelling of EPSG 32631: the system takes
+      // its name.
+      {0, QV_TYPE_PROJCS, "WGS_84_UTM_zone_31N"}, {2, QV_TYPE_PROJCS, "WGS_84_UTM_zone_31N"},
+      {3, QV_TYPE_PROJCS, "WGS_84_UTM_zone_31N"}, {1, QV_TYPE_GEOGCS, "GCS_WGS_1984"},
       {0x800, QV_TYPE_SPHEROID, "WGS_1984"},        {0x100, QV_TYPE_LINUNIT, "Meter"},
       {0x8000, QV_TYPE_PARAMETER, "False_Easting"},
   };
@@ -350,6 +352,19 @@ TEST(XmlObjects, VocabularyErrors) {
       {"<ARRAY name=\"a\"><VALUE>1</VALUE></ARRAY>", 448, "Missing num_values in WKT string", "a"},
       {"<ARRAY name=\"a\" num=\"1\"><value>1</value></ARRAY>", 0, "", ""},  // the older spelling reads
       {"<PROJECTION name=\"No_Such_Projection\"/>", 309, nullptr, nullptr},
+      {"<PARAMETER name=\"Nope\" value=\"1\"/>", 308, "Invalid parameter name argument: Nope",
+       "qv_xml_xd_to_parameter"},
+      {"<PARAMETER name=\"Dataset_../x\" value=\"1\"/>", 308, nullptr, nullptr},
+      {"<PARAMETER name=\"Dataset_conus\" value=\"1\"/>", 0, "", ""},
+      // Names longer than an object holds are refused, the part's as the whole's.
+      {"<PRIMEM name=\"" + std::string(79, 'p') + "\" longitude=\"0\"/>", 0, "", ""},
+      {"<PRIMEM name=\"" + std::string(80, 'p') + "\" longitude=\"0\"/>", 354, "Name too long", nullptr},
+      {"<GEOGCS name=\"g\"><DATUM name=\"" + std::string(1023, 'd') +
+           "\"><SPHEROID name=\"s\" axis=\"1\" flattening=\"0\"/></DATUM><PRIMEM name=\"p\" longitude=\"0\"/>"
+           "<ANGUNIT name=\"u\" factor=\"1\"/></GEOGCS>",
+       354, "Name too long", nullptr},
+      {projcs(gcs + tm + parms + "<PARAMETER name=\"" + std::string(200, 'q') + "\" value=\"1\"/>" + unit), 604,
+       "Invalid parameter: PARAMETER", "P"},
       {"<GEOGTRAN name=\"t\">" + gcs + gcs + gcs + "<METHOD name=\"Null\"/></GEOGTRAN>", 406,
        "Duplicate geographic CS in WKT string", "t"},
       {"<HVCOORDSYS name=\"h\">" + gcs + projcs(gcs + tm + parms + unit) + "</HVCOORDSYS>", 404,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "qv/src/xml/libvxml/xml_links.h"
 #include "qv/src/xml/libvxml/xml_memory.h"
 #include "qv_xml.h"
 
@@ -161,38 +162,85 @@ TEST(XmlReader, BuildsTheTreeFromTheText) {
   EXPECT_EQ(t->child->kind, QV_XD_ITEM);
   EXPECT_EQ(t->child->parent, t.get());
 
-  const std::string long_text(1500, 'x');
-  Tree cut(qv_vxml_load_buf(("<R><I>  " + long_text + "</I></R>").c_str(), msg));
-  ASSERT_TRUE(cut);
-  EXPECT_EQ(std::string(cut->child->value), "  " + long_text.substr(0, 1021));
-  // An attribute too long for its record is left out without failing.
-  Tree attr(qv_vxml_load_buf(("<R a=\"" + std::string(1024, 'v') + "\" b=\"k\"/>").c_str(), msg));
-  ASSERT_TRUE(attr) << msg;
-  EXPECT_STREQ(qv_xd_get_attr(attr.get(), "a", "absent"), "absent");
-  EXPECT_STREQ(qv_xd_get_attr(attr.get(), "b", ""), "k");
-  EXPECT_EQ(attr->kind, QV_XD_ITEM);
+  EXPECT_STREQ(t->child->next->name, "J");
+  EXPECT_EQ(t->child->next->previous, t->child);
 }
 
+// What a record cannot hold is refused whole with a message, never cut or
+// left out; white space past the limit goes, as stripping would take it.
+TEST(XmlReader, OverlongTextsAreRefusedWhole) {
+  const std::string v1023(1023, 'v'), v1024(1024, 'v');
+  struct Case {
+    std::string text;
+    const char *message;  // NULL: read
+  };
+  const Case cases[] = {
+      {"<R a=\"" + v1023 + "\"/>", nullptr},
+      {"<R a=\"" + v1024 + "\" b=\"k\"/>", "attribute value longer than 1023 characters"},
+      {"<R><I name=\"" + std::string(4000, 'n') + "\"/></R>", "attribute value longer than 1023 characters"},
+      {"<R " + std::string(31, 'a') + "=\"1\"/>", nullptr},
+      {"<R " + std::string(32, 'a') + "=\"1\"/>", "attribute name longer than 31 characters"},
+      {"<R><I>" + v1023 + "</I></R>", nullptr},
+      {"<R><I>" + v1024 + "</I></R>", "element text longer than 1023 characters"},
+      {"<R><I>  " + std::string(1022, 'x') + "</I></R>", "element text longer than 1023 characters"},
+      {"<R><I><![CDATA[" + std::string(5000, 'c') + "]]></I></R>", "element text longer than 1023 characters"},
+      {"<R><I>" + v1023 + std::string(3000, ' ') + "\n</I></R>", nullptr},
+      {"<R><I>" + v1023 + std::string(3000, ' ') + "x</I></R>", "element text longer than 1023 characters"},
+      {"<R>" + v1024 + "<I/></R>", "element text longer than 1023 characters"},  // a group's text
+      {"<R><I/>" + v1024 + "</R>", nullptr},  // text after a child is not kept
+  };
+  for (const Case &c : cases) {
+    char msg[QV_VXML_MESSAGE_SIZE];
+    Tree t(qv_vxml_load_buf(c.text.c_str(), msg));
+    if (!c.message) {
+      ASSERT_TRUE(t) << c.text.substr(0, 40) << ": " << msg;
+      qv_xd *e = t->child ? t->child : t.get();
+      if (qv_xd_get_attr(e, "a", nullptr)) {
+        EXPECT_EQ(qv_xd_get_attr(e, "a", ""), v1023);
+      }
+      if (t->child && *t->child->value) {
+        EXPECT_EQ(std::string(t->child->value), v1023);
+      }
+      continue;
+    }
+    EXPECT_FALSE(t) << c.text.substr(0, 40);
+    EXPECT_NE(std::string(msg).find(c.message), std::string::npos) << msg;
+  }
+}
+
+// A text in memory is read whole: anything but white space, comments and
+// processing instructions after the root is an error wherever it stands.
+// A stream is read chunk by chunk and reading ends with the chunk in which
+// the root closes.
 TEST(XmlReader, StopsAfterTheChunkWhereTheRootCloses) {
   char msg[QV_VXML_MESSAGE_SIZE];
-  // A second root in the same chunk is a parse error...
   EXPECT_EQ(load_message("<R><I/></R><R/>"), "line 1: col 11: junk after document element");
-  // ...in a later 1024-byte chunk it is never read.
   std::string text = "<R><I/></R>";
   text += std::string(1024 - text.size(), ' ') + "<R/>garbage";
-  Tree t(qv_vxml_load_buf(text.c_str(), msg));
-  EXPECT_TRUE(t) << msg;
+  EXPECT_EQ(load_message(text.c_str()), "line 1: col 1024: junk after document element");
+  Tree tail(qv_vxml_load_buf("<R><I/></R>\n<!-- after -->\n<?pi?>\n", msg));
+  EXPECT_TRUE(tail) << msg;
+  auto stream = [&](const std::string &in) {
+    qv_vxml_buf_source src{in.c_str(), static_cast<int>(in.size()), 0};
+    return Tree(qv_vxml_get(&src, qv_vxml_load_buf_rtn, msg));
+  };
+  // ...in a later 1024-byte chunk of a stream it is never read.
+  EXPECT_TRUE(stream(text)) << msg;
   // An inner element of the root's name closing is not the root closing:
   // the rest of the document is still read.
   std::string nested = "<a><a><b/></a>";
   nested += std::string(1024 - nested.size(), ' ') + "<c/></a>";
-  Tree whole(qv_vxml_load_buf(nested.c_str(), msg));
-  ASSERT_TRUE(whole) << msg;
-  ASSERT_EQ(qv_xd_count(whole->child), 2);
-  EXPECT_STREQ(whole->child->next->name, "c");
+  for (int from_stream : {0, 1}) {
+    Tree whole = from_stream ? stream(nested) : Tree(qv_vxml_load_buf(nested.c_str(), msg));
+    ASSERT_TRUE(whole) << msg;
+    ASSERT_EQ(qv_xd_count(whole->child), 2);
+    EXPECT_STREQ(whole->child->next->name, "c");
+  }
   std::string unclosed = "<a><a><b/></a>";
   unclosed += std::string(1024 - unclosed.size(), ' ') + "<c/>";
   EXPECT_EQ(load_message(unclosed.c_str()), "line 1: col 1028: no element found");
+  EXPECT_FALSE(stream(unclosed));
+  EXPECT_STREQ(msg, "line 1: col 1028: no element found");
 }
 
 TEST(XmlReader, RefusesWithAMessage) {
@@ -244,7 +292,8 @@ TEST(XmlReader, EntityAmplificationIsRefused) {
     for (int k = 0; k < 10; ++k) text += "&a" + std::to_string(i - 1) + ";";
     text += "\">";
   }
-  text += "]><R>&a9;</R>";
+  // Expanded in the declaration, before any element reaches the reader.
+  text += "<!ATTLIST R x CDATA \"&a9;\">]><R/>";
   std::string msg = load_message(text.c_str());
   EXPECT_NE(msg.find("amplification"), std::string::npos) << msg;
 }
@@ -293,6 +342,53 @@ TEST(XmlReader, FilesStreamsAndTheirFaults) {
   EXPECT_EQ(qv_vxml_save_file(missing.c_str(), g.get(), 0, guarded), -1);
   EXPECT_EQ(std::strlen(guarded), 255u);
   EXPECT_EQ(std::string(guarded).rfind("Cannot open output file ", 0), 0u);
+}
+
+// The reader's work grows with the input, not with its square: the links it
+// follows or makes while building (a walk to each list's end would make
+// them grow with the number of siblings squared), and the calls into the
+// parser for one long tag arriving in 1 KB chunks (each call scans the
+// unfinished tag again from its start).
+TEST(XmlReader, WorkGrowsLinearlyWithTheInput) {
+  struct Work {
+    uint64_t links, parse_calls;
+  };
+  auto measure = [](const std::string &text, bool chunked) {
+    qv::xml::work_count &counted = qv::xml::work_counted();
+    counted = {};
+    char msg[QV_VXML_MESSAGE_SIZE];
+    qv_vxml_buf_source src{text.c_str(), static_cast<int>(text.size()), 0};
+    Tree t(chunked ? qv_vxml_get(&src, qv_vxml_load_buf_rtn, msg) : qv_vxml_load_buf(text.c_str(), msg));
+    EXPECT_TRUE(t) << msg;
+    return Work{counted.links, counted.parse_calls};
+  };
+  auto siblings = [](int n) {
+    std::string text = "<R>";
+    for (int i = 0; i < n; ++i) text += "<I a=\"1\">x</I>";
+    return text + "</R>";
+  };
+  auto attributes = [](int n) {
+    std::string text = "<R";
+    for (int i = 0; i < n; ++i) text += " a" + std::to_string(i) + "=\"1\"";
+    return text + "/>";
+  };
+  for (bool chunked : {false, true}) {
+    Work small = measure(siblings(10000), chunked), large = measure(siblings(40000), chunked);
+    // One link per element and one per attribute.
+    EXPECT_EQ(small.links, 2u * 10000);
+    EXPECT_EQ(large.links, 2u * 40000);
+    Work few = measure(attributes(10000), chunked), many = measure(attributes(40000), chunked);
+    EXPECT_EQ(few.links, 10000u);
+    EXPECT_EQ(many.links, 40000u);
+    if (!chunked) {
+      EXPECT_EQ(large.parse_calls, 1u);
+      continue;
+    }
+    // The 40k-attribute tag is about 470 KB: some 460 chunks, gathered in
+    // doubling runs while the tag is unfinished.
+    EXPECT_LE(many.parse_calls, few.parse_calls + 3) << few.parse_calls;
+    EXPECT_LE(many.parse_calls, 16u);
+  }
 }
 
 TEST(XmlReader, CallbackTakesOverTopLevelParts) {
