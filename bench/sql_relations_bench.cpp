@@ -1,11 +1,12 @@
 // The relation entry points through the agent beside GEOS on the same
 // geometries: SpatialRelations2's intersects test of two 1000-vertex
-// polygons against reading both from WKB and GEOSIntersects, and one
-// Test_Features call over 1,000 five-point candidates against reading the
-// query and every candidate from WKB with a prepared intersects test, with
-// a query of 1,000, 10,000 and 100,000 vertices. The memory-service
-// allocations of one feature-set call are counted: the query is decoded
-// and staged once, not once per candidate.
+// polygons, and of two five-point boxes (the fixed cost of a call), against
+// reading both from WKB and GEOSIntersects, and one Test_Features call over
+// 1,000 five-point candidates against reading the query and every
+// candidate from WKB with a prepared intersects test, with a query of
+// 1,000, 10,000 and 100,000 vertices. The memory-service allocations of a
+// call are counted: the feature-set query is decoded and staged once, not
+// once per candidate, and a relation test of small shapes takes none.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
