@@ -28,12 +28,15 @@ struct projcs_kind {
     qv_linunit_del(r.linunit);
   }
 
-  static record *clone_body(const record &r) {
-    qv_parameter *parameters[QV_PARM_SLOTS];
-    if (!qv::clone_parameters(r.parameters, parameters)) return nullptr;
-    return qv::projcs::build(r.base.hdr.name, qv_geogcs_clone(r.geogcs),
-                             qv_projection_clone(r.projection), parameters,
-                             qv_linunit_clone(r.linunit));
+  // Loaded constants stay with the source: the copy loads its own.
+  static bool copy_owned(record &c) {
+    c.constants = nullptr;
+    c.constants_status = QV_CONSTANTS_NOT_LOADED;
+    c.geogcs = qv_geogcs_clone(c.geogcs);
+    c.projection = qv_projection_clone(c.projection);
+    c.linunit = qv_linunit_clone(c.linunit);
+    const bool parameters = qv::clone_parameters_in_place(c.parameters);
+    return c.geogcs && c.projection && c.linunit && parameters;
   }
 
   static bool equal(const record &a, const record &b) {
