@@ -242,9 +242,22 @@ PARAMETER_SYNONYMS = {
     8814: "XY_Plane_Rotation",
 }
 # Spellings of PROJ's WKT1 texts that are not EPSG's, by what they mean:
-# projection names, and parameters that one projection writes under another
-# parameter's name (projection code, library parameter, spelling).
-PEER_PROJECTION_NAMES = [("Polar_Stereographic", "Stereographic")]
+# projection names (with the synonym's flag), and parameters that one
+# projection writes under another parameter's name (projection code,
+# library parameter, spelling). The projection names of flag 0 are forms the
+# reader turns into the library's (qv/src/engine/objects/projection_forms.cpp:
+# the scale's sign, the pole and its northing, the turned meridian), so the
+# reader is handed the spelling.
+PEER_PROJECTION_NAMES = [("Polar_Stereographic", "Stereographic", 1),
+                         ("Transverse_Mercator_South_Orientated", "Transverse_Mercator", 0),
+                         ("Polar_Stereographic_(variant_C)", "Stereographic_South_Pole", 0),
+                         ("Lambert_Conformal_Conic_2SP_Belgium", "Lambert_Conformal_Conic", 0)]
+# EPSG parameters whose EPSG names PROJ's WKT1 texts write, of no authority,
+# where that form has no names of its own (the polar stereographic by its
+# false origin): synonyms of no authority, read and never written. Its
+# "Longitude of origin" (8833) is the library's Longitude_Of_Origin under the
+# name rule, so it is read as that and re-keyed by the projection's names.
+PEER_EPSG_PARAMETERS = [8826, 8827, 8832]
 PEER_PARAMETER_NAMES = [(43033, "Latitude_Of_Origin", "Latitude_Of_Center"),
                         (43033, "Central_Meridian", "Longitude_Of_Center")]
 # Oblique Mercator rows whose skew angle is the azimuth are Hotine's; the
@@ -971,13 +984,15 @@ def build(reader, vocabulary, registries):
                         "and code=?", str(method))
         if epsg and name_key(epsg[0][0]) != name_key(lib):
             kinds["projection"].synonyms.append((epsg[0][0], lib, "EPSG", 0))
-    for spelling, lib in PEER_PROJECTION_NAMES:
-        kinds["projection"].synonyms.append((spelling, lib, None, 1))
+    for spelling, lib, flag in PEER_PROJECTION_NAMES:
+        kinds["projection"].synonyms.append((spelling, lib, None, flag))
     for epsg_parm, lib_parm in sorted(PARAMETER_SYNONYMS.items()):
         epsg = reader.q("select name from conversion_param where auth_name='EPSG' and code=?",
                         str(epsg_parm))
         if epsg and name_key(epsg[0][0]) != name_key(lib_parm):
             kinds["parameter"].synonyms.append((epsg[0][0], lib_parm, "EPSG", 0))
+            if epsg_parm in PEER_EPSG_PARAMETERS:
+                kinds["parameter"].synonyms.append((epsg[0][0], lib_parm, None, 1))
     for k in kinds.values():
         unique = {}
         for row in k.synonyms:
