@@ -60,6 +60,8 @@ Rules the tables follow:
   usage of an object); the catalogue folder is the continent that holds the
   middle of the area (CONTINENTS, first match; "World" for areas wider than
   300 degrees).
+- Orders: data rows by code; beside each data table its row indices by name
+  under the name rule, then by row; synonyms by synonym, then authority.
 """
 
 import argparse
@@ -1311,6 +1313,14 @@ def emit_sources(kinds, reader, outdir, written, manifest):
             body.append("const qv_db_builtin_codechange_row kCodechange[] = {")
             body.extend("    {%d, %d}," % d for d in k.codechange)
             body.append("};")
+        if k.rows:
+            # Row indices by name under the name rule (then by row), so that
+            # a lookup by name bisects.
+            order = sorted(range(len(k.rows)), key=lambda i: (name_key(k.rows[i]["name"]), i))
+            body.append("const int32_t kNameOrder[] = {")
+            body.extend("    %s," % ", ".join(str(i) for i in order[j:j + 16])
+                        for j in range(0, len(order), 16))
+            body.append("};")
         body.append("}  // namespace")
         body.append("")
         if k.rows:
@@ -1319,6 +1329,10 @@ def emit_sources(kinds, reader, outdir, written, manifest):
             body.append("extern \"C\" const qv_db_builtin_data_tbl qv_db_builtin_%s_data = {"
                         "kRows, count_of(kRows), static_cast<int32_t>(sizeof kRows[0]), %s};"
                         % (t, parms))
+            body += ["namespace qv::builtin {",
+                     "extern const name_order %s_name_order;" % t,
+                     "const name_order %s_name_order = {&qv_db_builtin_%s_data, kNameOrder};" % (t, t),
+                     "}  // namespace qv::builtin"]
         if k.deprecated:
             body.append("extern \"C\" const qv_db_builtin_deprecated_tbl qv_db_builtin_%s_deprecated = "
                         "{kDeprecated, count_of(kDeprecated)};" % t)
@@ -1366,6 +1380,12 @@ def emit_sources(kinds, reader, outdir, written, manifest):
             TYPE[t], parts[0], parts[1], t, parts[2]))
     body += ["", "const qv_db_builtin_obj qv_db_builtin_obj_data[] = {"] + rows
     body += ["    {0, nullptr, nullptr, nullptr, nullptr},", "};", "}  // extern \"C\""]
+    ordered = [t for t in MASTER_ORDER if kinds[t].rows and not getattr(kinds[t], "registry", False)]
+    body += ["", "namespace qv::builtin {"]
+    body += ["extern const name_order %s_name_order;" % t for t in ordered]
+    body += ["const name_order *const kNameOrders[] = {"]
+    body += ["    &%s_name_order," % t for t in ordered]
+    body += ["    nullptr,", "};", "}  // namespace qv::builtin"]
     write(os.path.join(outdir, TABLES, "master.cpp"), "\n".join(body) + "\n", written)
 
     # The names of projections' parameters by method.
