@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <mutex>
+#include <new>
 
 #include "qv/src/factory/database_internal.h"
 #include "qv/src/factory/factory_internal.h"
@@ -38,8 +39,12 @@ struct store {
   int32_t builtin_id = 0;  // the database the kept objects came from, 0: none
 };
 
+// Built in static storage and never destroyed, so that it outlives every
+// static object that may free; no heap block is left behind when the
+// library is unloaded.
 store &the_store() {
-  static store *s = new store;  // outlives every static object that may free
+  alignas(store) static unsigned char bytes[sizeof(store)];
+  static store *s = new (bytes) store;
   return *s;
 }
 
