@@ -7,7 +7,6 @@
 #include <array>
 #include <bit>
 #include <mutex>
-#include <new>
 
 #include "qv/src/factory/database_internal.h"
 #include "qv/src/factory/factory_internal.h"
