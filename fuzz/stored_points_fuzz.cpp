@@ -1,10 +1,10 @@
 // Stored points bytes from outside: the header, then the body read by the
-// bounded reader as the first byte of the input chooses (varINT64s,
-// varLONGs, fixed-width numbers, parametric blocks), each read checked
-// against the other decoders and re-encoded. Then the whole stored
+// bounded reader as the first byte of the input chooses (varINT64s, singly
+// and in runs, varLONGs, fixed-width numbers, parametric blocks), each read
+// checked against the other decoders and re-encoded. Then the whole stored
 // geometry as the entry points read it, with the point count its body holds
-// and with the count the second byte moves that to: a geometry that reads
-// is stored again, and those bytes read to the same points.
+// and with that count moved by the first byte's high half: a geometry that
+// reads is stored again, and those bytes read to the same points.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +124,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::uint8_t *at = reader.cursor();
     switch ((plan >> (2 * (step % 4))) & 3) {
       case 0: {
+        // A run of values read at once agrees with as many single reads:
+        // the same values, the same end, the same failure.
+        const std::size_t run = 1 + (*at & 7);
+        zuv::ByteReader once = reader, single = reader;
+        std::int64_t values[8];
+        const bool ran = once.varINT64s(values, run);
+        bool each = true;
+        for (std::size_t k = 0; k < run && each; ++k) {
+          std::int64_t v;
+          each = single.varINT64(v);
+          if (each && ran) check(v == values[k]);
+        }
+        check(ran == each && once.cursor() == single.cursor());
         std::int64_t v;
         if (reader.varINT64(v)) check_varint(at, reader.cursor(), v);
         break;
