@@ -4,8 +4,6 @@
 // against drivers that refuse to open. No crash, every field of a
 // description within its size, as parsed and as the registry holds it for
 // each database opened, and nothing left open once all are closed.
-#include <strings.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 
 #include "qv/src/factory/database_internal.h"
 #include "qv_database.h"
+#include "qv_string.h"
 
 namespace {
 
@@ -79,12 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::memset(&held, 0x55, sizeof held);
     if (qv_database_info(qv_database_id(n), &held) != 0) std::abort();
     check(held);
-    // Only the accepting driver opens: a kind is its driver's file name in
-    // any case, any folder and last extension aside.
+    // Only the accepting driver opens: a kind names its driver by its file
+    // name, any folder and last extension aside, compared as the library
+    // compares names (any case, punctuation and blanks not counted).
     std::string kind(held.kind);
     if (const size_t slash = kind.find_last_of("/\\"); slash != std::string::npos) kind.erase(0, slash + 1);
     if (const size_t dot = kind.rfind('.'); dot != std::string::npos) kind.erase(dot);
-    if (strcasecmp(kind.c_str(), "drv") != 0) { std::fprintf(stderr, "opened [%s]\n", held.kind); std::abort(); }
+    if (qv_strcmp_ci(kind.c_str(), "drv") != 0) { std::fprintf(stderr, "opened [%s]\n", held.kind); std::abort(); }
   }
   qv_database_close(0);
   if (qv_database_num_loaded() != 0) std::abort();
