@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "qv/src/engine/projections/conformal_sin_cos.h"
-#include "qv/src/engine/projections/point_math.h"
 #include "qv/src/engine/projections/plain_conic.h"
+#include "qv/src/engine/projections/point_math.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 

@@ -29,7 +29,6 @@ constexpr int kSlotLongitude2 = 9;
 constexpr int kSlotAeqdMeridian = 2;
 constexpr int kSlotAeqdOrigin = 6;
 
-
 struct vec3 {
   double x, y, z;
 };
@@ -79,8 +78,13 @@ struct frame {
                                         // toward A
   double z0, h, sin_z0, cos_z0;
   explicit frame(const control_points &c)
-      : a(c.a), b(c.b), pole(normalized(cross(c.a, c.b))), z0(c.z0), h(c.z0 / 2.0),
-        sin_z0(std::sin(c.z0)), cos_z0(std::cos(c.z0)) {
+      : a(c.a),
+        b(c.b),
+        pole(normalized(cross(c.a, c.b))),
+        z0(c.z0),
+        h(c.z0 / 2.0),
+        sin_z0(std::sin(c.z0)),
+        cos_z0(std::cos(c.z0)) {
     toward_b = cross(pole, a);
     toward_a = cross(b, pole);
   }
@@ -91,7 +95,8 @@ struct frame {
 void forward_by_distances(const frame &f, const vec3 &p, double side, double *xy) {
   const double z1 = angle(p, f.a), z2 = angle(p, f.b);
   const double difference = z1 - z2, sum = z1 + z2, z0 = f.z0;
-  const double y = std::sqrt(std::fabs((difference - z0) * (-z0 - difference) * (sum - z0) * (z0 + sum)));
+  const double y =
+      std::sqrt(std::fabs((difference - z0) * (-z0 - difference) * (sum - z0) * (z0 + sum)));
   xy[0] = difference * sum / (2.0 * z0);
   xy[1] = (side >= 0.0 ? y : -y) / (2.0 * z0);
 }
@@ -196,7 +201,8 @@ int inverse(const qv_spheroid_pair &pair, const control_points &c, int n, double
     if (y < 0.0) sin_t = -sin_t;
     const double cz = std::cos(z1), sz = std::sin(z1);
     const double u = sz * cos_t, v = sz * sin_t;
-    const vec3 p{cz * f.a.x + u * f.toward_b.x + v * f.pole.x, cz * f.a.y + u * f.toward_b.y + v * f.pole.y,
+    const vec3 p{cz * f.a.x + u * f.toward_b.x + v * f.pole.x,
+                 cz * f.a.y + u * f.toward_b.y + v * f.pole.y,
                  cz * f.a.z + u * f.toward_b.z + v * f.pole.z};
     xy[i][0] = qv_delta(prj::angle_of(p.y, p.x));
     xy[i][1] = prj::angle_of(p.z, std::sqrt(p.x * p.x + p.y * p.y));
