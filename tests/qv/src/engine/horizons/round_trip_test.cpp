@@ -151,8 +151,8 @@ TEST(HorizonRoundTrip, InsideEveryOutlineBothWays) {
       {"Mercator", {kMeridian, {"Standard_Parallel_1", 20}}},
       // The equal-area cylinders, Albers and the flat-polar quartic take
       // the pole for a y within the library tolerance of the pole's, which
-      // is 1e-7 rad from it (their row's bound); Aitoff, Goode's polar zones
-      // and the polyconic lose digits to an arcsine next to the pole.
+      // is 1e-7 rad from it (their row's bound); Aitoff and Goode's polar
+      // zones lose digits to an arcsine next to the pole.
       {"Cylindrical_Equal_Area", {kMeridian, {"Standard_Parallel_1", 30}}, 6e-6},
       {"Behrmann", {kMeridian}, 6e-6},
       {"Gall_Stereographic", {kMeridian}},
@@ -181,7 +181,7 @@ TEST(HorizonRoundTrip, InsideEveryOutlineBothWays) {
       {"Goode_Homolosine", {kMeridian}, 3e-9},
       {"Goode_Homolosine", {kMeridian, {"Option", 1}}, 3e-9},
       {"Goode_Homolosine", {kMeridian, {"Option", 2}}, 3e-9},
-      {"Polyconic", {kMeridian, {"Latitude_Of_Origin", 30}}, 5e-7},
+      {"Polyconic", {kMeridian, {"Latitude_Of_Origin", 30}}},
       {"Lambert_Conformal_Conic",
        {kMeridian, {"Standard_Parallel_1", 33}, {"Standard_Parallel_2", 45}, {"Latitude_Of_Origin", 23}}},
       {"Albers",
@@ -211,8 +211,7 @@ TEST(HorizonRoundTrip, InsideEveryOutlineBothWays) {
        1e-8},
       {"Two_Point_Equidistant",
        {{"Longitude_Of_1st_Point", 0}, {"Latitude_Of_1st_Point", 30}, {"Longitude_Of_2nd_Point", 40},
-        {"Latitude_Of_2nd_Point", 50}},
-       1e-7},
+        {"Latitude_Of_2nd_Point", 50}}},
       {"Local", {{"Longitude_Of_Center", 15}, {"Latitude_Of_Center", 40}, {"Azimuth", 10}}},
       {"Gauss_Kruger", {kMeridian, {"Scale_Factor", 0.9996}, {"Latitude_Of_Origin", 0}}},
       {"Transverse_Mercator", {kMeridian, {"Scale_Factor", 0.9996}, {"Latitude_Of_Origin", 30}}},
