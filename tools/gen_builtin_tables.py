@@ -60,6 +60,8 @@ Rules the tables follow:
   usage of an object); the catalogue folder is the continent that holds the
   middle of the area (CONTINENTS, first match; "World" for areas wider than
   300 degrees).
+- Orders: data rows by code; beside each data table its row indices by name
+  under the name rule, then by row; synonyms by synonym, then authority.
 """
 
 import argparse
@@ -242,9 +244,22 @@ PARAMETER_SYNONYMS = {
     8814: "XY_Plane_Rotation",
 }
 # Spellings of PROJ's WKT1 texts that are not EPSG's, by what they mean:
-# projection names, and parameters that one projection writes under another
-# parameter's name (projection code, library parameter, spelling).
-PEER_PROJECTION_NAMES = [("Polar_Stereographic", "Stereographic")]
+# projection names (with the synonym's flag), and parameters that one
+# projection writes under another parameter's name (projection code,
+# library parameter, spelling). The projection names of flag 0 are forms the
+# reader turns into the library's (qv/src/engine/objects/projection_forms.cpp:
+# the scale's sign, the pole and its northing, the turned meridian), so the
+# reader is handed the spelling.
+PEER_PROJECTION_NAMES = [("Polar_Stereographic", "Stereographic", 1),
+                         ("Transverse_Mercator_South_Orientated", "Transverse_Mercator", 0),
+                         ("Polar_Stereographic_(variant_C)", "Stereographic_South_Pole", 0),
+                         ("Lambert_Conformal_Conic_2SP_Belgium", "Lambert_Conformal_Conic", 0)]
+# EPSG parameters whose EPSG names PROJ's WKT1 texts write, of no authority,
+# where that form has no names of its own (the polar stereographic by its
+# false origin): synonyms of no authority, read and never written. Its
+# "Longitude of origin" (8833) is the library's Longitude_Of_Origin under the
+# name rule, so it is read as that and re-keyed by the projection's names.
+PEER_EPSG_PARAMETERS = [8826, 8827, 8832]
 PEER_PARAMETER_NAMES = [(43033, "Latitude_Of_Origin", "Latitude_Of_Center"),
                         (43033, "Central_Meridian", "Longitude_Of_Center")]
 # Oblique Mercator rows whose skew angle is the azimuth are Hotine's; the
@@ -971,13 +986,15 @@ def build(reader, vocabulary, registries):
                         "and code=?", str(method))
         if epsg and name_key(epsg[0][0]) != name_key(lib):
             kinds["projection"].synonyms.append((epsg[0][0], lib, "EPSG", 0))
-    for spelling, lib in PEER_PROJECTION_NAMES:
-        kinds["projection"].synonyms.append((spelling, lib, None, 1))
+    for spelling, lib, flag in PEER_PROJECTION_NAMES:
+        kinds["projection"].synonyms.append((spelling, lib, None, flag))
     for epsg_parm, lib_parm in sorted(PARAMETER_SYNONYMS.items()):
         epsg = reader.q("select name from conversion_param where auth_name='EPSG' and code=?",
                         str(epsg_parm))
         if epsg and name_key(epsg[0][0]) != name_key(lib_parm):
             kinds["parameter"].synonyms.append((epsg[0][0], lib_parm, "EPSG", 0))
+            if epsg_parm in PEER_EPSG_PARAMETERS:
+                kinds["parameter"].synonyms.append((epsg[0][0], lib_parm, None, 1))
     for k in kinds.values():
         unique = {}
         for row in k.synonyms:
@@ -1296,6 +1313,14 @@ def emit_sources(kinds, reader, outdir, written, manifest):
             body.append("const qv_db_builtin_codechange_row kCodechange[] = {")
             body.extend("    {%d, %d}," % d for d in k.codechange)
             body.append("};")
+        if k.rows:
+            # Row indices by name under the name rule (then by row), so that
+            # a lookup by name bisects.
+            order = sorted(range(len(k.rows)), key=lambda i: (name_key(k.rows[i]["name"]), i))
+            body.append("const int32_t kNameOrder[] = {")
+            body.extend("    %s," % ", ".join(str(i) for i in order[j:j + 16])
+                        for j in range(0, len(order), 16))
+            body.append("};")
         body.append("}  // namespace")
         body.append("")
         if k.rows:
@@ -1304,6 +1329,10 @@ def emit_sources(kinds, reader, outdir, written, manifest):
             body.append("extern \"C\" const qv_db_builtin_data_tbl qv_db_builtin_%s_data = {"
                         "kRows, count_of(kRows), static_cast<int32_t>(sizeof kRows[0]), %s};"
                         % (t, parms))
+            body += ["namespace qv::builtin {",
+                     "extern const name_order %s_name_order;" % t,
+                     "const name_order %s_name_order = {&qv_db_builtin_%s_data, kNameOrder};" % (t, t),
+                     "}  // namespace qv::builtin"]
         if k.deprecated:
             body.append("extern \"C\" const qv_db_builtin_deprecated_tbl qv_db_builtin_%s_deprecated = "
                         "{kDeprecated, count_of(kDeprecated)};" % t)
@@ -1351,6 +1380,12 @@ def emit_sources(kinds, reader, outdir, written, manifest):
             TYPE[t], parts[0], parts[1], t, parts[2]))
     body += ["", "const qv_db_builtin_obj qv_db_builtin_obj_data[] = {"] + rows
     body += ["    {0, nullptr, nullptr, nullptr, nullptr},", "};", "}  // extern \"C\""]
+    ordered = [t for t in MASTER_ORDER if kinds[t].rows and not getattr(kinds[t], "registry", False)]
+    body += ["", "namespace qv::builtin {"]
+    body += ["extern const name_order %s_name_order;" % t for t in ordered]
+    body += ["const name_order *const kNameOrders[] = {"]
+    body += ["    &%s_name_order," % t for t in ordered]
+    body += ["    nullptr,", "};", "}  // namespace qv::builtin"]
     write(os.path.join(outdir, TABLES, "master.cpp"), "\n".join(body) + "\n", written)
 
     # The names of projections' parameters by method.

@@ -1,18 +1,17 @@
 // PROJ's WKT1 text (the PJ_WKT1_ESRI variant this library reads) of every
 // built-in geographic and projected system: the library reads it, and when
 // the object read is the built-in one (qv_object_eq) qv_factory_code finds
-// the code. Counted apart, not failed: the projections whose form in that
-// text the library has no projection for (south-orientated transverse
-// Mercator, polar stereographic variant C, the Belgian Lambert), and texts
-// that read as another object than the built-in one (the peer gives one
-// name to several objects, writes an angle in another turn, or states a
-// parameter the built-in system leaves at its default), each listed.
+// the code; the forms the text gives under projection names of their own
+// (south-orientated transverse Mercator, polar stereographic variant C,
+// the Belgian Lambert) are read as the library's. Counted apart, not
+// failed: texts that read as another object than the built-in one (the
+// peer gives one name to several objects, writes an angle in another turn,
+// or states a parameter the built-in system leaves at its default), each
+// listed.
 #include <gtest/gtest.h>
 #include <proj.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -32,10 +31,6 @@ namespace {
 using hxtest::Pj;
 
 using Obj = hxtest::QvObject;
-
-const char *const kUnexpressed[] = {"PROJECTION[\"Transverse_Mercator_South_Orientated\"]",
-                                    "PROJECTION[\"Polar_Stereographic_(variant_C)\"]",
-                                    "PROJECTION[\"Lambert_Conformal_Conic_2SP_Belgium\"]"};
 
 TEST(BuiltinPeerText, EverySystemsPeerTextIsReadAndTheBuiltInOnesAreIdentifiedByCode) {
   unsetenv("QVDATABASE");
@@ -65,11 +60,7 @@ TEST(BuiltinPeerText, EverySystemsPeerTextIsReadAndTheBuiltInOnesAreIdentifiedBy
       qv_err err{};
       Obj read(qv_object_from_string_by_type_errext(type, text.c_str(), &err));
       if (!read) {
-        const bool unexpressed = std::any_of(std::begin(kUnexpressed), std::end(kUnexpressed),
-                                             [&](const char *p) { return text.find(p) != text.npos; });
-        (unexpressed ? apart["projection the library has not in this form"]
-                     : failures["refused " + std::to_string(err.code)])
-            .push_back(code);
+        failures["refused " + std::to_string(err.code)].push_back(code);
         continue;
       }
       Obj stored(qv_factory_by_type(type, code));

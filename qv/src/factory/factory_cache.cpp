@@ -38,10 +38,12 @@ struct store {
   int32_t builtin_id = 0;  // the database the kept objects came from, 0: none
 };
 
-store &the_store() {
-  static store *s = new store;  // outlives every static object that may free
-  return *s;
-}
+// Constant-initialised and trivially destroyed: the exit routine that empties
+// it finds it whatever else has run first at exit or unload, and nothing of
+// it is left on the heap when the library is unloaded.
+constinit store kept_store;
+
+store &the_store() { return kept_store; }
 
 int row_of(uint32_t type) {
   switch (type) {

@@ -72,9 +72,7 @@ struct parameter_kind {
   static void delete_children(record &) {}
   // The source's name was checked when it was made, and the family copies
   // its identity (code, names, authority) over the copy.
-  static record *clone_body(const record &r) {
-    return new_record(r.base.hdr.name, r.value, "qv_parameter_clone", nullptr);
-  }
+  static bool copy_owned(record &) { return true; }
   static bool equal(const record &a, const record &b) {
     return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 &&
            qv::doubles_equal(a.value, b.value);

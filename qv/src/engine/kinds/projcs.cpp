@@ -28,12 +28,15 @@ struct projcs_kind {
     qv_linunit_del(r.linunit);
   }
 
-  static record *clone_body(const record &r) {
-    qv_parameter *parameters[QV_PARM_SLOTS];
-    if (!qv::clone_parameters(r.parameters, parameters)) return nullptr;
-    return qv::projcs::build(r.base.hdr.name, qv_geogcs_clone(r.geogcs),
-                             qv_projection_clone(r.projection), parameters,
-                             qv_linunit_clone(r.linunit));
+  // Loaded constants stay with the source: the copy loads its own.
+  static bool copy_owned(record &c) {
+    c.constants = nullptr;
+    c.constants_status = QV_CONSTANTS_NOT_LOADED;
+    c.geogcs = qv_geogcs_clone(c.geogcs);
+    c.projection = qv_projection_clone(c.projection);
+    c.linunit = qv_linunit_clone(c.linunit);
+    const bool parameters = qv::clone_parameters_in_place(c.parameters);
+    return c.geogcs && c.projection && c.linunit && parameters;
   }
 
   static bool equal(const record &a, const record &b) {
@@ -166,12 +169,14 @@ qv_projcs *qv_projcs_from_tokens(const qv_objstring_tokens *tokens, const char *
                                              : 0;
   if (missing) qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, missing, kReaderFunction);
   // A spelling that means another of the projection's parameters (PROJ's
-  // Latitude_Of_Center for Lambert azimuthal's origin) is that parameter.
-  if (ok && !missing &&
-      !qv::naming::rekey(qv_projection_code(static_cast<qv_projection *>(rules[kProjection].object)),
-                         slots.slot)) {
-    qv::report_no_memory(err, kReaderFunction);
-    ok = false;
+  // Latitude_Of_Center for Lambert azimuthal's origin) is that parameter,
+  // and a peer's form of a projection becomes the library's.
+  if (ok && !missing) {
+    auto *projection = static_cast<qv_projection *>(rules[kProjection].object);
+    ok = qv::naming::settle_read(projection, static_cast<qv_geogcs *>(rules[kGeogcs].object),
+                                 static_cast<qv_linunit *>(rules[kLinunit].object), slots.slot,
+                                 c.token(start + 1), kReaderFunction, err);
+    rules[kProjection].object = projection;
   }
   qv_projcs *pcs = nullptr;
   if (ok && !missing) {

@@ -92,7 +92,8 @@ bool rekey(int32_t projection, qv_parameter *slots[QV_PARM_SLOTS]) {
     const int32_t code = parameter_of(projection, spelling);
     if (code == 0 || code == qv_object_code(p)) continue;
     const int target = qv_parmlist_index_from_code(code);
-    if (target < 0 || target >= QV_PARM_SLOTS || slots[target]) continue;  // left for the check
+    // A slot another parameter holds is left for the check.
+    if (target < 0 || target >= QV_PARM_SLOTS || (target != k && slots[target])) continue;
     qv_parameter *renamed = qv_parmlist_parameter_from_code_value(code, qv_parameter_value(p), nullptr);
     if (!renamed) return false;
     qv_parameter_set_orig_name(renamed, spelling);

@@ -8,7 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qv_err.h"
+#include "qv_geogcs.h"
 #include "qv_parameter.h"
+#include "qv_projection.h"
+#include "qv_units.h"
 
 namespace qv::naming {
 
@@ -49,8 +53,26 @@ int32_t parameter_of(int32_t projection, const char *spelling);
 
 // Each parameter read into a projected system whose spelling (its original
 // name, else its name) means another of the projection's parameters
-// becomes that one, in its own slot. False when memory ran out.
+// becomes that one, in its own slot (which may be the slot it is in).
+// False when memory ran out.
 bool rekey(int32_t projection, qv_parameter *slots[QV_PARM_SLOTS]);
+
+// What a reader does with a projected system's parts before it builds the
+// system: the parameters re-keyed, then a projection read under a peer's
+// name for a form this library writes otherwise (the south-orientated
+// transverse Mercator, the polar stereographic by its false origin, the
+// Belgian Lambert) turned into the library's projection and values, in the
+// units of the system's parts. The projection may be replaced (the old one
+// deleted). False, reported, when the form lacks a value it needs (under
+// `name`) or memory ran out (under `function`).
+bool settle_read(qv_projection *&projection, const qv_geogcs *geogcs, const qv_linunit *unit,
+                 qv_parameter *slots[QV_PARM_SLOTS], const char *name, const char *function,
+                 qv_err *err);
+
+// A projection read under a peer's name of such a form keeps that name as
+// its original name, for settle_read to see (the text reader keeps it
+// through the synonym tables; this is for readers that keep no spelling).
+void keep_form_spelling(qv_projection *projection, const char *written);
 
 }  // namespace qv::naming
 

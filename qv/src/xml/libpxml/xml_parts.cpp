@@ -269,6 +269,8 @@ void *read_element(qv_xd *element, int flags, qv_err *err, std::span<const child
   // of its projection's parameters.
   if (library != name && qv_parameter_p(object))
     qv_parameter_set_orig_name(static_cast<qv_parameter *>(object), name);
+  // So does a projection named as a peer's form, which the system turns.
+  if (library != name) qv::naming::keep_form_spelling(static_cast<qv_projection *>(object), name);
   for (void *&p : g.part) p = nullptr;
   g.release_parameters();
   return attach(object, g, tail);

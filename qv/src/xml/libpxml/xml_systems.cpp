@@ -177,7 +177,11 @@ void *qv_xml_xd_to_projcs(qv_xd *element, int flags, qv_err *err) {
   return read_element(element, flags, err, kProjcsRules,
                       [](qv_xd *, const char *name, gathered &g, int, qv_err *e) -> void * {
                         auto *projection = part_at<qv_projection>(g, 1);
-                        if (!qv::naming::rekey(qv_projection_code(projection), g.parameter)) return nullptr;
+                        const bool settled = qv::naming::settle_read(
+                            projection, part_at<qv_geogcs>(g, 0), part_at<qv_linunit>(g, 2), g.parameter,
+                            name, "qv_xml_xd_to_projcs", e);
+                        g.part[1] = projection;
+                        if (!settled) return nullptr;
                         return qv_projcs_new_errext(name, part_at<qv_geogcs>(g, 0), projection,
                                                     g.parameter, part_at<qv_linunit>(g, 2), e);
                       },

@@ -58,3 +58,35 @@ const qv_db_builtin_obj qv_db_builtin_obj_data[] = {
     {0, nullptr, nullptr, nullptr, nullptr},
 };
 }  // extern "C"
+
+namespace qv::builtin {
+extern const name_order geogcs_name_order;
+extern const name_order projcs_name_order;
+extern const name_order vertcs_name_order;
+extern const name_order hvcoordsys_name_order;
+extern const name_order datum_name_order;
+extern const name_order vdatum_name_order;
+extern const name_order geogtran_name_order;
+extern const name_order verttran_name_order;
+extern const name_order angunit_name_order;
+extern const name_order linunit_name_order;
+extern const name_order areaunit_name_order;
+extern const name_order primem_name_order;
+extern const name_order spheroid_name_order;
+const name_order *const kNameOrders[] = {
+    &geogcs_name_order,
+    &projcs_name_order,
+    &vertcs_name_order,
+    &hvcoordsys_name_order,
+    &datum_name_order,
+    &vdatum_name_order,
+    &geogtran_name_order,
+    &verttran_name_order,
+    &angunit_name_order,
+    &linunit_name_order,
+    &areaunit_name_order,
+    &primem_name_order,
+    &spheroid_name_order,
+    nullptr,
+};
+}  // namespace qv::builtin

@@ -20,6 +20,13 @@ const qv_db_builtin_primem_row kRows[] = {
     {{"Paris_RGS", 8914}, 2.3372083333333333},
     {{"Reference_Meridian", 108900}, 0.0},
 };
+const int32_t kNameOrder[] = {
+    11, 6, 3, 9, 8, 0, 7, 1, 4, 12, 2, 13, 14, 5, 10,
+};
 }  // namespace
 
 extern "C" const qv_db_builtin_data_tbl qv_db_builtin_primem_data = {kRows, count_of(kRows), static_cast<int32_t>(sizeof kRows[0]), nullptr, nullptr};
+namespace qv::builtin {
+extern const name_order primem_name_order;
+const name_order primem_name_order = {&qv_db_builtin_primem_data, kNameOrder};
+}  // namespace qv::builtin

@@ -135,7 +135,20 @@ const qv_db_builtin_deprecated_row kDeprecated[] = {
     {9447, 32},
     {9448, 32},
 };
+const int32_t kNameOrder[] = {
+    38, 59, 97, 98, 96, 99, 63, 19, 20, 103, 102, 71, 67, 70, 73, 66,
+    64, 65, 27, 21, 22, 28, 48, 18, 72, 68, 37, 69, 35, 39, 77, 36,
+    41, 57, 23, 24, 86, 52, 30, 51, 29, 49, 84, 88, 83, 87, 54, 101,
+    31, 33, 32, 34, 47, 81, 91, 79, 40, 14, 15, 82, 45, 78, 92, 76,
+    44, 80, 46, 93, 85, 61, 25, 62, 55, 50, 56, 58, 1, 10, 9, 12,
+    4, 8, 2, 5, 3, 0, 11, 6, 7, 13, 95, 100, 16, 17, 90, 89,
+    75, 74, 43, 42, 26, 60, 53, 94,
+};
 }  // namespace
 
 extern "C" const qv_db_builtin_data_tbl qv_db_builtin_verttran_data = {kRows, count_of(kRows), static_cast<int32_t>(sizeof kRows[0]), kVerttranParmCodes, kVerttranParmValues};
+namespace qv::builtin {
+extern const name_order verttran_name_order;
+const name_order verttran_name_order = {&qv_db_builtin_verttran_data, kNameOrder};
+}  // namespace qv::builtin
 extern "C" const qv_db_builtin_deprecated_tbl qv_db_builtin_verttran_deprecated = {kDeprecated, count_of(kDeprecated)};

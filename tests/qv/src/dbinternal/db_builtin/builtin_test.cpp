@@ -644,6 +644,36 @@ TEST(BuiltinTables, EveryTableInItsOrder) {
     ASSERT_EQ(qv_db_builtin_metadata_index(&rec, i), 0) << i;
 }
 
+// Every row is found by its name written otherwise under the name rule,
+// both through the table's name order and by the walk a caller's own table
+// gets; a name no row has finds nothing.
+TEST(BuiltinTables, EveryRowIsFoundByItsName) {
+  int tables = 0;
+  for (const qv_db_builtin_obj *k = qv_db_builtin_obj_data; k->type != 0; ++k) {
+    if (!k->data) continue;
+    ++tables;
+    const qv_db_builtin_data_tbl own = *k->data;  // not one of the library's tables
+    const auto *rows = static_cast<const unsigned char *>(k->data->rows);
+    for (int32_t i = 0; i < k->data->count; ++i) {
+      const auto *row = static_cast<const qv_db_builtin_row_head *>(
+          static_cast<const void *>(rows + static_cast<size_t>(i) * k->data->row_size));
+      std::string respelled;
+      for (const char *p = row->name; *p; ++p)
+        respelled += *p == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+      for (const qv_db_builtin_data_tbl *table : {k->data, &own}) {
+        qv_database_rec rec{};
+        ASSERT_EQ(qv_db_builtin_data_lookup(table, k->type, respelled.c_str(), QV_DB_SEARCH_NAME, &rec), 0)
+            << qv_type_to_name(k->type) << " " << row->name;
+        ASSERT_EQ(rec.data.code, row->code) << row->name;
+        const std::string other = std::string(row->name) + "q";
+        EXPECT_EQ(qv_db_builtin_data_lookup(table, k->type, other.c_str(), QV_DB_SEARCH_NAME, &rec), -1)
+            << other;
+      }
+    }
+  }
+  EXPECT_GT(tables, 10);
+}
+
 TEST(BuiltinTables, NamesAreUniqueUnderTheNameRule) {
   for (const qv_db_builtin_obj *k = qv_db_builtin_obj_data; k->type != 0; ++k) {
     if (!k->data) continue;
