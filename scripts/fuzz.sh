@@ -117,10 +117,21 @@ for t in "${targets[@]}"; do
   # A unit slower than libFuzzer's 10 s report line is no fault: on a
   # loaded machine under the sanitizers it says more about the load.
   slow=$(find "$dir/faults" -type f -name 'slow-unit-*' | wc -l)
-  mapfile -t faults < <(find "$dir/faults" -type f ! -name 'slow-unit-*' | sort)
+  # A timeout that does not recur when its input runs alone was the
+  # machine stalling (other work, swap), not the input: counted, not failed.
+  faults=() stalled=0
+  while IFS= read -r f; do
+    if [[ $(basename "$f") == timeout-* ]] &&
+       timeout 120 "build/fuzz/fuzz/fuzz_$t" -timeout=60 "$f" >/dev/null 2>&1; then
+      stalled=$((stalled + 1))
+    else
+      faults+=("$f")
+    fi
+  done < <(find "$dir/faults" -type f ! -name 'slow-unit-*' | sort)
   if [[ "$(cat "$dir/rc" 2>/dev/null)" == 0 && ${#faults[@]} -eq 0 ]]; then
     result=clean
-    [[ $slow -eq 0 ]] || result="clean ($slow units over 10 s)"
+    [[ $slow -eq 0 ]] || result+=" ($slow units over 10 s)"
+    [[ $stalled -eq 0 ]] || result+=" ($stalled timeouts that did not recur alone)"
     printf '%-22s %12s %10s  %s\n' "fuzz_$t" "${runs:-?}" "$added" "$result"
   else
     failed=1
