@@ -88,6 +88,26 @@ TEST_F(UnionGeos, StarPolygonsWithHolesWithinOneUnitTimesPerimeter_600PairsSeed3
   EXPECT_LE(retries, pairs / 100);
 }
 
+TEST_F(UnionGeos, HotPixelPairsWithinOneUnitTimesPerimeter) {
+  for (const hxtest::HotPixelPair &p : hxtest::hotPixelPairs()) {
+    unite({{p.a, {}}}, {{p.b, {}}}, 1.0, p.name);
+    unite({{p.b, {}}}, {{p.a, {}}}, 1.0, std::string(p.name) + " swapped");
+  }
+  EXPECT_EQ(retries, 0);
+}
+
+TEST_F(UnionGeos, SpikyRingsWithinOneUnitTimesPerimeter_100PairsSeed3903) {
+  const unsigned seed = 3903;
+  std::printf("seed %u\n", seed);
+  double worst = 0;
+  const int skipped = hxtest::forEachSpikyPair(ctx(), seed, 100, [&](const std::vector<Polygon> &a, const std::vector<Polygon> &b, int i) {
+    worst = std::max(worst, unite(a, b, 1.0, "spiky pair " + std::to_string(i)));
+  });
+  std::printf("100 pairs, %d invalid inputs skipped, %d node-ordering retries, worst symmetric difference / perimeter %.3g\n",
+              skipped, retries, worst);
+  EXPECT_EQ(retries, 0);
+}
+
 TEST_F(UnionGeos, RectilinearLatticesExact_300PairsSeed3902) {
   const unsigned seed = 3902;
   std::printf("seed %u\n", seed);
