@@ -1,6 +1,7 @@
 // The factory by code against PROJ's proj_create_from_database, in one run:
-// warm lookups of 4326 and 32633 (PROJ caches its objects, so its warm
-// figure is a cache hit) and passes over distinct projected codes; the code
+// warm lookups of a code of each kind (both sides keep the objects they
+// built last: the factory hands back a copy, PROJ a handle on its shared
+// object) and passes over distinct projected codes; the code
 // of a projected system read from text next to proj_identify; and the text
 // reader with the factory's database-backed synonym lookups installed and
 // without them.
@@ -39,30 +40,55 @@ const std::vector<int32_t> &projected_codes() {
   return codes;
 }
 
-void BM_factory_coordsys_warm(benchmark::State &state) {
+// One code of each kind the factory keeps, with the category PROJ files it
+// under.
+struct WarmCode {
+  const char *kind;
+  uint32_t type;
+  int32_t code;
+  PJ_CATEGORY category;
+};
+constexpr WarmCode kWarmCodes[] = {
+    {"spheroid", QV_TYPE_SPHEROID, 7030, PJ_CATEGORY_ELLIPSOID},
+    {"primem", QV_TYPE_PRIMEM, 8901, PJ_CATEGORY_PRIME_MERIDIAN},
+    {"datum", QV_TYPE_DATUM, 6326, PJ_CATEGORY_DATUM},
+    {"geogcs", QV_TYPE_COORDSYS, 4326, PJ_CATEGORY_CRS},
+    {"projcs", QV_TYPE_COORDSYS, 32633, PJ_CATEGORY_CRS},
+    {"vertcs", QV_TYPE_VERTCS, 5703, PJ_CATEGORY_CRS},
+    {"hvcoordsys", QV_TYPE_HVCOORDSYS, 5498, PJ_CATEGORY_CRS},
+    {"geogtran", QV_TYPE_GEOGTRAN, 1314, PJ_CATEGORY_COORDINATE_OPERATION},
+};
+
+void factory_warm(benchmark::State &state, const WarmCode &w) {
   qv_factory_init(nullptr, 1);
-  const int32_t code = static_cast<int32_t>(state.range(0));
-  qv_coordsys_del(qv_factory_coordsys(code));
+  qv_object_del(qv_factory_by_type(w.type, w.code));
   for (auto _ : state) {
-    qv_coordsys *cs = qv_factory_coordsys(code);
-    benchmark::DoNotOptimize(cs);
-    qv_coordsys_del(cs);
+    void *object = qv_factory_by_type(w.type, w.code);
+    benchmark::DoNotOptimize(object);
+    qv_object_del(object);
   }
 }
-BENCHMARK(BM_factory_coordsys_warm)->Arg(4326)->Arg(32633);
 
-void BM_proj_create_from_database_warm(benchmark::State &state) {
+void proj_warm(benchmark::State &state, const WarmCode &w) {
   PJ_CONTEXT *ctx = proj_context_create();
-  const std::string code = std::to_string(state.range(0));
-  proj_destroy(proj_create_from_database(ctx, "EPSG", code.c_str(), PJ_CATEGORY_CRS, 0, nullptr));
+  const std::string code = std::to_string(w.code);
+  proj_destroy(proj_create_from_database(ctx, "EPSG", code.c_str(), w.category, 0, nullptr));
   for (auto _ : state) {
-    PJ *p = proj_create_from_database(ctx, "EPSG", code.c_str(), PJ_CATEGORY_CRS, 0, nullptr);
+    PJ *p = proj_create_from_database(ctx, "EPSG", code.c_str(), w.category, 0, nullptr);
     benchmark::DoNotOptimize(p);
     proj_destroy(p);
   }
   proj_context_destroy(ctx);
 }
-BENCHMARK(BM_proj_create_from_database_warm)->Arg(4326)->Arg(32633);
+
+const bool kWarmRegistered = [] {
+  for (const WarmCode &w : kWarmCodes) {
+    const std::string row = std::string(w.kind) + "/" + std::to_string(w.code);
+    benchmark::RegisterBenchmark(("BM_factory_warm/" + row).c_str(), factory_warm, w);
+    benchmark::RegisterBenchmark(("BM_proj_create_from_database_warm/" + row).c_str(), proj_warm, w);
+  }
+  return true;
+}();
 
 void BM_factory_coordsys_distinct(benchmark::State &state) {
   const auto &codes = projected_codes();

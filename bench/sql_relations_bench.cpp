@@ -1,17 +1,20 @@
 // The relation entry points through the agent beside GEOS on the same
 // geometries: SpatialRelations2's intersects test of two 1000-vertex
-// polygons against reading both from WKB and GEOSIntersects, and one
-// Test_Features call over 1,000 five-point candidates against reading the
-// query and every candidate from WKB with a prepared intersects test, with
-// a query of 1,000, 10,000 and 100,000 vertices. The memory-service
-// allocations of one feature-set call are counted: the query is decoded
-// and staged once, not once per candidate.
+// polygons, and of two five-point boxes (the fixed cost of a call), against
+// reading both from WKB and GEOSIntersects, and one Test_Features call over
+// 1,000 five-point candidates against reading the query and every
+// candidate from WKB with a prepared intersects test, with a query of
+// 1,000, 10,000 and 100,000 vertices. The memory-service allocations of a
+// call are counted: the feature-set query is decoded and staged once, not
+// once per candidate, and a relation test of small shapes takes none.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +128,54 @@ void BM_GeosWkbIntersects(benchmark::State &state) {
 }
 BENCHMARK(BM_GeosWkbIntersects);
 
+// The fixed cost of a call: two overlapping five-point boxes, 100 calls an
+// iteration, so that pausing the timer around the database's building of
+// the arguments weighs little.
+const std::string kBox1 = box_text(4000, 4000, 30), kBox2 = box_text(4020, 4010, 30);
+constexpr int kSmallCalls = 100;
+
+void BM_SpatialRelations2SmallIntersects(benchmark::State &state) {
+  Session s;
+  const GeometryIn g1 = stored(s, kBox1), g2 = stored(s, kBox2);
+  long long calls = 0, allocations = 0;
+  for (auto _ : state) {
+    // The arguments are the database's to build and to free.
+    state.PauseTiming();
+    std::vector<std::unique_ptr<Call>> batch;
+    for (int i = 0; i < kSmallCalls; ++i) {
+      batch.push_back(std::make_unique<Call>(s, "SpatialRelations2"));
+      batch.back()->number("relation", 1).spatial_ref("sr", plain_ref()).geometry("g1", g1).geometry("g2", g2)
+          .indicator("matrix_ind", -1);
+    }
+    const long long before = hxp_service_calls(HXP_SVC_MEMORY_ALLOC);
+    state.ResumeTiming();
+    for (auto &call : batch) call->invoke(library());
+    state.PauseTiming();
+    allocations += hxp_service_calls(HXP_SVC_MEMORY_ALLOC) - before;
+    calls += kSmallCalls;
+    for (auto &call : batch)
+      if (call->out_integer("result") != 1) state.SkipWithError("not answered as intersecting");
+    batch.clear();
+    state.ResumeTiming();
+  }
+  state.counters["allocations_per_call"] = calls ? static_cast<double>(allocations) / calls : 0;
+}
+BENCHMARK(BM_SpatialRelations2SmallIntersects);
+
+void BM_GeosWkbSmallIntersects(benchmark::State &state) {
+  Geos geos;
+  const std::string a = geos.wkb(kBox1), b = geos.wkb(kBox2);
+  for (auto _ : state) {
+    for (int i = 0; i < kSmallCalls; ++i) {
+      GEOSGeometry *x = geos.read(a), *y = geos.read(b);
+      if (GEOSIntersects_r(geos.h, x, y) != 1) state.SkipWithError("not intersecting");
+      GEOSGeom_destroy_r(geos.h, x);
+      GEOSGeom_destroy_r(geos.h, y);
+    }
+  }
+}
+BENCHMARK(BM_GeosWkbSmallIntersects);
+
 // 1,000 boxes on a 40 x 25 lattice across the query polygon's envelope.
 std::vector<std::string> candidate_texts() {
   std::vector<std::string> out;
@@ -147,9 +198,11 @@ void BM_TestFeaturesIntersects(benchmark::State &state) {
   long long calls = 0, allocations = 0;
   std::int64_t kept = 0;
   for (auto _ : state) {
-    // The collections are the database's to build; the call is timed.
+    // The collections are the database's to build and to free; the call
+    // is timed.
     state.PauseTiming();
-    Call call(s, "Test_Features");
+    std::optional<Call> held(std::in_place, s, "Test_Features");
+    Call &call = *held;
     call.number("relation", 1).spatial_ref("sr", plain_ref()).number("q.numpts", query.numpts)
         .number("q.entity", query.entity).real("q.minx", 0).real("q.miny", 0).real("q.maxx", 0).real("q.maxy", 0)
         .lob("q.points", query.points).indicator("q.points_ind", 0).indicator("distance_ind", -1)
@@ -163,6 +216,7 @@ void BM_TestFeaturesIntersects(benchmark::State &state) {
     ++calls;
     kept = call.out_integer("count").value_or(0);
     if (kept == 0) state.SkipWithError("nothing kept");
+    held.reset();
     state.ResumeTiming();
   }
   state.counters["kept"] = static_cast<double>(kept);

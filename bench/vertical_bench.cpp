@@ -1,6 +1,7 @@
 // EGM96 bilinear forward of a million points over the globe, the grid
 // egm96_15.gtx of the PROJ data rewritten as an EGM96 file by the library's
-// own writer and loaded in memory through a transformation, next to PROJ's
+// own writer and loaded through a transformation, in memory and read on
+// demand (through its bounded row cache), next to PROJ's
 // vgridshift (+multiplier=-1) on the GTX itself (proj_trans_generic). The
 // peer run reports the largest disagreement with ours in metres (max_m),
 // so the ratio is read at a known agreement.
@@ -82,6 +83,7 @@ constexpr char kTransformation[] =
 struct Setup {
   fs::path dir;
   qv_verttran *vt = nullptr;
+  qv_verttran *demand = nullptr;  // the same grid read on demand
   std::vector<double> xy;  // radians
   std::vector<double> z;
 
@@ -95,6 +97,11 @@ struct Setup {
       qv_verttran_del(vt);
       vt = nullptr;
     }
+    demand = qv_verttran_from_string(kTransformation);
+    if (demand && qv_verttran_load_constants(demand, 0) != 1) {
+      qv_verttran_del(demand);
+      demand = nullptr;
+    }
     // Longitudes below 179.75: PROJ wraps the global GTX, the copy ends there.
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> lon(-180, 179.75), lat(-90, 90), h(-100, 4000);
@@ -106,12 +113,13 @@ struct Setup {
   }
   ~Setup() {
     qv_verttran_del(vt);
+    qv_verttran_del(demand);
     qv_datahome_setdir(nullptr);
     fs::remove_all(dir);
   }
   const double (*pairs() const)[2] { return reinterpret_cast<const double(*)[2]>(xy.data()); }
-  int ours(std::vector<double> &heights) const {
-    return qv_vtm_egm96_vector.fwd(vt, nullptr, 1, 0, 1, 1, nullptr, kPoints, pairs(),
+  int ours(std::vector<double> &heights, const qv_verttran *with = nullptr) const {
+    return qv_vtm_egm96_vector.fwd(with ? with : vt, nullptr, 1, 0, 1, 1, nullptr, kPoints, pairs(),
                                    heights.data());
   }
 };
@@ -145,6 +153,21 @@ void BM_egm96_bilinear_fwd(benchmark::State &state) {
   });
 }
 
+// The same points read on demand; max_m is the largest difference from the
+// grid in memory (none expected).
+void BM_egm96_bilinear_fwd_on_demand(benchmark::State &state) {
+  Setup &s = setup();
+  if (!s.vt || !s.demand) return state.SkipWithError("grid not loaded");
+  const std::vector<double> got = timed(state, "EGM96 on demand", [&s](std::vector<double> &h) {
+    if (s.ours(h, s.demand) != kPoints) std::abort();
+  });
+  std::vector<double> in_memory = s.z;
+  s.ours(in_memory);
+  double worst = 0;
+  for (int i = 0; i < kPoints; ++i) worst = std::fmax(worst, std::fabs(in_memory[i] - got[i]));
+  state.counters["max_m"] = worst;
+}
+
 void BM_proj_vgridshift_fwd(benchmark::State &state) {
   Setup &s = setup();
   if (!s.vt) return state.SkipWithError("grid not loaded");
@@ -172,6 +195,7 @@ void BM_proj_vgridshift_fwd(benchmark::State &state) {
 }
 
 BENCHMARK(BM_egm96_bilinear_fwd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_egm96_bilinear_fwd_on_demand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_proj_vgridshift_fwd)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Relation texts from outside (the ST_Relate pattern is the caller's): the
-// compiler over arbitrary text, every program it makes run over fixed
-// matrices and hybrid relations, and the input's own bytes run as a program.
-// Nothing may leak, a program stays within 256 bytes, and every answer is
-// 0, 1 or one of the machine's statuses.
+// compiler over arbitrary text, in a block and into the caller's bytes,
+// every program it makes run over fixed matrices and hybrid relations, and
+// the input's own bytes run as a program. Nothing may leak, a program stays
+// within 256 bytes, and every answer is 0, 1 or one of the machine's
+// statuses.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "hx_relation.h"
 #include "hx_status.h"
+#include "hxs_relate.h"
 #include "hxp_standin.h"
 #include "../tests/support/standin_session.hpp"
 #include "oci.h"
@@ -72,6 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const int status = HxCompareCompile(text.c_str(), &program);
   check(status == 0 || status == HX_E_FALSE);
   check((status == 0) == (program != nullptr));
+  // Into the caller's bytes: the same answer and program, and for a text
+  // of up to 256 characters no memory.
+  HxRelationProgram into[HX_RELATION_PROGRAM_MAX];
+  const long long allocations = hxp_service_calls(HXP_SVC_MEMORY_ALLOC);
+  check(HxsCompareCompileInto(text.c_str(), into) == status);
+  if (std::strlen(text.c_str()) <= 256) check(hxp_service_calls(HXP_SVC_MEMORY_ALLOC) == allocations);
+  if (program) check(std::strcmp(reinterpret_cast<const char *>(into), reinterpret_cast<const char *>(program)) == 0);
   if (program) {
     const size_t length = std::strlen(reinterpret_cast<const char *>(program)) + 1;
     check(length <= HX_RELATION_PROGRAM_MAX);

@@ -1,7 +1,7 @@
 // Stored points bytes from outside: the header, then the body read by the
-// bounded reader as the first byte of the input chooses (varINT64s,
-// varLONGs, fixed-width numbers, parametric blocks), each read checked
-// against the other decoders and re-encoded.
+// bounded reader as the first byte of the input chooses (varINT64s, singly
+// and in runs, varLONGs, fixed-width numbers, parametric blocks), each read
+// checked against the other decoders and re-encoded.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::uint8_t *at = reader.cursor();
     switch ((plan >> (2 * (step % 4))) & 3) {
       case 0: {
+        // A run of values read at once agrees with as many single reads:
+        // the same values, the same end, the same failure.
+        const std::size_t run = 1 + (*at & 7);
+        zuv::ByteReader once = reader, single = reader;
+        std::int64_t values[8];
+        const bool ran = once.varINT64s(values, run);
+        bool each = true;
+        for (std::size_t k = 0; k < run && each; ++k) {
+          std::int64_t v;
+          each = single.varINT64(v);
+          if (each && ran) check(v == values[k]);
+        }
+        check(ran == each && once.cursor() == single.cursor());
         std::int64_t v;
         if (reader.varINT64(v)) check_varint(at, reader.cursor(), v);
         break;

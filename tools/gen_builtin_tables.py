@@ -7,47 +7,65 @@ Run from the top of the tree:
 
 proj.db (Debian's proj-data copy of the EPSG dataset) is found through
 `projinfo --searchpaths` unless --db names it. The script writes
-qv/src/dbinternal/db_builtin/tables/*.cpp, the synonym tables
-qv/src/engine/objects/synonyms_*.cpp and the manifest
-qv/src/dbinternal/db_builtin/tables/MANIFEST.txt (below DIR when --out is
-given). Only rows of authority "EPSG" are read; aliases only where EPSG is
-their source. Reruns write the same bytes.
+qv/src/dbinternal/db_builtin/tables/*.cpp, the EPSG code ranges
+tables/coderanges_epsg.h, the synonym tables qv/src/engine/objects/synonyms_*
+(long ones in parts synonyms_<kind>_<n>.inc), the names of projections'
+parameters by method qv/src/engine/objects/projection_parameter_names.cpp and
+the manifest qv/src/dbinternal/db_builtin/tables/MANIFEST.txt (below DIR when
+--out is given). Only objects of authority "EPSG" are read. Reruns write the
+same bytes.
 
 Rules the tables follow:
 - Names: the EPSG name with every run of characters other than letters and
   digits made one "_" (no "_" at either end), at most 79 characters; "GCS_"
   before geographic systems, "D_" before datums; OVERRIDES replaces the few
   names the library's users know by heart. A name that equals an earlier one
-  under the library's name rule gets "_<code>" (current rows are named
-  first, then by code).
-- Every EPSG name that differs from the library name under the name rule is
-  a synonym of authority "EPSG"; so are EPSG's own aliases.
+  under the library's name rule gets "_<code>" (names that spell the EPSG
+  name under the rule first, then current rows, then by code); so does one
+  that another row's EPSG name spells.
+- Every EPSG name that no object has as its library name is a synonym of
+  authority "EPSG"; so are EPSG's own aliases that no object has as its
+  library or EPSG name, as old spellings (flag 1) that are read but never
+  written. The names PROJ's WKT1 texts use for an object (the dataset's
+  other spellings, and EPSG's name where it has none, a unit's always) are
+  synonyms of no authority where they name one object of the kind.
 - Macro names: the kind's prefix and the library name in upper case without
   a leading "GCS_" or "D_", at most 79 characters, "_<code>" on a clash.
+- Code ranges: each kind's EPSG ranges are the ranges first known
+  (EPSG_BASE_RANGES) and the runs of the dataset's codes of the kind beyond
+  them, below the maker's codes.
 - Selection: codes inside the kind's EPSG code ranges whose parts are in the
-  tables; projected systems whose method maps through PROJECTIONS;
-  transformations between included geographic systems by a method of
-  METHODS or OFFSET_METHODS; vertical transformations between included
-  vertical systems by VERTICAL_METHODS; vertical systems of one length axis (direction 1 up, -1 down,
-  no shift) on an included vertical datum; compound systems of an included
-  horizontal and vertical system. Units, their display texts and the prime meridians come from the
-  library's vocabulary, not from EPSG (EPSG's factor is checked for each
-  code it has). Display texts of linear and area units: the name with "_"
-  made blanks; the plural pluralises the unit word (the first word, the
-  second after "Square"); abbreviations from ABBREVIATIONS, else the
-  display in lower case without blanks, cut to 15 characters.
+  tables; projected systems whose method maps through PROJECTIONS, or in
+  another parameter form through FORMS, on a grid counting east and north
+  (ORIENTED names the methods whose form turns the grid); transformations
+  between included geographic systems by a method of METHODS or
+  OFFSET_METHODS; vertical transformations between included vertical
+  systems by VERTICAL_METHODS; vertical systems of one length axis
+  (direction 1 up, -1 down, no shift) on an included vertical datum;
+  compound systems of an included horizontal and vertical system. Units and
+  their display texts come from the library's vocabulary, not from EPSG
+  (EPSG's factor is checked for each code it has); the prime meridians'
+  names too, their longitudes from EPSG. Display texts of linear and area
+  units: the name with "_" made blanks; the plural pluralises the unit word
+  (the first word, the second after "Square"); abbreviations from
+  ABBREVIATIONS, else the display in lower case without blanks, cut to 15
+  characters.
 - Values: angles in the unit of the geographic system (EPSG's sexagesimal
-  9110 decoded), lengths in the unit of the system, rotations in
-  arc-seconds, scale differences in ppm; unit 9122 becomes 9102.
+  9110 decoded), lengths in the unit of the system, rotations and the
+  offsets of geographic systems in arc-seconds, scale differences in ppm;
+  unit 9122 becomes 9102.
 - Deprecated codes that EPSG replaces by a code in the same table become
   code changes (the old row is left out); others stay, with status 32.
 - Areas of use and accuracies from EPSG's usages and extents (the first
   usage of an object); the catalogue folder is the continent that holds the
   middle of the area (CONTINENTS, first match; "World" for areas wider than
   300 degrees).
+- Orders: data rows by code; beside each data table its row indices by name
+  under the name rule, then by row; synonyms by synonym, then authority.
 """
 
 import argparse
+import decimal
 import math
 import os
 import re
@@ -112,6 +130,8 @@ P = {
     "Azimuth": 100004, "Central_Meridian": 100010, "Longitude_Of_Center": 100012,
     "Latitude_Of_Origin": 100021, "Latitude_Of_Center": 100022,
     "Standard_Parallel_1": 100025, "Standard_Parallel_2": 100026,
+    "Pseudo_Standard_Parallel_1": 100027, "Auxiliary_Sphere_Type": 100035,
+    "X_Scale": 100037, "Y_Scale": 100038, "XY_Plane_Rotation": 100039,
 }
 PARAMETER_NAMES = {v: k for k, v in P.items()}
 
@@ -151,6 +171,64 @@ PROJECTIONS = {
     9815: (43037, "Hotine_Oblique_Mercator_Azimuth_Center", [(8816, "False_Easting"),
             (8817, "False_Northing"), (8815, "Scale_Factor"), (8813, "Azimuth"),
             (8812, "Longitude_Of_Center"), (8811, "Latitude_Of_Center")]),
+    9813: (43063, "Laborde_Oblique_Mercator", [(8806, "False_Easting"), (8807, "False_Northing"),
+            (8815, "Scale_Factor"), (8813, "Azimuth"), (8812, "Longitude_Of_Center"),
+            (8811, "Latitude_Of_Center")]),
+    9835: (43034, "Cylindrical_Equal_Area", [(8806, "False_Easting"), (8807, "False_Northing"),
+            (8802, "Central_Meridian"), (8823, "Standard_Parallel_1")]),
+    # Mercator on the sphere of the semi-major axis (auxiliary sphere type 0).
+    1024: (43104, "Mercator_Auxiliary_Sphere", [(8806, "False_Easting"),
+            (8807, "False_Northing"), (8802, "Central_Meridian"), (8801, "Standard_Parallel_1"),
+            ((0.0, 9201), "Auxiliary_Sphere_Type")]),
+    # Krovak's plane is (southing, westing), EPSG's order; the north-orientated
+    # form's (easting, northing) is that plane turned a quarter with the
+    # southing's sign changed, by the per-axis scales and the turn.
+    9819: (43039, "Krovak", [(8806, "False_Easting"), (8807, "False_Northing"),
+            (8833, "Longitude_Of_Center"), (8811, "Latitude_Of_Center"), (1036, "Azimuth"),
+            (8818, "Pseudo_Standard_Parallel_1"), (8819, "Scale_Factor"),
+            ((1.0, 9201), "X_Scale"), ((1.0, 9201), "Y_Scale"),
+            ((0.0, 9102), "XY_Plane_Rotation")]),
+    1041: (43039, "Krovak", [(8806, "False_Easting"), (8807, "False_Northing"),
+            (8833, "Longitude_Of_Center"), (8811, "Latitude_Of_Center"), (1036, "Azimuth"),
+            (8818, "Pseudo_Standard_Parallel_1"), (8819, "Scale_Factor"),
+            ((-1.0, 9201), "X_Scale"), ((1.0, 9201), "Y_Scale"),
+            ((90.0, 9102), "XY_Plane_Rotation")]),
+}
+# The grid's west- or south-counting axes, in the coordinate system's order,
+# that a method's mapping gives; every other system's grid counts east and
+# north (the polar systems' "North along 90°E" included).
+ORIENTED = {9819: ("south", "west"), 9808: ("west", "south")}
+# Values a method's form derives from its parameters and the figure, under
+# keys of their own.
+DERIVED_PARALLEL, DERIVED_NORTHING, DERIVED_MERIDIAN, DERIVED_SCALE = -1, -2, -3, -4
+BELGIUM_ROTATION = 29.2985  # arc-seconds, EPSG's constant of method 9803
+# EPSG methods the library expresses in another parameter form; each form
+# (below map_conversion) returns the projection and its items, or None.
+FORMS = {
+    9804: "mercator_by_scale", 9829: "polar_by_parallel", 9830: "polar_by_false_origin",
+    9808: "south_orientated", 1027: "sphere_only", 9803: "belgium", 9812: "hotine_or_skew",
+    9815: "hotine_or_skew",
+}
+FORM_ITEMS = {
+    9804: (43004, [(8806, "False_Easting"), (8807, "False_Northing"), (8802, "Central_Meridian"),
+                   (DERIVED_PARALLEL, "Standard_Parallel_1")]),
+    9829: (None, [(8806, "False_Easting"), (8807, "False_Northing"), (8833, "Central_Meridian"),
+                  (8832, "Standard_Parallel_1")]),
+    9830: (None, [(8826, "False_Easting"), (DERIVED_NORTHING, "False_Northing"),
+                  (8833, "Central_Meridian"), (8832, "Standard_Parallel_1")]),
+    9808: (43006, [(8806, "False_Easting"), (8807, "False_Northing"), (8802, "Central_Meridian"),
+                   (DERIVED_SCALE, "Scale_Factor"), (8801, "Latitude_Of_Origin")]),
+    1027: (43033, [(8806, "False_Easting"), (8807, "False_Northing"), (8802, "Central_Meridian"),
+                   (8801, "Latitude_Of_Origin")]),
+    9803: (43020, [(8826, "False_Easting"), (8827, "False_Northing"),
+                   (DERIVED_MERIDIAN, "Central_Meridian"), (8823, "Standard_Parallel_1"),
+                   (8824, "Standard_Parallel_2"), (8821, "Latitude_Of_Origin")]),
+    9812: (43053, [(8806, "False_Easting"), (8807, "False_Northing"), (8815, "Scale_Factor"),
+                   (8813, "Azimuth"), (8812, "Longitude_Of_Center"), (8811, "Latitude_Of_Center"),
+                   (8814, "XY_Plane_Rotation")]),
+    9815: (43054, [(8816, "False_Easting"), (8817, "False_Northing"), (8815, "Scale_Factor"),
+                   (8813, "Azimuth"), (8812, "Longitude_Of_Center"), (8811, "Latitude_Of_Center"),
+                   (8814, "XY_Plane_Rotation")]),
 }
 # EPSG's parameter names as synonyms of the library's (a projection may take
 # one EPSG parameter for another library parameter, as the Lambert 1SP form
@@ -161,26 +239,50 @@ PARAMETER_SYNONYMS = {
     8812: "Longitude_Of_Center", 8813: "Azimuth", 8815: "Scale_Factor", 8816: "False_Easting",
     8817: "False_Northing", 8821: "Latitude_Of_Origin", 8822: "Central_Meridian",
     8823: "Standard_Parallel_1", 8824: "Standard_Parallel_2", 8826: "False_Easting",
-    8827: "False_Northing",
+    8827: "False_Northing", 8832: "Standard_Parallel_1", 8833: "Central_Meridian",
+    1036: "Azimuth", 8818: "Pseudo_Standard_Parallel_1", 8819: "Scale_Factor",
+    8814: "XY_Plane_Rotation",
 }
-# Oblique Mercator rows map only where the skew angle equals the azimuth.
+# Spellings of PROJ's WKT1 texts that are not EPSG's, by what they mean:
+# projection names (with the synonym's flag), and parameters that one
+# projection writes under another parameter's name (projection code,
+# library parameter, spelling). The projection names of flag 0 are forms the
+# reader turns into the library's (qv/src/engine/objects/projection_forms.cpp:
+# the scale's sign, the pole and its northing, the turned meridian), so the
+# reader is handed the spelling.
+PEER_PROJECTION_NAMES = [("Polar_Stereographic", "Stereographic", 1),
+                         ("Transverse_Mercator_South_Orientated", "Transverse_Mercator", 0),
+                         ("Polar_Stereographic_(variant_C)", "Stereographic_South_Pole", 0),
+                         ("Lambert_Conformal_Conic_2SP_Belgium", "Lambert_Conformal_Conic", 0)]
+# EPSG parameters whose EPSG names PROJ's WKT1 texts write, of no authority,
+# where that form has no names of its own (the polar stereographic by its
+# false origin): synonyms of no authority, read and never written. Its
+# "Longitude of origin" (8833) is the library's Longitude_Of_Origin under the
+# name rule, so it is read as that and re-keyed by the projection's names.
+PEER_EPSG_PARAMETERS = [8826, 8827, 8832]
+PEER_PARAMETER_NAMES = [(43033, "Latitude_Of_Origin", "Latitude_Of_Center"),
+                        (43033, "Central_Meridian", "Longitude_Of_Center")]
+# Oblique Mercator rows whose skew angle is the azimuth are Hotine's; the
+# others are rectified skew orthomorphic, turned by the skew angle.
 SKEW_ANGLE = 8814
-# Mercator (1SP) maps only with a unit scale at the equator.
-MERCATOR_1SP = 9804
 
 # EPSG method -> library method code and name; parameters by EPSG code.
 HELMERT_TRANSLATIONS = [(8605, 100040), (8606, 100041), (8607, 100042)]
 HELMERT_ROTATIONS = [(8608, 100043), (8609, 100044), (8610, 100045)]
+# The rotation origin of Molodensky-Badekas, in metres.
+HELMERT_PIVOT = [(8617, 100048), (8618, 100049), (8667, 100050)]
 METHODS = {
     9603: (9603, "Geocentric_Translation", 3),
     9606: (9606, "Position_Vector", 7),
     9607: (9607, "Coordinate_Frame", 7),
+    9636: (9636, "Molodensky_Badekas", 10),
     9615: (9615, "NTv2", 0),
     9613: (9613, "NADCON", 0),
 }
 DATASET_PARAMETER = 100047
 # Offsets between geographic systems: EPSG method -> library method and
-# (EPSG parameter, library parameter), angles in the source system's unit.
+# (EPSG parameter, library parameter), angles in arc-seconds (the driver
+# takes the offsets as arc-seconds whatever the systems' unit).
 OFFSET_METHODS = {
     9601: (9601, [(8602, 100051)]),
     9619: (9619, [(8601, 100052), (8602, 100051)]),
@@ -208,15 +310,13 @@ ANGUNITS = [  # code, name, display, plural, abbreviation, radians per unit
 ]
 ANGUNIT_ALIASES = {9122: 9102, 9110: 9102, 9108: 9102, 9107: 9102, 9116: 9102}
 
+# The meridians' names; their longitudes are EPSG's where EPSG has the code.
 PRIMEMS = [
-    (8901, "Greenwich", 0.0), (8902, "Lisbon", -9.131906111111112),
-    (8903, "Paris", 2.337229166666667), (8904, "Bogota", -74.08091666666667),
-    (8905, "Madrid", -3.687938888888889), (8906, "Rome", 12.452333333333332),
-    (8907, "Bern", 7.439583333333333), (8908, "Jakarta", 106.80771944444444),
-    (8909, "Ferro", -17.666666666666668), (8910, "Brussels", 4.3679749999999995),
-    (8911, "Stockholm", 18.05827777777778), (8912, "Athens", 23.716337499999998),
-    (8913, "Oslo", 10.722916666666666), (8914, "Paris_RGS", 2.3372083333333333),
-    (108900, "Reference_Meridian", 0.0),
+    (8901, "Greenwich", 0.0), (8902, "Lisbon", None), (8903, "Paris", None),
+    (8904, "Bogota", None), (8905, "Madrid", None), (8906, "Rome", None), (8907, "Bern", None),
+    (8908, "Jakarta", None), (8909, "Ferro", None), (8910, "Brussels", None),
+    (8911, "Stockholm", None), (8912, "Athens", None), (8913, "Oslo", None),
+    (8914, "Paris_RGS", None), (108900, "Reference_Meridian", 0.0),
 ]
 
 ABBREVIATIONS = {
@@ -263,15 +363,65 @@ TYPE = {k: t for k, t, _ in KINDS}
 MASTER_ORDER = ["geogcs", "projcs", "vertcs", "geoxyzcs", "hvcoordsys", "datum", "vdatum",
                 "geogtran", "verttran", "angunit", "linunit", "areaunit", "primem", "spheroid",
                 "method", "htmethod", "vtmethod", "projection", "parameter"]
-EPSG_RANGES = {
+# EPSG's code ranges of each kind as the library first knew them; the
+# dataset's codes of the kind beyond them join as runs of their own
+# (epsg_ranges), so that every EPSG code of the dataset passes the factory's
+# range check and no other code does.
+EPSG_BASE_RANGES = {
     "geogcs": [(2000, 5999)], "projcs": [(2000, 5999), (20000, 32799)],
-    "datum": [(1024, 1100), (6000, 6999)], "spheroid": [(7000, 7399), (7600, 7999)],
-    "vertcs": [(2000, 5999)], "vdatum": [(1024, 1999), (5100, 5299)],
-    "hvcoordsys": [(5000, 7599)],
-    "verttran": [(4400, 4499), (5100, 5599), (10000, 10084), (15781, 15781)],
+    "vertcs": [(2000, 5999)], "geoxyzcs": [], "hvcoordsys": [(5000, 7599)],
+    "datum": [(1024, 1100), (6000, 6999)], "vdatum": [(1024, 1999), (5100, 5299)],
     "geogtran": [(1024, 1999), (3800, 8899), (10085, 10099), (15483, 15486), (15493, 15497),
                  (15698, 15780), (15782, 15999)],
+    "verttran": [(4400, 4499), (5100, 5599), (10000, 10084), (15781, 15781)],
+    "linunit": [(9000, 9099), (9300, 9309)], "angunit": [(9100, 9199)], "areaunit": [],
+    "primem": [(8900, 8999)], "spheroid": [(7000, 7399), (7600, 7999)],
+    "method": [(9600, 9699)], "htmethod": [], "vtmethod": [], "projection": [], "parameter": [],
 }
+# The dataset's codes of each kind.
+GEOGRAPHIC_2D = ("select code from geodetic_crs where auth_name='EPSG' "
+                 "and type='geographic 2D'")
+EPSG_CODES = {
+    "geogcs": GEOGRAPHIC_2D,
+    "projcs": "select code from projected_crs where auth_name='EPSG'",
+    "vertcs": "select code from vertical_crs where auth_name='EPSG'",
+    "hvcoordsys": "select code from compound_crs where auth_name='EPSG'",
+    "datum": "select code from geodetic_datum where auth_name='EPSG'",
+    "vdatum": "select code from vertical_datum where auth_name='EPSG'",
+    "geogtran": ("select code from coordinate_operation_view where auth_name='EPSG' "
+                 "and source_crs_auth_name='EPSG' and target_crs_auth_name='EPSG' "
+                 "and source_crs_code in (%s) and target_crs_code in (%s)"
+                 % (GEOGRAPHIC_2D, GEOGRAPHIC_2D)),
+    "verttran": ("select code from coordinate_operation_view where auth_name='EPSG' "
+                 "and target_crs_auth_name='EPSG' and target_crs_code in "
+                 "(select code from vertical_crs where auth_name='EPSG')"),
+    "linunit": "select code from unit_of_measure where auth_name='EPSG' and type='length'",
+    "angunit": "select code from unit_of_measure where auth_name='EPSG' and type='angle'",
+    "primem": "select code from prime_meridian where auth_name='EPSG'",
+    "spheroid": "select code from ellipsoid where auth_name='EPSG'",
+}
+# EPSG's codes stay below the maker's (above 99999) and the library's
+# lowest range code.
+EPSG_LOWEST, EPSG_HIGHEST = 1024, 99999
+EPSG_RANGES = {}
+
+
+def epsg_ranges(reader):
+    """Each kind's EPSG rows: the base ranges and the runs of the dataset's
+    codes outside them, in ascending order."""
+    for kind, base in EPSG_BASE_RANGES.items():
+        codes = set()
+        if kind in EPSG_CODES:
+            codes = {int(c) for (c,) in reader.q(EPSG_CODES[kind]) if str(c).isdigit()}
+        extra = sorted(c for c in codes if EPSG_LOWEST <= c <= EPSG_HIGHEST
+                       and not any(lo <= c <= hi for lo, hi in base))
+        runs = []
+        for c in extra:
+            if runs and runs[-1][1] == c - 1:
+                runs[-1][1] = c
+            else:
+                runs.append([c, c])
+        EPSG_RANGES[kind] = sorted([tuple(r) for r in base] + [tuple(r) for r in runs])
 
 
 def in_ranges(kind, code):
@@ -374,6 +524,14 @@ class Reader:
                 "select table_name, code, alt_name from alias_name where auth_name='EPSG' "
                 "and source='EPSG' order by table_name, code, alt_name"):
             self.aliases.setdefault((table, int(code)), []).append(alt)
+        # The spellings the dataset records for EPSG's objects from the one
+        # naming scheme it carries besides EPSG's and PROJ's own: the names
+        # PROJ writes in its WKT1 texts.
+        self.peer_aliases = {}
+        for table, code, alt in self.q(
+                "select table_name, code, alt_name from alias_name where auth_name='EPSG' "
+                "and source not in ('EPSG', 'PROJ') order by table_name, code, alt_name"):
+            self.peer_aliases.setdefault((table, int(code)), []).append(alt)
         self.usage = {}
         for table, code, extent in self.q(
                 "select object_table_name, object_code, extent_code from usage "
@@ -384,6 +542,11 @@ class Reader:
             "select code, name, south_lat, north_lat, west_lon, east_lon from extent "
             "where auth_name='EPSG' and south_lat is not null and north_lat is not null "
             "and west_lon is not null and east_lon is not null")}
+
+    def version(self):
+        """The EPSG dataset's version without its leading "v" (10.076)."""
+        text = dict(self.q("select key, value from metadata")).get("EPSG.VERSION", "")
+        return text[1:] if text.startswith("v") else text
 
     def q(self, sql, *args):
         return self.db.execute(sql, args).fetchall()
@@ -403,6 +566,33 @@ class Reader:
             return degrees * (math.pi / 180.0) / ang_factor(unit)
         return value * self.units[uom][2] / ang_factor(unit)
 
+    def degrees_exactly(self, value, uom):
+        """An angle in degrees, the nearest double to its decimal value:
+        sexagesimal and grads decoded in decimal arithmetic."""
+        text = decimal.Decimal(repr(value))
+        if uom == 9110:
+            sign = -1 if text < 0 else 1
+            whole, frac = ("%.10f" % abs(value)).split(".")
+            seconds = decimal.Decimal(frac[2:4] + "." + frac[4:])
+            return float(sign * (int(whole) + decimal.Decimal(int(frac[0:2])) / 60 + seconds / 3600))
+        if uom == 9105:
+            return float(text * 9 / 10)
+        if uom in (9102, 9122):
+            return value
+        sys.exit("prime meridian in unit %d" % uom)
+
+    def to_arcseconds(self, value, uom):
+        if uom == 9104:
+            return value
+        if uom == 9110:  # D.MMSSsss, seconds counted whole
+            sign = -1.0 if value < 0 else 1.0
+            whole, frac = ("%.10f" % abs(value)).split(".")
+            return sign * ((int(whole) * 60 + int(frac[0:2])) * 60 +
+                           float(frac[2:4] + "." + frac[4:]))
+        if uom in (9102, 9122):
+            return value * 3600.0
+        return value * self.units[uom][2] / self.units[9104][2]
+
     def metadata(self, table, code):
         return self.usage.get((table, code))
 
@@ -421,11 +611,27 @@ class Kind:
 
 
 def assign_names(kind, prefix=""):
-    """Library names unique under the name rule; current rows first."""
+    """Library names unique under the name rule. The overrides first, then
+    the names that spell the EPSG name under the name rule, then the others
+    (whose EPSG names hold characters the rule does not ignore), each group
+    current rows first; a name of the last group that another row's EPSG
+    name spells is no name of this row."""
+    def candidate(row):
+        return OVERRIDES.get((kind.name, row["code"])) or (prefix + library_name(row["epsg"]))[:79]
+
+    def rank(row):
+        if (kind.name, row["code"]) in OVERRIDES:
+            return 0
+        return 1 if name_key(candidate(row)) == name_key(row["epsg"]) else 2
+
+    epsg_keys = {}
+    for row in kind.rows:
+        epsg_keys.setdefault(name_key(row["epsg"]), set()).add(row["code"])
     seen = set()
-    for row in sorted(kind.rows, key=lambda r: (r.get("deprecated", 0), r["code"])):
-        name = OVERRIDES.get((kind.name, row["code"])) or (prefix + library_name(row["epsg"]))[:79]
-        if name_key(name) in seen:
+    for row in sorted(kind.rows, key=lambda r: (rank(r), r.get("deprecated", 0), r["code"])):
+        name = candidate(row)
+        others = epsg_keys.get(name_key(name), set()) - {row["code"]}
+        if name_key(name) in seen or (rank(row) == 2 and others):
             suffix = "_%d" % row["code"]
             name = name[:79 - len(suffix)] + suffix
         seen.add(name_key(name))
@@ -433,11 +639,48 @@ def assign_names(kind, prefix=""):
 
 
 def add_epsg_synonyms(kind, reader, table):
-    for row in sorted(kind.rows, key=lambda r: (r.get("deprecated", 0), r["code"])):
-        texts = ([row["epsg"]] if row.get("epsg") else []) + reader.aliases.get((table, row["code"]), [])
-        for text in texts:
-            if len(text) < 80 and name_key(text) != name_key(row["name"]):
-                kind.synonyms.append((text, row["name"], "EPSG", 0))
+    """EPSG's names that no object has as its library name, then EPSG's
+    aliases that no object has as its library or EPSG name: the lookup
+    tries synonyms first, and an object's own name is to find it, never
+    another object that has the name as an alias. Aliases are old spellings
+    (flag 1): read as the object, never written as its name (NZGD49 is not
+    "443")."""
+    rows = sorted(kind.rows, key=lambda r: (r.get("deprecated", 0), r["code"]))
+    library = {name_key(r["name"]) for r in rows}
+    taken = library | {name_key(r["epsg"]) for r in rows if r.get("epsg")}
+    for row in rows:
+        text = row.get("epsg")
+        if text and len(text) < 80 and name_key(text) not in library:
+            kind.synonyms.append((text, row["name"], "EPSG", 0))
+    for row in rows:
+        for text in reader.aliases.get((table, row["code"]), []):
+            if len(text) < 80 and name_key(text) not in taken:
+                kind.synonyms.append((text, row["name"], "EPSG", 1))
+    # The peer's spellings, of no authority: the names PROJ's WKT1 texts use
+    # (its other spellings of an object, and EPSG's name), where they name
+    # one object of the kind and no object has them as its library name;
+    # the spelling read is kept for writing it back.
+    own = {r["code"]: name_key(r.get("epsg") or "") for r in rows}
+    epsg_users = {}
+    for row in rows:
+        epsg_users.setdefault(own[row["code"]], set()).add(row["code"])
+    users, spellings = {}, {}
+    for row in rows:
+        texts = reader.peer_aliases.get((table, row["code"]), [])
+        # The peer writes EPSG's name where it has no other, and a unit's
+        # always.
+        if row.get("epsg") and (not texts or kind.name in ("linunit", "angunit")):
+            texts = texts + [row["epsg"]]
+        spellings[row["code"]] = [t for t in texts if len(t) < 80]
+        for text in spellings[row["code"]]:
+            users.setdefault(name_key(text), set()).add(row["code"])
+    for row in rows:
+        for text in spellings[row["code"]]:
+            key = name_key(text)
+            if key not in library and users[key] == {row["code"]} and \
+                    epsg_users.get(key, {row["code"]}) <= {row["code"]} and \
+                    (key == own[row["code"]] or key not in taken):
+                kind.synonyms.append((text, row["name"], None, 0))
 
 
 def split_replaced(kind, reader, *tables):
@@ -486,7 +729,10 @@ def build(reader, vocabulary, registries):
         kinds["areaunit"].rows.append(dict(code=code, name=name, factor=factor, epsg=name,
                                            reference=first_lin.get(base, 0), **unit_texts(name)))
     for code, name, lon in PRIMEMS:
-        epsg = reader.q("select name from prime_meridian where auth_name='EPSG' and code=?", code)
+        epsg = reader.q("select name, longitude, cast(uom_code as integer) from prime_meridian "
+                        "where auth_name='EPSG' and code=?", code)
+        if epsg:
+            lon = reader.degrees_exactly(epsg[0][1], epsg[0][2])
         kinds["primem"].rows.append(dict(code=code, name=name, longitude=lon,
                                          epsg=epsg[0][0] if epsg else name))
 
@@ -544,6 +790,9 @@ def build(reader, vocabulary, registries):
                              area=reader.metadata("geodetic_crs", code)))
     split_replaced(gcs, reader, "geodetic_crs")
     gcs_unit = {r["code"]: r["angunit"] for r in gcs.rows}
+    figure_of = {r["code"]: (r["axis"], r["flattening"]) for r in sph.rows}
+    datum_spheroid = {r["code"]: r["spheroid"] for r in dat.rows}
+    gcs_figure = {r["code"]: figure_of[datum_spheroid[r["datum"]]] for r in gcs.rows}
 
     # Projected systems.
     pcs = kinds["projcs"]
@@ -558,13 +807,19 @@ def build(reader, vocabulary, registries):
             "and conversion_auth_name='EPSG' order by 1"):
         if not in_ranges("projcs", code) or geog not in gcs_unit or conv not in conversions:
             continue
-        uoms = {int(u) for (u,) in reader.q(
-            "select uom_code from axis where coordinate_system_auth_name='EPSG' "
-            "and coordinate_system_code=?", str(cs))}
+        axes = reader.q("select orientation, cast(uom_code as integer) from axis "
+                        "where coordinate_system_auth_name='EPSG' and coordinate_system_code=? "
+                        "order by coordinate_system_order", str(cs))
+        uoms = {u for _, u in axes}
         if len(uoms) != 1 or next(iter(uoms)) not in lin_factor:
             continue
         unit = uoms.pop()
-        parms = map_conversion(reader, conversions[conv], gcs_unit[geog], lin_factor[unit])
+        method = int(conversions[conv][5])
+        grid = tuple(o for o, _ in axes if o in ("west", "south"))
+        if grid != ORIENTED.get(method, ()):
+            continue
+        parms = map_conversion(reader, conversions[conv], gcs_unit[geog], lin_factor[unit],
+                               gcs_figure[geog])
         if parms is None:
             continue
         projection, values = parms
@@ -618,10 +873,11 @@ def build(reader, vocabulary, registries):
             "select cast(code as integer), name, cast(method_code as integer), "
             "cast(source_crs_code as integer), cast(target_crs_code as integer), accuracy, "
             "tx, ty, tz, translation_uom_code, rx, ry, rz, rotation_uom_code, scale_difference, "
-            "scale_difference_uom_code, deprecated from helmert_transformation_table "
-            "where auth_name='EPSG' and source_crs_auth_name='EPSG' "
-            "and target_crs_auth_name='EPSG' order by 1"):
-        (code, name, method, src, dst, acc, tx, ty, tz, tu, rx, ry, rz, ru, ds, du, dep) = row
+            "scale_difference_uom_code, px, py, pz, pivot_uom_code, deprecated "
+            "from helmert_transformation_table where auth_name='EPSG' "
+            "and source_crs_auth_name='EPSG' and target_crs_auth_name='EPSG' order by 1"):
+        (code, name, method, src, dst, acc, tx, ty, tz, tu, rx, ry, rz, ru, ds, du,
+         px, py, pz, pu, dep) = row
         if not in_ranges("geogtran", code) or src not in gcs_unit or dst not in gcs_unit:
             continue
         if method not in METHODS or any(v is None for v in (tx, ty, tz)):
@@ -629,13 +885,18 @@ def build(reader, vocabulary, registries):
         lib, _, count = METHODS[method]
         values = [(p, v * reader.units[int(tu)][2]) for (_, p), v in
                   zip(HELMERT_TRANSLATIONS, (tx, ty, tz))]
-        if count == 7:
+        if count >= 7:
             if any(v is None for v in (rx, ry, rz, ds)):
                 continue
             arcsec = reader.units[9104][2]
             values += [(p, v * reader.units[int(ru)][2] / arcsec) for (_, p), v in
                        zip(HELMERT_ROTATIONS, (rx, ry, rz))]
             values.append((100046, ds * reader.units[int(du)][2] / 1e-6))
+        if count == 10:
+            if any(v is None for v in (px, py, pz, pu)):
+                continue
+            values += [(p, v * reader.units[int(pu)][2]) for (_, p), v in
+                       zip(HELMERT_PIVOT, (px, py, pz))]
         gtf.rows.append(dict(code=code, epsg=name, deprecated=dep, geogcs1=src, geogcs2=dst,
                              method=lib, dataset=None, parms=values, accuracy=acc or 0.0,
                              area=reader.metadata("helmert_transformation", code)))
@@ -671,8 +932,7 @@ def build(reader, vocabulary, registries):
             lib, items = OFFSET_METHODS[method]
             if not all(p in params for p, _ in items):
                 continue
-            values = [(lp, reader.to_geog_unit(params[p][0], params[p][1], gcs_unit[src]))
-                      for p, lp in items]
+            values = [(lp, reader.to_arcseconds(params[p][0], params[p][1])) for p, lp in items]
             gtf.rows.append(dict(code=code, epsg=name, deprecated=dep, geogcs1=src, geogcs2=dst,
                                  method=lib, dataset=None, parms=values, accuracy=acc or 0.0,
                                  area=reader.metadata("other_transformation", code)))
@@ -721,16 +981,20 @@ def build(reader, vocabulary, registries):
         add_epsg_synonyms(kinds[k], reader, table)
     for k, rows in SYNONYM_ROWS.items():
         kinds[k].synonyms.extend(rows)
-    for method, (_, lib, _items) in sorted(PROJECTIONS.items()):
+    for method, (projection, lib, _items) in sorted(direct_methods()):
         epsg = reader.q("select name from conversion_method where auth_name='EPSG' "
                         "and code=?", str(method))
         if epsg and name_key(epsg[0][0]) != name_key(lib):
             kinds["projection"].synonyms.append((epsg[0][0], lib, "EPSG", 0))
+    for spelling, lib, flag in PEER_PROJECTION_NAMES:
+        kinds["projection"].synonyms.append((spelling, lib, None, flag))
     for epsg_parm, lib_parm in sorted(PARAMETER_SYNONYMS.items()):
         epsg = reader.q("select name from conversion_param where auth_name='EPSG' and code=?",
                         str(epsg_parm))
         if epsg and name_key(epsg[0][0]) != name_key(lib_parm):
             kinds["parameter"].synonyms.append((epsg[0][0], lib_parm, "EPSG", 0))
+            if epsg_parm in PEER_EPSG_PARAMETERS:
+                kinds["parameter"].synonyms.append((epsg[0][0], lib_parm, None, 1))
     for k in kinds.values():
         unique = {}
         for row in k.synonyms:
@@ -772,7 +1036,9 @@ def unit_texts(name):
     return dict(display=display, plural=" ".join(plural), abbr=abbr)
 
 
-def map_conversion(reader, row, geog_unit, lin_factor):
+def map_conversion(reader, row, geog_unit, lin_factor, figure):
+    """The library projection and parameter values of an EPSG conversion on
+    a figure (a, f), or None."""
     method = int(row[5])
     params = {}
     for i in range(7):
@@ -780,23 +1046,20 @@ def map_conversion(reader, row, geog_unit, lin_factor):
         if row[base + 1] is None:
             continue
         params[int(row[base + 1])] = (row[base + 2], int(row[base + 4]))
-    if method == MERCATOR_1SP:
-        if params.get(8805, (None,))[0] != 1.0 or params.get(8801, (0.0,))[0] != 0.0:
+    if method in FORMS:
+        mapped = globals()["form_" + FORMS[method]](reader, method, params, figure)
+        if mapped is None:
             return None
-        params[8823] = (0.0, 9102)
-        method = 9805
-    if method not in PROJECTIONS:
+        projection, items = mapped
+    elif method in PROJECTIONS:
+        projection, _, items = PROJECTIONS[method]
+    else:
         return None
-    projection, _, items = PROJECTIONS[method]
-    if method in (9812, 9815):
-        skew, azimuth = params.get(SKEW_ANGLE), params.get(8813)
-        if skew is None or azimuth is None or skew != azimuth:
-            return None
     values = []
-    for epsg, lib in items:
-        if epsg not in params:
+    for source, lib in items:
+        value, uom = source if isinstance(source, tuple) else params.get(source, (None, None))
+        if value is None:
             return None
-        value, uom = params[epsg]
         kind = reader.units[uom][1] if uom in reader.units else None
         if kind == "angle":
             value = reader.to_geog_unit(value, uom, geog_unit)
@@ -810,9 +1073,144 @@ def map_conversion(reader, row, geog_unit, lin_factor):
     return projection, values
 
 
+def direct_methods():
+    """The EPSG methods whose parameters map one for one onto a single
+    projection's: their names are synonyms of the projection."""
+    rows = {m: r for m, r in PROJECTIONS.items()
+            if not any(isinstance(source, tuple) for source, _ in r[2])}
+    rows[1027] = (FORM_ITEMS[1027][0], "Lambert_Azimuthal_Equal_Area", FORM_ITEMS[1027][1])
+    return rows.items()
+
+
+def projection_names(reader):
+    """Rows (projection, EPSG method, library parameter, authority, name):
+    EPSG's name of each parameter a method maps one for one, and of the
+    method itself where its name is a synonym of the projection (parameter
+    0); then the peer's spellings of one projection's parameters."""
+    methods = {m: (proj, items) for m, (proj, _, items) in PROJECTIONS.items()}
+    for m, (proj, items) in FORM_ITEMS.items():
+        methods.setdefault(m, (proj, items))
+    direct = {m for m, _ in direct_methods()}
+    rows = set()
+    for method, (projection, items) in methods.items():
+        projections = [projection] if projection else [43050, 43051]
+        targets = {}
+        for source, lib in items:
+            if isinstance(source, int) and source > 0:
+                targets.setdefault(source, []).append(lib)
+        for source, libs in targets.items():
+            lib = libs[0] if len(libs) == 1 else PARAMETER_SYNONYMS.get(source)
+            if lib not in libs:
+                continue
+            name = reader.q("select name from conversion_param where auth_name='EPSG' and code=?",
+                            str(source))
+            for proj in projections:
+                rows.add((proj, method, P[lib], "EPSG", name[0][0]))
+        if method in direct:
+            name = reader.q("select name from conversion_method where auth_name='EPSG' and code=?",
+                            str(method))
+            for proj in projections:
+                rows.add((proj, method, 0, "EPSG", name[0][0]))
+    for projection, lib, spelling in PEER_PARAMETER_NAMES:
+        rows.add((projection, 0, P[lib], None, spelling))
+    return sorted(rows, key=lambda r: (r[0], r[1], r[2], r[3] or "", r[4]))
+
+
+def degrees_of(reader, params, code):
+    value, uom = params[code]
+    return reader.to_geog_unit(value, uom, 9102)
+
+
+def form_mercator_by_scale(reader, method, params, figure):
+    """Mercator given its scale k0 at the equator: the parallel where the
+    scale is 1, sin^2 phi1 = (1 - k0^2) / (1 - k0^2 e^2)."""
+    if 8805 not in params or params.get(8801, (0.0, 9102))[0] != 0.0:
+        return None
+    k = params[8805][0] * reader.units[params[8805][1]][2]
+    if k > 1.0:
+        return None
+    e2 = figure[1] * (2.0 - figure[1])
+    parallel = 0.0 if k == 1.0 else math.degrees(
+        math.asin(math.sqrt((1.0 - k * k) / (1.0 - k * k * e2))))
+    params[DERIVED_PARALLEL] = (parallel, 9102)
+    return FORM_ITEMS[method]
+
+
+def polar_projection(params):
+    """Stereographic about the pole on the side of the standard parallel."""
+    if 8832 not in params or params[8832][0] == 0.0:
+        return None
+    return 43050 if params[8832][0] > 0.0 else 43051
+
+
+def form_polar_by_parallel(reader, method, params, figure):
+    projection = polar_projection(params)
+    return (projection, FORM_ITEMS[method][1]) if projection else None
+
+
+def form_polar_by_false_origin(reader, method, params, figure):
+    """Polar stereographic whose false origin is where the central meridian
+    crosses the standard parallel: the pole's northing is the false origin's
+    less (south) or plus (north) the parallel's radius a m_c."""
+    projection = polar_projection(params)
+    if not projection or 8827 not in params:
+        return None
+    phi = math.radians(degrees_of(reader, params, 8832))
+    e2 = figure[1] * (2.0 - figure[1])
+    rho = figure[0] * math.cos(phi) / math.sqrt(1.0 - e2 * math.sin(phi) ** 2)
+    northing = params[8827][0] * reader.units[params[8827][1]][2]
+    params[DERIVED_NORTHING] = (northing + (rho if projection == 43050 else -rho), 9001)
+    return projection, FORM_ITEMS[method][1]
+
+
+def form_south_orientated(reader, method, params, figure):
+    """Transverse Mercator whose grid counts west and south from the false
+    origin: the same projection with the scale's sign turned."""
+    if 8805 not in params:
+        return None
+    params[DERIVED_SCALE] = (-params[8805][0] * reader.units[params[8805][1]][2], 9201)
+    return FORM_ITEMS[method]
+
+
+def form_sphere_only(reader, method, params, figure):
+    """The spherical form on a figure that is a sphere."""
+    return FORM_ITEMS[method] if figure[1] == 0.0 else None
+
+
+def form_belgium(reader, method, params, figure):
+    """Lambert's cone turned by a constant angle about its apex: the same
+    cone about a meridian moved by that angle over the cone's constant n."""
+    if any(c not in params for c in (8822, 8823, 8824)):
+        return None
+    e = math.sqrt(figure[1] * (2.0 - figure[1]))
+
+    def m_t(phi):
+        s = math.sin(phi)
+        m = math.cos(phi) / math.sqrt(1.0 - e * e * s * s)
+        t = math.tan(math.pi / 4 - phi / 2) / ((1.0 - e * s) / (1.0 + e * s)) ** (e / 2)
+        return m, t
+
+    (m1, t1), (m2, t2) = (m_t(math.radians(degrees_of(reader, params, c))) for c in (8823, 8824))
+    n = (math.log(m1) - math.log(m2)) / (math.log(t1) - math.log(t2))
+    params[DERIVED_MERIDIAN] = (degrees_of(reader, params, 8822) + BELGIUM_ROTATION / 3600.0 / n,
+                                9102)
+    return FORM_ITEMS[method]
+
+
+def form_hotine_or_skew(reader, method, params, figure):
+    skew, azimuth = params.get(SKEW_ANGLE), params.get(8813)
+    if skew is None or azimuth is None:
+        return None
+    if skew == azimuth:
+        return PROJECTIONS[method][0], PROJECTIONS[method][2]
+    return FORM_ITEMS[method]
+
+
 # ---------------------------------------------------------------- write --
 
 HEADER = "// Generated by tools/gen_builtin_tables.py from the EPSG dataset; do not edit.\n"
+# Rows of a synonym table kept in one source file (files stay below 1 MiB).
+SYNONYM_ROWS_PER_FILE = 8000
 
 
 def folder_of(area, extents):
@@ -915,6 +1313,14 @@ def emit_sources(kinds, reader, outdir, written, manifest):
             body.append("const qv_db_builtin_codechange_row kCodechange[] = {")
             body.extend("    {%d, %d}," % d for d in k.codechange)
             body.append("};")
+        if k.rows:
+            # Row indices by name under the name rule (then by row), so that
+            # a lookup by name bisects.
+            order = sorted(range(len(k.rows)), key=lambda i: (name_key(k.rows[i]["name"]), i))
+            body.append("const int32_t kNameOrder[] = {")
+            body.extend("    %s," % ", ".join(str(i) for i in order[j:j + 16])
+                        for j in range(0, len(order), 16))
+            body.append("};")
         body.append("}  // namespace")
         body.append("")
         if k.rows:
@@ -923,6 +1329,10 @@ def emit_sources(kinds, reader, outdir, written, manifest):
             body.append("extern \"C\" const qv_db_builtin_data_tbl qv_db_builtin_%s_data = {"
                         "kRows, count_of(kRows), static_cast<int32_t>(sizeof kRows[0]), %s};"
                         % (t, parms))
+            body += ["namespace qv::builtin {",
+                     "extern const name_order %s_name_order;" % t,
+                     "const name_order %s_name_order = {&qv_db_builtin_%s_data, kNameOrder};" % (t, t),
+                     "}  // namespace qv::builtin"]
         if k.deprecated:
             body.append("extern \"C\" const qv_db_builtin_deprecated_tbl qv_db_builtin_%s_deprecated = "
                         "{kDeprecated, count_of(kDeprecated)};" % t)
@@ -931,8 +1341,28 @@ def emit_sources(kinds, reader, outdir, written, manifest):
                         "{kCodechange, count_of(kCodechange)};" % t)
         write(os.path.join(outdir, TABLES, "%s.cpp" % t), "\n".join(body) + "\n", written)
 
+    # EPSG's code ranges, for the factory's range tables.
+    body = [HEADER + "// EPSG's code ranges of each kind, ascending and apart: the ranges the",
+            "// library first knew and the runs of the dataset's codes beyond them.",
+            "#ifndef QV_DB_BUILTIN_TABLES_CODERANGES_EPSG_H",
+            "#define QV_DB_BUILTIN_TABLES_CODERANGES_EPSG_H", "", "#include <array>",
+            "#include <cstdint>", "", "namespace qv::builtin::epsg_ranges {", "",
+            "struct run {", "  int32_t low, high;", "};", ""]
+    for t, _, _ in KINDS:
+        rows = EPSG_RANGES[t]
+        body.append("inline constexpr std::array<run, %d> %s{{%s}};" % (
+            len(rows), t, ", ".join("{%d, %d}" % r for r in rows)))
+        manifest.append("coderanges %s %d" % (t, len(rows)))
+    body += ["", "}  // namespace qv::builtin::epsg_ranges", "", "#endif"]
+    write(os.path.join(outdir, TABLES, "coderanges_epsg.h"), "\n".join(body) + "\n", written)
+
     # The master table, one row per kind in the database's order.
-    body = [HEADER + "#include \"qv/src/dbinternal/db_builtin/builtin_tables.h\"", "",
+    version = reader.version()
+    body = [HEADER + "#include <string_view>", "", "#include \"qv/src/dbinternal/db_builtin/builtin_tables.h\"",
+            "#include \"qv_authority.h\"", "",
+            "// The version written for EPSG's authority is that of the dataset the tables",
+            "// come from.",
+            "static_assert(std::string_view(QV_EPSG_DEFAULT_VERSION) == %s);" % c_text(version), "",
             "extern \"C\" {"]
     rows = []
     for t in MASTER_ORDER:
@@ -950,7 +1380,27 @@ def emit_sources(kinds, reader, outdir, written, manifest):
             TYPE[t], parts[0], parts[1], t, parts[2]))
     body += ["", "const qv_db_builtin_obj qv_db_builtin_obj_data[] = {"] + rows
     body += ["    {0, nullptr, nullptr, nullptr, nullptr},", "};", "}  // extern \"C\""]
+    ordered = [t for t in MASTER_ORDER if kinds[t].rows and not getattr(kinds[t], "registry", False)]
+    body += ["", "namespace qv::builtin {"]
+    body += ["extern const name_order %s_name_order;" % t for t in ordered]
+    body += ["const name_order *const kNameOrders[] = {"]
+    body += ["    &%s_name_order," % t for t in ordered]
+    body += ["    nullptr,", "};", "}  // namespace qv::builtin"]
     write(os.path.join(outdir, TABLES, "master.cpp"), "\n".join(body) + "\n", written)
+
+    # The names of projections' parameters by method.
+    rows = projection_names(reader)
+    body = [HEADER + "// EPSG's names of the parameters each method maps onto a projection, and of",
+            "// the method (parameter 0); rows of no authority are other spellings read.",
+            "#include \"qv/src/engine/objects/projection_names.h\"", "",
+            "namespace qv::naming {", "",
+            "const projection_name kProjectionNames[] = {"]
+    body.extend("    {%d, %d, %d, %s, %s}," % (p, m, c, c_text(a), c_text(n)) for p, m, c, a, n in rows)
+    body += ["};", "const size_t kProjectionNameCount = sizeof kProjectionNames / sizeof kProjectionNames[0];",
+             "", "}  // namespace qv::naming"]
+    write(os.path.join(outdir, SYNONYMS, "projection_parameter_names.cpp"), "\n".join(body) + "\n",
+          written)
+    manifest.append("projection names %d" % len(rows))
 
     # Synonym tables.
     empty = []
@@ -963,8 +1413,17 @@ def emit_sources(kinds, reader, outdir, written, manifest):
                 + "// Synonyms, sorted by synonym, then authority (name rule).",
                 "#include \"qv_synonym.h\"", "", "namespace {",
                 "const qv_synonym_entry kRows[] = {"]
-        body.extend("    {%s, %s, %s, %d}," % (c_text(s), c_text(n), c_text(a), f)
-                    for s, n, a, f in k.synonyms)
+        rows = ["    {%s, %s, %s, %d}," % (c_text(s), c_text(n), c_text(a), f)
+                for s, n, a, f in k.synonyms]
+        # A long table's rows go to parts of their own, included in order.
+        if len(rows) > SYNONYM_ROWS_PER_FILE:
+            for part, start in enumerate(range(0, len(rows), SYNONYM_ROWS_PER_FILE)):
+                name = "synonyms_%s_%d.inc" % (t, part + 1)
+                write(os.path.join(outdir, SYNONYMS, name),
+                      HEADER + "\n".join(rows[start:start + SYNONYM_ROWS_PER_FILE]) + "\n", written)
+                body.append("#include \"%s\"" % name)
+        else:
+            body.extend(rows)
         body += ["};", "}  // namespace", "",
                  "extern \"C\" const qv_synonym_table qv_obj_%s_synonym_tbl = {" % t,
                  "    kRows, static_cast<int32_t>(sizeof kRows / sizeof kRows[0])};"]
@@ -1075,6 +1534,7 @@ def main():
     args = ap.parse_args()
     path = args.db or find_proj_db()
     reader = Reader(path)
+    epsg_ranges(reader)
     meta = dict(reader.q("select key, value from metadata"))
     kinds = build(reader, read_vocabulary(), read_registries())
     manifest = []

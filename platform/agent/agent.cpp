@@ -31,7 +31,10 @@ Library::~Library() {
 }
 
 void *Library::symbol(const std::string &name) const {
-  return handle_ ? dlsym(handle_, name.c_str()) : nullptr;
+  if (handle_ == nullptr) return nullptr;
+  const auto known = resolved_.find(name);
+  if (known != resolved_.end()) return known->second;
+  return resolved_[name] = dlsym(handle_, name.c_str());
 }
 
 Session::Session(const char *charset) : session_(hxp_session_begin(charset)) {
@@ -200,6 +203,7 @@ bool Call::invoke(const Library &library) {
   OCIExtProcContext *context = hxp_call_begin(session_.raw());
   if (context == nullptr) throw std::logic_error("a call of this session is still open");
   std::vector<std::uintptr_t> words;
+  words.reserve(slots_.size() + 1);
   words.push_back(reinterpret_cast<std::uintptr_t>(context));
   auto pointer = [](const void *p) { return reinterpret_cast<std::uintptr_t>(p); };
   for (Slot &s : slots_) {

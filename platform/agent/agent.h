@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "hxp_standin.h"
@@ -98,6 +99,8 @@ class Library {
  private:
   void *handle_ = nullptr;
   std::string error_;
+  // Entry points resolved once, as the database's agent keeps them.
+  mutable std::unordered_map<std::string, void *> resolved_;
 };
 
 // A database session of the stand-in.

@@ -98,6 +98,7 @@ void *allocate_block(std::size_t size, OCIDuration duration, const void *owner, 
   std::memset(p, cleared ? 0 : kUnclearedByte, size);
   State &st = state();
   st.blocks[p] = Block{size, duration, owner};
+  ++st.owned[owner];
   st.live_bytes += static_cast<long long>(size);
   if (st.live_bytes > st.peak_bytes) st.peak_bytes = st.live_bytes;
   return p;
@@ -108,12 +109,17 @@ void free_block(void *block) {
   auto it = st.blocks.find(block);
   if (it == st.blocks.end()) return;
   st.live_bytes -= static_cast<long long>(it->second.size);
+  if (auto owned = st.owned.find(it->second.owner); owned != st.owned.end() && --owned->second == 0)
+    st.owned.erase(owned);
   std::free(block);
   st.blocks.erase(it);
 }
 
 void release_blocks_of(const void *owner) {
   State &st = state();
+  const auto owned = st.owned.find(owner);
+  if (owned == st.owned.end()) return;
+  st.owned.erase(owned);
   for (auto it = st.blocks.begin(); it != st.blocks.end();) {
     if (it->second.owner == owner) {
       st.live_bytes -= static_cast<long long>(it->second.size);

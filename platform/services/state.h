@@ -102,6 +102,9 @@ struct Block {
 struct State {
   HandleTable<HandleKind> handles;
   std::unordered_map<void *, Block> blocks;
+  // Live blocks by owner, so that the end of a call or session that holds
+  // none (most calls) does not look through every block of the process.
+  std::unordered_map<const void *, long long> owned;
   long long bad_frees = 0;
   long long calls[HXP_SVC_COUNT] = {};
   struct {

@@ -20,7 +20,8 @@
 #ifndef QV_MAKER_AUTHORITY_VERSION
 #define QV_MAKER_AUTHORITY_VERSION "0.1.0"
 #endif
-#define QV_EPSG_DEFAULT_VERSION "7.11.2"
+/* The version of the EPSG dataset the built-in tables come from. */
+#define QV_EPSG_DEFAULT_VERSION "10.076"
 
 #define QV_DISPNAME_SIZE 80 /* 79 code units and the terminator */
 
@@ -32,7 +33,7 @@ QV_DECLARE_KIND_DBID(authority)
 
 /* A name that could not be written back as the same clause (holding '"',
    a backslash or ':', or blanks only) is refused like an empty one (320).
-   An empty version takes the authority's default ("7.11.2" for EPSG, the
+   An empty version takes the authority's default (the dataset's for EPSG, the
    maker's version for VORN). */
 HX_EXPORT qv_authority *qv_authority_new(const char *name, int code, const char *version);
 HX_EXPORT qv_authority *qv_authority_new_errext(const char *name, int code, const char *version, qv_err *err);

@@ -66,6 +66,12 @@ int HxsSrchComp2With(HxsStagedShape *staged1, HxsStagedShape *staged2, int metho
 int HxsSrchCompWith(HxsStagedShape *staged1, HxShape *shape2, int method, int32_t *mask, HxRelationMatrix *matrix,
                     int compute, const struct HxsAllocator *allocator);
 
+/* Compiles text as HxCompareCompile does, into the caller's
+   HX_RELATION_PROGRAM_MAX bytes: no block of memory for a text of up to
+   256 characters. The same codes; on failure the bytes hold no program.
+   Not exported. */
+int HxsCompareCompileInto(const char *text, HxRelationProgram *program);
+
 HX_EXTERN_C_END
 
 #endif

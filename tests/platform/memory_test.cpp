@@ -74,6 +74,11 @@ TEST_F(MemoryTest, CallAndSessionMemoryLapseWithTheirOwners) {
   ASSERT_EQ(OCIMemoryAlloc(env, err, &session_block, OCI_DURATION_SESSION, 200, 0), OCI_SUCCESS);
   ASSERT_EQ(OCIMemoryAlloc(env, err, &call_block, OCI_DURATION_CALL, 300, 0), OCI_SUCCESS);
   ASSERT_NE(ociepacm(call, 256), nullptr);
+  // A resized block keeps its owner; a freed one is no longer the call's.
+  ASSERT_EQ(OCIMemoryResize(env, err, &call_block, 600, 0), OCI_SUCCESS);
+  void *freed = nullptr;
+  ASSERT_EQ(OCIMemoryAlloc(env, err, &freed, OCI_DURATION_CALL, 50, 0), OCI_SUCCESS);
+  ASSERT_EQ(OCIMemoryFree(env, err, freed), OCI_SUCCESS);
   EXPECT_EQ(blocks_since_start(OCI_DURATION_CALL), 2);
   next_call();
   EXPECT_EQ(blocks_since_start(OCI_DURATION_CALL), 0);

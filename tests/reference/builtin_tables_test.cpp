@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "peer_handles.hpp"
 #include "qv_coderange.h"
 #include "qv_object.h"
 
@@ -27,10 +28,7 @@ namespace {
 constexpr double kArcSecond = 4.84813681109536e-06;
 constexpr double kRelative = 1e-12;
 
-struct PjDeleter {
-  void operator()(PJ *p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using hxtest::Pj;
 
 class Epsg : public ::testing::Test {
  protected:
@@ -87,14 +85,29 @@ bool near(double a, double b) {
 // The EPSG parameters each library parameter of a projected system comes from.
 const std::map<int32_t, std::vector<int>> kFrom = {{100001, {8806, 8826, 8816}},
                                                    {100002, {8807, 8827, 8817}},
-                                                   {100003, {8805, 8815}},
-                                                   {100010, {8802, 8822}},
+                                                   {100003, {8805, 8815, 8819}},
+                                                   {100010, {8802, 8822, 8833}},
                                                    {100021, {8801, 8821}},
-                                                   {100025, {8823, 8801}},
+                                                   {100025, {8823, 8801, 8832}},
                                                    {100026, {8824}},
+                                                   {100027, {8818}},
                                                    {100022, {8811}},
-                                                   {100012, {8812}},
-                                                   {100004, {8813}}};
+                                                   {100012, {8812, 8833}},
+                                                   {100004, {8813, 1036}},
+                                                   {100039, {8814}}};
+
+// Parameters of methods that the library expresses in another form, which
+// are not EPSG's values: they are checked by the coordinates the systems
+// give (builtin_projected_test), and the constants of a form here.
+const std::map<int, std::map<int32_t, double>> kDerived = {
+    {9804, {{100025, NAN}}},                       // the parallel of unit scale
+    {9808, {{100003, NAN}}},                       // the scale's sign turned
+    {9830, {{100002, NAN}}},                       // the pole's northing
+    {9803, {{100010, NAN}}},                       // the meridian of the turned cone
+    {1024, {{100025, 0.0}, {100035, 0.0}}},        // semi-major-axis sphere
+    {1041, {{100037, -1.0}, {100038, 1.0}, {100039, 90.0}}},  // quarter turn
+    {9819, {{100037, 1.0}, {100038, 1.0}, {100039, 0.0}}},    // as it stands
+};
 
 // Methods every system of which the tables take, given its parts.
 const std::set<int> kMappedMethods = {9807, 9801, 9802, 9822, 9805, 9806,
@@ -136,11 +149,15 @@ TEST_F(Epsg, GeographicSystemsDatumsAndSpheroids) {
     EXPECT_TRUE(datums.count(r->datum)) << r->head.code;
     ++checked;
   }
-  // The meridians' longitudes are the library's own (EPSG has since moved
-  // Madrid's); their codes are EPSG's.
+  // The meridians: EPSG's codes and longitudes.
   for (const auto *r : rows_of<qv_db_builtin_primem_row>(QV_TYPE_PRIMEM)) {
     if (r->head.code > 9999) continue;  // the library's own
-    EXPECT_TRUE(object(r->head.code, PJ_CATEGORY_PRIME_MERIDIAN)) << r->head.code;
+    Pj pm = object(r->head.code, PJ_CATEGORY_PRIME_MERIDIAN);
+    ASSERT_TRUE(pm) << r->head.code;
+    double longitude = 0, conv = 0;
+    ASSERT_TRUE(proj_prime_meridian_get_parameters(ctx_, pm.get(), &longitude, &conv, nullptr));
+    EXPECT_TRUE(near(r->longitude, longitude * conv * 180 / M_PI)) << r->head.code;
+    ++checked;
   }
   std::printf("%d rows checked\n", checked);
 }
@@ -181,9 +198,19 @@ TEST_F(Epsg, ProjectedSystemsAndTheirParameters) {
                                        : value * conv;
       epsg[std::atoi(code)] = {v, c};
     }
+    const char *method_code = nullptr;
+    proj_coordoperation_get_method_info(ctx_, op.get(), nullptr, nullptr, &method_code);
+    const auto derived = kDerived.find(method_code ? std::atoi(method_code) : 0);
     for (int32_t i = r->first_parm; i < r->first_parm + r->parm_count; ++i) {
       const int32_t parm = k->data->parm_codes[i];
       const double value = k->data->parm_values[i];
+      if (derived != kDerived.end() && derived->second.count(parm)) {
+        const double constant = derived->second.at(parm);
+        if (!std::isnan(constant)) {
+          EXPECT_EQ(value, constant) << parm;
+        }
+        continue;
+      }
       bool found = false;
       for (int from : kFrom.at(parm)) {
         auto it = epsg.find(from);
@@ -222,6 +249,8 @@ TEST_F(Epsg, EverySystemThatMapsIsPresent) {
     Pj d(proj_crs_get_datum(ctx_, g.get()));
     if (!d || !datums.count(code_of(d.get()))) continue;
     Pj cs(proj_crs_get_coordinate_system(ctx_, g.get()));
+    // EPSG's 8449 is a geographic 2D system on a 3D coordinate system.
+    if (proj_cs_get_axis_count(ctx_, cs.get()) != 2) continue;
     double factor = 0;
     proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, nullptr, &factor, nullptr, nullptr,
                           nullptr);
@@ -254,6 +283,17 @@ TEST_F(Epsg, EverySystemThatMapsIsPresent) {
     proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                           &unit);
     if (!unit || !units.count(std::atoi(unit))) continue;
+    // A grid counting west or south (8044's Cassini) is not these methods';
+    // a polar system's easting running "South along 90°E" is.
+    bool backward = false;
+    for (int i = 0; i < proj_cs_get_axis_count(ctx_, cs.get()); ++i) {
+      const char *name = nullptr;
+      proj_cs_get_axis_info(ctx_, cs.get(), i, &name, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr);
+      const std::string n = name ? name : "";
+      backward = backward || n == "Westing" || n == "Southing";
+    }
+    if (backward) continue;
     EXPECT_TRUE(codes_of(QV_TYPE_PROJCS, true).count(code)) << "projected " << code;
     ++projected;
   }
@@ -311,10 +351,8 @@ TEST_F(Epsg, TransformationsBetweenTheirSystems) {
   const std::map<int, std::pair<int32_t, double>> helmert = {
       {8605, {100040, 1.0}},        {8606, {100041, 1.0}},        {8607, {100042, 1.0}},
       {8608, {100043, kArcSecond}}, {8609, {100044, kArcSecond}}, {8610, {100045, kArcSecond}},
-      {8611, {100046, 1e-6}},       {8601, {100052, 0.0}},        {8602, {100051, 0.0}}};
-  std::map<int32_t, double> source_unit;
-  for (const auto *g : rows_of<qv_db_builtin_geogcs_row>(QV_TYPE_GEOGCS))
-    source_unit[g->head.code] = factor_of(QV_TYPE_ANGUNIT, g->angunit);
+      {8611, {100046, 1e-6}},       {8601, {100052, kArcSecond}}, {8602, {100051, kArcSecond}},
+      {8617, {100048, 1.0}},        {8618, {100049, 1.0}},        {8667, {100050, 1.0}}};
   int checked = 0;
   for (const auto *r : rows_of<qv_db_builtin_geogtran_row>(QV_TYPE_GEOGTRAN)) {
     SCOPED_TRACE(r->head.code);
@@ -334,9 +372,8 @@ TEST_F(Epsg, TransformationsBetweenTheirSystems) {
                                     &conv, nullptr, nullptr, nullptr, nullptr);
       auto h = code ? helmert.find(std::atoi(code)) : helmert.end();
       if (h == helmert.end() || !ours.count(h->second.first)) continue;
-      // Offsets are angles in the source system's unit.
-      const double unit = h->second.second > 0 ? h->second.second : source_unit.at(r->geogcs1);
-      EXPECT_TRUE(near(ours[h->second.first], value * conv / unit)) << code;
+      EXPECT_TRUE(near(ours[h->second.first], value * conv / h->second.second))
+          << code << " " << ours[h->second.first] << " " << value * conv / h->second.second;
       ++checked;
     }
   }
@@ -387,6 +424,67 @@ TEST_F(Epsg, VerticalTransformations) {
   }
   std::printf("%d vertical transformation values checked\n", checked);
   EXPECT_GT(checked, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// Every EPSG code of the dataset passes the range check of its kind, and a
+// code past the first EPSG ranges that the dataset does not hold for the
+// kind is in no EPSG range of it, as before.
+TEST_F(Epsg, EveryCodeOfTheDatasetAndNoOtherPassesTheRangesOfItsKind) {
+  struct Kind {
+    const char *name;
+    uint32_t type;
+    std::vector<PJ_TYPE> types;
+    std::vector<std::pair<int32_t, int32_t>> first;  // the documented EPSG rows
+  };
+  const Kind kinds[] = {
+      {"geogcs", QV_TYPE_GEOGCS, {PJ_TYPE_GEOGRAPHIC_2D_CRS}, {{2000, 5999}}},
+      {"projcs", QV_TYPE_PROJCS, {PJ_TYPE_PROJECTED_CRS}, {{2000, 5999}, {20000, 32799}}},
+      {"vertcs", QV_TYPE_VERTCS, {PJ_TYPE_VERTICAL_CRS}, {{2000, 5999}}},
+      {"hvcoordsys", QV_TYPE_HVCOORDSYS, {PJ_TYPE_COMPOUND_CRS}, {{5000, 7599}}},
+      {"datum",
+       QV_TYPE_DATUM,
+       {PJ_TYPE_GEODETIC_REFERENCE_FRAME, PJ_TYPE_DYNAMIC_GEODETIC_REFERENCE_FRAME},
+       {{1024, 1100}, {6000, 6999}}},
+      {"spheroid", QV_TYPE_SPHEROID, {PJ_TYPE_ELLIPSOID}, {{7000, 7399}, {7600, 7999}}},
+  };
+  for (const Kind &k : kinds) {
+    std::set<int32_t> dataset;
+    for (PJ_TYPE type : k.types) {
+      PROJ_STRING_LIST list = proj_get_codes_from_database(ctx_, "EPSG", type, 1);
+      for (PROJ_STRING_LIST c = list; c && *c; ++c) dataset.insert(std::atoi(*c));
+      proj_string_list_destroy(list);
+    }
+    int passed = 0, refused = 0;
+    std::vector<int32_t> wrong;
+    for (int32_t code : dataset) {
+      if (code < QV_CODERANGE_LOWEST || code > 99999) continue;  // not factory codes
+      if (qv_factory_coderanges_check_type(k.type, code)) {
+        ++passed;
+      } else {
+        wrong.push_back(code);
+      }
+    }
+    for (int32_t code = QV_CODERANGE_LOWEST; code <= 99999; ++code) {
+      bool first = false;
+      for (const auto &[lo, hi] : k.first) first = first || (lo <= code && code <= hi);
+      if (first || dataset.count(code)) continue;
+      const qv_coderange *row = qv_factory_coderanges_entry(k.type, code);
+      if (row && std::strcmp(row->authority, "EPSG") == 0) {
+        wrong.push_back(-code);
+      } else {
+        ++refused;
+      }
+    }
+    std::printf("  %-10s %5d codes of the dataset pass, %5d other codes refused\n", k.name, passed,
+                refused);
+    std::string list;
+    for (size_t i = 0; i < wrong.size() && i < 20; ++i) list += " " + std::to_string(wrong[i]);
+    EXPECT_TRUE(wrong.empty()) << k.name << " (negative: passes but not EPSG's):" << list;
+  }
 }
 
 }  // namespace

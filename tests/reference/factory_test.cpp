@@ -15,9 +15,11 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "peer_handles.hpp"
 #include "qv_database.h"
 #include "qv_datum.h"
 #include "qv_factory.h"
@@ -41,21 +43,20 @@ bool near(double a, double b) {
          std::fabs(a - b) <= kTolerance * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
 }
 
-struct PjDeleter {
-  void operator()(PJ *p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using hxtest::Pj;
 
-struct ObjDeleter {
-  void operator()(void *p) const { qv_object_del(p); }
-};
-using Obj = std::unique_ptr<void, ObjDeleter>;
+using Obj = hxtest::QvObject;
 
 // The library parameter that each EPSG parameter of a conversion becomes.
 const std::map<int, int32_t> kProjectionParameter = {
     {8806, 100001}, {8826, 100001}, {8816, 100001}, {8807, 100002}, {8827, 100002}, {8817, 100002},
     {8805, 100003}, {8815, 100003}, {8802, 100010}, {8822, 100010}, {8801, 100021}, {8821, 100021},
     {8823, 100025}, {8824, 100026}, {8811, 100022}, {8812, 100012}, {8813, 100004}};
+
+// Mercator by its scale, south-orientated transverse Mercator, polar
+// stereographic by its false origin, the Belgian Lambert, north-orientated
+// Krovak, pseudo-Mercator.
+const std::set<int> kOtherForm = {9804, 9808, 9830, 9803, 1041, 1024};
 
 const std::map<int, std::pair<int32_t, double>> kHelmert = {
     {8605, {100040, 1.0}},        {8606, {100041, 1.0}},        {8607, {100042, 1.0}},
@@ -72,9 +73,6 @@ std::map<int32_t, double> values_by_code(qv_parameter *const *slots) {
 
 // Every code a stored row has.
 bool any_row(const qv_database_rec &) { return true; }
-
-const std::map<int32_t, double> kOwnMeridians = {{8903, 2.0 + 20.0 / 60 + 14.025 / 3600},
-                                                 {8905, -3.0 - 41.0 / 60 - 16.58 / 3600}};
 
 class FactoryAgainstProj : public ::testing::Test {
  protected:
@@ -140,17 +138,8 @@ class FactoryAgainstProj : public ::testing::Test {
     double longitude = 0, conv = 0;
     ASSERT_TRUE(proj_prime_meridian_get_parameters(ctx_, pm.get(), &longitude, &conv, nullptr));
     const double degrees = longitude * conv * 180.0 / M_PI;
-    const qv_primem *primem = qv_geogcs_primem(ours);
-    const double ours_degrees = qv_primem_longitude(primem);
-    // Two meridians keep the library's own values: Paris as 2°20'14.025"
-    // (EPSG rounds it to 2.5969213 grads, 3.3e-9 degrees away) and Madrid,
-    // which EPSG has since moved.
-    const auto own = kOwnMeridians.find(qv_object_code(primem));
-    if (own != kOwnMeridians.end()) {
-      EXPECT_NEAR(ours_degrees, own->second, 1e-15);
-    } else {
-      EXPECT_TRUE(near(ours_degrees, degrees)) << ours_degrees << " " << degrees;
-    }
+    const double ours_degrees = qv_primem_longitude(qv_geogcs_primem(ours));
+    EXPECT_TRUE(near(ours_degrees, degrees)) << ours_degrees << " " << degrees;
 
     EXPECT_TRUE(near(qv_angunit_factor(qv_geogcs_unit(ours)), first_axis_factor(theirs)));
   }
@@ -193,6 +182,11 @@ TEST_F(FactoryAgainstProj, ProjectedSystemsSeededSampleOf200) {
 
     Pj op(proj_crs_get_coordoperation(ctx_, theirs.get()));
     ASSERT_TRUE(op);
+    // Methods the library expresses in another parameter form are checked
+    // by their coordinates (builtin_projected_test).
+    const char *method = nullptr;
+    proj_coordoperation_get_method_info(ctx_, op.get(), nullptr, nullptr, &method);
+    if (method && kOtherForm.count(std::atoi(method))) continue;
     for (int i = 0; i < proj_coordoperation_get_param_count(ctx_, op.get()); ++i) {
       const char *epsg = nullptr, *category = nullptr;
       double value = 0, conv = 0;

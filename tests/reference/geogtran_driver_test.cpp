@@ -1,7 +1,7 @@
 // The geographic transformation driver with the registry's methods, on
 // transformations read from text, against PROJ pipelines that spell out the
 // same units, prime meridians and parameters: Position_Vector and
-// Coordinate_Frame through cart -> helmert (+exact) -> inverse cart,
+// Coordinate_Frame through cart -> helmert (small-angle) -> inverse cart,
 // Molodensky through molodensky, and a Geocentric_Translation out of a
 // system in grads on the Paris meridian. Both directions (qv_geog1_to_geog2,
 // qv_geog2_to_geog1) on the same points; every point agrees within 1 mm on
@@ -143,12 +143,12 @@ std::vector<Case> cases() {
       {"Position_Vector WGS 84 to OSGB 1936", wgs84, airy,
        geogtran(wgs84, airy, "Position_Vector", osgb.wkt()),
        through_cart(wgs84, airy,
-                    "+proj=helmert " + osgb.helmert() + " +convention=position_vector +exact"),
+                    "+proj=helmert " + osgb.helmert() + " +convention=position_vector"),
        ""},
       {"Coordinate_Frame DHDN to ETRS 89", bessel, grs80,
        geogtran(bessel, grs80, "Coordinate_Frame", dhdn.wkt()),
        through_cart(bessel, grs80,
-                    "+proj=helmert " + dhdn.helmert() + " +convention=coordinate_frame +exact"),
+                    "+proj=helmert " + dhdn.helmert() + " +convention=coordinate_frame"),
        ""},
       {"Molodensky WGS 84 to ED 50", wgs84, intl,
        geogtran(wgs84, intl, "Molodensky", ed50.translations_wkt()),

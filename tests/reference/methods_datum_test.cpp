@@ -1,6 +1,6 @@
 // The geographic methods by equations against PROJ pipelines on the same
 // points: geocentric translation and the seven-parameter conventions through
-// cart -> helmert (+exact) -> inverse cart, Molodensky-Badekas through
+// cart -> helmert (EPSG's small-angle form) -> inverse cart, Molodensky-Badekas through
 // molobadekas, both Molodensky forms through molodensky, and the 2D offset
 // through geogoffset. Every method runs both ways, without heights and with
 // heights of 0 to 5000 m; every point agrees within 1 mm on the ground and
@@ -91,7 +91,7 @@ std::string through_cart(const Ellipsoid &from, const Ellipsoid &to, const std::
 std::string helmert(const Ellipsoid &from, const Ellipsoid &to, const Stored &s,
                     const char *convention) {
   return through_cart(
-      from, to, "+proj=helmert " + helmert_terms(s) + " +convention=" + convention + " +exact");
+      from, to, "+proj=helmert " + helmert_terms(s) + " +convention=" + convention);
 }
 
 std::string molobadekas(const Ellipsoid &from, const Ellipsoid &to, const Stored &s) {
@@ -99,7 +99,7 @@ std::string molobadekas(const Ellipsoid &from, const Ellipsoid &to, const Stored
       from, to,
       "+proj=molobadekas " + helmert_terms(s) +
           format(" +px=%.17g +py=%.17g +pz=%.17g", s.origin[0], s.origin[1], s.origin[2]) +
-          " +convention=coordinate_frame +exact");
+          " +convention=coordinate_frame");
 }
 
 // PROJ's Molodensky takes the spheroid differences; the way back is its

@@ -435,8 +435,10 @@ TEST(ProjectionsAzimuthalReference, TpeqdDistancesOnGeodesic4000Points) {
                         std::fabs(std::hypot(x - z0 / 2, y) - s2)});
     }
     EXPECT_LE(worst, 4e-8) << s.lon1 << " " << s.lat1;
-    // And back from our image. The oblique latitude comes from acos of its
-    // cosine, which loses half its digits next to the line through A and B.
+    // And back from our image. What is left is at the fold along the arc
+    // joining the antipodes of A and B, where the map takes the square of
+    // the distance from the arc (the horizon cuts a band there): rounding
+    // of the image over that distance.
     ASSERT_EQ(qv_proj_to_geog(ours.cs(), kPoints, reinterpret_cast<double(*)[2]>(xy.data())),
               kPoints);
     double worst_back = 0;

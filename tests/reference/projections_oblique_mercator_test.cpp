@@ -124,10 +124,12 @@ hxref::area around(double lonc, double latc, double half = 15) {
 }
 
 // Both sides round a few units in the last place of coordinates up to
-// 1e7 m (ln F = B psi + ln E cancels, as does PROJ's E / t^B): 1e-8 m, or
+// 1e7 m (ln F = B psi + ln E cancels, as does PROJ's E / t^B), and PROJ's
+// lambda0 = lambdac - asin(G tan gamma0) / B loses digits as the central
+// line turns east at the centre (1e-8 m at azimuth 80 degrees): 2e-8 m, or
 // 1e-14 of the coordinate, forward; 3e-8 m (or 1e-14 of the image) round
 // trip through PROJ's image.
-constexpr hxref::oracle_tolerance kSameFormulas{.forward_m = 1e-8,
+constexpr hxref::oracle_tolerance kSameFormulas{.forward_m = 2e-8,
                                                 .forward_relative = 1e-14,
                                                 .round_trip_m = 3e-8,
                                                 .round_trip_relative = 1e-14};
@@ -176,6 +178,40 @@ TEST(ProjectionsObliqueMercatorReference, AzimuthAndRectifiedFormsAgainstOmerc30
                            fm.tolerance},
                           kPoints, kSeed);
       }
+}
+
+// A central line due east at the centre (azimuth 90 degrees, the Hungarian
+// and Swiss grids) is the Gauss sphere's oblique Mercator, somerc. omerc
+// takes asin of a value within rounding of 1 for its lambda0 there, which
+// put both its answer and ours 4 cm off the centre itself on HD72 / EOV.
+TEST(ProjectionsObliqueMercatorReference, CentralLineDueEastAgainstSomerc3000PointsEach) {
+  static constexpr figure kGrs67{"GRS 67", "GRS_1967", 6378160.0, 298.247167427};
+  static constexpr figure kBessel{"Bessel 1841", "Bessel_1841", 6377397.155, 299.1528128};
+  struct setting {
+    const figure *f;
+    oblique o;
+  };
+  const setting settings[] = {
+      {&kGrs67, {19.04857177777778, 47.14439372222222, 90, 0.99993, 90}},  // HD72 / EOV
+      {&kBessel, {7.43958333333333, 46.9524055555556, 90, 1.0, 90}},
+      {&hxref::kWgs84, {20, -35, -90, 0.9999, 90}},
+      {&hxref::kWgs84, {100, 2, 90, 1.0, 90}},
+      {&hxref::kSphere, {-40, 60, 90, 1.0, 90}}};
+  auto somerc = [](const double p[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
+    return "+proj=somerc +lon_0=" + peer_angle(p[10]) + " +lat_0=" + peer_angle(p[11]) +
+           " +k_0=" + peer_number(p[5]) + hxref::peer_figure(pair);
+  };
+  for (const setting &s : settings)
+    for (const char *projection :
+         {"Hotine_Oblique_Mercator_Azimuth_Center", "Rectified_Skew_Orthomorphic_Center"}) {
+      char label[160];
+      std::snprintf(label, sizeof label, "%s %s c(%g, %g) azimuth %g", projection, s.f->label,
+                    s.o.lonc, s.o.latc, s.o.alpha);
+      const bool rotated = projection[0] == 'R';
+      hxref::run_oracle({label, azimuth_text(projection, *s.f, s.o, rotated), somerc,
+                         around(s.o.lonc, s.o.latc), kSameFormulas},
+                        kPoints, kSeed);
+    }
 }
 
 TEST(ProjectionsObliqueMercatorReference, TwoPointFormsAgainstOmerc3000PointsEach) {

@@ -317,4 +317,66 @@ TEST_F(ReprojectProj, HorizonCrossingWithinOneUnitOfGeosAndProj_20Polygons_Seed2
   proj_context_destroy(pc);
 }
 
+// A geographic shape reaching past the antimeridian, moved with a datum
+// step into the Mercator: nothing of it is lost. Each source vertex comes
+// back where PROJ's pipeline puts it (PROJ takes longitudes modulo a turn),
+// and a line or an area across 180 degrees is split there, its extra
+// vertices on the Mercator's edges (its horizon stops 1.3 m short of them).
+TEST_F(ReprojectProj, PastTheAntimeridianEveryVertexKept) {
+  const Road &road = kRoads[0];
+  const char *pipelineText =
+      "+proj=pipeline" PROJ_DEG_TO_RAD PROJ_DATUM(PROJ_TRANSLATION) " +step +proj=merc" PROJ_WGS84;
+  struct Case {
+    const char *what;
+    int entity;
+    std::vector<HxSimplePoint> points;
+    int parts;
+  };
+  const Case cases[] = {
+      {"a point past 180", HX_ENTITY_POINT, {{185, 40}}, 1},
+      {"a point a turn west", HX_ENTITY_POINT, {{-355, -30}}, 1},
+      {"points either side of 180", HX_ENTITY_POINT, {{185, 40}, {10, 40}}, 1},
+      {"a line across 180", HX_ENTITY_LINE, {{175, 40}, {185, 41}}, 2},
+      {"a line wholly past 180", HX_ENTITY_LINE, {{185, 40}, {190, 41}}, 1},
+      {"an area across 180", HX_ENTITY_AREA, {{175, 30}, {185, 30}, {185, 40}, {175, 40}, {175, 30}}, 2},
+  };
+  PJ_CONTEXT *ctx = proj_context_create();
+  Pj pipeline(proj_create(ctx, pipelineText));
+  ASSERT_NE(pipeline, nullptr);
+  Reference src(GCS_ED50), dst(road.target);
+  qv_geogtran *gt = qv_geogtran_from_string(kEd50ToWgs84Translation);
+  ASSERT_NE(gt, nullptr);
+  const double tol = 1 / dst.units() + kExtraMetres, edge = M_PI * 6378137.0, kInset = 1.5;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Owned in(src.ref), out(dst.ref);
+    const int n = static_cast<int>(c.points.size());
+    const int rc = c.entity == HX_ENTITY_POINT  ? HxShapeGeneratePoint(n, c.points.data(), nullptr, nullptr, in.shape)
+                   : c.entity == HX_ENTITY_LINE ? HxShapeGenerateLine(n, 1, nullptr, c.points.data(), nullptr, nullptr, in.shape)
+                                                : HxShapeGeneratePolygon(n, 1, nullptr, c.points.data(), nullptr, nullptr, in.shape);
+    ASSERT_EQ(rc, 0);
+    std::vector<HxSimplePoint> expected = worldPoints(in.shape);
+    projTrans(pipeline.get(), PJ_FWD, expected);
+    ASSERT_EQ(HxShapeChangeCoordRef(in.shape, dst.ref, gt, out.shape), 0);
+    EXPECT_EQ(static_cast<int>(worldParts(out.shape).size()), c.parts);
+    const std::vector<HxSimplePoint> got = worldPoints(out.shape);
+    // Every source vertex is in the result; every other vertex is a cut on
+    // an edge of the map.
+    for (const HxSimplePoint &e : expected) {
+      double best = INFINITY;
+      for (const HxSimplePoint &g : got) best = std::min(best, std::hypot(g.x - e.x, g.y - e.y));
+      EXPECT_LE(best, tol) << "(" << e.x << ", " << e.y << ") is missing";
+    }
+    for (const HxSimplePoint &g : got) {
+      double best = INFINITY;
+      for (const HxSimplePoint &e : expected) best = std::min(best, std::hypot(g.x - e.x, g.y - e.y));
+      if (best > tol) {
+        EXPECT_NEAR(std::fabs(g.x), edge, kInset) << "(" << g.x << ", " << g.y << ")";
+      }
+    }
+  }
+  qv_geogtran_del(gt);
+  proj_context_destroy(ctx);
+}
+
 }  // namespace

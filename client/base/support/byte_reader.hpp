@@ -7,6 +7,7 @@
 #ifndef ZUV_BYTE_READER_HPP
 #define ZUV_BYTE_READER_HPP
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,28 +51,28 @@ class ByteReader {
     return ok();
   }
 
-  // count varINT64 values into dst, or passed over when dst is NULL. One
-  // bounds test per pair of values while the longest pair fits, the careful
-  // read near the end.
+  // count varINT64 values into dst, or passed over when dst is NULL.
   bool varINT64s(std::int64_t *dst, std::size_t count) {
-    if (failed_) return false;
-    constexpr std::ptrdiff_t kPair = 2 * varint::Traits<std::int64_t>::kMaxBytes;
-    const std::uint8_t *p = cursor_;
-    std::int64_t ignored[2];
-    std::size_t i = 0;
-    for (; i + 1 < count && end_ - p >= kPair; i += 2) {
-      std::int64_t *out = dst ? dst + i : ignored;
-      p = varint::decode_word64(p, out[0]);
-      if (!p) return fail();
-      p = varint::decode_word64(p, out[1]);
-      if (!p) return fail();
-    }
-    for (; i < count; ++i) {
-      p = varint::decode_bounded(p, end_, dst ? dst[i] : ignored[0]);
-      if (!p) return fail();
-    }
-    cursor_ = p;
-    return true;
+    return values(count, [dst](std::size_t i, std::int64_t v) {
+      if (dst) dst[i] = v;
+    });
+  }
+
+  // count varINT64 deltas into dst as absolute values: each is added, as it
+  // is read, to the value Stride places before it (1 for a run of values,
+  // 2 for the x and y of points); the first Stride are stored as they are.
+  // Sums wrap modulo 2^64, as the encoder's deltas do.
+  template <std::size_t Stride>
+  bool varINT64_sums(std::int64_t *dst, std::size_t count) {
+    // The last Stride sums, the oldest first, held by the reading loop's
+    // own copy of the function at fixed places, so that they stay in
+    // registers.
+    return values(count, [dst, last = std::array<std::uint64_t, Stride>{}](std::size_t i, std::int64_t v) mutable {
+      const std::uint64_t sum = last[0] + std::uint64_t(v);
+      for (std::size_t k = 0; k + 1 < Stride; ++k) last[k] = last[k + 1];
+      last[Stride - 1] = sum;
+      dst[i] = std::int64_t(sum);
+    });
   }
 
   bool byte(std::uint8_t &value) {
@@ -131,6 +132,33 @@ class ByteReader {
   }
 
  private:
+  // count varINT64 values, each handed to put(i, value). One bounds test
+  // per pair of values while the longest pair fits, the careful read near
+  // the end.
+  template <class Put>
+  bool values(std::size_t count, Put put) {
+    if (failed_) return false;
+    constexpr std::ptrdiff_t kPair = 2 * varint::Traits<std::int64_t>::kMaxBytes;
+    const std::uint8_t *p = cursor_;
+    std::int64_t v[2];
+    std::size_t i = 0;
+    for (; i + 1 < count && end_ - p >= kPair; i += 2) {
+      p = varint::decode_word64(p, v[0]);
+      if (!p) return fail();
+      p = varint::decode_word64(p, v[1]);
+      if (!p) return fail();
+      put(i, v[0]);
+      put(i + 1, v[1]);
+    }
+    for (; i < count; ++i) {
+      p = varint::decode_bounded(p, end_, v[0]);
+      if (!p) return fail();
+      put(i, v[0]);
+    }
+    cursor_ = p;
+    return true;
+  }
+
   template <class S>
   bool varint(S &value) {
     if (failed_) return false;

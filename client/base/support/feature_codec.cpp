@@ -194,10 +194,17 @@ HX_EXPORT int ZUV_feature_compress(ZuvFeature *f, int options) {
 HX_EXPORT int ZUV_feature_uncompress(int skip_extras, ZuvFeature *f, const ZuvLayerCoordRef *storage_ref,
                                      int32_t length) {
   if (!f || !f->compressed) return ZUV_E_NULL_ARGUMENT;
-  HxShape &shape = f->shape;
   FeatureHeader header;
-  ByteReader body = zuv::feature_body(f->compressed, length, header);
+  const ByteReader body = zuv::feature_body(f->compressed, length, header);
+  return zuv::uncompress_body(skip_extras, f, storage_ref, header, body);
+}
+
+}  // extern "C"
+
+int zuv::uncompress_body(int skip_extras, ZuvFeature *f, const ZuvLayerCoordRef *storage_ref,
+                         const FeatureHeader &header, ByteReader body) {
   if (!body.ok()) return ZUV_E_BINARY_TOO_SMALL;
+  HxShape &shape = f->shape;
 
   const bool wasParametric = shape.flags & HX_SHAPE_PARAMETRIC;
   shape.flags = (header.sections & ZUV_SECTION_SHAPE_FLAGS) ? std::int16_t(header.shapeFlags << 8) : 0;
@@ -217,7 +224,8 @@ HX_EXPORT int ZUV_feature_uncompress(int skip_extras, ZuvFeature *f, const ZuvLa
     }
     if (!body.parametric(*shape.parametric)) return ZUV_E_PARAMETRIC;
   } else {
-    if (!body.varINT64s(xy(&shape), std::size_t(2 * n))) return ZUV_E_BINARY_TOO_SMALL;
+    // Points, Z and M are stored as deltas: they are summed as they are read.
+    if (!body.varINT64_sums<2>(xy(&shape), std::size_t(2 * n))) return ZUV_E_BINARY_TOO_SMALL;
     if (wasParametric) {
       HxsFree(shape.parametric);
       shape.parametric = nullptr;
@@ -228,12 +236,14 @@ HX_EXPORT int ZUV_feature_uncompress(int skip_extras, ZuvFeature *f, const ZuvLa
   const bool cadWanted = !skip_extras && (header.sections & ZUV_SECTION_CAD);
   const bool extras = annoWanted || cadWanted;
   if (zSection && (shape.z || (mSection && shape.m) || extras)) {
-    if (!body.varINT64s(shape.z, std::size_t(n))) return ZUV_E_BINARY_TOO_SMALL;
+    if (!(shape.z ? body.varINT64_sums<1>(shape.z, std::size_t(n)) : body.varINT64s(nullptr, std::size_t(n))))
+      return ZUV_E_BINARY_TOO_SMALL;
   } else if (!zSection && shape.z) {
     std::fill_n(shape.z, std::size_t(std::max<std::int64_t>(n, 0)), 0);
   }
   if (mSection && (shape.m || extras)) {
-    if (!body.varINT64s(shape.m, std::size_t(n))) return ZUV_E_BINARY_TOO_SMALL;
+    if (!(shape.m ? body.varINT64_sums<1>(shape.m, std::size_t(n)) : body.varINT64s(nullptr, std::size_t(n))))
+      return ZUV_E_BINARY_TOO_SMALL;
   } else if (!mSection && shape.m) {
     std::fill_n(shape.m, std::size_t(std::max<std::int64_t>(n, 0)), -1);
   }
@@ -246,7 +256,6 @@ HX_EXPORT int ZUV_feature_uncompress(int skip_extras, ZuvFeature *f, const ZuvLa
     const std::size_t unread = std::size_t(n) * ((zUnread ? 1 : 0) + (mUnread ? 1 : 0));
     if (!rest.varINT64s(nullptr, unread) || rest.remaining() != 0) return ZUV_E_BINARY_TOO_SMALL;
   }
-  if (!parametric) S_make_feature_absolute(&shape, mSection);
 
   int result = ZUV_OK;
   bool annotationRead = false;
@@ -282,6 +291,8 @@ HX_EXPORT int ZUV_feature_uncompress(int skip_extras, ZuvFeature *f, const ZuvLa
   }
   return result;
 }
+
+extern "C" {
 
 HX_EXPORT int ZUV_comp_feature_alloc2(ZuvFeature *f, int n, const HxParametricBlock *block, int options,
                                       int shape_flags, int allocate_shape) {

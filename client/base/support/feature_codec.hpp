@@ -26,6 +26,13 @@ std::uint8_t *write_values(const std::int64_t *values, std::size_t count, std::u
 // failed reader for bytes that do not hold the header or the body.
 ByteReader feature_body(const std::uint8_t *bytes, std::int64_t length, FeatureHeader &header);
 
+// The decoding of ZUV_feature_uncompress after the header: the body that
+// feature_body read (a failed reader refused), into the feature's shape
+// and, unless skip_extras, its annotation and CAD record. For a caller
+// that has read the header already.
+int uncompress_body(int skip_extras, ZuvFeature *feature, const ZuvLayerCoordRef *storage_ref,
+                    const FeatureHeader &header, ByteReader body);
+
 // Worst-case bytes of an annotation section and of a CAD section.
 std::int64_t annotation_bound(const ZuvAnnotation &annotation);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "client/base/support/varint_core.hpp"
 #include "zuv_varint.h"
 
 namespace zuv {
@@ -12,6 +13,12 @@ constexpr std::int32_t kOneByteLimit = 64;  // a one-byte varLONG holds 0 to 63
 
 // One varLONG that must end inside the field [at, at + width).
 bool read_field(const std::uint8_t *data, int at, int width, std::int32_t &value) {
+  // 0 to 63 in one byte, as the flag fields always are and short bodies'
+  // lengths.
+  if (const std::uint8_t b = data[at]; !(b & (varint::kMore | varint::kNegative))) {
+    value = b;
+    return true;
+  }
   ByteReader field(data + at, std::size_t(width));
   std::int32_t v = 0;
   if (!field.varLONG(v) || v < 0) return false;
@@ -36,14 +43,18 @@ bool write_header(const FeatureHeader &h, std::uint8_t *dst) {
 
 bool read_header(const std::uint8_t *data, std::size_t size, FeatureHeader &header) {
   if (!data || size < ZUV_HEADER_SIZE) return false;
-  FeatureHeader h;
-  if (!read_field(data, ZUV_HEADER_BODY_LENGTH, ZUV_HEADER_LENGTH_BYTES, h.bodyLength) ||
-      !read_field(data, ZUV_HEADER_SECTIONS, 1, h.sections) ||
-      !read_field(data, ZUV_HEADER_ANNOTATION, 1, h.annotationBits))
+  std::int32_t bodyLength = 0, sections = 0, annotationBits = 0;
+  if (!read_field(data, ZUV_HEADER_BODY_LENGTH, ZUV_HEADER_LENGTH_BYTES, bodyLength) ||
+      !read_field(data, ZUV_HEADER_SECTIONS, 1, sections) ||
+      !read_field(data, ZUV_HEADER_ANNOTATION, 1, annotationBits))
     return false;
-  h.precision = data[ZUV_HEADER_PRECISION];
-  h.shapeFlags = data[ZUV_HEADER_SHAPE_FLAGS];
-  header = h;
+  // Field by field: a copy of a whole record built byte by byte would wait
+  // for its stores.
+  header.bodyLength = bodyLength;
+  header.precision = data[ZUV_HEADER_PRECISION];
+  header.sections = sections;
+  header.annotationBits = annotationBits;
+  header.shapeFlags = data[ZUV_HEADER_SHAPE_FLAGS];
   return true;
 }
 

@@ -1,81 +1,112 @@
-// Code-range tables of the factory and the checks over them.
+// Code-range tables of the factory and the checks over them. EPSG's rows
+// come from the generated tables (the ranges the library first knew and the
+// runs of the dataset's codes beyond them); the maker's and the users' rows
+// follow. Every table is ascending and without overlap, so the first row
+// holding a code is the one a bisection finds.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 
+#include "qv/src/dbinternal/db_builtin/tables/coderanges_epsg.h"
 #include "qv_authority.h"
 #include "qv_coderange.h"
 #include "qv_object.h"
 
 namespace {
 
+namespace epsg_ranges = qv::builtin::epsg_ranges;
+
 constexpr const char *kEpsg = "EPSG";
 constexpr const char *kMaker = QV_MAKER_AUTHORITY;
 constexpr const char *kCustom = QV_CODERANGE_CUSTOM;
 
-constexpr qv_coderange epsg(int32_t low, int32_t high) {
-  return {low, high, kEpsg, QV_EPSG_DEFAULT_VERSION};
-}
 constexpr qv_coderange maker(int32_t low, int32_t high) {
   return {low, high, kMaker, QV_MAKER_AUTHORITY_VERSION};
 }
 constexpr qv_coderange custom(int32_t low, int32_t high) { return {low, high, kCustom, ""}; }
 constexpr qv_coderange kEnd{-1, -1, nullptr, nullptr};
 
-// Each kind's rows in search order, then the terminator row.
-constexpr qv_coderange geogcs_rows[] = {epsg(2000, 5999), maker(37000, 37999),
-                                        maker(104000, 104999), custom(204000, 204999), kEnd};
-constexpr qv_coderange projcs_rows[] = {epsg(2000, 5999),
-                                        epsg(20000, 32799),
-                                        maker(53000, 54999),
-                                        maker(65000, 65199),
-                                        maker(102000, 103999),
-                                        custom(202000, 203999),
-                                        kEnd};
-constexpr qv_coderange vertcs_rows[] = {epsg(2000, 5999), maker(105600, 105799),
-                                        maker(115600, 115799), custom(205600, 205799), kEnd};
-constexpr qv_coderange geoxyzcs_rows[] = {kEnd};
-constexpr qv_coderange hvcoordsys_rows[] = {epsg(5000, 7599), maker(107400, 107599),
-                                            custom(207400, 207599), kEnd};
-constexpr qv_coderange datum_rows[] = {epsg(1024, 1100), epsg(6000, 6999), maker(106000, 106999),
-                                       custom(206000, 206999), kEnd};
-constexpr qv_coderange vdatum_rows[] = {epsg(1024, 1999), epsg(5100, 5299), maker(105100, 105299),
-                                        custom(205100, 205299), kEnd};
-constexpr qv_coderange geogtran_rows[] = {epsg(1024, 1999),       epsg(3800, 8899),
-                                          epsg(10085, 10099),     epsg(15483, 15486),
-                                          epsg(15493, 15497),     epsg(15698, 15780),
-                                          epsg(15782, 15999),     maker(108000, 108899),
-                                          custom(208000, 208899), kEnd};
-constexpr qv_coderange verttran_rows[] = {epsg(4400, 4499),
-                                          epsg(5100, 5599),
-                                          epsg(10000, 10084),
-                                          epsg(15781, 15781),
-                                          maker(110000, 110099),
-                                          custom(210000, 210099),
-                                          kEnd};
-constexpr qv_coderange linunit_rows[] = {epsg(9000, 9099), epsg(9300, 9309), maker(109000, 109099),
-                                         custom(209000, 209099), kEnd};
-constexpr qv_coderange angunit_rows[] = {epsg(9100, 9199), maker(109100, 109199),
-                                         custom(209100, 209199), kEnd};
-constexpr qv_coderange areaunit_rows[] = {maker(109400, 109499), custom(209400, 209499), kEnd};
-constexpr qv_coderange primem_rows[] = {epsg(8900, 8999), maker(108900, 108999),
-                                        custom(208900, 208999), kEnd};
-constexpr qv_coderange spheroid_rows[] = {epsg(7000, 7399),
-                                          epsg(7600, 7999),
-                                          maker(107000, 107399),
-                                          maker(107600, 107999),
-                                          custom(207000, 207399),
-                                          custom(207600, 207999),
-                                          kEnd};
-constexpr qv_coderange method_rows[] = {epsg(9600, 9699), maker(109600, 109699), kEnd};
-constexpr qv_coderange htmethod_rows[] = {maker(119600, 119699), kEnd};
-constexpr qv_coderange vtmethod_rows[] = {maker(129600, 129999), kEnd};
-constexpr qv_coderange projection_rows[] = {maker(43000, 43499), kEnd};
-constexpr qv_coderange parameter_rows[] = {maker(100000, 100099), kEnd};
+// A kind's rows: EPSG's, then the maker's and the users' (tail), then the
+// terminator row.
+template <size_t E, size_t T>
+constexpr std::array<qv_coderange, E + T + 1> rows_of(const std::array<epsg_ranges::run, E> &epsg,
+                                                      const std::array<qv_coderange, T> &tail) {
+  std::array<qv_coderange, E + T + 1> rows{};
+  size_t n = 0;
+  for (const epsg_ranges::run &r : epsg) rows[n++] = {r.low, r.high, kEpsg, QV_EPSG_DEFAULT_VERSION};
+  for (const qv_coderange &r : tail) rows[n++] = r;
+  rows[n] = kEnd;
+  return rows;
+}
+
+template <size_t N>
+constexpr bool ascending_and_apart(const std::array<qv_coderange, N> &rows) {
+  for (size_t i = 0; i + 1 < N; ++i) {
+    if (rows[i].low > rows[i].high) return false;
+    if (i + 2 < N && rows[i].high >= rows[i + 1].low) return false;
+  }
+  return true;
+}
+
+template <class... R>
+constexpr std::array<qv_coderange, sizeof...(R)> tail(R... rows) {
+  return {rows...};
+}
+
+constexpr auto geogcs_rows = rows_of(
+    epsg_ranges::geogcs, tail(maker(37000, 37999), maker(104000, 104999), custom(204000, 204999)));
+constexpr auto projcs_rows =
+    rows_of(epsg_ranges::projcs, tail(maker(53000, 54999), maker(65000, 65199),
+                                      maker(102000, 103999), custom(202000, 203999)));
+constexpr auto vertcs_rows = rows_of(
+    epsg_ranges::vertcs, tail(maker(105600, 105799), maker(115600, 115799), custom(205600, 205799)));
+constexpr auto geoxyzcs_rows = rows_of(epsg_ranges::geoxyzcs, tail());
+constexpr auto hvcoordsys_rows =
+    rows_of(epsg_ranges::hvcoordsys, tail(maker(107400, 107599), custom(207400, 207599)));
+constexpr auto datum_rows =
+    rows_of(epsg_ranges::datum, tail(maker(106000, 106999), custom(206000, 206999)));
+constexpr auto vdatum_rows =
+    rows_of(epsg_ranges::vdatum, tail(maker(105100, 105299), custom(205100, 205299)));
+constexpr auto geogtran_rows =
+    rows_of(epsg_ranges::geogtran, tail(maker(108000, 108899), custom(208000, 208899)));
+constexpr auto verttran_rows =
+    rows_of(epsg_ranges::verttran, tail(maker(110000, 110099), custom(210000, 210099)));
+constexpr auto linunit_rows =
+    rows_of(epsg_ranges::linunit, tail(maker(109000, 109099), custom(209000, 209099)));
+constexpr auto angunit_rows =
+    rows_of(epsg_ranges::angunit, tail(maker(109100, 109199), custom(209100, 209199)));
+constexpr auto areaunit_rows =
+    rows_of(epsg_ranges::areaunit, tail(maker(109400, 109499), custom(209400, 209499)));
+constexpr auto primem_rows =
+    rows_of(epsg_ranges::primem, tail(maker(108900, 108999), custom(208900, 208999)));
+constexpr auto spheroid_rows =
+    rows_of(epsg_ranges::spheroid, tail(maker(107000, 107399), maker(107600, 107999),
+                                        custom(207000, 207399), custom(207600, 207999)));
+constexpr auto method_rows = rows_of(epsg_ranges::method, tail(maker(109600, 109699)));
+constexpr auto htmethod_rows = rows_of(epsg_ranges::htmethod, tail(maker(119600, 119699)));
+constexpr auto vtmethod_rows = rows_of(epsg_ranges::vtmethod, tail(maker(129600, 129999)));
+constexpr auto projection_rows = rows_of(epsg_ranges::projection, tail(maker(43000, 43499)));
+constexpr auto parameter_rows = rows_of(epsg_ranges::parameter, tail(maker(100000, 100099)));
+
+// An EPSG code inside a maker's or a users' range would be taken from them.
+static_assert(ascending_and_apart(geogcs_rows) && ascending_and_apart(projcs_rows) &&
+              ascending_and_apart(vertcs_rows) && ascending_and_apart(geoxyzcs_rows) &&
+              ascending_and_apart(hvcoordsys_rows) && ascending_and_apart(datum_rows) &&
+              ascending_and_apart(vdatum_rows) && ascending_and_apart(geogtran_rows) &&
+              ascending_and_apart(verttran_rows) && ascending_and_apart(linunit_rows) &&
+              ascending_and_apart(angunit_rows) && ascending_and_apart(areaunit_rows) &&
+              ascending_and_apart(primem_rows) && ascending_and_apart(spheroid_rows) &&
+              ascending_and_apart(method_rows) && ascending_and_apart(htmethod_rows) &&
+              ascending_and_apart(vtmethod_rows) && ascending_and_apart(projection_rows) &&
+              ascending_and_apart(parameter_rows));
 
 // The count leaves the terminator out.
 template <size_t N>
-constexpr qv_coderange_tbl table_of(const qv_coderange (&rows)[N]) {
-  return {static_cast<int32_t>(N - 1), rows};
+constexpr qv_coderange_tbl table_of(const std::array<qv_coderange, N> &rows) {
+  return {static_cast<int32_t>(N - 1), rows.data()};
 }
+
+bool own_table(const qv_coderange_tbl *table);
 
 bool outside_every_range(int32_t code) {
   return code < QV_CODERANGE_LOWEST || code > QV_CODERANGE_HIGHEST;
@@ -128,6 +159,18 @@ const qv_coderange_kind qv_coderanges_tbl[20] = {
     {0, nullptr},
 };
 
+}  // extern "C"
+
+namespace {
+bool own_table(const qv_coderange_tbl *table) {
+  for (const qv_coderange_kind *row = qv_coderanges_tbl; row->type; ++row)
+    if (row->table == table) return true;
+  return false;
+}
+}  // namespace
+
+extern "C" {
+
 const qv_coderange_tbl *qv_factory_coderanges_tbl(uint32_t type) {
   if (type == 0) return nullptr;
   for (const qv_coderange_kind *row = qv_coderanges_tbl; row->type; ++row)
@@ -137,11 +180,20 @@ const qv_coderange_tbl *qv_factory_coderanges_tbl(uint32_t type) {
 
 const qv_coderange *qv_factory_coderanges_tbl_entry(const qv_coderange_tbl *table, int32_t code) {
   if (!table || table->count <= 0 || !table->rows) return nullptr;
-  for (int32_t i = 0; i < table->count; ++i) {
-    const qv_coderange &row = table->rows[i];
-    if (row.low <= code && code <= row.high) return &row;
+  const qv_coderange *end = table->rows + table->count;
+  if (!own_table(table)) {
+    // A caller's table, in whatever order: the first row that holds it.
+    const qv_coderange *row = std::find_if(
+        table->rows, end, [code](const qv_coderange &r) { return r.low <= code && code <= r.high; });
+    return row == end ? nullptr : row;
   }
-  return nullptr;
+  // In the library's own tables the last row starting at or below the code
+  // is the only one that can hold it.
+  const qv_coderange *after = std::upper_bound(
+      table->rows, end, code, [](int32_t c, const qv_coderange &row) { return c < row.low; });
+  if (after == table->rows) return nullptr;
+  const qv_coderange &row = after[-1];
+  return code <= row.high ? &row : nullptr;
 }
 
 const qv_coderange *qv_factory_coderanges_entry(uint32_t type, int32_t code) {

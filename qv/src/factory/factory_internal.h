@@ -24,5 +24,22 @@ uint32_t find_by_key(int32_t dbid, const char *language, uint32_t type, const vo
 int find_chg(const char *language, uint32_t type, int32_t code, qv_database_rec *rec);
 int find_syn(const char *language, uint32_t type, const char *name, const char *authority,
              qv_database_rec *rec);
+// qv_factory_create_by_type without the cache.
+void *create_uncached(uint32_t type, int32_t code, qv_err *err);
 
 }  // namespace qv::factory
+
+namespace qv::factory::cache {
+
+// The last objects the factory built by code, per requested kind, while the
+// built-in database is the only one open (its tables are constant, so an
+// object built from them stays what the code means). A hit hands back a
+// copy, which the caller owns; NULL is a miss, or a copy that could not be
+// made (then err says so and found is true).
+void *copy_of(uint32_t type, int32_t code, qv_err *err, bool &found);
+// Keeps a copy of a new object; a failed copy is simply not kept.
+void keep(uint32_t type, int32_t code, const void *object);
+// Frees every object kept.
+void clear();
+
+}  // namespace qv::factory::cache

@@ -197,6 +197,7 @@ void qv_factory_init(const char *database, int register_exit) {
 
 void qv_factory_uninit(void) {
   std::lock_guard<std::recursive_mutex> hold(init_lock);
+  qv::factory::cache::clear();
   qv_database_uninit();
   qv_synonym_set_cb(nullptr, nullptr);
   initialised.store(false, std::memory_order_release);
@@ -260,6 +261,19 @@ int qv_factory_find_by_type_code(uint32_t type, const qv_db_type_code_key *key,
 
 void *qv_factory_create_by_type(uint32_t type, int32_t code, qv_err *err) {
   qv_err_clear(err);
+  qv_factory_init(nullptr, 1);
+  bool kept = false;
+  if (void *copy = qv::factory::cache::copy_of(type, code, err, kept); kept) return copy;
+  void *object = qv::factory::create_uncached(type, code, err);
+  if (object) qv::factory::cache::keep(type, code, object);
+  return object;
+}
+
+}  // extern "C"
+
+namespace qv::factory {
+
+void *create_uncached(uint32_t type, int32_t code, qv_err *err) {
   qv_database_rec rec;
   const uint32_t t = qv_factory_find_by_code(type, code, &rec);
   if (t == 0) return nullptr;
@@ -281,4 +295,4 @@ void *qv_factory_create_by_type(uint32_t type, int32_t code, qv_err *err) {
   return object;
 }
 
-}  // extern "C"
+}  // namespace qv::factory

@@ -1,33 +1,86 @@
 // What the relation and feature-set entry points hold for one call: the
 // compiled relation, the staged first shape, a buffer shape of their own
-// frame, each released on every way out; the decoding of a stored geometry
+// frame, each released on every way out, and the frame's arena for the
+// work blocks of a small relation test; the decoding of a stored geometry
 // into a slot and the raising of a geometry status under its database
 // number.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "hx_relation.h"
 #include "hxs_alloc.h"
 #include "hxs_kernel.h"
 #include "hxs_parts.h"
+#include "hxs_relate.h"
+#include "hxs_verify.h"
 #include "server/sql3/oracle/mox_block.hpp"
 #include "server/sql3/oracle/mox_call.h"
 
 namespace mox {
 
+// Compiled into the entry point's frame: a program is a few bytes, not
+// worth a block of memory for every call.
 struct RelationProgram {
-  HxRelationProgram *code = nullptr;
-  RelationProgram() = default;
-  RelationProgram(const RelationProgram &) = delete;
-  RelationProgram &operator=(const RelationProgram &) = delete;
-  ~RelationProgram() { HxCodeFree(code); }
+  HxRelationProgram code[HX_RELATION_PROGRAM_MAX];
+  int compile(const char *text) { return HxsCompareCompileInto(text, code); }
 };
 
+// The work block is released to the allocator it came from: the library's
+// unless one is given.
 struct StagedShape {
   HxsStagedShape staged{};
+  const HxsAllocator *allocator = nullptr;
   StagedShape() = default;
+  explicit StagedShape(const HxsAllocator *from) : allocator(from) {}
   StagedShape(const StagedShape &) = delete;
   StagedShape &operator=(const StagedShape &) = delete;
-  ~StagedShape() { HxsFree(staged.workBlock); }
+  ~StagedShape() {
+    if (allocator == nullptr)
+      HxsFree(staged.workBlock);
+    else
+      allocator->release(allocator->context, staged.workBlock);
+  }
+};
+
+// The work blocks of one relation test of small shapes from a buffer of
+// the entry point's frame, one after another while they fit, so that the
+// test asks the memory service for none; past the buffer the library's
+// allocator serves, and its blocks are freed on release. The buffer goes
+// with the frame. Blocks are zero-filled, as the library's are.
+class FrameArena {
+ public:
+  FrameArena() : allocator_{allocate, release, this} {}
+  FrameArena(const FrameArena &) = delete;
+  FrameArena &operator=(const FrameArena &) = delete;
+  const HxsAllocator *allocator() const { return &allocator_; }
+
+ private:
+  // Enough for the stagings and contacts of shapes of some tens of points.
+  static constexpr std::size_t kBytes = 4096;
+  static constexpr std::size_t kAlign = alignof(std::max_align_t);
+
+  bool holds(const void *block) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(block), base = reinterpret_cast<std::uintptr_t>(buffer_);
+    return at >= base && at < base + kBytes;
+  }
+  static void *allocate(void *context, std::size_t bytes) {
+    auto *arena = static_cast<FrameArena *>(context);
+    const std::size_t at = (arena->used_ + kAlign - 1) / kAlign * kAlign;
+    if (bytes > kBytes || at > kBytes - bytes) return HxsMalloc(bytes);
+    arena->used_ = at + bytes;
+    std::memset(arena->buffer_ + at, 0, bytes);
+    return arena->buffer_ + at;
+  }
+  static void release(void *context, void *block) {
+    if (block != nullptr && !static_cast<FrameArena *>(context)->holds(block)) HxsFree(block);
+  }
+
+  alignas(std::max_align_t) unsigned char buffer_[kBytes];
+  std::size_t used_ = 0;
+  HxsAllocator allocator_;
 };
 
 // Live and empty in the given reference.

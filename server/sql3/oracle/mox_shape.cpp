@@ -72,16 +72,17 @@ int32_t readable_bytes(const ZuvContext *ctx, const ZuvFeature *f, const unsigne
   return f != nullptr ? f->compressedCapacity : 0;
 }
 
-// Whether the stored bytes can hold the count: a body holds at least one
+bool parametric_bytes(const zuv::FeatureHeader &header) {
+  return (header.sections & ZUV_SECTION_SHAPE_FLAGS) &&
+         (header.shapeFlags & (HX_SHAPE_PARAMETRIC >> 8));
+}
+
+// Whether the stored body can hold the count: a body holds at least one
 // byte a stored value. A parametric body carries its own count.
-bool stored_count_fits(const unsigned char *bytes, int32_t length, int32_t count) {
-  if (count < 0) return false;
-  zuv::FeatureHeader header;
-  const zuv::ByteReader body = zuv::feature_body(bytes, length, header);
-  if (!body.ok()) return false;
-  if ((header.sections & ZUV_SECTION_SHAPE_FLAGS) &&
-      (header.shapeFlags & (HX_SHAPE_PARAMETRIC >> 8)))
-    return true;
+bool stored_count_fits(const zuv::FeatureHeader &header, const zuv::ByteReader &body,
+                       int32_t count) {
+  if (count < 0 || !body.ok()) return false;
+  if (parametric_bytes(header)) return true;
   const std::size_t perPoint = 2 + ((header.sections & ZUV_SECTION_Z) ? 1 : 0) +
                                ((header.sections & ZUV_SECTION_M) ? 1 : 0);
   return zuv::count_fits(count, perPoint, body);
@@ -116,8 +117,12 @@ int MoxMakeShapeFromArgs(ZuvContext *ctx, int32_t numPoints, const unsigned char
   }
   ZuvFeature *f = feature;
   const int32_t length = readable_bytes(ctx, feature, bytes);
+  // The header is read once: the count check, the sections kept and the
+  // decoding all take it from here.
+  zuv::FeatureHeader header;
+  const zuv::ByteReader body = zuv::feature_body(bytes, length, header);
   // The count is checked against the bytes before a slot grows for it.
-  if (!stored_count_fits(bytes, length, numPoints)) return MOX_E_OUT_OF_MEMORY;
+  if (!stored_count_fits(header, body, numPoints)) return MOX_E_OUT_OF_MEMORY;
   if (f == nullptr) {
     if (slot < 1 || slot > ZUV_SHAPE_SLOTS) return -1;
     if (ZUV_shape_allocate(ctx, slot, numPoints) != 0) return -1;
@@ -125,14 +130,14 @@ int MoxMakeShapeFromArgs(ZuvContext *ctx, int32_t numPoints, const unsigned char
   }
   f->shape.numPoints = numPoints;
   f->compressed = const_cast<unsigned char *>(bytes);
-  if (length < 8 || bytes == nullptr) return MOX_E_OUT_OF_MEMORY;
-  if (!ZUV_comp_feature_has_3D(f)) f->shape.z = nullptr;
-  if (!ZUV_comp_feature_has_measure(f)) f->shape.m = nullptr;
-  if (ZUV_feature_uncompress(0, f, nullptr, length) != 0) return MOX_E_OUT_OF_MEMORY;
+  // Z and M arrays stay only for the sections the bytes hold.
+  if (!(header.sections & ZUV_SECTION_Z)) f->shape.z = nullptr;
+  if (!(header.sections & ZUV_SECTION_M)) f->shape.m = nullptr;
+  if (zuv::uncompress_body(0, f, nullptr, header, body) != 0) return MOX_E_OUT_OF_MEMORY;
   // A stored empty geometry keeps its type in its entity argument and its
   // dimensions in the bytes; as a shape it is nil, with the Z and M arrays
   // the bytes announce.
-  if (numPoints == 0 && !ZUV_comp_feature_is_parametric(f)) HxsShapeMakeEmpty(&f->shape);
+  if (numPoints == 0 && !parametric_bytes(header)) HxsShapeMakeEmpty(&f->shape);
   return 0;
 }
 

@@ -109,7 +109,8 @@ struct Operands {
 void answer(ZuvContext *ctx, int code, const char *matrix, short matrixInd, const Operands &op,
             OCINumber *result, short *resultInd) {
   HxShape *g1 = &op.g1->shape, *g2 = &op.g2->shape;
-  mox::StagedShape a;
+  mox::FrameArena arena;
+  mox::StagedShape a(arena.allocator());
   a.staged.shape = g1;
   mox::RelationProgram program;
   double distance = 0;
@@ -123,9 +124,9 @@ void answer(ZuvContext *ctx, int code, const char *matrix, short matrixInd, cons
     if (!validPattern(matrix)) return;
     char text[32];
     std::snprintf(text, sizeof text, "RELATE(G1,G2,'%s')", matrix);
-    if (HxCompareCompile(text, &program.code) != 0) return;
+    if (program.compile(text) != 0) return;
   } else if (const char *text = code == kWithinDistance ? "G1 DISJOINT G2" : relationText(code)) {
-    if (HxCompareCompile(text, &program.code) != 0) return;
+    if (program.compile(text) != 0) return;
   } else if (code != kDistance) {
     refuse_code(ctx);
     return;
@@ -157,7 +158,7 @@ void answer(ZuvContext *ctx, int code, const char *matrix, short matrixInd, cons
   if (negated && (ZUV_IsEmptyNil(op.g1) || ZUV_IsEmptyNil(code == kWithinDistance ? op.buffer : op.g2))) {
     value = 0;
   } else {
-    const int rc = Hx_ShapeFindRelation(ctx, &a.staged, g2, program.code);
+    const int rc = mox::find_relation(&a.staged, g2, program.code, arena.allocator());
     if (rc < 0) {
       mox::raise_status(ctx, rc);
       return;

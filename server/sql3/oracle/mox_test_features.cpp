@@ -227,7 +227,7 @@ void test_features(const Arguments &a) {
     staged.staged.shape = &buffer.feature.shape;
   }
   mox::RelationProgram program;
-  if (const int rc = HxCompareCompile(relationText(code), &program.code); rc != 0) {
+  if (const int rc = program.compile(relationText(code)); rc != 0) {
     mox::raise_status(ctx, rc);
     return;
   }

@@ -10,6 +10,7 @@
 #include "hx_relation.h"
 #include "hx_status.h"
 #include "hxs_alloc.h"
+#include "hxs_relate.h"
 #include "program.hpp"
 
 namespace hxs::relate {
@@ -471,26 +472,49 @@ class Generator {
 
 using namespace hxs::relate;
 
+namespace {
+
+// Texts up to this many characters keep their tokens on the stack.
+constexpr size_t kStackTokens = 256;
+
+// The program of the text into code, kCodeArea zero-filled bytes, and its
+// length with the terminating zero.
+int compileInto(const char *text, HxRelationProgram *code, size_t *length) {
+  if (text == nullptr || code == nullptr) return HX_E_NULL_ARGUMENT;
+  const size_t len = std::strlen(text);
+  if (len == 0) return HX_E_FALSE;
+  // One token at most a character.
+  if (len > HXS_ALLOC_MAX_BYTES) return HX_E_NO_MEMORY;
+  uint8_t stackTokens[kStackTokens] = {};
+  hxs::Block<uint8_t> heapTokens(len > kStackTokens ? static_cast<uint8_t *>(HxsMalloc(len)) : nullptr);
+  if (len > kStackTokens && !heapTokens) return HX_E_NO_MEMORY;
+  uint8_t *tokens = heapTokens ? heapTokens.get() : stackTokens;
+  size_t count = 0;
+  if (!tokenize(text, len, tokens, &count)) return HX_E_FALSE;
+  *length = Generator(code, tokens, count).run();
+  return *length == 0 ? HX_E_FALSE : HX_OK;
+}
+
+}  // namespace
+
 int HxCompareCompile(const char *text, HxRelationProgram **program) {
   if (text == nullptr || program == nullptr) return HX_E_NULL_ARGUMENT;
   *program = nullptr;
-  const size_t len = std::strlen(text);
-  if (len == 0) return HX_E_FALSE;
-  // The code area first, the token stream (one token at most a character) after it.
-  size_t bytes;
-  if (!hxs::blockBytes(1, len + size_t(kCodeArea), &bytes) || len > HXS_ALLOC_MAX_BYTES) return HX_E_NO_MEMORY;
-  hxs::Block<uint8_t> work(static_cast<uint8_t *>(HxsMalloc(bytes)));
-  if (!work) return HX_E_NO_MEMORY;
-  uint8_t *tokens = work.get() + kCodeArea;
-  size_t count = 0;
-  if (!tokenize(text, len, tokens, &count)) return HX_E_FALSE;
-  const size_t length = Generator(work.get(), tokens, count).run();
-  if (length == 0) return HX_E_FALSE;
-  void *exact = HxsRealloc(work.get(), length, bytes);
+  uint8_t code[kCodeArea] = {};
+  size_t length = 0;
+  if (int rc = compileInto(text, code, &length)) return rc;
+  auto *exact = static_cast<HxRelationProgram *>(HxsMalloc(length));
   if (exact == nullptr) return HX_E_NO_MEMORY;
-  work.release();
-  *program = static_cast<HxRelationProgram *>(exact);
+  std::memcpy(exact, code, length);
+  *program = exact;
   return HX_OK;
+}
+
+int HxsCompareCompileInto(const char *text, HxRelationProgram *program) {
+  if (program == nullptr) return HX_E_NULL_ARGUMENT;
+  std::memset(program, 0, kCodeArea);
+  size_t length = 0;
+  return compileInto(text, program, &length);
 }
 
 void HxCodeFree(HxRelationProgram *program) { HxsFree(program); }

@@ -32,10 +32,14 @@ constexpr double kRingCloseRadians = 2e-7;
 // latitudes to +-91.
 constexpr double kWorkingLongitude = 541, kWorkingLatitude = 91;
 
-// A geographic source is whole-globe, or clipped to the world first, past
-// these bounds (degrees).
+// A geographic source is whole-globe past these bounds (degrees) on every
+// side; past the poles' latitude it is clipped to the globe.
 constexpr double kGlobeLongitude = 181, kGlobeLatitude = 91;
-constexpr double kWorldLongitude = 180, kWorldLatitude = 90;
+constexpr double kWorldLatitude = 90;
+// Moved by whole turns to the half turn, a shape must still lie within the
+// working reference: a turn beyond the antimeridian either way, less a
+// degree for the datum step.
+constexpr double kWithinLongitude = kWorkingLongitude - 1;
 
 struct PcsInfoDeleter {
   void operator()(qv_pcsinfo *info) const { qv_pcsinfo_del(info); }
@@ -61,9 +65,14 @@ int makeWorkingReference(const HxCoordRef *a, const HxCoordRef *target, double f
 }
 
 // A geographic source bound for a projected target: HX_WHOLE_HORIZON for an
-// area past the globe on every side; a shape past it on some side is
-// clipped to the world into t. The bounds are in the unit of A's points.
-int boundGeographicSource(HxShape *a, HxShape *t) {
+// area past the globe on every side. Latitudes past the poles are clipped
+// away into t (nothing there is on the globe); longitudes are all kept:
+// *offset (in A's unit) is the whole number of turns that brings the middle
+// of the shape's extent within the half turn, and the target's clip splits
+// at the antimeridian what still reaches past it. A shape too wide for the
+// working reference once moved is refused.
+int boundGeographicSource(HxShape *a, HxShape *t, double *offset) {
+  *offset = 0;
   const double g = radiansPerUnit(geogcsOf(a->coordRef->coordsys));
   HxEnvelope ext;
   if (int rc = HxShapeGetExtent(a, 0, &ext)) return rc;
@@ -72,10 +81,13 @@ int boundGeographicSource(HxShape *a, HxShape *t) {
   const double lon = degreesIn(kGlobeLongitude, g), lat = degreesIn(kGlobeLatitude, g);
   const bool west = ext.xmin < -lon, east = ext.xmax > lon, south = ext.ymin < -lat, north = ext.ymax > lat;
   if (west && east && south && north && (type & HX_ENTITY_CLASS_MASK) == HX_ENTITY_AREA) return HX_WHOLE_HORIZON;
-  if (!(west || east || south || north)) return HX_OK;
-  const double wlon = degreesIn(kWorldLongitude, g), wlat = degreesIn(kWorldLatitude, g);
-  const HxEnvelope world{-wlon, -wlat, wlon, wlat};
-  return HxShapeClip(a, &world, t);
+  const double turn = 2 * M_PI / g, within = degreesIn(kWithinLongitude, g);
+  *offset = -turn * std::nearbyint((ext.xmin + ext.xmax) / 2 / turn);
+  if (!(ext.xmin + *offset >= -within && ext.xmax + *offset <= within)) return HX_E_COORD_OUT_OF_BOUNDS;
+  if (!(south || north)) return HX_OK;
+  const double wlat = degreesIn(kWorldLatitude, g);
+  const HxEnvelope globe{ext.xmin, -wlat, ext.xmax, wlat};
+  return HxShapeClip(a, &globe, t);
 }
 
 struct Unwrap {
@@ -156,9 +168,10 @@ int S_GeoProjectAndGeoNormalize(HxCoordRef *source, qv_geogtran *gt, int directi
 namespace {
 
 // The parts of t (source reference) in geographic coordinates appended to
-// b; a projected source comes with its information record.
+// b; a projected source comes with its information record, a geographic one
+// with the offset its longitudes take (its unit).
 int buildParts(HxShape *t, HxShape *b, qv_geogtran *gt, int direction, const qv_pcsinfo *info,
-               bool geographicTarget, double f) {
+               bool geographicTarget, double f, double offset) {
   OwnedShape p;
   if (int rc = newShape(b->coordRef, &p)) return rc;
   PartBuffers buf;
@@ -176,6 +189,8 @@ int buildParts(HxShape *t, HxShape *b, qv_geogtran *gt, int direction, const qv_
                                                buf.work.get(), &straddle))
         return rc;
     } else {
+      if (offset != 0)
+        for (int i = 0; i < size; ++i) buf.xy.get()[i].x += offset;
       if (!shiftPart(gt, direction, fromUnit, f, size, buf.xy.get(), buf.work.get())) return int{HX_E_PROJECTION};
     }
     buf.fromWork(size);
@@ -203,8 +218,9 @@ int S_ShapeProjectToGCS(HxShape *a, HxCoordRef *target, qv_geogtran *gt, int dir
   OwnedShape t;
   if (int rc = newShape(a->coordRef, &t)) return rc;
   if (int rc = HxShapeDuplicate(a, t.get())) return rc;
+  double offset = 0;
   if (projectedTarget && !projectedSource) {
-    if (int rc = boundGeographicSource(a, t.get())) return rc;
+    if (int rc = boundGeographicSource(a, t.get(), &offset)) return rc;
     // Nothing of the source lies on the globe: an empty answer, as for any
     // shape wholly outside the target's valid area.
     if (t->entity == HX_ENTITY_NIL) return HX_OK;
@@ -225,7 +241,7 @@ int S_ShapeProjectToGCS(HxShape *a, HxCoordRef *target, qv_geogtran *gt, int dir
     if (!info || (info->flags1 & QV_PCSINFO_EXTENT_VALID) == 0) return HX_E_FALSE;
   }
 
-  if (int rc = buildParts(t.get(), b, gt, direction, info.get(), !projectedTarget, f)) {
+  if (int rc = buildParts(t.get(), b, gt, direction, info.get(), !projectedTarget, f, offset)) {
     HxsShapeMakeEmpty(b);
     return rc;
   }

@@ -67,6 +67,22 @@ void copy_unit_texts(qv_database_rec *rec, const Unit &row) {
   copy_utf16(rec->data.unit.abbreviation, row.abbreviation);
 }
 
+// The first row in table order of this name under the name rule; -1 if
+// none. The library's own tables bisect their name order; a table given by
+// a caller is walked.
+int32_t find_name(const qv_db_builtin_data_tbl &table, const char *name) {
+  for (const qv::builtin::name_order *const *o = qv::builtin::kNameOrders; *o; ++o) {
+    if ((*o)->table != &table) continue;
+    const int32_t *order = (*o)->rows;
+    const int32_t i = lower_bound(
+        table.count, [&](int32_t m) { return qv_strcmp_ci(row_at(table, order[m])->name, name) < 0; });
+    return i < table.count && qv_strcmp_ci(row_at(table, order[i])->name, name) == 0 ? order[i] : -1;
+  }
+  for (int32_t i = 0; i < table.count; ++i)
+    if (qv_strcmp_ci(row_at(table, i)->name, name) == 0) return i;
+  return -1;
+}
+
 }  // namespace
 
 namespace qv::builtin {
@@ -124,8 +140,10 @@ const qv_synonym_entry *qv_db_builtin_synonym_a_lookup(const qv_synonym_table *t
   char name[sizeof key->name], authority[sizeof key->authority];
   key_text(name, key->name);
   key_text(authority, key->authority);
+  // An old spelling (flag 1) reads as the object but is never its name:
+  // the writers take what this finds as the authority's spelling.
   for (int32_t i = 0; i < table->count; ++i)
-    if (qv_strcmp_ci(table->rows[i].name, name) == 0 &&
+    if (table->rows[i].flag == 0 && qv_strcmp_ci(table->rows[i].name, name) == 0 &&
         authority_matches(table->rows[i].authority, authority))
       return &table->rows[i];
   return nullptr;
@@ -139,9 +157,7 @@ int qv_db_builtin_data_lookup(const qv_db_builtin_data_tbl *table, uint32_t type
     const int32_t code = *static_cast<const int32_t *>(key);
     found = find_sorted(table->count, code, [&](int32_t m) { return row_at(*table, m)->code; });
   } else if (search_kind == QV_DB_SEARCH_NAME) {
-    const char *name = static_cast<const char *>(key);
-    for (int32_t i = 0; i < table->count && found < 0; ++i)
-      if (qv_strcmp_ci(row_at(*table, i)->name, name) == 0) found = i;
+    found = find_name(*table, static_cast<const char *>(key));
   }
   if (found < 0) return -1;
   return qv_db_builtin_obj_copy(rec, row_at(*table, found), table->parm_codes, table->parm_values,

@@ -61,6 +61,15 @@ int32_t lower_bound(int32_t count, Less less) {
 // The master row of a single type bit, or NULL.
 const qv_db_builtin_obj *kind_tables(uint32_t type);
 
+// A data table's row indices ordered by name under the name rule (then by
+// row), generated with the table so that a lookup by name bisects.
+struct name_order {
+  const qv_db_builtin_data_tbl *table;
+  const int32_t *rows;  // table->count indices
+};
+// Every generated table's order, NULL-terminated.
+extern const name_order *const kNameOrders[];
+
 }  // namespace qv::builtin
 
 #endif

@@ -8,6 +8,7 @@
 
 #include "qv/src/engine/horizons/azimuthal_parts.h"
 #include "qv/src/engine/horizons/horizon_vector.h"
+#include "qv/src/engine/horizons/oblique_parts.h"
 #include "qv_geodesic.h"
 #include "qv_pcsinfo.h"
 #include "qv_projcs.h"
@@ -78,13 +79,51 @@ qv_horizon *qv_hzn_stereographic_horizon_pcs(const qv_spheroid_pair *pair, doubl
 
 qv_horizon *qv_hzn_double_stereographic_horizon_gcs(const qv_spheroid_pair *pair, double *parms);
 
-// The double stereographic forward takes longitudes within a half turn.
+// The double stereographic's Gauss sphere has the longitude c dlambda, which
+// passes a half turn at pi / c: the band beyond, about the meridian opposite
+// the centre, shares its images with points the other way round. Its half
+// width, or 0 where no cap reaches it (the sphere, a polar origin, a cap
+// that holds no pole) and where the cap is within a quarter turn (a scale
+// factor of 2 or more), whose inclusive circle the band cannot follow in
+// the horizon's cut-away parts.
+double double_stereographic_band(const qv_spheroid_pair &pair, const double *parms) {
+  const centre c = origin_centre(parms);
+  const double e2 = pair.e2, cos2 = std::cos(c.lat) * std::cos(c.lat);
+  const double radius = stereographic_radius(parms[kSlotScaleFactor]);
+  if (qv::math::is_sphere(e2) || qv::math::at_pole(c.lat) || !(radius > kHalfPi))
+    return 0.0;
+  return shared_band_half_width(std::sqrt(1.0 + e2 * cos2 * cos2 / (1.0 - e2)));
+}
+
+// The outline's longitudes within a half turn, less its stretch in that
+// band: the stretch's two ends share one image (the cap is symmetric about
+// the central meridian), where the projected outline closes over it.
 qv_horizon *qv_hzn_double_stereographic_horizon_pcs(const qv_spheroid_pair *pair, double *parms) {
   const centre c = origin_centre(parms);
   qv_horizon *h = qv_horizon_pcs_circle_setup(pair->a, 0.0, c.lon, c.lat,
                                               stereographic_radius(parms[kSlotScaleFactor]), kStep);
   if (!h) return nullptr;
-  for (int j = 0; j < h->npts; ++j) h->points[j][0] = qv_delta(h->points[j][0]);
+  const double band = double_stereographic_band(*pair, parms);
+  int kept = 0;
+  for (int j = 0; j < h->npts; ++j) {
+    const double lon = qv_delta(h->points[j][0]);
+    if (band > 0.0 && std::fabs(qv_delta(lon - c.lon)) > kPi - band) continue;
+    h->points[kept][0] = lon;
+    h->points[kept++][1] = h->points[j][1];
+  }
+  if (kept < 3) {
+    qv_horizon_del(h);
+    return nullptr;
+  }
+  if (h->points[kept - 1][0] != h->points[0][0] || h->points[kept - 1][1] != h->points[0][1]) {
+    if (kept == h->npts) {
+      qv_horizon_del(h);
+      return nullptr;
+    }
+    h->points[kept][0] = h->points[0][0];
+    h->points[kept++][1] = h->points[0][1];
+  }
+  h->npts = kept;
   return project_outline(h, qv_prj_double_stereographic_vector, *pair, parms);
 }
 
@@ -224,6 +263,9 @@ const qv_hzn_vector qv_hzn_stereographic_vector = {43026, 0, qv_hzn_stereographi
 
 namespace {
 qv_horizon *qv_hzn_double_stereographic_horizon_gcs(const qv_spheroid_pair *pair, double *parms) {
-  return qv_hzn_stereographic_vector.horizon_gcs(pair, parms);
+  qv_horizon *cap = qv_hzn_stereographic_vector.horizon_gcs(pair, parms);
+  const double band = double_stereographic_band(*pair, parms);
+  if (!cap || !(band > 0.0)) return cap;
+  return with_band_cut(cap, qv_delta(origin_centre(parms).lon + kPi), band);
 }
 }  // namespace

@@ -89,6 +89,9 @@ int pair_points(double a, int p, int q) {
   qv_geodesic_distance(a, 0.0, kVertex[p][0], kVertex[p][1], kVertex[q][0], kVertex[q][1], &d,
                        &az12, &az21);
   const double deg = d / a * (180.0 / kPi);
+  // An axis too large for its arcs (an infinite distance over it) gives no
+  // points, and so no ring.
+  if (!(deg >= 0.0 && deg <= 180.0)) return 0;
   return static_cast<int>(4.0 * deg + 0.5) + 1;
 }
 

@@ -3,8 +3,11 @@
 // system and is cut along the half of the oblique meridian opposite its
 // natural origin; its valid area is the world less a capsule: the band one
 // degree of polar meridian wide about that seam, capped by half circles
-// about the two oblique poles. A central line along the equator leaves a
-// Mercator-like band, a seam along a meridian a band cut at that meridian.
+// about the two oblique poles. On the ellipsoid it also leaves out the band
+// of pi (1 - 1/B) to either side of the meridian opposite the natural
+// origin, which the forward maps twice. A central line along the equator
+// leaves a Mercator-like band, a seam along a meridian a band cut at that
+// meridian (both cut a degree from it, more than that band).
 #include <cmath>
 
 #include "qv/src/engine/horizons/horizon_parts.h"
@@ -330,7 +333,12 @@ qv_horizon *qv_hzn_hotine_azimuth_horizon_gcs(const qv_spheroid_pair *pair, doub
   geo[n - 1][0] = geo[0][0], geo[n - 1][1] = geo[0][1];
   bool east = false, west = false;
   for (int64_t i = 0; i < n; ++i) east |= geo[i][0] > 0.0, west |= geo[i][0] < 0.0;
-  return ring_horizon(0, replicate_of(west, east), geo);
+  qv_horizon *h = ring_horizon(0, replicate_of(west, east), geo);
+  // On the ellipsoid the aposphere's longitude B (lambda - lambda0) passes
+  // a half turn about the meridian opposite the natural origin: that band,
+  // mapped twice, is left out, so that every point kept inverts to itself.
+  const double band = shared_band_half_width(ap.b);
+  return band > 0.0 ? with_band_cut(h, lon_anti, band) : h;
 }
 
 qv_horizon *qv_hzn_hotine_two_point_horizon_gcs(const qv_spheroid_pair *pair, double *parms) {

@@ -1,5 +1,8 @@
-// The reversed outline shared by the oblique Mercator and two-point horizons.
+// The reversed outline shared by the oblique Mercator and two-point horizons,
+// and the band cut of the projections through a conformal sphere.
 #include "qv/src/engine/horizons/oblique_parts.h"
+
+#include <memory>
 
 namespace qv::hzn {
 
@@ -19,6 +22,34 @@ qv_horizon *reversed_outline(const qv_horizon_part &g) {
   if (out.size() == 0) return nullptr;
   out.push(out[0][0], out[0][1]);
   return ring_horizon(1, QV_HORIZON_REPLICATE_NONE, out);
+}
+
+double shared_band_half_width(double b) { return kPi - kPi / b; }
+
+qv_horizon *with_band_cut(qv_horizon *h, double lon_centre, double half_width) {
+  horizon_ptr owned(h);
+  if (!owned || owned->nparts <= 0) return nullptr;
+  const int64_t n = owned->nparts;
+  const qv_horizon_part *parts = owned.get();
+  struct shapes_deleter {
+    void operator()(part_shape *p) const { qv_deallocate_rtn(p); }
+  };
+  const std::unique_ptr<part_shape, shapes_deleter> shapes(
+      static_cast<part_shape *>(qv_allocate_rtn(static_cast<size_t>(n + 1) * sizeof(part_shape))));
+  if (!shapes) return nullptr;
+  for (int64_t j = 0; j < n; ++j)
+    shapes.get()[j] = {parts[j].kind, parts[j].inclusive, parts[j].replicate, parts[j].npts};
+  shapes.get()[n] = {QV_HORIZON_ENVELOPE, 0, QV_HORIZON_REPLICATE_BOTH, 2};
+  horizon_ptr out = new_horizon(std::span<const part_shape>(shapes.get(), static_cast<size_t>(n + 1)));
+  if (!out) return nullptr;
+  for (int64_t j = 0; j < n; ++j)
+    std::memcpy(out.get()[j].points, parts[j].points, static_cast<size_t>(parts[j].npts) * sizeof(double[2]));
+  qv_horizon_part &band = out.get()[n];
+  band.points[0][0] = lon_centre - half_width;
+  band.points[0][1] = -kHalfPi;
+  band.points[1][0] = lon_centre + half_width;
+  band.points[1][1] = kHalfPi;
+  return out.release();
 }
 
 qv_horizon *projected_with(const qv_prj_vector &prj, const qv_spheroid_pair *pair,

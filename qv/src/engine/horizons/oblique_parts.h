@@ -2,8 +2,9 @@
 // of (x, y) points in library memory for working rings whose length depends
 // on the detours and refinements they take (every append is checked, sizes
 // are 64-bit, the array grows or the append fails; nothing is written past
-// its end), and the reversal of a geographic ring into the outline that the
-// projected horizons project.
+// its end), the reversal of a geographic ring into the outline that the
+// projected horizons project, and the band that the projections through a
+// conformal sphere map twice.
 #ifndef QV_HORIZONS_OBLIQUE_PARTS_H
 #define QV_HORIZONS_OBLIQUE_PARTS_H
 
@@ -72,6 +73,19 @@ inline qv_horizon *ring_horizon(int inclusive, int replicate, const point_buffer
 // spike), then the first point kept closes the ring. NULL when memory runs
 // out or nothing is left.
 qv_horizon *reversed_outline(const qv_horizon_part &g);
+
+// A conformal sphere whose longitude is B (lambda - lambda0), B > 1, passes
+// a half turn at pi / B from lambda0: the points of the band beyond, about
+// the meridian opposite lambda0 and pi (1 - 1/B) to either side, share their
+// images with points the other way round. The half width of that band.
+double shared_band_half_width(double b);
+
+// The horizon h, whose parts are all cut away from the world, with the band
+// of longitudes within half_width of lon_centre (radians) cut away too, from
+// pole to pole with its copies a turn to either side (an inclusive part
+// before it would decide a point test first, and the clip reads one flag).
+// h is released; NULL when h is NULL or memory runs out.
+qv_horizon *with_band_cut(qv_horizon *h, double lon_centre, double half_width);
 
 // Projects the horizon's first part in place with the forward; the horizon,
 // or NULL (h released) when h is NULL or a point came out not finite (the

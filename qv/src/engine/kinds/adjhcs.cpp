@@ -34,19 +34,12 @@ struct adjhcs_kind {
     qv_array_del(r.array);
     qv_unit_del(r.unit);
   }
-  static record *clone_body(const record &r) {
-    qv_coordsys *cs = qv_coordsys_clone(r.coordsys);
-    qv_htmethod *htm = qv_htmethod_clone(r.htmethod);
-    qv_array *array = qv_array_clone(r.array);
-    qv_unit *unit = qv_unit_clone(r.unit);
-    record *copy = cs && htm && array && unit ? qv_adjhcs_new(r.base.hdr.name, cs, htm, array, unit) : nullptr;
-    if (!copy) {
-      qv_coordsys_del(cs);
-      qv_htmethod_del(htm);
-      qv_array_del(array);
-      qv_unit_del(unit);
-    }
-    return copy;
+  static bool copy_owned(record &c) {
+    c.coordsys = qv_coordsys_clone(c.coordsys);
+    c.htmethod = qv_htmethod_clone(c.htmethod);
+    c.array = qv_array_clone(c.array);
+    c.unit = qv_unit_clone(c.unit);
+    return c.coordsys && c.htmethod && c.array && c.unit;
   }
   static bool equal(const record &a, const record &b) {
     return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 && qv_coordsys_eq(a.coordsys, b.coordsys) &&

@@ -36,7 +36,7 @@ struct array_kind {
   static constexpr const char *keywords[] = {"array"};
 
   static void delete_children(record &) {}
-  static record *clone_body(const record &r) { return qv_array_new(r.base.hdr.name, r.count, r.values); }
+  static bool copy_owned(record &) { return true; }
   static bool equal(const record &a, const record &b) {
     if (qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) != 0 || a.count != b.count) return false;
     for (int i = 0; i < a.count; ++i)

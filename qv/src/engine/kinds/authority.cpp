@@ -51,9 +51,7 @@ struct authority_kind {
   static constexpr const char *keywords[] = {"authority"};
 
   static void delete_children(record &) {}
-  static record *clone_body(const record &r) {
-    return qv_authority_new(r.base.hdr.name, r.authcode, r.version);
-  }
+  static bool copy_owned(record &) { return true; }
   static bool equal(const record &a, const record &b) {
     return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 && a.authcode == b.authcode;
   }

@@ -77,4 +77,10 @@ bool clone_parameters(qv_parameter *const slots[QV_PARM_SLOTS], qv_parameter *ou
   return true;
 }
 
+bool clone_parameters_in_place(qv_parameter *slots[QV_PARM_SLOTS]) {
+  qv_parameter *source[QV_PARM_SLOTS];
+  copy_slots(slots, source);
+  return clone_parameters(source, slots);
+}
+
 }  // namespace qv

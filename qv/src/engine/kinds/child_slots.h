@@ -35,6 +35,9 @@ void delete_parameters(qv_parameter *const slots[QV_PARM_SLOTS]);
 // Clones of every present parameter into `out`; false (and nothing left
 // in `out`) when one cannot be cloned.
 bool clone_parameters(qv_parameter *const slots[QV_PARM_SLOTS], qv_parameter *out[QV_PARM_SLOTS]);
+// The same over the slots of a record's byte copy, which still point at the
+// source's parameters: each replaced by a clone, all NULL on a failure.
+bool clone_parameters_in_place(qv_parameter *slots[QV_PARM_SLOTS]);
 
 // One place several child keywords share (DATUM and VDATUM in a vertical
 // CS, PROJCS and GEOGCS in a compound): the second object read is the

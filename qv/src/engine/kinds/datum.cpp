@@ -37,12 +37,7 @@ struct datum_kind {
   static constexpr const char *keywords[] = {"datum"};
 
   static void delete_children(record &r) { qv_spheroid_del(r.spheroid); }
-  static record *clone_body(const record &r) {
-    qv_spheroid *spheroid = qv_spheroid_clone(r.spheroid);
-    qv_datum *copy = qv_datum_new(r.base.hdr.name, spheroid);
-    if (!copy) qv_spheroid_del(spheroid);
-    return copy;
-  }
+  static bool copy_owned(record &c) { return (c.spheroid = qv_spheroid_clone(c.spheroid)) != nullptr; }
   static bool equal(const record &a, const record &b) {
     return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 &&
            qv_spheroid_eq(a.spheroid, b.spheroid);

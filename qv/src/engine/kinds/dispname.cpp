@@ -38,11 +38,7 @@ struct dispname_kind {
   static void delete_children(record &) {}
   // Copied directly, so that a display name emptied by its setter (which
   // the constructor would refuse) still clones with its owner.
-  static record *clone_body(const record &r) {
-    auto *copy = qv::allocate_record<qv_dispname>(QV_TYPE_DISPNAME, "");
-    if (copy) std::memcpy(copy->text, r.text, sizeof copy->text);
-    return copy;
-  }
+  static bool copy_owned(record &) { return true; }
   static bool equal(const record &a, const record &b) { return qv_strcmp_ci_u(a.text, b.text) == 0; }
   static record *from_tokens(const qv_objstring_tokens *t, const char *auth, int start, int *next, qv_err *err) {
     return qv_dispname_from_tokens(t, auth, start, next, err);

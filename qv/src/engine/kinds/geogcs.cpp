@@ -73,9 +73,11 @@ struct geogcs_kind {
     qv_primem_del(r.primem);
     qv_angunit_del(r.angunit);
   }
-  static record *clone_body(const record &r) {
-    return build(r.base.hdr.name, qv_datum_clone(r.datum), qv_primem_clone(r.primem),
-                 qv_angunit_clone(r.angunit));
+  static bool copy_owned(record &c) {
+    c.datum = qv_datum_clone(c.datum);
+    c.primem = qv_primem_clone(c.primem);
+    c.angunit = qv_angunit_clone(c.angunit);
+    return c.datum && c.primem && c.angunit;
   }
   static bool equal(const record &a, const record &b) {
     return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 && qv_datum_eq(a.datum, b.datum) &&

@@ -39,20 +39,14 @@ struct geogtran_kind {
   }
 
   // Loaded data is never copied: the clone starts unloaded.
-  static record *clone_body(const record &r) {
-    qv_geogcs *g1 = qv_geogcs_clone(r.geogcs1);
-    qv_geogcs *g2 = qv_geogcs_clone(r.geogcs2);
-    qv_method *m = qv_method_clone(r.method);
-    qv_parameter *p[QV_PARM_SLOTS] = {};
-    const bool complete = g1 && g2 && m && qv::clone_parameters(r.parameters, p);
-    record *copy = complete ? qv_geogtran_new(r.base.hdr.name, g1, g2, m, p) : nullptr;
-    if (!copy) {
-      qv_geogcs_del(g1);
-      qv_geogcs_del(g2);
-      qv_method_del(m);
-      qv::delete_parameters(p);
-    }
-    return copy;
+  static bool copy_owned(record &c) {
+    c.constants = nullptr;
+    c.constants_status = QV_CONSTANTS_NOT_LOADED;
+    c.geogcs1 = qv_geogcs_clone(c.geogcs1);
+    c.geogcs2 = qv_geogcs_clone(c.geogcs2);
+    c.method = qv_method_clone(c.method);
+    const bool parameters = qv::clone_parameters_in_place(c.parameters);
+    return c.geogcs1 && c.geogcs2 && c.method && parameters;
   }
 
   // Parameters sit by slot, so the order they were given in does not matter.

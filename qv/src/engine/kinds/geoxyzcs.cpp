@@ -26,15 +26,10 @@ struct geoxyzcs_kind {
     qv_geogcs_del(r.geogcs);
     qv_linunit_del(r.unit);
   }
-  static record *clone_body(const record &r) {
-    qv_geogcs *geogcs = qv_geogcs_clone(r.geogcs);
-    qv_linunit *unit = qv_linunit_clone(r.unit);
-    record *copy = geogcs && unit ? qv_geoxyzcs_new(r.base.hdr.name, geogcs, unit) : nullptr;
-    if (!copy) {
-      qv_geogcs_del(geogcs);
-      qv_linunit_del(unit);
-    }
-    return copy;
+  static bool copy_owned(record &c) {
+    c.geogcs = qv_geogcs_clone(c.geogcs);
+    c.unit = qv_linunit_clone(c.unit);
+    return c.geogcs && c.unit;
   }
   static bool equal(const record &a, const record &b) {
     return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 && qv_geogcs_eq(a.geogcs, b.geogcs) &&

@@ -34,7 +34,7 @@ struct htmethod_kind {
   static record *new_from_row(const row *r, qv_err *err) { return qv_htmethod_new_htmethlist(r, err); }
 
   static void delete_children(record &) {}
-  static record *clone_body(const record &r) { return qv_htmethod_new(r.base.hdr.name, r.forward, r.inverse); }
+  static bool copy_owned(record &) { return true; }
   // Registry-made methods carry their row's routines, so two of one
   // method are equal.
   static bool equal(const record &a, const record &b) {

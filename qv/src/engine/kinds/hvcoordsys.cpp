@@ -37,16 +37,11 @@ struct hvcoordsys_kind {
     qv_vertcs_del(r.vertcs);
   }
 
-  static record *clone_body(const record &r) {
-    qv_coordsys *h = qv_coordsys_clone(r.coordsys);
-    qv_vertcs *v = qv_vertcs_clone(r.vertcs);
-    qv_hvcoordsys *copy = (r.coordsys && !h) || (r.vertcs && !v)
-                              ? nullptr
-                              : qv_hvcoordsys_new_extended(r.base.hdr.name, h, v);
-    if (copy) return copy;
-    qv_coordsys_del(h);
-    qv_vertcs_del(v);
-    return nullptr;
+  static bool copy_owned(record &c) {
+    const bool had_coordsys = c.coordsys != nullptr, had_vertcs = c.vertcs != nullptr;
+    c.coordsys = qv_coordsys_clone(c.coordsys);
+    c.vertcs = qv_vertcs_clone(c.vertcs);
+    return (c.coordsys || !had_coordsys) && (c.vertcs || !had_vertcs);
   }
 
   // The parts alone: an absent part equals only an absent one.

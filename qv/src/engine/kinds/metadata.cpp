@@ -37,9 +37,7 @@ struct metadata_kind {
   static constexpr const char *keywords[] = {"metadata"};
 
   static void delete_children(record &) {}
-  static record *clone_body(const record &r) {
-    return qv_metadata_new(r.base.hdr.name, &r.extent, r.accuracy, r.areacode);
-  }
+  static bool copy_owned(record &) { return true; }
   static bool equal(const record &a, const record &b) {
     return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 &&
            qv_gcs_extent_eq(&a.extent, &b.extent) && qv::doubles_equal(a.accuracy, b.accuracy) &&

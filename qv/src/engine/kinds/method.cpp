@@ -40,17 +40,7 @@ struct method_kind {
 
   static void delete_children(record &) {}
   // Whatever kind of method the source is, the copy carries its routines.
-  static record *clone_body(const record &r) {
-    qv_method *m = new_record(r.base.hdr.name, kExtendedFunction, nullptr);
-    if (!m) return nullptr;
-    m->forward_ext = r.forward_ext;
-    m->inverse_ext = r.inverse_ext;
-    m->constfunc = r.constfunc;
-    m->unloadfunc = r.unloadfunc;
-    m->forward = r.forward;
-    m->inverse = r.inverse;
-    return m;
-  }
+  static bool copy_owned(record &) { return true; }
   // Registry and plain methods store no extended routines, so two of them
   // with one name are equal; an extended method equals only its own kind.
   static bool equal(const record &a, const record &b) {

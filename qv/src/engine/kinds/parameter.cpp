@@ -70,9 +70,9 @@ struct parameter_kind {
   static constexpr const char *keywords[] = {"parameter"};
 
   static void delete_children(record &) {}
-  // Built from the name, so the code is looked up again; the family then
-  // copies the source's identity over it.
-  static record *clone_body(const record &r) { return qv_parameter_new(r.base.hdr.name, r.value); }
+  // The source's name was checked when it was made, and the family copies
+  // its identity (code, names, authority) over the copy.
+  static bool copy_owned(record &) { return true; }
   static bool equal(const record &a, const record &b) {
     return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 &&
            qv::doubles_equal(a.value, b.value);

@@ -29,7 +29,7 @@ struct primem_kind {
   static constexpr const char *keywords[] = {"primem"};
 
   static void delete_children(record &) {}
-  static record *clone_body(const record &r) { return qv_primem_new(r.base.hdr.name, r.longitude); }
+  static bool copy_owned(record &) { return true; }
   static bool equal(const record &a, const record &b) {
     return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 &&
            qv::doubles_equal(a.longitude, b.longitude);

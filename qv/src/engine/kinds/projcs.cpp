@@ -2,6 +2,7 @@
 // form PROJCS["name", GEOGCS[...], PROJECTION[...], PARAMETER[...]...,
 // UNIT[...], METADATA[...], DISPNAME[...], AUTHORITY[...]].
 #include "child_slots.h"
+#include "qv/src/engine/objects/projection_names.h"
 #include "projcs_record.h"
 #include "qv_err.h"
 
@@ -27,12 +28,15 @@ struct projcs_kind {
     qv_linunit_del(r.linunit);
   }
 
-  static record *clone_body(const record &r) {
-    qv_parameter *parameters[QV_PARM_SLOTS];
-    if (!qv::clone_parameters(r.parameters, parameters)) return nullptr;
-    return qv::projcs::build(r.base.hdr.name, qv_geogcs_clone(r.geogcs),
-                             qv_projection_clone(r.projection), parameters,
-                             qv_linunit_clone(r.linunit));
+  // Loaded constants stay with the source: the copy loads its own.
+  static bool copy_owned(record &c) {
+    c.constants = nullptr;
+    c.constants_status = QV_CONSTANTS_NOT_LOADED;
+    c.geogcs = qv_geogcs_clone(c.geogcs);
+    c.projection = qv_projection_clone(c.projection);
+    c.linunit = qv_linunit_clone(c.linunit);
+    const bool parameters = qv::clone_parameters_in_place(c.parameters);
+    return c.geogcs && c.projection && c.linunit && parameters;
   }
 
   static bool equal(const record &a, const record &b) {
@@ -54,6 +58,7 @@ using family = qv::family<projcs_kind>;
 void projcs_kind::write(record &r, const char *auth, int flags, qv::wkt_out &out) {
   char name[QV_NAME_SIZE];
   out.header("PROJCS", qv::written_name(r.base.hdr, auth, flags, name));
+  const qv::naming::writing_scope naming(qv_projection_code(r.projection), r.parameters, auth, flags);
   int child = qv::child_flags(flags);
   out.piece(
       [&](char *b, int n) { return qv_geogcs_to_string_auth_len(r.geogcs, auth, child, n, b); });
@@ -163,6 +168,16 @@ qv_projcs *qv_projcs_from_tokens(const qv_objstring_tokens *tokens, const char *
                 : !rules[kLinunit].object    ? kMissingLinunit
                                              : 0;
   if (missing) qv_err_set(err, QV_SEV_ERROR, QV_CAT_TEXT, missing, kReaderFunction);
+  // A spelling that means another of the projection's parameters (PROJ's
+  // Latitude_Of_Center for Lambert azimuthal's origin) is that parameter,
+  // and a peer's form of a projection becomes the library's.
+  if (ok && !missing) {
+    auto *projection = static_cast<qv_projection *>(rules[kProjection].object);
+    ok = qv::naming::settle_read(projection, static_cast<qv_geogcs *>(rules[kGeogcs].object),
+                                 static_cast<qv_linunit *>(rules[kLinunit].object), slots.slot,
+                                 c.token(start + 1), kReaderFunction, err);
+    rules[kProjection].object = projection;
+  }
   qv_projcs *pcs = nullptr;
   if (ok && !missing) {
     char name[QV_NAME_SIZE], orig[QV_NAME_SIZE];

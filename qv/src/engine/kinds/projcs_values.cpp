@@ -43,7 +43,9 @@ void british_national_grid(qv_projcs &pcs) {
   constexpr double kExact = 0.9996012717;
   qv_parameter *scale = pcs.parameters[kSlotScaleFactor];
   char name[QV_NAME_SIZE];
-  bool match = qv_strcmp_ci(pcs.base.hdr.name, "British_National_Grid") == 0 && scale &&
+  // The name as written: a synonym of the system reads as its library name.
+  const char *written = pcs.base.hdr.orig_name[0] ? pcs.base.hdr.orig_name : pcs.base.hdr.name;
+  bool match = qv_strcmp_ci(written, "British_National_Grid") == 0 && scale &&
                doubles_equal(qv_parameter_value(scale), kRounded) &&
                qv_strcmp_ci(qv_geogcs_name(pcs.geogcs, name), "GCS_OSGB_1936") == 0 &&
                qv_strcmp_ci(qv_projection_name(pcs.projection, name), "Transverse_Mercator") == 0 &&

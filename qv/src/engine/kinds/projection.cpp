@@ -79,12 +79,7 @@ struct projection_kind {
 
   static void delete_children(record &) {}
   // A registry projection (no routines) is rebuilt from the registry by name.
-  static record *clone_body(const record &r) {
-    return new_extended(r.base.hdr.name,
-                        {r.forward, r.inverse, r.horizon_gcs, r.horizon_pcs, r.horizon_gcs_raster,
-                         r.horizon_pcs_raster, r.constants},
-                        nullptr);
-  }
+  static bool copy_owned(record &) { return true; }
   // The constants routine is not compared.
   static bool equal(const record &a, const record &b) {
     return a.forward == b.forward && a.inverse == b.inverse && a.horizon_gcs == b.horizon_gcs &&

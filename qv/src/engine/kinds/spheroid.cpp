@@ -39,9 +39,7 @@ struct spheroid_kind {
   static constexpr const char *keywords[] = {"spheroid", "ellipsoid"};
 
   static void delete_children(record &) {}
-  static record *clone_body(const record &r) {
-    return qv_spheroid_new(r.base.hdr.name, r.axis, r.flattening);
-  }
+  static bool copy_owned(record &) { return true; }
   static bool equal(const record &a, const record &b) {
     if (qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) != 0 || !qv::doubles_equal(a.axis, b.axis))
       return false;

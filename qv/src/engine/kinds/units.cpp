@@ -131,8 +131,20 @@ struct unit_traits {
 
   static void delete_children(record &) {}
 
-  // The texts are copied as they are: the reference-code setter may have
-  // stored texts the constructor would refuse.
+  // A unit of a fixed kind is copied as it is, texts included (the
+  // reference-code setter may have stored texts the constructor would
+  // refuse), as that kind: a generic unit read as one is one. An angular
+  // unit has no reference code, even one copied from a generic unit.
+  static bool copy_owned(record &c)
+    requires(!D.decides_kind)
+  {
+    c.base.hdr.type = D.type_bit;
+    if (D.type_bit == QV_TYPE_ANGUNIT) c.refcode = 0;
+    return true;
+  }
+
+  // The generic unit decides its kind again from the factor, so it is
+  // rebuilt; the texts are copied as they are.
   static record *clone_body(const record &r) {
     record *copy = build_unit(D, r.base.hdr.name, {}, {}, {}, r.factor, nullptr);
     if (!copy) return nullptr;

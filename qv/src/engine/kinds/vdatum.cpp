@@ -26,7 +26,7 @@ struct vdatum_kind {
   static constexpr const char *keywords[] = {"vdatum", "VERT_DATUM"};
 
   static void delete_children(record &) {}
-  static record *clone_body(const record &r) { return qv_vdatum_new(r.base.hdr.name); }
+  static bool copy_owned(record &) { return true; }
   static bool equal(const record &a, const record &b) {
     return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0;
   }

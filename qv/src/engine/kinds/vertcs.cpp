@@ -46,10 +46,11 @@ struct vertcs_kind {
     qv_linunit_del(r.unit);
   }
 
-  static record *clone_body(const record &r) {
-    qv_parameter *parameters[QV_PARM_SLOTS];
-    if (!qv::clone_parameters(r.parameters, parameters)) return nullptr;
-    return build(r.base.hdr.name, qv_hvdatum_clone(r.datum), parameters, qv_linunit_clone(r.unit));
+  static bool copy_owned(record &c) {
+    c.datum = qv_hvdatum_clone(c.datum);
+    c.unit = qv_linunit_clone(c.unit);
+    const bool parameters = qv::clone_parameters_in_place(c.parameters);
+    return c.datum && c.unit && parameters;
   }
 
   static bool equal(const record &a, const record &b) {

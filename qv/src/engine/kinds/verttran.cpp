@@ -80,23 +80,16 @@ struct verttran_kind {
     qv::delete_parameters(r.parameters);
   }
   // The copy starts without constants.
-  static record *clone_body(const record &r) {
-    qv_parameter *slots[QV_PARM_SLOTS];
-    bool ok = qv::clone_parameters(r.parameters, slots);
-    qv_coordsys *cs = qv_coordsys_clone(r.coordsys);
-    qv_vertcs *v1 = qv_vertcs_clone(r.vertcs1);
-    qv_vertcs *v2 = qv_vertcs_clone(r.vertcs2);
-    qv_vtmethod *m = qv_vtmethod_clone(r.vtmethod);
-    ok = ok && (cs || !r.coordsys) && v1 && v2 && m;
-    record *copy = ok ? qv_verttran_new(r.base.hdr.name, cs, v1, v2, m, slots) : nullptr;
-    if (!copy) {
-      qv_coordsys_del(cs);
-      qv_vertcs_del(v1);
-      qv_vertcs_del(v2);
-      qv_vtmethod_del(m);
-      qv::delete_parameters(slots);
-    }
-    return copy;
+  static bool copy_owned(record &c) {
+    c.constants = nullptr;
+    c.constants_status = QV_CONSTANTS_NOT_LOADED;
+    const bool had_coordsys = c.coordsys != nullptr;
+    c.coordsys = qv_coordsys_clone(c.coordsys);
+    c.vertcs1 = qv_vertcs_clone(c.vertcs1);
+    c.vertcs2 = qv_vertcs_clone(c.vertcs2);
+    c.vtmethod = qv_vtmethod_clone(c.vtmethod);
+    const bool parameters = qv::clone_parameters_in_place(c.parameters);
+    return (c.coordsys || !had_coordsys) && c.vertcs1 && c.vertcs2 && c.vtmethod && parameters;
   }
   static bool equal(const record &a, const record &b) {
     return parameters_equal(a.parameters, b.parameters) &&

@@ -38,9 +38,7 @@ struct vtmethod_kind {
 
   static void delete_children(record &) {}
   // A registry-made source (routines NULL) becomes its row again.
-  static record *clone_body(const record &r) {
-    return qv_vtmethod_new_extended(r.base.hdr.name, r.forward, r.inverse, r.load, r.unload, nullptr);
-  }
+  static bool copy_owned(record &) { return true; }
   // Stored routines only: two registry-made methods compare by name.
   static bool equal(const record &a, const record &b) {
     return qv_strcmp_ci(a.base.hdr.name, b.base.hdr.name) == 0 && a.forward == b.forward && a.inverse == b.inverse;

@@ -52,8 +52,8 @@ int geocentric_loop(const qv_spheroid_pair &from, const qv_spheroid_pair &to, in
 // The seven-parameter similarity about a rotation origin (three doubles, or
 // NULL for the geocentre): translation in slots 0 to 2 (metres), rotations
 // in 3 to 5 (radians, coordinate-frame convention), scale difference in 6
-// (plain ratio). forward maps sph1's datum to sph2's, otherwise back through
-// the exact inverse of the rotation.
+// (plain ratio), in EPSG's first-order rotation matrix. forward maps sph1's
+// datum to sph2's, otherwise back by the transposed rotation and 1 / (1 + ds).
 int similarity_points(bool forward, const qv_spheroid_pair &sph1, const qv_spheroid_pair &sph2,
                       const double *parms, const double *origin, int n, double (*xy)[2], double *z);
 

@@ -9,25 +9,9 @@
 
 namespace qv::grid {
 
-struct row_cache {
-  int64_t row_bytes;     // of a row in the file
-  int64_t packed_bytes;  // of a row kept
-  row_layout layout;
-  int32_t slots;
-  uint64_t *keys;        // key + 1 of the row in each slot; 0 for an empty slot
-  unsigned char *data;   // slots x packed_bytes
-  unsigned char *read;   // one row as the file holds it
-};
-
 namespace {
 
 constexpr int32_t kMinSlots = 4, kMaxSlots = 1 << 16;
-
-// Keys are (sub-grid << 32 | row): the rows of one sub-grid take
-// consecutive slots, and sub-grids start at scattered ones.
-uint64_t slot_of(uint64_t key, int32_t slots) {
-  return (uint64_t(uint32_t(key >> 32)) * 2654435761u + uint32_t(key)) & uint64_t(slots - 1);
-}
 
 bool read_whole(int fd, unsigned char *to, int64_t bytes, int64_t at) {
   while (bytes > 0) {
@@ -68,7 +52,7 @@ void rows_free(row_cache *c) {
   qv_memdealloc(c);
 }
 
-const unsigned char *rows_get(row_cache *c, FILE *file, uint64_t key, int64_t at, int64_t bytes) {
+const unsigned char *rows_read(row_cache *c, FILE *file, uint64_t key, int64_t at, int64_t bytes) {
   if (!c || !file || bytes <= 0 || bytes > c->row_bytes || at < 0) return nullptr;
   const uint64_t slot = slot_of(key, c->slots);
   unsigned char *row = c->data + slot * c->packed_bytes;

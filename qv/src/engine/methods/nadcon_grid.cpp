@@ -82,10 +82,9 @@ bool get_shifts(const qv_mth_nh *h, int which, int32_t col, int32_t row, float w
   if (!file) return false;
   const int64_t at = (static_cast<int64_t>(row) + 1) * h->record_length +
                      (static_cast<int64_t>(h->nz) + col) * 4;
-  qv_mutex_enter(h->mutex);
   // Both rows from the handle's row cache (keyed by file and row, so that
   // a cell's two rows never share a slot); without one each pair of cells
-  // is read alone.
+  // is read alone. The caller holds the pair's lock.
   auto **cache = reinterpret_cast<qv::grid::row_cache **>(const_cast<void **>(&h->rows));
   if (!*cache) *cache = qv::grid::rows_create(int64_t{h->ncols} * 4);
   bool ok = *cache != nullptr;
@@ -100,7 +99,6 @@ bool get_shifts(const qv_mth_nh *h, int which, int32_t col, int32_t row, float w
     ok = seek(file, at) && std::fread(w, sizeof(float), 2, file) == 2 && seek(file, at + h->record_length) &&
          std::fread(w + 2, sizeof(float), 2, file) == 2;
   if (!ok) std::clearerr(file);
-  qv_mutex_leave(h->mutex);
   if (ok && h->swapped) qv_swap4_flt(w, 4);
   return ok;
 }
@@ -147,14 +145,10 @@ bool calculate_shift(const qv_mth_nh *h, const location &l, int which, double *s
   return true;
 }
 
+// The caller holds the pair's lock (in memory there is none).
 bool shifts_at(const qv_mth_nh *h, double lon, double lat, double *s_lon, double *s_lat) {
   const location l = locate(h, lon, lat);
-  // One lock for both files' cells (the lock is recursive; in memory there
-  // is none).
-  qv_mutex_enter(h->mutex);
-  const bool ok = calculate_shift(h, l, 1, s_lon) && calculate_shift(h, l, 0, s_lat);
-  qv_mutex_leave(h->mutex);
-  return ok;
+  return calculate_shift(h, l, 1, s_lon) && calculate_shift(h, l, 0, s_lat);
 }
 
 // Degrees, wrapped and mirrored; false when out of the grid's reach.
@@ -386,7 +380,8 @@ void qv_mth_nh_close(qv_mth_nh *h) {
 int qv_mth_nh_fwd(qv_mth_nh *h, int n, double (*xy)[2]) {
   if (!h || n < 1 || !xy) return 0;
   int count = 0;
-  for (int i = 0; i < n; ++i) {
+  qv::grid::run_lock lock(h->mutex);
+  for (int i = 0; i < n; ++i, lock.next()) {
     double lon, lat, sign, s_lon, s_lat;
     if (!prepare(h, xy[i], &lon, &lat, &sign) || !shifts_at(h, lon, lat, &s_lon, &s_lat)) continue;
     xy[i][0] = qv_delta((lon - s_lon / kSeconds) * kRadians);
@@ -399,7 +394,8 @@ int qv_mth_nh_fwd(qv_mth_nh *h, int n, double (*xy)[2]) {
 int qv_mth_nh_inv(qv_mth_nh *h, int n, double (*xy)[2]) {
   if (!h || n < 1 || !xy) return 0;
   int count = 0;
-  for (int i = 0; i < n; ++i) {
+  qv::grid::run_lock lock(h->mutex);
+  for (int i = 0; i < n; ++i, lock.next()) {
     double lon, lat, sign;
     if (!prepare(h, xy[i], &lon, &lat, &sign)) continue;
     double elon = lon, elat = lat;

@@ -119,8 +119,9 @@ void node_from_bytes(const qv_ntv2 *h, const unsigned char *at, double node[2]) 
 
 // The corner nodes a, b, c, d of the cell, both shifts in arc-seconds: the
 // nodes the code reads, the others copied from them (an edge code reads one
-// row or one column). On demand the rows come from the handle's row cache
-// under one lock; without one (no memory for it) each node is read alone.
+// row or one column). On demand the rows come from the handle's row cache,
+// under the lock the caller holds; without one (no memory for it) each node
+// is read alone.
 bool cell_nodes(const qv_ntv2 *h, const qv_ntv2_rec *r, const cell &c, double node[4][2]) {
   const bool two_rows = c.code == kInside || c.code == kNear || c.code == kWest;
   const bool two_cols = c.code == kInside || c.code == kNear || c.code == kNorth;
@@ -136,7 +137,6 @@ bool cell_nodes(const qv_ntv2 *h, const qv_ntv2_rec *r, const cell &c, double no
   }
   if (!h->file) return false;
   bool ok = true;
-  qv_mutex_enter(h->lock);
   auto **cache = reinterpret_cast<qv::grid::row_cache **>(const_cast<void **>(&h->rows));
   // Each node kept as its two shifts, without the accuracies.
   if (!*cache) *cache = qv::grid::rows_create(widest_row(h), {kNode, kShifts});
@@ -158,7 +158,6 @@ bool cell_nodes(const qv_ntv2 *h, const qv_ntv2_rec *r, const cell &c, double no
     }
   }
   if (!ok) std::clearerr(h->file);
-  qv_mutex_leave(h->lock);
   return ok;
 }
 
@@ -340,7 +339,8 @@ qv_ntv2_rec *qv_ntv2_find_rec(const qv_ntv2 *h, double x, double y, int *code) {
 int qv_ntv2_fwd(qv_ntv2 *h, int n, double (*xy)[2]) {
   if (!h || n < 1 || !xy) return 0;
   int count = 0;
-  for (int i = 0; i < n; ++i) {
+  qv::grid::run_lock lock(h->lock);
+  for (int i = 0; i < n; ++i, lock.next()) {
     const double x = xy[i][0] * kDegrees, y = xy[i][1] * kDegrees;
     double s_lon, s_lat;
     if (shifts_at(h, x, y, &s_lon, &s_lat) != kShifted) continue;
@@ -354,7 +354,8 @@ int qv_ntv2_fwd(qv_ntv2 *h, int n, double (*xy)[2]) {
 int qv_ntv2_inv(qv_ntv2 *h, int n, double (*xy)[2]) {
   if (!h || n < 1 || !xy) return 0;
   int count = 0;
-  for (int i = 0; i < n; ++i) {
+  qv::grid::run_lock lock(h->lock);
+  for (int i = 0; i < n; ++i, lock.next()) {
     const double x0 = xy[i][0] * kDegrees, y0 = xy[i][1] * kDegrees;
     double x = x0, y = y0;
     bool reached = true;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cstdio>
 
+#include "qv/src/engine/methods/grid_rows.h"
 #include "qv/src/engine/methods/vertical_internal.h"
 #include "qv_constants.h"
 #include "qv_spheroid_math.h"
@@ -210,7 +211,9 @@ int transform(const qv_vtm_hdr *h, interpolate_fn interpolate, double angular_fa
   // A global grid without a closing column reaches round to its first one.
   const double east = east_edge(h);
   int count = 0;
-  for (int i = 0; i < n; ++i) {
+  // Read on demand, the grid's lock once per run of points.
+  qv::grid::run_lock lock(h->lock);
+  for (int i = 0; i < n; ++i, lock.next()) {
     const double lon = snapped(qv_delta_center(xy[i][0] * angular_factor + meridian, centre) * kDegrees,
                                h->lon_min, east);
     const double lat = snapped(xy[i][1] * angular_factor * kDegrees, h->lat_min, h->lat_max);

@@ -4,9 +4,13 @@
 
 namespace {
 const qv_synonym_entry kRows[] = {
+    {"arc-minute", "Minute", nullptr, 0},
     {"arc-minute", "Minute", "EPSG", 0},
+    {"arc-second", "Second", nullptr, 0},
     {"arc-second", "Second", "EPSG", 0},
+    {"centesimal minute", "Minute_Centesimal", nullptr, 0},
     {"centesimal minute", "Minute_Centesimal", "EPSG", 0},
+    {"centesimal second", "Second_Centesimal", nullptr, 0},
     {"centesimal second", "Second_Centesimal", "EPSG", 0},
     {"Decimal_Degree", "Degree", nullptr, 0},
     {"Decimal Degree", "Degree", "Oracle", 0},

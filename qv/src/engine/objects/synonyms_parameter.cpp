@@ -4,7 +4,10 @@
 
 namespace {
 const qv_synonym_entry kRows[] = {
+    {"Angle from Rectified to Skew Grid", "XY_Plane_Rotation", "EPSG", 0},
     {"Azimuth of initial line", "Azimuth", "EPSG", 0},
+    {"Co-latitude of cone axis", "Azimuth", "EPSG", 0},
+    {"Easting at false origin", "False_Easting", nullptr, 1},
     {"Easting at false origin", "False_Easting", "EPSG", 0},
     {"Easting at projection centre", "False_Easting", "EPSG", 0},
     {"Latitude of 1st standard parallel", "Standard_Parallel_1", "EPSG", 0},
@@ -12,13 +15,19 @@ const qv_synonym_entry kRows[] = {
     {"Latitude of false origin", "Latitude_Of_Origin", "EPSG", 0},
     {"Latitude of natural origin", "Latitude_Of_Origin", "EPSG", 0},
     {"Latitude of projection centre", "Latitude_Of_Center", "EPSG", 0},
+    {"Latitude of pseudo standard parallel", "Pseudo_Standard_Parallel_1", "EPSG", 0},
+    {"Latitude of standard parallel", "Standard_Parallel_1", nullptr, 1},
+    {"Latitude of standard parallel", "Standard_Parallel_1", "EPSG", 0},
     {"Longitude of false origin", "Central_Meridian", "EPSG", 0},
     {"Longitude of natural origin", "Central_Meridian", "EPSG", 0},
+    {"Longitude of origin", "Central_Meridian", "EPSG", 0},
     {"Longitude of projection centre", "Longitude_Of_Center", "EPSG", 0},
+    {"Northing at false origin", "False_Northing", nullptr, 1},
     {"Northing at false origin", "False_Northing", "EPSG", 0},
     {"Northing at projection centre", "False_Northing", "EPSG", 0},
     {"Scale factor at natural origin", "Scale_Factor", "EPSG", 0},
     {"Scale factor on initial line", "Scale_Factor", "EPSG", 0},
+    {"Scale factor on pseudo standard parallel", "Scale_Factor", "EPSG", 0},
 };
 }  // namespace
 

@@ -9,11 +9,17 @@ const qv_synonym_entry kRows[] = {
     {"Cassini-Soldner", "Cassini", "EPSG", 0},
     {"Hotine Oblique Mercator (variant A)", "Hotine_Oblique_Mercator_Azimuth_Natural_Origin", "EPSG", 0},
     {"Hotine Oblique Mercator (variant B)", "Hotine_Oblique_Mercator_Azimuth_Center", "EPSG", 0},
+    {"Lambert Azimuthal Equal Area (Spherical)", "Lambert_Azimuthal_Equal_Area", "EPSG", 0},
+    {"Lambert_Conformal_Conic_2SP_Belgium", "Lambert_Conformal_Conic", nullptr, 0},
     {"Lambert Conic Conformal (1SP)", "Lambert_Conformal_Conic", "EPSG", 0},
     {"Lambert Conic Conformal (2SP)", "Lambert_Conformal_Conic", "EPSG", 0},
+    {"Lambert Cylindrical Equal Area", "Cylindrical_Equal_Area", "EPSG", 0},
     {"Mercator (variant B)", "Mercator", "EPSG", 0},
     {"Oblique Stereographic", "Double_Stereographic", "EPSG", 0},
+    {"Polar_Stereographic", "Stereographic", nullptr, 1},
     {"Polar Stereographic (variant A)", "Stereographic", "EPSG", 0},
+    {"Polar_Stereographic_(variant_C)", "Stereographic_South_Pole", nullptr, 0},
+    {"Transverse_Mercator_South_Orientated", "Transverse_Mercator", nullptr, 0},
 };
 }  // namespace
 

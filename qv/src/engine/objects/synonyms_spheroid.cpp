@@ -4,8 +4,28 @@
 
 namespace {
 const qv_synonym_entry kRows[] = {
-    {"GRS 1980 Authalic Sphere", "GRS_1980_Authalic_Sphere_7047", "EPSG", 0},
+    {"Airy_Modified", "Airy_Modified_1849", nullptr, 0},
+    {"ATS_1977", "Average_Terrestrial_System_1977", nullptr, 0},
+    {"Australian", "Australian_National_Spheroid", nullptr, 0},
+    {"Clarke_1880_Intl_Ft", "Clarke_1880_international_foot", nullptr, 0},
+    {"Clarke_1880_SGA", "Clarke_1880_SGA_1922", nullptr, 0},
+    {"Everest_1830", "Everest_1830_Definition", nullptr, 0},
+    {"Everest_Adjustment_1937", "Everest_1830_1937_Adjustment", nullptr, 0},
+    {"Everest_Definition_1962", "Everest_1830_1962_Definition", nullptr, 0},
+    {"Everest_Definition_1967", "Everest_1830_1967_Definition", nullptr, 0},
+    {"Everest_Definition_1975", "Everest_1830_1975_Definition", nullptr, 0},
+    {"Everest_Modified_1969", "Everest_1830_RSO_1969", nullptr, 0},
+    {"GRS_1967_Truncated", "GRS_1967_Modified", nullptr, 0},
+    {"Indonesian", "Indonesian_National_Spheroid", nullptr, 0},
+    {"Krasovsky_1940", "Krassowsky_1940", nullptr, 0},
+    {"PZ_1990", "PZ_90", nullptr, 0},
+    {"Sphere_Clarke_1866_Authalic", "Clarke_1866_Authalic_Sphere", nullptr, 0},
+    {"Sphere_GRS_1980_Authalic", "GRS_1980_Authalic_Sphere", nullptr, 0},
+    {"Sphere_International_1924_Authalic", "International_1924_Authalic_Sphere", nullptr, 0},
+    {"WGS_1972", "WGS_72", nullptr, 0},
+    {"WGS_1984_Major_Auxiliary_Sphere", "Popular_Visualisation_Sphere", nullptr, 0},
     {"WGS 84", "WGS_1984", "EPSG", 0},
+    {"Xian_1980", "IAG_1975", nullptr, 0},
 };
 }  // namespace
 

@@ -59,7 +59,11 @@ void sphere_fwd(const cassini_values &v, double *p) {
   double c = std::cos(dlam), s = std::sin(dlam);
   if (is_exactly(dlam, kHalfPi)) c = 0.0;
   if (is_exactly(dlam, kPi)) s = 0.0;
-  p[0] = v.a * std::asin(std::cos(phi) * s) * v.k0;
+  // asin(cos phi sin dlambda) as an arc tangent, the cosine's square being
+  // sin^2 phi + cos^2 phi cos^2 dlambda: asin loses half its digits next
+  // to the transverse aspect's poles (dlambda = +-90 on the equator).
+  const double cos_phi = std::cos(phi), sin_phi = std::sin(phi), b = cos_phi * s;
+  p[0] = v.a * std::atan2(b, std::sqrt(sin_phi * sin_phi + cos_phi * c * cos_phi * c)) * v.k0;
   p[1] = v.a * (std::atan2(std::tan(phi), c) - v.phi0) * v.k0;
 }
 
@@ -72,7 +76,9 @@ void sphere_inv(const cassini_values &v, double *p) {
   }
   if (is_exactly(dd, kHalfPi)) cos_d = 0.0;
   if (is_exactly(dd, kPi)) sin_d = 0.0;
-  p[1] = std::asin(sin_d * cos_x);
+  // asin(sin D cos X) likewise, next to the poles.
+  const double sin_x = std::sin(x);
+  p[1] = std::atan2(sin_d * cos_x, std::sqrt(cos_d * cos_d + sin_d * sin_x * sin_d * sin_x));
   p[0] = qv_delta(std::atan2(tan_x, cos_d) + v.lambda0);
 }
 

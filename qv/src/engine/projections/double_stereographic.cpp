@@ -89,14 +89,12 @@ int qv_prj_double_stereographic_constants(qv_constants *constants, const qv_sphe
 
 // What the conformal-sphere step of every point reads.
 struct gauss_values {
-  double lambda0, e, e2, c, k;
-  double squeeze;  // o = 2 pi / c - pi, where the longitude squeeze starts
+  double lambda0, e, e2, c, k, ln_k;
 };
 
 gauss_values gauss_of(const qv_spheroid_pair &pair, const double *parms, const double *d) {
-  const double c = d[kRatio];
-  return {parms[prj::kSlotCentralMeridian], std::sqrt(pair.e2), pair.e2, c, d[kK],
-          2.0 * prj::kPi / c - prj::kPi};
+  return {parms[prj::kSlotCentralMeridian], std::sqrt(pair.e2), pair.e2, d[kRatio], d[kK],
+          std::log(d[kK])};
 }
 
 double gauss_latitude(const gauss_values &g, double phi) {
@@ -105,11 +103,13 @@ double gauss_latitude(const gauss_values &g, double phi) {
              : 2.0 * std::atan(g.k * std::pow(gauss_g(g.e, phi), g.c)) - prj::kHalfPi;
 }
 
-// The last stretch (o, pi] of the longitude difference is squeezed linearly
-// onto (c o, pi], so that the sphere's longitude stays in [-pi, pi].
+// The sphere's longitude is c times the longitude difference all the way
+// round, as the conformal mapping is defined: past pi / c from the meridian
+// it passes pi, and the points there share their images with those 2 pi / c
+// the other way (the horizon leaves that band out; the inverse returns the
+// nearer point).
 double gauss_longitude(const gauss_values &g, double lambda) {
-  const double t = prj::delta(lambda - g.lambda0), at = std::fabs(t);
-  return at <= g.squeeze ? g.c * t : g.c * (t - math::sign_of(t) * (at - g.squeeze) / 2.0);
+  return g.c * prj::delta(lambda - g.lambda0);
 }
 
 void to_gauss_sphere(const gauss_values &g, double *p) {
@@ -130,38 +130,22 @@ prj::sin_cos gauss_sin_cos(const gauss_values &g, double phi) {
   return {(w2 - 1.0) / (w2 + 1.0), 2.0 * w / (w2 + 1.0)};
 }
 
-constexpr int kNewtonSteps = 31;
-
-// phi whose Gauss latitude is chi: Newton's method on
-// F(phi) = K g(phi)^c - tan(pi/4 + chi/2), from phi = chi.
-double from_gauss_latitude(const gauss_values &g, double chi) {
-  const double target = std::tan(prj::kQuarterPi + chi / 2.0);
-  double phi = chi;
-  for (int i = 0; i < kNewtonSteps; ++i) {
-    if (prj::at_pole(phi)) return math::sign_of(phi) * prj::kHalfPi;
-    const prj::sin_cos of_phi = prj::sin_cos_of(phi);
-    const double sin_phi = of_phi.sin, cos_phi = of_phi.cos, es = g.e * sin_phi;
-    // tan(pi/4 + phi/2) from one sincos, in the form free of cancellation
-    // on phi's side of the equator.
-    const double tan_half = sin_phi >= 0.0 ? (1.0 + sin_phi) / cos_phi : cos_phi / (1.0 - sin_phi);
-    const double ratio = std::pow((1.0 - es) / (1.0 + es), g.e / 2.0);
-    const double gp = tan_half * ratio, gc1 = std::pow(gp, g.c - 1.0);
-    const double f = g.k * gc1 * gp - target;
-    // 1 / (2 cos^2 h) as (1 + tan^2 h) / 2, from the tangent at hand.
-    const double df =
-        g.c * g.k * gc1 * ratio *
-        ((1.0 + tan_half * tan_half) / 2.0 - tan_half * g.e2 * cos_phi / (1.0 - es * es));
-    const double step = f / df;
-    phi -= step;
-    if (std::fabs(step) <= 0x1p-48) break;
-  }
-  return phi;
+// phi whose Gauss latitude is chi. tan(pi/4 + chi/2) = K g(phi)^c, and
+// ln g(phi) is the isometric latitude of phi, that of its conformal
+// latitude: psi = (ln tan(pi/4 + chi/2) - ln K) / c gives the conformal
+// latitude atan(sinh psi), and the library's conformal series (or closed
+// form on a flat figure) the latitude. The same root as Newton's method on
+// K g(phi)^c - tan(pi/4 + chi/2), without its powers and tangents
+// (asinh tan chi for ln tan(pi/4 + chi/2) keeps its digits at both ends).
+double from_gauss_latitude(const gauss_values &g, const double *conformal, double chi) {
+  if (prj::at_pole(chi)) return math::sign_of(chi) * prj::kHalfPi;
+  const double psi = (std::asinh(std::tan(chi)) - g.ln_k) / g.c;
+  return qv_chi_to_phi_wconst(g.e2, std::atan(std::sinh(psi)), conformal);
 }
 
-void from_gauss_sphere(const gauss_values &g, double *p) {
-  const double u = p[0] / g.c, au = std::fabs(u), chi = p[1];
-  const double t = au > g.squeeze ? u + math::sign_of(u) * (au - g.squeeze) : u;
-  p[1] = at_north_pole(chi) ? prj::kHalfPi : from_gauss_latitude(g, chi);
+void from_gauss_sphere(const gauss_values &g, const double *conformal, double *p) {
+  const double t = p[0] / g.c, chi = p[1];
+  p[1] = at_north_pole(chi) ? prj::kHalfPi : from_gauss_latitude(g, conformal, chi);
   p[0] = prj::delta(t + g.lambda0);
 }
 
@@ -196,7 +180,7 @@ int qv_prj_double_stereographic_fwd(const qv_spheroid_pair *pair, double *parms,
     for (int i = 0; i < n; ++i) {
       double *p = xy[i];
       const prj::sin_cos chi = gauss_sin_cos(g, p[1]);
-      st::oblique_point(v, chi.sin, chi.cos, prj::delta(gauss_longitude(g, p[0])), p);
+      st::oblique_point(v, chi.sin, chi.cos, gauss_longitude(g, p[0]), p);
     }
     return prj::all_of(n);
   }
@@ -214,7 +198,9 @@ int qv_prj_double_stereographic_inv(const qv_spheroid_pair *pair, double *parms,
   sphere_step step(parms, k.dvals());
   qv_prj_stereographic_vector.inv(&step.pair, step.parms, n, xy, ivals, k.dvals());
   const gauss_values g = gauss_of(*pair, parms, k.dvals());
-  for (int i = 0; i < n; ++i) from_gauss_sphere(g, xy[i]);
+  double conformal[18];
+  qv_chi_conformal_constants(g.e2, conformal, 0);
+  for (int i = 0; i < n; ++i) from_gauss_sphere(g, conformal, xy[i]);
   return prj::all_of(n);
 }
 

@@ -11,7 +11,6 @@
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_option.h"
 #include "qv/src/engine/projections/projection_vector.h"
-#include "qv_geodesic.h"
 #include "qv_spheroid_geometry.h"
 #include "qv_spheroid_math.h"
 #include "qv_util.h"
@@ -28,6 +27,19 @@ constexpr double kInscribed = 0.36486382811348317;
 constexpr double kPlane = 0.7946544722917661;  // d: the face plane's distance
 constexpr double kEdge = 1.0514622242382672;   // E: the solid's edge
 constexpr double kEdgeMiddle = 0.8506508083520399;  // M
+
+constexpr double kTanHalfEdge = 0.61803398874989479;  // tan h
+constexpr double kCosHalfEdge = 0.85065080835203999;
+constexpr double kSinHalfEdge = 0.52573111211913359;
+// The sum of a face point's three arc heights as c0 + c2 r^2 + c3 (y^3 -
+// 3 x^2 y) in its face coordinates (units of a, y toward vertex 1), fitted
+// by least squares over the face: within 5e-5 of it everywhere.
+constexpr double kSum0 = 1.0512421977747006;
+constexpr double kSum2 = 0.4107554488120129;
+constexpr double kSum3 = -0.42873225220733174;
+// Newton's steps from that start settle in two; a point off every face
+// plane's reach may take more.
+constexpr int kMaxNewton = 50;
 
 constexpr int kFaces = 20;
 
@@ -99,6 +111,70 @@ void grid_xy(int i, int j, double *x, double *y) {
   *y = j * kEdgeArc * kSqrt3 / 12.0;
 }
 
+struct unit {
+  double x, y, z;
+};
+unit unit_of(double lambda, double phi) {
+  const double c = std::cos(phi);
+  return {c * std::cos(lambda), c * std::sin(lambda), std::sin(phi)};
+}
+
+// What the table rows come to, worked out once: each face's centre as a
+// unit vector and the rotation that carries the globe onto the face's frame
+// (the longitude turned by rho0, the globe about the x axis by rho1, the
+// longitude by rho2; its transpose carries the face back); each piece's
+// turn and offset; each triangle's corners, orientation and box.
+struct net_tables {
+  unit centre[kFaces + 1];
+  double to_face[kFaces + 1][3][3];
+  struct placement {
+    double cos_w, sin_w, ox, oy;
+  } piece[kPieceWhole6 + 1];
+  struct corners {
+    double x[3], y[3], x_min, x_max, y_min, y_max;
+    int orient;
+  } triangle[kTriangles + 1];
+
+  net_tables() {
+    for (int f = 1; f <= kFaces; ++f) {
+      const face_row &r = kFace[f];
+      centre[f] = unit_of(r.lambda, r.phi);
+      const double c0 = std::cos(r.rho0), s0 = std::sin(r.rho0), c1 = std::cos(r.rho1),
+                   s1 = std::sin(r.rho1), c2 = std::cos(r.rho2), s2 = std::sin(r.rho2);
+      const double turn0[3][3] = {{c0, -s0, 0}, {s0, c0, 0}, {0, 0, 1}};
+      const double turn1[3][3] = {{1, 0, 0}, {0, c1, s1}, {0, -s1, c1}};
+      const double turn2[3][3] = {{c2, -s2, 0}, {s2, c2, 0}, {0, 0, 1}};
+      double m10[3][3];
+      product(turn1, turn0, m10);
+      product(turn2, m10, to_face[f]);
+    }
+    for (int k = 1; k <= kPieceWhole6; ++k) {
+      const piece_row &r = kPiece[k];
+      const double w = r.n * kPi / 3.0;
+      piece[k] = {std::cos(w), std::sin(w), 0, 0};
+      grid_xy(r.i, r.j, &piece[k].ox, &piece[k].oy);
+    }
+    for (int t = 1; t <= kTriangles; ++t) {
+      corners &c = triangle[t];
+      for (int v = 0; v < 3; ++v)
+        grid_xy(kVertex[kTriangle[t][v]].i, kVertex[kTriangle[t][v]].j, &c.x[v], &c.y[v]);
+      qv_is_ccw(c.x[0], c.y[0], c.x[1], c.y[1], c.x[2], c.y[2], &c.orient, nullptr);
+      c.x_min = std::fmin(c.x[0], std::fmin(c.x[1], c.x[2]));
+      c.x_max = std::fmax(c.x[0], std::fmax(c.x[1], c.x[2]));
+      c.y_min = std::fmin(c.y[0], std::fmin(c.y[1], c.y[2]));
+      c.y_max = std::fmax(c.y[0], std::fmax(c.y[1], c.y[2]));
+    }
+  }
+  static void product(const double l[3][3], const double r[3][3], double out[3][3]) {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) out[i][j] = l[i][0] * r[0][j] + l[i][1] * r[1][j] + l[i][2] * r[2][j];
+  }
+};
+const net_tables &net() {
+  static const net_tables tables;
+  return tables;
+}
+
 // The options: 0, 1 to 20, 106, 117, 206, 217.
 int option_of(const double *parms) {
   const int k = prj::option_integer(parms);
@@ -120,33 +196,15 @@ int named_face(int k) { return k % 100; }
 // p . c for the unit vectors of the point and the centre, which fall as
 // the arcs grow; only the named face's tie with the nearest takes the arcs
 // themselves.
-struct unit {
-  double x, y, z;
-};
-unit unit_of(double lambda, double phi) {
-  return {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
-}
-struct face_centres {
-  unit c[kFaces + 1];
-  face_centres() {
-    for (int f = 1; f <= kFaces; ++f) c[f] = unit_of(kFace[f].lambda, kFace[f].phi);
-  }
-};
-const face_centres &centres() {
-  static const face_centres centres;
-  return centres;
-}
-
-int face_of(double a, double lambda, double phi, int named) {
+int face_of(double a, const unit &p, int named) {
   const double inside = std::cos((a * kInscribed - 1e-6) / a);
   // Rounding slack on the distances of a point on the named face's edges.
   const double on_edge = 1e-6 * a / 6378137.0;
-  const unit p = unit_of(lambda, phi);
-  const face_centres &fc = centres();
+  const net_tables &t = net();
   int nearest = 1;
   double best = -2.0, to_named = -2.0;
   for (int f = 1; f <= kFaces; ++f) {
-    const unit &c = fc.c[f];
+    const unit &c = t.centre[f];
     const double cosine = p.x * c.x + p.y * c.y + p.z * c.z;
     if (cosine > inside && (named == 0 || f == named)) return f;
     if (f == named) to_named = cosine;
@@ -187,33 +245,21 @@ int piece_for_option(int piece, int k) {
   return piece;
 }
 
-// Turns (lambda, phi) about the x axis by rho (sign +1 forward, -1 back).
-void turn_x(double a, double rho, int sign, double *lambda, double *phi) {
-  double x, y, z, h;
-  qv_curv_to_cart(a, 0.0, *phi, *lambda, 0.0, &x, &y, &z);
-  const double c = std::cos(rho), s = sign * std::sin(rho);
-  qv_cart_to_curv(a, 0.0, x, c * y + s * z, -s * y + c * z, phi, lambda, &h);
-}
-
 void place(int piece, double a, double xf, double yf, double *p) {
-  const piece_row &r = kPiece[piece];
-  const double w = r.n * kPi / 3.0, cw = std::cos(w), sw = std::sin(w);
-  double ox, oy;
-  grid_xy(r.i, r.j, &ox, &oy);
-  p[0] = cw * xf - sw * yf + ox * a;
-  p[1] = sw * xf + cw * yf + oy * a;
+  const net_tables::placement &r = net().piece[piece];
+  p[0] = r.cos_w * xf - r.sin_w * yf + r.ox * a;
+  p[1] = r.sin_w * xf + r.cos_w * yf + r.oy * a;
 }
 
 void fuller_fwd(double a, int k, double *p) {
-  const double lambda = qv_delta(p[0]), phi = p[1];
-  const int face = face_of(a, lambda, phi, named_face(k));
-  const face_row &f = kFace[face];
-  double lam = qv_delta(lambda + f.rho0), ph = phi;
-  turn_x(a, f.rho1, 1, &lam, &ph);
-  double x, y, z;
-  qv_curv_to_cart(a, 0.0, ph, qv_delta(lam + f.rho2), 0.0, &x, &y, &z);
+  const unit u = unit_of(prj::delta(p[0]), p[1]);
+  const int face = face_of(a, u, named_face(k));
+  const double(*m)[3] = net().to_face[face];
+  const double x = m[0][0] * u.x + m[0][1] * u.y + m[0][2] * u.z;
+  const double y = m[1][0] * u.x + m[1][1] * u.y + m[1][2] * u.z;
+  const double z = m[2][0] * u.x + m[2][1] * u.y + m[2][2] * u.z;
   // Central projection onto the face plane, then the three arc heights.
-  const double xn = (x / a) * kPlane / (z / a), yn = (y / a) * kPlane / (z / a);
+  const double xn = x * kPlane / z, yn = y * kPlane / z;
   const double q1 = (yn + kEdge / (2 * kSqrt3)) / (kSqrt3 / 2);
   const double q2 = xn + (kEdge - q1) / 2, q3 = (kEdge - q1) - q2;
   const double a1 = kHalfEdge + std::atan((q1 - kEdge / 2) / kEdgeMiddle);
@@ -224,32 +270,28 @@ void fuller_fwd(double a, int k, double *p) {
 }
 
 // Of the listed triangles, the first that holds (x, y) (units of a), else
-// the nearest within the threshold; 0 for none.
+// the nearest within the threshold; 0 for none. Edges hold their points.
 int triangle_of(double a, double x, double y, std::initializer_list<int> list) {
-  double vx[3], vy[3];
-  auto corners = [&](int t) {
-    for (int c = 0; c < 3; ++c) grid_xy(kVertex[kTriangle[t][c]].i, kVertex[kTriangle[t][c]].j, &vx[c], &vy[c]);
+  const net_tables &n = net();
+  // Twice the signed area of (x, y) with the triangle's edge c, positive
+  // inside.
+  auto side = [&](const net_tables::corners &t, int c) {
+    const int d = c == 2 ? 0 : c + 1;
+    return ((t.x[c] - x) * (t.y[d] - y) - (t.y[c] - y) * (t.x[d] - x)) * t.orient;
   };
-  for (int t : list) {
-    corners(t);
-    if (qv_is_point_in_triangle(vx[0], vy[0], vx[1], vy[1], vx[2], vy[2], x, y)) return t;
+  for (int i : list) {
+    const net_tables::corners &t = n.triangle[i];
+    if (x < t.x_min || x > t.x_max || y < t.y_min || y > t.y_max) continue;
+    if (side(t, 0) >= 0.0 && side(t, 1) >= 0.0 && side(t, 2) >= 0.0) return i;
   }
   int best = 0;
   double best_m = -1e20;
-  for (int t : list) {
-    corners(t);
-    int orient, collinear;
-    qv_is_ccw(vx[0], vy[0], vx[1], vy[1], vx[2], vy[2], &orient, &collinear);
-    double m = 0.0;
-    for (int c = 0; c < 3; ++c) {
-      const int d = (c + 1) % 3;
-      const double w =
-          ((vx[c] - x) * (vy[d] - y) - (vy[c] - y) * (vx[d] - x)) / 2.0 * orient;
-      m = std::fmin(m, w);
-    }
+  for (int i : list) {
+    const net_tables::corners &t = n.triangle[i];
+    const double m = std::fmin(0.0, std::fmin(side(t, 0), std::fmin(side(t, 1), side(t, 2)))) / 2.0;
     if (m > best_m) {
       best_m = m;
-      best = t;
+      best = i;
     }
   }
   return best_m <= -5e-5 * a / 6378137.0 ? 0 : best;
@@ -301,38 +343,48 @@ bool fuller_inv(double a, int k, double *p) {
     p[0] = p[1] = qv_double_nan();
     return false;
   }
-  const piece_row &r = kPiece[piece];
-  const double w = r.n * kPi / 3.0, cw = std::cos(w), sw = std::sin(w);
-  double ox, oy;
-  grid_xy(r.i, r.j, &ox, &oy);
-  const double dx = x0 - ox, dy = y0 - oy;
-  const double xp = cw * dx + sw * dy, yp = -sw * dx + cw * dy;
-  // Newton's method on the sum of the three heights' tangents.
-  const double h = kHalfEdge, tan_h = std::tan(h);
-  const double a1 = kSqrt3 * yp - xp - h, a2 = -2 * xp - h;
-  double t = xp + h;
-  for (int i = 0; i < 100; ++i) {
-    const double u1 = std::tan(t + a1), u2 = std::tan(t - h), u3 = std::tan(t + a2);
-    const double g = u1 + u2 + u3 + tan_h;
-    const double slope = 3.0 + u1 * u1 + u2 * u2 + u3 * u3;  // sum of sec^2
-    const double next = t - g / slope;
-    const bool settled = prj::lib_eq(t, next);
-    t = next;
-    if (settled) break;
+  const net_tables &n = net();
+  const net_tables::placement &r = n.piece[piece];
+  const double dx = x0 - r.ox, dy = y0 - r.oy;
+  const double xp = r.cos_w * dx + r.sin_w * dy, yp = -r.sin_w * dx + r.cos_w * dy;
+  // The arc heights are t + c1 + h, t and t + c3 + h for the one unknown
+  // t; the face's plane has their tangents' sum, tan(t + c1) + tan(t - h)
+  // + tan(t + c3), equal to -tan h. Newton's method in u = tan t: each
+  // tangent is (u + tan c) / (1 - u tan c) and its slope over u is
+  // (1 + tan^2) / (1 + u^2), so a step takes no trigonometry at all.
+  // The start takes the heights' sum from a fit over the face (within
+  // 5e-5 of it), which leaves t 2e-5 off: the first step brings that to
+  // about 1e-10, and a step below 2^-28 leaves an error below 1e-17.
+  const double h = kHalfEdge, tan_h = kTanHalfEdge, cos_h = kCosHalfEdge, sin_h = kSinHalfEdge;
+  const double k1 = std::tan(kSqrt3 * yp - xp - h), k3 = std::tan(-2 * xp - h);
+  const double r2 = xp * xp + yp * yp, sum = kSum0 + kSum2 * r2 + kSum3 * yp * (yp * yp - 3 * xp * xp);
+  double u = std::tan(xp + (sum - kSqrt3 * yp) / 3.0), v1 = 0, v2 = 0;
+  auto tangents = [&](double at, double *w1, double *w2, double *w3) {
+    *w1 = (at + k1) / (1.0 - at * k1);
+    *w2 = (at - tan_h) / (1.0 + at * tan_h);
+    *w3 = (at + k3) / (1.0 - at * k3);
+  };
+  for (int i = 0; i < kMaxNewton; ++i) {
+    double v3;
+    tangents(u, &v1, &v2, &v3);
+    const double g = v1 + v2 + v3 + tan_h;
+    const double q = 1.0 + u * u;
+    const double step = g * q / (3.0 + v1 * v1 + v2 * v2 + v3 * v3);
+    u -= step;
+    if (std::fabs(step) <= 0x1p-28 * q || !(std::fabs(step) > 0.0)) break;
   }
-  const double cos_h = std::cos(h), sin_h = std::sin(h);
-  const double p1 = (std::tan(kSqrt3 * yp + t - xp - h) + tan_h) * cos_h;
-  const double xv = (std::tan(t - h) + tan_h) * cos_h - sin_h + p1 / 2;
+  double v3;
+  tangents(u, &v1, &v2, &v3);
+  const double p1 = (v1 + tan_h) * cos_h;
+  const double xv = (v2 + tan_h) * cos_h - sin_h + p1 / 2;
   const double yv = kSqrt3 / 2 * p1 - sin_h / kSqrt3;
-  const double rr = std::sqrt(xv * xv + yv * yv + kPlane * kPlane);
-  double phi, lam, height;
-  qv_cart_to_curv(a, 0.0, a * xv / rr, a * yv / rr, a * kPlane / rr, &phi, &lam, &height);
-  const face_row &f = kFace[face];
-  lam = qv_delta(lam - f.rho2);
-  turn_x(a, f.rho1, -1, &lam, &phi);
-  lam = qv_delta(lam - f.rho0);
-  if (prj::at_pole(phi)) lam = kPi;
-  p[0] = lam;
+  // Back from the face's frame: the transpose of its rotation.
+  const double(*m)[3] = n.to_face[face];
+  const double gx = m[0][0] * xv + m[1][0] * yv + m[2][0] * kPlane;
+  const double gy = m[0][1] * xv + m[1][1] * yv + m[2][1] * kPlane;
+  const double gz = m[0][2] * xv + m[1][2] * yv + m[2][2] * kPlane;
+  const double phi = std::atan2(gz, std::sqrt(gx * gx + gy * gy));
+  p[0] = prj::at_pole(phi) ? kPi : std::atan2(gy, gx);
   p[1] = phi;
   return true;
 }

@@ -9,9 +9,11 @@
 // hold to a few nanometres; beyond, the point is handed to the exact
 // projection (transverse_mercator_complex.cpp), which holds everywhere.
 // Transverse_Mercator runs these routines through this vector.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "qv/src/engine/projections/conformal_sin_cos.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv/src/engine/projections/transform_counted.h"
@@ -137,12 +139,12 @@ double conformal_of(const double *d, double phi, double sin_phi, double cos_phi)
 struct sine_cosine {
   double s, c;
 };
+// Below kSmallAngle the next terms, d^7 / 5040 and d^8 / 40320, are under
+// 2e-18: past the working precision of the sums they enter.
 sine_cosine small_angle(double d) {
   const double d2 = d * d;
-  constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k42 = 1.0 / 42, k12 = 1.0 / 12, k30 = 1.0 / 30,
-                   k56 = 1.0 / 56;
-  return {d * (1.0 - d2 * k6 * (1.0 - d2 * k20 * (1.0 - d2 * k42))),
-          1.0 - d2 * 0.5 * (1.0 - d2 * k12 * (1.0 - d2 * k30 * (1.0 - d2 * k56)))};
+  constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k12 = 1.0 / 12, k30 = 1.0 / 30;
+  return {d * (1.0 - d2 * k6 * (1.0 - d2 * k20)), 1.0 - d2 * 0.5 * (1.0 - d2 * k12 * (1.0 - d2 * k30))};
 }
 sine_cosine rotated(sine_cosine a, double d) {
   const sine_cosine r = small_angle(d);
@@ -165,6 +167,28 @@ double arc_tangent(double y, double x) {
 // Beyond this the small-angle forms are not used (a figure far flatter
 // than the Earth's).
 constexpr double kSmallAngle = 0.01;
+
+// atan t for |t| <= kSmallTangent by its Taylor series to t^13: the next
+// term is below 1.5e-17 t. Past it the C library's.
+constexpr double kSmallTangent = 0.0625;
+double small_arc_tangent(double t) {
+  const double t2 = t * t;
+  constexpr double k3 = 1.0 / 3, k5 = 1.0 / 5, k7 = 1.0 / 7, k9 = 1.0 / 9, k11 = 1.0 / 11,
+                   k13 = 1.0 / 13;
+  return t * (1.0 - t2 * (k3 - t2 * (k5 - t2 * (k7 - t2 * (k9 - t2 * (k11 - t2 * k13))))));
+}
+double arc_tangent_of(double t) {
+  return std::fabs(t) <= kSmallTangent ? small_arc_tangent(t) : std::atan(t);
+}
+// atanh t = 1/2 ln((1 + t) / (1 - t)), the same way: the series' terms
+// are those of atan t, all added.
+double area_tangent_of(double t) {
+  if (!(std::fabs(t) <= kSmallTangent)) return 0.5 * std::log1p(2.0 * t / (1.0 - t));
+  const double t2 = t * t;
+  constexpr double k3 = 1.0 / 3, k5 = 1.0 / 5, k7 = 1.0 / 7, k9 = 1.0 / 9, k11 = 1.0 / 11,
+                   k13 = 1.0 / 13;
+  return t * (1.0 + t2 * (k3 + t2 * (k5 + t2 * (k7 + t2 * (k9 + t2 * (k11 + t2 * k13))))));
+}
 
 void fill_ellipsoid(double *d, const qv_spheroid_pair &pair, double k0, double phi0) {
   const double f = 1.0 - std::sqrt(1.0 - pair.e2);
@@ -241,7 +265,8 @@ bool forward_point(const gauss_values &v, const double *in, double *out) {
     return true;
   }
   const double *d = v.d;
-  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+  const prj::sin_cos of_phi = prj::sincos_of(phi);
+  const double sin_phi = of_phi.sin, cos_phi = of_phi.cos;
   const double chi = conformal_of(d, phi, sin_phi, cos_phi);
   sine_cosine t;
   if (std::fabs(chi - phi) < kSmallAngle)
@@ -249,15 +274,27 @@ bool forward_point(const gauss_values &v, const double *in, double *out) {
   else
     t = {std::sin(chi), std::cos(chi)};
   const double s_chi = t.s, c_chi = t.c;
-  const double s_dl = std::sin(dl), c_dl = std::cos(dl);
+  const prj::sin_cos of_dl = prj::sincos_of(dl);
+  const double s_dl = of_dl.sin, c_dl = of_dl.cos;
   // B = cos chi sin dlambda = tanh eta': the sine of the arc from the
   // central meridian.
   const double b = c_chi * s_dl;
   if (std::fabs(b) > kSeriesReach) return prj::tm_exact::forward(v.exact_values(), in, out);
   const double c_chi_dl = c_chi * c_dl;
   const double r2 = s_chi * s_chi + c_chi_dl * c_chi_dl;
-  // eta' = atanh B.
-  const double xi = arc_tangent(s_chi, c_chi_dl), eta = 0.5 * std::log1p(2.0 * b / (1.0 - b));
+  // eta' = atanh B; xi' = atan(tan chi / cos dlambda) is chi and e, tan e
+  // = sin chi cos chi sin^2 dlambda / ((1 + cos dlambda) (cos^2 chi cos
+  // dlambda + sin^2 chi)). B and tan e are small as dlambda is, where
+  // their series replace the library's functions.
+  const double eta = area_tangent_of(b);
+  double xi;
+  if (c_dl > 0.0) {
+    const double te = s_chi * c_chi * s_dl * s_dl /
+                      ((1.0 + c_dl) * (c_chi * c_chi_dl + s_chi * s_chi));
+    xi = chi + arc_tangent_of(te);
+  } else {
+    xi = arc_tangent(s_chi, c_chi_dl);
+  }
   // cosh eta' = 1 / r, so the double angles need no further function.
   const double over_r2 = 1.0 / r2;
   const double s2 = 2.0 * s_chi * c_chi_dl * over_r2;
@@ -295,51 +332,125 @@ bool sphere_inverse(const gauss_values &v, const double *in, double *p) {
   return true;
 }
 
-bool inverse_point(const gauss_values &v, const double *in, double *out) {
-  if (v.sphere) return sphere_inverse(v, in, out);
-  const double *d = v.d;
-  const double xi = (in[1] + d[kOriginNorthing]) / d[kScaledRectifying];
-  const double eta = in[0] / d[kScaledRectifying];
-  if (!std::isfinite(xi) || !std::isfinite(eta)) return false;
+// The ellipsoid's inverse of a point by the series, in three stages that
+// the block runs each over all its points, so that the library calls of
+// one stage (exp and sincos; the two arc tangents) overlap from point to
+// point: the functions of xi and eta, the reverted series, the angles.
+struct inverse_stage {
+  double xi, e1, s_xi, c_xi;  // after the first stage
+  double sh, ch, xi1, s_xi1, c_xi1;  // after the second
+};
+enum class road : unsigned char { series, exact, none };
+
+road inverse_first(const double *d, double over_rect, const double *in, inverse_stage &st) {
+  const double xi = (in[1] + d[kOriginNorthing]) * over_rect, eta = in[0] * over_rect;
+  if (!std::isfinite(xi) || !std::isfinite(eta)) return road::none;
   // The whole meridian ellipse lies within |xi| <= pi: farther north or
   // south is the image of no point.
-  if (std::fabs(xi) > prj::kPi * (1.0 + 0x1p-40)) return false;
-  if (std::fabs(eta) > kSeriesEta) return prj::tm_exact::inverse(v.exact_values(), in, out);
-  const double e1 = std::exp(eta), over_e1 = 1.0 / e1;
+  if (std::fabs(xi) > prj::kPi * (1.0 + 0x1p-40)) return road::none;
+  if (std::fabs(eta) > kSeriesEta) return road::exact;
+  st.xi = xi;
+  st.e1 = std::exp(eta);
+  const prj::sin_cos t = prj::sincos_of(xi);
+  st.s_xi = t.sin;
+  st.c_xi = t.cos;
+  return road::series;
+}
+
+road inverse_second(const double *d, double over_rect, const double *in, inverse_stage &st) {
+  const double e1 = st.e1, over_e1 = 1.0 / e1, s_xi = st.s_xi, c_xi = st.c_xi;
   const double sh1 = 0.5 * (e1 - over_e1), ch1 = 0.5 * (e1 + over_e1);
-  const double s_xi = std::sin(xi), c_xi = std::cos(xi);
   double dxi, deta;
   complex_sine_series(d + kBeta, 2.0 * s_xi * c_xi, (c_xi - s_xi) * (c_xi + s_xi),
                       2.0 * sh1 * ch1, sh1 * sh1 + ch1 * ch1, &dxi, &deta);
   // xi' = xi - dxi, eta' = eta - deta, their functions by the sum forms.
-  double sh, ch;
   sine_cosine t;
   if (std::fabs(dxi) < kSmallAngle && std::fabs(deta) < kSmallAngle) {
     const double e = e1 * small_exp(-deta), over_e = over_e1 * small_exp(deta);
-    sh = 0.5 * (e - over_e);
-    ch = 0.5 * (e + over_e);
+    st.sh = 0.5 * (e - over_e);
+    st.ch = 0.5 * (e + over_e);
     t = rotated({s_xi, c_xi}, -dxi);
   } else {
-    sh = std::sinh(eta - deta);
-    ch = std::cosh(eta - deta);
+    const double xi = (in[1] + d[kOriginNorthing]) * over_rect, eta = in[0] * over_rect;
+    st.sh = std::sinh(eta - deta);
+    st.ch = std::cosh(eta - deta);
     t = {std::sin(xi - dxi), std::cos(xi - dxi)};
   }
-  if (std::fabs(sh) > kSeriesReach * ch) return prj::tm_exact::inverse(v.exact_values(), in, out);
-  const double s_xi1 = t.s, c_xi1 = t.c;
-  const double r = std::sqrt(sh * sh + c_xi1 * c_xi1);
-  // sin chi = sin xi' / cosh eta', cos chi = r / cosh eta'.
-  const double chi = arc_tangent(s_xi1, r), dl = arc_tangent(sh, c_xi1);
+  st.xi1 = st.xi - dxi;
+  st.s_xi1 = t.s;
+  st.c_xi1 = t.c;
+  return std::fabs(st.sh) > kSeriesReach * st.ch ? road::exact : road::series;
+}
+
+void inverse_third(const gauss_values &v, const inverse_stage &st, double *out) {
+  const double *d = v.d;
+  const double s_xi1 = st.s_xi1, c_xi1 = st.c_xi1, sh = st.sh, ch = st.ch;
+  const double sh2 = sh * sh, r = std::sqrt(sh2 + c_xi1 * c_xi1);
+  // sin chi = sin xi' / cosh eta', cos chi = r / cosh eta': chi is xi' less
+  // e, tan e = (tan xi' - tan chi) / (1 + tan xi' tan chi), which is
+  // sin xi' sinh^2 eta' / ((r + cos xi') (r cos xi' + sin^2 xi')); and
+  // tan dlambda = sinh eta' / cos xi'. Both tangents are small as dlambda
+  // is (sinh eta' / cos xi' is tan dlambda itself on the conformal sphere),
+  // where their series replace the library's arc tangent.
+  double chi, dl;
+  if (c_xi1 > 0.0) {
+    const double te = s_xi1 * sh2 / ((r + c_xi1) * (r * c_xi1 + s_xi1 * s_xi1));
+    chi = st.xi1 - arc_tangent_of(te);
+    dl = arc_tangent_of(sh / c_xi1);
+  } else {
+    chi = arc_tangent(s_xi1, r);
+    dl = arc_tangent(sh, c_xi1);
+  }
   const double over_ch2 = 1.0 / (ch * ch);
   const double s2 = 2.0 * s_xi1 * r * over_ch2, c2 = (r - s_xi1) * (r + s_xi1) * over_ch2;
   out[1] = chi + sine_series(d + kToGeodetic, s2, c2);
   out[0] = prj::delta(v.lambda0 + dl);
-  return true;
+}
+
+// One block's points in place; a point that is the image of no point
+// gets `false` in ok and keeps its values.
+void inverse_block(const gauss_values &v, int count, double (*xy)[2], bool *ok) {
+  inverse_stage st[prj::kPointBlock];
+  road how[prj::kPointBlock];
+  const double over_rect = 1.0 / v.d[kScaledRectifying];
+  for (int i = 0; i < count; ++i) how[i] = inverse_first(v.d, over_rect, xy[i], st[i]);
+  for (int i = 0; i < count; ++i)
+    if (how[i] == road::series) how[i] = inverse_second(v.d, over_rect, xy[i], st[i]);
+  for (int i = 0; i < count; ++i) {
+    double out[2];
+    ok[i] = how[i] == road::series   ? (inverse_third(v, st[i], out), true)
+            : how[i] == road::exact ? prj::tm_exact::inverse(v.exact_values(), xy[i], out)
+                                    : false;
+    if (ok[i]) xy[i][0] = out[0], xy[i][1] = out[1];
+  }
 }
 
 int qv_prj_gauss_kruger_inv(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                             const int *, const double *dvals) {
-  return prj::transform_counted(dvals, qv_prj_gauss_kruger_constants, pair, parms, n, xy,
-                                values_of(pair, parms), inverse_point);
+  if (prj::is_sphere(*pair))
+    return prj::transform_counted(dvals, qv_prj_gauss_kruger_constants, pair, parms, n, xy,
+                                  values_of(pair, parms), sphere_inverse);
+  const prj::call_constants k(dvals, qv_prj_gauss_kruger_constants, pair, parms);
+  if (!k) return 0;
+  const gauss_values v = values_of(pair, parms)(k.dvals());
+  // As every counted transform: the points that are the image of none
+  // become NaN once one point is done, and are left as they were if none is.
+  int counted = 0;
+  bool ok[prj::kPointBlock];
+  for (int start = 0; start < n; start += prj::kPointBlock) {
+    const int count = std::min(prj::kPointBlock, n - start);
+    inverse_block(v, count, xy + start, ok);
+    for (int i = 0; i < count; ++i) {
+      if (ok[i]) {
+        if (counted == 0)
+          for (int j = 0; j < start + i; ++j) xy[j][0] = xy[j][1] = qv_double_nan();
+        ++counted;
+      } else if (counted > 0) {
+        xy[start + i][0] = xy[start + i][1] = qv_double_nan();
+      }
+    }
+  }
+  return counted;
 }
 
 }  // namespace

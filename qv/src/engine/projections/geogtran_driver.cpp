@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qv/src/engine/objects/parameter_codes.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv_datum.h"
+#include "qv_generic.h"
 #include "qv_geogcs.h"
 #include "qv_geogtran.h"
 #include "qv_method.h"
@@ -50,13 +52,12 @@ constexpr int kCannotRun = 0;
 
 // One geographic CS as the driver uses it.
 struct side {
-  const qv_datum *datum = nullptr;
   qv_spheroid_pair pair{};
   double pm = 0.0;      // prime meridian, radians east of Greenwich
   double factor = 1.0;  // radians per angular unit
 
-  explicit side(const qv_geogcs *gcs) : datum(qv_geogcs_datum(gcs)) {
-    const qv_spheroid *spheroid = qv_datum_spheroid(datum);
+  explicit side(const qv_geogcs *gcs) {
+    const qv_spheroid *spheroid = qv_datum_spheroid(qv_geogcs_datum(gcs));
     const double f = qv_spheroid_flattening(spheroid);
     pair = {qv_spheroid_axis(spheroid), f * (2.0 - f)};
     pm = qv_primem_longitude(qv_geogcs_primem(gcs)) * kRadiansPerDegree;
@@ -85,12 +86,32 @@ struct transformation_call {
     return (extended[0] && extended[1]) || (plain[0] && plain[1]);
   }
 
+  // Whether both sides stand on one figure. A longitude rotation joins two
+  // systems of one datum that differ in their meridian, which the datum's
+  // name and code often carry too ("NTF (Paris)" and "NTF"); the spheroid is
+  // what they must share.
+  bool same_figure() const {
+    return qv::prj::lib_eq(first.pair.a, second.pair.a) &&
+           qv::prj::lib_eq(first.pair.e2, second.pair.e2);
+  }
+
   // The direction's routine, the extended form when there is one.
   int run(int direction, int n, double (*xy)[2], double *heights) const {
     if (const qv_mth_point_fn f = extended[direction])
       return f(gt, &first.pair, &second.pair, parms, n, xy, heights);
     return plain[direction](&first.pair, &second.pair, parms, nullptr, n, xy, heights, nullptr,
                             nullptr, nullptr);
+  }
+
+  // The longitude rotation from the first CS to the second: the
+  // transformation's own offset where it states one (EPSG's rotations are
+  // not always the meridians' difference: Tokyo 1892 to Tokyo turns 10.405"
+  // between two Greenwich systems), else the meridians' difference.
+  double rotation() const {
+    const qv_parameter *offset = qv_geogtran_parameters_ptr(gt)[kSlotLongitudeOffset];
+    if (qv_object_code(offset) == qv::parm::kLongitudeOffset)
+      return qv_parameter_value(offset) * kRadiansPerArcSecond;
+    return first.pm - second.pm;
   }
 
   // The transformation's own parameters in the methods' units; the
@@ -173,9 +194,9 @@ int qv_geog_to_geog(qv_geogtran *gt, int n, double xy[][2], double *heights, int
     case kLongitudeRotation:
       // A change of meridian on one datum: the method adds the difference
       // itself, so neither side is shifted.
-      if (!qv_datum_eq(call.first.datum, call.second.datum)) return kCannotRun;
+      if (!call.same_figure()) return kCannotRun;
       call.parms[kSlotLongitudeRotation] =
-          direction == 0 ? call.first.pm - call.second.pm : call.second.pm - call.first.pm;
+          direction == 0 ? call.rotation() : -call.rotation();
       break;
     case kNadcon:
     case kNtv2:

@@ -51,41 +51,64 @@ double isometric_latitude(double e2, double phi, const double *conformal) {
 }
 
 // What the central line's latitude of centre gives: B, A, D, ln E, and
-// B psi_c + ln E (Snyder's ln F), with the conformal series filled.
+// B psi_c + ln E (Snyder's ln F), with the conformal series filled. ln F is
+// the isometric latitude of the centre on the aposphere, whose sine is
+// sin phic / B (so that D = cosh ln F): atanh of it keeps every digit near
+// the equator, where D = A cos phic / w - 1 is of the order of phic^2 and
+// ln(D + sqrt(D^2 - 1)) rounds to a few digits or to 0 (a centre 1e-6 rad
+// off the equator took ln F = 0 and its line for the equator).
 struct centre_line {
-  double b, a_scaled, d, ln_e, ln_f;
+  double b, a_scaled, d, ln_e, ln_f, tanh_f;
 };
 
 centre_line centre_constants(const qv_spheroid_pair &pair, double e2, double phic, double *block) {
   const double a = pair.a, s = std::sin(phic), c = std::cos(phic);
   centre_line l{};
   l.b = std::sqrt(1.0 + e2 * c * c * c * c / (1.0 - e2));
-  const double big_a = l.b * a * std::sqrt(1.0 - e2) / (1.0 - e2 * s * s);
+  l.a_scaled = l.b * a * std::sqrt(1.0 - e2) / (1.0 - e2 * s * s);
   qv_chi_conformal_constants(e2, block + kConformal, 0);
   const double psic = isometric_latitude(e2, phic, block + kConformal);
-  l.d = std::max(1.0, big_a / (a * c / qv_w(e2, phic)));
-  const double sign = phic < 0.0 ? -1.0 : 1.0;
-  l.ln_e = sign * std::log(l.d + std::sqrt(l.d * l.d - 1.0)) - l.b * psic;
-  l.ln_f = l.b * psic + l.ln_e;
-  l.a_scaled = big_a;
+  const double t = s / l.b;
+  l.tanh_f = t;
+  l.d = 1.0 / std::sqrt((1.0 - t) * (1.0 + t));
+  l.ln_f = std::atanh(t);
+  l.ln_e = l.ln_f - l.b * psic;
   return l;
 }
 
-// u of the centre point (lambdac on the central line): the forward's u
-// there, or A k0 dlambda where the central line runs due east at the centre.
-double centre_u(const double *d, double a_k0, double ln_f, double lambdac) {
-  const double dl = qv_delta(lambdac - d[kLambda0]);
-  const double cos_alpha = d[kCosAlpha];
-  if (cos_alpha == 0.0 || std::fabs(cos_alpha) <= 0x1p-48) return a_k0 * dl;
-  const double bd = d[kB] * dl;
-  return d[kAkOverB] *
-         std::atan2(d[kCosGamma0] * std::sinh(ln_f) + d[kSinGamma0] * std::sin(bd), std::cos(bd));
+// Where the centre lies on the central line: l = B (lambdac - lambda0), its
+// longitude from the natural origin on the aposphere, and the arc sigma
+// from the natural origin to it, u_c = (A k0 / B) sigma. They are the
+// right spherical triangle of the natural origin, the centre and the
+// centre's foot on the aposphere's equator (legs l and chi_c, hypotenuse
+// sigma, the azimuth alphac at the centre): tan l = sin chi_c tan alphac
+// and tan sigma = tan chi_c / cos alphac. asin(sinh(ln F) tan gamma0) is the
+// same l, but it loses half the digits where the line runs nearly east at
+// the centre (alphac near 90 degrees, its argument near 1): 4 cm on the
+// ground at 47 degrees. cos alphac >= 0 after the fold.
+struct centre_position {
+  double l, sigma;
+};
+centre_position centre_on_line(double ln_f, double sin_alpha, double cos_alpha) {
+  return {std::atan2(std::tanh(ln_f) * sin_alpha, cos_alpha),
+          std::atan2(std::sinh(ln_f), cos_alpha)};
 }
 
 void store_gamma0(double *d, double gamma0) {
   d[kHalfGamma0] = gamma0 / 2.0;
   d[kCosGamma0] = cos_exact(gamma0);
   d[kSinGamma0] = std::sin(gamma0);
+}
+
+// gamma0 of the azimuth at the centre: sin gamma0 = sin alphac / D, and
+// cos gamma0 from cos^2 alphac + sin^2 alphac tanh^2 ln F, its own terms,
+// rather than from asin of a value near 1 (the central line nearly along
+// the equator, where cos gamma0 is what v is made of).
+void store_gamma0_of_azimuth(double *d, const centre_line &l) {
+  const double sin_g = d[kSinAlpha] / l.d, cos_g = std::hypot(d[kCosAlpha], d[kSinAlpha] * l.tanh_f);
+  d[kHalfGamma0] = std::atan2(sin_g, cos_g) / 2.0;
+  d[kCosGamma0] = cos_g;
+  d[kSinGamma0] = sin_g;
 }
 
 void store_scale(double *d, const centre_line &l, double k0) {
@@ -121,11 +144,10 @@ void fill_azimuth(double *d, const qv_spheroid_pair &pair, const double *parms) 
   d[kSinAlpha] = std::sin(alpha);
   const centre_line l = centre_constants(pair, e2, phic, d);
   store_scale(d, l, k0);
-  const double gamma0 = std::asin(d[kSinAlpha] / l.d);
-  store_gamma0(d, gamma0);
-  const double g = math::clamp_unit(std::sinh(l.ln_f) * std::tan(gamma0));
-  d[kLambda0] = qv_delta(lambdac - std::asin(g) / l.b);
-  d[kUc] = centre_u(d, l.a_scaled * k0, l.ln_f, lambdac);
+  store_gamma0_of_azimuth(d, l);
+  const centre_position c = centre_on_line(l.ln_f, d[kSinAlpha], d[kCosAlpha]);
+  d[kLambda0] = qv_delta(lambdac - c.l / l.b);
+  d[kUc] = d[kAkOverB] * c.sigma;
 }
 
 // Why the two-point constants give no block.
@@ -166,8 +188,11 @@ two_point fill_two_point(double *d, const qv_spheroid_pair &pair, const double *
   }
   const double j = std::tanh(b / 2.0 * (psi1 + psi2) + ln_e);
   const double p = std::tanh(b / 2.0 * (psi1 - psi2));
+  // Both points on the equator with the centre there leave 0 / 0: the
+  // central line is the equator, its origin midway between the points.
+  const double q = std::tan(b / 2.0 * dl) * j;
   const double lambda0 =
-      qv_delta((lambda1 + lambda2) / 2.0 - std::atan(std::tan(b / 2.0 * dl) * j / p) / b);
+      qv_delta((lambda1 + lambda2) / 2.0 - (q == 0.0 && p == 0.0 ? 0.0 : std::atan(q / p)) / b);
   d[kLambda0] = lambda0;
   double gamma0;
   if (e2 == 0.0 && phi1 == 0.0) {
@@ -186,9 +211,7 @@ two_point fill_two_point(double *d, const qv_spheroid_pair &pair, const double *
   const double alpha = std::asin(sin_alpha);
   d[kSinAlpha] = sin_alpha;
   d[kCosAlpha] = cos_exact(alpha);
-  const double g = math::clamp_unit(std::sinh(l.ln_f) * std::tan(gamma0));
-  const double lambdac = qv_delta(lambda0 + std::asin(g) / b);
-  d[kUc] = centre_u(d, l.a_scaled * k0, l.ln_f, lambdac);
+  d[kUc] = d[kAkOverB] * centre_on_line(l.ln_f, d[kSinAlpha], d[kCosAlpha]).sigma;
   return two_point::ok;
 }
 

@@ -85,10 +85,17 @@ int qv_prj_igac_plano_cartesiano_constants(qv_constants *constants, const qv_sph
   return count;
 }
 
+// What the ellipsoid's inverse divides by, as factors made once a call.
+struct reciprocals {
+  double per_k, per_a_a, per_rho0, per_rho0_h0, height_over_polar;
+};
+
 struct values {
   double lambdac, phic, h0, k, a, e2;
   bool sphere;
   const double *d;
+  double sin_c, cos_c;  // of phic
+  reciprocals r;
 };
 
 void sphere_forward(const values &v, double *p) {
@@ -116,27 +123,59 @@ void sphere_inverse(const values &v, double *p) {
   p[1] = phi;
 }
 
+// sin and cos of phic + u. Within a city's reach (|u| <= 0.01, some 60 km)
+// by phic's and the series of u to u^5 and u^6 (what they leave out is
+// below 1e-17), else by the functions.
+void sin_cos_from_centre(const values &v, double u, double *sin_out, double *cos_out) {
+  if (!(std::fabs(u) <= 0.01)) {
+    *sin_out = std::sin(v.phic + u);
+    *cos_out = std::cos(v.phic + u);
+    return;
+  }
+  const double u2 = u * u;
+  const double su = u * (1.0 - u2 / 6.0 * (1.0 - u2 / 20.0));
+  const double cu = 1.0 - u2 / 2.0 * (1.0 - u2 / 12.0 * (1.0 - u2 / 30.0));
+  *sin_out = v.sin_c * cu + v.cos_c * su;
+  *cos_out = v.cos_c * cu - v.sin_c * su;
+}
+
 // Newton's method on G(phim) S(phi) = Y / rho0, where S = (phi - phic) +
 // B L^2 holds the forward's B L^2 / (1 - e2 sin^2 phi) exactly, since L here
-// is nu(phi) / a times the forward's.
+// is nu(phi) / a times the forward's. G changes with phim by a few parts in
+// a million per radian, so a step of delta leaves an error of about 1e-6
+// delta^2: a step below 2^-26 is the last (from the start, within a city's
+// reach, the first is). The sine and cosine of the root come from those of
+// phim = (phi + phic) / 2 by the double angle and phic's, carried over the
+// last step by Taylor's series: within a city's reach no trigonometry at
+// all.
 void ellipsoid_inverse(const values &v, double *p) {
-  const double *d = v.d, x = p[0] / v.k, y = p[1] / v.k;
-  const double l = x / (v.a * d[kA]), bl2 = d[kB] * l * l, target = y / d[kRho0];
-  double phi = v.phic + y / d[kRho0PlusH0] - bl2;
-  for (int step = 0; step < kNewtonSteps; ++step) {
+  const double *d = v.d, x = p[0] * v.r.per_k, y = p[1] * v.r.per_k;
+  const double l = x * v.r.per_a_a, bl2 = d[kB] * l * l, target = y * v.r.per_rho0;
+  double phi = v.phic + y * v.r.per_rho0_h0 - bl2, sin_phi = 0, cos_phi = 0;
+  bool settled = false;
+  for (int step = 0; step < kNewtonSteps && !settled; ++step) {
     const double s = (phi - v.phic) + bl2, phim = (phi + v.phic) / 2.0;
     // rho(phim) = a (1 - e2) / w^3 and qv_w's w, from one sine and cosine.
-    const double sin_m = std::sin(phim), cos_m = std::cos(phim);
+    double sin_m, cos_m;
+    sin_cos_from_centre(v, phim - v.phic, &sin_m, &cos_m);
     const double w2 = 1.0 - v.e2 * sin_m * sin_m, w = std::sqrt(w2);
-    const double g = 1.0 + v.h0 * w2 * w / (v.a * (1.0 - v.e2));
+    const double g = 1.0 + v.r.height_over_polar * w2 * w;
     const double f = g * s - target;
     const double slope = g - d[kC] * cos_m * sin_m * w * s;
-    const double next = phi - f / slope;
-    const bool settled = next == phi || math::near(phi, next, 0x1p-52);
+    const double t = -f / slope, next = phi + t;
+    settled = next == phi || math::near(phi, next, 0x1p-52) || std::fabs(t) <= 0x1p-26;
+    if (settled) {
+      const double s2 = 2.0 * sin_m * cos_m, c2 = (cos_m - sin_m) * (cos_m + sin_m);
+      const double sp = s2 * v.cos_c - c2 * v.sin_c, cp = c2 * v.cos_c + s2 * v.sin_c;
+      const double half_t2 = t * t / 2.0;
+      sin_phi = sp * (1.0 - half_t2) + cp * t;
+      cos_phi = cp * (1.0 - half_t2) - sp * t;
+    }
     phi = next;
-    if (settled) break;
   }
-  p[0] = prj::delta(v.lambdac + x / (qv_n(v.a, v.e2, phi) * d[kA] * std::cos(phi)));
+  if (!settled) sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+  // x / (nu A cos phi), nu = a / w.
+  p[0] = prj::delta(v.lambdac + l * std::sqrt(1.0 - v.e2 * sin_phi * sin_phi) / cos_phi);
   p[1] = phi;
 }
 
@@ -148,14 +187,21 @@ int igac(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2], co
   if (!k) return 0;
   const double *d = k.dvals();
   const bool sphere = prj::is_sphere(*pair);
-  const values v{parms[kSlotLongitudeOfCenter],
+  values v{parms[kSlotLongitudeOfCenter],
                  parms[kSlotLatitudeOfCenter],
                  parms[kSlotHeight],
                  parms[kSlotScale],
                  pair->a,
                  pair->e2,
                  sphere,
-                 d};
+                 d,
+                 std::sin(parms[kSlotLatitudeOfCenter]),
+                 std::cos(parms[kSlotLatitudeOfCenter]),
+                 {}};
+  if (!sphere) {
+    const double a = pair->a, e2 = pair->e2;
+    v.r = {1.0 / v.k, 1.0 / (a * d[kA]), 1.0 / d[kRho0], 1.0 / d[kRho0PlusH0], v.h0 / (a * (1.0 - e2))};
+  }
   const double latitude_limit = d[sphere ? kSphereLatitudeLimit : kLatitudeLimit];
   const double height_limit = d[sphere ? kSphereHeightLimit : kHeightLimit];
   if (!(std::fabs(v.phic) <= latitude_limit && v.h0 > height_limit)) return 0;

@@ -1,9 +1,11 @@
 // Polyconic (code 43021): the American polyconic, every parallel a circle
 // of true scale from the cone tangent there, the central meridian straight
-// and true. The inverse solves for the latitude by Newton's method; a point
-// whose iteration does not settle gets NaN and is not counted.
+// and true. The inverse solves for the latitude by Halley's method; a point
+// whose iteration does not settle, or that lies past the map's edge, gets
+// NaN and is not counted.
 #include <cmath>
 
+#include "qv/src/engine/math/aux_latitudes_internal.h"
 #include "qv/src/engine/math/math_internal.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
@@ -18,9 +20,10 @@ using prj::kPi;
 constexpr int kSlotOrigin = 6;
 
 // The double block: the meridian distance of the origin (a phi0 on the
-// sphere), then on the ellipsoid the derivative of the meridian distance
-// over a, M'(phi) = m1 - m2 cos 2phi + m3 cos 4phi - m4 cos 6phi, the
-// rectifying radius and the rectifying-latitude series.
+// sphere), then on the ellipsoid the series of the derivative of the
+// meridian distance over a, M'(phi) = m1 - m2 cos 2phi + m3 cos 4phi -
+// m4 cos 6phi (kept in the block's layout; the inverse takes M' in closed
+// form), the rectifying radius and the rectifying-latitude series.
 constexpr int kM0 = 0;
 constexpr int kM1 = 1;
 constexpr int kM2 = 2;
@@ -31,10 +34,9 @@ constexpr int kRectifying = 6;
 constexpr int kSphereCount = 1;
 constexpr int kEllipsoidCount = 24;
 
-constexpr int kMaxRounds = 500;
-// From this round on, a step of kLooseStep ends the iteration.
-constexpr int kLooseFrom = 471;
-constexpr double kLooseStep = 3e-8;
+// Halley's steps settle in a few rounds wherever there is a root; a point
+// still moving after this many has none.
+constexpr int kMaxRounds = 100;
 
 int qv_prj_polyconic_constants(qv_constants *constants, const qv_spheroid_pair *pair,
                                const double *parms) {
@@ -62,6 +64,7 @@ struct polyconic_values {
   double a, e2, lambda0, phi0;
   bool sphere;
   const double *d;
+  double arc_over_a;  // the rectifying radius over a (ellipsoid only)
   // The meridian distance from the equator (ellipsoid only).
   double arc(double phi) const {
     return d[kRectifyingRadius] * qv_phi_to_mu_wconst(e2, phi, d + kRectifying);
@@ -107,85 +110,116 @@ double reflect(double phi) {
   return phi;
 }
 
-// One Newton step of the latitude whose image has the offset A from the
-// equator (in units of a), with B = X^2 + A^2.
-double newton_step(const polyconic_values &v, double phi, double big_a, double big_b) {
-  if (v.sphere) {
-    const double t = std::tan(phi);
-    return phi - (big_a * (phi * t + 1.0) - phi - (phi * phi + big_b) * t / 2.0) /
-                     ((phi - big_a) / t - 1.0);
+// What the inverse needs of one latitude: its sine and cosine, W =
+// sqrt(1 - e2 sin^2 phi) and D = A - M(phi)/a, the offset of the point
+// from the parallel's crossing of the central meridian.
+struct parallel_at {
+  double s, c, w, d;
+  parallel_at() = default;
+  parallel_at(const polyconic_values &v, double phi, double big_a) {
+    s = std::sin(phi);
+    c = std::cos(phi);
+    if (v.sphere) {
+      w = 1.0;
+      d = big_a - phi;
+    } else {
+      w = std::sqrt(1.0 - (v.e2 * s) * s);
+      d = big_a - v.arc_over_a * math::phi_to_mu_wconst(v.e2, phi, s, c, v.d + kRectifying);
+    }
   }
-  const double *d = v.d;
-  // The multiple angles from one sine and cosine.
-  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
-  const double s2 = 2.0 * sin_phi * cos_phi, c2 = (cos_phi - sin_phi) * (cos_phi + sin_phi);
-  const double c4 = 2.0 * c2 * c2 - 1.0, c6 = c2 * (2.0 * c4 - 1.0);
-  const double w = std::sqrt(1.0 - (v.e2 * sin_phi) * sin_phi);  // qv_w
-  const double c = w * sin_phi / cos_phi, ma = v.arc(phi) / v.a;
-  const double dm = d[kM1] - d[kM2] * c2 + d[kM3] * c4 - d[kM4] * c6;
-  return phi - (big_a * (c * ma + 1.0) - ma - (ma * ma + big_b) * c / 2.0) /
-                   (v.e2 * s2 * (ma * ma + big_b - 2.0 * big_a * ma) / (4.0 * c) +
-                    (big_a - ma) * (c * dm - 2.0 / s2) - dm);
-}
+};
 
-// The latitude of the offset A, or NaN when the iteration does not settle.
-double solve_latitude(const polyconic_values &v, double h, double big_x, double big_a,
-                      double big_b) {
-  const bool north = h >= 0.0;
-  double phi = big_a / (big_x * big_x + 1.0);
+// The point (X, A) lies on the parallel phi, a circle of radius
+// rho = cot phi / W about (0, M/a + rho), when D^2 + X^2 = 2 rho D. Times
+// sin phi / 2 that is the root of
+//   h(phi) = sin phi P + cos phi D / W,  P = -(D^2 + X^2) / 2,
+// which, unlike the tangent form of the textbook iteration, is smooth up
+// to the poles and has closed-form derivatives (M' = a (1 - e2) / W^3):
+//   h'  = cos phi G,  G = P - (1 - e2) / W^4,
+//   h'' = -sin phi G + cos phi (D (1 - e2) / W^3 - 4 e2 (1 - e2) sin phi cos phi / W^6).
+// Halley's step on h converges cubically, so a step below 2^-21 cos phi
+// leaves an error far below an ulp (the error after a step s is about
+// 30 s^3 / cos^2 phi): two or three rounds from the start A / (X^2 + 1).
+// The sign rule keeps the iterate on the side of H, where the root is:
+// on the other side h has the sign of A throughout. The parallel of the
+// root comes from the last round's by Taylor's series over that last
+// step (to its square; the cube is below 1e-19), not by new sines.
+// False when the iteration does not settle.
+bool solve_latitude(const polyconic_values &v, double big_x, double big_a, double *root,
+                    parallel_at *at_root) {
+  const bool north = big_a >= 0.0;
+  const double e2 = v.sphere ? 0.0 : v.e2, one_e2 = 1.0 - e2, x2 = big_x * big_x;
+  double phi = big_a / (x2 + 1.0);
   for (int round = 1; round <= kMaxRounds; ++round) {
     phi = prj::pole_guard(phi);
-    const double next = reflect(newton_step(v, phi, big_a, big_b));
-    // NaN never settles: answer now what 500 rounds would.
+    const parallel_at q(v, phi, big_a);
+    const double iw = 1.0 / q.w, iw2 = iw * iw, k = one_e2 * iw2 * iw;  // M'/a
+    const double p = -(q.d * q.d + x2) / 2.0;
+    const double h = q.s * p + q.c * q.d * iw;
+    const double g = p - k * iw;
+    const double dh = q.c * g;
+    const double ddh = -q.s * g + q.c * (q.d * k - 4.0 * e2 * k * q.s * q.c * iw2 * iw);
+    // h / (h' - h h'' / (2 h')) with one division.
+    const double step = 2.0 * h * dh / (2.0 * dh * dh - h * ddh);
+    const double next = reflect(phi - step);
+    // NaN never settles.
     if (std::isnan(next)) break;
-    if (next == phi || prj::lib_eq(next, phi) ||
-        (round >= kLooseFrom && std::fabs(phi - next) <= kLooseStep))
-      return next;
+    if (std::fabs(step) <= 0x1p-21 * q.c || prj::lib_eq(next, phi)) {
+      *root = next;
+      if (next != phi - step) {
+        *at_root = parallel_at(v, next, big_a);  // reflected at a pole
+        return true;
+      }
+      const double t = -step, half_t2 = t * t / 2.0, sc = q.s * q.c;
+      at_root->s = q.s * (1.0 - half_t2) + q.c * t;
+      at_root->c = q.c * (1.0 - half_t2) - q.s * t;
+      at_root->w = v.sphere ? 1.0 : std::sqrt(1.0 - (e2 * at_root->s) * at_root->s);
+      // M''/a = 3 e2 sin phi cos phi M'/a / W^2.
+      at_root->d = q.d - k * (t + 3.0 * e2 * sc * iw2 * half_t2);
+      return true;
+    }
     phi = (next >= 0.0) == north ? next : -next;
   }
-  return math::nan_value();
+  return false;
 }
 
-// False when the point's latitude iteration failed; the point is then left
-// as it was.
+// False when the point has no latitude, or its longitude falls past the
+// antimeridian (a point beyond the map's edge); the point is then left as
+// it was.
 bool inverse(const polyconic_values &v, double *p) {
   const double x = p[0], y = p[1], m0 = v.d[kM0];
   const double big_x = x / v.a, h = y + m0;
   const double big_a = v.sphere ? v.phi0 + y / v.a : h / v.a;
-  const double big_b = big_x * big_x + big_a * big_a;
   double phi = 0.0, dlam = big_x;
   if (!is_zero(h)) {
-    phi = solve_latitude(v, h, big_x, big_a, big_b);
-    if (std::isnan(phi)) return false;
+    parallel_at q;
+    if (!solve_latitude(v, big_x, big_a, &phi, &q)) return false;
     if (prj::at_pole(phi)) {
       dlam = 0.0;
     } else {
-      const double t = std::tan(phi);
-      double sin_e, cos_e;
-      if (v.sphere) {
-        sin_e = big_x * t;
-        cos_e = 1.0 - t * (big_a - phi);
-      } else {
-        const double n = qv_n(v.a, v.e2, phi);
-        sin_e = x * t / n;
-        cos_e = 1.0 - t * (y - v.arc(phi) + m0) / n;
-      }
-      dlam = std::atan2(sin_e, cos_e) / std::sin(phi);
+      // E from sin E = X W tan phi and cos E = 1 - W tan phi D, both
+      // times cos phi > 0.
+      const double ws = q.w * q.s;
+      dlam = std::atan2(big_x * ws, q.c - ws * q.d) / q.s;
       if (v.sphere && prj::lib_eq(std::fabs(dlam), kPi)) {
         const double m = std::fmin(std::fabs(dlam), kPi);
         dlam = x < 0.0 ? -m : m;
       }
     }
   }
-  if (std::fabs(dlam) > kPi && prj::lib_eq(std::fabs(dlam), kPi)) dlam = dlam < 0.0 ? -kPi : kPi;
+  if (std::fabs(dlam) > kPi) {
+    if (!prj::lib_eq(std::fabs(dlam), kPi)) return false;
+    dlam = dlam < 0.0 ? -kPi : kPi;
+  }
   p[0] = qv_delta(dlam + v.lambda0);
   p[1] = phi;
   return true;
 }
 
 polyconic_values values_of(const qv_spheroid_pair *pair, const double *parms, const double *d) {
+  const bool sphere = prj::is_sphere(*pair);
   return {pair->a, pair->e2, parms[prj::kSlotCentralMeridian], parms[kSlotOrigin],
-          prj::is_sphere(*pair), d};
+          sphere, d, sphere ? 1.0 : d[kRectifyingRadius] / pair->a};
 }
 
 int qv_prj_polyconic_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],

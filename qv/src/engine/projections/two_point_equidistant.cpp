@@ -1,8 +1,9 @@
 // Two_Point_Equidistant (code 43031): distances to the two control points
 // A = (lambda1, phi1) and B = (lambda2, phi2) are true, on the sphere of
 // radius a (e2 is not read). A lies at (-z0 a/2, 0) and B at (+z0 a/2, 0),
-// z0 the angular distance between them. The forward is Snyder's; the inverse
-// goes through the oblique sphere whose equator is the great circle AB.
+// z0 the angular distance between them. Both directions work on the
+// triangle of a point with A and B, by factors that keep their digits next
+// to the great circle AB (see below).
 //
 // Antipodal control points fix no map: both directions answer 0 with every
 // point as it came. Coincident ones are the azimuthal equidistant centred
@@ -27,7 +28,6 @@ constexpr int kSlotLongitude2 = 9;
 constexpr int kSlotAeqdMeridian = 2;
 constexpr int kSlotAeqdOrigin = 6;
 
-double clamp_unit(double x) { return math::clamp_unit(x); }
 
 struct vec3 {
   double x, y, z;
@@ -57,51 +57,125 @@ struct control_points {
   double z0;
 };
 
+// A point is placed by the triangle of its distances z1, z2 to A and B with
+// z0 between them. Its map y comes from Heron's four factors
+//   f1 = z1 + z2 - z0,  f2 = f1 + 2 z0,  f3 = z0 - z1 + z2,  f4 = 2 z0 - f3,
+// y = sqrt(f1 f2 f3 f4) / (2 z0) and x = (z0 - f3)(f1 + z0) / (2 z0) (in
+// units of a). Next to the great circle through A and B, f1 or f3 is of the
+// order of the square of the point's distance from it, far below the
+// rounding of z1 and z2: taken as differences of the distances they would
+// lose all their digits there, and with them half of y's. So the forward
+// takes them from the triangle's angles at A and B, which vectors give to
+// full precision: with t_A, t_B the tangents of their halves,
+//   tan(f1/2) = t_A t_B sin z0 / (1 - t_A t_B cos z0),
+//   tan(f3/2) = (t_A/t_B) sin z0 / (1 + (t_A/t_B) cos z0), and f4 the same
+//   with t_B/t_A (the smaller of the two taken so, the other from it),
+// and the inverse takes them from the map triangle, where each is a sum of
+// non-negative terms, before the half-angle formula gives the angle at A.
+struct frame {
+  vec3 a, b, pole, toward_b, toward_a;  // pole: of AB, to its left; the
+                                        // tangents at A toward B and at B
+                                        // toward A
+  double z0, h, sin_z0, cos_z0;
+  explicit frame(const control_points &c)
+      : a(c.a), b(c.b), pole(normalized(cross(c.a, c.b))), z0(c.z0), h(c.z0 / 2.0),
+        sin_z0(std::sin(c.z0)), cos_z0(std::cos(c.z0)) {
+    toward_b = cross(pole, a);
+    toward_a = cross(b, pole);
+  }
+};
+
+// Snyder's form from the distances, for a point at A, B or an antipode of
+// either, where the angle at A or B has no direction.
+void forward_by_distances(const frame &f, const vec3 &p, double side, double *xy) {
+  const double z1 = angle(p, f.a), z2 = angle(p, f.b);
+  const double difference = z1 - z2, sum = z1 + z2, z0 = f.z0;
+  const double y = std::sqrt(std::fabs((difference - z0) * (-z0 - difference) * (sum - z0) * (z0 + sum)));
+  xy[0] = difference * sum / (2.0 * z0);
+  xy[1] = (side >= 0.0 ? y : -y) / (2.0 * z0);
+}
+
 int forward(const qv_spheroid_pair &pair, const control_points &c, int n, double (*xy)[2]) {
-  const double z0 = c.z0, k = pair.a / (2.0 * z0);
-  // The triple product with A x B is Snyder's side test: positive to the
-  // left of the great circle from A to B.
-  const vec3 left = cross(c.a, c.b);
+  const frame f(c);
+  const double a = pair.a, z0 = f.z0;
   for (int i = 0; i < n; ++i) {
     const vec3 p = unit_of(xy[i][0], xy[i][1]);
-    const double z1 = angle(p, c.a), z2 = angle(p, c.b);
-    const double difference = z1 - z2, sum = z1 + z2;
-    // Snyder's sqrt(4 z0^2 z2^2 - (z0^2 - z1^2 + z2^2)^2) as a product of
-    // four factors; the absolute value keeps rounding from making it
-    // negative.
-    const double y =
-        k * std::sqrt(std::fabs((difference - z0) * (-z0 - difference) * (sum - z0) * (z0 + sum)));
-    xy[i][0] = k * difference * sum;
-    xy[i][1] = dot(p, left) >= 0.0 ? y : -y;
+    const double side = dot(p, f.pole), s = std::fabs(side);
+    // The directions at A and at B to the point, against the directions to
+    // each other: (cosine, sine) times the sine of the distance.
+    const double ca = dot(p, f.toward_b), cb = dot(p, f.toward_a);
+    const double ra = std::sqrt(ca * ca + s * s), rb = std::sqrt(cb * cb + s * s);
+    if (ra == 0.0 || rb == 0.0) {
+      forward_by_distances(f, p, side, xy[i]);
+      xy[i][0] *= a, xy[i][1] *= a;
+      continue;
+    }
+    // tan(theta/2) = s / (r + c) = (r - c) / s, whichever does not cancel;
+    // t_A t_B and t_A / t_B as numerator and denominator, the s of the two
+    // halves cancelled where they meet so that neither is 0 / 0 on AB.
+    double tt_num, tt_den, ratio_num, ratio_den;
+    if (ca >= 0.0 && cb >= 0.0) {
+      tt_num = s * s, tt_den = (ra + ca) * (rb + cb);
+      ratio_num = rb + cb, ratio_den = ra + ca;
+    } else if (ca >= 0.0) {
+      tt_num = rb - cb, tt_den = ra + ca;
+      ratio_num = s * s, ratio_den = (ra + ca) * (rb - cb);
+    } else if (cb >= 0.0) {
+      tt_num = ra - ca, tt_den = rb + cb;
+      ratio_num = (ra - ca) * (rb + cb), ratio_den = s * s;
+    } else {
+      tt_num = (ra - ca) * (rb - cb), tt_den = s * s;
+      ratio_num = ra - ca, ratio_den = rb - cb;
+    }
+    const double f1 = 2.0 * std::atan2(tt_num * f.sin_z0, tt_den - tt_num * f.cos_z0);
+    // The smaller of f3 and f4 = 2 z0 - f3 (f3 when t_A <= t_B) from its
+    // ratio, the other from it.
+    double f3, f4;
+    if (ratio_num <= ratio_den) {
+      f3 = 2.0 * std::atan2(ratio_num * f.sin_z0, ratio_den + ratio_num * f.cos_z0);
+      f4 = 2.0 * z0 - f3;
+    } else {
+      f4 = 2.0 * std::atan2(ratio_den * f.sin_z0, ratio_num + ratio_den * f.cos_z0);
+      f3 = 2.0 * z0 - f4;
+    }
+    const double y = std::sqrt(f1 * (f1 + 2.0 * z0) * f3 * f4) / (2.0 * z0);
+    xy[i][0] = a * (f4 - f3) * (f1 + z0) / (4.0 * z0);
+    xy[i][1] = a * (side >= 0.0 ? y : -y);
   }
   return n;
 }
 
-// The oblique sphere is laid out by vectors: the pole n of the great circle
-// from A to B (to its left), the midpoint m of AB and the direction
-// t = n x m towards B. Taken from a pole latitude and longitude instead, the
-// frame is undefined when n is a geographic pole (A and B on the equator),
-// where atan2(0, 0) would turn every longitude by a quarter turn.
+// The distance z1 from A and the angle at A between the directions to B and
+// to the point; the point is then A turned by z1 toward that direction. A
+// point outside the map's ellipse, z1 + z2 + z0 > 2 pi, is taken onto it.
 int inverse(const qv_spheroid_pair &pair, const control_points &c, int n, double (*xy)[2]) {
-  const double a = pair.a, h = c.z0 / 2.0, t_h = std::tan(h), sin_h = std::sin(h);
-  const vec3 &pa = c.a, &pb = c.b;
-  const vec3 pole = normalized(cross(pa, pb));
-  const vec3 mid = normalized({pa.x + pb.x, pa.y + pb.y, pa.z + pb.z});
-  const vec3 along_ab = cross(pole, mid);
+  const frame f(c);
+  const double a = pair.a, h = f.h, z0 = f.z0;
   for (int i = 0; i < n; ++i) {
-    const double x = xy[i][0] / a, y = xy[i][1] / a;
-    const double z1 = std::sqrt(y * y + (x + h) * (x + h));
-    const double z2 = std::sqrt(y * y + (x - h) * (x - h));
-    const double s = std::cos(z2) + std::cos(z1), t = std::cos(z2) - std::cos(z1);
-    // The oblique longitude from the midpoint and the oblique latitude,
-    // whose cosine is q.
-    const double along = std::atan2(t, s * t_h);
-    const double q = clamp_unit(std::sqrt((t_h * s) * (t_h * s) + t * t) / (2.0 * sin_h));
-    const double across = y >= 0.0 ? std::acos(q) : -std::acos(q);
-    const double ca = q * std::cos(along), sa = q * std::sin(along), up = std::sin(across);
-    const vec3 p{ca * mid.x + sa * along_ab.x + up * pole.x,
-                 ca * mid.y + sa * along_ab.y + up * pole.y,
-                 ca * mid.z + sa * along_ab.z + up * pole.z};
+    const double x = xy[i][0] / a, y = xy[i][1] / a, y2 = y * y;
+    const double ax1 = std::fabs(x + h), ax2 = std::fabs(x - h);
+    const double z1 = std::sqrt(y2 + ax1 * ax1), z2 = std::sqrt(y2 + ax2 * ax2);
+    // Each distance past its run along the axis, y^2 / (z + |run|) >= 0.
+    const double e1 = z1 + ax1 > 0.0 ? y2 / (z1 + ax1) : 0.0;
+    const double e2 = z2 + ax2 > 0.0 ? y2 / (z2 + ax2) : 0.0;
+    const double along = std::fmin(std::fmax(x, -h), h);
+    const double f1 = 2.0 * std::fmax(0.0, std::fabs(x) - h) + e1 + e2;
+    const double f3 = std::fmax(0.0, 2.0 * (h - along) - e1 + e2);
+    const double f4 = std::fmax(0.0, 2.0 * (h + along) + e1 - e2), f2 = f1 + 2.0 * z0;
+    // tan^2 of half the angle at A is sin(f1/2) sin(f3/2) / (sin(f2/2)
+    // sin(f4/2)).
+    const double num = std::sin(f1 / 2.0) * std::sin(f3 / 2.0);
+    const double den = std::fmax(0.0, std::sin(f2 / 2.0) * std::sin(f4 / 2.0));
+    double cos_t = 1.0, sin_t = 0.0;
+    if (num + den > 0.0) {
+      cos_t = (den - num) / (den + num);
+      sin_t = 2.0 * std::sqrt(num * den) / (den + num);
+    }
+    if (y < 0.0) sin_t = -sin_t;
+    const double cz = std::cos(z1), sz = std::sin(z1);
+    const double u = sz * cos_t, v = sz * sin_t;
+    const vec3 p{cz * f.a.x + u * f.toward_b.x + v * f.pole.x, cz * f.a.y + u * f.toward_b.y + v * f.pole.y,
+                 cz * f.a.z + u * f.toward_b.z + v * f.pole.z};
     xy[i][0] = qv_delta(std::atan2(p.y, p.x));
     xy[i][1] = std::atan2(p.z, std::sqrt(p.x * p.x + p.y * p.y));
   }

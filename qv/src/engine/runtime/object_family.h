@@ -10,7 +10,11 @@
 //     static constexpr const char *kind_name = "datum";       // function names in reports
 //     static constexpr const char *keywords[] = {"datum"};    // tokenizer keywords, tried in order
 //     static void delete_children(record &r);                 // the kind's own children
-//     static record *clone_body(const record &r);             // children cloned, built with qv_datum_new
+//     static bool copy_owned(record &copy);                   // in a byte copy of a record: every owned child
+//                                                             // replaced by a copy of its own (NULL where that
+//                                                             // failed) and caches reset; false on a failure
+//   (or, where a copy must be rebuilt by its constructor:
+//     static record *clone_body(const record &r);)            // children cloned, built with qv_datum_new
 //     static bool equal(const record &a, const record &b);    // the kind's comparison
 //     static record *from_tokens(const qv_objstring_tokens *, const char *auth, int start, int *next,
 //                                qv_err *err);               // = qv_datum_from_tokens
@@ -35,8 +39,9 @@
 // The templates supply what every kind shares: the type test, the header
 // accessors with their defaults for an invalid object, delete (children,
 // then the shared authority / display-name / metadata children, magic
-// cleared, record freed), clone (shared children cloned first, the kind's
-// body, header identity copied; every clone made so far deleted when a later
+// cleared, record freed), clone (shared children cloned first, then the
+// record copied and its owned children copied, or the kind's body built and
+// the header identity copied; every clone made so far deleted when a later
 // step fails), equality of two valid objects, the text readers (456, XML,
 // tokenizer report under qv_<kind>_from_wkt_errext, clause reader,
 // after_read) and the writers (NULL buffer / invalid object -1, length rule,
@@ -221,12 +226,17 @@ struct family {
     if (!valid(src)) return nullptr;
     object_common shared{};
     if (!shared_children_clone(src->base, shared)) return nullptr;
-    R *copy = K::clone_body(*src);
+    R *copy;
+    if constexpr (requires(R &r) { K::copy_owned(r); }) {
+      copy = byte_copy(*src);
+    } else {
+      copy = K::clone_body(*src);
+      if (copy) copy_identity(copy->base.hdr, src->base.hdr);
+    }
     if (!copy) {
       shared_children_delete(shared);
       return nullptr;
     }
-    copy_identity(copy->base.hdr, src->base.hdr);
     copy->base.authority = shared.authority;
     copy->base.dispname = shared.dispname;
     copy->base.metadata = shared.metadata;
@@ -409,6 +419,24 @@ struct family {
     buffer[0] = 0;
     if (valid(r)) std::memcpy(buffer, r->base.hdr.*field, QV_NAME_SIZE);
     return buffer;
+  }
+
+  // A valid record copied byte for byte, its owned children then copied by
+  // the kind: the source passed its constructor's checks and look-ups, so
+  // they need not run again. The shared children are left to the caller.
+  static R *byte_copy(const R &src) {
+    static_assert(std::is_trivially_copyable_v<R>);
+    void *p = qv_allocate_rtn(sizeof(R));
+    if (!p) return nullptr;
+    std::memcpy(p, &src, sizeof(R));
+    R *copy = static_cast<R *>(p);
+    copy->base.authority = nullptr;
+    copy->base.dispname = nullptr;
+    copy->base.metadata = nullptr;
+    if (K::copy_owned(*copy)) return copy;
+    K::delete_children(*copy);
+    release_record(copy->base);
+    return nullptr;
   }
 
   static void shared_children_delete(object_common &base) {

@@ -92,7 +92,9 @@ const char *qv_synonym_lookup_by_act(uint32_t type, const char *name, const char
   const char *wanted = authority_key(authority);
   for (int i = 0; i < table->count; ++i) {
     const qv_synonym_entry &row = table->rows[i];
-    if (qv_strcmp_ci(row.name, name) == 0 && qv_strcmp_ci(row.authority ? row.authority : "", wanted) == 0)
+    // An old spelling (flag 1) is read, never written.
+    if (row.flag == 0 && qv_strcmp_ci(row.name, name) == 0 &&
+        qv_strcmp_ci(row.authority ? row.authority : "", wanted) == 0)
       return deliver(row, synonym, row.synonym);
   }
   return name;

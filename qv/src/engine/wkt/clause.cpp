@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qv/src/engine/objects/projection_names.h"
 #include "qv/src/engine/runtime/char_class.h"
 #include "qv_authority.h"
 #include "qv_string.h"
@@ -172,6 +173,12 @@ int child_flags(int flags) {
 const char *written_name(const qv_object_header &h, const char *auth_name, int flags, char (&buffer)[QV_NAME_SIZE]) {
   if (flags & QV_WKT_LIBRARY_NAME) return h.name;
   if (auth_name && *auth_name) {
+    // A projected system's projection and parameters take their names from
+    // the method the system stands for.
+    if (const char *owned = qv::naming::owned_name(h.type, h.code, auth_name, h.name)) {
+      qv_strncpy(buffer, owned, QV_NAME_SIZE);
+      return buffer;
+    }
     char out[QV_NAME_SIZE];
     qv_synonym_lookup_by_act(h.type, h.name, auth_name, out, buffer);
     return buffer[0] ? buffer : h.name;

@@ -5,9 +5,11 @@
 #include "qv_authority.h"
 #include "qv_generic.h"
 #include "qv_metadata.h"
+#include "qv_parameter.h"
 #include "qv_string.h"
 #include "qv_synonym.h"
 #include "qv_util.h"
+#include "qv/src/engine/objects/projection_names.h"
 #include "qv/src/engine/runtime/message_codes.h"
 
 namespace qv::xml {
@@ -22,7 +24,10 @@ void written_name(const void *object, const char *authority, int flags, name_rul
   qv_strncpy(out, h->name, QV_NAME_SIZE);
   if (rule == name_rule::library) return;
   char text[QV_NAME_SIZE] = "";
-  if (!(flags & kLibraryNames) && authority && *authority) {
+  const char *owned = (flags & kLibraryNames) ? nullptr : qv::naming::owned_name(h->type, h->code, authority, h->name);
+  if (owned) {
+    qv_strncpy(text, owned, QV_NAME_SIZE);
+  } else if (!(flags & kLibraryNames) && authority && *authority) {
     char scratch[QV_NAME_SIZE];
     if (rule == name_rule::unit_synonym) {
       qv_synonym_lookup_by_act(QV_TYPE_ANGUNIT, h->name, authority, scratch, text);
@@ -37,6 +42,21 @@ void written_name(const void *object, const char *authority, int flags, name_rul
 }
 
 qv_authority *generic_authority(void *object) { return qv_object_authority(object); }
+
+// The library name a written name stands for: a synonym of any authority
+// (the XML form carries none) of the element's kind, read back the way the
+// writers chose it; the generic unit as an angular, then a linear unit.
+const char *library_name(uint32_t type, const char *written, char (&out)[QV_NAME_SIZE]) {
+  if (!written || !*written) return written;
+  const uint32_t kinds[] = {type == QV_TYPE_UNIT ? QV_TYPE_ANGUNIT : type,
+                            type == QV_TYPE_UNIT ? QV_TYPE_LINUNIT : 0u};
+  for (uint32_t kind : kinds) {
+    if (!kind || !qv_synonym_tbl(kind)) continue;
+    const char *library = qv_synonym_lookup_by_syn(kind, written, "*", out, nullptr);
+    if (library && library != written && qv_strcmp_ci(library, written) != 0) return library;
+  }
+  return written;
+}
 
 }  // namespace
 
@@ -240,9 +260,17 @@ void *read_element(qv_xd *element, int flags, qv_err *err, std::span<const child
   gather(element, rules, flags, g, err, stop_on_duplicate);
   if (g.failed) return nullptr;
   qv_err local{};
-  void *object = build(element, name_of(element), g, flags, &local);
+  char mapped[QV_NAME_SIZE];
+  const char *library = library_name(qv_name_to_type(element->name), name, mapped);
+  void *object = build(element, library, g, flags, &local);
   merge(err, local);
   if (!object) return nullptr;
+  // A parameter keeps its spelling: a projected system reads some as another
+  // of its projection's parameters.
+  if (library != name && qv_parameter_p(object))
+    qv_parameter_set_orig_name(static_cast<qv_parameter *>(object), name);
+  // So does a projection named as a peer's form, which the system turns.
+  if (library != name) qv::naming::keep_form_spelling(static_cast<qv_projection *>(object), name);
   for (void *&p : g.part) p = nullptr;
   g.release_parameters();
   return attach(object, g, tail);

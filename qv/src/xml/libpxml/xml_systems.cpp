@@ -10,6 +10,7 @@
 #include "qv_hvcoordsys.h"
 #include "qv_metadata.h"
 #include "qv_projcs.h"
+#include "qv/src/engine/objects/projection_names.h"
 #include "qv_spheroid.h"
 #include "qv_string.h"
 #include "qv_units.h"
@@ -163,6 +164,8 @@ qv_xd *qv_xml_xd_from_projcs(void *object, const char *authority, int flags) {
   if (!qv_projcs_p(object)) return nullptr;
   auto *p = as<qv_projcs>(object);
   element_out out(object, "PROJCS", authority, flags, name_rule::synonym, kProjcsTail);
+  const qv::naming::writing_scope naming(qv_projection_code(qv_projcs_projection(p)),
+                                         qv_projcs_parameters_ptr(p), authority, flags);
   out.part(qv_xml_xd_from_geogcs, qv_projcs_geogcs(p));
   out.part(qv_xml_xd_from_projection, qv_projcs_projection(p));
   out.part(qv_xml_xd_from_linunit, qv_projcs_unit(p));
@@ -173,7 +176,13 @@ qv_xd *qv_xml_xd_from_projcs(void *object, const char *authority, int flags) {
 void *qv_xml_xd_to_projcs(qv_xd *element, int flags, qv_err *err) {
   return read_element(element, flags, err, kProjcsRules,
                       [](qv_xd *, const char *name, gathered &g, int, qv_err *e) -> void * {
-                        return qv_projcs_new_errext(name, part_at<qv_geogcs>(g, 0), part_at<qv_projection>(g, 1),
+                        auto *projection = part_at<qv_projection>(g, 1);
+                        const bool settled = qv::naming::settle_read(
+                            projection, part_at<qv_geogcs>(g, 0), part_at<qv_linunit>(g, 2), g.parameter,
+                            name, "qv_xml_xd_to_projcs", e);
+                        g.part[1] = projection;
+                        if (!settled) return nullptr;
+                        return qv_projcs_new_errext(name, part_at<qv_geogcs>(g, 0), projection,
                                                     g.parameter, part_at<qv_linunit>(g, 2), e);
                       },
                       kProjcsTail);

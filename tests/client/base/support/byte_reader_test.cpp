@@ -3,8 +3,10 @@
 // careful path) and far from it (the path with one test per varint).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "client/base/support/byte_reader.hpp"
@@ -125,6 +127,54 @@ TEST(ByteReader, AnInvertedOrNullRangeIsAFailedReader) {
   int64_t v;
   EXPECT_TRUE(empty.ok());
   EXPECT_FALSE(empty.varINT64(v));
+}
+
+// Runs of values of every length read at once, the last ones within the
+// final bytes: every cut of the bytes fails the run, a value that does
+// not fit is not stored, and an overlong last value fails as it would
+// alone.
+TEST(ByteReader, RunsOfValuesAreReadToTheLastByte) {
+  const std::int64_t values[] = {0,       -1,          63,  -64,      8191, std::int64_t(1) << 20, -(1 << 27),
+                                 5,       std::int64_t(1) << 40,    INT64_MAX, 300, INT64_MIN + 1,  -7};
+  constexpr std::size_t kCount = sizeof values / sizeof values[0];
+  Bytes bytes(kCount * 10);
+  unsigned char *end = bytes.data();
+  std::size_t starts[kCount];
+  for (std::size_t i = 0; i < kCount; ++i) {
+    starts[i] = std::size_t(end - bytes.data());
+    end = ZUV_encode_varINT64(values[i], end);
+  }
+  bytes.resize(std::size_t(end - bytes.data()));
+
+  for (const Bytes &b : {Placed(bytes).tight, Placed(bytes).roomy}) {
+    zuv::ByteReader r(b.data(), b.size());
+    std::int64_t out[kCount] = {};
+    ASSERT_TRUE(r.varINT64s(out, kCount));
+    EXPECT_EQ(r.cursor(), b.data() + bytes.size());
+    for (std::size_t i = 0; i < kCount; ++i) EXPECT_EQ(out[i], values[i]) << i;
+    zuv::ByteReader skipped(b.data(), b.size());
+    ASSERT_TRUE(skipped.varINT64s(nullptr, kCount));
+    EXPECT_EQ(skipped.cursor(), r.cursor());
+  }
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    const Bytes prefix(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+    zuv::ByteReader r(prefix.data(), prefix.size());
+    std::int64_t out[kCount];
+    std::fill(std::begin(out), std::end(out), 99);
+    EXPECT_FALSE(r.varINT64s(out, kCount)) << cut;
+    EXPECT_FALSE(r.ok());
+    // The value the cut falls in is left as it was.
+    const std::size_t broken = std::size_t(std::upper_bound(starts, starts + kCount, cut) - starts) - 1;
+    EXPECT_EQ(out[broken], 99) << cut;
+  }
+  // One value more than the bytes hold.
+  zuv::ByteReader past(bytes.data(), bytes.size());
+  std::int64_t out[kCount + 1];
+  EXPECT_FALSE(past.varINT64s(out, kCount + 1));
+  // A tenth byte past bit 62 as the last value of a short run.
+  const Bytes overlong = {0x05, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x02};
+  zuv::ByteReader o(overlong.data(), overlong.size());
+  EXPECT_FALSE(o.varINT64s(out, 2));
 }
 
 }  // namespace

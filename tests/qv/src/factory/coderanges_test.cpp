@@ -12,6 +12,7 @@
 namespace {
 
 // The ranges as documented: "E" EPSG, "V" the maker's authority, "C" CUSTOM.
+// EPSG's rows beyond these are the runs of the dataset's later codes.
 struct Kind {
   uint32_t type;
   const qv_coderange_tbl *table;
@@ -49,28 +50,44 @@ const Kind kinds[] = {
     {QV_TYPE_PARAMETER, &qv_coderanges_tbl_parameter, "V100000-100099"},
 };
 
-std::string describe(const qv_coderange_tbl &table) {
-  std::string out;
-  for (int i = 0; i < table.count; ++i) {
-    const qv_coderange &r = table.rows[i];
-    const std::string auth = r.authority;
-    char letter = auth == "EPSG"               ? 'E'
-                  : auth == QV_MAKER_AUTHORITY ? 'V'
-                  : auth == "CUSTOM"           ? 'C'
-                                               : '?';
-    if (!out.empty()) out += ' ';
-    out += letter + std::to_string(r.low) + "-" + std::to_string(r.high);
-  }
-  return out;
+std::string describe(const qv_coderange &r) {
+  const std::string auth = r.authority;
+  const char letter = auth == "EPSG"               ? 'E'
+                      : auth == QV_MAKER_AUTHORITY ? 'V'
+                      : auth == "CUSTOM"           ? 'C'
+                                                   : '?';
+  return letter + std::to_string(r.low) + "-" + std::to_string(r.high);
 }
 
-TEST(CodeRanges, TablesHoldExactlyTheDocumentedRowsInMasterOrder) {
+TEST(CodeRanges, TablesHoldTheDocumentedRowsInMasterOrderAscendingAndApart) {
   ASSERT_EQ(sizeof kinds / sizeof kinds[0], 19u);
   for (size_t i = 0; i < 19; ++i) {
     const Kind &k = kinds[i];
     EXPECT_EQ(qv_coderanges_tbl[i].type, k.type) << i;
     EXPECT_EQ(qv_coderanges_tbl[i].table, k.table) << i;
-    EXPECT_EQ(describe(*k.table), k.rows) << "type " << k.type;
+    // Every documented row is there, in order.
+    std::string all;
+    for (int r = 0; r < k.table->count; ++r) all += " " + describe(k.table->rows[r]) + " ";
+    size_t at = 0;
+    std::string rows = k.rows;
+    for (size_t p = 0; !rows.empty() && p != std::string::npos;) {
+      const size_t q = rows.find(' ', p);
+      const std::string row = rows.substr(p, q == std::string::npos ? q : q - p);
+      const size_t found = all.find(" " + row + " ", at);
+      EXPECT_NE(found, std::string::npos) << "type " << k.type << " lacks " << row;
+      if (found != std::string::npos) at = found;
+      p = q == std::string::npos ? q : q + 1;
+    }
+    // The others are EPSG's, and the rows ascend without overlap.
+    for (int r = 0; r < k.table->count; ++r) {
+      const qv_coderange &row = k.table->rows[r];
+      if (rows.find(describe(row)) == std::string::npos) {
+        EXPECT_STREQ(row.authority, "EPSG") << "type " << k.type << " row " << r;
+      }
+      if (r > 0) {
+        EXPECT_GT(row.low, k.table->rows[r - 1].high) << "type " << k.type << " row " << r;
+      }
+    }
     // A terminator row follows the counted ones.
     const qv_coderange &end = k.table->rows[k.table->count];
     EXPECT_EQ(end.low, -1);
@@ -79,7 +96,7 @@ TEST(CodeRanges, TablesHoldExactlyTheDocumentedRowsInMasterOrder) {
     for (int r = 0; r < k.table->count; ++r) {
       const qv_coderange &row = k.table->rows[r];
       const std::string auth = row.authority;
-      const char *version = auth == "EPSG"     ? "7.11.2"
+      const char *version = auth == "EPSG"     ? QV_EPSG_DEFAULT_VERSION
                             : auth == "CUSTOM" ? ""
                                                : QV_MAKER_AUTHORITY_VERSION;
       EXPECT_STREQ(row.version, version) << k.type << " row " << r;
@@ -130,7 +147,14 @@ TEST(CodeRanges, MaskNamesEveryKindHoldingTheCode) {
   const Case cases[] = {
       {0x418FFFF, 15781, QV_TYPE_VERTTRAN},
       {0x418FFFF, 4326, QV_TYPE_GEOGCS | QV_TYPE_PROJCS | QV_TYPE_VERTCS | QV_TYPE_GEOGTRAN},
-      {0x418FFFF, 1024, QV_TYPE_DATUM | QV_TYPE_VDATUM | QV_TYPE_GEOGTRAN},
+      // 1024 is also an EPSG ellipsoid since the dataset's later codes.
+      {0x418FFFF, 1024, QV_TYPE_DATUM | QV_TYPE_VDATUM | QV_TYPE_GEOGTRAN | QV_TYPE_SPHEROID},
+      // Later EPSG codes pass for their own kind only: 7844 is GDA2020
+      // (inside the first geogtran and spheroid ranges too), 7845 GDA2020 /
+      // GA LCC, 6000 none of these kinds.
+      {0x418FFFF, 7844, QV_TYPE_GEOGCS | QV_TYPE_GEOGTRAN | QV_TYPE_SPHEROID},
+      {QV_TYPE_GEOGCS | QV_TYPE_PROJCS, 7845, QV_TYPE_PROJCS},
+      {QV_TYPE_GEOGCS | QV_TYPE_PROJCS | QV_TYPE_VERTCS, 6000, 0},
       {0x418FFFF, 5200,
        QV_TYPE_GEOGCS | QV_TYPE_PROJCS | QV_TYPE_VERTCS | QV_TYPE_HVCOORDSYS | QV_TYPE_VDATUM |
            QV_TYPE_GEOGTRAN | QV_TYPE_VERTTRAN},

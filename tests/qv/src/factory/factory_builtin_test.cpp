@@ -51,7 +51,11 @@ TEST_F(FactoryBuiltin, RangeChecksComeBeforeAnyLookup) {
       {0, 210100, QV_ERR_FACTORY_NO_RANGE},
       {QV_TYPE_GEOGCS, 1023, QV_ERR_FACTORY_NOT_IN_RANGE},
       {QV_TYPE_VERTTRAN, 210100, QV_ERR_FACTORY_NOT_IN_RANGE},
-      {QV_TYPE_GEOGCS, 7844, QV_ERR_FACTORY_NOT_IN_RANGE},
+      // Past the first EPSG ranges, the dataset's own codes pass and no
+      // other: 7844 is GDA2020, 7845 a projected system on it.
+      {QV_TYPE_GEOGCS, 7845, QV_ERR_FACTORY_NOT_IN_RANGE},
+      {QV_TYPE_GEOGCS, 7844, 0},
+      {QV_TYPE_PROJCS, 7845, 0},
       {QV_TYPE_GEOXYZCS, 4978, QV_ERR_FACTORY_NOT_IN_RANGE},
       {QV_TYPE_GEOGCS, 4326, 0},
       {QV_TYPE_COORDSYS, 4326, 0},
@@ -185,6 +189,44 @@ TEST_F(FactoryBuiltin, StringsCodesMacrosAndNames) {
     Obj object(qv_factory_object_from_string_by_type_errext(c.type, c.text, &err));
     EXPECT_EQ(err.code, c.expected_error);
     EXPECT_EQ(object ? qv_object_code(object.p) : 0, c.expected_code);
+  }
+}
+
+// A name finds the object it names: its library name or its EPSG name wins
+// over another object's alias of the same spelling (4647's alias is
+// "ETRS89 / UTM zone 32N", IRENET95's "ETRS89", NAD83(HARN)'s "NAD83").
+TEST_F(FactoryBuiltin, ANameFindsItsOwnObjectBeforeAnotherOnesAlias) {
+  struct Case {
+    uint32_t type;
+    const char *name;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {QV_TYPE_PROJCS, "ETRS89 / UTM zone 32N", 25832},
+      {QV_TYPE_PROJCS, "ETRS89 / UTM zone 32N (zE-N)", 4647},
+      {QV_TYPE_PROJCS, "ETRS89 / UTM zone 33N", 25833},
+      {QV_TYPE_PROJCS, "WGS 84 / UTM zone 35N", 32635},
+      {QV_TYPE_PROJCS, "Pulkovo 1942(83) / Gauss-Kruger zone 3", 3835},
+      {QV_TYPE_COORDSYS, "ETRS89", 4258},
+      {QV_TYPE_GEOGCS, "ETRS89", 4258},
+      {QV_TYPE_GEOGCS, "IRENET95", 4173},
+      {QV_TYPE_GEOGCS, "NAD83", 4269},
+      {QV_TYPE_GEOGCS, "NAD83(HARN)", 4152},
+      {QV_TYPE_GEOGCS, "gcs north american 1983", 4269},
+      {QV_TYPE_DATUM, "Samboja", 6125},
+      {QV_TYPE_DATUM, "Viti Levu 1916", 6731},
+      {QV_TYPE_VDATUM, "Nivellement general de la France", 5107},
+      // "CH1903+" loses its "+" to the library's name rule; the row whose
+      // EPSG name the rule keeps whole keeps the plain library name.
+      {QV_TYPE_GEOGTRAN, "CH1903 to CHTRS95 (1)", 7673},
+      {QV_TYPE_GEOGTRAN, "CH1903_to_CHTRS95_1", 7673},
+      {QV_TYPE_GEOGTRAN, "CH1903+ to CHTRS95 (1)", 1509},
+      {QV_TYPE_GEOGTRAN, "CH1903_to_CHTRS95_1_1509", 1509},
+  };
+  for (const Case &c : cases) {
+    qv_err err{};
+    Obj object(qv_factory_object_from_string_by_type_errext(c.type, c.name, &err));
+    EXPECT_EQ(object ? qv_object_code(object.p) : 0, c.code) << c.name << " " << err.code;
   }
 }
 

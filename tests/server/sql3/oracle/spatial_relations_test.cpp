@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -449,6 +450,42 @@ TEST_F(SpatialRelationsTest, ConversionErrors) {
             "raised 20002: Error converting spatial reference (SHAPE2)");
   EXPECT_EQ(relate1(s, 1, coarse, *square, hxtest::plainRef(), *square),
             "raised 20002: Error converting spatial reference (SHAPE1)");
+}
+
+// A star of the given spikes around (cx, cy): every spike makes monotone
+// paths of its own.
+std::string star(int spikes, double cx, double cy) {
+  std::string t = "POLYGON ((";
+  char b[64];
+  for (int i = 0; i <= 2 * spikes; ++i) {
+    const double a = M_PI * (i % (2 * spikes)) / spikes, r = i % 2 ? 5 : 10;
+    std::snprintf(b, sizeof b, "%s%.4f %.4f", i ? ", " : "", cx + r * std::cos(a), cy + r * std::sin(a));
+    t += b;
+  }
+  return t + "))";
+}
+
+// The relation test of small shapes takes its work memory from the call's
+// frame: no call of the memory service once the session's context is
+// made. Large shapes pass that and free every block they took.
+TEST_F(SpatialRelationsTest, SmallShapesTakeNoMemoryAndLargeOnesLeaveNone) {
+  Session s;
+  const auto square = stored(s, kSquare), shifted = stored(s, kShifted), line = stored(s, kLine);
+  const auto star1 = stored(s, star(400, 20, 20)), star2 = stored(s, star(400, 24, 20));
+  ASSERT_TRUE(square && shifted && line && star1 && star2);
+  const long long allocations = hxp_service_calls(HXP_SVC_MEMORY_ALLOC);
+  EXPECT_EQ(relate(s, 1, *square, *shifted), "1");
+  EXPECT_EQ(relate(s, 3, *square, *shifted), "1");
+  EXPECT_EQ(relate(s, 6, *line, *square), "1");
+  EXPECT_EQ(relate(s, 11, *square, *shifted, "212101212"), "1");
+  EXPECT_EQ(hxp_service_calls(HXP_SVC_MEMORY_ALLOC), allocations);
+
+  const long long blocks = process_blocks();
+  EXPECT_EQ(relate(s, 1, *star1, *star2), "1");
+  EXPECT_EQ(relate(s, 3, *star1, *star2), "1");
+  EXPECT_EQ(relate(s, 9, *star1, *square), "1");
+  EXPECT_GT(hxp_service_calls(HXP_SVC_MEMORY_ALLOC), allocations) << "the stars' blocks pass the frame's";
+  EXPECT_EQ(process_blocks(), blocks);
 }
 
 // Every service call of a run fails in turn: the answer, or at most one

@@ -9,6 +9,7 @@
 
 #include "hx_relation.h"
 #include "hx_status.h"
+#include "hxs_relate.h"
 #include "memory_session.hpp"
 #include "relate_programs.hpp"
 
@@ -95,6 +96,23 @@ TEST_F(RelateCompile, TextsGiveTheirByteProgramsInBlocksOfExactLength) {
     EXPECT_EQ(Bytes(program, program + c.bytes.size()), c.bytes) << c.text;
     HxCodeFree(program);
   }
+}
+
+// The same programs in the caller's bytes, without a call of the memory
+// service.
+TEST_F(RelateCompile, TextsCompileIntoTheCallersBytesWithoutABlock) {
+  HxRelationProgram code[HX_RELATION_PROGRAM_MAX];
+  for (const ProgramCase &c : kPrograms) {
+    std::memset(code, 0xEE, sizeof code);
+    const long long allocations = hxp_service_calls(HXP_SVC_MEMORY_ALLOC);
+    ASSERT_EQ(HxsCompareCompileInto(c.text, code), 0) << c.text;
+    EXPECT_EQ(hxp_service_calls(HXP_SVC_MEMORY_ALLOC), allocations) << c.text;
+    EXPECT_EQ(Bytes(code, code + c.bytes.size()), c.bytes) << c.text;
+  }
+  for (const char *text : {"G1 TOUCH G1", "", "G1 TOUCH G2)", "RELATE(G1,G2,'T*F**F**')"})
+    EXPECT_EQ(HxsCompareCompileInto(text, code), HX_E_FALSE) << text;
+  EXPECT_EQ(HxsCompareCompileInto(nullptr, code), HX_E_NULL_ARGUMENT);
+  EXPECT_EQ(HxsCompareCompileInto("G1 TOUCH G2", nullptr), HX_E_NULL_ARGUMENT);
 }
 
 TEST_F(RelateCompile, ErrorsGiveMinus2000WithNothingAllocated) {
@@ -191,18 +209,32 @@ TEST_F(RelateCompile, ReleaseIsTwoOnlyForDimensionPatterns) {
 }
 
 TEST_F(RelateCompile, EveryFailedAllocationOrResizeFreesEverything) {
-  const char *texts[] = {"G1 TOUCH G2", "RELATE(G2,G1,'T*F**F***') AND DIM(G1) = AREA", "G1 TOUCH G1", ""};
+  // Past 256 characters the tokens take a block of their own.
+  std::string longText = "G1 TOUCH G2";
+  while (longText.size() <= 256) longText += " OR G1 TOUCH G2";
+  const char *texts[] = {"G1 TOUCH G2", "RELATE(G2,G1,'T*F**F***') AND DIM(G1) = AREA", "G1 TOUCH G1", "",
+                         longText.c_str()};
+  struct Fault {
+    hxp_service service;
+    int nth;
+  };
+  const Fault faults[] = {{HXP_SVC_MEMORY_ALLOC, 1}, {HXP_SVC_MEMORY_ALLOC, 2}, {HXP_SVC_MEMORY_RESIZE, 1}};
   for (const char *text : texts) {
-    for (hxp_service service : {HXP_SVC_MEMORY_ALLOC, HXP_SVC_MEMORY_RESIZE}) {
+    for (const Fault &fault : faults) {
       HxRelationProgram *program = nullptr;
-      failNth(service, 1);
+      failNth(fault.service, fault.nth);
       const int status = HxCompareCompile(text, &program);
       const bool fired = hxp_fault_fired() != 0;
       hxp_fault_clear();
-      EXPECT_EQ(program, nullptr) << text;
+      if (fired) {
+        EXPECT_EQ(status, HX_E_NO_MEMORY) << text << " " << hxp_service_name(fault.service) << " " << fault.nth;
+        EXPECT_EQ(program, nullptr) << text;
+      } else if (status != HX_OK) {
+        EXPECT_EQ(status, HX_E_FALSE) << text;  // refused before that call of that service
+        EXPECT_EQ(program, nullptr) << text;
+      }
+      HxCodeFree(program);
       EXPECT_EQ(newBlocks(), 0) << text;
-      if (fired) EXPECT_EQ(status, HX_E_NO_MEMORY) << text << " " << hxp_service_name(service);
-      else EXPECT_EQ(status, HX_E_FALSE) << text;  // refused before any call of that service
     }
   }
 }

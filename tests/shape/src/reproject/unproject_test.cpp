@@ -174,27 +174,33 @@ TEST_F(Unproject, PolarRingKeepsItsLongitudes) {
 }
 
 // A geographic source into a projected target: an area past the globe on
-// every side is the whole horizon; past it on some side, clipped to the
-// world; within +-181 by +-91 (in the source's own unit), kept.
+// every side is the whole horizon; past the poles, clipped to the globe;
+// past the antimeridian, kept whole and moved by whole turns to put its
+// middle within the half turn (in the source's own unit). Too wide for
+// that, refused.
 TEST_F(Unproject, GeographicSourceAgainstTheGlobe) {
   struct Case {
     const char *what, *source, *gt;
     int entity;
     double x0, y0, x1, y1;
     int rc;
-    double wantX0, wantX1;  // longitudes of the result, degrees
+    double wantX0, wantX1, wantY1;  // longitudes and top latitude of the result, degrees
   };
   const Case cases[] = {
-      {"area past every side", HX_GCS_WGS84, nullptr, HX_ENTITY_AREA, -182, -92, 182, 92, HX_WHOLE_HORIZON, 0, 0},
-      {"area to 180 kept", HX_GCS_WGS84, nullptr, HX_ENTITY_AREA, -180, -80, 180, 80, 0, -180, 180},
-      {"line past the east", HX_GCS_WGS84, nullptr, HX_ENTITY_LINE, 100, 0, 185, 10, 0, 100, 180},
-      {"grads within the globe kept", GCS_GRADS, kGradsToWgs84, HX_ENTITY_LINE, -195, 0, 195, 10, 0, -175.5, 175.5},
-      // Nothing of it on the globe: an empty answer, not a failure.
-      {"line wholly past the east", HX_GCS_WGS84, nullptr, HX_ENTITY_LINE, 185, 0, 190, 10, 0, NAN, NAN},
+      {"area past every side", HX_GCS_WGS84, nullptr, HX_ENTITY_AREA, -182, -92, 182, 92, HX_WHOLE_HORIZON, 0, 0, 0},
+      {"area to 180 kept", HX_GCS_WGS84, nullptr, HX_ENTITY_AREA, -180, -80, 180, 80, 0, -180, 180, 80},
+      {"line past the east kept", HX_GCS_WGS84, nullptr, HX_ENTITY_LINE, 100, 0, 185, 10, 0, 100, 185, 10},
+      {"grads within the globe kept", GCS_GRADS, kGradsToWgs84, HX_ENTITY_LINE, -195, 0, 195, 10, 0, -175.5, 175.5, 9},
+      {"line wholly past the east a turn back", HX_GCS_WGS84, nullptr, HX_ENTITY_LINE, 185, 0, 190, 10, 0, -175, -170,
+       10},
+      {"line two turns west", HX_GCS_WGS84, nullptr, HX_ENTITY_LINE, -640, 0, -620, 10, 0, 80, 100, 10},
+      {"line past the pole clipped there", HX_GCS_WGS84, nullptr, HX_ENTITY_LINE, 10, 80, 20, 100, 0, 10, 15, 90},
+      {"line wider than the working range", HX_GCS_WGS84, nullptr, HX_ENTITY_LINE, -600, 0, 600, 10,
+       HX_E_COORD_OUT_OF_BOUNDS, 0, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    Ref src(c.source, -400, 1e9), dst(kMercator0, -4e7, 100);
+    Ref src(c.source, -1000, 1e9), dst(kMercator0, -4e7, 100);
     Owned a(src.ref), b;
     if (c.entity == HX_ENTITY_AREA) {
       const HxEnvelope env{c.x0, c.y0, c.x1, c.y1};
@@ -207,13 +213,14 @@ TEST_F(Unproject, GeographicSourceAgainstTheGlobe) {
     ASSERT_EQ(S_ShapeProjectToGCS(a.shape, dst.ref, gt, gt ? HXS_DATUM_FORWARD : HXS_DATUM_NONE, b.shape), c.rc);
     qv_geogtran_del(gt);
     if (c.rc != 0) continue;
-    if (std::isnan(c.wantX0)) {
-      EXPECT_EQ(b.shape->entity, HX_ENTITY_NIL);
-      continue;
-    }
-    auto [lo, hi] = lonRange(parts(b.shape)[0]);
+    const auto got = parts(b.shape);
+    ASSERT_EQ(got.size(), 1u);
+    auto [lo, hi] = lonRange(got[0]);
     EXPECT_NEAR(lo, c.wantX0, 1e-7);
     EXPECT_NEAR(hi, c.wantX1, 1e-7);
+    double top = -90;
+    for (const HxSimplePoint &q : got[0]) top = std::fmax(top, q.y);
+    EXPECT_NEAR(top, c.wantY1, 1e-7);
   }
 }
 

@@ -15,6 +15,13 @@ const qv_db_builtin_angunit_row kRows[] = {
     {{"Second_Centesimal", 9113}, "Centesimal Second", "Centesimal Seconds", "cc", kPi/2000000},
     {{"Mil_6400", 9114}, "Mil 6400", "Mils 6400", "mil6400", kPi/3200},
 };
+const int32_t kNameOrder[] = {
+    1, 5, 4, 6, 9, 2, 7, 0, 3, 8,
+};
 }  // namespace
 
 extern "C" const qv_db_builtin_data_tbl qv_db_builtin_angunit_data = {kRows, count_of(kRows), static_cast<int32_t>(sizeof kRows[0]), nullptr, nullptr};
+namespace qv::builtin {
+extern const name_order angunit_name_order;
+const name_order angunit_name_order = {&qv_db_builtin_angunit_data, kNameOrder};
+}  // namespace qv::builtin

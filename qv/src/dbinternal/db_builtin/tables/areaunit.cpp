@@ -68,6 +68,16 @@ const qv_db_builtin_linunit_row kRows[] = {
     {{"Square_Vara_US", 109462}, "Square Vara US", "Square Varas US", "squarevaraus", 1.39499721, 109015},
     {{"Are", 109463}, "Are", "Ares", "a", 100.0, 0},
 };
+const int32_t kNameOrder[] = {
+    1, 2, 62, 0, 60, 59, 50, 43, 23, 27, 15, 19, 47, 10, 49, 7,
+    4, 29, 22, 26, 40, 6, 39, 30, 31, 32, 33, 18, 46, 5, 52, 53,
+    13, 44, 24, 28, 16, 20, 48, 11, 3, 9, 12, 51, 8, 57, 56, 54,
+    55, 58, 38, 61, 41, 21, 25, 14, 34, 35, 36, 37, 17, 45, 42,
+};
 }  // namespace
 
 extern "C" const qv_db_builtin_data_tbl qv_db_builtin_areaunit_data = {kRows, count_of(kRows), static_cast<int32_t>(sizeof kRows[0]), nullptr, nullptr};
+namespace qv::builtin {
+extern const name_order areaunit_name_order;
+const name_order areaunit_name_order = {&qv_db_builtin_areaunit_data, kNameOrder};
+}  // namespace qv::builtin

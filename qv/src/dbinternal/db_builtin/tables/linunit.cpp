@@ -69,7 +69,17 @@ const qv_db_builtin_codechange_row kCodechange[] = {
     {109003, 9097},
     {109004, 9098},
 };
+const int32_t kNameOrder[] = {
+    58, 57, 47, 39, 20, 24, 12, 16, 43, 7, 46, 4, 1, 26, 19, 23,
+    37, 3, 36, 27, 28, 29, 30, 15, 42, 2, 49, 50, 10, 40, 21, 25,
+    13, 17, 44, 8, 0, 6, 9, 48, 5, 54, 53, 51, 52, 55, 35, 56,
+    38, 18, 22, 11, 31, 32, 33, 34, 14, 41, 45,
+};
 }  // namespace
 
 extern "C" const qv_db_builtin_data_tbl qv_db_builtin_linunit_data = {kRows, count_of(kRows), static_cast<int32_t>(sizeof kRows[0]), nullptr, nullptr};
+namespace qv::builtin {
+extern const name_order linunit_name_order;
+const name_order linunit_name_order = {&qv_db_builtin_linunit_data, kNameOrder};
+}  // namespace qv::builtin
 extern "C" const qv_db_builtin_codechange_tbl qv_db_builtin_linunit_codechange = {kCodechange, count_of(kCodechange)};

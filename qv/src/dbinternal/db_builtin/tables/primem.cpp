@@ -5,21 +5,28 @@ namespace {
 using namespace qv::builtin;
 const qv_db_builtin_primem_row kRows[] = {
     {{"Greenwich", 8901}, 0.0},
-    {{"Lisbon", 8902}, -9.131906111111112},
-    {{"Paris", 8903}, 2.337229166666667},
+    {{"Lisbon", 8902}, -9.13190611111111},
+    {{"Paris", 8903}, 2.33722917},
     {{"Bogota", 8904}, -74.08091666666667},
-    {{"Madrid", 8905}, -3.687938888888889},
-    {{"Rome", 8906}, 12.452333333333332},
+    {{"Madrid", 8905}, -3.687375},
+    {{"Rome", 8906}, 12.452333333333334},
     {{"Bern", 8907}, 7.439583333333333},
     {{"Jakarta", 8908}, 106.80771944444444},
     {{"Ferro", 8909}, -17.666666666666668},
-    {{"Brussels", 8910}, 4.3679749999999995},
+    {{"Brussels", 8910}, 4.367975},
     {{"Stockholm", 8911}, 18.05827777777778},
-    {{"Athens", 8912}, 23.716337499999998},
+    {{"Athens", 8912}, 23.7163375},
     {{"Oslo", 8913}, 10.722916666666666},
     {{"Paris_RGS", 8914}, 2.3372083333333333},
     {{"Reference_Meridian", 108900}, 0.0},
 };
+const int32_t kNameOrder[] = {
+    11, 6, 3, 9, 8, 0, 7, 1, 4, 12, 2, 13, 14, 5, 10,
+};
 }  // namespace
 
 extern "C" const qv_db_builtin_data_tbl qv_db_builtin_primem_data = {kRows, count_of(kRows), static_cast<int32_t>(sizeof kRows[0]), nullptr, nullptr};
+namespace qv::builtin {
+extern const name_order primem_name_order;
+const name_order primem_name_order = {&qv_db_builtin_primem_data, kNameOrder};
+}  // namespace qv::builtin

@@ -4,6 +4,9 @@
 namespace {
 using namespace qv::builtin;
 const qv_db_builtin_spheroid_row kRows[] = {
+    {{"CGCS2000", 1024}, 6378137.0, 0.003352810681182319},
+    {{"GSK_2011", 1025}, 6378136.5, 0.003352819752979053},
+    {{"Zach_1812", 1026}, 6376045.0, 0.0032258064516129032},
     {{"Airy_1830", 7001}, 6377563.396, 0.0033408506414970775},
     {{"Airy_Modified_1849", 7002}, 6377340.189, 0.0033408506414970775},
     {{"Australian_National_Spheroid", 7003}, 6378160.0, 0.003352891869237217},
@@ -64,7 +67,17 @@ const qv_db_builtin_deprecated_row kDeprecated[] = {
     {7047, 32},
     {7059, 32},
 };
+const int32_t kNameOrder[] = {
+    3, 4, 5, 36, 6, 7, 8, 41, 0, 9, 10, 47, 11, 33, 15, 12,
+    13, 50, 14, 16, 46, 17, 39, 18, 40, 37, 19, 51, 30, 35, 45, 20,
+    43, 42, 1, 21, 48, 53, 44, 22, 23, 52, 24, 25, 31, 32, 26, 54,
+    49, 34, 27, 28, 29, 38, 2,
+};
 }  // namespace
 
 extern "C" const qv_db_builtin_data_tbl qv_db_builtin_spheroid_data = {kRows, count_of(kRows), static_cast<int32_t>(sizeof kRows[0]), nullptr, nullptr};
+namespace qv::builtin {
+extern const name_order spheroid_name_order;
+const name_order spheroid_name_order = {&qv_db_builtin_spheroid_data, kNameOrder};
+}  // namespace qv::builtin
 extern "C" const qv_db_builtin_deprecated_tbl qv_db_builtin_spheroid_deprecated = {kDeprecated, count_of(kDeprecated)};

@@ -244,7 +244,28 @@ const qv_db_builtin_vdatum_row kRows[] = {
 const qv_db_builtin_deprecated_row kDeprecated[] = {
     {5107, 32},
 };
+const int32_t kNameOrder[] = {
+    153, 200, 44, 193, 177, 131, 132, 103, 69, 126, 205, 204, 105, 170, 151, 154,
+    178, 222, 101, 109, 114, 35, 33, 29, 31, 37, 30, 134, 46, 119, 118, 80,
+    198, 127, 113, 28, 99, 199, 227, 210, 152, 226, 77, 56, 202, 201, 60, 168,
+    179, 4, 195, 0, 223, 191, 98, 70, 107, 149, 82, 235, 106, 88, 100, 144,
+    159, 52, 169, 1, 9, 10, 166, 161, 93, 196, 7, 180, 115, 116, 94, 26,
+    67, 68, 213, 175, 41, 45, 145, 72, 136, 14, 12, 24, 146, 156, 155, 32,
+    84, 220, 91, 216, 230, 231, 233, 234, 232, 78, 5, 15, 104, 120, 133, 224,
+    225, 63, 48, 49, 142, 47, 86, 55, 208, 207, 54, 206, 96, 214, 148, 147,
+    66, 92, 97, 57, 160, 108, 27, 111, 13, 11, 102, 23, 181, 71, 150, 89,
+    141, 212, 174, 219, 211, 20, 22, 18, 19, 16, 21, 17, 121, 87, 90, 75,
+    217, 182, 2, 183, 123, 112, 184, 3, 59, 209, 128, 139, 140, 138, 171, 79,
+    215, 192, 173, 129, 124, 39, 163, 194, 25, 110, 185, 122, 58, 158, 130, 143,
+    135, 53, 38, 172, 61, 62, 42, 218, 51, 176, 229, 137, 228, 34, 36, 74,
+    50, 81, 197, 73, 83, 8, 203, 190, 64, 65, 165, 167, 164, 162, 117, 221,
+    76, 187, 186, 95, 6, 40, 43, 189, 188, 85, 125, 157,
+};
 }  // namespace
 
 extern "C" const qv_db_builtin_data_tbl qv_db_builtin_vdatum_data = {kRows, count_of(kRows), static_cast<int32_t>(sizeof kRows[0]), nullptr, nullptr};
+namespace qv::builtin {
+extern const name_order vdatum_name_order;
+const name_order vdatum_name_order = {&qv_db_builtin_vdatum_data, kNameOrder};
+}  // namespace qv::builtin
 extern "C" const qv_db_builtin_deprecated_tbl qv_db_builtin_vdatum_deprecated = {kDeprecated, count_of(kDeprecated)};

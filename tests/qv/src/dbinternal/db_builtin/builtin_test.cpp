@@ -16,6 +16,7 @@
 #include "qv/src/dbinternal/db_builtin/builtin_tables.h"
 #include "qv_database.h"
 #include "qv_db_builtin.h"
+#include "qv_authority.h"
 #include "qv_object.h"
 #include "qv_registry.h"
 #include "qv_string.h"
@@ -116,7 +117,7 @@ TEST(BuiltinDatabase, GeographicSystemByCodeAndByName) {
   EXPECT_EQ(rec.data.geogcs.primem, 8901);
   EXPECT_EQ(rec.data.geogcs.angunit, 9102);
   EXPECT_STREQ(rec.authority, "EPSG");
-  EXPECT_STREQ(rec.version, "7.11.2");
+  EXPECT_STREQ(rec.version, QV_EPSG_DEFAULT_VERSION);
   EXPECT_EQ(rec.status, QV_STATUS_CODE);
   EXPECT_EQ(rec.dbid, id);
 
@@ -198,7 +199,7 @@ TEST(BuiltinDatabase, ProjectedSystemsCarryValuesInTheSystemsUnits) {
 
   qv_database_rec pm{};
   ASSERT_EQ(find_code(id, QV_TYPE_PRIMEM, 8903, pm), 0);
-  EXPECT_EQ(pm.data.primem.longitude, 2.337229166666667);
+  EXPECT_EQ(pm.data.primem.longitude, 2.33722917);  // EPSG's 2.5969213 grads
 }
 
 TEST(BuiltinDatabase, SynonymsByAuthority) {
@@ -349,7 +350,7 @@ TEST(BuiltinDatabase, AreasOfUseDescriptionsAndFolders) {
   EXPECT_EQ(rec.data.metadata.extent[3], 90.0);
   EXPECT_EQ(rec.data.metadata.extent[5], kPi / 180.0);
   EXPECT_STREQ(rec.authority, "EPSG");
-  EXPECT_STREQ(rec.version, "7.11.2");
+  EXPECT_STREQ(rec.version, QV_EPSG_DEFAULT_VERSION);
 
   // By area code alone the accuracy is unknown.
   qv_db_type_code_key area{QV_TYPE_METADATA, rec.data.metadata.area};
@@ -545,25 +546,29 @@ TEST(BuiltinTables, SmallTablesAsGivenInFull) {
     EXPECT_EQ(utf8(rec.data.unit.abbreviation), angular[i].abbreviation);
     EXPECT_EQ(rec.data.unit.factor, angular[i].factor) << angular[i].name;
   }
+  // EPSG's longitudes: sexagesimal, Paris in grads.
+  constexpr auto dms = [](double d, double m, double s) {
+    return d < 0 ? -(-d + m / 60 + s / 3600) : d + m / 60 + s / 3600;
+  };
   const struct {
     int32_t code;
     const char *name;
     double longitude;
   } meridians[] = {
       {8901, "Greenwich", 0},
-      {8902, "Lisbon", -9.131906111111112},
-      {8903, "Paris", 2.337229166666667},
-      {8904, "Bogota", -74.08091666666667},
-      {8905, "Madrid", -3.687938888888889},
-      {8906, "Rome", 12.452333333333332},
-      {8907, "Bern", 7.439583333333333},
-      {8908, "Jakarta", 106.80771944444444},
-      {8909, "Ferro", -17.666666666666668},
-      {8910, "Brussels", 4.3679749999999995},
-      {8911, "Stockholm", 18.05827777777778},
-      {8912, "Athens", 23.716337499999998},
-      {8913, "Oslo", 10.722916666666666},
-      {8914, "Paris_RGS", 2.3372083333333333},
+      {8902, "Lisbon", dms(-9, 7, 54.862)},
+      {8903, "Paris", 2.5969213 * 0.9},
+      {8904, "Bogota", dms(-74, 4, 51.3)},
+      {8905, "Madrid", dms(-3, 41, 14.55)},
+      {8906, "Rome", dms(12, 27, 8.4)},
+      {8907, "Bern", dms(7, 26, 22.5)},
+      {8908, "Jakarta", dms(106, 48, 27.79)},
+      {8909, "Ferro", dms(-17, 40, 0)},
+      {8910, "Brussels", dms(4, 22, 4.71)},
+      {8911, "Stockholm", dms(18, 3, 29.8)},
+      {8912, "Athens", dms(23, 42, 58.815)},
+      {8913, "Oslo", dms(10, 43, 22.5)},
+      {8914, "Paris_RGS", dms(2, 20, 13.95)},
       {108900, "Reference_Meridian", 0},
   };
   for (int i = 0; i < 15; ++i) {
@@ -571,7 +576,7 @@ TEST(BuiltinTables, SmallTablesAsGivenInFull) {
     ASSERT_EQ(qv_database_index(id, QV_TYPE_PRIMEM, 1, i, &rec), 0);
     EXPECT_EQ(rec.data.primem.code, meridians[i].code);
     EXPECT_STREQ(rec.name, meridians[i].name);
-    EXPECT_EQ(rec.data.primem.longitude, meridians[i].longitude);
+    EXPECT_NEAR(rec.data.primem.longitude, meridians[i].longitude, 1e-13) << meridians[i].name;
   }
   // The linear and area units are the unit vocabulary, less the second codes.
   qv_db db{};
@@ -637,6 +642,36 @@ TEST(BuiltinTables, EveryTableInItsOrder) {
   qv_database_rec rec{};
   for (int32_t i = 0; i < qv_db_builtin_metadata_count(); ++i)
     ASSERT_EQ(qv_db_builtin_metadata_index(&rec, i), 0) << i;
+}
+
+// Every row is found by its name written otherwise under the name rule,
+// both through the table's name order and by the walk a caller's own table
+// gets; a name no row has finds nothing.
+TEST(BuiltinTables, EveryRowIsFoundByItsName) {
+  int tables = 0;
+  for (const qv_db_builtin_obj *k = qv_db_builtin_obj_data; k->type != 0; ++k) {
+    if (!k->data) continue;
+    ++tables;
+    const qv_db_builtin_data_tbl own = *k->data;  // not one of the library's tables
+    const auto *rows = static_cast<const unsigned char *>(k->data->rows);
+    for (int32_t i = 0; i < k->data->count; ++i) {
+      const auto *row = static_cast<const qv_db_builtin_row_head *>(
+          static_cast<const void *>(rows + static_cast<size_t>(i) * k->data->row_size));
+      std::string respelled;
+      for (const char *p = row->name; *p; ++p)
+        respelled += *p == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+      for (const qv_db_builtin_data_tbl *table : {k->data, &own}) {
+        qv_database_rec rec{};
+        ASSERT_EQ(qv_db_builtin_data_lookup(table, k->type, respelled.c_str(), QV_DB_SEARCH_NAME, &rec), 0)
+            << qv_type_to_name(k->type) << " " << row->name;
+        ASSERT_EQ(rec.data.code, row->code) << row->name;
+        const std::string other = std::string(row->name) + "q";
+        EXPECT_EQ(qv_db_builtin_data_lookup(table, k->type, other.c_str(), QV_DB_SEARCH_NAME, &rec), -1)
+            << other;
+      }
+    }
+  }
+  EXPECT_GT(tables, 10);
 }
 
 TEST(BuiltinTables, NamesAreUniqueUnderTheNameRule) {

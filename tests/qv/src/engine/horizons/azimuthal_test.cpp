@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -107,32 +108,109 @@ TEST(AzimuthalHorizon, LambertCapOfAnUnusableEccentricityIsNone) {
   }
 }
 
+// The double stereographic cap is Stereographic's; on the ellipsoid, where
+// the cap passes a quarter turn (and so reaches round a pole to the far
+// meridian), a band of pi (1 - 1/c) to either side of that meridian is cut
+// away too (the Gauss sphere's longitude c dlambda passes a half turn
+// there), and the projected outline is the circle less its points in that
+// band, longitudes within a half turn.
 TEST(AzimuthalHorizon, DoubleStereographicWrapsItsOutline) {
   const qv_hzn_vector &v = qv_hzn_double_stereographic_vector;
-  for (const qv_spheroid_pair &pair : {kSphere, kWgs}) {
-    slot_array p{{2, 170 * kDegree}, {6, 30 * kDegree}, {5, 2.5}};
-    horizon_ptr g(v.horizon_gcs(&pair, p.values)), s(kStereo.hzn.horizon_gcs(&pair, p.values));
-    ASSERT_TRUE(g && s);
-    ASSERT_EQ(g->npts, s->npts);
-    EXPECT_TRUE(hxtest::same_bits(g->points, s->points, g->npts));
+  for (const double k0 : {2.5, 1.0})
+    for (const qv_spheroid_pair &pair : {kSphere, kWgs}) {
+      const double lat0 = 30 * kDegree, lon0 = 170 * kDegree;
+      slot_array p{{2, lon0}, {6, lat0}, {5, k0}};
+      horizon_ptr g(v.horizon_gcs(&pair, p.values)), s(kStereo.hzn.horizon_gcs(&pair, p.values));
+      ASSERT_TRUE(g && s);
+      const double c2 = std::cos(lat0) * std::cos(lat0);
+      const double c = std::sqrt(1 + pair.e2 * c2 * c2 / (1 - pair.e2));
+      const double band = M_PI - M_PI / c, radius = M_PI - k0 * M_PI / 4;
+      const bool banded = pair.e2 > 0 && radius > M_PI / 2;
+      ASSERT_EQ(g->nparts, banded ? 2 : 1);
+      ASSERT_EQ(g->npts, s->npts);
+      EXPECT_TRUE(hxtest::same_bits(g->points, s->points, g->npts));
+      if (banded) {
+        const qv_horizon_part &cut = g.get()[1];
+        EXPECT_EQ(cut.kind, QV_HORIZON_ENVELOPE);
+        EXPECT_EQ(cut.inclusive, 0);
+        EXPECT_NEAR(cut.points[0][0], lon0 - M_PI - band, 1e-15);
+        EXPECT_NEAR(cut.points[1][0], lon0 - M_PI + band, 1e-15);
+      }
 
-    horizon_ptr want(qv_horizon_pcs_circle_setup(pair.a, 0, 170 * kDegree, 30 * kDegree,
-                                                 M_PI - 2.5 * M_PI / 4, 0.25));
-    ASSERT_NE(want, nullptr);
-    bool beyond = false;
-    for (int j = 0; j < want->npts; ++j) {
-      beyond |= std::fabs(want->points[j][0]) > M_PI;
-      want->points[j][0] = std::remainder(want->points[j][0], 2 * M_PI);
+      horizon_ptr want(qv_horizon_pcs_circle_setup(pair.a, 0, lon0, lat0, radius, 0.25));
+      ASSERT_NE(want, nullptr);
+      bool beyond = false;
+      int kept = 0;
+      for (int j = 0; j < want->npts; ++j) {
+        beyond |= std::fabs(want->points[j][0]) > M_PI;
+        const double lon = std::remainder(want->points[j][0], 2 * M_PI);
+        if (banded && std::fabs(std::remainder(lon - lon0, 2 * M_PI)) > M_PI - band) continue;
+        want->points[kept][0] = lon;
+        want->points[kept++][1] = want->points[j][1];
+      }
+      if (k0 > 2) {
+        EXPECT_TRUE(beyond) << "the case must wrap";
+      }
+      EXPECT_EQ(kept < want->npts, banded);
+      if (want->points[kept - 1][0] != want->points[0][0]) {
+        want->points[kept][0] = want->points[0][0];
+        want->points[kept++][1] = want->points[0][1];
+      }
+      qv_prj_double_stereographic_vector.fwd(&pair, p.values, kept, want->points, nullptr, nullptr);
+      horizon_ptr h(v.horizon_pcs(&pair, p.values));
+      hxtest::check_horizon(h.get(), false, 1, "double stereographic");
+      ASSERT_EQ(h->npts, kept);
+      for (int j = 0; j < h->npts; ++j) {
+        EXPECT_NEAR(h->points[j][0], want->points[j][0], 1e-6 * (1 + std::fabs(want->points[j][0])))
+            << j;
+        EXPECT_NEAR(h->points[j][1], want->points[j][1], 1e-6 * (1 + std::fabs(want->points[j][1])))
+            << j;
+      }
     }
-    EXPECT_TRUE(beyond) << "the case must wrap";
-    qv_prj_double_stereographic_vector.fwd(&pair, p.values, want->npts, want->points, nullptr,
-                                           nullptr);
-    horizon_ptr h(v.horizon_pcs(&pair, p.values));
-    hxtest::check_horizon(h.get(), false, 1, "double stereographic");
-    ASSERT_EQ(h->npts, want->npts);
-    for (int j = 0; j < h->npts; ++j) {
-      EXPECT_NEAR(h->points[j][0], want->points[j][0], 1e-6) << j;
-      EXPECT_NEAR(h->points[j][1], want->points[j][1], 1e-6) << j;
+}
+
+// Points over the globe, crowded about the meridian opposite the centre,
+// and 1e-7 rad inside the cap: each the double stereographic horizon
+// admits comes back within 1e-9 degrees (through the band, which the cut leaves out, the inverse
+// returns the point 2 pi / c the other way).
+TEST(AzimuthalHorizon, DoubleStereographicAdmitsOnlyPointsThatComeBack) {
+  const qv_hzn_vector &v = qv_hzn_double_stereographic_vector;
+  const double centres[][3] = {{5.38763888888889, 52.15616055555555, 0.9999079},
+                               {0, 0, 1},
+                               {-100, -75, 1},
+                               {170, 30, 1.2}};
+  std::mt19937_64 random(20261228);
+  std::uniform_real_distribution<double> lon(-M_PI, M_PI), z(-1, 1), near(-0.02, 0.02);
+  for (const auto &c : centres) {
+    slot_array p{{2, c[0] * kDegree}, {6, c[1] * kDegree}, {5, c[2]}};
+    horizon_ptr g(v.horizon_gcs(&kWgs, p.values));
+    ASSERT_NE(g, nullptr);
+    // True when the horizon admits (x, y); then it must come back.
+    int failed = 0;
+    auto admitted_comes_back = [&](double x, double y) {
+      if (qv_point_to_horizon_relation(nullptr, g.get(), QV_COORD_GEOGRAPHIC, x, y) !=
+          QV_POINT_INSIDE)
+        return false;
+      const double e =
+          hxtest::round_trip_arc(qv_prj_double_stereographic_vector.fwd,
+                                 qv_prj_double_stereographic_vector.inv, kWgs, p.values, x, y);
+      if (!(e <= 1e-9 * kDegree) && failed++ < 5)
+        ADD_FAILURE() << "centre (" << c[0] << ", " << c[1] << "): (" << x / kDegree << ", "
+                      << y / kDegree << ") comes back " << e / kDegree << " degrees off";
+      return true;
+    };
+    int admitted = 0;
+    for (int i = 0; i < 20000; ++i) {
+      const double x = i % 2 ? lon(random) : qv_delta(c[0] * kDegree + M_PI + near(random));
+      admitted += admitted_comes_back(x, std::asin(z(random)));
+    }
+    EXPECT_GT(admitted, 2000) << c[0];
+    // And 1e-7 rad inside the cap's circle (drawn on the sphere of radius a).
+    const double r = M_PI - c[2] * M_PI / 4;
+    for (int az = 0; az < 360; az += 5) {
+      double x, y;
+      qv_geodesic_coordinate(1.0, 0, c[0] * kDegree, c[1] * kDegree, r - 1e-7, az * kDegree, &x, &y);
+      admitted_comes_back(x, y);
     }
   }
 }

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "qv_horizon.h"
+#include "qv_vectors.h"
 
 namespace hxtest {
 
@@ -56,6 +58,19 @@ inline void check_horizon(const qv_horizon *h, bool geographic, double factor,
       }
     }
   }
+}
+
+// How far the point (x, y) in radians comes back from fwd then inv, in
+// radians of arc (the longitude's difference scaled by cos y); NaN when
+// either routine does not count it.
+inline double round_trip_arc(qv_prj_point_fn fwd, qv_prj_point_fn inv,
+                             const qv_spheroid_pair &pair, double *parms, double x, double y) {
+  double xy[1][2] = {{x, y}};
+  if (fwd(&pair, parms, 1, xy, nullptr, nullptr) != 1 ||
+      inv(&pair, parms, 1, xy, nullptr, nullptr) != 1)
+    return NAN;
+  return std::max(std::fabs(std::remainder(xy[0][0] - x, 2 * M_PI)) * std::cos(y),
+                  std::fabs(xy[0][1] - y));
 }
 
 }  // namespace hxtest

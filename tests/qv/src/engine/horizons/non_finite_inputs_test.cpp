@@ -39,8 +39,9 @@ const Case kCases[] = {
     {"Goode central meridian", qv_hzn_goode_homolosine_vector, Routine::gcs,
      {6378137, 0, -2.645163170085401, 6378137, nan, 0.039132277567363261, -inf, -3,
       3.1415926535897931, 1e300, 1e-300, -1, 1e-300, nan, 1e300, 2.6865634454406955, 0.9996, 1}},
+    // The net spans 11 s/4 a, about 3 a: past the largest double here.
     {"Fuller raster axis", qv_hzn_fuller_vector, Routine::pcs_raster,
-     {1e300, 6378137, -1.8767434588580043, 1e-300, -1.5707963267948966, 6378137, 0.0067, -inf,
+     {1e308, 6378137, -1.8767434588580043, 1e-300, -1.5707963267948966, 6378137, 0.0067, -inf,
       0.0067, 1e10, 2.3124046727705245, 1e300, 0.0067, 1e300, 6.2463064494049689,
       6.9789535679421544, 12.566370614359172, 0.0067}},
     {"Berghaus central meridian", qv_hzn_berghaus_star_vector, Routine::gcs,

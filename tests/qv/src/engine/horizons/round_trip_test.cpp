@@ -151,8 +151,8 @@ TEST(HorizonRoundTrip, InsideEveryOutlineBothWays) {
       {"Mercator", {kMeridian, {"Standard_Parallel_1", 20}}},
       // The equal-area cylinders, Albers and the flat-polar quartic take
       // the pole for a y within the library tolerance of the pole's, which
-      // is 1e-7 rad from it (their row's bound); Aitoff, Goode's polar zones
-      // and the polyconic lose digits to an arcsine next to the pole.
+      // is 1e-7 rad from it (their row's bound); Aitoff and Goode's polar
+      // zones lose digits to an arcsine next to the pole.
       {"Cylindrical_Equal_Area", {kMeridian, {"Standard_Parallel_1", 30}}, 6e-6},
       {"Behrmann", {kMeridian}, 6e-6},
       {"Gall_Stereographic", {kMeridian}},
@@ -181,7 +181,7 @@ TEST(HorizonRoundTrip, InsideEveryOutlineBothWays) {
       {"Goode_Homolosine", {kMeridian}, 3e-9},
       {"Goode_Homolosine", {kMeridian, {"Option", 1}}, 3e-9},
       {"Goode_Homolosine", {kMeridian, {"Option", 2}}, 3e-9},
-      {"Polyconic", {kMeridian, {"Latitude_Of_Origin", 30}}, 5e-7},
+      {"Polyconic", {kMeridian, {"Latitude_Of_Origin", 30}}},
       {"Lambert_Conformal_Conic",
        {kMeridian, {"Standard_Parallel_1", 33}, {"Standard_Parallel_2", 45}, {"Latitude_Of_Origin", 23}}},
       {"Albers",
@@ -211,9 +211,39 @@ TEST(HorizonRoundTrip, InsideEveryOutlineBothWays) {
        1e-8},
       {"Two_Point_Equidistant",
        {{"Longitude_Of_1st_Point", 0}, {"Latitude_Of_1st_Point", 30}, {"Longitude_Of_2nd_Point", 40},
-        {"Latitude_Of_2nd_Point", 50}},
-       1e-7},
+        {"Latitude_Of_2nd_Point", 50}}},
       {"Local", {{"Longitude_Of_Center", 15}, {"Latitude_Of_Center", 40}, {"Azimuth", 10}}},
+      {"Gauss_Kruger", {kMeridian, {"Scale_Factor", 0.9996}, {"Latitude_Of_Origin", 0}}},
+      {"Transverse_Mercator", {kMeridian, {"Scale_Factor", 0.9996}, {"Latitude_Of_Origin", 30}}},
+      {"Transverse_Mercator_Complex",
+       {kMeridian, {"Scale_Factor", 0.9996}, {"Latitude_Of_Origin", 0}}},
+      {"Cassini", {kMeridian, {"Scale_Factor", 1}, {"Latitude_Of_Origin", 40}}},
+      {"Double_Stereographic", {kMeridian, {"Scale_Factor", 1}, {"Latitude_Of_Origin", 52}}},
+      {"Double_Stereographic", {kMeridian, {"Scale_Factor", 0.9999}, {"Latitude_Of_Origin", 0}}},
+      {"New_Zealand_Map_Grid", {{"Longitude_Of_Origin", 173}, {"Latitude_Of_Origin", -41}}},
+      {"Hotine_Oblique_Mercator_Azimuth_Center",
+       {{"Scale_Factor", 1}, {"Azimuth", 30}, {"Longitude_Of_Center", 10}, {"Latitude_Of_Center", 45}}},
+      {"Hotine_Oblique_Mercator_Azimuth_Natural_Origin",
+       {{"Scale_Factor", 1}, {"Azimuth", 90}, {"Longitude_Of_Center", 19}, {"Latitude_Of_Center", 47}}},
+      {"Hotine_Oblique_Mercator_Two_Point_Center",
+       {{"Scale_Factor", 1}, {"Longitude_Of_1st_Point", 5}, {"Latitude_Of_1st_Point", 45},
+        {"Longitude_Of_2nd_Point", 12}, {"Latitude_Of_2nd_Point", 49}, {"Latitude_Of_Center", 47}}},
+      {"Hotine_Oblique_Mercator_Two_Point_Natural_Origin",
+       {{"Scale_Factor", 1}, {"Longitude_Of_1st_Point", 30}, {"Latitude_Of_1st_Point", 10},
+        {"Longitude_Of_2nd_Point", 40}, {"Latitude_Of_2nd_Point", -5}, {"Latitude_Of_Center", 3}}},
+      {"Rectified_Skew_Orthomorphic_Center",
+       {{"Scale_Factor", 0.99984}, {"Azimuth", 53.3158204722222}, {"Longitude_Of_Center", 115},
+        {"Latitude_Of_Center", 4}, {"XY_Plane_Rotation", 53.1301023611111}}},
+      {"Rectified_Skew_Orthomorphic_Natural_Origin",
+       {{"Scale_Factor", 1}, {"Azimuth", -40}, {"Longitude_Of_Center", -60},
+        {"Latitude_Of_Center", -35}, {"XY_Plane_Rotation", 720}}},
+      {"Laborde_Oblique_Mercator",
+       {{"Scale_Factor", 0.9995}, {"Azimuth", 18.9}, {"Longitude_Of_Center", 46.4372291666667},
+        {"Latitude_Of_Center", -18.9}}},
+      {"Krovak",
+       {{"Pseudo_Standard_Parallel_1", 78.5}, {"Scale_Factor", 0.9999},
+        {"Azimuth", 30.28813975277778}, {"Longitude_Of_Center", 24.83333333333333},
+        {"Latitude_Of_Center", 49.5}, {"X_Scale", 1}, {"Y_Scale", 1}, {"XY_Plane_Rotation", 0}}},
   };
   for (const row &r : rows)
     for (bool sphere : {true, false}) round_trip(r, sphere);

@@ -32,11 +32,11 @@ TEST(Authority, ReadsWithDefaultVersions) {
     const char *text, *name, *version;
     int code;
   } cases[] = {
-      {"AUTHORITY[\"EPSG\",4326]", "EPSG", "7.11.2", 4326},
+      {"AUTHORITY[\"EPSG\",4326]", "EPSG", QV_EPSG_DEFAULT_VERSION, 4326},
       {"AUTHORITY[\"EPSG:6.2\",4326]", "EPSG", "6.2", 4326},
       {"AUTHORITY[\"VORN\",102100]", "VORN", QV_MAKER_AUTHORITY_VERSION, 102100},
       {"AUTHORITY[\"CUSTOM\",5]", "CUSTOM", "", 5},
-      {"authority(\"epsg\", \"4269\")", "epsg", "7.11.2", 4269},
+      {"authority(\"epsg\", \"4269\")", "epsg", QV_EPSG_DEFAULT_VERSION, 4269},
       {"AUTHORITY[\"X\",12abc,extra]", "X", "", 12},
   };
   for (const auto &c : cases) {

@@ -37,7 +37,9 @@ TEST(Coordsys, ForwardsToTheKind) {
   EXPECT_EQ(qv_coordsys_eq(p.get(), geogcs), 0);
   EXPECT_EQ(qv_coordsys_eq(geogcs, geogcs), 1);
   char name[QV_NAME_SIZE];
-  EXPECT_STREQ(qv_coordsys_name(p.get(), name), "WGS_1984_UTM_Zone_31N");
+  // The text's spelling is one of EPSG 32631's: the system takes its name.
+  EXPECT_STREQ(qv_coordsys_name(p.get(), name), "WGS_84_UTM_zone_31N");
+  EXPECT_STREQ(qv_projcs_orig_name(projcs, name), "WGS_1984_UTM_Zone_31N");
   EXPECT_STREQ(qv_coordsys_name(geogcs, name), "GCS_WGS_1984");
   qv_coordsys_code_set(p.get(), 32631, 0, "EPSG", nullptr);
   EXPECT_EQ(qv_coordsys_code(p.get()), 32631);

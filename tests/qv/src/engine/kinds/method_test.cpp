@@ -37,7 +37,7 @@ TEST(Method, ExtendedWithoutRoutinesIsTheRegistryMethod) {
   qv_authority *a = qv_method_authority(m);
   ASSERT_NE(a, nullptr);
   EXPECT_STREQ(qv_authority_name(a, buf), "EPSG");
-  EXPECT_STREQ(qv_authority_version(a, buf), "7.11.2");
+  EXPECT_STREQ(qv_authority_version(a, buf), QV_EPSG_DEFAULT_VERSION);
   EXPECT_EQ(qv_method_constfunc(m), qv_mth_ntv2_vector.load);
   EXPECT_EQ(qv_method_unloadfunc(m), qv_mth_ntv2_vector.unload);
   qv_method_del(m);

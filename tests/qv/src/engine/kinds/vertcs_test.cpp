@@ -64,7 +64,9 @@ TEST(Vertcs, FoundAfterAHorizontalClause) {
   vertcs_ptr v = read(text);
   ASSERT_TRUE(v);
   char name[QV_NAME_SIZE];
-  EXPECT_STREQ(qv_vertcs_name(v.get(), name), "NAVD_1988");
+  // "NAVD_1988" is a spelling of EPSG 5703: the system takes its name.
+  EXPECT_STREQ(qv_vertcs_name(v.get(), name), "NAVD88_height");
+  EXPECT_STREQ(qv_vertcs_orig_name(v.get(), name), "NAVD_1988");
   qv_err err{};
   EXPECT_FALSE(read(kUtm31, &err));
   EXPECT_EQ(err.code, 466);

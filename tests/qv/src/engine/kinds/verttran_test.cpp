@@ -60,8 +60,10 @@ TEST(Verttran, ReadsVertconWithItsGrid) {
   EXPECT_EQ(name_of(slots[15]), "Dataset_vertconw.94");
   EXPECT_EQ(qv_coordsys_type(qv_verttran_coordsys(vt.get())), QV_TYPE_GEOGCS);
   char name[QV_NAME_SIZE];
-  EXPECT_STREQ(qv_vertcs_name(qv_verttran_vertcs1(vt.get()), name), "NGVD_1929");
-  EXPECT_STREQ(qv_vertcs_name(qv_verttran_vertcs2(vt.get()), name), "NAVD_1988");
+  // Both spellings are EPSG systems' (5702, 5703): the systems take their names.
+  EXPECT_STREQ(qv_vertcs_name(qv_verttran_vertcs1(vt.get()), name), "NGVD29_height_ftUS");
+  EXPECT_STREQ(qv_vertcs_orig_name(qv_verttran_vertcs1(vt.get()), name), "NGVD_1929");
+  EXPECT_STREQ(qv_vertcs_name(qv_verttran_vertcs2(vt.get()), name), "NAVD88_height");
   EXPECT_EQ(qv_vtmethod_code(qv_verttran_vtmethod(vt.get())), 129658);
   EXPECT_EQ(text_of(vt.get()), vertcon(kGeogcs));
 

@@ -225,22 +225,34 @@ TEST(EquationMethods, MolodenskyBadekasWithoutRotationIsATranslation) {
   }
 }
 
-// The inverse matrix undoes the forward one: only the two Cartesian
-// conversions are left, far below a tenth of a millimetre. (Without heights
-// the new height is dropped, so only a run with heights is a round trip.)
-TEST(EquationMethods, GeocentricForwardThenInverseWithinATenthMillimetre) {
-  const Parms p = {
+// The way back is EPSG's reverse of the first-order rotation matrix, its
+// transpose: forward then inverse returns a point to within the matrix's
+// second-order term, |r|^2 times the distance from the rotation origin
+// (Earth radii here, 4 mm for these 5.8"), and to within the two Cartesian
+// conversions when nothing rotates. (Without heights the new height is
+// dropped, so only a run with heights is a round trip.)
+TEST(EquationMethods, GeocentricForwardThenInverseWithinTheSecondOrderTerm) {
+  const Parms turned = {
       -270.933,           115.599,   -360.226,   -5.266 * kArcSecond, -1.238 * kArcSecond,
       2.381 * kArcSecond, -5.109e-6, 2464351.59, -5783466.61,         974809.81};
-  for (int code : kGeocentric) {
-    Points pts = spread();
-    const Points in = pts;
-    run(code, true, kIntl, kWgs84, p, pts);
-    EXPECT_GT(ground(pts.xy[7], in.xy[7]), 1.0) << code;  // it did move
-    run(code, false, kIntl, kWgs84, p, pts);
-    for (int i = 0; i < pts.size(); ++i) {
-      EXPECT_LE(ground(pts.xy[i], in.xy[i]), 1e-4) << code << " point " << i;
-      EXPECT_NEAR(pts.h[i], in.h[i], 1e-4) << code << " point " << i;
+  Parms still = turned;
+  for (int k = 3; k <= 5; ++k) still[k] = 0.0;
+  const double r2 = turned[3] * turned[3] + turned[4] * turned[4] + turned[5] * turned[5];
+  struct Case {
+    const Parms &parms;
+    double tolerance;  // metres
+  };
+  for (const Case &c : {Case{still, 1e-4}, Case{turned, 2 * r2 * 6.4e6}}) {
+    for (int code : kGeocentric) {
+      Points pts = spread();
+      const Points in = pts;
+      run(code, true, kIntl, kWgs84, c.parms, pts);
+      EXPECT_GT(ground(pts.xy[7], in.xy[7]), 1.0) << code;  // it did move
+      run(code, false, kIntl, kWgs84, c.parms, pts);
+      for (int i = 0; i < pts.size(); ++i) {
+        EXPECT_LE(ground(pts.xy[i], in.xy[i]), c.tolerance) << code << " point " << i;
+        EXPECT_NEAR(pts.h[i], in.h[i], c.tolerance) << code << " point " << i;
+      }
     }
   }
 }

@@ -45,6 +45,8 @@ const std::string kGreenwichDegrees = gcs(kWgs84, kGreenwich, kDegree);
 const std::string kTenEastDegrees = gcs(kWgs84, kTenEast, kDegree);
 const std::string kParisGrads = gcs(kWgs84, kParis, kGrad);
 const std::string kIntlDegrees = gcs(kIntl, kGreenwich, kDegree);
+const std::string kParisGradsOwnDatum =
+    gcs("DATUM[\"D_WGS_1984_Paris\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]]", kParis, kGrad);
 
 qv_spheroid_pair pair_of(double a, double rf) {
   const double f = 1 / rf;
@@ -244,21 +246,33 @@ TEST_F(GeogtranDriver, ParametersReachTheMethodInItsUnits) {
   }
 }
 
-// The rotation is the difference of the meridians of the direction run; the
-// transformation's own parameters are not read.
-TEST_F(GeogtranDriver, LongitudeRotationIsHandedTheMeridianDifference) {
-  for (int direction : {0, 1}) {
-    geogtran_ptr gt = make(extended_method(9601), kTenEastDegrees, kGreenwichDegrees,
-                           {{"X_Axis_Translation", 1}, {"Z_Axis_Rotation", 2}});
-    ASSERT_NE(gt, nullptr);
-    double xy[1][2] = {{0, 0}};
-    ASSERT_EQ(qv_geog_to_geog(gt.get(), 1, xy, nullptr, direction), 1);
-    std::array<double, QV_PARM_SLOTS> expected{};
-    expected[5] = (direction == 0 ? 10 : -10) * kDeg;
-    for (int k = 0; k < QV_PARM_SLOTS; ++k)
-      EXPECT_EQ(g_seen.parms[k], expected[k]) << "direction " << direction << " slot " << k;
-    // No meridian shift on either side: the point reaches it unmoved.
-    EXPECT_EQ(g_seen.xy[0][0], 0.0);
+// The rotation is the transformation's own Longitude_Offset (arc-seconds)
+// where it has one, else the difference of the meridians, with the sign of
+// the direction run; no other parameter is read.
+TEST_F(GeogtranDriver, LongitudeRotationIsHandedItsOffsetOrTheMeridianDifference) {
+  struct Case {
+    const char *what;
+    std::vector<Parameter> stored;
+    double rotation;  // radians, first CS to second
+  };
+  const Case cases[] = {
+      {"meridians", {{"X_Axis_Translation", 1}, {"Z_Axis_Rotation", 2}}, 10 * kDeg},
+      {"own offset", {{"Longitude_Offset", 10.405}, {"Z_Axis_Rotation", 2}}, 10.405 * kArcSecond},
+  };
+  for (const Case &c : cases) {
+    for (int direction : {0, 1}) {
+      geogtran_ptr gt = make(extended_method(9601), kTenEastDegrees, kGreenwichDegrees, c.stored);
+      ASSERT_NE(gt, nullptr);
+      double xy[1][2] = {{0, 0}};
+      ASSERT_EQ(qv_geog_to_geog(gt.get(), 1, xy, nullptr, direction), 1) << c.what;
+      std::array<double, QV_PARM_SLOTS> expected{};
+      expected[5] = direction == 0 ? c.rotation : -c.rotation;
+      for (int k = 0; k < QV_PARM_SLOTS; ++k)
+        EXPECT_EQ(g_seen.parms[k], expected[k]) << c.what << " direction " << direction << " slot "
+                                                << k;
+      // No meridian shift on either side: the point reaches it unmoved.
+      EXPECT_EQ(g_seen.xy[0][0], 0.0) << c.what;
+    }
   }
 }
 
@@ -481,6 +495,8 @@ TEST(GeogtranDriverRotation, MeridiansOfOneDatumBothWays) {
       {kTenEastDegrees, kGreenwichDegrees, {175, -30}, {-175, -30}},
       // NTF (Paris) in grads onto its Greenwich form in degrees.
       {kParisGrads, kGreenwichDegrees, {0, 50}, {kParisDegrees, 45}},
+      // Datums named apart on one spheroid, as EPSG names the Paris form.
+      {kParisGradsOwnDatum, kGreenwichDegrees, {0, 50}, {kParisDegrees, 45}},
       {kParisGrads, kTenEastDegrees, {10, 10}, {(9 + kParisDegrees) - 10, 9}},
   };
   for (const Case &c : cases) {

@@ -243,7 +243,7 @@ TEST(Registries, MethodsInPublishedOrder) {
     EXPECT_STREQ(v->name, kMethods[i].name);
     EXPECT_STREQ(v->auth_name, kMethods[i].authority);
     EXPECT_STREQ(v->auth_version, std::string(kMethods[i].authority) == "EPSG"
-                                      ? "7.11.2"
+                                      ? QV_EPSG_DEFAULT_VERSION
                                       : QV_MAKER_AUTHORITY_VERSION);
     EXPECT_EQ(v->reserved, 0);
     EXPECT_EQ(qv_methlist_from_code(v->code), v);

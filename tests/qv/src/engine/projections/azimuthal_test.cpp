@@ -214,6 +214,42 @@ TEST(TwoPointEquidistant, LeftOfTheLineIsPositive) {
   EXPECT_NEAR(xy[0][0], radians(20), 1e-12);
 }
 
+// Next to the great circle through A and B, on the segment and on both
+// extensions, y keeps its digits: against the factors of Heron's formula in
+// long double, with A = (-20, 0) and B = (20, 0) on the equator and each
+// distance from the point as its run along the equator plus the excess
+// 2 asin(cos L sin^2(phi/2) / sin((z + L)/2)) of the right triangle. The
+// map within 3e-9 m (half an ulp of a at 1e-16), back within 5e-16 rad.
+TEST(TwoPointEquidistant, NextToTheLineThroughThePoints) {
+  const long double h = 20.0L * M_PI / 180, z0 = 2 * h;
+  const slots p = control(-static_cast<double>(h), 0, static_cast<double>(h), 0);
+  auto excess = [](long double run, long double phi) {
+    // z by the haversine, which keeps its digits next to the control point.
+    const long double s = std::sin(phi / 2), r = std::sin(run / 2);
+    const long double z = 2 * std::asin(std::sqrt(s * s + std::cos(phi) * r * r));
+    return 2 * std::asin(std::cos(run) * s * s / std::sin((z + run) / 2));
+  };
+  for (const double lon : {-100.0, -25.0, -20.0 + 1e-6, -10.0, 0.0, 15.0, 20.5, 60.0, 150.0}) {
+    for (const double phi : {1e-9, -1e-7, 3e-6, -1e-4, 3e-3}) {
+      const long double lambda = lon * M_PI / 180;
+      const long double l1 = std::fabs(lambda + h), l2 = std::fabs(lambda - h);
+      const long double e1 = excess(l1, phi), e2 = excess(l2, phi);
+      const long double along = std::fmin(std::fmax(lambda, -h), h);
+      const long double f1 = 2 * std::fmax(0.0L, std::fabs(lambda) - h) + e1 + e2;
+      const long double f3 = 2 * (h - along) - e1 + e2, f4 = 2 * (h + along) + e1 - e2;
+      const long double y = kA * std::sqrt(f1 * (f1 + 2 * z0) * f3 * f4) / (2 * z0);
+      const long double x = kA * (f4 - f3) * (f1 + z0) / (4 * z0);
+      double xy[1][2] = {{static_cast<double>(lambda), phi}};
+      ASSERT_EQ(run(kTpeqd.fwd, kSphere, p, xy, 1), 1);
+      EXPECT_NEAR(xy[0][0], static_cast<double>(x), 3e-9) << lon << " " << phi;
+      EXPECT_NEAR(xy[0][1], static_cast<double>(phi < 0 ? -y : y), 3e-9) << lon << " " << phi;
+      ASSERT_EQ(run(kTpeqd.inv, kSphere, p, xy, 1), 1);
+      EXPECT_NEAR(xy[0][0], static_cast<double>(lambda), 5e-16) << lon << " " << phi;
+      EXPECT_NEAR(xy[0][1], phi, 5e-16) << lon << " " << phi;
+    }
+  }
+}
+
 TEST(TwoPointEquidistant, AntipodalControlPointsTransformNothing) {
   for (qv_prj_point_fn fn : {kTpeqd.fwd, kTpeqd.inv}) {
     double xy[2][2] = {{0.1, 0.2}, {3e5, -4e5}}, before[2][2];

@@ -275,6 +275,35 @@ TEST(Polyconic, OriginOffsetAndPoles) {
   }(), 1e-3);
 }
 
+// Past the images of the meridians 180 degrees from the centre a point
+// lies on a parallel's circle (or the equator's line) but has no
+// longitude: refused, not wrapped onto the far side. The points are 2%
+// past the edge along their parallel, by the textbook forward.
+TEST(Polyconic, PastTheMapsEdgeIsRefused) {
+  parms_of p{{2, 0.1}, {6, 0.5}};
+  for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
+    constants_ptr k(qv_constants_new());
+    qv_prj_polyconic_vector.constants(k.get(), &pair, p.values);
+    const double m0 = qv_constants_dvals(k.get())[0];
+    double xy[5][2] = {{1.02 * M_PI * kA, -m0}, {0, 0}, {0, 0}, {0, 0}, {1e5, 2e5}};
+    const double phis[] = {0.3, -0.6, 1.2};
+    for (int i = 0; i < 3; ++i) {
+      const double phi = phis[i], s = std::sin(phi);
+      // The meridian distance of phi: the forward's own y on the
+      // central meridian.
+      double on_meridian[1][2] = {{0.1, phi}};
+      qv_prj_polyconic_vector.fwd(&pair, p.values, 1, on_meridian, nullptr, nullptr);
+      const double n = kA / std::sqrt(1 - pair.e2 * s * s), e = (i == 1 ? -1.02 : 1.02) * M_PI * s;
+      xy[i + 1][0] = n * std::sin(e) / std::tan(phi);
+      xy[i + 1][1] = on_meridian[0][1] + n * (1 - std::cos(e)) / std::tan(phi);
+    }
+    ASSERT_EQ(qv_prj_polyconic_vector.inv(&pair, p.values, 5, xy, nullptr, nullptr), 1) << pair.e2;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_TRUE(std::isnan(xy[i][0]) && std::isnan(xy[i][1])) << pair.e2 << " #" << i;
+    EXPECT_TRUE(std::isfinite(xy[4][0]) && std::isfinite(xy[4][1]));
+  }
+}
+
 // A point whose latitude does not settle gets NaN and is not counted; the
 // others go on. When none settles the call answers 0 with every point as
 // it was, so the inverse driver gives the caller its own values back.

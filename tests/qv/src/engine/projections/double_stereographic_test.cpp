@@ -1,6 +1,6 @@
 // Double_Stereographic: Stereographic's bits on the sphere, the polar
-// origin's Gauss sphere (c = 1), the longitude squeeze far from the
-// meridian, the south pole through the Newton inverse, the centre, and RD
+// origin's Gauss sphere (c = 1), the band far from the meridian whose
+// points share their images, the south pole through the Newton inverse, the centre, and RD
 // New end to end through the drivers (values from PROJ's cs2cs 9.1.1).
 #include <gtest/gtest.h>
 
@@ -80,17 +80,36 @@ TEST(DoubleStereographic, SouthPolarOriginMirrorsTheNorth) {
   EXPECT_NEAR(s[1][1], radians(-60), 1e-14);
 }
 
-TEST(DoubleStereographic, FarFromTheMeridianTheSqueezeRoundTrips) {
-  const double lambda0 = radians(5.38763888888889);
-  auto p = parms_of(lambda0, radians(52), 0.9999079);
-  const double lons[] = {179.9, -179.9, 179.0, 120.0};
-  for (double dl : lons) {
-    double xy[1][2] = {{lambda0 + radians(dl), radians(-30)}};
-    ASSERT_EQ(kDouble.fwd(&kWgs84, p.values, 1, xy, nullptr, nullptr), 1);
-    EXPECT_TRUE(std::isfinite(xy[0][0]) && std::isfinite(xy[0][1])) << dl;
-    ASSERT_EQ(kDouble.inv(&kWgs84, p.values, 1, xy, nullptr, nullptr), 1);
-    EXPECT_NEAR(std::remainder(xy[0][0] - lambda0 - radians(dl), 2 * M_PI), 0, 1e-12) << dl;
-    EXPECT_NEAR(xy[0][1], radians(-30), 1e-12) << dl;
+// The Gauss sphere's longitude is c dlambda all the way round: within
+// pi / c of the meridian (179.39 degrees at an equatorial origin, 179.91 at
+// 52) a point comes back; past it, it has the image of the point 2 pi / c
+// the other way, which is what comes back (the horizon leaves it out).
+TEST(DoubleStereographic, FarFromTheMeridianTheGaussLongitudeIsCTimesTheDifference) {
+  for (const double phi0 : {0.0, 52.0}) {
+    const double lambda0 = radians(5.38763888888889);
+    auto p = parms_of(lambda0, radians(phi0), 0.9999079);
+    const double s = std::sin(radians(phi0));
+    const double c = std::sqrt(1 + kWgs84.e2 * std::pow(1 - s * s, 2) / (1 - kWgs84.e2));
+    const double edge = M_PI / c;
+    struct Case {
+      double dl;   // radians from the meridian
+      double back; // what the inverse returns
+    };
+    const Case cases[] = {{radians(120), radians(120)},
+                          {edge - 1e-7, edge - 1e-7},
+                          {-(edge - 1e-7), -(edge - 1e-7)},
+                          {edge + 1e-4, edge + 1e-4 - 2 * M_PI / c},
+                          {-M_PI + 1e-6, -M_PI + 1e-6 + 2 * M_PI / c}};
+    for (const Case &k : cases) {
+      double xy[2][2] = {{lambda0 + k.dl, radians(-30)}, {lambda0 + k.back, radians(-30)}};
+      ASSERT_EQ(kDouble.fwd(&kWgs84, p.values, 2, xy, nullptr, nullptr), 2);
+      EXPECT_TRUE(std::isfinite(xy[0][0]) && std::isfinite(xy[0][1])) << k.dl;
+      EXPECT_NEAR(xy[0][0], xy[1][0], 1e-6 * (1 + std::fabs(xy[1][0]))) << phi0 << " " << k.dl;
+      EXPECT_NEAR(xy[0][1], xy[1][1], 1e-6 * (1 + std::fabs(xy[1][1]))) << phi0 << " " << k.dl;
+      ASSERT_EQ(kDouble.inv(&kWgs84, p.values, 1, xy, nullptr, nullptr), 1);
+      EXPECT_NEAR(std::remainder(xy[0][0] - lambda0 - k.back, 2 * M_PI), 0, 1e-12) << k.dl;
+      EXPECT_NEAR(xy[0][1], radians(-30), 1e-12) << k.dl;
+    }
   }
 }
 

@@ -171,6 +171,29 @@ TEST(HotineAzimuth, CentreFormOriginAndPolePoint) {
   EXPECT_EQ(one[0][0], 1.0);
 }
 
+// With the central line due east at the centre, the centre is the line's
+// vertex on the aposphere, a quarter turn from the natural origin: u_c is
+// (A k0 / B) pi/2 and B (lambdac - lambda0) is pi/2, and the centre
+// projects to (0, 0) at every latitude (it was centimetres off at some,
+// 4 cm on the Hungarian grid, from asin of a value within rounding of 1).
+TEST(HotineAzimuth, CentralLineDueEastHasItsVertexAtTheCentre) {
+  const double latitudes[] = {-89.5, -60, -35, -1e-6, 1e-6, 0.5, 2, 10, 30, 46.9524055555556,
+                              47.14439372222222, 47.5, 55, 75, 88};
+  for (const qv_spheroid_pair &pair : {kSpherePair, kWgs84Pair})
+    for (double lat : latitudes)
+      for (double alpha : {90.0, -90.0}) {
+        const oblique_parms p = oblique_parms::azimuth(19.04857177777778, lat, alpha, 0.99993);
+        const block d = block_of(qv_prj_hotine_azimuth_constants, pair, p);
+        const double s = lat < 0 ? -1.0 : 1.0;
+        EXPECT_NEAR(d[kUc], s * d[kAkB] * M_PI / 2, 1e-9) << lat;
+        EXPECT_NEAR(d[kB] * (p.values[10] - d[kLambda0]), s * M_PI / 2, 1e-15) << lat;
+        const xy_points xy =
+            run(qv_prj_hotine_azimuth_center_vector.fwd, pair, p, degrees({{19.04857177777778, lat}}));
+        EXPECT_NEAR(xy[0][0], 0.0, 1e-8) << lat << " " << alpha;
+        EXPECT_NEAR(xy[0][1], 0.0, 1e-8) << lat << " " << alpha;
+      }
+}
+
 // The exported cores give the skew (v, u) with and without a block, and
 // the variants turn exactly those: with theta 0 the skew orthomorphic forms
 // are (v, u) and (v, u - u_c).
@@ -315,6 +338,36 @@ TEST(HotineTwoPoint, PolesAntimeridianAndTheSphere) {
     if (std::fabs(az) > M_PI / 2) az -= std::copysign(M_PI, az);
     EXPECT_NEAR(std::asin(d[kSinG]), az, 1e-12) << c.lon2 << " " << c.lat2;
   }
+}
+
+// Two points on the equator with the centre there: the central line is the
+// equator (the constants' quotient is 0 / 0), its origin midway between the
+// points, and both forms are Mercator scaled by k0 about that meridian, as
+// the azimuth form with azimuth 90 degrees at the midpoint gives.
+TEST(HotineTwoPoint, BothPointsOnTheEquatorGiveMercator) {
+  const xy_points points = degrees({{20, 0}, {25, 10}, {-10, -40}, {34, 60}});
+  for (const qv_spheroid_pair &pair : {kSpherePair, kWgs84Pair})
+    for (const double lon2 : {30.0, -50.0}) {
+      const oblique_parms tp = oblique_parms::two_point(10, 0, lon2, 0, 0, 0.9996);
+      const block d = block_of(qv_prj_hotine_two_point_constants, pair, tp);
+      EXPECT_NEAR(d[kLambda0], radians((10 + lon2) / 2), 1e-15) << lon2;
+      const oblique_parms az = oblique_parms::azimuth((10 + lon2) / 2, 0, 90, 0.9996);
+      for (auto [two, one] : {std::pair{&qv_prj_hotine_two_point_center_vector,
+                                        &qv_prj_hotine_azimuth_center_vector},
+                              std::pair{&qv_prj_hotine_two_point_natorigin_vector,
+                                        &qv_prj_hotine_azimuth_natorigin_vector}}) {
+        const xy_points a = run(two->fwd, pair, tp, points), b = run(one->fwd, pair, az, points);
+        for (size_t i = 0; i < points.size(); ++i) {
+          EXPECT_NEAR(a[i][0], b[i][0], 1e-6) << two->name << " " << lon2;
+          EXPECT_NEAR(a[i][1], b[i][1], 1e-6) << two->name << " " << lon2;
+        }
+        const xy_points back = run(two->inv, pair, tp, a);
+        for (size_t i = 0; i < points.size(); ++i) {
+          EXPECT_NEAR(back[i][0], points[i][0], 1e-14) << two->name;
+          EXPECT_NEAR(back[i][1], points[i][1], 1e-14) << two->name;
+        }
+      }
+    }
 }
 
 // lambda0 (index 2) is what the horizon information routine reads; both

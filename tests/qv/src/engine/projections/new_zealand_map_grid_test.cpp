@@ -1,12 +1,13 @@
 // New_Zealand_Map_Grid: the origin both ways exactly, values that PROJ's
 // nzmg gives (cs2cs on the International figure), the grid's own text
-// through the drivers, the longitude reduction and the two-step inverse's
-// round trip within 7 degrees of the origin.
+// through the drivers, the longitude reduction and the inverse's round trip
+// over the whole of the 20-degree horizon.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "projection_test_support.h"
+#include "qv_geodesic.h"
 #include "qv_vectors.h"
 
 namespace {
@@ -66,19 +67,27 @@ TEST(NewZealandMapGrid, GridTextThroughTheDrivers) {
   EXPECT_NEAR(xy[0][1], -42.0, 1e-10 / hxtest::kDegree);
 }
 
-TEST(NewZealandMapGrid, TwoStepInverseWithinSevenDegrees) {
+// The published inverse estimates drift from the forward's inverse past 7
+// degrees (2.4e-3 degrees at 18, and 5 degrees along its edge); refined by
+// Newton on the forward's own polynomial and series the inverse comes back
+// within 1e-9 degrees (here 1e-13) on circles out to 1e-7 rad inside the
+// horizon's 20 degrees, whatever a is.
+TEST(NewZealandMapGrid, InverseOfTheForwardOverTheHorizon) {
   auto p = origin();
   for (const qv_spheroid_pair &pair : {kInternational, hxtest::kSpherePair, {1.0, 0.0}}) {
     double worst = 0;
-    for (int i = -7; i <= 7; ++i)
-      for (int j = -7; j <= 7; ++j) {
-        const double lam = radians(173 + i), phi = radians(-41 + j);
+    for (const double radius : {0.1, 3.0, 7.0, 12.0, 16.0, 19.0, 20.0 - 1e-7 / hxtest::kDegree})
+      for (int az = 0; az < 360; az += 5) {
+        double lam = 0, phi = 0;
+        qv_geodesic_coordinate(1.0, 0.0, radians(173), radians(-41), radians(radius),
+                               radians(az), &lam, &phi);
         double xy[1][2] = {{lam, phi}};
         kNzmg.fwd(&pair, p.values, 1, xy, nullptr, nullptr);
         kNzmg.inv(&pair, p.values, 1, xy, nullptr, nullptr);
-        worst = std::max({worst, std::fabs(xy[0][0] - lam), std::fabs(xy[0][1] - phi)});
+        worst = std::max({worst, std::fabs(std::remainder(xy[0][0] - lam, 2 * M_PI)),
+                          std::fabs(xy[0][1] - phi)});
       }
-    EXPECT_LE(worst, 1e-10) << pair.a;
+    EXPECT_LE(worst, 1e-13) << pair.a;
   }
 }
 

@@ -206,7 +206,7 @@ TEST_F(Toys, CodeSetAndLazyAuthority) {
   char buf[QV_NAME_SIZE];
   EXPECT_STREQ(qv_authority_name(a, buf), "EPSG");
   EXPECT_EQ(qv_authority_authcode(a), 4326);
-  EXPECT_STREQ(qv_authority_version(a, buf), "7.11.2");
+  EXPECT_STREQ(qv_authority_version(a, buf), QV_EPSG_DEFAULT_VERSION);
   EXPECT_EQ(qv_toy_authority(t), a);
   qv_toy_authority_set(t, nullptr);
   qv_toy_code_set(t, 0, 0, "EPSG", nullptr);
@@ -342,7 +342,7 @@ TEST_F(Toys, WriterFlagsAndNames) {
             "TOY[\"Decimal_Degree\",0.0174532925199433,TOY[\"c\",2.0,AUTHORITY[\"EPSG\",5]],AUTHORITY[\"EPSG\",9102]]");
   EXPECT_EQ(text_of(t, 3), "TOY[\"Decimal_Degree\",0.0174532925199433,TOY[\"c\",2.0]]");
   EXPECT_EQ(text_of(t, QV_WKT_DISPNAME_HERE | QV_WKT_AUTHORITY_HERE | QV_WKT_AUTHORITY_VERSION),
-            "TOY[\"Decimal_Degree\",0.0174532925199433,TOY[\"c\",2.0],DISPNAME[\"Deg\"],AUTHORITY[\"EPSG:7.11.2\",9102]]");
+            "TOY[\"Decimal_Degree\",0.0174532925199433,TOY[\"c\",2.0],DISPNAME[\"Deg\"],AUTHORITY[\"EPSG:" QV_EPSG_DEFAULT_VERSION "\",9102]]");
   EXPECT_EQ(text_of(t, QV_WKT_EXPAND_BLANKS),
             "TOY[\"Decimal_Degree\", 0.0174532925199433,\n TOY[\"c\", 2.0]]");
   qv_toy_del(t);

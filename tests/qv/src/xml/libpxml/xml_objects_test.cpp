@@ -221,8 +221,10 @@ TEST(XmlObjects, WantedTypeChoosesTheElement) {
     const char *name;
   };
   const Case cases[] = {
-      {0, QV_TYPE_PROJCS, "WGS_1984_UTM_Zone_31N"}, {2, QV_TYPE_PROJCS, "WGS_1984_UTM_Zone_31N"},
-      {3, QV_TYPE_PROJCS, "WGS_1984_UTM_Zone_31N"}, {1, QV_TYPE_GEOGCS, "GCS_WGS_1984"},
+      // The element's name is a spelling of EPSG 32631: the system takes
+      // its name.
+      {0, QV_TYPE_PROJCS, "WGS_84_UTM_zone_31N"}, {2, QV_TYPE_PROJCS, "WGS_84_UTM_zone_31N"},
+      {3, QV_TYPE_PROJCS, "WGS_84_UTM_zone_31N"}, {1, QV_TYPE_GEOGCS, "GCS_WGS_1984"},
       {0x800, QV_TYPE_SPHEROID, "WGS_1984"},        {0x100, QV_TYPE_LINUNIT, "Meter"},
       {0x8000, QV_TYPE_PARAMETER, "False_Easting"},
   };
