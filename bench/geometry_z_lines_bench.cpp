@@ -3,7 +3,10 @@
 // beside GEOS's WKTReader on the same text, and GeomFromShape on its shape
 // binary beside GEOS's WKBReader on its ISO well-known binary. Both entry
 // points build, verify (a line is tested for being simple) and encode the
-// stored geometry.
+// stored geometry; their times include the stand-in's large-object
+// services. The codecs alone read into SHAPE1 (build and verify) without
+// the agent: the text into SHAPE1 by YqSqlShapeFromText, the shape binary
+// into a shape of the library's own by HxShapeFromBinaryLen.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -16,8 +19,11 @@
 #include <vector>
 
 #include "../platform/agent/agent.h"
+#include "../server/sql3/oracle/mox_call.h"
 #include "../tests/support/geos_shapes.hpp"
+#include "../tests/support/standin_session.hpp"
 #include "../tests/support/wgs84_systems.hpp"
+#include "hx_binary.h"
 
 namespace {
 
@@ -177,6 +183,51 @@ void BM_GeosWkbReader(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * int64_t(b.size()));
 }
 
+// SHAPE1 of a context of the stand-in session, on the agent rows' units.
+struct Codec {
+  ZuvContext *ctx = ZUV_init_ctx(hxtest::standinSession().call);
+  HxCoordRef ref{};
+  Codec() { MoxMakeSpatialRef(-5120900, -9998100, 10000, -100000, 10000, 0, 1, "", &ref); }
+  HxShape *shape1() {
+    HxShape *s = &ctx->slots[0].feature.shape;
+    s->coordRef = &ref;
+    return s;
+  }
+};
+
+Codec &codec() {
+  static Codec c;
+  return c;
+}
+
+void BM_ShapeFromText(benchmark::State &state) {
+  Codec &c = codec();
+  const std::string &t = inputs(state).text;
+  for (auto _ : state) {
+    ZUV_init_ctx(hxtest::standinSession().call);
+    c.shape1();
+    if (YqSqlShapeFromText(c.ctx, 0, t.c_str(), nullptr) != 0) state.SkipWithError("read");
+    benchmark::DoNotOptimize(c.ctx->slots[0].feature.shape.points);
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(t.size()));
+}
+
+// Into a shape of the library's own, which keeps its arrays between reads.
+void BM_ShapeFromBinary(benchmark::State &state) {
+  Codec &c = codec();
+  const std::string &b = inputs(state).shape;
+  const auto *bytes = reinterpret_cast<const unsigned char *>(b.data());
+  HxShape *shape = nullptr;
+  if (HxShapeCreate(&c.ref, &shape) != 0) state.SkipWithError("create");
+  for (auto _ : state) {
+    int type = 0;
+    if (HxShapeFromBinaryLen(bytes, b.size(), &type, shape) != 0) state.SkipWithError("read");
+    benchmark::DoNotOptimize(shape->points);
+  }
+  HxShapeFree(shape);
+  state.SetBytesProcessed(state.iterations() * int64_t(b.size()));
+}
+
 void Lines(benchmark::internal::Benchmark *b) {
   for (long long z : {0, 1})
     for (long long n : {1000, 10000, 100000}) b->Args({n, z});
@@ -189,3 +240,5 @@ BENCHMARK(BM_GeometryFromText)->Apply(Lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GeosWktReader)->Apply(Lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GeomFromShape)->Apply(Lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GeosWkbReader)->Apply(Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShapeFromText)->Apply(Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShapeFromBinary)->Apply(Lines)->Unit(benchmark::kMicrosecond);
