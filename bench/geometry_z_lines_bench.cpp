@@ -24,6 +24,7 @@
 #include "../tests/support/standin_session.hpp"
 #include "../tests/support/wgs84_systems.hpp"
 #include "hx_binary.h"
+#include "shape1_codec.h"
 
 namespace {
 
@@ -183,25 +184,14 @@ void BM_GeosWkbReader(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * int64_t(b.size()));
 }
 
-// SHAPE1 of a context of the stand-in session, on the agent rows' units.
-struct Codec {
-  ZuvContext *ctx = ZUV_init_ctx(hxtest::standinSession().call);
-  HxCoordRef ref{};
-  Codec() { MoxMakeSpatialRef(-5120900, -9998100, 10000, -100000, 10000, 0, 1, "", &ref); }
-  HxShape *shape1() {
-    HxShape *s = &ctx->slots[0].feature.shape;
-    s->coordRef = &ref;
-    return s;
-  }
-};
-
-Codec &codec() {
-  static Codec c;
+// On the agent rows' units.
+hxbench::Shape1Codec &codec() {
+  static hxbench::Shape1Codec c(-5120900, -9998100, 10000, -100000, 10000);
   return c;
 }
 
 void BM_ShapeFromText(benchmark::State &state) {
-  Codec &c = codec();
+  hxbench::Shape1Codec &c = codec();
   const std::string &t = inputs(state).text;
   for (auto _ : state) {
     ZUV_init_ctx(hxtest::standinSession().call);
@@ -214,7 +204,7 @@ void BM_ShapeFromText(benchmark::State &state) {
 
 // Into a shape of the library's own, which keeps its arrays between reads.
 void BM_ShapeFromBinary(benchmark::State &state) {
-  Codec &c = codec();
+  hxbench::Shape1Codec &c = codec();
   const std::string &b = inputs(state).shape;
   const auto *bytes = reinterpret_cast<const unsigned char *>(b.data());
   HxShape *shape = nullptr;
