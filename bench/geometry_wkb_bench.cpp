@@ -1,6 +1,6 @@
 // The call layer's well-known-binary codec beside GEOS's WKBReader and ISO
 // WKBWriter on polygons of 1k, 10k and 100k vertices and multipolygons of
-// 10k and 100k parts: writing a shape from SHAPE1, and reading into SHAPE1
+// 10k, 100k and 1M parts: writing a shape from SHAPE1, and reading into SHAPE1
 // (which also groups and verifies rings) beside GEOS building its geometry.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
@@ -114,10 +114,10 @@ void BM_WriteGeos(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 
-// Polygons of 1k, 10k and 100k vertices; multipolygons of 10k and 100k parts.
+// Polygons of 1k, 10k and 100k vertices; multipolygons of 10k, 100k and 1M parts.
 void Shapes(benchmark::internal::Benchmark *b) {
   for (long long n : {1000, 10000, 100000}) b->Args({n, 0});
-  for (long long n : {10000, 100000}) b->Args({n, 1});
+  for (long long n : {10000, 100000, 1000000}) b->Args({n, 1});
   b->ArgNames({"n", "parts"});
 }
 
