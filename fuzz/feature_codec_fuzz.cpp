@@ -1,7 +1,10 @@
-// A compressed feature from outside: arbitrary bytes with the point count,
-// entity and byte length that travel beside them. The decoder and the
-// locators must answer a status or a shape and never read past the bytes; a
-// feature that decodes must encode again and decode to the same shape.
+// A compressed feature from outside: arbitrary bytes with the entity and
+// byte length that travel beside them, decoded twice: with the point count
+// the body holds (its values counted to its end, as a stored geometry of
+// these bytes would claim) and with a claimed count of any 32-bit value,
+// negative and far past the bytes included. The decoder and the locators
+// must answer a status or a shape and never read past the bytes; a feature
+// that decodes must encode again and decode to the same shape.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include "ociextp.h"
 #include "zuv_feature.h"
 #include "zuv_varint.h"
+#include "fuzz/stored_count.hpp"
 
 namespace {
 
@@ -42,18 +46,7 @@ struct Feature {
   }
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  // Bytes 0-1: point count; 2: entity; 3: skip_extras and records; then the BLOB.
-  if (size < 4) return 0;
-  hxtest::standinSession();
-  const int count = int(data[0] | (data[1] << 8));
-  const int entity = data[2] & 0x0F;
-  const bool skip = data[3] & 1, records = !(data[3] & 2);
-  data += 4;
-  size -= 4;
-
+void decode(const uint8_t *data, size_t size, int32_t count, int entity, bool skip, bool records) {
   Feature a(records);
   // Exactly the input's bytes, so that a read past them is seen.
   a.f.compressed = static_cast<unsigned char *>(std::malloc(size ? size : 1));
@@ -73,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ZUV_comp_feature_is_parametric(&a.f);
   }
 
-  if (ZUV_feature_uncompress(skip, &a.f, nullptr, int32_t(size)) != 0) return 0;
-  if (HxShapeIsParametric(&a.f.shape)) return 0;  // the block's own target checks it
+  if (ZUV_feature_uncompress(skip, &a.f, nullptr, int32_t(size)) != 0) return;
+  if (HxShapeIsParametric(&a.f.shape)) return;  // the block's own target checks it
 
   // Decoded: encode again and decode to the same points.
   const int n = a.f.shape.numPoints;
@@ -97,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (rc == 0) rc = ZUV_feature_compress(&b.f, options);
   b.f.annotation = nullptr;  // still a's
   b.f.cad = nullptr;
-  if (rc != 0) return 0;
+  if (rc != 0) return;
   Feature c(false);
   c.f.compressed = static_cast<unsigned char *>(std::malloc(size_t(b.f.compressedCapacity)));
   std::memcpy(c.f.compressed, b.f.compressed, size_t(b.f.compressedCapacity));
@@ -105,5 +98,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   c.f.shape.numPoints = n;
   check(ZUV_feature_uncompress(1, &c.f, nullptr, ZUV_get_compressed_buffer_size(&c.f)) == 0);
   check(n == 0 || std::memcmp(c.f.shape.points, pts.data(), size_t(n) * sizeof(HxSimpleIntPoint)) == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  // Bytes 0-1: the claimed count's low 16 bits; 2: entity (low nibble) and
+  // the claimed count's top four bits (high nibble); 3: skip_extras and
+  // records; then the BLOB.
+  if (size < 4) return 0;
+  hxtest::standinSession();
+  const auto claimed = int32_t(uint32_t(data[0] | (data[1] << 8)) | (uint32_t(data[2] & 0xF0) << 24));
+  const int entity = data[2] & 0x0F;
+  const bool skip = data[3] & 1, records = !(data[3] & 2);
+  data += 4;
+  size -= 4;
+  const int32_t held = fuzzing::stored_count(data, size);
+  if (held >= 0) decode(data, size, held, entity, skip, records);
+  if (claimed != held) decode(data, size, claimed, entity, skip, records);
   return 0;
 }

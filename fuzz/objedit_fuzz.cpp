@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ bool same(const qv_database_rec &a, const qv_database_rec &b) {
   return std::strcmp(a.name, b.name) == 0 && std::memcmp(&a.data, &b.data, sizeof a.data) == 0;
 }
 
+// The two database directories of this process, removed with everything
+// in them when it exits.
 struct Dirs {
   std::string first, second;
   Dirs() {
@@ -92,6 +95,13 @@ struct Dirs {
     first = a;
     second = b;
   }
+  ~Dirs() {
+    std::error_code ec;
+    std::filesystem::remove_all(first, ec);
+    std::filesystem::remove_all(second, ec);
+  }
+  Dirs(const Dirs &) = delete;
+  Dirs &operator=(const Dirs &) = delete;
 };
 
 void remove_files(const std::string &dir, uint32_t kind) {

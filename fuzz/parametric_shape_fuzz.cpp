@@ -58,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const int rc = HxsShapeGenerateParametricPts(shape);
   const bool geometry = block.kind >= HX_PARAMETRIC_CIRCLE && block.kind <= HX_PARAMETRIC_WEDGE;
   if (rc == HX_OK && geometry) {
-    CHECK(shape->numPoints == hxs::parametric::numPoints(block));
+    // Vertices the grid merges are kept once, so a ring may hold fewer
+    // points than the block names, never more.
+    CHECK(shape->numPoints > 0 && shape->numPoints <= hxs::parametric::numPoints(block));
     CHECK(HxsParametricNvelop(shape) == HX_OK);
     const HxIntEnvelope env = shape->envelope;
     for (int i = 0; i < shape->numPoints; ++i) {

@@ -5,11 +5,17 @@
 // descending or past the end), then a point per pair of bytes on a
 // 32 x 32 grid. A generated shape must lie inside its arrays and verify
 // again, its kind conversions and parts must succeed or fail cleanly, a
-// failure must leave the target nil or untouched, and no block may stay.
+// failure must leave the target nil or untouched, and no block may stay. A
+// verified shape is written as shape binary into the room its size routine
+// names and read back to as many points; once read, it comes back point for
+// point.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_check.hpp"
+#include "hx_binary.h"
 #include "hx_generate.h"
 #include "hx_shape.h"
 #include "hx_status.h"
@@ -19,10 +25,6 @@
 #include "tests/support/standin_session.hpp"
 
 namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
 
 constexpr size_t kMaxPoints = 4096;
 
@@ -42,6 +44,27 @@ int generate(int mode, int n, int parts, const int *offsets, const HxSimplePoint
     case 4: return HxSubShapeGeneratePolygon(n, parts, offsets, pts, z, m, target);
     default: return HxSubGenerateLinearShape(n, parts, offsets, pts, z, m, HX_ENTITY_LINE, target);
   }
+}
+
+// The shape written as shape binary into the room its size routine names,
+// and read into `read`: as many points, of the same kind of entity.
+void round_trip(HxShape *shape, HxShape *read) {
+  int bytes = 0;
+  FUZZ_CHECK(HxShapeGetBinarySize(shape, &bytes) == 0 && bytes > 0);
+  std::vector<unsigned char> record(static_cast<size_t>(bytes));
+  int written = 0;
+  FUZZ_CHECK(HxShapeToBinary(shape, bytes, &written, record.data()) == 0 && written == bytes);
+  int code = 0;
+  FUZZ_CHECK(HxShapeFromBinaryLen(record.data(), record.size(), &code, read) == 0);
+  // Shape binary has one kind of line: the reader names it simple or not
+  // as it verifies.
+  auto line = [](int entity) {
+    const int kind = entity & ~HX_ENTITY_MULTIPART;
+    return kind == HX_ENTITY_LINE || kind == HX_ENTITY_SIMPLE_LINE;
+  };
+  const bool lines = line(shape->entity) && line(read->entity) &&
+                     (shape->entity & HX_ENTITY_MULTIPART) == (read->entity & HX_ENTITY_MULTIPART);
+  FUZZ_CHECK(read->numPoints == shape->numPoints && (read->entity == shape->entity || lines));
 }
 
 }  // namespace
@@ -71,34 +94,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   // A rectangle first, so that a failure before the target is emptied shows.
   const HxEnvelope box{1, 1, 3, 3};
-  check(HxShapeGenerateRectangle(&box, target) == 0);
+  FUZZ_CHECK(HxShapeGenerateRectangle(&box, target) == 0);
   const int n = static_cast<int>(pts.size());
   const int rc = generate(mode, n, static_cast<int>(offsets.size()), offsets.empty() ? nullptr : offsets.data(),
                           pts.empty() ? nullptr : pts.data(), withZ ? zs.data() : nullptr,
                           withM ? ms.data() : nullptr, target);
-  check(rc <= 0 && rc >= -2999);
-  if (rc != 0) check(argumentFailure(rc) ? target->entity == HX_ENTITY_AREA && target->numPoints == 5 : isNil(target));
-  check(target->numPoints <= target->capacity);
+  FUZZ_CHECK(rc <= 0 && rc >= -2999);
+  if (rc != 0) FUZZ_CHECK(argumentFailure(rc) ? target->entity == HX_ENTITY_AREA && target->numPoints == 5 : isNil(target));
+  FUZZ_CHECK(target->numPoints <= target->capacity);
   if (rc == 0 && mode != 4 && mode != 5) {
-    check(HxsShapeVerify(target) == 0);
+    FUZZ_CHECK(HxsShapeVerify(target) == 0);
     int (*const conversions[])(HxShape *, HxShape *) = {HxShapeAsPoint, HxShapeAsLine, HxShapeAsSimpleLine,
                                                          HxShapeAsPolygon};
     for (auto convert : conversions) {
       const int c = convert(target, other);
-      check(c <= 0 && c >= -2999);
-      check(c == 0 || isNil(other));
-      check(other->numPoints <= other->capacity);
+      FUZZ_CHECK(c <= 0 && c >= -2999);
+      FUZZ_CHECK(c == 0 || isNil(other));
+      FUZZ_CHECK(other->numPoints <= other->capacity);
     }
     for (int part = 0; part <= 3; ++part) {
       const int c = HxShapeGenerateFromPart(target, part, other);
-      check(c <= 0 && c >= -2999);
-      check(c == 0 || c == HX_E_INVALID_PART_NUMBER || isNil(other));
-      check(other->numPoints <= other->capacity);
+      FUZZ_CHECK(c <= 0 && c >= -2999);
+      FUZZ_CHECK(c == 0 || c == HX_E_INVALID_PART_NUMBER || isNil(other));
+      FUZZ_CHECK(other->numPoints <= other->capacity);
     }
-    check(HxShapeAsLine(target, target) <= 0);
+    // Shape binary of exactly its size, read back to as many points. The
+    // reader groups the rings it reads into polygons and orders them, so
+    // the first read may settle the order of parts; written and read again,
+    // that shape comes back point for point.
+    round_trip(target, other);
+    HxShape *again = nullptr;
+    FUZZ_CHECK(HxShapeCreate(nullptr, &again) == 0);
+    round_trip(other, again);
+    FUZZ_CHECK(std::memcmp(again->points, other->points, sizeof *other->points * size_t(other->numPoints)) == 0);
+    HxShapeFree(again);
+    FUZZ_CHECK(HxShapeAsLine(target, target) <= 0);
   }
   HxShapeFree(target);
   HxShapeFree(other);
-  check(hxp_memory_live(OCI_DURATION_PROCESS).blocks == before);
+  FUZZ_CHECK(hxp_memory_live(OCI_DURATION_PROCESS).blocks == before);
   return 0;
 }

@@ -1,15 +1,74 @@
 // Well-known text from outside: the tokenizer over arbitrary bytes with and
-// without a keyword, the clause readers built so far over the tokens, and
-// every object read written back and read again to an equal object.
+// without a keyword, then every kind's clause reader over the tokens from
+// each of the first positions: a reader answers an object of its kind,
+// whose clone equals it, or nothing, and never names a next token outside
+// the list. Authority and display-name clauses read from the text are
+// written back and read again to an equal object (the any-kind reader's
+// round trip is the object target's).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "qv_authority.h"
+#include "qv_adjhcs.h"
+#include "qv_array.h"
+#include "qv_datum.h"
+#include "qv_geogcs.h"
+#include "qv_geogtran.h"
+#include "qv_geoxyzcs.h"
+#include "qv_htmethod.h"
+#include "qv_hvcoordsys.h"
+#include "qv_metadata.h"
+#include "qv_method.h"
+#include "qv_parameter.h"
+#include "qv_primem.h"
+#include "qv_projcs.h"
+#include "qv_projection.h"
+#include "qv_spheroid.h"
+#include "qv_units.h"
+#include "qv_vertcs.h"
+#include "qv_verttran.h"
+#include "qv_vtmethod.h"
+#include "qv_generic.h"
 #include "qv_wkt.h"
 
 namespace {
+
+// Every kind's clause reader over tokens, as one signature.
+using token_reader = void *(*)(const qv_objstring_tokens *, int, int *, qv_err *);
+#define FUZZ_TOKEN_READER(kind)                                                                   \
+  +[](const qv_objstring_tokens *t, int start, int *next, qv_err *err) -> void * {               \
+    return qv_##kind##_from_tokens(t, nullptr, start, next, err);                                \
+  }
+const token_reader kTokenReaders[] = {
+    FUZZ_TOKEN_READER(authority),
+    FUZZ_TOKEN_READER(dispname),
+    FUZZ_TOKEN_READER(adjhcs),
+    FUZZ_TOKEN_READER(angunit),
+    FUZZ_TOKEN_READER(areaunit),
+    FUZZ_TOKEN_READER(array),
+    FUZZ_TOKEN_READER(datum),
+    FUZZ_TOKEN_READER(geogcs),
+    FUZZ_TOKEN_READER(geogtran),
+    FUZZ_TOKEN_READER(geoxyzcs),
+    FUZZ_TOKEN_READER(htmethod),
+    FUZZ_TOKEN_READER(hvcoordsys),
+    FUZZ_TOKEN_READER(linunit),
+    FUZZ_TOKEN_READER(metadata),
+    FUZZ_TOKEN_READER(method),
+    FUZZ_TOKEN_READER(parameter),
+    FUZZ_TOKEN_READER(primem),
+    FUZZ_TOKEN_READER(projcs),
+    FUZZ_TOKEN_READER(projection),
+    FUZZ_TOKEN_READER(spheroid),
+    FUZZ_TOKEN_READER(unit),
+    FUZZ_TOKEN_READER(vdatum),
+    FUZZ_TOKEN_READER(vertcs),
+    FUZZ_TOKEN_READER(verttran),
+    FUZZ_TOKEN_READER(vtmethod),
+};
+#undef FUZZ_TOKEN_READER
 
 template <class Read, class Write, class Eq, class Del>
 void round_trip(void *object, Read read, Write write, Eq eq, Del del) {
@@ -36,10 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (t.text < tokens.text || t.text >= tokens.text + sizeof tokens.text) std::abort();
     }
     for (int start = 0; start < tokens.count && start < 8; ++start) {
-      qv_err err;
-      int next = -1;
-      qv_authority_del(qv_authority_from_tokens(&tokens, nullptr, start, &next, &err));
-      qv_dispname_del(qv_dispname_from_tokens(&tokens, nullptr, start, &next, &err));
+      for (token_reader read : kTokenReaders) {
+        qv_err err;
+        int next = -1;
+        void *object = read(&tokens, start, &next, &err);
+        if (!object) continue;
+        if (next <= start || next > tokens.count) std::abort();
+        void *copy = qv_object_clone(object);
+        if (!copy || qv_object_eq(object, copy) != 1) std::abort();
+        qv_object_del(copy);
+        qv_object_del(object);
+      }
     }
   }
   qv_err err;

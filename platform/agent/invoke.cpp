@@ -12,8 +12,17 @@ using Caller = Word (*)(void *, const Word *);
 template <std::size_t I>
 using WordAt = Word;
 
+// The entry point is called through a type of as many words as it takes
+// arguments, not through its declared type: that is the agent's calling
+// convention, so clang's check of function types stays out of this call.
+#if defined(__clang__)
+#define HX_AGENT_GENERIC_CALL __attribute__((no_sanitize("function")))
+#else
+#define HX_AGENT_GENERIC_CALL
+#endif
+
 template <typename Result, std::size_t... I>
-Word call_with(void *function, const Word *args, std::index_sequence<I...>) {
+HX_AGENT_GENERIC_CALL Word call_with(void *function, const Word *args, std::index_sequence<I...>) {
   auto *f = reinterpret_cast<Result (*)(WordAt<I>...)>(function);
   if constexpr (std::is_void_v<Result>) {
     f(args[I]...);

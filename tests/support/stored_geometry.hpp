@@ -12,17 +12,9 @@
 #include <vector>
 
 #include "agent.h"
+#include "plain_ref.hpp"
 
 namespace hxtest {
-
-// Origin -1000 and 1000 units a world unit on every axis, srid 4.
-inline hxagent::SpatialRef plainRef() {
-  hxagent::SpatialRef r;
-  r.srid = 4;
-  r.false_x = r.false_y = r.false_z = r.false_m = -1000;
-  r.xy_units = r.z_units = r.m_units = 1000;
-  return r;
-}
 
 // The stored form of the text, or nothing when GeometryFromText raised.
 inline std::optional<hxagent::GeometryIn> storedFromText(hxagent::Session &s, const hxagent::Library &library,

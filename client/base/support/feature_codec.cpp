@@ -13,6 +13,7 @@
 #include "hxs_parts.h"
 #include "hxs_shape.h"
 #include "server/sql3/oracle/mox_call.h"
+#include "shape/src/core/parametric_block.hpp"
 #include "varint_core.hpp"
 #include "zuv_parametric_xdr.h"
 #include "zuv_status.h"
@@ -23,6 +24,12 @@ namespace zuv {
 std::uint8_t *write_values(const std::int64_t *values, std::size_t count, std::uint8_t *dst) {
   for (std::size_t i = 0; i < count; ++i) dst = varint::encode(values[i], dst);
   return dst;
+}
+
+bool parametric_count_fits(std::int64_t count, const ByteReader &reader) {
+  ByteReader block_reader = reader;
+  HxParametricBlock block{};
+  return count >= 0 && block_reader.parametric(block) && count <= hxs::parametric::numPoints(block);
 }
 
 ByteReader feature_body(const std::uint8_t *bytes, std::int64_t length, FeatureHeader &header) {
@@ -214,6 +221,7 @@ int zuv::uncompress_body(int skip_extras, ZuvFeature *f, const ZuvLayerCoordRef 
   const std::int64_t n = shape.numPoints;
   // A count the body cannot hold is refused before the arrays grow for it.
   if (!parametric && !zuv::count_fits(n, 2 + zSection + mSection, body)) return ZUV_E_BINARY_TOO_SMALL;
+  if (parametric && !zuv::parametric_count_fits(n, body)) return ZUV_E_PARAMETRIC;
   if (int rc = HxsShapeAllocate(&shape, int(n), zSection, mSection)) return ZUV_map_shape_error_to_mox(rc);
   HxsShapeSortStoreFree(&shape);
 

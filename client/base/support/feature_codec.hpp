@@ -54,6 +54,11 @@ inline bool count_fits(std::int64_t count, std::size_t valuesPerPoint, const Byt
   return count >= 0 && std::uint64_t(count) * valuesPerPoint <= reader.remaining();
 }
 
+// Whether a parametric body can stand for count points: its block reads and
+// the shape it describes has at least that many. A count given beside the
+// bytes is checked so before the arrays grow for it.
+bool parametric_count_fits(std::int64_t count, const ByteReader &reader);
+
 }  // namespace zuv
 
 #endif

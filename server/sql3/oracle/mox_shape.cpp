@@ -78,11 +78,12 @@ bool parametric_bytes(const zuv::FeatureHeader &header) {
 }
 
 // Whether the stored body can hold the count: a body holds at least one
-// byte a stored value. A parametric body carries its own count.
+// byte a stored value; a parametric body describes at least that many
+// points.
 bool stored_count_fits(const zuv::FeatureHeader &header, const zuv::ByteReader &body,
                        int32_t count) {
   if (count < 0 || !body.ok()) return false;
-  if (parametric_bytes(header)) return true;
+  if (parametric_bytes(header)) return zuv::parametric_count_fits(count, body);
   const std::size_t perPoint = 2 + ((header.sections & ZUV_SECTION_Z) ? 1 : 0) +
                                ((header.sections & ZUV_SECTION_M) ? 1 : 0);
   return zuv::count_fits(count, perPoint, body);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -110,12 +111,20 @@ class Reader {
     return true;
   }
 
+  // A measure, or "nan", as the writer spells a measure that is missing.
+  bool measure(double *out) {
+    if (!equals_nocase(tok_.peek(), "nan")) return number(out);
+    tok_.next();
+    if (store_) *out = std::nan("");
+    return true;
+  }
+
   int coordinate() {
     double skip = 0;
     HxSimplePoint *p = store_ ? &a_->points[read_] : nullptr;
     if (!number(p ? &p->x : &skip) || !number(p ? &p->y : &skip)) return MOX_SQL_INVALID_TEXT;
     if ((a_->type & kZ) && !number(store_ ? &a_->z[read_] : &skip)) return MOX_SQL_INVALID_TEXT;
-    if ((a_->type & kM) && !number(store_ ? &a_->m[read_] : &skip)) return MOX_SQL_INVALID_TEXT;
+    if ((a_->type & kM) && !measure(store_ ? &a_->m[read_] : &skip)) return MOX_SQL_INVALID_TEXT;
     if (read_ == INT32_MAX) return MOX_SQL_INVALID_TEXT;
     ++read_;
     return 0;

@@ -39,6 +39,18 @@ bool usable_record(const qv_ntv2_rec &r) {
          std::isfinite(r.lon_inc);
 }
 
+// Every record holds the nodes its edges name. Validation returns the code
+// of its last finding, so a warning on a later record hides this error; a
+// record claiming more nodes than it holds would have its rows read from
+// past its end (and a row buffer sized by a count no bytes back).
+bool nodes_match_counts(const qv_ntv2 *h) {
+  for (int32_t i = 0; i < h->num_files; ++i) {
+    const qv_ntv2_rec &r = h->records[i];
+    if (r.count < 1 || int64_t{r.nrows} * r.ncols != r.count) return false;
+  }
+  return true;
+}
+
 int fail(qv_ntv2 *h, int code) {
   qv_ntv2_close(h);
   return code;
@@ -262,7 +274,8 @@ extern "C" {
 
 int qv_ntv2_load(qv_constants *constants, qv_ntv2 *h, int in_memory, const qv_gcs_extent *extent) {
   if (!h) return -1;
-  if (qv_ntv2_hdrs_read(h, 0) != 0 || qv_ntv2_validate(h, nullptr) >= 200) return fail(h, -1);
+  if (qv_ntv2_hdrs_read(h, 0) != 0 || qv_ntv2_validate(h, nullptr) >= 200 || !nodes_match_counts(h))
+    return fail(h, -1);
   if (qv_ntv2_process_ext(h, extent) != 0) return fail(h, -2);
   // A sub-grid the shift cannot interpolate in (warnings let it through).
   for (int32_t i = 0; i < h->num_files; ++i)

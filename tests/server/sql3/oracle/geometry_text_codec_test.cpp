@@ -147,7 +147,8 @@ TEST_F(WktReaderTest, CountsTypesAndCodes) {
       {"LINESTRING (1e5 2, 3 4)", 0, 12, 2, 1},
       {"LINESTRING (1.5.3 2, 3 4)", -1, 12, 0, 0},
       {"LINESTRING (1 2, 3 nan)", -1, 12, 0, 0},
-      {"POINT M (1 2 nan)", -1, 5, 0, 0},
+      {"POINT M (1 2 nan)", 0, 5, 1, 1},   // a missing measure, as the writer spells it
+      {"POINT ZM (1 2 nan 4)", -1, 7, 0, 0},  // a Z is a number
       {"LINESTRING (0 0)", -1, 12, 0, 0},
       {"MULTIPOLYGON ( ( (0 0, 1 0, 1 1, 0 0)))", 0, 24, 4, 1},
       {"MULTIPOLYGON(((0 0,1 0,1 1,0 0)),EMPTY,((5 5,6 5,6 6,5 5),(1 1,2 2,1 2,1 1)))", 0, 24,

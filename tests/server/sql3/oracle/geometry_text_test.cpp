@@ -159,7 +159,8 @@ TEST_F(GeometryTextTest, EveryTypeRoundTrips) {
 // without points under its own type and dimensions and written as the same
 // empty text (the empty collection is the nil geometry); a multi geometry of
 // one part stays multi; GEOS's and the OGC forms, any blanks, exponents and
-// EMPTY members are read. Every text written reads back to itself.
+// EMPTY members are read, and so is "nan" for a missing measure. Every text
+// written reads back to itself.
 TEST_F(GeometryTextTest, StoredTypesAndTheTextsWrittenBack) {
   struct Case {
     const char *in;
@@ -189,6 +190,10 @@ TEST_F(GeometryTextTest, StoredTypesAndTheTextsWrittenBack) {
        "MULTIPOLYGON  ((( 0.00000000 0.00000000, 1.00000000 0.00000000, 1.00000000 1.00000000, "
        "0.00000000 0.00000000)))"},
       {"LINESTRING(1e1 2,3 4E-1)", 4, 2, "LINESTRING  ( 10.00000000 2.00000000, 3.00000000 0.40000000)"},
+      // A missing measure is written "nan", and read so.
+      {"POINT M (1 2 NaN)", 1, 1, "POINT M ( 1.00000000 2.00000000 nan)"},
+      {"LINESTRING ZM (0 0 1 nan, 1 1 2 5)", 4, 2,
+       "LINESTRING ZM ( 0.00000000 0.00000000 1.00000000 nan, 1.00000000 1.00000000 2.00000000 5.00000000)"},
   };
   Session s;
   for (const Case &c : cases) {
@@ -244,7 +249,8 @@ TEST_F(GeometryTextTest, ParseFailuresRaiseOneErrorWithTheCode) {
       {"LINESTRING (1.5.3 2, 3 4)", 0, nullptr},
       {"POINTLESS (1 2)", 0, "Error generating shape from text:   (-3).\n"},
       {"POLYGONAL ((0 0, 1 0, 1 1, 0 0))", 0, "Error generating shape from text:   (-3).\n"},
-      {"POINT M (1 2 nan)", 0, nullptr},
+      {"POINT M (nan 2 3)", 0, nullptr},
+      {"POINT ZM (1 2 nan 3)", 0, nullptr},
       {"EMPTY", 0, "Error generating shape from text:   (-3).\n"},
       {"GEOMETRYCOLLECTION (POINT (1 2))", 0, "Error generating shape from text:   (-3).\n"},
       {"CIRCLE (1 2)", 0, "Error generating shape from text:   (-3).\n"},

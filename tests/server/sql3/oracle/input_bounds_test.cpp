@@ -12,6 +12,7 @@
 #include <string>
 
 #include "agent.h"
+#include "standin_live.hpp"
 #include "stored_geometry.hpp"
 
 namespace {
@@ -20,19 +21,8 @@ using hxagent::Call;
 using hxagent::GeometryIn;
 using hxagent::Session;
 
-long long live_blocks() {
-  long long n = 0;
-  for (OCIDuration d : {OCI_DURATION_PROCESS, OCI_DURATION_SESSION, OCI_DURATION_CALL})
-    n += hxp_memory_live(d).blocks;
-  return n;
-}
-
-long long live_bytes() {
-  long long n = 0;
-  for (OCIDuration d : {OCI_DURATION_PROCESS, OCI_DURATION_SESSION, OCI_DURATION_CALL})
-    n += hxp_memory_live(d).bytes;
-  return n;
-}
+using hxtest::live_blocks;
+using hxtest::live_bytes;
 
 // Whether resident size tells what the process keeps: AddressSanitizer
 // holds freed memory back in its quarantine, so under it only the
@@ -129,6 +119,19 @@ TEST_F(InputBoundsTest, CountsAndLengthsAreCheckedAgainstTheBytes) {
   const auto point = hxtest::storedFromText(s, library, "POINT (1 2)");
   const auto line = hxtest::storedFromText(s, library, "LINESTRING (0 0, 1 1, 2 0)");
   ASSERT_TRUE(point && line);
+  // A stored circle keeps its parameters, not its points.
+  GeometryIn circle;
+  {
+    Call made(s, "generate_circle");
+    made.spatial_ref("sr", hxtest::plainRef()).indicator("center_z_ind", -1).indicator("center_m_ind", -1);
+    made.real("center_x", 10).real("center_y", 20).real("radius", 5).number("numpts", 20)
+        .indicator("out.points_ind", 0);
+    ASSERT_TRUE(made.invoke(library));
+    ASSERT_TRUE(made.raised().empty()) << made.raised()[0].text;
+    circle = {made.out_integer("out.numpts").value_or(0), made.out_integer("out.entity").value_or(0),
+              made.out_lob("out.points")};
+    ASSERT_GT(circle.numpts, 0);
+  }
   std::ifstream finding(HX_SOURCE_DIR "/fuzz/corpus/xml_blob/header_claims_2gb", std::ios::binary);
   const std::string claims_2gb{std::istreambuf_iterator<char>(finding), {}};
   ASSERT_EQ(claims_2gb.size(), 9u);
@@ -147,6 +150,8 @@ TEST_F(InputBoundsTest, CountsAndLengthsAreCheckedAgainstTheBytes) {
       {"line of -5", "AsText", {-5, 4, line->points}, 20011},
       {"line of one", "AsText", {1, 4, line->points}, 20011},
       {"line of none", "GetShape", {0, 4, line->points}, 20015},
+      {"circle of 2^24", "GetShape", {1 << 24, circle.entity, circle.points}, 20015},
+      {"circle of 2^24", "AsText", {1 << 24, circle.entity, circle.points}, 20011},
       {"xml claiming 2^31 - 1 bytes", "MOXXML_To_Text", {0, 0, claims_2gb}, 20003},
   };
   for (const Case &c : cases) {

@@ -64,6 +64,44 @@ TEST(AuxLatitudes, ClosedFormsAgreeWithTheSeriesNearTheSwitch) {
   }
 }
 
+// beta = asin(q(phi) / q(pi/2)) evaluated in long double, and its inverse
+// by Newton's method on q there: the reference a series must reach, at the
+// order where a series stopping at e^6 is 2.5e-10 rad short on GRS 80.
+long double authalic_q_ld(long double e2, long double phi) {
+  const long double e = std::sqrt(e2), s = std::sin(phi);
+  return s / (1 - e2 * s * s) - std::log((1 - e * s) / (1 + e * s)) / (2 * e);
+}
+
+long double beta_ld(long double e2, long double phi) {
+  return std::asin(authalic_q_ld(e2, phi) / authalic_q_ld(e2, 1.5707963267948966192L));
+}
+
+long double phi_ld(long double e2, long double beta) {
+  const long double target = std::sin(beta) * authalic_q_ld(e2, 1.5707963267948966192L);
+  long double phi = beta;
+  for (int i = 0; i < 20; ++i) {
+    const long double s = std::sin(phi), r = 1 - e2 * s * s;
+    phi -= (authalic_q_ld(e2, phi) - target) * r * r / (2 * (1 - e2) * std::cos(phi));
+  }
+  return phi;
+}
+
+TEST(AuxLatitudes, AuthalicLatitudeIsTheClosedFormToTheLastBits) {
+  // Below the switch (GRS 80, Clarke 1880) the series runs, to the last
+  // bits; above it the closed form, whose asin, and the Newton on q
+  // inverting it, turn q's last bit into 1 / cos of it near the poles.
+  for (double e2 : {kGrs80E2, 0.0068035111, 0.01, 0.1}) {
+    for (double deg = -89.9; deg <= 89.9; deg += 0.1) {
+      const double x = deg * kPi / 180;
+      const double tol = e2 < kSwitch ? 1e-15 : 1e-15 / std::cos(x);
+      EXPECT_NEAR(qv_phi_to_beta(e2, x), static_cast<double>(beta_ld(e2, x)), tol)
+          << e2 << " " << deg;
+      EXPECT_NEAR(qv_beta_to_phi(e2, x), static_cast<double>(phi_ld(e2, x)), tol)
+          << e2 << " " << deg;
+    }
+  }
+}
+
 TEST(AuxLatitudes, MeridianArcAndQuadrant) {
   const double a = 6378137.0;
   EXPECT_EQ(qv_q(a, kGrs80E2, 0), 0.0);

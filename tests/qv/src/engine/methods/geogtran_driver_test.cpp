@@ -457,26 +457,24 @@ TEST_F(GeogtranDriver, RefusalsLeaveThePointsAlone) {
   qv_geogcs_del(not_a_transformation);
 }
 
-// A registry method whose routines are not built yet cannot run: 0, the
-// points untouched and no grid loaded. The candidates are tried until one
-// is still without them.
+// A method from a registry row without routines cannot run: 0, the points
+// untouched and no constants loaded. The row is a fixture of its own, under
+// a code no registry row has.
 TEST_F(GeogtranDriver, MethodWithoutRoutinesCannotRun) {
-  for (const char *name : {"NTv2", "NADCON", "HARN"}) {
-    const std::string text = std::string("GEOGTRAN[\"T\",") + kGreenwichDegrees + "," +
-                             kIntlDegrees + ",METHOD[\"" + name +
-                             "\"],PARAMETER[\"Dataset_grid\",0.0]]";
-    geogtran_ptr gt(qv_geogtran_from_string(text.c_str()));
-    ASSERT_NE(gt, nullptr) << name;
-    const qv_method *m = qv_geogtran_method(gt.get());
-    if (qv_method_forward_ext(m) || qv_method_inverse_ext(m)) continue;
-    double xy[1][2] = {{10, 20}}, before[1][2] = {{10, 20}};
-    EXPECT_EQ(qv_geog1_to_geog2(gt.get(), 1, xy, nullptr), 0) << name;
-    EXPECT_EQ(qv_geog2_to_geog1(gt.get(), 1, xy, nullptr), 0) << name;
-    EXPECT_TRUE(same_bits(xy, before, 1)) << name;
-    EXPECT_EQ(qv_geogtran_constants_status(gt.get()), QV_CONSTANTS_NOT_LOADED) << name;
-    return;
-  }
-  GTEST_SKIP() << "every grid method has its routines now";
+  static const qv_mth_vector kNoRoutines = {kUnregistered, 0, "", "", "Fixture_Without_Routines",
+                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  qv_err err{};
+  qv_method *m = qv_method_new_methlist(&kNoRoutines, &err);
+  ASSERT_NE(m, nullptr) << err.message;
+  ASSERT_EQ(qv_method_forward_ext(m), nullptr);
+  ASSERT_EQ(qv_method_inverse_ext(m), nullptr);
+  geogtran_ptr gt = make(m, kGreenwichDegrees, kIntlDegrees);
+  ASSERT_NE(gt, nullptr);
+  double xy[1][2] = {{10, 20}}, before[1][2] = {{10, 20}};
+  EXPECT_EQ(qv_geog1_to_geog2(gt.get(), 1, xy, nullptr), 0);
+  EXPECT_EQ(qv_geog2_to_geog1(gt.get(), 1, xy, nullptr), 0);
+  EXPECT_TRUE(same_bits(xy, before, 1));
+  EXPECT_EQ(qv_geogtran_constants_status(gt.get()), QV_CONSTANTS_NOT_LOADED);
 }
 
 // ---- The registry's Longitude_Rotation -----------------------------------

@@ -251,6 +251,19 @@ TEST_F(Ntv2Method, LoadStatuses) {
   EXPECT_EQ(load(overlap.bytes(), 1, nullptr, &code), nullptr);
   EXPECT_EQ(code, -1);
   EXPECT_EQ(qv_constants_data(constants_.back()), nullptr);
+  // A record whose edges name more nodes than it holds, followed by one
+  // with only a warning (whose code validation returns last): refused in
+  // both modes, before a row is read past the record.
+  Ntv2File short_nodes;
+  short_nodes.subs.push_back(sub("S", "NONE", 0, 2, 0, 2, 1, kParentField));
+  short_nodes.subs[0].w_long = 1e6 * 3600;
+  short_nodes.subs[0].count = 9;
+  short_nodes.subs.push_back(sub("W", "NONE", 10, 12, 10, 12, 1, kParentField));
+  short_nodes.subs[1].n_lat = 12.4 * 3600;
+  for (int in_memory : {1, 0}) {
+    EXPECT_EQ(load(short_nodes.bytes(), in_memory, nullptr, &code), nullptr) << in_memory;
+    EXPECT_EQ(code, -1);
+  }
   // A single row cannot be interpolated in.
   Ntv2File flat;
   flat.subs.push_back(sub("F", "NONE", 0, 0, 0, 2, 1, kParentField));

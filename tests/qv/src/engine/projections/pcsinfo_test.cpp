@@ -20,6 +20,7 @@
 #include "qv_pcsinfo.h"
 #include "qv_projcs.h"
 #include "qv_registry.h"
+#include "unrouted_projcs.hpp"
 
 namespace {
 
@@ -268,20 +269,14 @@ TEST(PcsinfoMemory, AllocationFailureAndFailingInfoLeakNothing) {
 
 // ---- The exported functions ----------------------------------------------
 
-// Through the registries: a projection whose horizon has no info routine
-// yet gives no record. The candidates are tried until one is still without.
+// A projection from a registry row without routines has no info routine
+// and gives no record.
 TEST(PcsinfoExported, NoInfoRoutineGivesNoRecord) {
-  for (const char *name : {"Mercator", "Plate_Carree", "Sinusoidal"}) {
-    std::string text = hxtest::mercator_text("Degree", kDegree, "Meter", 1, 0);
-    text.replace(text.find("Mercator"), 8, name);
-    coordsys_ptr cs = hxtest::read_cs(text);
-    if (!qv_projcs_p(cs.get())) continue;
-    if (qv_projlist_get_infofunc(qv_projcs_projection(hxtest::as_projcs(cs)))) continue;
-    EXPECT_EQ(qv_pcsinfo_generate(cs.get()), nullptr) << name;
-    EXPECT_EQ(qv_pcsinfo_generate_extended(cs.get(), QV_PCSINFO_NO_EXTENT), nullptr) << name;
-    return;
-  }
-  GTEST_SKIP() << "every candidate projection has its info routine now";
+  coordsys_ptr cs(reinterpret_cast<qv_coordsys *>(hxtest::unrouted_projcs()));
+  ASSERT_TRUE(qv_projcs_p(cs.get()));
+  ASSERT_EQ(qv_projlist_get_infofunc(qv_projcs_projection(hxtest::as_projcs(cs))), nullptr);
+  EXPECT_EQ(qv_pcsinfo_generate(cs.get()), nullptr);
+  EXPECT_EQ(qv_pcsinfo_generate_extended(cs.get(), QV_PCSINFO_NO_EXTENT), nullptr);
 }
 
 TEST(PcsinfoExported, ThroughTheLoadedLibrary) {

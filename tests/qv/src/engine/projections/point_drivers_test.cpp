@@ -15,6 +15,7 @@
 #include "qv_memory_count.hpp"
 #include "qv_projcs.h"
 #include "qv_vectors.h"
+#include "unrouted_projcs.hpp"
 
 namespace {
 
@@ -323,35 +324,18 @@ TEST(PointDriversMercator, ConstantsAreMadeOnceAndKept) {
   EXPECT_NEAR(xy[0][1], 53, 1e-12);
 }
 
-// A projection whose routines are not built yet answers "not available";
-// the candidates are tried until one is still without them.
+// A projection from a registry row without routines answers "not
+// available" with the points untouched.
 TEST(PointDriversUnbuilt, NoRoutineGivesZeroWithPointsUntouched) {
-  const char *const candidates[] = {
-      "PROJCS[\"T\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137.0,298.257223563]],PRIMEM["
-      "\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
-      "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],PARAMETER["
-      "\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_"
-      "Origin\",0.0],UNIT[\"Meter\",1.0]]",
-      "PROJCS[\"T\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137.0,298.257223563]],PRIMEM["
-      "\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Plate_Carree\"],"
-      "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],PARAMETER["
-      "\"Central_Meridian\",0.0],UNIT[\"Meter\",1.0]]",
-      "PROJCS[\"T\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137.0,298.257223563]],PRIMEM["
-      "\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Sinusoidal\"],"
-      "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],PARAMETER["
-      "\"Central_Meridian\",0.0],UNIT[\"Meter\",1.0]]"};
-  for (const char *text : candidates) {
-    coordsys_ptr cs = hxtest::read_cs(text);
-    ASSERT_TRUE(qv_projcs_p(cs.get())) << text;
-    const qv_projection *projection = qv_projcs_projection(hxtest::as_projcs(cs));
-    if (qv_projection_forward(projection) || qv_projection_inverse(projection)) continue;
-    double xy[1][2] = {{10, 20}}, before[1][2] = {{10, 20}};
-    EXPECT_EQ(qv_geog_to_proj(cs.get(), 1, xy), 0);
-    EXPECT_EQ(qv_proj_to_geog(cs.get(), 1, xy), 0);
-    EXPECT_TRUE(same_bits(xy, before, 1));
-    return;
-  }
-  GTEST_SKIP() << "every candidate projection has its routines now";
+  coordsys_ptr cs(reinterpret_cast<qv_coordsys *>(hxtest::unrouted_projcs()));
+  ASSERT_TRUE(qv_projcs_p(cs.get()));
+  const qv_projection *projection = qv_projcs_projection(hxtest::as_projcs(cs));
+  ASSERT_EQ(qv_projection_forward(projection), nullptr);
+  ASSERT_EQ(qv_projection_inverse(projection), nullptr);
+  double xy[1][2] = {{10, 20}}, before[1][2] = {{10, 20}};
+  EXPECT_EQ(qv_geog_to_proj(cs.get(), 1, xy), 0);
+  EXPECT_EQ(qv_proj_to_geog(cs.get(), 1, xy), 0);
+  EXPECT_TRUE(same_bits(xy, before, 1));
 }
 
 // Constants that cannot be made: 0 with the points untouched, the failure
