@@ -78,6 +78,9 @@ class Clip {
   // 0, or kGeneralRoad.
   int run() {
     if (!splitRings()) return hxs::overlay::kGeneralRoad;
+    // A piece holds its vertices and two crossings; the joins add corners.
+    points_.reserve(static_cast<size_t>(area_->numPoints) + 64);
+    out.reserve(static_cast<size_t>(area_->numPoints) + 64);
     i128 largest = 0;
     for (const Ring &r : rings_) {
       const i128 twice = twiceArea(area_->points + r.first, area_->points + r.closing);
@@ -110,7 +113,6 @@ class Clip {
   std::vector<Point> points_;
   std::vector<Piece> pieces_;
   std::vector<Crossing> crossings_;
-  std::vector<Portion> portions_;
   bool touched_ = false;  // some ring meets the box's boundary
 
   static i128 twiceArea(const Point *p, const Point *closing) {
@@ -167,8 +169,8 @@ class Clip {
   }
 
   // The portions of segment a-b outside, inside and outside the closed box
-  // in order along it, at most three; a run along a side is inside where
-  // the area lies in the box beside it.
+  // in order along it, at most three, appended to out; a run along a side
+  // is inside where the area lies in the box beside it.
   int portions(const Point &a, const Point &b, Portion out[3]) {
     // Most segments lie wholly inside or beyond one side.
     if (inside(a) && inside(b)) {
@@ -235,35 +237,39 @@ class Clip {
   bool cutRing(const Ring &r) {
     const Point *p = area_->points + r.first;
     const int32_t n = r.closing - r.first;
-    std::vector<Portion> &all = portions_;
-    all.clear();
-    for (int32_t i = 0; i < n; ++i) {
-      Portion found[3];
-      const int k = portions(p[i], p[i + 1], found);
-      all.insert(all.end(), found, found + k);
+    // The walk starts at the first portion outside, held in buf.
+    Portion buf[3];
+    int count = 0, first = -1;
+    int32_t edge = 0;
+    for (; edge < n && first < 0; ++edge) {
+      count = portions(p[edge], p[edge + 1], buf);
+      for (int k = 0; k < count && first < 0; ++k)
+        if (buf[k].state == kOut) first = k;
     }
-    size_t start = all.size();
-    for (size_t i = 0; i < all.size() && start == all.size(); ++i)
-      if (all[i].state == kOut) start = i;
-    if (start == all.size()) {
+    if (first < 0) {
       // Inside the closed box: kept as it is.
       outRing.push_back(out.size());
       out.insert(out.end(), p, p + n + 1);
       out.push_back({-1, 0});
       return true;
     }
-    // From a portion outside round to it again, so that the last piece
-    // ends where the ring leaves the box.
+    --edge;
+    // Round the ring and back to that portion, so that the last piece ends
+    // where the ring leaves the box.
     State state = kOut;
-    for (size_t j = 0; j <= all.size(); ++j) {
-      const Portion &q = all[(start + j) % all.size()];
-      if (q.state != state) {
-        if (!onBoundary(q.start)) return false;
-        addCrossing(q.start, q.state == kIn);
-        if (q.state == kIn) points_.push_back(q.start);
-        state = q.state;
+    for (int32_t j = 0, e = edge; j <= n; ++j, e = e + 1 == n ? 0 : e + 1) {
+      if (j > 0) count = portions(p[e], p[e + 1], buf);
+      const int from = j == 0 ? first : 0, to = j == n ? first + 1 : count;
+      for (int k = from; k < to; ++k) {
+        const Portion &q = buf[k];
+        if (q.state != state) {
+          if (!onBoundary(q.start)) return false;
+          addCrossing(q.start, q.state == kIn);
+          if (q.state == kIn) points_.push_back(q.start);
+          state = q.state;
+        }
+        if (state == kIn && (q.end.x != points_.back().x || q.end.y != points_.back().y)) points_.push_back(q.end);
       }
-      if (state == kIn && (q.end.x != points_.back().x || q.end.y != points_.back().y)) points_.push_back(q.end);
     }
     return true;
   }
