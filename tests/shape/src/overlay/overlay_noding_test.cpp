@@ -25,6 +25,15 @@ class Noding : public hxtest::MemorySession {};
 // (shape 0 for A or 1 for B, index of the split segment's first point, x, y)
 using Record = std::tuple<int, long, int64_t, int64_t>;
 
+// Both areas verified, staged into s and compared.
+void stagePair(const VerifiedArea &a, const VerifiedArea &b, ov::HxsOverlayState &s) {
+  ASSERT_EQ(a.verify, 0);
+  ASSERT_EQ(b.verify, 0);
+  s.stagedA.shape = a.get();
+  s.stagedB.shape = b.get();
+  ASSERT_EQ(ov::ov_stage_and_compare(s), 0);
+}
+
 TEST_F(Noding, ContactsFlagTheSharedVertexAndSplitsRecordTheirPoints) {
   // A corner touch meets the two segments of each ring at the corner in all
   // four pairings of their ends; a ring's first vertex is also its last.
@@ -61,12 +70,8 @@ TEST_F(Noding, ContactsFlagTheSharedVertexAndSplitsRecordTheirPoints) {
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
     VerifiedArea a({{row.a, {}}}), b({{row.b, {}}});
-    ASSERT_EQ(a.verify, 0);
-    ASSERT_EQ(b.verify, 0);
     ov::HxsOverlayState s{ov::Mode::Overlay};
-    s.stagedA.shape = a.get();
-    s.stagedB.shape = b.get();
-    ASSERT_EQ(ov::ov_stage_and_compare(s), 0);
+    ASSERT_NO_FATAL_FAILURE(stagePair(a, b, s));
     const auto nodes = [](const uint8_t *flags, int n, uint8_t flag) {
       std::vector<int> at;
       for (int i = 0; i < n; ++i)
@@ -121,12 +126,8 @@ TEST_F(Noding, SegmentsAreSplitAtEveryHotPixelTheyPass) {
   for (const Row &row : rows) {
     SCOPED_TRACE(row.pair.name);
     VerifiedArea a({{row.pair.a, {}}}), b({{row.pair.b, {}}});
-    ASSERT_EQ(a.verify, 0);
-    ASSERT_EQ(b.verify, 0);
     ov::HxsOverlayState s{ov::Mode::Overlay};
-    s.stagedA.shape = a.get();
-    s.stagedB.shape = b.get();
-    ASSERT_EQ(ov::ov_stage_and_compare(s), 0);
+    ASSERT_NO_FATAL_FAILURE(stagePair(a, b, s));
     std::vector<Split> splits;
     for (const ov::HxsOverlayIntersection *r = s.records; r != s.recordsEnd; ++r) {
       const bool inA = r->segment >= a.get()->points && r->segment < a.get()->points + a.get()->numPoints;
