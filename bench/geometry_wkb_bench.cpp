@@ -1,6 +1,6 @@
 // The call layer's well-known-binary codec beside GEOS's WKBReader and ISO
 // WKBWriter on polygons of 1k, 10k and 100k vertices and multipolygons of
-// 10k and 100k parts: writing a shape from SHAPE1, and reading into SHAPE1
+// 10k, 100k and 1M parts: writing a shape from SHAPE1, and reading into SHAPE1
 // (which also groups and verifies rings) beside GEOS building its geometry.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
@@ -12,6 +12,7 @@
 
 #include "../server/sql3/oracle/mox_call.h"
 #include "polygon_text.h"
+#include "shape1_codec.h"
 #include "../tests/support/geos_shapes.hpp"
 #include "../tests/support/standin_session.hpp"
 
@@ -48,24 +49,13 @@ const std::string &wkb(const State &state) {
 
 const unsigned char *data(const std::string &s) { return reinterpret_cast<const unsigned char *>(s.data()); }
 
-struct Codec {
-  ZuvContext *ctx = ZUV_init_ctx(hxtest::standinSession().call);
-  HxCoordRef ref{};
-  Codec() { MoxMakeSpatialRef(-1000, -1000, 1e8, 0, 1, 0, 1, "", &ref); }
-  HxShape *shape1() {
-    HxShape *s = &ctx->slots[0].feature.shape;
-    s->coordRef = &ref;
-    return s;
-  }
-};
-
-Codec &codec() {
-  static Codec c;
+hxbench::Shape1Codec &codec() {
+  static hxbench::Shape1Codec c(-1000, -1000, 1e8, 0, 1);
   return c;
 }
 
 void BM_ReadOurs(benchmark::State &state) {
-  Codec &c = codec();
+  hxbench::Shape1Codec &c = codec();
   HxShape *s = c.shape1();
   const std::string &bytes = wkb(state);
   int type = 0;
@@ -90,7 +80,7 @@ void BM_ReadGeos(benchmark::State &state) {
 }
 
 void BM_WriteOurs(benchmark::State &state) {
-  Codec &c = codec();
+  hxbench::Shape1Codec &c = codec();
   HxShape *s = c.shape1();
   const std::string &bytes = wkb(state);
   int type = 0;
@@ -124,10 +114,10 @@ void BM_WriteGeos(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 
-// Polygons of 1k, 10k and 100k vertices; multipolygons of 10k and 100k parts.
+// Polygons of 1k, 10k and 100k vertices; multipolygons of 10k, 100k and 1M parts.
 void Shapes(benchmark::internal::Benchmark *b) {
   for (long long n : {1000, 10000, 100000}) b->Args({n, 0});
-  for (long long n : {10000, 100000}) b->Args({n, 1});
+  for (long long n : {10000, 100000, 1000000}) b->Args({n, 1});
   b->ArgNames({"n", "parts"});
 }
 

@@ -1,6 +1,6 @@
 // The geometry text codec beside GEOS's WKTReader and WKTWriter (8 fixed
 // decimals) on polygons of 1k, 10k and 100k vertices and multipolygons of
-// 10k and 100k parts: reading into SHAPE1 (parse, build and verify) with
+// 10k, 100k and 1M parts: reading into SHAPE1 (parse, build and verify) with
 // YqSqlShapeFromText beside GEOS building its geometry, and writing a shape
 // with YqSqlAsText.
 #include <benchmark/benchmark.h>
@@ -92,10 +92,10 @@ void BM_WriteGeos(benchmark::State &state) {
   GEOSWKTReader_destroy_r(g.get(), r);
 }
 
-// Polygons of 1k, 10k and 100k vertices; multipolygons of 10k and 100k parts.
+// Polygons of 1k, 10k and 100k vertices; multipolygons of 10k, 100k and 1M parts.
 void Shapes(benchmark::internal::Benchmark *b) {
   for (long long n : {1000, 10000, 100000}) b->Args({n, 0});
-  for (long long n : {10000, 100000}) b->Args({n, 1});
+  for (long long n : {10000, 100000, 1000000}) b->Args({n, 1});
   b->ArgNames({"n", "parts"});
 }
 

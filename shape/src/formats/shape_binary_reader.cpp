@@ -43,15 +43,8 @@ int Cursor::need(int64_t bytes) const {
   return bytes < 0 || static_cast<uint64_t>(bytes) > left_ ? HX_E_BINARY_TOO_SMALL : 0;
 }
 
-int readPoint(Cursor &xy, const HxCoordRef *ref, HxSimpleIntPoint *out) {
-  HxSimplePoint p;
-  if (int rc = xy.doubles(2, &p.x)) return rc;
-  return HxsSimplePointsToSystem(ref, 1, &p, nullptr, nullptr, out, nullptr, nullptr);
-}
-
-int readValue(Cursor &c, double falseOrigin, double units, bool missingAllowed, int64_t *out) {
-  double v;
-  if (int rc = c.doubles(1, &v)) return rc;
+// A Z or M value in system units; a missing M (NaN) is -1.
+int valueToSystem(double v, double falseOrigin, double units, bool missingAllowed, int64_t *out) {
   if (std::isnan(v)) {
     if (!missingAllowed) return HX_E_COORD_OUT_OF_BOUNDS;
     *out = -1;
@@ -60,14 +53,37 @@ int readValue(Cursor &c, double falseOrigin, double units, bool missingAllowed, 
   return HxsValueToSystem(falseOrigin, units, v, out);
 }
 
+int readValues(Cursor &c, int count, double falseOrigin, double units, bool missingAllowed, int64_t *out) {
+  double v[kRunBlock];
+  if (int rc = c.doubles(count, v)) return rc;
+  for (int i = 0; i < count; ++i)
+    if (int rc = valueToSystem(v[i], falseOrigin, units, missingAllowed, &out[i])) return rc;
+  return 0;
+}
+
+// Points read and converted at once, in blocks that every section holds
+// whole: a conversion fails only with HX_E_COORD_OUT_OF_BOUNDS, so the
+// first failure gives the code a point by point reading gives. Where a
+// section ends before the run, the points up to it are read in blocks and
+// the one after point by point, which finds the end where that reading
+// does. A point record reads all three from one cursor, a point at a time.
 int readRun(const CodeRow &row, Cursor &xy, Cursor &z, Cursor &m, const HxCoordRef *ref, int count,
             HxSimpleIntPoint *pts, int64_t *zs, int64_t *ms) {
-  for (int i = 0; i < count; ++i) {
-    if (int rc = readPoint(xy, ref, &pts[i])) return rc;
+  HxSimplePoint plane[kRunBlock];
+  for (int i = 0; i < count;) {
+    size_t n = std::min<size_t>(static_cast<size_t>(count - i), kRunBlock);
+    n = std::min(n, xy.left() / 16);
+    if (row.hasZ) n = std::min(n, z.left() / 8);
+    if (row.hasM) n = std::min(n, m.left() / 8);
+    n = std::max<size_t>(n, 1);
+    const int k = static_cast<int>(n);
+    if (int rc = xy.doubles(2 * k, &plane[0].x)) return rc;
+    if (int rc = HxsSimplePointsToSystem(ref, k, plane, nullptr, nullptr, pts + i, nullptr, nullptr)) return rc;
     if (row.hasZ)
-      if (int rc = readValue(z, ref->falseZ, ref->zUnits, false, &zs[i])) return rc;
+      if (int rc = readValues(z, k, ref->falseZ, ref->zUnits, false, zs + i)) return rc;
     if (row.hasM)
-      if (int rc = readValue(m, ref->falseM, ref->mUnits, true, &ms[i])) return rc;
+      if (int rc = readValues(m, k, ref->falseM, ref->mUnits, true, ms + i)) return rc;
+    i += k;
   }
   return 0;
 }

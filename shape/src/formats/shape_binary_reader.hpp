@@ -22,6 +22,7 @@ class Cursor {
   int need(int64_t bytes) const;
   int integers(int count, int32_t *out);
   int doubles(int count, double *out);
+  size_t left() const { return left_; }
 
  private:
   const unsigned char *at_ = nullptr;
@@ -41,6 +42,9 @@ struct PartLayout {
 
 int readParts(Cursor &c, const CodeRow &row, PartLayout *out);
 int prepareArrays(HxShape *shape, const CodeRow &row, const PartLayout &l);
+// Points of a run read and converted at once.
+inline constexpr int kRunBlock = 256;
+
 // Reads count points with their z and m values as the row has them.
 int readRun(const CodeRow &row, Cursor &xy, Cursor &z, Cursor &m, const HxCoordRef *ref, int count,
             HxSimpleIntPoint *pts, int64_t *zs, int64_t *ms);

@@ -6,9 +6,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "boxes.hpp"
 #include "hx_status.h"
+#include "hxs_convert.h"
 #include "hxs_kernel.h"
 #include "hxs_parts.h"
 #include "hxs_shape.h"
@@ -165,19 +167,35 @@ class Verifier {
     return 0;
   }
 
-  // Orients the rings of an area of one part as the orientation does where
-  // no place but a ring's first comes again, at its closing point: the first
-  // ring counter-clockwise, the others clockwise. False, with nothing
-  // changed, where a ring has no area. That holds only where the first ring
-  // spans the envelope, which firstRingSpans tells once the paths, and with
-  // them the rings' boxes, are staged.
-  bool orientOnePart() {
-    for (int r = 0; r < s_.ringCount; ++r)
-      if (s_.rings[r].area == 0) return false;
+  // Orients the rings of an area as the orientation does where no place
+  // but a ring's first comes again in its part, at its closing point: the
+  // first ring of each part counter-clockwise, the others clockwise. False,
+  // with nothing changed, where a ring has no area or the parts do not lie
+  // as the orientation writes them: one separator between two parts, none
+  // before the first or after the last, each with the Z and M it gives a
+  // separator. That holds only where each part's first ring spans the
+  // part, which firstRingsSpan tells once the paths, and with them the
+  // rings' boxes, are staged.
+  bool orientAsGiven() {
+    const HxShape *shape = s_.shape;
+    if (s_.ringCount == 0 || s_.rings[0].first != 0 || s_.rings[s_.ringCount - 1].closing != shape->numPoints - 1)
+      return false;
+    for (int r = 0; r < s_.ringCount; ++r) {
+      const VerifyRing &ring = s_.rings[r];
+      if (ring.area == 0) return false;
+      if (r == 0) continue;
+      const VerifyRing &before = s_.rings[r - 1];
+      const bool opensPart = ring.part != before.part;
+      if (ring.first != before.closing + (opensPart ? 2 : 1)) return false;
+      if (!opensPart) continue;
+      const int32_t separator = before.closing + 1;
+      if ((shape->z != nullptr && shape->z[separator] != 0) || (shape->m != nullptr && shape->m[separator] != HXS_NO_VALUE))
+        return false;
+    }
     const hxs::verify::PointArrays arrays = hxs::verify::PointArrays::of(s_.shape);
     for (int r = 0; r < s_.ringCount; ++r) {
       VerifyRing &ring = s_.rings[r];
-      if ((ring.area < 0) != (r == 0)) continue;
+      if ((ring.area < 0) != opensPart(r)) continue;
       arrays.reverse(ring.first, ring.closing);
       ring.reversed = true;
       // Computed again, as staging does after the orientation.
@@ -187,22 +205,27 @@ class Verifier {
     return true;
   }
 
-  // The first ring's box is the envelope: a lone ring holds every point;
-  // else the box staging took from its paths, or one taken from its points
-  // where the paths could not be staged.
-  bool firstRingSpans(bool staged) const {
-    if (s_.ringCount == 1) return true;
-    const VerifyRing &first = s_.rings[0];
-    HxIntEnvelope box = first.box;
-    if (!staged) {
-      box = endBox(s_.points[first.first], s_.points[first.first]);
-      for (int32_t i = first.first + 1; i < first.closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
+  // Each part's first ring spans the part (the box of all its rings): the
+  // box staging took from its paths, or one taken from its points where the
+  // paths could not be staged.
+  bool firstRingsSpan(bool staged) const {
+    const auto boxOf = [&](const VerifyRing &ring) {
+      if (staged) return ring.box;
+      HxIntEnvelope box = endBox(s_.points[ring.first], s_.points[ring.first]);
+      for (int32_t i = ring.first + 1; i < ring.closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
+      return box;
+    };
+    for (int r = 0; r < s_.ringCount;) {
+      const HxIntEnvelope first = boxOf(s_.rings[r]);
+      HxIntEnvelope part = first;
+      for (++r; r < s_.ringCount && !opensPart(r); ++r) hxs::kernel::widen(part, boxOf(s_.rings[r]));
+      if (first.xmin != part.xmin || first.ymin != part.ymin || first.xmax != part.xmax || first.ymax != part.ymax)
+        return false;
     }
-    const HxIntEnvelope &e = s_.shape->envelope;
-    return box.xmin == e.xmin && box.ymin == e.ymin && box.xmax == e.xmax && box.ymax == e.ymax;
+    return true;
   }
 
-  // Undoes orientOnePart.
+  // Undoes orientAsGiven.
   void unorient() {
     const hxs::verify::PointArrays arrays = hxs::verify::PointArrays::of(s_.shape);
     for (int r = 0; r < s_.ringCount; ++r)
@@ -334,6 +357,8 @@ class Verifier {
   int vf_intersect_lone();
   int vf_intersect_sweep(int64_t budget);
   int vf_intersect_tree();
+  template <class F>
+  int vf_join_rings(F &&pair);
   bool walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const;
   int vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q);
   template <int64_t HxSimpleIntPoint::*Axis, int64_t HxSimpleIntPoint::*Other>
@@ -355,6 +380,8 @@ class Verifier {
   void mark(int32_t i) {
     if (s_.marks[i] == hxs::verify::kPlainVertex) s_.marks[i] = hxs::verify::kNode;
   }
+  // Ring r is the first of its part.
+  bool opensPart(int r) const { return r == 0 || s_.rings[r].part != s_.rings[r - 1].part; }
 
   // Segments up to which the paths go to localPaths_.
   static constexpr int64_t kLocalPaths = 512;
@@ -418,9 +445,52 @@ int Verifier::vf_intersect_tree() {
   return rc;
 }
 
-// The sweeps: rings by their x ranges, and the paths of a ring, or of two
-// rings whose boxes meet, by theirs; kOverBudget once they have met more
-// than `budget` candidates.
+// Rings past which the rings whose boxes meet are found by a tree.
+constexpr int kJoinedRings = 64;
+
+// Calls pair(a, b) for every two rings whose boxes meet, found by the join
+// of a tree over the rings' boxes, whose cost follows the rings that lie
+// near each other (the parts of a large multipolygon cost no search of
+// each other, however they lie along x); a nonzero result ends the join
+// and is returned. Each ring learns whether another's box holds its box
+// and whether its box holds another's, known once the join is whole.
+template <class F>
+int Verifier::vf_join_rings(F &&pair) {
+  struct RingBox {
+    HxIntEnvelope box;
+    int32_t ring;
+  };
+  using Join = hxs::kernel::BoxJoin<RingBox>;
+  const int32_t n = s_.ringCount;
+  hxs::verify::Layout layout;
+  const size_t entriesAt = layout.add<RingBox>(n), nodesAt = layout.add<hxs::kernel::BoxNode>(Join::nodesFor(n)),
+               scratchAt = layout.add<uint64_t>(Join::scratchFor(n));
+  if (!treeBlock_.allocate(layout)) return HX_E_NO_MEMORY;
+  RingBox *entries = treeBlock_.at<RingBox>(entriesAt);
+  HxIntEnvelope all = s_.rings[0].box;
+  for (int32_t r = 0; r < n; ++r) {
+    entries[r] = {s_.rings[r].box, r};
+    hxs::kernel::widen(all, s_.rings[r].box);
+  }
+  Join tree(entries, n, all, treeBlock_.at<hxs::kernel::BoxNode>(nodesAt), treeBlock_.at<uint64_t>(scratchAt), &s_.work);
+  const auto holds = [](const HxIntEnvelope &outer, const HxIntEnvelope &inner) {
+    return outer.xmin <= inner.xmin && outer.ymin <= inner.ymin && outer.xmax >= inner.xmax && outer.ymax >= inner.ymax;
+  };
+  const int rc = tree.join([&](const RingBox &ea, const RingBox &eb) -> int {
+    VerifyRing &a = s_.rings[ea.ring], &b = s_.rings[eb.ring];
+    if (holds(a.box, b.box)) a.boxHolds = b.boxHeld = true;
+    if (holds(b.box, a.box)) b.boxHolds = a.boxHeld = true;
+    return pair(a, b);
+  });
+  treeBlock_.release();
+  s_.nestingKnown = rc == 0;
+  return rc;
+}
+
+// The sweeps: rings by their x ranges (or, where they are many, by the
+// join of vf_join_rings), and the paths of a ring, or of two rings whose
+// boxes meet, by theirs; kOverBudget once they have met more than
+// `budget` candidates.
 int Verifier::vf_intersect_sweep(int64_t budget) {
   using hxs::verify::SweptPath;
   SweptPath *swept = s_.swept;
@@ -478,6 +548,15 @@ int Verifier::vf_intersect_sweep(int64_t budget) {
     return 0;
   };
 
+  if (s_.ringCount > kJoinedRings) {
+    for (int r = 0; r < s_.ringCount; ++r)
+      if (int rc = sweepRing(s_.rings[r])) return rc;
+    return vf_join_rings([&](const VerifyRing &a, const VerifyRing &b) -> int {
+      if (++candidates > budget) return kOverBudget;
+      ++s_.work;
+      return sweepPair(a, b);
+    });
+  }
   int32_t *rings = s_.ringOrder;
   for (int r = 0; r < s_.ringCount; ++r) {
     rings[r] = r;
@@ -732,7 +811,7 @@ int Verifier::contact(int code, int32_t a, int32_t b, int ringA, int ringB) {
     return (code & ~ends) != 0 ? HX_E_SELF_INTERSECTING : 0;
   }
   s_.rebuild = true;
-  return 0;
+  return s_.repairEnds ? hxs::verify::kRepairFound : 0;
 }
 
 // Segments a (a1 to b1) and b (a2 to b2) that meet without a common end
@@ -756,6 +835,7 @@ int Verifier::touchInside(int sect, int32_t a, int32_t b, int ringA, int ringB) 
     const int32_t after = c.vertex == r.closing ? r.first + 1 : c.vertex + 1;
     const double sb = hxs::kernel::sideTest(pts[before], t0, t1), sa = hxs::kernel::sideTest(pts[after], t0, t1);
     if ((sb > 0 && sa < 0) || (sb < 0 && sa > 0)) return HX_E_SELF_INTERSECTING;
+    if (s_.repairEnds) return hxs::verify::kRepairFound;
     return s_.splits->push({c.segment, v}) ? 0 : HX_E_NO_MEMORY;
   }
   return HX_E_SELF_INTERSECTING;  // a crossing
@@ -783,7 +863,7 @@ int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
       mark(b1);
       mark(b2);
       s_.rebuild = true;
-      return 0;
+      return s_.repairEnds ? hxs::verify::kRepairFound : 0;
     }
   }
   const VerifyRing &ra = s_.rings[ringA];
@@ -814,9 +894,22 @@ int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
 // only in its own part's outer ring. Returns -2034, or the number of holes
 // out of place.
 int Verifier::vf_resdon() {
-  const int n = s_.ringCount;
+  // A ring whose box no other ring's holds lies in no ring, and one whose
+  // box holds none holds no ring: where the pair tests told which rings
+  // those are, rings that are both are placed at once and the others are
+  // ranked and searched among themselves alone, which leaves every ring
+  // where the search of all would.
+  int n = 0, misplaced = 0;
   int32_t *order = s_.order;
-  for (int i = 0; i < n; ++i) order[i] = i;
+  for (int i = 0; i < s_.ringCount; ++i) {
+    VerifyRing &r = s_.rings[i];
+    if (!s_.nestingKnown || r.boxHeld || r.boxHolds) {
+      order[n++] = i;
+    } else if (r.kind != hxs::verify::kOuter) {
+      r.kind = hxs::verify::kSetAside;
+      ++misplaced;
+    }
+  }
   std::sort(order, order + n, [&](int32_t a, int32_t b) {
     const double fa = std::fabs(s_.rings[a].area), fb = std::fabs(s_.rings[b].area);
     return fa != fb ? fa < fb : a < b;  // equal areas keep ring order
@@ -825,11 +918,13 @@ int Verifier::vf_resdon() {
   for (int i = 0; i < n; ++i) boxes[i] = s_.rings[order[i]].box;
   hxs::kernel::RingNesting nesting(boxes, n, treeBlock_, &s_.work);
   if (!nesting.ready()) return HX_E_NO_MEMORY;
-  int misplaced = 0;
   for (int i = n - 1; i >= 0; --i) {
     VerifyRing &r = s_.rings[order[i]];
-    const hxs::kernel::RingProbe probe = hxs::kernel::ringProbe(s_.points, r.first, r.closing);
+    // Taken once a ring's box is found to hold this one's.
+    std::optional<hxs::kernel::RingProbe> at;
     const int32_t k = nesting.firstHolding(i, [&](int32_t rank) {
+      if (!at) at = hxs::kernel::ringProbe(s_.points, r.first, r.closing);
+      const hxs::kernel::RingProbe &probe = *at;
       // Either probe takes the ring's group and path boxes.
       const HxsStagedShell shell = hxs::verify::shellView(s_, order[rank]);
       return probe.exact ? HxsPointInShell(&probe.at, &shell) != 0 : hxs::kernel::insideAtHalf(probe.x2, probe.y2, shell);
@@ -892,21 +987,24 @@ void vf_flush_staged(HxShape *shape, const VerifyState &s) {
 // Not decided by the one-part verification: the shape is as it came.
 constexpr int kUndecided = 1;
 
-// An area of one part (an outline, a union), verified without the table of
-// repeated places the orientation builds: its rings are oriented and staged
-// as if no place but each ring's first came again (at its closing point),
-// and the result is kept only where every test comes out clean. Any other
-// repeat of a place is a contact of two segments of different rings or of
-// different groups of one ring (a group never comes back to a place),
-// which the pair tests see; so a clean result is the one the full
-// verification gets. Anything else is undone and left to it.
-int verifyOnePart(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, uint64_t *work) {
-  if ((shape->entity & HX_ENTITY_MULTIPART) != 0) return kUndecided;
+// An area whose rings each close at the first repeat of their first place
+// (an outline, a union, the parts of a multipolygon read as given),
+// verified without the table of repeated places the orientation builds:
+// its rings are oriented and staged as if no place but each ring's first
+// came again in its part (at its closing point), and the result is kept
+// only where every test comes out clean. Any other repeat of a place is a
+// contact of two segments of different rings or of different groups of
+// one ring (a group never comes back to a place), which the pair tests
+// see; so a clean result is the one the full verification gets, which
+// orients each part on its own. Anything else is undone and left to it.
+int verifyAsGiven(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, uint64_t *work) {
   Verifier v(shape, allocator, splits, work);
   if (int rc = v.vf_stage_rings(hxs::verify::RingArea{})) return rc == HX_E_NO_MEMORY ? rc : kUndecided;
-  if (!v.orientOnePart()) return kUndecided;
+  if (!v.orientAsGiven()) return kUndecided;
+  // The first repair found settles it: the full verification makes it.
+  v.state().repairEnds = true;
   int rc = v.vf_stage_paths();
-  if (!v.firstRingSpans(rc == 0)) {
+  if (!v.firstRingsSpan(rc == 0)) {
     v.unorient();
     return kUndecided;
   }
@@ -934,7 +1032,7 @@ int verifyPass(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeS
     return HX_OK;
   }
   if (kind == HX_ENTITY_AREA && !HxShapeIsParametric(shape))
-    if (int rc = verifyOnePart(shape, allocator, splits, work); rc != kUndecided) return rc;
+    if (int rc = verifyAsGiven(shape, allocator, splits, work); rc != kUndecided) return rc;
   hxs::verify::RingArea oriented;
   if (kind == HX_ENTITY_AREA)
     if (int rc = hxs::verify::verrotKeepingArea(shape, allocator, &oriented)) return rc;

@@ -34,6 +34,9 @@ struct VerifyRing {
   int32_t ordinal;
   int16_t kind;
   bool reversed;  // by the verification of one part, to be undone if it fails
+  // Another ring's box holds this one's; this one's holds another's: set
+  // by the pair tests where VerifyState::nestingKnown says so.
+  bool boxHeld, boxHolds;
 };
 
 // A vertex lying inside a segment of an area's ring, where its own ring
@@ -75,8 +78,13 @@ struct VerifyState {
   bool rebuild = false;   // a touch the rebuild repairs was found
   bool vertical = false;  // a segment that does not move in plan
   bool diagonals = false;  // every point lies in the positive quadrant: x + y and x - y are exact
+  bool nestingKnown = false;  // every ring's boxHeld and boxHolds are set
+  bool repairEnds = false;  // the first touch the rebuild or a split repairs ends the pair tests
   uint64_t work = 0;       // box tests and segment pairs of the pair tests
 };
+
+// What the pair tests return on the first repair where repairEnds is set.
+inline constexpr int kRepairFound = 3;
 
 // Ring `index` as a staged shell, for the point-in-ring walk of the kernel.
 inline HxsStagedShell shellView(const VerifyState &s, int index) {

@@ -79,7 +79,9 @@ qv_spheroid *qv_spheroid_new_errext(const char *name, double axis, double flatte
   }
   // f = 1 would make e^2 = 1 and the semi-minor axis 0, a division by zero
   // in every projection and geodesic: only 0 <= f < 1 builds a spheroid.
-  if (!(flattening >= 0 && flattening < 1)) {
+  // A flattening equal to 1 under the library's equality is refused as 1:
+  // its inverse, written with 16 digits, is the 1 that no reader takes.
+  if (!(flattening >= 0 && flattening < 1) || qv::doubles_equal(flattening, 1.0)) {
     report_value(err, QV_CAT_ARGUMENT, kFlatteningArgument, kNewFunction, flattening);
     return nullptr;
   }
@@ -120,8 +122,9 @@ qv_spheroid *qv_spheroid_from_tokens(const qv_objstring_tokens *tokens, const ch
   if (!read_value(c, 1, kMissingFlattening, kReaderFunction, err, inverse)) return nullptr;
   double flattening = 0;
   if (inverse != 0 && inverse != kSphereInverseFlattening) {
-    // An inverse flattening of 1 (f = 1) is as unusable as one below 1.
-    if (!(inverse > 1)) {
+    // An inverse flattening of 1 (f = 1) is as unusable as one below 1,
+    // and so is one equal to 1 under the library's equality.
+    if (!(inverse > 1) || qv::doubles_equal(inverse, 1.0)) {
       report_value(err, QV_CAT_TEXT, kFlatteningInWkt, kReaderFunction, inverse);
       return nullptr;
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "agent.h"
 #include "wkb_bytes.hpp"
@@ -216,6 +217,37 @@ TEST_F(GeometryBinaryTest, ShapeBinaryAgainstTheRequestedType) {
   half.xy_units = 0.5;
   g = from_binary(s, 1, polygon, half);
   EXPECT_EQ(first(g), "20002: Error converting spatial reference (SHAPE1)");
+}
+
+// Lines with Z read after a much longer line in the same session take
+// memory by their own size once the slot has Z storage: SHAPE1 is given
+// the slot's, not an array made at the capacity the longer line left (and
+// copied back by the next call).
+TEST_F(GeometryBinaryTest, ALineWithZAfterALongerLineTakesMemoryByItsOwnSize) {
+  const auto line = [](int n) {
+    std::vector<double> xy;
+    for (int i = 0; i < n; ++i) xy.insert(xy.end(), {i / 100.0, std::sin(i / 15.0)});
+    return xy;
+  };
+  std::string zLine = shape_binary(10, {line(1000)});
+  for (int i = 0; i < 1002; ++i) {  // the Z range, then the values
+    const double z = i < 2 ? 0.0 : 5 + std::sin(i / 7.0);
+    zLine.append(reinterpret_cast<const char *>(&z), sizeof z);
+  }
+  Session s;
+  const Stored longer = from_binary(s, 3, shape_binary(3, {line(100000)}));
+  ASSERT_TRUE(longer.raised.empty()) << first(longer);
+  // The first makes the slot's Z storage, at the slot's capacity.
+  ASSERT_TRUE(from_binary(s, 3, zLine).raised.empty());
+  for (int round = 0; round < 3; ++round) {
+    hxp_memory_peak_reset();
+    const long long before = hxp_memory_peak_bytes();
+    const Stored g = from_binary(s, 3, zLine);
+    ASSERT_TRUE(g.raised.empty()) << first(g);
+    EXPECT_EQ(g.geometry.numpts, 1000);
+    // The Z array at the longer line's capacity alone would be 800 kB.
+    EXPECT_LT(hxp_memory_peak_bytes() - before, 400000) << "round " << round;
+  }
 }
 
 TEST_F(GeometryBinaryTest, GetShapeCountsPointsWithoutSeparators) {

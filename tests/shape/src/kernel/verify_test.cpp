@@ -85,6 +85,18 @@ Pts manyParts(int count, const Pts &extra = {}) {
   return pts;
 }
 
+// Every ring of a shape run the other way round.
+Pts turned(Pts pts) {
+  for (auto first = pts.begin(); first != pts.end();) {
+    auto end = std::find_if(first + 1, pts.end(), [&](const HxSimpleIntPoint &p) { return p == *first; });
+    if (end == pts.end()) break;
+    std::reverse(first, end + 1);
+    first = end + 1;
+    if (first != pts.end() && *first == kSep) ++first;
+  }
+  return pts;
+}
+
 // Twice the area of a closed ring, exactly.
 int64_t twiceArea(const Pts &ring) {
   int64_t sum = 0;
@@ -125,6 +137,13 @@ TEST_F(Verify, VerdictsByKind) {
        HX_E_INVALID_OUTER_SHELL, 0},
       {"70 parts, one inside another", HX_ENTITY_AREA, manyParts(70, ccw(41, 1, 1)), {}, HX_E_OUTER_SHELLS_OVERLAP, 0},
       {"70 parts, one in another's hole", HX_ENTITY_AREA, manyParts(70, ccw(64, 4, 2)), {}, 0, 70 * 84 + 4},
+      {"70 parts turned the other way", HX_ENTITY_AREA, turned(manyParts(70)), {}, 0, 70 * 84},
+      {"70 parts, a hole far from every part", HX_ENTITY_AREA, cat({manyParts(70), cw(500, 500, 2)}), {},
+       HX_E_INVALID_OUTER_SHELL, 0},
+      // Touching four parts at their corners: repaired by the rebuild.
+      {"70 parts, one touching others at corners", HX_ENTITY_AREA, manyParts(70, ccw(10, 10, 10)), {}, 0,
+       70 * 84 + 100},
+      {"70 parts, two crossing", HX_ENTITY_AREA, manyParts(70, ccw(185, 125, 10)), {}, HX_E_SELF_INTERSECTING, 0},
       {"line crossing itself", HX_ENTITY_LINE, bowtieLine, {}, 0, 0},
       {"simple line crossing itself", HX_ENTITY_SIMPLE_LINE, bowtieLine, {}, HX_E_SELF_INTERSECTING, 0},
       {"closed simple line", HX_ENTITY_SIMPLE_LINE, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, {}, 0, 0},
@@ -515,6 +534,18 @@ TEST_F(Verify, WorkAtMostTriplesWhenTheShapeDoubles) {
       // Its radius grows with n, so that its vertices lie as far apart.
       {"wavy ring", HX_ENTITY_AREA,
        [](std::mt19937_64 &g, int n) { return hxtest::wavyRing(g, n, 2000 * n, 2000 * n, 1000.0 * n, 400); }},
+      // Squares of equal size with a hole each, n points in all, in rows
+      // of 50: parts placed apart, more of them along y as n grows.
+      {"many parts", HX_ENTITY_AREA,
+       [](std::mt19937_64 &, int n) {
+         Pts pts;
+         for (int64_t i = 0; static_cast<int64_t>(pts.size()) + 11 <= n; ++i) {
+           const int64_t x = 20 * (i % 50), y = 20 * (i / 50);
+           if (!pts.empty()) pts.push_back(kSep);
+           pts = cat({pts, ccw(x, y, 10), cw(x + 3, y + 3, 4)});
+         }
+         return pts;
+       }},
       {"square with many holes", HX_ENTITY_AREA, [](std::mt19937_64 &, int n) {
          // Holes of 5 points on a grid, n points in all.
          const int64_t side = static_cast<int64_t>(std::sqrt(n / 5.0)) + 1;

@@ -36,6 +36,8 @@ TEST(Spheroid, RefusedArguments) {
                  {6378137, 1.5},
                  // f = 1 would give e^2 = 1 and a semi-minor axis of 0.
                  {6378137, 1.0},
+                 // Equal to 1 under the library's equality: written as "1.0".
+                 {6378137, 1 - 0x1p-51},
                  {6378137, NAN}};
   for (const Case &c : refused)
     EXPECT_EQ(qv_spheroid_new("X", c.axis, c.f), nullptr) << c.axis << " " << c.f;
@@ -124,6 +126,8 @@ TEST(SpheroidText, Refused) {
        "Flattening inverse in WKT string is not 0 and is < 1: 0.5"},
       // An inverse flattening of 1 would be f = 1: e^2 = 1 and no semi-minor axis.
       {"SPHEROID[\"X\",6378137,1]", 421,
+       "Flattening inverse in WKT string is not 0 and is < 1: 1.0"},
+      {"SPHEROID[\"X\",6378137,1.0000000000000044]", 421,
        "Flattening inverse in WKT string is not 0 and is < 1: 1.0"},
       {"SPHEROID[\"X\",6378137,-300]", 421,
        "Flattening inverse in WKT string is not 0 and is < 1: -300.0"},
