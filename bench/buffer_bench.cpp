@@ -3,7 +3,9 @@
 // of 1000 to 2000 units, buffered at the mean segment length with 96 points
 // per circle by HxsShapeBuffer and by GEOSBufferWithParams at quadSegs 24;
 // the same for a 1000-vertex star polygon and for 1000 points; and star
-// polygons of 1000 and 10,000 vertices at 32 and 96 points per circle.
+// polygons of 1000, 10,000 and 100,000 vertices at 32 and 96 points per
+// circle. GEOS has no 100,000-vertex row: on that star it ran 7.5 minutes
+// without an answer before the process was killed.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -121,7 +123,7 @@ void BM_BufferLine1000(benchmark::State &s) { runOurs(s, HX_ENTITY_LINE, line().
 void BM_GeosBufferLine1000(benchmark::State &s) { runGeos(s, geosLineOf, line().points, line().meanSegment); }
 void BM_BufferPolygon1000(benchmark::State &s) { runOurs(s, HX_ENTITY_AREA, star(), line().meanSegment); }
 void BM_GeosBufferPolygon1000(benchmark::State &s) { runGeos(s, geosPolygonOf, star(), line().meanSegment); }
-// Star polygons of 1000 and 10,000 vertices round one centre,
+// Star polygons of 1000 to 100,000 vertices round one centre,
 // buffered with 32 or 96 points per circle (GEOS quadSegs 8 or 24).
 Run starOf(int n) {
   std::mt19937_64 rng(kSeed);
@@ -142,8 +144,7 @@ BENCHMARK(BM_BufferLine1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosBufferLine1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BufferPolygon1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosBufferPolygon1000)->Unit(benchmark::kMillisecond);
-// At 100,000 vertices GEOS's buffer of the star takes minutes.
-BENCHMARK(BM_BufferPolygon)->ArgsProduct({{1000, 10000}, {32, 96}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BufferPolygon)->ArgsProduct({{1000, 10000, 100000}, {32, 96}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosBufferPolygon)->ArgsProduct({{1000, 10000}, {32, 96}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BufferPoints1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosBufferPoints1000)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
-// HxShapeClip beside GEOSClipByRect on GEOS twins of the same shapes:
-// a 1000-vertex star polygon with a rectangle over its upper right quarter
-// (the boundary crosses the rectangle's edges about 20 times), and a
-// 1000-vertex random walk that leaves and re-enters a rectangle over the
+// HxShapeClip beside GEOSClipByRect on GEOS twins of the same shapes, at
+// 1000, 10,000 and 100,000 vertices: a star polygon with a rectangle over its upper right quarter
+// (at 1000 vertices the boundary crosses the rectangle's edges about 20
+// times), and a random walk that leaves and re-enters a rectangle over the
 // middle of its range a few dozen times. The shapes are live and verified
 // once; each iteration writes into one output shape.
 #include <benchmark/benchmark.h>
@@ -22,9 +22,9 @@ namespace {
 
 const HxEnvelope kBox{1'000'000, 1'000'000, 1'600'000, 1'600'000};
 
-hxtest::Polygon star() {
+hxtest::Polygon star(int n) {
   std::mt19937_64 rng(42);
-  return {hxtest::starRing(rng, 1000, 1'000'000, 1'000'000, 450'000, 500'000), {}};
+  return {hxtest::starRing(rng, n, 1'000'000, 1'000'000, 450'000, 500'000), {}};
 }
 
 // HxShapeClip of a live, verified shape of the given points into one
@@ -59,30 +59,32 @@ void geosBench(benchmark::State &state, const hxtest::GeosGeometry &g, GEOSConte
   }
 }
 
-void BM_HxShapeClip(benchmark::State &state) { clipBench(state, HX_ENTITY_AREA, hxtest::areaPoints({star()}), kBox); }
+void BM_HxShapeClip(benchmark::State &state) {
+  clipBench(state, HX_ENTITY_AREA, hxtest::areaPoints({star(static_cast<int>(state.range(0)))}), kBox);
+}
 
 void BM_GEOSClipByRect(benchmark::State &state) {
   hxtest::GeosContext geos;
-  geosBench(state, hxtest::geosArea(geos.get(), {star()}), geos.get(), kBox);
+  geosBench(state, hxtest::geosArea(geos.get(), {star(static_cast<int>(state.range(0)))}), geos.get(), kBox);
 }
 
 const HxEnvelope kLineBox{300'000, 300'000, 700'000, 700'000};
 
-hxtest::Run walk() {
+hxtest::Run walk(int n) {
   std::mt19937_64 rng(7);
-  return hxtest::randomWalk(rng, 1000, 40'000, 1, 1'000'000);
+  return hxtest::randomWalk(rng, n, 40'000, 1, 1'000'000);
 }
 
-void BM_HxShapeClipLine(benchmark::State &state) { clipBench(state, HX_ENTITY_LINE, walk(), kLineBox); }
+void BM_HxShapeClipLine(benchmark::State &state) { clipBench(state, HX_ENTITY_LINE, walk(static_cast<int>(state.range(0))), kLineBox); }
 
 void BM_GEOSClipByRectLine(benchmark::State &state) {
   hxtest::GeosContext geos;
-  geosBench(state, hxtest::geosLine(geos.get(), {walk()}), geos.get(), kLineBox);
+  geosBench(state, hxtest::geosLine(geos.get(), {walk(static_cast<int>(state.range(0)))}), geos.get(), kLineBox);
 }
 
-BENCHMARK(BM_HxShapeClip)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GEOSClipByRect)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HxShapeClipLine)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GEOSClipByRectLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HxShapeClip)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GEOSClipByRect)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HxShapeClipLine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GEOSClipByRectLine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,8 +4,10 @@
 // eck6), Robinson (robin on the same points, whatever their agreement
 // between nodes), Winkel Tripel (wintri), Hammer-Aitoff (hammer), Aitoff
 // (aitoff), Van der Grinten I (vandg) and Bonne (bonne, on WGS 84, within
-// 120 degrees of its meridian). Robinson_ORBEX, Winkel_II and Times have no
-// twin: their PROJ rows run robin, wink1 and eqc for scale only.
+// 120 degrees of its meridian) and Times (times, within 175 degrees of its
+// meridian: PROJ's x factor is 0.3% above ours, and its points beyond
+// our outline would be refused). Robinson_ORBEX and Winkel_II have no
+// twin: their PROJ rows run robin and wink1 for scale only.
 #include "projection_bench.h"
 
 namespace {
@@ -38,9 +40,15 @@ std::string peer_robin(const double parms[QV_PARM_SLOTS], const qv_spheroid_pair
   return "+proj=robin" + lon0(parms) + " +R=" + peer_number(rq);
 }
 
+// Times on the sphere of the mean of the semi-axes, as ours draws it.
+std::string peer_times(const double parms[QV_PARM_SLOTS], const qv_spheroid_pair &pair) {
+  return "+proj=times" + lon0(parms) +
+         " +R=" + peer_number((pair.a + pair.a * std::sqrt(1 - pair.e2)) / 2);
+}
+
 constexpr char kSinu[] = "sinu", kMoll[] = "moll", kEck4[] = "eck4", kEck6[] = "eck6",
                kWintri[] = "wintri", kHammer[] = "hammer", kAitoffName[] = "aitoff",
-               kVandg[] = "vandg", kBonneName[] = "bonne", kWink1[] = "wink1", kEqc[] = "eqc";
+               kVandg[] = "vandg", kBonneName[] = "bonne", kWink1[] = "wink1";
 
 const hxref::area kWorld{-180.0, 180.0, -89.9, 89.9};
 const hxref::parameter_list kMeridian = {{"Central_Meridian", 10.0}};
@@ -74,13 +82,13 @@ const hxbench::projection_bench kVanDerGrinten =
     world("van_der_grinten_i", "Van_der_Grinten_I", hxref::kWgs84, kMeridian, on_sphere<kVandg>);
 const hxbench::projection_bench kBonne = world("bonne_wgs84", "Bonne", hxref::kWgs84, kWithParallel,
                                                on_figure<kBonneName>, {-120.0, 120.0, -89.9, 89.9});
+const hxbench::projection_bench kTimes =
+    world("times", "Times", hxref::kWgs84, kMeridian, peer_times, {-165.0, 175.0, -89.9, 89.9});
 // No twin: PROJ's rows for scale only.
 const hxbench::projection_bench kRobinsonOrbex =
     world("robinson_orbex", "Robinson_ORBEX", hxref::kWgs84, kMeridian, peer_robin);
 const hxbench::projection_bench kWinkelII =
     world("winkel_ii", "Winkel_II", hxref::kWgs84, kWithParallel, with_lat_1<kWink1>);
-const hxbench::projection_bench kTimes =
-    world("times", "Times", hxref::kWgs84, kMeridian, on_sphere<kEqc>);
 
 }  // namespace
 

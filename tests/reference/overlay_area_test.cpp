@@ -94,6 +94,13 @@ TEST_F(OverlayGeos, StarPolygonsWithHolesWithinOneUnitTimesPerimeter_600PairsSee
   std::printf("%d pairs, %d invalid inputs skipped, worst symmetric difference / perimeter %.3g\n", pairs, skipped, worst);
 }
 
+TEST_F(OverlayGeos, HotPixelPairsWithinOneUnitTimesPerimeter) {
+  for (const hxtest::HotPixelPair &p : hxtest::hotPixelPairs()) {
+    check({{p.a, {}}}, {{p.b, {}}}, 1.0, p.name);
+    check({{p.b, {}}}, {{p.a, {}}}, 1.0, std::string(p.name) + " swapped");
+  }
+}
+
 TEST_F(OverlayGeos, RectilinearLatticesExact_300PairsSeed3602) {
   const unsigned seed = 3602;
   std::printf("seed %u\n", seed);

@@ -88,6 +88,26 @@ TEST_F(UnionGeos, StarPolygonsWithHolesWithinOneUnitTimesPerimeter_600PairsSeed3
   EXPECT_LE(retries, pairs / 100);
 }
 
+TEST_F(UnionGeos, HotPixelPairsWithinOneUnitTimesPerimeter) {
+  for (const hxtest::HotPixelPair &p : hxtest::hotPixelPairs()) {
+    unite({{p.a, {}}}, {{p.b, {}}}, 1.0, p.name);
+    unite({{p.b, {}}}, {{p.a, {}}}, 1.0, std::string(p.name) + " swapped");
+  }
+  EXPECT_EQ(retries, 0);
+}
+
+TEST_F(UnionGeos, SpikyRingsWithinOneUnitTimesPerimeter_100PairsSeed3903) {
+  const unsigned seed = 3903;
+  std::printf("seed %u\n", seed);
+  double worst = 0;
+  const int skipped = hxtest::forEachSpikyPair(ctx(), seed, 100, [&](const std::vector<Polygon> &a, const std::vector<Polygon> &b, int i) {
+    worst = std::max(worst, unite(a, b, 1.0, "spiky pair " + std::to_string(i)));
+  });
+  std::printf("100 pairs, %d invalid inputs skipped, %d node-ordering retries, worst symmetric difference / perimeter %.3g\n",
+              skipped, retries, worst);
+  EXPECT_EQ(retries, 0);
+}
+
 TEST_F(UnionGeos, RectilinearLatticesExact_300PairsSeed3902) {
   const unsigned seed = 3902;
   std::printf("seed %u\n", seed);
@@ -211,3 +231,30 @@ TEST_F(UnionGeos, CleanOfThreeToFiveOverlappingOuterRingsWithinOneUnitTimesPerim
 }
 
 }  // namespace
+
+// Two 100,000-vertex rings four units apart along their circle whose radii
+// jump by up to a twelfth of it: thousands of vertices lie within a unit
+// of the other ring's nearly parallel edges.
+TEST_F(UnionGeos, SpikyRingsOf100000VerticesWithinOneUnitTimesPerimeter) {
+  std::mt19937_64 rng(3904);
+  const int64_t c = 10'000'000;
+  const std::vector<Polygon> a{{hxtest::wavyRing(rng, 100000, c, c, 60000, 5000), {}}};
+  const std::vector<Polygon> b{{hxtest::wavyRing(rng, 100000, c + 3, c + 2, 60000, 5000), {}}};
+  hxtest::VerifiedArea sa(a), sb(b);
+  ASSERT_EQ(sa.verify, 0);
+  ASSERT_EQ(sb.verify, 0);
+  hxtest::LiveShape result(HX_ENTITY_AREA, {{0, 0}});
+  ASSERT_EQ(HxsUnionAreas(sa.get(), sb.get(), result.get()), 0);
+  hxtest::VerifiedCopy copy(result.get());
+  ASSERT_EQ(copy.rc, 0);
+  EXPECT_NEAR(copy.shape->area, result.get()->area, 1e-9 * result.get()->area);
+  // The symmetric difference with GEOS's union costs minutes at this size;
+  // the areas differ by no more than it.
+  hxtest::GeosGeometry ga = hxtest::geosArea(ctx(), a), gb = hxtest::geosArea(ctx(), b);
+  hxtest::GeosGeometry theirs(GEOSUnion_r(ctx(), ga.get(), gb.get()), hxtest::GeosDeleter{ctx()});
+  ASSERT_NE(theirs.get(), nullptr);
+  double area = 0, perimeter = 0;
+  GEOSArea_r(ctx(), theirs.get(), &area);
+  GEOSLength_r(ctx(), theirs.get(), &perimeter);
+  EXPECT_NEAR(result.get()->area, area, perimeter);
+}

@@ -189,4 +189,29 @@ int forEachStarPair(GEOSContextHandle_t ctx, unsigned seed, int count, Visit &&v
   return skipped;
 }
 
+// Seeded pairs of spiky rings round nearby centres: 2000 vertices about 19
+// units apart along a circle of radius 6000, whose radius jumps by up to
+// 5000 units within a band of a tenth of it, so that the spikes of the two
+// run nearly parallel and hundreds of vertices lie within a unit of the
+// other ring's edges. Each pair both of whose rings GEOS finds valid goes
+// to visit(a, b, i); the number of pairs skipped as invalid is returned.
+template <class Visit>
+int forEachSpikyPair(GEOSContextHandle_t ctx, unsigned seed, int count, Visit &&visit) {
+  constexpr int n = 2000;
+  std::mt19937_64 rng(seed);
+  std::uniform_int_distribution<int64_t> offset(0, 6);
+  int pairs = 0, skipped = 0;
+  while (pairs < count) {
+    const int64_t c = 1'000'000, dx = offset(rng), dy = offset(rng);
+    std::vector<Polygon> a{{wavyRing(rng, n, c, c, 6000, 5000), {}}};
+    std::vector<Polygon> b{{wavyRing(rng, n, c + dx, c + dy, 6000, 5000), {}}};
+    if (!geosValidArea(ctx, a) || !geosValidArea(ctx, b)) {
+      ++skipped;
+      continue;
+    }
+    visit(a, b, pairs++);
+  }
+  return skipped;
+}
+
 }  // namespace hxtest

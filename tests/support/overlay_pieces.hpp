@@ -34,6 +34,28 @@ struct VerifiedArea {
 inline Run square(int64_t x, int64_t y, int64_t s) { return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}, {x, y}}; }
 inline Run rect(int64_t x0, int64_t y0, int64_t x1, int64_t y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}; }
 
+// Pairs of thin triangles whose vertices lie within a unit of the other's
+// edges, where rounding crossings to the grid moves edges across each
+// other unless every edge is split at every pixel it passes through: a
+// crossing 12 units from a vertex that lies on the other's edge, an edge
+// through a vertex's pixel whose foot on it rounds elsewhere, and two
+// diagonals crossing at a pixel's corner. Counter-clockwise, as stored.
+struct HotPixelPair {
+  const char *name;
+  Run a, b;
+};
+inline std::vector<HotPixelPair> hotPixelPairs() {
+  return {{"a crossing beside a vertex on the other's edge",
+           {{1469, 20}, {1502, 38}, {446, 1915}, {1469, 20}},
+           {{22, 2648}, {475, 1862}, {336, 2149}, {22, 2648}}},
+          {"an edge through a vertex's pixel",
+           {{22, 68}, {28, 62}, {401, 10}, {22, 68}},
+           {{10, 74}, {28, 64}, {381, 12}, {10, 74}}},
+          {"diagonals crossing at a pixel corner",
+           {{143, 167}, {18, 10}, {160, 152}, {143, 167}},
+           {{70, 237}, {10, 19}, {19, 10}, {70, 237}}}};
+}
+
 // A result piece read back: -1 area for a null piece.
 struct Piece {
   bool present = false;

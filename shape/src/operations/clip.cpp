@@ -2,7 +2,8 @@
 // an area in the shape's own reference, then points are box-tested, lines
 // cut by the line-to-area clip and areas intersected by the area overlay. A
 // plain line takes the line clip's rectangle road, straight into the
-// output, with the same result.
+// output, with the same result; an area without Z or M has its rings cut
+// and joined along the rectangle's sides unless the overlay must decide.
 #include <cstdint>
 
 #include "hx_generate.h"
@@ -14,6 +15,7 @@
 #include "operations.hpp"
 #include "shape/src/core/generate_common.hpp"
 #include "shape/src/overlay/line_clip.hpp"
+#include "shape/src/overlay/rect_clip.hpp"
 
 namespace {
 
@@ -102,6 +104,19 @@ int S_plain_line_clip(HxShape *line, const HxIntEnvelope &box, HxShape *out) {
   return rc;
 }
 
+// An area without Z or M against a proper rectangle, its rings cut and
+// joined along the sides; kGeneralRoad where the overlay must decide or
+// the result does not verify (out then left empty for it).
+int S_plain_area_clip(HxShape *area, const HxIntEnvelope &box, HxShape *out) {
+  if (!envelopesMeet(area->envelope, box)) return HX_OK;
+  dropArrays(out, false, false);
+  const int rc = hxs::overlay::clipAreaToRectangle(area, box, out, kMinRingArea, maxSliverRatio(area));
+  if (rc != HX_OK) return rc;
+  if (isNil(out) || HxsShapeVerify(out) == HX_OK) return HX_OK;
+  HxsShapeMakeEmpty(out);
+  return hxs::overlay::kGeneralRoad;
+}
+
 class OverlayPieces {
  public:
   ~OverlayPieces() { HxsFreeOverlay(&result); }
@@ -130,6 +145,10 @@ int clip(HxShape *shape, const HxEnvelope *envelope, HxShape *out) {
   HxIntEnvelope box;
   if (!isNil(shape) && lowByte(shape) == HX_ENTITY_LINE && systemBox(shape, envelope, &box)) {
     const int rc = S_plain_line_clip(shape, box, out);
+    if (rc != hxs::overlay::kGeneralRoad) return rc;
+  }
+  if (!isNil(shape) && lowByte(shape) == HX_ENTITY_AREA && systemBox(shape, envelope, &box)) {
+    const int rc = S_plain_area_clip(shape, box, out);
     if (rc != hxs::overlay::kGeneralRoad) return rc;
   }
   Temp rect;

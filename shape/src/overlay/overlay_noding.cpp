@@ -58,8 +58,10 @@ bool growRecords(HxsOverlayState &s) {
   return true;
 }
 
-// Keeps a pair that is not far apart; false when the block cannot grow.
-bool keepNear(HxsOverlayState &s, const HxsSegmentPair *pair) {
+// Keeps a pair that is not far apart, with the ends (see
+// HxsOverlayNearPair) that may lie in the other's pixels; false when the
+// block cannot grow.
+bool keepNear(HxsOverlayState &s, const HxsSegmentPair *pair, uint8_t ends) {
   if (s.nearEnd == s.nearCap) {
     const uint64_t used = static_cast<uint64_t>(s.nearEnd - s.nearPairs);
     const uint64_t cap = std::max<uint64_t>(256, 2 * used);
@@ -71,7 +73,7 @@ bool keepNear(HxsOverlayState &s, const HxsSegmentPair *pair) {
     s.nearEnd = grown + used;
     s.nearCap = grown + cap;
   }
-  *s.nearEnd++ = HxsOverlayNearPair{pair->segA, pair->segB, pair->shellA, pair->shellB};
+  *s.nearEnd++ = HxsOverlayNearPair{pair->segA, pair->segB, pair->shellA, pair->shellB, ends};
   return true;
 }
 
@@ -176,6 +178,11 @@ inline __attribute__((always_inline)) Reach reach(const HxSimpleIntPoint *s, con
 // The reaches of a near pair: b's ends from a's line, and a's from b's.
 struct Nearness {
   Reach ofB, ofA;
+  // The ends within sqrt(1/2) of the other's line, as HxsOverlayNearPair
+  // marks them: only those can lie in a pixel the other passes through.
+  uint8_t ends() const {
+    return static_cast<uint8_t>((ofB.off0() ? 0 : 1) | (ofB.off1() ? 0 : 2) | (ofA.off0() ? 0 : 4) | (ofA.off1() ? 0 : 8));
+  }
 };
 
 // This test, closeTogether and testNear are inlined into the two pair
@@ -261,12 +268,20 @@ inline __attribute__((always_inline)) int testNear(HxsOverlayState &s, const Sid
     if (!ov_addperp(s, probe.pointSide, probe.point, probe.segment)) return HX_E_NO_MEMORY;
     split = true;
   }
-  if (!split) {
-    if (k != 0) return 0;
+  // Segments without a shared end can cross besides: a vertex within a
+  // unit of the other segment may lie beyond it while the two cross a few
+  // units away, where they run nearly parallel. The crossing's unit square
+  // is a hot pixel like any other (see snap rounding below); a crossing at
+  // an end that splits already is that split.
+  if (k == 0) {
     HxSimpleIntPoint p;
-    if (HxsLinSect(a.seg, b.seg, &p) != 1) return 0;
-    if (!appendRecord(s, a.seg, p) || !appendRecord(s, b.seg, p)) return HX_E_NO_MEMORY;
+    if (HxsLinSect(a.seg, b.seg, &p) == 1 &&
+        !(split && (samePlace(*a0, p) || samePlace(*a1, p) || samePlace(*b0, p) || samePlace(*b1, p)))) {
+      if (!appendRecord(s, a.seg, p) || !appendRecord(s, b.seg, p)) return HX_E_NO_MEMORY;
+      split = true;
+    }
   }
+  if (!split) return 0;
   markTouched(self, a.ring, b.ring);
   return 0;
 }
@@ -285,7 +300,7 @@ int ov_linetest(HxsSegmentPair *pair) {
   const int k = contactCode(pair->segA, pair->segB);
   Nearness near;
   if (farApart(pair->segA, pair->segB, k, near)) return 0;
-  if (!keepNear(s, pair)) return HX_E_NO_MEMORY;
+  if (!keepNear(s, pair, near.ends())) return HX_E_NO_MEMORY;
   const Side a = sideOf(s, pair->stagedA, pair->segA, pair->shellA);
   const Side b = sideOf(s, pair->stagedB, pair->segB, pair->shellB);
   return testNear(s, a, b, near, k, false);
@@ -309,7 +324,7 @@ int ov_selflinetest(HxsSegmentPair *pair) {
   }
   Nearness near;
   if (farApart(p, q, near)) return 0;
-  if (!keepNear(s, pair)) return HX_E_NO_MEMORY;
+  if (!keepNear(s, pair, near.ends())) return HX_E_NO_MEMORY;
   const Side a = sideOf(s, pair->stagedA, p, pair->shellA), b = sideOf(s, pair->stagedB, q, pair->shellB);
   if (int rc = testNear(s, a, b, near, contactCode(p, q), true)) return rc;
   return testNear(s, b, a, Nearness{near.ofA, near.ofB}, contactCode(q, p), true);
@@ -317,25 +332,35 @@ int ov_selflinetest(HxsSegmentPair *pair) {
 
 // Snap rounding. A crossing rounded to the grid moves by less than a unit,
 // and a segment passing that close to it may then cross the edges that
-// meet there. Every segment passing through the unit square about a
-// rounded crossing (its hot pixel) is split at the crossing too, which
-// leaves no crossings but at hot pixels among the pieces.
+// meet there. The unit squares about the rounded crossings and about the
+// vertices are the hot pixels; every segment passing through one is split
+// at its centre, which leaves no crossings but at hot pixels among the
+// pieces.
 namespace snap {
 
-// Whether segment a..b meets the closed square of side 1 about p: exact,
-// in doubled coordinates (within 2^55, products within 2^111).
+// Whether segment a..b meets the pixel of p: the unit square about p that
+// holds the points rounding to p, closed on its left and lower sides and
+// open on the others, as rounding half up makes it. Exact, in doubled
+// coordinates (within 2^55, products within 2^111), where the ends lie on
+// even values and the sides on odd ones, so the box test never ties.
+// The open sides are moved in by an infinitesimal: a corner on the line
+// through the segment takes the side its moved copy lies on.
 bool throughPixel(const HxSimpleIntPoint &a, const HxSimpleIntPoint &b, const HxSimpleIntPoint &p) {
   const __int128 ax = 2 * static_cast<__int128>(a.x), ay = 2 * static_cast<__int128>(a.y);
   const __int128 bx = 2 * static_cast<__int128>(b.x), by = 2 * static_cast<__int128>(b.y);
   const __int128 px = 2 * static_cast<__int128>(p.x), py = 2 * static_cast<__int128>(p.y);
   if (std::max(ax, bx) < px - 1 || std::min(ax, bx) > px + 1 || std::max(ay, by) < py - 1 || std::min(ay, by) > py + 1)
     return false;
+  const __int128 ex = bx - ax, ey = by - ay;
   int positive = 0, negative = 0;
-  for (int cx = -1; cx <= 1; cx += 2)
-    for (int cy = -1; cy <= 1; cy += 2) {
-      const __int128 c = (bx - ax) * (py + cy - ay) - (by - ay) * (px + cx - ax);
-      positive += c > 0;
-      negative += c < 0;
+  for (int right = 0; right <= 1; ++right)
+    for (int top = 0; top <= 1; ++top) {
+      const __int128 c = ex * (py + (top ? 1 : -1) - ay) - ey * (px + (right ? 1 : -1) - ax);
+      // The corner moved left (right side) and down (top side) by e adds
+      // e (ey right - ex top) to c.
+      const __int128 side = c != 0 ? c : ey * right - ex * top;
+      positive += side > 0;
+      negative += side < 0;
     }
   return positive != 4 && negative != 4;
 }
@@ -365,12 +390,32 @@ HxsStagedShell *ringOf(HxsOverlayState &s, const HxSimpleIntPoint *seg) {
   return nullptr;
 }
 
+// The flag of a point of A or of B.
+uint8_t &flagOf(HxsOverlayState &s, const HxSimpleIntPoint *p) {
+  const HxShape *a = s.stagedA.shape;
+  if (s.mode == Mode::OneShape || (p >= a->points && p < a->points + std::max(0, a->numPoints)))
+    return s.flagsA[p - a->points];
+  return s.flagsB[p - s.stagedB.shape->points];
+}
+
+// Whether two points lie in one shape's array.
+bool sameShape(const HxsOverlayState &s, const HxSimpleIntPoint *p, const HxSimpleIntPoint *q) {
+  if (s.mode == Mode::OneShape) return true;
+  const HxShape *a = s.stagedA.shape;
+  const auto inA = [a](const HxSimpleIntPoint *u) { return u >= a->points && u < a->points + std::max(0, a->numPoints); };
+  return inA(p) == inA(q);
+}
+
 // The segments that can pass through the hot pixel of a crossing on a
 // segment t lie within a unit or so of t, where noding met them as near
-// pairs, or follow t in its ring. Each is split at every such pixel it
-// passes through that does not split it yet.
+// pairs, or follow t in its ring; those that pass through the pixel of one
+// of t's ends lie within a unit of t. Each is split at every such pixel it
+// passes through that does not split it yet; an end of t that splits it
+// becomes a node of t's boundary.
 int splitThroughHotPixels(HxsOverlayState &s) {
   const uint64_t records = static_cast<uint64_t>(s.recordsEnd - s.records);
+  // Without a record nothing moved off its segment: the vertices' pixels
+  // split nothing a crossing could reach.
   if (records == 0) return HX_OK;
   // A copy: the records grow, and may move, while the pass adds to them.
   auto *hot = static_cast<Hot *>(s.allocate(records * sizeof(Hot)));
@@ -387,21 +432,43 @@ int splitThroughHotPixels(HxsOverlayState &s) {
       return a.segment < b.segment;
     });
   };
+  // Splits seg (of ring) at p where it passes through p's pixel and is
+  // not split there yet; whether it was.
+  const auto splitAt = [&](HxSimpleIntPoint *seg, HxsStagedShell *ring, const HxSimpleIntPoint &p, bool &split) -> int {
+    split = false;
+    const int64_t xlo = std::min(seg[0].x, seg[1].x) - 1, xhi = std::max(seg[0].x, seg[1].x) + 1;
+    const int64_t ylo = std::min(seg[0].y, seg[1].y) - 1, yhi = std::max(seg[0].y, seg[1].y) + 1;
+    if (p.x < xlo || p.x > xhi || p.y < ylo || p.y > yhi) return 0;
+    if (samePlace(seg[0], p) || samePlace(seg[1], p) || !throughPixel(seg[0], seg[1], p)) return 0;
+    const auto [own, ownEnd] = on(seg);
+    if (std::any_of(own, ownEnd, [&](const Hot &r) { return r.x == p.x && r.y == p.y; })) return 0;
+    if (!appendRecord(s, seg, p)) return HX_E_NO_MEMORY;
+    markTouched(false, ring, ring);
+    split = true;
+    return 0;
+  };
   // seg (of ring) split at the hot pixels of the records on t.
   const auto through = [&](HxSimpleIntPoint *seg, HxsStagedShell *ring, const HxSimpleIntPoint *t) -> int {
     const auto [first, stop] = on(t);
-    if (first == stop) return 0;
-    const int64_t xlo = std::min(seg[0].x, seg[1].x) - 1, xhi = std::max(seg[0].x, seg[1].x) + 1;
-    const int64_t ylo = std::min(seg[0].y, seg[1].y) - 1, yhi = std::max(seg[0].y, seg[1].y) + 1;
+    bool split;
     for (const Hot *h = first; h != stop; ++h) {
       ++s.workUnits;
-      if (h->x < xlo || h->x > xhi || h->y < ylo || h->y > yhi) continue;
-      const HxSimpleIntPoint p{h->x, h->y};
-      if (samePlace(seg[0], p) || samePlace(seg[1], p) || !throughPixel(seg[0], seg[1], p)) continue;
-      const auto [own, ownEnd] = on(seg);
-      if (std::any_of(own, ownEnd, [&](const Hot &r) { return r.x == p.x && r.y == p.y; })) continue;
-      if (!appendRecord(s, seg, p)) return HX_E_NO_MEMORY;
-      markTouched(false, ring, ring);
+      if (int rc = splitAt(seg, ring, HxSimpleIntPoint{h->x, h->y}, split)) return rc;
+    }
+    return 0;
+  };
+  // seg (of ring) split at the pixels of t's ends (t of tRing) that ends
+  // marks (bit 0 the first, 1 the second), which become nodes.
+  const auto throughEnds = [&](HxSimpleIntPoint *seg, HxsStagedShell *ring, HxSimpleIntPoint *t,
+                               HxsStagedShell *tRing, unsigned ends) -> int {
+    for (unsigned m = ends & 3; m != 0; m &= m - 1) {
+      HxSimpleIntPoint *v = t + __builtin_ctz(m);
+      ++s.workUnits;
+      bool split;
+      if (int rc = splitAt(seg, ring, *v, split)) return rc;
+      if (!split) continue;
+      flagOf(s, v) |= kNode;
+      markTouched(sameShape(s, seg, v), ring, tRing);
     }
     return 0;
   };
@@ -409,6 +476,8 @@ int splitThroughHotPixels(HxsOverlayState &s) {
   for (const HxsOverlayNearPair *q = s.nearPairs; rc == HX_OK && q != s.nearEnd; ++q) {
     rc = through(q->segment, q->ring, q->other);
     if (rc == HX_OK) rc = through(q->other, q->otherRing, q->segment);
+    if (rc == HX_OK) rc = throughEnds(q->segment, q->ring, q->other, q->otherRing, q->ends);
+    if (rc == HX_OK) rc = throughEnds(q->other, q->otherRing, q->segment, q->ring, q->ends >> 2);
   }
   // The segments next to t in its ring, which the pairs of one shape leave out.
   for (const Hot *h = hot; rc == HX_OK && h != end; ++h) {

@@ -82,10 +82,14 @@ struct HxsOverlaySortKey {
 
 // Two segments that noding found within a unit or so of each other, with
 // their rings: the only segments that can pass through the hot pixel of a
-// crossing on the other (see snap rounding in noding).
+// crossing on the other or of one of its ends (see snap rounding in
+// noding). ends marks the ends that lie close enough to the other's line
+// for that: bit 0 and 1 other's first and second end from segment's
+// line, bit 2 and 3 segment's from other's.
 struct HxsOverlayNearPair {
   HxSimpleIntPoint *segment, *other;
   HxsStagedShell *ring, *otherRing;
+  uint8_t ends;
 };
 
 struct HxsOverlayState {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qv/src/engine/projections/conformal_sin_cos.h"
 #include "qv/src/engine/projections/plain_conic.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
@@ -98,16 +99,21 @@ int qv_prj_albers_constants(qv_constants *constants, const qv_spheroid_pair *pai
 // What every point of one call reads.
 struct albers_values {
   double a, e2, lambda0;
-  bool sphere;
+  bool sphere, series_below_switch;
   const double *d;
   bool cylinder() const { return negligible(d[kN]); }
   // The cylinder's x and y factors and the sine of the origin's latitude.
   const double *cylinder_factors() const {
     return d + (sphere ? kSphereCylinder : kEllipsoidCylinder);
   }
-  // sin phi on the sphere, sin beta on the ellipsoid.
+  // sin phi on the sphere, sin beta on the ellipsoid: below the series
+  // switch and inside the poles from one sincos of phi and the authalic
+  // series, with no call for beta and none for its sine.
   double sine(double phi) const {
-    return std::sin(sphere ? phi : qv_phi_to_beta_wconst(e2, phi, d + kAuthalic));
+    if (sphere) return std::sin(phi);
+    if (series_below_switch && std::fabs(phi) < prj::kInsidePoles)
+      return prj::series_sin_cos(prj::sincos_of(phi), d + kAuthalic).sin;
+    return std::sin(qv_phi_to_beta_wconst(e2, phi, d + kAuthalic));
   }
   // The latitude of that sine.
   double latitude(double s) const {
@@ -162,8 +168,12 @@ int albers(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2], 
   return prj::transform_each(
       dvals, qv_prj_albers_constants, pair, parms, n, xy,
       [&](const double *d) {
-        return albers_values{pair->a, pair->e2, parms[prj::kSlotCentralMeridian],
-                             prj::is_sphere(*pair), d};
+        return albers_values{pair->a,
+                             pair->e2,
+                             parms[prj::kSlotCentralMeridian],
+                             prj::is_sphere(*pair),
+                             pair->e2 < math::kSeriesSwitch,
+                             d};
       },
       [](const albers_values &v, double *p) { Step(v, p); });
 }

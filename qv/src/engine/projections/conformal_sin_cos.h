@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "qv/src/engine/math/math_internal.h"
+#include "qv/src/engine/projections/point_math.h"
 #include "qv_spheroid_math.h"
 
 namespace qv::prj {
@@ -36,20 +37,21 @@ inline sin_cos sincos_of(double x) {
   return r;
 }
 
-// The series step alone, from phi's sine and cosine: the latitudes it
-// serves are inside the poles, on a spheroid below the series switch.
-inline sin_cos conformal_series_sin_cos(const sin_cos &p, const double *k) {
-  const double s2 = 2.0 * p.sin * p.cos, c2 = (p.cos - p.sin) * (p.cos + p.sin);
-  // The polynomial in c2 by Estrin's scheme: its pairs side by side, for a
-  // shorter chain of dependent operations than Horner's.
-  const double c4 = c2 * c2;
-  const double low = (k[0] + k[1] * c2) + c4 * (k[2] + k[3] * c2);
-  const double high = (k[4] + k[5] * c2) + c4 * k[6];
-  const double d = s2 * (low + (c4 * c4) * high);
-  const double d2 = d * d;
+// x + D for any series of the library's layout (point_math.h), its sine
+// and cosine by the addition formulas with sin D and cos D as short Taylor
+// sums: for |D| < 0.004 (the conformal and authalic series below the
+// switch) the terms left out are below 1e-20.
+inline sin_cos series_sin_cos(const sin_cos &p, const double *k) {
+  const double d = harmonic_series(p.sin, p.cos, k), d2 = d * d;
   const double sin_d = d * (1.0 - d2 * (1.0 / 6) * (1.0 - d2 * (1.0 / 20)));
   const double cos_d = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12) * (1.0 - d2 * (1.0 / 30)));
   return {p.sin * cos_d + p.cos * sin_d, p.cos * cos_d - p.sin * sin_d};
+}
+
+// The series step alone, from phi's sine and cosine: the latitudes it
+// serves are inside the poles, on a spheroid below the series switch.
+inline sin_cos conformal_series_sin_cos(const sin_cos &p, const double *k) {
+  return series_sin_cos(p, k);
 }
 
 // conformal: the constants of qv_chi_conformal_constants (flags 0), or

@@ -10,7 +10,9 @@
 // and the series from slot 3.
 #include <cmath>
 
+#include "qv/src/engine/projections/conformal_sin_cos.h"
 #include "qv/src/engine/projections/plain_conic.h"
+#include "qv/src/engine/projections/point_math.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 
@@ -78,12 +80,20 @@ int qv_prj_equidistant_conic_constants(qv_constants *constants, const qv_spheroi
 struct eqdc_values {
   double a, e2, lambda0, phi0;
   bool sphere, cylinder;
+  bool series_below_switch;
   const double *d;
   const double *series() const { return d + (cylinder ? kCylinderSeries : kConeSeries); }
   double rr() const { return d[cylinder ? kCylinderRr : kConeRr]; }
-  // The meridian distance from the equator, and its latitude.
+  // The meridian distance from the equator, and its latitude. Below the
+  // series switch and inside the poles the forward series is summed here
+  // from one sincos of phi (the sum qv_phi_to_mu_wconst takes).
   double meridian(double phi) const {
-    return sphere ? a * phi : rr() * qv_phi_to_mu_wconst(e2, phi, series());
+    if (sphere) return a * phi;
+    if (series_below_switch && std::fabs(phi) < prj::kInsidePoles) {
+      const prj::sin_cos p = prj::sincos_of(phi);
+      return rr() * (phi + prj::harmonic_series(p.sin, p.cos, series()));
+    }
+    return rr() * qv_phi_to_mu_wconst(e2, phi, series());
   }
   double latitude(double distance) const {
     return sphere ? distance / a : qv_mu_to_phi_wconst(e2, distance / rr(), series());
@@ -130,6 +140,7 @@ int equidistant_conic(const qv_spheroid_pair *pair, double *parms, int n, double
                            parms[kSlotOrigin],
                            prj::is_sphere(*pair),
                            prj::plain_conic::symmetric_parallels(parms),
+                           pair->e2 < math::kSeriesSwitch,
                            d};
       },
       [](const eqdc_values &v, double *p) { Step(v, p); });

@@ -3,6 +3,7 @@
 // an ellipse, on the sphere of radius a whatever the spheroid.
 #include <cmath>
 
+#include "qv/src/engine/projections/point_math.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv/src/engine/projections/world_projection.h"
 
@@ -23,7 +24,7 @@ struct hammer_aitoff {
   // doubled: with h = rho / 2a = sin(c / 2) and z = sqrt(1 - h^2), the
   // point's direction (east, north, up) about the centre is (u z / a,
   // 2 z^2 - 1, y z / a) for the plane point (u, y), u = x / 2; its
-  // longitude comes by atan2, which keeps every digit at the outline
+  // longitude comes by atan2 (angle_of), which keeps every digit at the outline
   // (|dlambda| = pi, where the asin of x tan phi / 2y is flat), and so does
   // its latitude next to the poles (where the asin of up is). h is at
   // most sin(pi/4) inside the ellipse, so z has no cancellation.
@@ -32,9 +33,10 @@ struct hammer_aitoff {
     // Outside the ellipse the root's NaN marks the point.
     const double z = std::sqrt(1.0 - q);
     const double east = u * z / v.a, north = 1.0 - 2.0 * q, up = y * z / v.a;
-    const double phi =
-        std::fabs(up) < 0.7 ? std::asin(up) : std::atan2(up, std::sqrt(east * east + north * north));
-    const double lambda = 2.0 * std::atan2(east, north);
+    const double phi = std::fabs(up) < 0.7
+                           ? std::asin(up)
+                           : prj::angle_of(up, std::sqrt(east * east + north * north));
+    const double lambda = 2.0 * prj::angle_of(east, north);
     lambda_phi[0] = prj::snap_to_pi(lambda);
     lambda_phi[1] = phi;
   }

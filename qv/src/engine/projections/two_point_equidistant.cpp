@@ -11,6 +11,7 @@
 // a few great-circle values made in each call.
 #include <cmath>
 
+#include "qv/src/engine/projections/point_math.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv_spheroid_math.h"
@@ -27,7 +28,6 @@ constexpr int kSlotLongitude2 = 9;
 // Azimuthal_Equidistant's slots.
 constexpr int kSlotAeqdMeridian = 2;
 constexpr int kSlotAeqdOrigin = 6;
-
 
 struct vec3 {
   double x, y, z;
@@ -78,8 +78,13 @@ struct frame {
                                         // toward A
   double z0, h, sin_z0, cos_z0;
   explicit frame(const control_points &c)
-      : a(c.a), b(c.b), pole(normalized(cross(c.a, c.b))), z0(c.z0), h(c.z0 / 2.0),
-        sin_z0(std::sin(c.z0)), cos_z0(std::cos(c.z0)) {
+      : a(c.a),
+        b(c.b),
+        pole(normalized(cross(c.a, c.b))),
+        z0(c.z0),
+        h(c.z0 / 2.0),
+        sin_z0(std::sin(c.z0)),
+        cos_z0(std::cos(c.z0)) {
     toward_b = cross(pole, a);
     toward_a = cross(b, pole);
   }
@@ -90,58 +95,80 @@ struct frame {
 void forward_by_distances(const frame &f, const vec3 &p, double side, double *xy) {
   const double z1 = angle(p, f.a), z2 = angle(p, f.b);
   const double difference = z1 - z2, sum = z1 + z2, z0 = f.z0;
-  const double y = std::sqrt(std::fabs((difference - z0) * (-z0 - difference) * (sum - z0) * (z0 + sum)));
+  const double y =
+      std::sqrt(std::fabs((difference - z0) * (-z0 - difference) * (sum - z0) * (z0 + sum)));
   xy[0] = difference * sum / (2.0 * z0);
   xy[1] = (side >= 0.0 ? y : -y) / (2.0 * z0);
 }
 
+// The two half-angle tangents of one point as the arguments of their
+// arctangents, or the point placed already (at A, B or an antipode).
+struct forward_step {
+  double f1_y, f1_x, small_y, small_x, side;
+  bool f3_smaller, placed;
+};
+
+forward_step tangents(const frame &f, const vec3 &p, double *xy) {
+  forward_step t{};
+  t.side = dot(p, f.pole);
+  const double s = std::fabs(t.side);
+  // The directions at A and at B to the point, against the directions to
+  // each other: (cosine, sine) times the sine of the distance.
+  const double ca = dot(p, f.toward_b), cb = dot(p, f.toward_a);
+  const double ra = std::sqrt(ca * ca + s * s), rb = std::sqrt(cb * cb + s * s);
+  if (ra == 0.0 || rb == 0.0) {
+    forward_by_distances(f, p, t.side, xy);
+    t.placed = true;
+    return t;
+  }
+  // tan(theta/2) = s / (r + c) = (r - c) / s, whichever does not cancel;
+  // t_A t_B and t_A / t_B as numerator and denominator, the s of the two
+  // halves cancelled where they meet so that neither is 0 / 0 on AB. With
+  // u = r + |c| at each end, the quadrants of A and B pick among s^2, u_A,
+  // u_B and u_A u_B by selections, not branches (points fall on either
+  // side at random).
+  const double ua = ra + std::fabs(ca), ub = rb + std::fabs(cb);
+  const double ss = s * s, uu = ua * ub;
+  const bool pa = ca >= 0.0, pb = cb >= 0.0;
+  const double tt_num = pa ? (pb ? ss : ub) : (pb ? ua : uu);
+  const double tt_den = pa ? (pb ? uu : ua) : (pb ? ub : ss);
+  const double ratio_num = pa ? (pb ? ub : ss) : (pb ? uu : ua);
+  const double ratio_den = pa ? (pb ? ua : uu) : (pb ? ss : ub);
+  t.f1_y = tt_num * f.sin_z0;
+  t.f1_x = tt_den - tt_num * f.cos_z0;
+  // The smaller of f3 and f4 = 2 z0 - f3 (f3 when t_A <= t_B) from its
+  // ratio, the other from it.
+  const double lo = std::fmin(ratio_num, ratio_den), hi = std::fmax(ratio_num, ratio_den);
+  t.small_y = lo * f.sin_z0;
+  t.small_x = hi + lo * f.cos_z0;
+  t.f3_smaller = ratio_num <= ratio_den;
+  return t;
+}
+
+// In blocks whose stages (the sines and cosines, the tangents, the
+// arctangents) are runs of independent calls that overlap.
 int forward(const qv_spheroid_pair &pair, const control_points &c, int n, double (*xy)[2]) {
   const frame f(c);
   const double a = pair.a, z0 = f.z0;
-  for (int i = 0; i < n; ++i) {
-    const vec3 p = unit_of(xy[i][0], xy[i][1]);
-    const double side = dot(p, f.pole), s = std::fabs(side);
-    // The directions at A and at B to the point, against the directions to
-    // each other: (cosine, sine) times the sine of the distance.
-    const double ca = dot(p, f.toward_b), cb = dot(p, f.toward_a);
-    const double ra = std::sqrt(ca * ca + s * s), rb = std::sqrt(cb * cb + s * s);
-    if (ra == 0.0 || rb == 0.0) {
-      forward_by_distances(f, p, side, xy[i]);
-      xy[i][0] *= a, xy[i][1] *= a;
-      continue;
+  prj::each_block(n, xy, [&](int count, double(*block)[2]) {
+    vec3 p[prj::kPointBlock];
+    forward_step t[prj::kPointBlock];
+    for (int i = 0; i < count; ++i) p[i] = unit_of(block[i][0], block[i][1]);
+    for (int i = 0; i < count; ++i) t[i] = tangents(f, p[i], block[i]);
+    for (int i = 0; i < count; ++i) {
+      if (t[i].placed) {
+        block[i][0] *= a, block[i][1] *= a;
+        continue;
+      }
+      const double f1 = 2.0 * prj::angle_of(t[i].f1_y, t[i].f1_x);
+      const double smaller = 2.0 * prj::angle_of(t[i].small_y, t[i].small_x);
+      const double f3 = t[i].f3_smaller ? smaller : 2.0 * z0 - smaller;
+      const double f4 = t[i].f3_smaller ? 2.0 * z0 - smaller : smaller;
+      const double y = std::sqrt(f1 * (f1 + 2.0 * z0) * f3 * f4) / (2.0 * z0);
+      block[i][0] = a * (f4 - f3) * (f1 + z0) / (4.0 * z0);
+      block[i][1] = a * (t[i].side >= 0.0 ? y : -y);
     }
-    // tan(theta/2) = s / (r + c) = (r - c) / s, whichever does not cancel;
-    // t_A t_B and t_A / t_B as numerator and denominator, the s of the two
-    // halves cancelled where they meet so that neither is 0 / 0 on AB.
-    double tt_num, tt_den, ratio_num, ratio_den;
-    if (ca >= 0.0 && cb >= 0.0) {
-      tt_num = s * s, tt_den = (ra + ca) * (rb + cb);
-      ratio_num = rb + cb, ratio_den = ra + ca;
-    } else if (ca >= 0.0) {
-      tt_num = rb - cb, tt_den = ra + ca;
-      ratio_num = s * s, ratio_den = (ra + ca) * (rb - cb);
-    } else if (cb >= 0.0) {
-      tt_num = ra - ca, tt_den = rb + cb;
-      ratio_num = (ra - ca) * (rb + cb), ratio_den = s * s;
-    } else {
-      tt_num = (ra - ca) * (rb - cb), tt_den = s * s;
-      ratio_num = ra - ca, ratio_den = rb - cb;
-    }
-    const double f1 = 2.0 * std::atan2(tt_num * f.sin_z0, tt_den - tt_num * f.cos_z0);
-    // The smaller of f3 and f4 = 2 z0 - f3 (f3 when t_A <= t_B) from its
-    // ratio, the other from it.
-    double f3, f4;
-    if (ratio_num <= ratio_den) {
-      f3 = 2.0 * std::atan2(ratio_num * f.sin_z0, ratio_den + ratio_num * f.cos_z0);
-      f4 = 2.0 * z0 - f3;
-    } else {
-      f4 = 2.0 * std::atan2(ratio_den * f.sin_z0, ratio_num + ratio_den * f.cos_z0);
-      f3 = 2.0 * z0 - f4;
-    }
-    const double y = std::sqrt(f1 * (f1 + 2.0 * z0) * f3 * f4) / (2.0 * z0);
-    xy[i][0] = a * (f4 - f3) * (f1 + z0) / (4.0 * z0);
-    xy[i][1] = a * (side >= 0.0 ? y : -y);
-  }
+  });
   return n;
 }
 
@@ -174,10 +201,11 @@ int inverse(const qv_spheroid_pair &pair, const control_points &c, int n, double
     if (y < 0.0) sin_t = -sin_t;
     const double cz = std::cos(z1), sz = std::sin(z1);
     const double u = sz * cos_t, v = sz * sin_t;
-    const vec3 p{cz * f.a.x + u * f.toward_b.x + v * f.pole.x, cz * f.a.y + u * f.toward_b.y + v * f.pole.y,
+    const vec3 p{cz * f.a.x + u * f.toward_b.x + v * f.pole.x,
+                 cz * f.a.y + u * f.toward_b.y + v * f.pole.y,
                  cz * f.a.z + u * f.toward_b.z + v * f.pole.z};
-    xy[i][0] = qv_delta(std::atan2(p.y, p.x));
-    xy[i][1] = std::atan2(p.z, std::sqrt(p.x * p.x + p.y * p.y));
+    xy[i][0] = qv_delta(prj::angle_of(p.y, p.x));
+    xy[i][1] = prj::angle_of(p.z, std::sqrt(p.x * p.x + p.y * p.y));
   }
   return n;
 }

@@ -460,12 +460,14 @@ TEST(WorldProjections, AuxiliaryAnglesNextToThePole) {
       const long double eps = degrees_off * 3.141592653589793238462643383279502884L / 180;
       const double phi = sign * (kPi / 2 - static_cast<double>(eps));
       // The latitude the projections get, and the eps it stands for.
-      const long double eps_in = 1.5707963267948966192313216916397514L - std::fabs((long double)phi);
+      const long double eps_in =
+          1.5707963267948966192313216916397514L - std::fabs((long double)phi);
       {
         const long double d = solve_delta(true, eps_in);
         double xy[1][2] = {{1.0, phi}};
         ASSERT_EQ(run(qv_prj_mollweide_vector, true, kSphere, {}, xy), 1);
-        const long double d0 = kA * std::sqrt(2.0L), d1 = d0 * 2 / 3.141592653589793238462643383279502884L;
+        const long double d0 = kA * std::sqrt(2.0L),
+                          d1 = d0 * 2 / 3.141592653589793238462643383279502884L;
         EXPECT_NEAR(xy[0][0], static_cast<double>(d1 * std::sin(d)), 1e-8) << degrees_off;
         EXPECT_NEAR(xy[0][1], static_cast<double>(sign * d0 * std::cos(d)), 1e-8) << degrees_off;
       }
@@ -482,6 +484,28 @@ TEST(WorldProjections, AuxiliaryAnglesNextToThePole) {
       }
     }
   }
+}
+
+// Eckert VI's auxiliary angle over the whole range of latitudes and next
+// to the poles, against the root solved in long double: both coordinates
+// within the rounding of the equation's residual (some 5e-16 rad of theta)
+// and of their own arithmetic.
+TEST(WorldProjections, EckertViAngleToTheLastDigits) {
+  const long double p6 = 1 + 3.141592653589793238462643383279502884L / 2,
+                    s = std::sqrt(2 + 3.141592653589793238462643383279502884L);
+  auto check = [&](double phi) {
+    const long double k = p6 * std::sin(static_cast<long double>(phi));
+    long double theta = phi;
+    for (int i = 0; i < 60; ++i) theta -= (theta + std::sin(theta) - k) / (1 + std::cos(theta));
+    double xy[1][2] = {{1.0, phi}};
+    ASSERT_EQ(run(qv_prj_eckert_vi_vector, true, kSphere, {}, xy), 1);
+    const long double x = kA * (1 + std::cos(theta)) / s, y = 2 * kA * theta / s;
+    EXPECT_NEAR(xy[0][0], static_cast<double>(x), 1e-15 * std::fabs(x) + 1e-9) << phi;
+    EXPECT_NEAR(xy[0][1], static_cast<double>(y), 1e-15 * std::fabs(y) + 1e-9) << phi;
+  };
+  for (int i = -9000; i <= 9000; ++i) check(radians(i / 100.0));
+  for (double degrees_off : {1e-3, 1e-6, 1e-9, 1e-12})
+    for (double sign : {1.0, -1.0}) check(sign * radians(90.0 - degrees_off));
 }
 
 // With phi1 at a pole the apex is that pole: it is drawn at the origin,
