@@ -142,7 +142,7 @@ constexpr keyword_reader kKeywordReaders[] = {
     {"VERTTRAN", QV_READER(verttran)},
     {"HVCOORDSYS", qv::kinds::read_compound_as_any},
     {"COMPD_CS", qv::kinds::read_compound_as_any},
-    {nullptr, QV_READER(hvcoordsys)},
+    {nullptr, qv::kinds::read_compound_as_any},
     {"GEOGTRAN", QV_READER(geogtran)},
     {"PROJCS", QV_READER(projcs)},
     {"GEOGCS", QV_READER(geogcs)},

@@ -169,6 +169,9 @@ TEST(Hvcoordsys, AnyKindReaderGivesWhatTheTextReadsBackAs) {
       {"COMPD_CS[\"\"," + std::string(kVertcsNavd88) + "]", QV_TYPE_VERTCS},
       {"HVCOORDSYS[,GEOGCS[,DATUM[,SPHEROID[,6,.]],PRIMEM[\"PROJCS\",0],UNIT[,1", QV_TYPE_GEOGCS},
       {"HVCOORDSYS[\"\"," + std::string(kUtm31) + "]", QV_TYPE_PROJCS},
+      // No compound keyword, but a compound by its clauses, its vertical
+      // part unreadable.
+      {"X[\"\"," + gcs_text + ",VERTCS[\"v\"ft\",0.0]]", QV_TYPE_GEOGCS},
       {"HVCOORDSYS[\"\"," + gcs_text + "," + kVertcsNavd88 + "]", QV_TYPE_HVCOORDSYS},
       {"HVCOORDSYS[\"named\"," + gcs_text + "]", QV_TYPE_HVCOORDSYS},
       {"HVCOORDSYS[\"\"," + gcs_text + ",AUTHORITY[\"EPSG\",1]]", QV_TYPE_HVCOORDSYS},
