@@ -204,6 +204,30 @@ TEST(Cassini, SphereAndSeries) {
   EXPECT_NEAR(e[1][1], -0.4, 1e-15);
 }
 
+// Newton's steps stop once a step is below rounding's reach, which holds
+// only while their Jacobian is the forward's own: a grid out to 40 degrees
+// from the meridian and 80 of latitude must come back to the last digits.
+TEST(Cassini, EllipsoidInverseInvertsTheForwardOverAGrid) {
+  parms_of p{{2, 0.3}, {5, 0.9996}, {6, -0.6}};
+  int worst_i = -1, worst_j = -1;
+  double worst = 0.0;
+  for (int i = -20; i <= 20; ++i) {
+    for (int j = -40; j <= 40; ++j) {
+      const double lon = 0.3 + radians(2.0 * i), lat = radians(2.0 * j);
+      double xy[1][2] = {{lon, lat}};
+      ASSERT_EQ(qv_prj_cassini_vector.fwd(&kWgs84, p.values, 1, xy, nullptr, nullptr), 1);
+      ASSERT_EQ(qv_prj_cassini_vector.inv(&kWgs84, p.values, 1, xy, nullptr, nullptr), 1);
+      const double off = std::fmax(std::fabs(xy[0][0] - lon), std::fabs(xy[0][1] - lat));
+      if (!(off <= worst)) {
+        worst = off;
+        worst_i = i;
+        worst_j = j;
+      }
+    }
+  }
+  EXPECT_LT(worst, 2e-15) << "at " << 2 * worst_i << ", " << 2 * worst_j << " degrees";
+}
+
 TEST(Cassini, ScaleFactorScalesBothAxes) {
   parms_of unit{{2, 0.2}, {5, 1.0}, {6, 0.8}}, scaled{{2, 0.2}, {5, 0.5}, {6, 0.8}};
   for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
