@@ -5,9 +5,8 @@
 #include <cmath>
 
 #include "qv/src/engine/math/math_internal.h"
-#include "qv/src/engine/projections/conformal_sin_cos.h"
 #include "qv/src/engine/projections/normal_cylinder.h"
-#include "qv/src/engine/projections/point_math.h"
+#include "qv/src/engine/projections/series_sin_cos_of.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv_spheroid_math.h"
 
@@ -45,39 +44,6 @@ int qv_prj_equidistant_cylindrical_ellipsoidal_constants(qv_constants *constants
   return count;
 }
 
-// sin x and cos x for |x| < pi/2 by Taylor sums on x less the nearest
-// multiple of pi/2 (|r| <= pi/4, the terms left out below 1e-16 of the
-// result): the series below takes them times coefficients under 0.004, so
-// their last unit is far below one of the latitude, and the sums cost a
-// fraction of the C library's sincos.
-inline prj::sin_cos series_sin_cos_of(double x) {
-  constexpr double kHalfPiHigh = 1.5707963267948966, kHalfPiLow = 6.123233995736766e-17;
-  constexpr double kQuarterPi = kHalfPiHigh / 2.0;
-  const double q = x > kQuarterPi ? 1.0 : x < -kQuarterPi ? -1.0 : 0.0;
-  // x - q pi/2 is exact for q = +-1 (x within a factor 2 of pi/2).
-  const double r = (x - q * kHalfPiHigh) - q * kHalfPiLow, r2 = r * r;
-  const double sin_r =
-      r + r * r2 *
-              (-1.0 / 6 +
-               r2 * (1.0 / 120 +
-                     r2 * (-1.0 / 5040 +
-                           r2 * (1.0 / 362880 +
-                                 r2 * (-1.0 / 39916800 +
-                                       r2 * (1.0 / 6227020800 + r2 * (-1.0 / 1307674368000)))))));
-  const double cos_r =
-      1.0 +
-      r2 * (-0.5 +
-            r2 * (1.0 / 24 +
-                  r2 * (-1.0 / 720 +
-                        r2 * (1.0 / 40320 +
-                              r2 * (-1.0 / 3628800 +
-                                    r2 * (1.0 / 479001600 +
-                                          r2 * (-1.0 / 87178291200 +
-                                                r2 * (1.0 / 20922789888000))))))));
-  if (q == 0.0) return {sin_r, cos_r};
-  return q > 0.0 ? prj::sin_cos{cos_r, -sin_r} : prj::sin_cos{-cos_r, sin_r};
-}
-
 struct equidistant_cylindrical_ellipsoidal {
   static constexpr qv_prj_constants_fn constants =
       qv_prj_equidistant_cylindrical_ellipsoidal_constants;
@@ -85,26 +51,20 @@ struct equidistant_cylindrical_ellipsoidal {
     return v.sphere ? v.d[kP] : v.d[kP] / v.d[kW1];
   }
   // Below the series switch and inside the poles the rectifying series is
-  // summed here (the sum the library call takes, from the sine and cosine
-  // above); the poles and flatter figures take the library's forms.
+  // summed here (the sum the library call takes); the poles and flatter
+  // figures take the library's forms.
   static bool in_series(const cylinder_values &v, double angle) {
     return v.e2 < math::kSeriesSwitch && std::fabs(angle) < prj::kInsidePoles;
   }
   static double y(const cylinder_values &v, double phi) {
     if (v.sphere) return v.a * phi;
-    if (in_series(v, phi)) {
-      const prj::sin_cos p = series_sin_cos_of(phi);
-      return v.d[kRectifyingRadius] * (phi + prj::harmonic_series(p.sin, p.cos, v.d + kRectifying));
-    }
+    if (in_series(v, phi)) return v.d[kRectifyingRadius] * prj::series_latitude(phi, v.d + kRectifying);
     return v.d[kRectifyingRadius] * qv_phi_to_mu_wconst(v.e2, phi, v.d + kRectifying);
   }
   static double phi(const cylinder_values &v, double y) {
     if (v.sphere) return y / v.a;
     const double mu = y / v.d[kRectifyingRadius];
-    if (in_series(v, mu)) {
-      const prj::sin_cos p = series_sin_cos_of(mu);
-      return mu + prj::harmonic_series(p.sin, p.cos, v.d + kRectifyingInverse);
-    }
+    if (in_series(v, mu)) return prj::series_latitude(mu, v.d + kRectifyingInverse);
     return qv_mu_to_phi_wconst(v.e2, mu, v.d + kRectifying);
   }
 };

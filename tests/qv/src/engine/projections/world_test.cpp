@@ -14,6 +14,7 @@
 
 #include "projection_test_support.h"
 #include "qv_constants.h"
+#include "qv_spheroid_math.h"
 #include "qv_vectors.h"
 
 namespace {
@@ -658,6 +659,40 @@ TEST_F(WinkelTripel, BeyondTheOutlineAndThePoleLine) {
       EXPECT_TRUE(std::isnan(points[i][0]) && std::isnan(points[i][1])) << i;
     EXPECT_FALSE(std::isnan(points[n - 1][0]));
   }
+}
+
+// The ellipsoid's inverse sums the rectifying series in place and takes
+// N(phi) and the parallel from one sine and cosine: every 0.01 degree of
+// latitude, next to the poles, and at either edge of the map, it agrees
+// with the library's latitude and N to the last unit or two.
+TEST(WorldProjections, SinusoidalInverseIsTheLibrarys) {
+  parms_of p{{2, 0.2}};
+  constants_ptr k(qv_constants_new());
+  ASSERT_GT(qv_prj_sinusoidal_vector.constants(k.get(), &kWgs84, p.values), 0);
+  const double *d = qv_constants_dvals(k.get());
+  std::vector<double> lats;
+  for (int i = -9000; i <= 9000; ++i) lats.push_back(radians(i * 0.01));
+  for (double off : {1e-9, 1e-12, 1e-15}) {
+    lats.push_back(M_PI / 2 - off);
+    lats.push_back(-M_PI / 2 + off);
+  }
+  int bad = 0;
+  for (double lat : lats) {
+    for (double lon : {0.2 + 1e-3, 0.2 + 2.5, 0.2 - M_PI + 1e-9}) {
+      double pt[1][2] = {{lon, lat}};
+      if (qv_prj_sinusoidal_vector.fwd(&kWgs84, p.values, 1, pt, nullptr, d) != 1) continue;
+      const double x = pt[0][0], y = pt[0][1];
+      qv_prj_sinusoidal_vector.inv(&kWgs84, p.values, 1, pt, nullptr, d);
+      const double phi = qv_mu_to_phi_wconst(kWgs84.e2, y / d[0], d + 1);
+      const double dlam = x / (qv_n(kWgs84.a, kWgs84.e2, phi) * std::cos(phi));
+      const bool pole = std::fabs(std::fabs(phi) - M_PI / 2) < 0x1p-48;
+      if (!(std::fabs(pt[0][1] - phi) <= 4.5e-16 * std::fabs(phi)) ||
+          (!pole && !(std::fabs(pt[0][0] - 0.2 - dlam) <= 1e-15 * std::fabs(dlam) + 1e-15))) {
+        if (++bad <= 3) ADD_FAILURE() << "at " << lon << ", " << lat;
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0);
 }
 
 }  // namespace
