@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "qv/src/engine/math/math_internal.h"
+#include "qv/src/engine/projections/point_math.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv/src/engine/projections/transform_counted.h"
@@ -118,11 +119,7 @@ bool forward(const values &v, const double *in, double *p) {
 }
 
 bool inverse(const values &v, const double *in, double *p) {
-  const double x = in[0], y = in[1];
-  // The square root of the sum is within a unit of hypot's at a fraction
-  // of its cost; hypot stays for sums past the double range.
-  double rho = std::sqrt(x * x + y * y);
-  if (!(rho < HUGE_VAL)) rho = qv_zabs(x, y);
+  const double x = in[0], y = in[1], rho = prj::radius_of(x, y);
   double lambda = 0.0, phi = v.phi0;
   if (!prj::lib_eq(rho, 0.0)) {
     if (v.pole != 0.0) {

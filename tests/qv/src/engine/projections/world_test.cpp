@@ -511,6 +511,30 @@ TEST(WorldProjections, EckertViAngleToTheLastDigits) {
 
 // With phi1 at a pole the apex is that pole: it is drawn at the origin,
 // both ways, and the other pole is a point of the meridian.
+// The ellipsoid's inverse sums the rectifying series in place and takes
+// the angle as a quotient's arctangent: with the standard parallel north
+// and south, a grid over the whole map comes back within 2e-13 rad (the
+// longitude half a degree from a pole, where the parallel is short, is
+// the worst).
+TEST(WorldProjections, BonneEllipsoidRoundTripsOverTheMap) {
+  for (double phi1 : {0.7, -0.4}) {
+    std::vector<double> pts;
+    for (double lon = -179.5; lon <= 179.5; lon += 3.5)
+      for (double lat = -89.5; lat <= 89.5; lat += 1.5) {
+        pts.push_back(radians(lon) + 0.2 > M_PI ? radians(lon) : radians(lon) + 0.2);
+        pts.push_back(radians(lat));
+      }
+    std::vector<double> back = pts;
+    const int n = static_cast<int>(pts.size() / 2);
+    auto *b = reinterpret_cast<double(*)[2]>(back.data());
+    ASSERT_EQ(run(qv_prj_bonne_vector, true, kWgs84, {{2, 0.2}, {3, phi1}}, b, n), n);
+    ASSERT_EQ(run(qv_prj_bonne_vector, false, kWgs84, {{2, 0.2}, {3, phi1}}, b, n), n);
+    double worst = 0.0;
+    for (size_t i = 0; i < pts.size(); ++i) worst = std::fmax(worst, std::fabs(back[i] - pts[i]));
+    EXPECT_LT(worst, 2e-13) << phi1;
+  }
+}
+
 TEST(WorldProjections, BonneWithItsParallelAtAPole) {
   for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
     for (double pole : {1.0, -1.0}) {
