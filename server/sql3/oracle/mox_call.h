@@ -77,6 +77,10 @@ typedef struct ZuvShapeSlot {
   HxSimpleIntPoint *lentPoints;
   int64_t *lentZ;
   int64_t *lentM;
+  /* Set once the library has added a Z or M array the slot did not lend:
+     from then on the slot hands out no more room than its Z and M storage
+     holds, so that such an array is never made for an earlier call's size. */
+  int zmAdded;
 } ZuvShapeSlot;
 
 /* The context of one database session. */

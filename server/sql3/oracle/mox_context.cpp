@@ -32,36 +32,54 @@ void set_call(ZuvContext *ctx, OCIExtProcContext *call) {
 // Takes over an array the slot's shape holds instead of the slot's own
 // block. Either the geometry library resized the block the slot handed out,
 // moving it (the old block is then released already), or it added an array
-// where the slot had handed out none (the slot's own block is still live
-// and is released here). Every array a shape holds has room for its
-// capacity.
+// where the slot had handed out none (the slot's own block is still live:
+// it takes the array in, or is released here). Every array a shape holds
+// has room for its capacity.
 //
 // The library's blocks are of process duration; the slot keeps a session
 // copy instead, so that the session's end releases it.
+//
+// An array the library added where none was lent was made at the shape's
+// capacity, which an earlier, larger call may have set: the slot keeps its
+// used part only, in its own block where that has room. Every take_back is
+// followed by a hand_out, which hands out no more than the recorded room.
+// Returns true when the library added the array.
 template <class T>
-void take_back(ZuvContext *ctx, T *&held, T *&own, int32_t &capacity, T *lent,
-               int32_t shape_capacity) {
-  if (held == nullptr) return;
+bool take_back(ZuvContext *ctx, T *&held, T *&own, int32_t &capacity, T *lent,
+               int32_t shape_capacity, int32_t used) {
+  if (held == nullptr) return false;
   if (held == own) {
     capacity = std::max(capacity, shape_capacity);
-    return;
+    return false;
+  }
+  const bool added = lent == nullptr;
+  const int32_t kept = std::max(shape_capacity, 0);
+  const int32_t keep = added ? std::clamp(used, std::min(kept, 1), kept) : kept;
+  const size_t bytes = size_t(keep) * sizeof(T);
+  if (added && own != nullptr && capacity >= keep) {
+    std::memcpy(own, held, bytes);
+    mox::release(ctx, held);
+    held = own;
+    return true;
   }
   if (lent != own) mox::release(ctx, own);
-  const int64_t bytes = int64_t(std::max(shape_capacity, 0)) * int64_t(sizeof(T));
-  if (void *copy = bytes > 0 ? mox::allocate_kept(ctx, bytes) : nullptr) {
-    std::memcpy(copy, held, size_t(bytes));
+  capacity = kept;
+  if (void *copy = bytes > 0 ? mox::allocate_kept(ctx, int64_t(bytes)) : nullptr) {
+    std::memcpy(copy, held, bytes);
     mox::release(ctx, held);
     held = static_cast<T *>(copy);
+    capacity = keep;
   }
   own = held;
-  capacity = shape_capacity;
+  return added;
 }
 
 void take_back(ZuvContext *ctx, ZuvShapeSlot &s) {
   HxShape &shape = s.feature.shape;
-  take_back(ctx, shape.points, s.points, s.pointsCapacity, s.lentPoints, shape.capacity);
-  take_back(ctx, shape.z, s.z, s.zCapacity, s.lentZ, shape.capacity);
-  take_back(ctx, shape.m, s.m, s.mCapacity, s.lentM, shape.capacity);
+  const int32_t used = shape.numPoints;
+  take_back(ctx, shape.points, s.points, s.pointsCapacity, s.lentPoints, shape.capacity, used);
+  if (take_back(ctx, shape.z, s.z, s.zCapacity, s.lentZ, shape.capacity, used)) s.zmAdded = 1;
+  if (take_back(ctx, shape.m, s.m, s.mCapacity, s.lentM, shape.capacity, used)) s.zmAdded = 1;
 }
 
 // What a slot hands its shape besides the x/y storage.
@@ -83,8 +101,12 @@ void hand_out(ZuvShapeSlot &s, ZmArrays zm) {
   s.lentZ = shape.z;
   s.lentM = shape.m;
   int32_t capacity = s.pointsCapacity;
-  if (shape.z != nullptr) capacity = std::min(capacity, s.zCapacity);
-  if (shape.m != nullptr) capacity = std::min(capacity, s.mCapacity);
+  // The library makes a Z or M array it adds at the shape's capacity: a slot
+  // that has seen one added hands out no more than its Z and M storage
+  // holds, which the next addition is then copied into.
+  const bool bound = s.zmAdded != 0 && s.z != nullptr && s.m != nullptr;
+  if (shape.z != nullptr || bound) capacity = std::min(capacity, s.zCapacity);
+  if (shape.m != nullptr || bound) capacity = std::min(capacity, s.mCapacity);
   shape.capacity = s.points != nullptr ? capacity : 0;
 }
 

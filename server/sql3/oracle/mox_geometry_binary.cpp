@@ -11,7 +11,6 @@
 #include "hx_wkb.h"
 #include "hxs_shape.h"
 #include "server/sql3/oracle/mox_call_args.hpp"
-#include "shape/src/formats/shape_binary_codes.hpp"
 #include "server/sql3/oracle/mox_geometry_binary.h"
 #include "server/sql3/oracle/mox_wkb.hpp"
 
@@ -135,17 +134,6 @@ int decode_and_check(ZuvContext *ctx, bool wkb, int requested, const unsigned ch
     const int check = S_get_sql_type_from_wkb(requested, type);
     if (check == MOX_E_TYPE_MISMATCH) S_get_type_mismatch(requested, type, mismatch, size);
     return check;
-  }
-  // SHAPE1 takes the slot's own Z and M arrays where the record has them:
-  // the reader would otherwise add them at the capacity an earlier, larger
-  // call left, which the next call copies back, a cost set by that call.
-  if (length >= 4) {
-    const int32_t code = static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
-                                              uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24);
-    if (const hx::formats::binary::CodeRow *row = hx::formats::binary::findCode(code);
-        row != nullptr && (row->hasZ || row->hasM) &&
-        ZUV_shape_allocate_zm(ctx, 1, 0, row->hasZ ? 1 : 0, row->hasM ? 1 : 0) != 0)
-      return -1;
   }
   if (const int rc = HxShapeFromBinaryLen(bytes, length, &type, shape); rc != 0)
     return MoxHxToOracleError(rc);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "../kernel/compare_self.hpp"
 #include "../kernel/verify_block.hpp"
@@ -180,8 +181,14 @@ struct Nearness {
   Reach ofB, ofA;
   // The ends within sqrt(1/2) of the other's line, as HxsOverlayNearPair
   // marks them: only those can lie in a pixel the other passes through.
-  uint8_t ends() const {
-    return static_cast<uint8_t>((ofB.off0() ? 0 : 1) | (ofB.off1() ? 0 : 2) | (ofA.off0() ? 0 : 4) | (ofA.off1() ? 0 : 8));
+  // An end shared with the other segment (contact code k, see Contact)
+  // is one of its ends, whose pixel never splits it: left out, as most
+  // near pairs of a buffer's pieces share one.
+  uint8_t ends(int k) const {
+    const unsigned shared = ((k & (1 | 4)) ? 1u : 0u) | ((k & (2 | 8)) ? 2u : 0u) | ((k & (1 | 2)) ? 4u : 0u) |
+                            ((k & (4 | 8)) ? 8u : 0u);
+    const unsigned close = (ofB.off0() ? 0u : 1u) | (ofB.off1() ? 0u : 2u) | (ofA.off0() ? 0u : 4u) | (ofA.off1() ? 0u : 8u);
+    return static_cast<uint8_t>(close & ~shared);
   }
 };
 
@@ -300,7 +307,7 @@ int ov_linetest(HxsSegmentPair *pair) {
   const int k = contactCode(pair->segA, pair->segB);
   Nearness near;
   if (farApart(pair->segA, pair->segB, k, near)) return 0;
-  if (!keepNear(s, pair, near.ends())) return HX_E_NO_MEMORY;
+  if (!keepNear(s, pair, near.ends(k))) return HX_E_NO_MEMORY;
   const Side a = sideOf(s, pair->stagedA, pair->segA, pair->shellA);
   const Side b = sideOf(s, pair->stagedB, pair->segB, pair->shellB);
   return testNear(s, a, b, near, k, false);
@@ -324,9 +331,10 @@ int ov_selflinetest(HxsSegmentPair *pair) {
   }
   Nearness near;
   if (farApart(p, q, near)) return 0;
-  if (!keepNear(s, pair, near.ends())) return HX_E_NO_MEMORY;
+  const int k = contactCode(p, q);
+  if (!keepNear(s, pair, near.ends(k))) return HX_E_NO_MEMORY;
   const Side a = sideOf(s, pair->stagedA, p, pair->shellA), b = sideOf(s, pair->stagedB, q, pair->shellB);
-  if (int rc = testNear(s, a, b, near, contactCode(p, q), true)) return rc;
+  if (int rc = testNear(s, a, b, near, k, true)) return rc;
   return testNear(s, b, a, Nearness{near.ofA, near.ofB}, contactCode(q, p), true);
 }
 
@@ -427,25 +435,56 @@ int splitThroughHotPixels(HxsOverlayState &s) {
   }
   std::sort(hot, hot + n, bySegment);
   Hot *const end = hot + n;
+  // Where each segment's records start in hot, plus one (0: none), by the
+  // index of its first point in A, then B: every near pair looks up both
+  // of its segments, and most have no record. The block bounds hot below
+  // 2^32 records.
+  const HxShape *shapeA = s.stagedA.shape;
+  const uint64_t na = static_cast<uint64_t>(std::max(0, shapeA->numPoints));
+  const HxShape *shapeB = s.mode != Mode::OneShape ? s.stagedB.shape : nullptr;
+  const uint64_t nb = shapeB != nullptr ? static_cast<uint64_t>(std::max(0, shapeB->numPoints)) : 0;
+  auto *starts = static_cast<uint32_t *>(s.allocate((na + nb) * sizeof(uint32_t)));
+  if (starts == nullptr) {
+    s.release(hot);
+    return HX_E_NO_MEMORY;
+  }
+  std::memset(starts, 0, (na + nb) * sizeof(uint32_t));
+  const auto indexOf = [&](const HxSimpleIntPoint *seg) -> uint64_t {
+    return seg >= shapeA->points && seg < shapeA->points + na ? static_cast<uint64_t>(seg - shapeA->points)
+                                                              : na + static_cast<uint64_t>(seg - shapeB->points);
+  };
+  for (uint64_t i = n; i-- != 0;) starts[indexOf(hot[i].segment)] = static_cast<uint32_t>(i + 1);
   const auto on = [&](const HxSimpleIntPoint *seg) {
-    return std::equal_range(hot, end, Hot{seg, INT64_MIN, INT64_MIN}, [](const Hot &a, const Hot &b) {
-      return a.segment < b.segment;
-    });
+    const uint32_t start = starts[indexOf(seg)];
+    if (start == 0) return std::pair<const Hot *, const Hot *>{end, end};
+    const Hot *first = hot + (start - 1), *stop = first + 1;
+    while (stop != end && stop->segment == seg) ++stop;
+    return std::pair<const Hot *, const Hot *>{first, stop};
   };
   // Splits seg (of ring) at p where it passes through p's pixel and is
-  // not split there yet; whether it was.
-  const auto splitAt = [&](HxSimpleIntPoint *seg, HxsStagedShell *ring, const HxSimpleIntPoint &p, bool &split) -> int {
-    split = false;
-    const int64_t xlo = std::min(seg[0].x, seg[1].x) - 1, xhi = std::max(seg[0].x, seg[1].x) + 1;
-    const int64_t ylo = std::min(seg[0].y, seg[1].y) - 1, yhi = std::max(seg[0].y, seg[1].y) + 1;
-    if (p.x < xlo || p.x > xhi || p.y < ylo || p.y > yhi) return 0;
-    if (samePlace(seg[0], p) || samePlace(seg[1], p) || !throughPixel(seg[0], seg[1], p)) return 0;
+  // not split there yet; whether it was. Most pixels tried lie off the
+  // segment's box: that test (splitAt) is inlined into the loops, the
+  // rest (splitPassing) is not.
+  const auto splitPassing = [&](HxSimpleIntPoint *seg, HxsStagedShell *ring, const HxSimpleIntPoint &p,
+                                bool &split) __attribute__((noinline)) -> int {
+    if (samePlace(seg[0], p) || samePlace(seg[1], p)) return 0;
+    // Most records tried against seg are its own crossings with t: their
+    // few records come before the exact pixel test.
     const auto [own, ownEnd] = on(seg);
     if (std::any_of(own, ownEnd, [&](const Hot &r) { return r.x == p.x && r.y == p.y; })) return 0;
+    if (!throughPixel(seg[0], seg[1], p)) return 0;
     if (!appendRecord(s, seg, p)) return HX_E_NO_MEMORY;
     markTouched(false, ring, ring);
     split = true;
     return 0;
+  };
+  const auto splitAt = [&](HxSimpleIntPoint *seg, HxsStagedShell *ring, const HxSimpleIntPoint &p,
+                           bool &split) __attribute__((always_inline)) -> int {
+    split = false;
+    const int64_t xlo = std::min(seg[0].x, seg[1].x) - 1, xhi = std::max(seg[0].x, seg[1].x) + 1;
+    const int64_t ylo = std::min(seg[0].y, seg[1].y) - 1, yhi = std::max(seg[0].y, seg[1].y) + 1;
+    if (p.x < xlo || p.x > xhi || p.y < ylo || p.y > yhi) return 0;
+    return splitPassing(seg, ring, p, split);
   };
   // seg (of ring) split at the hot pixels of the records on t.
   const auto through = [&](HxSimpleIntPoint *seg, HxsStagedShell *ring, const HxSimpleIntPoint *t) -> int {
@@ -490,6 +529,7 @@ int splitThroughHotPixels(HxsOverlayState &s) {
     rc = through(before, ring, t);
     if (rc == HX_OK && after != before) rc = through(after, ring, t);
   }
+  s.release(starts);
   s.release(hot);
   return rc;
 }

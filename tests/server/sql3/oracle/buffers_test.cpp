@@ -234,6 +234,7 @@ TEST_F(BufferTest, ArraysAddedBesideTheSlotsStorageReplaceIt) {
   ASSERT_EQ(HxsShapeAllocate(shape, 20000, 1, 1), 0);
   EXPECT_EQ(kept_blocks(), blocks + 2);
   shape->z[19999] = 5;
+  shape->numPoints = 20000;  // what the slot keeps of an added array
 
   // The library's new arrays are of the process; the slot keeps copies in
   // the session's memory instead.

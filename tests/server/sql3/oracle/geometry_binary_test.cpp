@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -229,24 +230,60 @@ TEST_F(GeometryBinaryTest, ALineWithZAfterALongerLineTakesMemoryByItsOwnSize) {
     for (int i = 0; i < n; ++i) xy.insert(xy.end(), {i / 100.0, std::sin(i / 15.0)});
     return xy;
   };
+  const auto z_at = [](int i) { return 5 + std::sin(i / 7.0); };
   std::string zLine = shape_binary(10, {line(1000)});
   for (int i = 0; i < 1002; ++i) {  // the Z range, then the values
-    const double z = i < 2 ? 0.0 : 5 + std::sin(i / 7.0);
+    const double z = i < 2 ? 0.0 : z_at(i);
     zLine.append(reinterpret_cast<const char *>(&z), sizeof z);
   }
-  Session s;
-  const Stored longer = from_binary(s, 3, shape_binary(3, {line(100000)}));
-  ASSERT_TRUE(longer.raised.empty()) << first(longer);
-  // The first makes the slot's Z storage, at the slot's capacity.
-  ASSERT_TRUE(from_binary(s, 3, zLine).raised.empty());
-  for (int round = 0; round < 3; ++round) {
-    hxp_memory_peak_reset();
-    const long long before = hxp_memory_peak_bytes();
-    const Stored g = from_binary(s, 3, zLine);
-    ASSERT_TRUE(g.raised.empty()) << first(g);
-    EXPECT_EQ(g.geometry.numpts, 1000);
-    // The Z array at the longer line's capacity alone would be 800 kB.
-    EXPECT_LT(hxp_memory_peak_bytes() - before, 400000) << "round " << round;
+  // The same line as well-known binary with Z (ST_LineFromWkb, code 10).
+  Wkb zWkb;
+  zWkb.header(1002).count(1000);
+  const std::vector<double> xy = line(1000);
+  for (int i = 0; i < 1000; ++i) zWkb.values({xy[2 * i], xy[2 * i + 1], z_at(i)});
+  // And as text, which GeometryFromText reads (code 0 here).
+  std::string zText = "LINESTRING Z (";
+  for (int i = 0; i < 1000; ++i) {
+    char point[96];
+    std::snprintf(point, sizeof point, "%s%.9f %.9f %.9f", i == 0 ? "" : ", ", xy[2 * i], xy[2 * i + 1], z_at(i));
+    zText += point;
+  }
+  zText += ")";
+  struct Route {
+    const char *name;
+    int code;
+    std::string bytes;
+  };
+  const Route routes[] = {
+      {"shape binary", 3, zLine}, {"well-known binary", 10, zWkb.str()}, {"text", 0, zText}};
+  const auto read = [&](Session &s, const Route &r) {
+    if (r.code != 0) return from_binary(s, r.code, r.bytes);
+    Call call(s, "GeometryFromText");
+    call.lob("text", r.bytes).indicator("text_ind", 0).spatial_ref("sr", plain());
+    call.number("out.entity", 0).indicator("out.points_ind", 0);
+    EXPECT_TRUE(call.invoke(library));
+    Stored out;
+    out.raised = call.raised();
+    out.geometry.numpts = call.out_integer("out.numpts").value_or(0);
+    return out;
+  };
+  for (const Route &r : routes) {
+    SCOPED_TRACE(r.name);
+    Session s;
+    const Stored longer = from_binary(s, 3, shape_binary(3, {line(100000)}));
+    ASSERT_TRUE(longer.raised.empty()) << first(longer);
+    // The first makes a Z array at the capacity the longer line left.
+    const Stored made = read(s, r);
+    ASSERT_TRUE(made.raised.empty()) << first(made);
+    for (int round = 0; round < 3; ++round) {
+      hxp_memory_peak_reset();
+      const long long before = hxp_memory_peak_bytes();
+      const Stored g = read(s, r);
+      ASSERT_TRUE(g.raised.empty()) << first(g);
+      EXPECT_EQ(g.geometry.numpts, 1000);
+      // The Z array at the longer line's capacity alone would be 800 kB.
+      EXPECT_LT(hxp_memory_peak_bytes() - before, 400000) << "round " << round;
+    }
   }
 }
 
