@@ -290,9 +290,27 @@ void qv::math::geodesic_distance_lambda(double a, double e2, double lon1, double
   if (az21) *az21 = qv_delta(std::atan2(u.c1 * sin_l, u.c1 * u.s2 * cos_l - u.s1 * u.c2) + kPi);
 }
 
+geodesic_start qv::math::geodesic_start_of(double a, double e2, double lon1, double lat1) {
+  geodesic_start g{a, e2, 0.0, lon1, lat1, 0.0, 0.0, 0.0};
+  if (is_sphere(e2)) return g;
+  g.f = 1.0 - std::sqrt(1.0 - e2);
+  const double u1 = qv_phi_to_eta(e2, lat1);
+  g.cu1 = reduced_cos(u1);
+  g.su1 = std::sin(u1);
+  g.tan_u1 = std::tan(u1);
+  return g;
+}
+
 void qv_geodesic_coordinate(double a, double e2, double lon1, double lat1, double s, double az,
                             double *lon2, double *lat2) {
   if (!lon2 && !lat2) return;
+  geodesic_coordinate_from(geodesic_start_of(a, e2, lon1, lat1), s, az, lon2, lat2);
+}
+
+void qv::math::geodesic_coordinate_from(const geodesic_start &g, double s, double az,
+                                        double *lon2, double *lat2) {
+  if (!lon2 && !lat2) return;
+  const double a = g.a, e2 = g.e2, lon1 = g.lon1, lat1 = g.lat1;
   if (is_sphere(e2)) {
     qv_great_circle_coordinate(a, lon1, lat1, s, az, lon2, lat2);
     return;
@@ -302,11 +320,9 @@ void qv_geodesic_coordinate(double a, double e2, double lon1, double lat1, doubl
     qv_great_elliptic_coordinate(a, e2, lon1, lat1, s, alpha1, lon2, lat2);
     return;
   }
-  const double f = 1.0 - std::sqrt(1.0 - e2);
-  const double u1 = qv_phi_to_eta(e2, lat1);
+  const double f = g.f, cu1 = g.cu1, su1 = g.su1;
   const double ca1 = std::fabs(alpha1) == kHalfPi ? 0.0 : std::cos(alpha1), sa1 = std::sin(alpha1);
-  const double cu1 = reduced_cos(u1), su1 = std::sin(u1);
-  const double sigma1 = std::atan2(std::tan(u1), ca1);
+  const double sigma1 = std::atan2(g.tan_u1, ca1);
   const double sin_a = cu1 * sa1, cos2a = 1.0 - sin_a * sin_a;
   const double u2 = e2 / (1.0 - e2) * cos2a, aa = series_a(u2), bb = series_b(u2);
   const double sigma0 = s / (a * (1.0 - f) * aa);

@@ -60,6 +60,17 @@ struct PairOut {
 void geodesic_distance_lambda(double a, double e2, double lon1, double lat1, double lon2, double lat2, double *dist,
                               double *az12, double *az21, double *lambda);
 
+// qv_geodesic_coordinate in two halves, for many lines from one start
+// point: what depends on the point alone (its reduced latitude, their sine,
+// cosine and tangent), then each line from it.
+struct geodesic_start {
+  double a, e2, f, lon1, lat1;
+  double su1, cu1, tan_u1;
+};
+geodesic_start geodesic_start_of(double a, double e2, double lon1, double lat1);
+void geodesic_coordinate_from(const geodesic_start &start, double s, double az, double *lon2,
+                              double *lat2);
+
 }  // namespace qv::math
 
 #endif

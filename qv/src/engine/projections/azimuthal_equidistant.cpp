@@ -10,6 +10,8 @@
 // the central meridian and the latitude of origin.
 #include <cmath>
 
+#include "qv/src/engine/math/math_internal.h"
+#include "qv/src/engine/projections/point_math.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv/src/engine/projections/transform_counted.h"
@@ -59,6 +61,7 @@ struct values {
   bool sphere;
   double rr, quadrant;  // ellipsoid
   const double *rectifying;
+  math::geodesic_start centre;  // the direct problem's, made once a call
 };
 
 values values_of(const qv_spheroid_pair &pair, const double *parms, const double *d) {
@@ -71,7 +74,8 @@ values values_of(const qv_spheroid_pair &pair, const double *parms, const double
            prj::is_sphere(pair),
            0.0,
            0.0,
-           nullptr};
+           nullptr,
+           {}};
   if (phi0 == prj::kHalfPi || prj::lib_eq(phi0, prj::kHalfPi))
     v.pole = 1.0;
   else if (phi0 == -prj::kHalfPi || prj::lib_eq(phi0, -prj::kHalfPi))
@@ -80,6 +84,7 @@ values values_of(const qv_spheroid_pair &pair, const double *parms, const double
     v.rr = d[kRr];
     v.quadrant = d[kQuadrant];
     v.rectifying = d + kRectifying;
+    if (v.pole == 0.0) v.centre = math::geodesic_start_of(v.a, v.e2, 0.0, phi0);
   }
   return v;
 }
@@ -114,7 +119,7 @@ bool forward(const values &v, const double *in, double *p) {
 }
 
 bool inverse(const values &v, const double *in, double *p) {
-  const double x = in[0], y = in[1], rho = qv_zabs(x, y);
+  const double x = in[0], y = in[1], rho = prj::radius_of(x, y);
   double lambda = 0.0, phi = v.phi0;
   if (!prj::lib_eq(rho, 0.0)) {
     if (v.pole != 0.0) {
@@ -130,7 +135,7 @@ bool inverse(const values &v, const double *in, double *p) {
     } else if (v.sphere) {
       qv_great_circle_coordinate(v.a, 0.0, v.phi0, rho, std::atan2(x, y), &lambda, &phi);
     } else {
-      qv_geodesic_coordinate(v.a, v.e2, 0.0, v.phi0, rho, std::atan2(x, y), &lambda, &phi);
+      math::geodesic_coordinate_from(v.centre, rho, std::atan2(x, y), &lambda, &phi);
     }
   }
   p[0] = prj::delta(lambda + v.lambda0);

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "qv/src/engine/math/aux_latitudes_internal.h"
+#include "qv/src/engine/math/math_internal.h"
 #include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/series_sin_cos_of.h"
 #include "qv/src/engine/projections/world_projection.h"
 #include "qv_complex_math.h"
 #include "qv_spheroid_math.h"
@@ -22,6 +24,7 @@ constexpr int kN1 = 1;
 constexpr int kRectifyingRadius = 2;
 constexpr int kM1 = 3;
 constexpr int kRectifying = 4;
+constexpr int kInverseSeries = 7;  // after the forward series' seven
 constexpr int kSphereCount = 1;
 constexpr int kEllipsoidCount = 22;
 
@@ -51,6 +54,12 @@ double prime_vertical(const world_values &v, double phi) {
   return v.sphere ? v.a : qv_n(v.a, v.e2, phi);
 }
 
+// Below the series switch and inside the poles the rectifying series is
+// summed here (the sum the library call takes).
+bool in_series(const world_values &v, double angle) {
+  return v.e2 < math::kSeriesSwitch && std::fabs(angle) < prj::kInsidePoles;
+}
+
 struct bonne {
   static constexpr qv_prj_constants_fn constants = qv_prj_bonne_constants;
   static void forward(const world_values &v, double dlambda, double phi, double *xy) {
@@ -67,11 +76,14 @@ struct bonne {
       rho = v.a * (1.0 / v.d[kTanPhi1] + phi1 - phi);
       parallel = v.a * std::cos(phi);
     } else {
-      // One sine and cosine for N(phi), the parallel and the series.
+      // One sine and cosine for N(phi), the parallel and the series, which
+      // is summed here below the switch and inside the poles.
       const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
-      rho = apex + v.d[kM1] -
-            v.d[kRectifyingRadius] *
-                math::phi_to_mu_wconst(v.e2, phi, sin_phi, cos_phi, v.d + kRectifying);
+      const double mu =
+          in_series(v, phi)
+              ? phi + prj::harmonic_series(sin_phi, cos_phi, v.d + kRectifying)
+              : math::phi_to_mu_wconst(v.e2, phi, sin_phi, cos_phi, v.d + kRectifying);
+      rho = apex + v.d[kM1] - v.d[kRectifyingRadius] * mu;
       parallel = v.a / std::sqrt(1.0 - v.e2 * sin_phi * sin_phi) * cos_phi;
     }
     // A pole is a point of the meridian, the apex itself when phi1 is that
@@ -81,9 +93,9 @@ struct bonne {
       xy[1] = apex - rho;
       return;
     }
-    const double e = parallel * dlambda / rho;
-    xy[0] = rho * std::sin(e);
-    xy[1] = apex - rho * std::cos(e);
+    const prj::sin_cos e = prj::sincos_of(parallel * dlambda / rho);
+    xy[0] = rho * e.sin;
+    xy[1] = apex - rho * e.cos;
   }
   static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
     const double phi1 = phi1_of(v);
@@ -95,14 +107,22 @@ struct bonne {
       const double apex = v.sphere ? v.a / v.d[kTanPhi1] : v.d[kN1] / v.d[kTanPhi1];
       const double f = apex - y;
       const bool south = phi1 < 0.0;
-      double rho = qv_zabs(x, f);
+      double rho = prj::radius_of(x, f);
       if (south) rho = -rho;
-      phi = v.sphere ? 1.0 / v.d[kTanPhi1] + phi1 - rho / v.a
-                     : qv_mu_to_phi_wconst(v.e2, (apex + v.d[kM1] - rho) / v.d[kRectifyingRadius],
-                                           v.d + kRectifying);
+      if (v.sphere) {
+        phi = 1.0 / v.d[kTanPhi1] + phi1 - rho / v.a;
+      } else {
+        const double mu = (apex + v.d[kM1] - rho) / v.d[kRectifyingRadius];
+        phi = in_series(v, mu) ? prj::series_latitude(mu, v.d + kRectifying + kInverseSeries)
+                               : qv_mu_to_phi_wconst(v.e2, mu, v.d + kRectifying);
+      }
       if (!prj::at_pole(phi)) {
-        const double angle = south ? std::atan2(-x, -f) : std::atan2(x, f);
-        lambda = rho * angle / (prime_vertical(v, phi) * std::cos(phi));
+        const double angle = south ? prj::angle_of(-x, -f) : prj::angle_of(x, f);
+        // N(phi) and the parallel from one sine and cosine.
+        const prj::sin_cos p = prj::sincos_of(phi);
+        const double parallel =
+            v.sphere ? v.a * p.cos : v.a / std::sqrt(1.0 - v.e2 * p.sin * p.sin) * p.cos;
+        lambda = rho * angle / parallel;
       }
     }
     lambda_phi[0] = prj::snap_to_pi(lambda);

@@ -82,19 +82,56 @@ void sphere_inv(const cassini_values &v, double *p) {
   p[0] = qv_delta(std::atan2(tan_x, cos_d) + v.lambda0);
 }
 
-void ellipsoid_fwd(const cassini_values &v, double *p) {
-  const double dlam = prj::delta(p[0] - v.lambda0), phi = prj::pole_guard(p[1]);
+// The forward series at (lambda, phi) and, when asked, its Jacobian
+// d(x, y)/d(lambda, phi) from the same terms: the inverse's Newton steps
+// need both, and the derivatives cost a few products once the sine, cosine
+// and radii are at hand.
+struct series_point {
+  double x, y;
+  double x_lam, x_phi, y_lam, y_phi;
+};
+
+template <bool Jacobian>
+series_point ellipsoid_series(const cassini_values &v, double lambda, double latitude) {
+  const double dlam = prj::delta(lambda - v.lambda0), phi = prj::pole_guard(latitude);
   const double *d = v.d;
   // N = qv_n(a, e2, phi), from the sine it needs anyway.
   const double sin_phi = std::sin(phi), cos_phi = std::cos(phi), tan_phi = sin_phi / cos_phi;
-  const double n = v.a / std::sqrt(1.0 - (v.e2 * sin_phi) * sin_phi);
+  const double w2 = 1.0 - (v.e2 * sin_phi) * sin_phi;
+  const double n = v.a / std::sqrt(w2);
   const double mu = math::phi_to_mu_wconst(v.e2, phi, sin_phi, cos_phi, d + kRectifying);
   const double a1 = dlam * cos_phi, a2 = a1 * a1, t = tan_phi * tan_phi;
   const double c = v.e2 * cos_phi * cos_phi / (1.0 - v.e2);
-  p[0] = n * a1 * (1.0 - t * a2 / 6.0 - (8.0 - t + 8.0 * c) * t * a2 * a2 / 120.0) * v.k0;
-  p[1] = (d[kRectifyingRadius] * (mu - d[kMu0]) +
-          n * tan_phi * a2 * (0.5 + (5.0 - t + 6.0 * c) * a2 / 24.0)) *
-         v.k0;
+  const double p5 = 8.0 - t + 8.0 * c, q4 = 5.0 - t + 6.0 * c;
+  const double g = a1 * (1.0 - t * a2 / 6.0 - p5 * t * a2 * a2 / 120.0);
+  const double h = tan_phi * a2 * (0.5 + q4 * a2 / 24.0);
+  series_point r{};
+  r.x = n * g * v.k0;
+  r.y = (d[kRectifyingRadius] * (mu - d[kMu0]) + n * h) * v.k0;
+  if constexpr (Jacobian) {
+    // x = n g(A, t, C) and y = Rr (mu - mu0) + n h(A, tan, t, C) with
+    // A = dlambda cos phi; Rr dmu/dphi is the meridian radius M = n (1 - e2) / w2.
+    const double g_a = 1.0 - t * a2 / 2.0 - p5 * t * a2 * a2 / 24.0;
+    const double h_a = tan_phi * a1 * (1.0 + q4 * a2 / 6.0);
+    const double tan_phi_d = 1.0 + t, t_d = 2.0 * tan_phi * tan_phi_d;
+    const double c_d = -2.0 * c * tan_phi, n_d = n * v.e2 * sin_phi * cos_phi / w2;
+    const double a_d = -dlam * sin_phi;
+    const double g_phi = g_a * a_d - a1 * (t_d * a2 / 6.0 +
+                                           ((8.0 * c_d - t_d) * t + p5 * t_d) * a2 * a2 / 120.0);
+    const double h_phi = h_a * a_d + a2 * (tan_phi_d * (0.5 + q4 * a2 / 24.0) +
+                                           tan_phi * (6.0 * c_d - t_d) * a2 / 24.0);
+    r.x_lam = n * g_a * cos_phi * v.k0;
+    r.y_lam = n * h_a * cos_phi * v.k0;
+    r.x_phi = (n_d * g + n * g_phi) * v.k0;
+    r.y_phi = (n * (1.0 - v.e2) / w2 + n_d * h + n * h_phi) * v.k0;
+  }
+  return r;
+}
+
+void ellipsoid_fwd(const cassini_values &v, double *p) {
+  const series_point r = ellipsoid_series<false>(v, p[0], p[1]);
+  p[0] = r.x;
+  p[1] = r.y;
 }
 
 void ellipsoid_estimate(const cassini_values &v, double *p) {
@@ -102,21 +139,23 @@ void ellipsoid_estimate(const cassini_values &v, double *p) {
   const double x = p[0] / v.k0, y = p[1] / v.k0;
   const double phi1 =
       qv_mu_to_phi_wconst(v.e2, d[kMu0] + y / d[kRectifyingRadius], d + kRectifying);
-  const double tan1 = std::tan(phi1), t1 = tan1 * tan1;
-  const double n1 = qv_n(v.a, v.e2, phi1), r1 = qv_m(v.a, v.e2, phi1);
+  // tan, N and M (= N (1 - e2) / w2) from one sine and cosine.
+  const double sin1 = std::sin(phi1), cos1 = std::cos(phi1);
+  const double tan1 = sin1 / cos1, t1 = tan1 * tan1;
+  const double w2 = 1.0 - (v.e2 * sin1) * sin1;
+  const double n1 = v.a / std::sqrt(w2);
   const double dd = x / n1, d2 = dd * dd;
-  p[1] = phi1 - n1 * tan1 / r1 * d2 * (0.5 - (1.0 + 3.0 * t1) * d2 / 24.0);
-  p[0] = dd * (1.0 - t1 * d2 / 3.0 + (1.0 + 3.0 * t1) * t1 * d2 * d2 / 15.0) / std::cos(phi1) +
+  p[1] = phi1 - w2 / (1.0 - v.e2) * tan1 * d2 * (0.5 - (1.0 + 3.0 * t1) * d2 / 24.0);
+  p[0] = dd * (1.0 - t1 * d2 / 3.0 + (1.0 + 3.0 * t1) * t1 * d2 * d2 / 15.0) / cos1 +
          v.lambda0;
 }
 
-// Newton's method on the forward from the estimate, its Jacobian by
-// central differences (the step balances their truncation against the
-// rounding of coordinates of 1e7 m: about 1e-4 of each entry, which costs
-// Newton only its last digits' pace). A step limit bounds a point the
-// forward cannot reach; the last iterate is kept, as the estimate was.
-constexpr double kDifferenceStep = 1e-5;
-constexpr double kConverged = 1e-14;
+// Newton's method on the forward from the estimate, with the series' own
+// Jacobian. Convergence is quadratic, so once a step is below kSettled the
+// next would be below rounding and is not taken. A step limit bounds a
+// point the forward cannot reach; the last iterate is kept, as the
+// estimate was.
+constexpr double kSettled = 1e-10;
 constexpr int kNewtonSteps = 12;
 
 void ellipsoid_inv(const cassini_values &v, double *p) {
@@ -128,29 +167,17 @@ void ellipsoid_inv(const cassini_values &v, double *p) {
     p[1] = at[1];
     return;
   }
-  auto forward = [&v](double lon, double lat, double out[2]) {
-    out[0] = lon;
-    out[1] = lat;
-    ellipsoid_fwd(v, out);
-  };
   for (int step = 0; step < kNewtonSteps; ++step) {
-    double f[2], lp[2], lm[2], pp[2], pm[2];
-    forward(at[0], at[1], f);
-    const double r0 = f[0] - target[0], r1 = f[1] - target[1];
+    const series_point f = ellipsoid_series<true>(v, at[0], at[1]);
+    const double r0 = f.x - target[0], r1 = f.y - target[1];
     if (r0 == 0.0 && r1 == 0.0) break;
-    forward(at[0] + kDifferenceStep, at[1], lp);
-    forward(at[0] - kDifferenceStep, at[1], lm);
-    forward(at[0], at[1] + kDifferenceStep, pp);
-    forward(at[0], at[1] - kDifferenceStep, pm);
-    const double h2 = 2.0 * kDifferenceStep;
-    const double j00 = (lp[0] - lm[0]) / h2, j10 = (lp[1] - lm[1]) / h2;
-    const double j01 = (pp[0] - pm[0]) / h2, j11 = (pp[1] - pm[1]) / h2;
-    const double det = j00 * j11 - j01 * j10;
+    const double det = f.x_lam * f.y_phi - f.x_phi * f.y_lam;
     if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) break;
-    const double dlon = (j11 * r0 - j01 * r1) / det, dlat = (j00 * r1 - j10 * r0) / det;
+    const double dlon = (f.y_phi * r0 - f.x_phi * r1) / det;
+    const double dlat = (f.x_lam * r1 - f.y_lam * r0) / det;
     at[0] -= dlon;
     at[1] -= dlat;
-    if (std::fmax(std::fabs(dlon), std::fabs(dlat)) < kConverged) break;
+    if (std::fmax(std::fabs(dlon), std::fabs(dlat)) < kSettled) break;
   }
   p[1] = at[1];
   p[0] = qv_delta(at[0]);

@@ -4,7 +4,9 @@
 // rectifying latitude). On the sphere it is the plain equirectangular.
 #include <cmath>
 
+#include "qv/src/engine/math/math_internal.h"
 #include "qv/src/engine/projections/normal_cylinder.h"
+#include "qv/src/engine/projections/series_sin_cos_of.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv_spheroid_math.h"
 
@@ -20,6 +22,8 @@ constexpr int kP = 0;
 constexpr int kW1 = 1;
 constexpr int kRectifyingRadius = 2;
 constexpr int kRectifying = 3;
+// The series block holds the forward series, then the inverse's seven.
+constexpr int kRectifyingInverse = kRectifying + 7;
 constexpr int kSphereCount = 1;
 constexpr int kEllipsoidCount = 21;
 
@@ -46,13 +50,22 @@ struct equidistant_cylindrical_ellipsoidal {
   static double x_scale(const cylinder_values &v) {
     return v.sphere ? v.d[kP] : v.d[kP] / v.d[kW1];
   }
+  // Below the series switch and inside the poles the rectifying series is
+  // summed here (the sum the library call takes); the poles and flatter
+  // figures take the library's forms.
+  static bool in_series(const cylinder_values &v, double angle) {
+    return v.e2 < math::kSeriesSwitch && std::fabs(angle) < prj::kInsidePoles;
+  }
   static double y(const cylinder_values &v, double phi) {
     if (v.sphere) return v.a * phi;
+    if (in_series(v, phi)) return v.d[kRectifyingRadius] * prj::series_latitude(phi, v.d + kRectifying);
     return v.d[kRectifyingRadius] * qv_phi_to_mu_wconst(v.e2, phi, v.d + kRectifying);
   }
   static double phi(const cylinder_values &v, double y) {
     if (v.sphere) return y / v.a;
-    return qv_mu_to_phi_wconst(v.e2, y / v.d[kRectifyingRadius], v.d + kRectifying);
+    const double mu = y / v.d[kRectifyingRadius];
+    if (in_series(v, mu)) return prj::series_latitude(mu, v.d + kRectifyingInverse);
+    return qv_mu_to_phi_wconst(v.e2, mu, v.d + kRectifying);
   }
 };
 

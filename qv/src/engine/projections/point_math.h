@@ -10,10 +10,16 @@
 //
 // angle_of: atan2(y, x) as the arctangent of a quotient, put in its
 // quadrant: the C library's atan2 costs about twice its atan.
+//
+// radius_of: the modulus of (x, y) as the square root of the sum of
+// squares, as close as qv_zabs's scaled form without its division;
+// qv_zabs itself past the double range and for NaN.
 #ifndef QV_PROJECTIONS_POINT_MATH_H
 #define QV_PROJECTIONS_POINT_MATH_H
 
 #include <cmath>
+
+#include "qv_complex_math.h"
 
 namespace qv::prj {
 
@@ -40,6 +46,10 @@ inline double angle_of(double y, double x) {
   return std::copysign(kHalfPiValue, y) - std::atan(x / y);
 }
 
+inline double radius_of(double x, double y) {
+  const double r = std::sqrt(x * x + y * y);
+  return r < HUGE_VAL ? r : qv_zabs(x, y);
+}
 }  // namespace qv::prj
 
 #endif

@@ -7,6 +7,8 @@
 
 #include "qv/src/engine/math/aux_latitudes_internal.h"
 #include "qv/src/engine/math/math_internal.h"
+#include "qv/src/engine/projections/conformal_sin_cos.h"
+#include "qv/src/engine/projections/point_math.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv_spheroid_math.h"
@@ -69,6 +71,12 @@ struct polyconic_values {
   double arc(double phi) const {
     return d[kRectifyingRadius] * qv_phi_to_mu_wconst(e2, phi, d + kRectifying);
   }
+  // The same from phi's sine and cosine: below the series switch and
+  // inside the poles the series is summed here, with no call of its own.
+  double arc(double phi, double sin_phi, double cos_phi) const {
+    if (!(e2 < math::kSeriesSwitch) || !(std::fabs(phi) < prj::kInsidePoles)) return arc(phi);
+    return d[kRectifyingRadius] * (phi + prj::harmonic_series(sin_phi, cos_phi, d + kRectifying));
+  }
 };
 
 bool is_zero(double v) { return prj::lib_eq(v, 0.0); }
@@ -86,7 +94,8 @@ void forward(const polyconic_values &v, double *p) {
     p[1] = -m0;
     return;
   }
-  const double sin_phi = std::sin(phi), cot = std::cos(phi) / sin_phi, e = dlam * sin_phi;
+  const double sin_phi = std::sin(phi), cos_phi = std::cos(phi), cot = cos_phi / sin_phi;
+  const double e = dlam * sin_phi;
   // 1 - cos E as 2 sin^2(E/2): near the equator E is small and the
   // difference would cancel.
   const double sin_half = std::sin(e / 2.0), cos_half = std::cos(e / 2.0);
@@ -98,7 +107,7 @@ void forward(const polyconic_values &v, double *p) {
   }
   const double n = v.a / std::sqrt(1.0 - (v.e2 * sin_phi) * sin_phi);  // qv_n
   p[0] = n * sin_e * cot;
-  p[1] = v.arc(phi) - m0 + n * versine * cot;
+  p[1] = v.arc(phi, sin_phi, cos_phi) - m0 + n * versine * cot;
 }
 
 // phi reduced into [-pi/2, pi/2] by reflection at the poles.

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "qv/src/engine/math/aux_latitudes_internal.h"
+#include "qv/src/engine/math/math_internal.h"
 #include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/series_sin_cos_of.h"
 #include "qv/src/engine/projections/world_projection.h"
 #include "qv_spheroid_math.h"
 
@@ -17,6 +19,7 @@ using prj::world_values;
 // the rectifying-latitude series.
 constexpr int kRectifyingRadius = 0;
 constexpr int kRectifying = 1;
+constexpr int kRectifyingInverse = kRectifying + 7;  // after the forward's seven
 constexpr int kEllipsoidCount = 19;
 
 int qv_prj_sinusoidal_constants(qv_constants *constants, const qv_spheroid_pair *pair,
@@ -45,15 +48,28 @@ struct sinusoidal {
             math::phi_to_mu_wconst(v.e2, phi, sin_phi, cos_phi, v.d + kRectifying);
   }
   static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
-    const double phi =
-        v.sphere ? y / v.a
-                 : qv_mu_to_phi_wconst(v.e2, y / v.d[kRectifyingRadius], v.d + kRectifying);
-    double lambda = 0.0;
-    if (!prj::at_pole(phi)) {
-      const double radius = v.sphere ? v.a : qv_n(v.a, v.e2, phi);
-      lambda = prj::snap_to_pi(x / (radius * std::cos(phi)));
+    if (v.sphere) {
+      const double phi = y / v.a;
+      lambda_phi[0] = prj::at_pole(phi) ? 0.0 : prj::snap_to_pi(x / (v.a * std::cos(phi)));
+      lambda_phi[1] = phi;
+      return;
     }
-    lambda_phi[0] = lambda;
+    // Below the series switch and inside the poles the rectifying series is
+    // summed here, and N(phi) and the parallel take one sine and cosine.
+    const double mu = y / v.d[kRectifyingRadius];
+    if (v.e2 < math::kSeriesSwitch && std::fabs(mu) < prj::kInsidePoles) {
+      const double phi = prj::series_latitude(mu, v.d + kRectifyingInverse);
+      double lambda = 0.0;
+      if (!prj::at_pole(phi)) {
+        const prj::sin_cos p = prj::sincos_of(phi);
+        lambda = prj::snap_to_pi(x * std::sqrt(1.0 - v.e2 * p.sin * p.sin) / (v.a * p.cos));
+      }
+      lambda_phi[0] = lambda;
+      lambda_phi[1] = phi;
+      return;
+    }
+    const double phi = qv_mu_to_phi_wconst(v.e2, mu, v.d + kRectifying);
+    lambda_phi[0] = prj::at_pole(phi) ? 0.0 : prj::snap_to_pi(x / (qv_n(v.a, v.e2, phi) * std::cos(phi)));
     lambda_phi[1] = phi;
   }
 };

@@ -11,9 +11,11 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "projection_test_support.h"
 #include "qv_constants.h"
+#include "qv_spheroid_math.h"
 #include "qv_vectors.h"
 
 namespace {
@@ -204,6 +206,30 @@ TEST(Cassini, SphereAndSeries) {
   EXPECT_NEAR(e[1][1], -0.4, 1e-15);
 }
 
+// Newton's steps stop once a step is below rounding's reach, which holds
+// only while their Jacobian is the forward's own: a grid out to 40 degrees
+// from the meridian and 80 of latitude must come back to the last digits.
+TEST(Cassini, EllipsoidInverseInvertsTheForwardOverAGrid) {
+  parms_of p{{2, 0.3}, {5, 0.9996}, {6, -0.6}};
+  int worst_i = -1, worst_j = -1;
+  double worst = 0.0;
+  for (int i = -20; i <= 20; ++i) {
+    for (int j = -40; j <= 40; ++j) {
+      const double lon = 0.3 + radians(2.0 * i), lat = radians(2.0 * j);
+      double xy[1][2] = {{lon, lat}};
+      ASSERT_EQ(qv_prj_cassini_vector.fwd(&kWgs84, p.values, 1, xy, nullptr, nullptr), 1);
+      ASSERT_EQ(qv_prj_cassini_vector.inv(&kWgs84, p.values, 1, xy, nullptr, nullptr), 1);
+      const double off = std::fmax(std::fabs(xy[0][0] - lon), std::fabs(xy[0][1] - lat));
+      if (!(off <= worst)) {
+        worst = off;
+        worst_i = i;
+        worst_j = j;
+      }
+    }
+  }
+  EXPECT_LT(worst, 2e-15) << "at " << 2 * worst_i << ", " << 2 * worst_j << " degrees";
+}
+
 TEST(Cassini, ScaleFactorScalesBothAxes) {
   parms_of unit{{2, 0.2}, {5, 1.0}, {6, 0.8}}, scaled{{2, 0.2}, {5, 0.5}, {6, 0.8}};
   for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
@@ -364,6 +390,38 @@ TEST(Cylindrical, EllipsoidalEquidistantConstants) {
             21);
   EXPECT_NEAR(qv_constants_dvals(k.get())[0], 5264103.6229, 1e-4);
   EXPECT_NEAR(qv_constants_dvals(k.get())[1], 0.998932275109454, 1e-15);
+}
+
+// The meridian distance and its latitude are summed in place from their own
+// sine and cosine; every 0.001 degree, and next to the poles, they agree
+// with the library's rectifying latitudes to the last unit or two.
+TEST(Cylindrical, EllipsoidalEquidistantSeriesIsTheLibrarys) {
+  parms_of p{{2, 0}, {3, 0.6}};
+  constants_ptr k(qv_constants_new());
+  ASSERT_EQ(qv_prj_equidistant_cylindrical_ellipsoidal_vector.constants(k.get(), &kWgs84,
+                                                                         p.values),
+            21);
+  const double *d = qv_constants_dvals(k.get());
+  const double rr = qv_rect_r(kWgs84.a, kWgs84.e2);
+  std::vector<double> lats;
+  for (int i = -90000; i <= 90000; ++i) lats.push_back(radians(i * 0.001));
+  for (double off : {1e-9, 1e-12, 1e-15}) {
+    lats.push_back(M_PI / 2 - off);
+    lats.push_back(-M_PI / 2 + off);
+  }
+  int bad_fwd = 0, bad_inv = 0;
+  for (double lat : lats) {
+    double pt[1][2] = {{0.1, lat}};
+    qv_prj_equidistant_cylindrical_ellipsoidal_vector.fwd(&kWgs84, p.values, 1, pt, nullptr, d);
+    const double y = rr * qv_phi_to_mu_wconst(kWgs84.e2, lat, d + 3);
+    if (!(std::fabs(pt[0][1] - y) <= 4.5e-16 * std::fabs(y))) ++bad_fwd;
+    pt[0][1] = y;
+    qv_prj_equidistant_cylindrical_ellipsoidal_vector.inv(&kWgs84, p.values, 1, pt, nullptr, d);
+    const double phi = qv_mu_to_phi_wconst(kWgs84.e2, y / rr, d + 3);
+    if (!(std::fabs(pt[0][1] - phi) <= 4.5e-16 * std::fabs(phi))) ++bad_inv;
+  }
+  EXPECT_EQ(bad_fwd, 0);
+  EXPECT_EQ(bad_inv, 0);
 }
 
 // Through the drivers, a pole parallel leaves the constants refused and the

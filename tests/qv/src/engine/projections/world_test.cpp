@@ -14,6 +14,7 @@
 
 #include "projection_test_support.h"
 #include "qv_constants.h"
+#include "qv_spheroid_math.h"
 #include "qv_vectors.h"
 
 namespace {
@@ -510,6 +511,30 @@ TEST(WorldProjections, EckertViAngleToTheLastDigits) {
 
 // With phi1 at a pole the apex is that pole: it is drawn at the origin,
 // both ways, and the other pole is a point of the meridian.
+// The ellipsoid's inverse sums the rectifying series in place and takes
+// the angle as a quotient's arctangent: with the standard parallel north
+// and south, a grid over the whole map comes back within 2e-13 rad (the
+// longitude half a degree from a pole, where the parallel is short, is
+// the worst).
+TEST(WorldProjections, BonneEllipsoidRoundTripsOverTheMap) {
+  for (double phi1 : {0.7, -0.4}) {
+    std::vector<double> pts;
+    for (double lon = -179.5; lon <= 179.5; lon += 3.5)
+      for (double lat = -89.5; lat <= 89.5; lat += 1.5) {
+        pts.push_back(radians(lon) + 0.2 > M_PI ? radians(lon) : radians(lon) + 0.2);
+        pts.push_back(radians(lat));
+      }
+    std::vector<double> back = pts;
+    const int n = static_cast<int>(pts.size() / 2);
+    auto *b = reinterpret_cast<double(*)[2]>(back.data());
+    ASSERT_EQ(run(qv_prj_bonne_vector, true, kWgs84, {{2, 0.2}, {3, phi1}}, b, n), n);
+    ASSERT_EQ(run(qv_prj_bonne_vector, false, kWgs84, {{2, 0.2}, {3, phi1}}, b, n), n);
+    double worst = 0.0;
+    for (size_t i = 0; i < pts.size(); ++i) worst = std::fmax(worst, std::fabs(back[i] - pts[i]));
+    EXPECT_LT(worst, 2e-13) << phi1;
+  }
+}
+
 TEST(WorldProjections, BonneWithItsParallelAtAPole) {
   for (const qv_spheroid_pair &pair : {kSphere, kWgs84}) {
     for (double pole : {1.0, -1.0}) {
@@ -658,6 +683,40 @@ TEST_F(WinkelTripel, BeyondTheOutlineAndThePoleLine) {
       EXPECT_TRUE(std::isnan(points[i][0]) && std::isnan(points[i][1])) << i;
     EXPECT_FALSE(std::isnan(points[n - 1][0]));
   }
+}
+
+// The ellipsoid's inverse sums the rectifying series in place and takes
+// N(phi) and the parallel from one sine and cosine: every 0.01 degree of
+// latitude, next to the poles, and at either edge of the map, it agrees
+// with the library's latitude and N to the last unit or two.
+TEST(WorldProjections, SinusoidalInverseIsTheLibrarys) {
+  parms_of p{{2, 0.2}};
+  constants_ptr k(qv_constants_new());
+  ASSERT_GT(qv_prj_sinusoidal_vector.constants(k.get(), &kWgs84, p.values), 0);
+  const double *d = qv_constants_dvals(k.get());
+  std::vector<double> lats;
+  for (int i = -9000; i <= 9000; ++i) lats.push_back(radians(i * 0.01));
+  for (double off : {1e-9, 1e-12, 1e-15}) {
+    lats.push_back(M_PI / 2 - off);
+    lats.push_back(-M_PI / 2 + off);
+  }
+  int bad = 0;
+  for (double lat : lats) {
+    for (double lon : {0.2 + 1e-3, 0.2 + 2.5, 0.2 - M_PI + 1e-9}) {
+      double pt[1][2] = {{lon, lat}};
+      if (qv_prj_sinusoidal_vector.fwd(&kWgs84, p.values, 1, pt, nullptr, d) != 1) continue;
+      const double x = pt[0][0], y = pt[0][1];
+      qv_prj_sinusoidal_vector.inv(&kWgs84, p.values, 1, pt, nullptr, d);
+      const double phi = qv_mu_to_phi_wconst(kWgs84.e2, y / d[0], d + 1);
+      const double dlam = x / (qv_n(kWgs84.a, kWgs84.e2, phi) * std::cos(phi));
+      const bool pole = std::fabs(std::fabs(phi) - M_PI / 2) < 0x1p-48;
+      if (!(std::fabs(pt[0][1] - phi) <= 4.5e-16 * std::fabs(phi)) ||
+          (!pole && !(std::fabs(pt[0][0] - 0.2 - dlam) <= 1e-15 * std::fabs(dlam) + 1e-15))) {
+        if (++bad <= 3) ADD_FAILURE() << "at " << lon << ", " << lat;
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0);
 }
 
 }  // namespace
