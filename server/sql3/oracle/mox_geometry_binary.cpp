@@ -236,6 +236,7 @@ void GeomFromShape(OCIExtProcContext *callCtx, OCINumber *code, OCILobLocator *b
                    OCILobLocator **points, short *pointsInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (blobInd == OCI_IND_NULL || blob == nullptr) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
     return;
@@ -292,6 +293,7 @@ void GetShape(OCIExtProcContext *callCtx, OCINumber *entity, OCINumber *numPoint
               OCINumber *srUnread, OCINumber *result, short *resultInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (pointsInd == OCI_IND_NULL || points == nullptr) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
     return;
@@ -340,6 +342,7 @@ void AsBinary(OCIExtProcContext *callCtx, OCINumber *srid, OCINumber *falseX, OC
               OCILobLocator **wkb, short *wkbInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (*wkbInd == OCI_IND_NULL) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
     return;
