@@ -13,6 +13,7 @@
 #include "server/sql3/oracle/mox_call_args.hpp"
 #include "server/sql3/oracle/mox_geometry_binary.h"
 #include "server/sql3/oracle/mox_wkb.hpp"
+#include "shape/src/formats/shape_binary_codes.hpp"
 
 namespace {
 
@@ -134,6 +135,17 @@ int decode_and_check(ZuvContext *ctx, bool wkb, int requested, const unsigned ch
     const int check = S_get_sql_type_from_wkb(requested, type);
     if (check == MOX_E_TYPE_MISMATCH) S_get_type_mismatch(requested, type, mismatch, size);
     return check;
+  }
+  // A record with Z or M values gets SHAPE1's own Z and M storage, as the
+  // well-known-binary reader does; otherwise the reader adds arrays of the
+  // slot's whole capacity for them on every call.
+  if (length >= 4) {
+    const auto code = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                                           uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+    const auto *row = hx::formats::binary::findCode(code);
+    if (row != nullptr && (row->hasZ || row->hasM) &&
+        ZUV_shape_allocate_zm(ctx, 1, 0, row->hasZ ? 1 : 0, row->hasM ? 1 : 0) != 0)
+      return -1;
   }
   if (const int rc = HxShapeFromBinaryLen(bytes, length, &type, shape); rc != 0)
     return MoxHxToOracleError(rc);

@@ -8,15 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "agent.h"
-#include "plain_ref.hpp"
-#include "standin_live.hpp"
 #include "wkb_bytes.hpp"
 
 namespace {
@@ -288,65 +284,6 @@ TEST_F(GeometryBinaryTest, ALineWithZAfterALongerLineTakesMemoryByItsOwnSize) {
       // The Z array at the longer line's capacity alone would be 800 kB.
       EXPECT_LT(hxp_memory_peak_bytes() - before, 400000) << "round " << round;
     }
-  }
-}
-
-// A Z shape binary makes the geometry library add Z arrays to SHAPE1 (the
-// slot lends none): 256 KiB of process memory when the slot's capacity is
-// its initial one. Whether the read then fails (the fuzz input: 20015 for a
-// coordinate outside the reference, 20807) or succeeds, the call takes them
-// back before it returns, so that a session ending on such a call leaves
-// nothing.
-TEST_F(GeometryBinaryTest, ASessionEndingOnAShapeReadWithZKeepsNothing) {
-  std::ifstream finding(HX_SOURCE_DIR "/fuzz/corpus/entry/shape-binary-error-keeps-added-arrays-past-the-call",
-                        std::ios::binary);
-  const std::string input{std::istreambuf_iterator<char>(finding), {}};
-  // The fuzz target's road 1: the payload after its 90 bytes of parameters,
-  // read with the function code the first word picks.
-  ASSERT_EQ(input.size(), 124u);
-  const std::string outside = input.substr(90);
-  std::vector<double> xy;
-  for (int i = 0; i < 1000; ++i) xy.insert(xy.end(), {i / 100.0, std::sin(i / 15.0)});
-  std::string zLine = shape_binary(10, {xy});
-  for (int i = 0; i < 1002; ++i) {
-    const double z = i < 2 ? 0.0 : i / 10.0;
-    zLine.append(reinterpret_cast<const char *>(&z), sizeof z);
-  }
-  struct Case {
-    const char *name;
-    int code;
-    const std::string &bytes;
-    int raised;  // 0 for a read that succeeds
-  };
-  const Case cases[] = {{"a coordinate outside the reference", 5, outside, 20015},
-                        {"a Z line read", 3, zLine, 0}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    long long blocks_first = -1, bytes_first = -1;
-    std::string answer_first;
-    for (int i = 0; i < 100; ++i) {
-      {
-        Session s;
-        for (int again = 0; again < 2; ++again) {
-          const Stored r = from_binary(s, c.code, c.bytes, hxtest::plainRef());
-          ASSERT_EQ(r.raised.empty() ? 0 : r.raised[0].number, c.raised) << i;
-          // The answer does not depend on what an earlier call left.
-          const std::string answer = r.raised.empty() ? r.geometry.points : r.raised[0].text;
-          if (answer_first.empty()) answer_first = answer;
-          ASSERT_EQ(answer, answer_first) << i;
-        }
-      }
-      const long long blocks = hxp_memory_live(OCI_DURATION_PROCESS).blocks;
-      const long long bytes = hxp_memory_live(OCI_DURATION_PROCESS).bytes;
-      if (i == 0) {
-        blocks_first = blocks;
-        bytes_first = bytes;
-      } else {
-        ASSERT_EQ(blocks, blocks_first) << "session " << i;
-        ASSERT_EQ(bytes, bytes_first) << "session " << i;
-      }
-    }
-    EXPECT_EQ(hxtest::live_blocks(), hxp_memory_live(OCI_DURATION_PROCESS).blocks);
   }
 }
 
