@@ -68,6 +68,27 @@ int locate(const Point &p, const Point *first, const Point *closing) {
   return odd ? 1 : -1;
 }
 
+// Twice the signed area of the closed ring [p, closing]. Where every point
+// lies within 2^31 of origin on each axis (`narrow`), each term is taken
+// in 64 bits from origin: the sum is the same, as a closed ring's is
+// wherever its origin lies.
+i128 twiceArea(const Point *p, const Point *closing, const Point &origin, bool narrow) {
+  i128 sum = 0;
+  if (narrow) {
+    for (; p < closing; ++p)
+      sum += (p[0].x - origin.x) * (p[1].y - origin.y) - (p[1].x - origin.x) * (p[0].y - origin.y);
+    return sum;
+  }
+  for (; p < closing; ++p) sum += static_cast<i128>(p[0].x) * p[1].y - static_cast<i128>(p[1].x) * p[0].y;
+  return sum;
+}
+
+constexpr int64_t kNarrowSpan = int64_t{1} << 31;
+
+bool narrowBox(const HxIntEnvelope &b) {
+  return b.xmin <= b.xmax && b.ymin <= b.ymax && b.xmax - b.xmin < kNarrowSpan && b.ymax - b.ymin < kNarrowSpan;
+}
+
 class Clip {
  public:
   Clip(const HxShape *area, const HxIntEnvelope &box) : area_(area), b_(box) {
@@ -82,8 +103,11 @@ class Clip {
     points_.reserve(static_cast<size_t>(area_->numPoints) + 64);
     out.reserve(static_cast<size_t>(area_->numPoints) + 64);
     i128 largest = 0;
+    // The rings of a verified area lie in its envelope.
+    const HxIntEnvelope &e = area_->envelope;
+    const bool narrow = e.xmin >= 0 && e.ymin >= 0 && narrowBox(e);
     for (const Ring &r : rings_) {
-      const i128 twice = twiceArea(area_->points + r.first, area_->points + r.closing);
+      const i128 twice = ::twiceArea(area_->points + r.first, area_->points + r.closing, Point{e.xmin, e.ymin}, narrow);
       const i128 mag = twice < 0 ? -twice : twice;
       if (mag > largest) largest = mag, ccw_ = twice > 0;
     }
@@ -100,6 +124,10 @@ class Clip {
   }
 
   bool ccw() const { return ccw_; }
+  // Twice the signed area of a ring of out, which lies in the closed box.
+  i128 twiceArea(const Point *first, const Point *closing) const {
+    return ::twiceArea(first, closing, Point{b_.xmin, b_.ymin}, narrowBox(b_));
+  }
 
   std::vector<Point> out;       // rings separated by separators
   std::vector<size_t> outRing;  // start of each ring in out
@@ -115,13 +143,11 @@ class Clip {
   std::vector<Crossing> crossings_;
   bool touched_ = false;  // some ring meets the box's boundary
 
-  static i128 twiceArea(const Point *p, const Point *closing) {
-    i128 sum = 0;
-    for (; p < closing; ++p) sum += static_cast<i128>(p[0].x) * p[1].y - static_cast<i128>(p[1].x) * p[0].y;
-    return sum;
-  }
-
   bool inside(const Point &p) const { return p.x > b_.xmin && p.x < b_.xmax && p.y > b_.ymin && p.y < b_.ymax; }
+  bool beyondOneSide(const Point &a, const Point &b) const {
+    return (a.x < b_.xmin && b.x < b_.xmin) || (a.x > b_.xmax && b.x > b_.xmax) || (a.y < b_.ymin && b.y < b_.ymin) ||
+           (a.y > b_.ymax && b.y > b_.ymax);
+  }
   bool onBoundary(const Point &p) const {
     return p.x >= b_.xmin && p.x <= b_.xmax && p.y >= b_.ymin && p.y <= b_.ymax && !inside(p);
   }
@@ -133,7 +159,7 @@ class Clip {
     const int32_t n = area_->numPoints;
     int32_t first = 0;
     for (int32_t i = 0; i <= n; ++i) {
-      if (i < n && !HxsIsSeparator(&p[i])) continue;
+      if (i < n && !hxs::kernel::isSeparator(p[i])) continue;
       const int32_t last = i - 1;
       hxs::kernel::RingCloser closer(const_cast<HxShape *>(area_), first, last, hxs::kernel::Closure::Staging);
       for (int32_t at = first; at <= last;) {
@@ -177,8 +203,7 @@ class Clip {
       out[0] = {kIn, a, b};
       return 1;
     }
-    if ((a.x < b_.xmin && b.x < b_.xmin) || (a.x > b_.xmax && b.x > b_.xmax) || (a.y < b_.ymin && b.y < b_.ymin) ||
-        (a.y > b_.ymax && b.y > b_.ymax)) {
+    if (beyondOneSide(a, b)) {
       out[0] = {kOut, a, b};
       return 1;
     }
@@ -258,6 +283,16 @@ class Clip {
     // where the ring leaves the box.
     State state = kOut;
     for (int32_t j = 0, e = edge; j <= n; ++j, e = e + 1 == n ? 0 : e + 1) {
+      if (j > 0 && j < n) {
+        // A segment in the interior extends a piece, one beyond a side
+        // extends nothing, as their single portion would.
+        const Point &a = p[e], &b = p[e + 1];
+        if (state == kIn && inside(a) && inside(b)) {
+          if (b.x != points_.back().x || b.y != points_.back().y) points_.push_back(b);
+          continue;
+        }
+        if (state == kOut && beyondOneSide(a, b)) continue;
+      }
       if (j > 0) count = portions(p[e], p[e + 1], buf);
       const int from = j == 0 ? first : 0, to = j == n ? first + 1 : count;
       for (int k = from; k < to; ++k) {
@@ -359,10 +394,9 @@ bool keepsEveryRing(const Clip &c, double minArea, double maxRatio) {
   for (size_t r = 0; r < c.outRing.size(); ++r) {
     const size_t end = r + 1 < c.outRing.size() ? c.outRing[r + 1] - 1 : c.out.size() - 1;
     const Point *p = c.out.data() + c.outRing[r], *closing = c.out.data() + end - 1;
-    i128 twice = 0;
+    const i128 twice = c.twiceArea(p, closing);
     int64_t xmin = p->x, xmax = p->x, ymin = p->y, ymax = p->y;
     for (const Point *q = p; q < closing; ++q) {
-      twice += static_cast<i128>(q[0].x) * q[1].y - static_cast<i128>(q[1].x) * q[0].y;
       xmin = std::min(xmin, q[1].x), xmax = std::max(xmax, q[1].x);
       ymin = std::min(ymin, q[1].y), ymax = std::max(ymax, q[1].y);
     }
@@ -385,8 +419,7 @@ bool nest(const Clip &c, std::vector<Point> *parts) {
   for (size_t r = 0; r < c.outRing.size(); ++r) {
     const size_t end = r + 1 < c.outRing.size() ? c.outRing[r + 1] - 1 : c.out.size() - 1;
     const Point *first = c.out.data() + c.outRing[r], *closing = c.out.data() + end - 1;
-    i128 twice = 0;
-    for (const Point *q = first; q < closing; ++q) twice += static_cast<i128>(q[0].x) * q[1].y - static_cast<i128>(q[1].x) * q[0].y;
+    const i128 twice = c.twiceArea(first, closing);
     ((twice > 0) == c.ccw() ? outer : holes).push_back({first, closing, std::fabs(static_cast<double>(twice))});
   }
   std::vector<std::vector<size_t>> holesOf(outer.size());
