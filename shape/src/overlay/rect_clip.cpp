@@ -21,6 +21,7 @@ namespace {
 
 using Point = HxSimpleIntPoint;
 using i128 = __int128;
+using hxs::overlay::kGeneralRoad;
 
 struct Crossing {
   int64_t pos;  // along the boundary, counter-clockwise from (xmin, ymin)
@@ -98,7 +99,7 @@ class Clip {
 
   // 0, or kGeneralRoad.
   int run() {
-    if (!splitRings()) return hxs::overlay::kGeneralRoad;
+    if (!splitRings()) return kGeneralRoad;
     // A piece holds its vertices and two crossings; the joins add corners.
     points_.reserve(static_cast<size_t>(area_->numPoints) + 64);
     out.reserve(static_cast<size_t>(area_->numPoints) + 64);
@@ -112,15 +113,15 @@ class Clip {
       if (mag > largest) largest = mag, ccw_ = twice > 0;
     }
     for (const Ring &r : rings_)
-      if (!cutRing(r)) return hxs::overlay::kGeneralRoad;
+      if (!cutRing(r)) return kGeneralRoad;
     if (crossings_.empty()) {
       // Without crossings the box lies wholly inside or outside, which a
       // corner on no ring tells.
-      if (touched_) return hxs::overlay::kGeneralRoad;
+      if (touched_) return kGeneralRoad;
       if (cornerInside()) appendBox();
       return 0;
     }
-    return joinPieces() ? 0 : hxs::overlay::kGeneralRoad;
+    return joinPieces() ? 0 : kGeneralRoad;
   }
 
   bool ccw() const { return ccw_; }
@@ -158,8 +159,7 @@ class Clip {
     const Point *p = area_->points;
     const int32_t n = area_->numPoints;
     int32_t first = 0;
-    for (int32_t i = 0; i <= n; ++i) {
-      if (i < n && !hxs::kernel::isSeparator(p[i])) continue;
+    for (int32_t i = hxs::kernel::nextSeparator(p, 0, n);; i = hxs::kernel::nextSeparator(p, i + 1, n)) {
       const int32_t last = i - 1;
       hxs::kernel::RingCloser closer(const_cast<HxShape *>(area_), first, last, hxs::kernel::Closure::Staging);
       for (int32_t at = first; at <= last;) {
@@ -168,6 +168,7 @@ class Clip {
         rings_.push_back({at, closing});
         at = closing + 1;
       }
+      if (i == n) break;
       first = i + 1;
     }
     return !rings_.empty();
@@ -388,39 +389,32 @@ class Clip {
   }
 };
 
-// The overlay drops a ring smaller than minArea or a sliver: so must the
-// clip, which leaves such rings to it.
-bool keepsEveryRing(const Clip &c, double minArea, double maxRatio) {
-  for (size_t r = 0; r < c.outRing.size(); ++r) {
-    const size_t end = r + 1 < c.outRing.size() ? c.outRing[r + 1] - 1 : c.out.size() - 1;
-    const Point *p = c.out.data() + c.outRing[r], *closing = c.out.data() + end - 1;
-    const i128 twice = c.twiceArea(p, closing);
-    int64_t xmin = p->x, xmax = p->x, ymin = p->y, ymax = p->y;
-    for (const Point *q = p; q < closing; ++q) {
-      xmin = std::min(xmin, q[1].x), xmax = std::max(xmax, q[1].x);
-      ymin = std::min(ymin, q[1].y), ymax = std::max(ymax, q[1].y);
-    }
-    const double area = std::fabs(static_cast<double>(twice)) / 2;
-    const double side = static_cast<double>(std::max(xmax - xmin, ymax - ymin));
-    if (!(area >= minArea && side * side / area <= maxRatio)) return false;
-  }
-  return true;
-}
-
-// The rings of c nested into parts, each outer ring followed by the holes
-// it holds most closely, parts separated; false where a hole lies in no
-// ring or the search would cost more than a few times the points.
-bool nest(const Clip &c, std::vector<Point> *parts) {
+// The rings of c nested into parts in target, each outer ring followed by
+// the holes it holds most closely, parts separated: 0, HX_E_NO_MEMORY, or
+// kGeneralRoad (target untouched) where a ring is one the overlay drops
+// (smaller than minArea, or a sliver past maxRatio), a hole lies in no
+// ring, or the search would cost more than a few times the points.
+int nest(const Clip &c, double minArea, double maxRatio, HxShape *target) {
   struct Span {
     const Point *first, *closing;
     double area;
   };
   std::vector<Span> outer, holes;
+  size_t points = 0;
   for (size_t r = 0; r < c.outRing.size(); ++r) {
     const size_t end = r + 1 < c.outRing.size() ? c.outRing[r + 1] - 1 : c.out.size() - 1;
     const Point *first = c.out.data() + c.outRing[r], *closing = c.out.data() + end - 1;
     const i128 twice = c.twiceArea(first, closing);
+    int64_t xmin = first->x, xmax = first->x, ymin = first->y, ymax = first->y;
+    for (const Point *q = first + 1; q <= closing; ++q) {
+      xmin = std::min(xmin, q->x), xmax = std::max(xmax, q->x);
+      ymin = std::min(ymin, q->y), ymax = std::max(ymax, q->y);
+    }
+    const double area = std::fabs(static_cast<double>(twice)) / 2;
+    const double side = static_cast<double>(std::max(xmax - xmin, ymax - ymin));
+    if (!(area >= minArea && side * side / area <= maxRatio)) return kGeneralRoad;
     ((twice > 0) == c.ccw() ? outer : holes).push_back({first, closing, std::fabs(static_cast<double>(twice))});
+    points += static_cast<size_t>(closing - first) + 1;
   }
   std::vector<std::vector<size_t>> holesOf(outer.size());
   double budget = 8.0 * static_cast<double>(c.out.size()) + 4096;
@@ -429,21 +423,27 @@ bool nest(const Clip &c, std::vector<Point> *parts) {
     for (size_t o = 0; o < outer.size(); ++o) {
       if (best < outer.size() && outer[o].area >= outer[best].area) continue;
       budget -= static_cast<double>(outer[o].closing - outer[o].first);
-      if (budget < 0) return false;
+      if (budget < 0) return kGeneralRoad;
       int where = 0;
       for (const Point *v = holes[h].first; v < holes[h].closing && where == 0; ++v) where = locate(*v, outer[o].first, outer[o].closing);
       if (where > 0) best = o;
     }
-    if (best == outer.size()) return false;
+    if (best == outer.size()) return kGeneralRoad;
     holesOf[best].push_back(h);
   }
-  parts->clear();
+  if (!outer.empty()) points += outer.size() - 1;
+  if (points > static_cast<size_t>(INT32_MAX)) return HX_E_NO_MEMORY;
+  const int n = static_cast<int>(points);
+  if (int rc = HxsShapeAllocate(target, n, 0, 0)) return rc;
+  Point *at = target->points;
   for (size_t o = 0; o < outer.size(); ++o) {
-    if (o > 0) parts->push_back({-1, 0});
-    parts->insert(parts->end(), outer[o].first, outer[o].closing + 1);
-    for (size_t h : holesOf[o]) parts->insert(parts->end(), holes[h].first, holes[h].closing + 1);
+    if (o > 0) *at++ = Point{-1, 0};
+    at = std::copy(outer[o].first, outer[o].closing + 1, at);
+    for (size_t h : holesOf[o]) at = std::copy(holes[h].first, holes[h].closing + 1, at);
   }
-  return true;
+  target->numPoints = n;
+  target->entity = n == 0 ? HX_ENTITY_NIL : HX_ENTITY_AREA;
+  return 0;
 }
 
 }  // namespace
@@ -454,15 +454,8 @@ int hxs::overlay::clipAreaToRectangle(const HxShape *area, const HxIntEnvelope &
     return kGeneralRoad;
   try {
     Clip c(area, box);
-    std::vector<Point> parts;
-    if (c.run() != 0 || !keepsEveryRing(c, minArea, maxRatio) || !nest(c, &parts)) return kGeneralRoad;
-    if (parts.size() > static_cast<size_t>(INT32_MAX)) return HX_E_NO_MEMORY;
-    const int n = static_cast<int>(parts.size());
-    if (int rc = HxsShapeAllocate(target, n, 0, 0)) return rc;
-    std::copy(parts.begin(), parts.end(), target->points);
-    target->numPoints = n;
-    target->entity = n == 0 ? HX_ENTITY_NIL : HX_ENTITY_AREA;
-    return 0;
+    if (c.run() != 0) return kGeneralRoad;
+    return nest(c, minArea, maxRatio, target);
   } catch (const std::bad_alloc &) {
     return HX_E_NO_MEMORY;
   }
