@@ -285,8 +285,31 @@ class Clip {
     State state = kOut;
     for (int32_t j = 0, e = edge; j <= n; ++j, e = e + 1 == n ? 0 : e + 1) {
       if (j > 0 && j < n) {
-        // A segment in the interior extends a piece, one beyond a side
-        // extends nothing, as their single portion would.
+        // Segments in the interior extend a piece, those beyond a side
+        // extend nothing, as their single portions would: runs of them
+        // are passed in tight loops, and the segment that stops a run is
+        // taken below.
+        const auto step = [&] {
+          ++j;
+          e = e + 1 == n ? 0 : e + 1;
+        };
+        if (state == kIn && inside(p[e])) {
+          for (; j < n && inside(p[e + 1]); step())
+            if (p[e + 1].x != points_.back().x || p[e + 1].y != points_.back().y) points_.push_back(p[e + 1]);
+        } else if (state == kOut) {
+          const Point &a = p[e];
+          if (a.x < b_.xmin) {
+            while (j < n && p[e + 1].x < b_.xmin) step();
+          } else if (a.x > b_.xmax) {
+            while (j < n && p[e + 1].x > b_.xmax) step();
+          } else if (a.y < b_.ymin) {
+            while (j < n && p[e + 1].y < b_.ymin) step();
+          } else if (a.y > b_.ymax) {
+            while (j < n && p[e + 1].y > b_.ymax) step();
+          }
+        }
+      }
+      if (j > 0 && j < n) {
         const Point &a = p[e], &b = p[e + 1];
         if (state == kIn && inside(a) && inside(b)) {
           if (b.x != points_.back().x || b.y != points_.back().y) points_.push_back(b);
