@@ -9,6 +9,8 @@
 // segment), the line is handed back to it before the target is touched.
 #include "rect_line_clip.hpp"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -137,15 +139,24 @@ class BoxClip {
   int32_t skipOutside(int32_t k, unsigned *c) const {
     const Point *p = line_->points;
     const int32_t n = line_->numPoints;
-    unsigned cp = *c;
-    for (; k + 1 < n; ++k) {
-      const Point &q = p[k + 1];
-      const unsigned cq = code(q);
-      if ((cp & cq) == 0 || (q.x | q.y) < 0) break;
-      if (samePlace(q, p[k])) return -1;
-      cp = cq;
-    }
-    *c = cp;
+    // Beyond one side at a time, one comparison a vertex: a segment that
+    // shares another half-plane is taken by the caller's step.
+    const auto skip = [&](auto beyond) {
+      for (; k + 1 < n; ++k) {
+        const Point &q = p[k + 1];
+        if (!beyond(q) || (q.x | q.y) < 0) break;
+        if (samePlace(q, p[k])) return false;
+      }
+      return true;
+    };
+    const HxIntEnvelope &b = box_;
+    bool ok;
+    if (*c & kLeft) ok = skip([&](const Point &q) { return q.x < b.xmin; });
+    else if (*c & kRight) ok = skip([&](const Point &q) { return q.x > b.xmax; });
+    else if (*c & kBelow) ok = skip([&](const Point &q) { return q.y < b.ymin; });
+    else ok = skip([&](const Point &q) { return q.y > b.ymax; });
+    if (!ok) return -1;
+    *c = code(p[k]);
     return k;
   }
   void measure(int32_t first, int32_t end);
@@ -182,8 +193,16 @@ class BoxClip {
 template <bool Z, bool M>
 void BoxClip<Z, M>::measure(int32_t first, int32_t end) {
   const Point *p = t_->points;
+  // Two roots at once; the sum still runs in order.
   double length = 0;
-  for (int32_t j = first + 1; j < end; ++j) length += std::sqrt(squaredDistance(p[j], p[j - 1]));
+  int32_t j = first + 1;
+  for (; j + 1 < end; j += 2) {
+    double roots[2];
+    _mm_storeu_pd(roots, _mm_sqrt_pd(_mm_set_pd(squaredDistance(p[j + 1], p[j]), squaredDistance(p[j], p[j - 1]))));
+    length += roots[0];
+    length += roots[1];
+  }
+  if (j < end) length += std::sqrt(squaredDistance(p[j], p[j - 1]));
   length_ += length;
   int32_t i = first;
   if (!started_) {
