@@ -282,7 +282,7 @@ TEST_F(ClipRoads, RectangleRoadEqualsGeneralRoad_RandomLines_1200Seeded) {
 // runs, corners) and long random walks that leave and re-enter the box
 // many times with rounded crossings, with Z and M (some M missing), and in
 // several parts.
-TEST_F(ClipRoads, BoxClipEqualsRectangleRoad_RandomLinesAndWalks_3000Seeded) {
+TEST_F(ClipRoads, BoxClipEqualsRectangleRoad_RandomLinesAndWalks_3500Seeded) {
   const unsigned seed = 7713;
   std::printf("seed %u\n", seed);
   std::mt19937_64 rng(seed);
@@ -292,6 +292,8 @@ TEST_F(ClipRoads, BoxClipEqualsRectangleRoad_RandomLinesAndWalks_3000Seeded) {
       {"small grid", 1, false, false},          {"small grid with Z and M", 1, true, true},
       {"rounded crossings", 1000003, false, false}, {"rounded crossings with Z", 1000003, true, false},
       {"rounded crossings with M", 1000003, false, true}, {"rounded crossings with Z and M", 1000003, true, true},
+      // Products of such coordinates need 128 bits in the kernel's tests.
+      {"far coordinates with Z and M", int64_t{1} << 55, true, true},
   };
   int compared = 0, answered = 0, answeredWalks = 0, walks = 0;
   const auto compare = [&](const std::string &what, const HxIntEnvelope &box, const RandomLine &r) -> bool {
@@ -348,7 +350,7 @@ TEST_F(ClipRoads, BoxClipEqualsRectangleRoad_RandomLinesAndWalks_3000Seeded) {
     }
   }
   std::printf("compared %d, %d answered by the box clip, %d of %d walks\n", compared, answered, answeredWalks, walks);
-  EXPECT_GT(compared, 2900);
+  EXPECT_GT(compared, 3400);
   // The walks of rounded crossings rarely put a vertex on a side.
   EXPECT_GT(answeredWalks, walks / 2);
   EXPECT_GT(answered, compared / 3);
