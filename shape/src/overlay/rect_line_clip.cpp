@@ -1,12 +1,12 @@
-// A plain line against a rectangle, one pass: each vertex gets an outcode
-// (left, right, below, above; zero inside the closed box), a segment whose
-// ends share an outside half-plane or lie both inside crosses nothing, and
-// only the rest are tested against the sides, by the same kernel tests and
-// in the same order the rectangle ring's road uses, so crossings, their Z
-// and M, and the in or out of each stretch come out the same. Pieces go
-// straight into the target as that road writes them; where it decides by
-// rules of its own (vertices on the boundary, repeats, corners on a
-// segment), the line is handed back to it before the target is touched.
+// A plain line against a rectangle in one pass. Each vertex gets an
+// outcode (a bit for each side it lies beyond); a segment whose ends share
+// an outside half-plane, or lie both in the interior, meets no side, and
+// runs of such segments are passed in tight loops. The rest meet the sides
+// by the same kernel tests, in the same order and with the same flags for
+// ends on a side, runs along a side and corners passed, as the line clip's
+// rectangle road, and each stretch after an event is classed in or out by
+// the same rules, so crossings, their Z and M, and the pieces come out the
+// same. Pieces go straight into the target as that road writes them.
 #include "rect_line_clip.hpp"
 
 #include <emmintrin.h>
