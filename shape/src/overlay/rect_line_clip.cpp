@@ -288,7 +288,8 @@ typename BoxClip<Z, M>::Contacts BoxClip<Z, M>::contacts(int32_t k) const {
   const auto record = [&c](const Point &p, uint8_t flags) { c.at[c.n++] = Contact{p, 0, -1, flags}; };
   for (int s = 0; s < 4; ++s) {
     const Point *a = ring_ + s;
-    if (!envelopesMeet(hxs::kernel::segmentBox(a), sb)) continue;
+    const HxIntEnvelope side = hxs::kernel::segmentBox(a);
+    if (!envelopesMeet(side, sb)) continue;
     const bool c00 = samePlace(a[0], b[0]), c01 = samePlace(a[0], b[1]), c10 = samePlace(a[1], b[0]),
                c11 = samePlace(a[1], b[1]);
     const bool b0At = c00 || c10, b1At = c01 || c11;
@@ -296,8 +297,9 @@ typename BoxClip<Z, M>::Contacts BoxClip<Z, M>::contacts(int32_t k) const {
       c.startFlags |= kRunStarts;
       continue;
     }
-    const bool b0On = b0At || HxsPointOnLine(a, &b[0]);
-    const bool b1On = b1At || HxsPointOnLine(a, &b[1]);
+    // On an axis-parallel side, the kernel's point-on-segment test is its box.
+    const bool b0On = b0At || hxs::kernel::inBox(b[0], side);
+    const bool b1On = b1At || hxs::kernel::inBox(b[1], side);
     if (b0On) c.startFlags |= kOnBoundary;
     if (b1On) c.endFlags |= kOnBoundary;
     if (b0On && b1On) {
@@ -305,7 +307,9 @@ typename BoxClip<Z, M>::Contacts BoxClip<Z, M>::contacts(int32_t k) const {
       continue;
     }
     // A corner inside the segment, not at one of its ends.
-    const auto inside = [b](const Point &p) { return !samePlace(p, b[0]) && !samePlace(p, b[1]) && HxsPointOnLine(b, &p); };
+    const auto inside = [b, &sb](const Point &p) {
+      return hxs::kernel::inBox(p, sb) && !samePlace(p, b[0]) && !samePlace(p, b[1]) && HxsPointOnLine(b, &p);
+    };
     const bool a0In = inside(a[0]), a1In = inside(a[1]);
     if (b1On) {
       if (a0In) record(a[0], kRunStarts);
