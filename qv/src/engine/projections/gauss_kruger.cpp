@@ -16,6 +16,7 @@
 #include "qv/src/engine/projections/conformal_sin_cos.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/reduced_sin_cos.h"
 #include "qv/src/engine/projections/transform_counted.h"
 #include "qv/src/engine/projections/transverse_mercator_exact.h"
 #include "qv_spheroid_math.h"
@@ -287,7 +288,7 @@ bool forward_point(const gauss_values &v, const double *in, double *out) {
     return true;
   }
   const double *d = v.d;
-  const prj::sin_cos of_phi = prj::sincos_of(phi);
+  const prj::sin_cos of_phi = prj::reduced_sin_cos(phi);
   const double sin_phi = of_phi.sin, cos_phi = of_phi.cos;
   const double chi = conformal_of(v.to_conformal, phi, sin_phi, cos_phi);
   sine_cosine t;
@@ -296,7 +297,7 @@ bool forward_point(const gauss_values &v, const double *in, double *out) {
   else
     t = {std::sin(chi), std::cos(chi)};
   const double s_chi = t.s, c_chi = t.c;
-  const prj::sin_cos of_dl = prj::sincos_of(dl);
+  const prj::sin_cos of_dl = prj::reduced_sin_cos(dl);
   const double s_dl = of_dl.sin, c_dl = of_dl.cos;
   // B = cos chi sin dlambda = tanh eta': the sine of the arc from the
   // central meridian.
