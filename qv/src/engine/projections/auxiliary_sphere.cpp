@@ -9,8 +9,7 @@
 
 #include "qv/src/engine/math/math_internal.h"
 #include "qv/src/engine/projections/projection_contract.h"
-#include "qv/src/engine/projections/point_math.h"
-#include "qv/src/engine/projections/reduced_sin_cos.h"
+#include "qv/src/engine/projections/series_sin_cos_of.h"
 #include "qv_constants.h"
 #include "qv_spheroid_math.h"
 
@@ -29,8 +28,8 @@ using constants_ptr = std::unique_ptr<qv_constants, constants_deleter>;
 constexpr int kInverseSeries = 7;
 
 // Below the series switch and inside the poles the authalic series is
-// summed here (the sum the library call takes, from an inline sine and
-// cosine); the poles and flatter figures take the library's forms.
+// summed here (the sum the library call takes, its sine and cosine without
+// a libm call); the poles and flatter figures take the library's forms.
 template <bool ToAuthalic>
 void convert(double e2, const double *coefficients, int n, double (*xy)[2]) {
   const double *series = coefficients + (ToAuthalic ? 0 : kInverseSeries);
@@ -38,8 +37,7 @@ void convert(double e2, const double *coefficients, int n, double (*xy)[2]) {
   for (int i = 0; i < n; ++i) {
     const double x = xy[i][1];
     if (summed && std::fabs(x) < kInsidePoles) {
-      const sin_cos of_x = reduced_sin_cos(x);
-      xy[i][1] = x + harmonic_series(of_x.sin, of_x.cos, series);
+      xy[i][1] = series_latitude(x, series);
     } else {
       xy[i][1] = ToAuthalic ? qv_phi_to_beta_wconst(e2, x, coefficients)
                             : qv_beta_to_phi_wconst(e2, x, coefficients);
