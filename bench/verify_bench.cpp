@@ -202,7 +202,10 @@ BENCHMARK(GeosIsValidBufferResult)->Unit(benchmark::kMicrosecond);
 // segment is a section of its own, spanning the whole width. The star
 // ring has n / 10 spikes of 10 vertices, teeth five times as deep as they
 // are wide. The Z rows take the zigzag with a height per vertex; the
-// zigzag ring is the zigzag closed along its left side.
+// zigzag ring is the zigzag closed along its left side. The star quarter
+// is what a rectangle over a corner at its centre leaves of a 4n-vertex
+// star with radii from 450,000 to 500,000: spikes side by side whose
+// boxes overlap by thousands.
 constexpr int64_t kUnits = 1000;  // system units a unit, as zigzag() takes them
 
 struct Sections {
@@ -211,9 +214,13 @@ struct Sections {
   std::vector<double> coords;  // x, y (and z) per point, for GEOS
   ShapePtr shape;
   bool ring;
-  Sections(int kind, int n) : ring(kind == 1 || kind == 3) {
+  Sections(int kind, int n) : ring(kind == 1 || kind == 3 || kind == 4) {
     hxtest::standinSession();
-    points = kind == 1 ? hxtest::toothedRing(n) : kind == 3 ? hxtest::zigzagRing(n) : hxtest::zigzag(n);
+    std::mt19937_64 rng(42);
+    points = kind == 1   ? hxtest::toothedRing(n)
+             : kind == 3 ? hxtest::zigzagRing(n)
+             : kind == 4 ? hxtest::starQuarter(rng, 4 * n, 1'000'000, 1'000'000, 450'000, 500'000)
+                         : hxtest::zigzag(n);
     const bool withZ = kind == 2;
     for (size_t i = 0; i < points.size() && withZ; ++i) z.push_back(static_cast<int64_t>(i % 7) * kUnits);
     for (size_t i = 0; i < points.size(); ++i) {
@@ -244,7 +251,7 @@ Sections &sections(int kind, int n) {
 }
 
 // range(0): 0 zigzag line, 1 star ring, 2 zigzag line with Z, 3 zigzag
-// ring; range(1): vertices.
+// ring, 4 star quarter; range(1): vertices.
 void HxsShapeVerifySections(benchmark::State &state) {
   Sections &w = sections(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state)
@@ -276,7 +283,7 @@ void GeosCheckSections(benchmark::State &state) {
 }
 
 void sectionSizes(benchmark::internal::Benchmark *b) {
-  for (int kind : {0, 1, 2, 3})
+  for (int kind : {0, 1, 2, 3, 4})
     for (int n : {10000, 100000, 1000000}) b->Args({kind, n});
   b->Unit(benchmark::kMillisecond);
 }

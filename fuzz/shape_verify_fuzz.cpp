@@ -4,7 +4,8 @@
 // following pair (or triple) of bytes is a point on a 32 x 32 grid, 0xFF a
 // separator and 0xFE a repeat of the last point. An accepted shape must
 // verify again to itself, point for point, and every work block must come
-// back.
+// back. The sweep over segments, taken alone for the pair tests, must
+// give the same verdict and the same shape.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "hxp_standin.h"
 #include "hxs_shape.h"
 #include "hxs_verify.h"
+#include "shape/src/kernel/verify_state.hpp"
 
 namespace {
 
@@ -61,17 +63,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   }
   const long long before = hxp_memory_live(OCI_DURATION_PROCESS).blocks;
-  HxShape *shape = nullptr;
-  if (HxShapeCreate(nullptr, &shape) != 0) return 0;
   const int n = static_cast<int>(pts.size());
-  if (HxsShapeAllocate(shape, n, withZ ? 1 : 0, 0) == 0) {
-    for (int i = 0; i < n; ++i) {
-      shape->points[i] = pts[static_cast<size_t>(i)];
-      if (withZ) shape->z[i] = zs[static_cast<size_t>(i)];
+  static const int kEntity[4] = {HX_ENTITY_AREA, HX_ENTITY_SIMPLE_LINE, HX_ENTITY_LINE, HX_ENTITY_AREA};
+  // The shape of the points, or null.
+  const auto make = [&]() -> HxShape * {
+    HxShape *made = nullptr;
+    if (HxShapeCreate(nullptr, &made) != 0) return nullptr;
+    if (HxsShapeAllocate(made, n, withZ ? 1 : 0, 0) != 0) {
+      HxShapeFree(made);
+      return nullptr;
     }
-    shape->numPoints = n;
-    static const int kEntity[4] = {HX_ENTITY_AREA, HX_ENTITY_SIMPLE_LINE, HX_ENTITY_LINE, HX_ENTITY_AREA};
-    shape->entity = static_cast<int16_t>(kEntity[mode]);
+    for (int i = 0; i < n; ++i) {
+      made->points[i] = pts[static_cast<size_t>(i)];
+      if (withZ) made->z[i] = zs[static_cast<size_t>(i)];
+    }
+    made->numPoints = n;
+    made->entity = static_cast<int16_t>(kEntity[mode]);
+    return made;
+  };
+  HxShape *shape = make();
+  if (shape != nullptr) {
     Counting counting;
     const HxsAllocator alloc{Counting::allocate, Counting::release, &counting};
     int rc = 0;
@@ -81,6 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     if (rc == 0) rc = HxsShapeVerifyWith(shape, &alloc);
     check(rc <= 0 && rc >= -2999);
+    if (mode != 3) {
+      HxShape *swept = make();
+      if (swept != nullptr) {
+        check(hxs::verify::verifyProbed(swept, &alloc, {nullptr, true}) == rc);
+        if (rc == 0)
+          check(swept->numPoints == shape->numPoints && swept->area == shape->area &&
+                std::memcmp(swept->points, shape->points, static_cast<size_t>(shape->numPoints) * sizeof(HxSimpleIntPoint)) == 0);
+        HxShapeFree(swept);
+      }
+    }
     if (rc == 0) {
       // Verified again, the shape stays as it is, point for point.
       const double area = shape->area;
@@ -94,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     check(counting.live == 0);
   }
-  HxShapeFree(shape);
+  if (shape != nullptr) HxShapeFree(shape);
   check(hxp_memory_live(OCI_DURATION_PROCESS).blocks == before);
   return 0;
 }

@@ -81,6 +81,22 @@ inline Run starRing(std::mt19937_64 &rng, int n, int64_t cx, int64_t cy, double 
   return detail::closed(std::move(run));
 }
 
+// The quarter of an n-vertex star (starRing's radii) that lies in the
+// corner at its centre, as a rectangle with that corner clips it: the
+// centre, then the star's vertices from angle 0 to a quarter turn. At
+// many vertices its edges are long spikes side by side, each box meeting
+// thousands of others.
+inline Run starQuarter(std::mt19937_64 &rng, int n, int64_t cx, int64_t cy, double rmin, double rmax) {
+  std::uniform_real_distribution<double> radius(rmin, rmax);
+  Run run{{cx, cy}};
+  for (int i = 0; i <= n / 4; ++i) {
+    const double a = 2 * std::numbers::pi * i / n, r = radius(rng);
+    // The last on the corner's other side, as the clip puts it.
+    run.push_back({i == n / 4 ? cx : cx + std::llround(r * std::cos(a)), cy + std::llround(r * std::sin(a))});
+  }
+  return detail::closed(std::move(run));
+}
+
 // A ring of n vertices round (cx, cy) whose radius wanders by random steps
 // of at most `step` within [0.9 r, r]: simple, with short segments that
 // turn often, like a digitised boundary.

@@ -18,6 +18,7 @@
 #include "ring_nesting.hpp"
 #include "ring_probe.hpp"
 #include "rings.hpp"
+#include "segment_sweep.hpp"
 #include "side.hpp"
 #include "verify_block.hpp"
 #include "verify_state.hpp"
@@ -92,10 +93,10 @@ int vf_parse_shells(HxShape *shape, bool area, F &&f) {
 
 class Verifier {
  public:
-  // work: where the work of the pair tests is added, or null.
-  Verifier(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, uint64_t *work)
-      : block_(allocator), pathBlock_(allocator), treeBlock_(allocator), work_(work) {
+  Verifier(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, const hxs::verify::VerifyProbe &probe)
+      : block_(allocator), pathBlock_(allocator), treeBlock_(allocator), work_(probe.work) {
     s_.shape = shape;
+    s_.segmentsOnly = probe.segmentsOnly;
     s_.allocator = allocator;
     s_.area = entityKind(shape) == HX_ENTITY_AREA;
     if (s_.area) s_.splits = splits;
@@ -357,6 +358,7 @@ class Verifier {
   int vf_intersect_lone();
   int vf_intersect_sweep(int64_t budget);
   int vf_intersect_tree();
+  int vf_intersect_segments();
   template <class F>
   int vf_join_rings(F &&pair);
   bool walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const;
@@ -402,6 +404,11 @@ constexpr int64_t kSweepBudget = 8, kSweepBudgetBase = 4096;
 // Over budget: the sweeps would visit many pairs whose boxes miss in y.
 constexpr int kOverBudget = 1;
 
+// Segment pairs the tree may classify, a segment on average, before the
+// sweep over segments takes over: paths whose boxes meet but whose
+// segments do not (long spikes side by side) cost the tree a pair each.
+constexpr uint64_t kTreeBudget = 4, kTreeBudgetBase = 4096;
+
 // Candidate pairs: paths whose boxes meet. Most shapes' paths lie apart
 // along x, where sweeps over the rings' and paths' x ranges find them at
 // little cost; where the sweeps meet many paths that overlap in x but lie
@@ -414,6 +421,7 @@ constexpr int kOverBudget = 1;
 // order of the pairs cannot change the outcome: a fault is -2035 whichever
 // pair shows it first.
 int Verifier::vf_intersect_test() {
+  if (s_.segmentsOnly) return vf_intersect_segments();
   if (s_.ringCount == 1 && s_.pathCount <= kFewPaths) return vf_intersect_lone();
   const int rc = vf_intersect_sweep(kSweepBudget * s_.pathCount + kSweepBudgetBase);
   return rc == kOverBudget ? vf_intersect_tree() : rc;
@@ -435,11 +443,65 @@ int Verifier::vf_intersect_tree() {
       const int32_t i = static_cast<int32_t>(p - s_.paths);
       s_.swept[i] = {hxs::kernel::endBox(*p->first, *p->last), g, i};
     }
-  Join tree(s_.swept, s_.pathCount, box, treeBlock_.at<hxs::kernel::BoxNode>(nodesAt), treeBlock_.at<uint64_t>(scratchAt),
-            &s_.work, Join::Leaves::AsTheyCome);
-  const int rc = tree.join([&](const SweptPath &a, const SweptPath &b) -> int {
-    if (a.group == b.group) return 0;
-    return a.path < b.path ? vf_pathsec(s_.paths[a.path], s_.paths[b.path]) : vf_pathsec(s_.paths[b.path], s_.paths[a.path]);
+  int64_t segments = 0;
+  for (int32_t i = 0; i < s_.pathCount; ++i) segments += s_.paths[i].last - s_.paths[i].first;
+  uint64_t candidates = 0;
+  const uint64_t budget = s_.work + kTreeBudget * static_cast<uint64_t>(segments) + kTreeBudgetBase;
+  int rc;
+  {
+    Join tree(s_.swept, s_.pathCount, box, treeBlock_.at<hxs::kernel::BoxNode>(nodesAt), treeBlock_.at<uint64_t>(scratchAt),
+              &s_.work, Join::Leaves::AsTheyCome);
+    rc = tree.join([&](const SweptPath &a, const SweptPath &b) -> int {
+      if (a.group == b.group) return 0;
+      if (s_.work + ++candidates > budget) return kOverBudget;
+      return a.path < b.path ? vf_pathsec(s_.paths[a.path], s_.paths[b.path]) : vf_pathsec(s_.paths[b.path], s_.paths[a.path]);
+    });
+  }
+  treeBlock_.release();
+  return rc == kOverBudget ? vf_intersect_segments() : rc;
+}
+
+// The pairs of the segments themselves, from a sweep over their ends
+// (segment_sweep.hpp): for paths whose boxes overlap by many but whose
+// segments meet few others (a ring of long spikes side by side). It hands
+// over every two segments that meet, unless a crossing ends the tests
+// first, and some that do not, which leave no trace. Pairs of one group
+// are left out, and each pair is tested with the earlier path first, as
+// the other pair tests do.
+int Verifier::vf_intersect_segments() {
+  using hxs::kernel::SegmentSweep;
+  using hxs::kernel::SweepSegment;
+  // A segment's first point in storage, its path and its group.
+  struct Owner {
+    int32_t point, path, group;
+  };
+  int64_t count = 0;
+  for (int32_t i = 0; i < s_.pathCount; ++i)
+    for (const HxSimpleIntPoint *a = s_.paths[i].first; a < s_.paths[i].last; ++a) count += !hxs::kernel::samePlace(a[0], a[1]);
+  if (count > INT32_MAX / 2) return HX_E_NO_MEMORY;
+  const int32_t n = static_cast<int32_t>(count);
+  hxs::verify::Layout layout;
+  const size_t segmentsAt = layout.add<SweepSegment>(n), ownersAt = layout.add<Owner>(n),
+               eventsAt = layout.add<hxs::kernel::SweepEvent>(SegmentSweep::eventsFor(n)),
+               nodesAt = layout.add<hxs::kernel::SweepNode>(n), throughAt = layout.add<int32_t>(n);
+  if (!treeBlock_.allocate(layout)) return HX_E_NO_MEMORY;
+  SweepSegment *segments = treeBlock_.at<SweepSegment>(segmentsAt);
+  Owner *owners = treeBlock_.at<Owner>(ownersAt);
+  int32_t k = 0;
+  for (int32_t g = 0; g < s_.groupCount; ++g)
+    for (const HxsMonotonePath *p = s_.groups[g].first; p != s_.groups[g].end; ++p)
+      for (const HxSimpleIntPoint *a = p->first; a < p->last; ++a) {
+        if (hxs::kernel::samePlace(a[0], a[1])) continue;
+        const bool forward = a[0].x != a[1].x ? a[0].x < a[1].x : a[0].y < a[1].y;
+        segments[k] = forward ? SweepSegment{a[0], a[1]} : SweepSegment{a[1], a[0]};
+        owners[k++] = {static_cast<int32_t>(a - s_.points), static_cast<int32_t>(p - s_.paths), g};
+      }
+  SegmentSweep sweep(segments, n, treeBlock_.at<hxs::kernel::SweepEvent>(eventsAt), treeBlock_.at<hxs::kernel::SweepNode>(nodesAt),
+                     treeBlock_.at<int32_t>(throughAt), &s_.work);
+  const int rc = sweep.run([&](int32_t i, int32_t j) -> int {
+    if (owners[i].group == owners[j].group) return 0;
+    if (owners[j].path < owners[i].path) std::swap(i, j);
+    return classify(owners[i].point, owners[j].point, s_.paths[owners[i].path].shellOrdinal, s_.paths[owners[j].path].shellOrdinal);
   });
   treeBlock_.release();
   return rc;
@@ -997,8 +1059,8 @@ constexpr int kUndecided = 1;
 // one ring (a group never comes back to a place), which the pair tests
 // see; so a clean result is the one the full verification gets, which
 // orients each part on its own. Anything else is undone and left to it.
-int verifyAsGiven(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, uint64_t *work) {
-  Verifier v(shape, allocator, splits, work);
+int verifyAsGiven(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, const hxs::verify::VerifyProbe &probe) {
+  Verifier v(shape, allocator, splits, probe);
   if (int rc = v.vf_stage_rings(hxs::verify::RingArea{})) return rc == HX_E_NO_MEMORY ? rc : kUndecided;
   if (!v.orientAsGiven()) return kUndecided;
   // The first repair found settles it: the full verification makes it.
@@ -1024,7 +1086,7 @@ int verifyAsGiven(HxShape *shape, const HxsAllocator *allocator, hxs::verify::Ed
 // again with them.
 constexpr int kSplitEdges = 2;
 
-int verifyPass(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, uint64_t *work) {
+int verifyPass(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, const hxs::verify::VerifyProbe &probe) {
   if (int rc = HxsNvelop(shape)) return rc;
   const int kind = entityKind(shape);
   if (kind == HX_ENTITY_NIL || kind == HX_ENTITY_POINT || kind == HX_ENTITY_LINE) {
@@ -1032,11 +1094,11 @@ int verifyPass(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeS
     return HX_OK;
   }
   if (kind == HX_ENTITY_AREA && !HxShapeIsParametric(shape))
-    if (int rc = verifyAsGiven(shape, allocator, splits, work); rc != kUndecided) return rc;
+    if (int rc = verifyAsGiven(shape, allocator, splits, probe); rc != kUndecided) return rc;
   hxs::verify::RingArea oriented;
   if (kind == HX_ENTITY_AREA)
     if (int rc = hxs::verify::verrotKeepingArea(shape, allocator, &oriented)) return rc;
-  Verifier v(shape, allocator, splits, work);
+  Verifier v(shape, allocator, splits, probe);
   if (int rc = v.vf_stage(oriented)) return rc;
   if (kind == HX_ENTITY_AREA) {
     if (v.vertical()) return HX_E_VERTICAL_LINE;
@@ -1061,24 +1123,29 @@ int verifyPass(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeS
   return HX_OK;
 }
 
-int verifyShape(HxShape *shape, const HxsAllocator *allocator, uint64_t *work) {
+int verifyShape(HxShape *shape, const HxsAllocator *allocator, const hxs::verify::VerifyProbe &probe) {
   if (shape == nullptr) return HX_E_NULL_ARGUMENT;
   hxs::verify::EdgeSplits splits(allocator);
-  const int rc = verifyPass(shape, allocator, &splits, work);
+  const int rc = verifyPass(shape, allocator, &splits, probe);
   if (rc != kSplitEdges) return rc;
   if (int split = hxs::verify::insertSplits(shape, splits)) return split;
   // Every place a vertex touched inside an edge is now a vertex of both,
   // and a split adds no place: a second pass finds nothing to split.
   splits.clear();
-  return verifyPass(shape, allocator, nullptr, work);
+  return verifyPass(shape, allocator, nullptr, probe);
 }
 
 }  // namespace
 
-int HxsShapeVerifyWith(HxShape *shape, const HxsAllocator *allocator) { return verifyShape(shape, allocator, nullptr); }
+int HxsShapeVerifyWith(HxShape *shape, const HxsAllocator *allocator) { return verifyShape(shape, allocator, {}); }
 
 int hxs::verify::verifyCountingWork(HxShape *shape, const HxsAllocator *allocator, uint64_t *work) {
   *work = 0;
-  return verifyShape(shape, allocator, work);
+  return verifyShape(shape, allocator, {work, false});
+}
+
+int hxs::verify::verifyProbed(HxShape *shape, const HxsAllocator *allocator, const VerifyProbe &probe) {
+  if (probe.work != nullptr) *probe.work = 0;
+  return verifyShape(shape, allocator, probe);
 }
 int HxsShapeVerify(HxShape *shape) { return HxsShapeVerifyWith(shape, nullptr); }

@@ -80,6 +80,7 @@ struct VerifyState {
   bool diagonals = false;  // every point lies in the positive quadrant: x + y and x - y are exact
   bool nestingKnown = false;  // every ring's boxHeld and boxHolds are set
   bool repairEnds = false;  // the first touch the rebuild or a split repairs ends the pair tests
+  bool segmentsOnly = false;  // the pair tests are the sweep over segments alone
   uint64_t work = 0;       // box tests and segment pairs of the pair tests
 };
 
@@ -110,6 +111,15 @@ int verrotKeepingArea(HxShape *shape, const HxsAllocator *allocator, RingArea *k
 // tests and segment pairs), summed over its passes: the measure of its
 // cost by which tests show how it grows.
 int verifyCountingWork(HxShape *shape, const HxsAllocator *allocator, uint64_t *work);
+
+// What a verification tells beyond its answer, and which pair tests it
+// takes: the sweep over segments alone gives the answers the pair tests
+// the shape calls for give, which tests show by comparing the two.
+struct VerifyProbe {
+  uint64_t *work = nullptr;   // where the work of the pair tests goes, or null
+  bool segmentsOnly = false;  // every pair test is the sweep over segments
+};
+int verifyProbed(HxShape *shape, const HxsAllocator *allocator, const VerifyProbe &probe);
 
 // Replaces the rings of an area whose rings touch or share edges, from the
 // marks the pair tests left; writes the shape only when all went well.

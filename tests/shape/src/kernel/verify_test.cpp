@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "hx_status.h"
@@ -217,7 +219,10 @@ TEST_F(Verify, VerdictsByKind) {
     LiveShape s(c.entity, c.pts, c.z);
     ASSERT_EQ(s.rc, 0);
     EXPECT_EQ(HxsShapeVerify(s.get()), c.rc) << c.name;
+    LiveShape swept(c.entity, c.pts, c.z);
+    EXPECT_EQ(hxs::verify::verifyProbed(swept.get(), nullptr, {nullptr, true}), c.rc) << c.name << ", sweep over segments";
     if (c.rc != 0) continue;
+    EXPECT_EQ(swept.points(), s.points()) << c.name << ", sweep over segments";
     EXPECT_EQ(s.get()->area, c.area) << c.name;
     EXPECT_TRUE((s.get()->flags & HX_SHAPE_CALC_FLAGS) == HX_SHAPE_CALC_FLAGS) << c.name;
     EXPECT_EQ(s.get()->length, HxsShapeLength(s.get())) << c.name;
@@ -228,6 +233,66 @@ TEST_F(Verify, VerdictsByKind) {
     }
   }
   EXPECT_EQ(HxsShapeVerify(nullptr), HX_E_NULL_ARGUMENT);
+}
+
+// The sweep over segments, which takes the pair tests of shapes whose
+// paths' boxes overlap by many, gives the verdict and the shape the pair
+// tests the shape calls for give: on rings and lines of random vertices on
+// a small grid (touches, shared and overlapping edges, vertices on edges,
+// crossings at and away from vertices, vertical edges), and on the
+// quarter of a spiky star, whole, with a spike pushed across the next and
+// with one touching the next.
+TEST_F(Verify, TheSweepOverSegmentsGivesTheVerdictsOfThePairTests) {
+  const auto compare = [](int entity, const Pts &pts, const std::string &what) {
+    LiveShape chosen(entity, pts), swept(entity, pts);
+    const int rc = HxsShapeVerify(chosen.get());
+    EXPECT_EQ(hxs::verify::verifyProbed(swept.get(), nullptr, {nullptr, true}), rc) << what;
+    if (rc != 0) return rc;
+    EXPECT_EQ(swept.points(), chosen.points()) << what;
+    EXPECT_EQ(swept.get()->area, chosen.get()->area) << what;
+    return rc;
+  };
+  const uint64_t seed = 2026;
+  std::mt19937_64 rng(seed);
+  std::uniform_int_distribution<int> coord(0, 6), rings(1, 3), vertices(3, 7);
+  int verdicts[2] = {};
+  for (int trial = 0; trial < 4000; ++trial) {
+    const bool area = trial % 4 != 0;
+    Pts pts;
+    for (int r = 0, count = rings(rng); r < count; ++r) {
+      if (!pts.empty() && (!area || trial % 3 == 0)) pts.push_back(kSep);
+      Pts ring;
+      for (int v = 0, nv = vertices(rng); v < nv; ++v) ring.push_back({coord(rng), coord(rng)});
+      if (area) ring.push_back(ring.front());
+      pts.insert(pts.end(), ring.begin(), ring.end());
+    }
+    const int rc = compare(area ? HX_ENTITY_AREA : HX_ENTITY_SIMPLE_LINE, pts,
+                           "seed " + std::to_string(seed) + ", trial " + std::to_string(trial));
+    ++verdicts[rc == 0];
+  }
+  // Both verdicts are met often.
+  EXPECT_GT(verdicts[0], 400);
+  EXPECT_GT(verdicts[1], 400);
+
+  std::mt19937_64 stars(9);
+  const Pts quarter = hxtest::starQuarter(stars, 4000, 1'000'000, 1'000'000, 450'000, 500'000);
+  EXPECT_EQ(compare(HX_ENTITY_AREA, quarter, "star quarter"), 0);
+  EXPECT_EQ(compare(HX_ENTITY_SIMPLE_LINE, quarter, "star quarter as a line"), 0);
+  Pts crossed = quarter, doubled = quarter, touching = quarter;
+  // Vertex 501 beyond 503 on the line from 502: the ring doubles back
+  // along its edge from 502 to 503.
+  doubled[501] = {2 * quarter[503].x - quarter[502].x, 2 * quarter[503].y - quarter[502].y};
+  EXPECT_EQ(compare(HX_ENTITY_AREA, doubled, "star quarter, a spike doubling back"), HX_E_SELF_INTERSECTING);
+  // Vertex 300 beyond the far end of the quarter's last edge, well out:
+  // its edges cross every spike on the way.
+  crossed[300] = {quarter[quarter.size() - 2].x - 1000, quarter[quarter.size() - 2].y + 600'000};
+  EXPECT_EQ(compare(HX_ENTITY_AREA, crossed, "star quarter, a spike across the others"), HX_E_SELF_INTERSECTING);
+  // Vertex 700 moved onto the segment from 701 to 702: a touch inside an
+  // edge, split and verified.
+  const HxSimpleIntPoint a = touching[701], b = touching[702];
+  const int64_t g = std::gcd(b.x - a.x, b.y - a.y);
+  touching[700] = {a.x + (b.x - a.x) / g, a.y + (b.y - a.y) / g};
+  compare(HX_ENTITY_AREA, touching, "star quarter, a spike touching the next");
 }
 
 // Long monotone paths whose boxes overlap: those that lie apart across a
@@ -546,6 +611,9 @@ TEST_F(Verify, WorkAtMostTriplesWhenTheShapeDoubles) {
          }
          return pts;
        }},
+      // Its vertices come closer as n grows: more spikes' boxes overlap.
+      {"star quarter", HX_ENTITY_AREA,
+       [](std::mt19937_64 &g, int n) { return hxtest::starQuarter(g, 4 * n, 1'000'000, 1'000'000, 450'000, 500'000); }},
       {"square with many holes", HX_ENTITY_AREA, [](std::mt19937_64 &, int n) {
          // Holes of 5 points on a grid, n points in all.
          const int64_t side = static_cast<int64_t>(std::sqrt(n / 5.0)) + 1;
