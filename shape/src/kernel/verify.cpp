@@ -549,7 +549,7 @@ int Verifier::vf_intersect_tree() {
   using Join = hxs::kernel::BoxJoin<SweptPath>;
   hxs::verify::Layout layout;
   const size_t nodesAt = layout.add<hxs::kernel::BoxNode>(Join::nodesFor(s_.pathCount)),
-               scratchAt = layout.add<uint64_t>(Join::scratchFor(s_.pathCount));
+               scratchAt = layout.add<uint64_t>(Join::scratchFor(s_.pathCount, Join::Leaves::AsTheyCome));
   if (!treeBlock_.allocate(layout)) return HX_E_NO_MEMORY;
   HxIntEnvelope box = s_.rings[0].box;
   for (int r = 1; r < s_.ringCount; ++r) hxs::kernel::widen(box, s_.rings[r].box);
