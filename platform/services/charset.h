@@ -32,21 +32,27 @@ inline bool counts_characters(const Charset &c) { return c.encoding == Encoding:
 // The character in the set, or the set's replacement character.
 char32_t representable(char32_t c, const Charset &charset);
 
-// One character as the set's bytes; characters the set cannot hold become its
-// replacement character.
-std::string encode_char(char32_t c, const Charset &charset);
+// The bytes of the characters in units, in the set, written into out while
+// each whole character fits in capacity bytes; characters the set cannot
+// hold become its replacement character. Returns the bytes written and sets
+// *taken to the units they encode.
+std::size_t encode_units(std::u16string_view units, const Charset &charset, char *out,
+                         std::size_t capacity, std::size_t *taken);
 
-// The characters of bytes in the set. Strict: nothing for bytes that are not
-// valid in the set; otherwise each malformed sequence (a trailing half
-// character included) becomes U+FFFD.
-std::optional<std::u32string> decode(std::string_view bytes, Encoding encoding, bool strict);
+// Appends the UTF-16 units of the characters that bytes in the encoding
+// hold, each as the database set holds it when database is given. Strict:
+// false, with out unchanged, for bytes that are not valid in the set;
+// otherwise each malformed sequence (a trailing half character included)
+// becomes U+FFFD.
+bool append_units(std::string_view bytes, Encoding encoding, bool strict, const Charset *database,
+                  std::u16string &out);
 
-// UTF-16 code units and code points; a lone surrogate reads as U+FFFD.
-std::u16string to_units(std::u32string_view chars);
-std::u32string from_units(std::u16string_view units);
-// The code point starting at units[i] and the units it takes (1 or 2).
+// The code point starting at units[i] and the units it takes (1 or 2); a
+// lone surrogate reads as U+FFFD.
 char32_t char_at(std::u16string_view units, std::size_t i, std::size_t *taken);
 
 std::string to_utf8(std::u16string_view units);
+// Bytes of to_utf8(units), without making it.
+std::size_t utf8_size(std::u16string_view units);
 
 }  // namespace hxp

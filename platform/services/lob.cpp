@@ -29,7 +29,7 @@ sword check_lob_call(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub4
 
 // What a read of amount units from offset covers; amount 0 reads to the end.
 template <class Text>
-Text wanted_part(const Text &contents, ub4 offset, ub4 amount) {
+Text wanted_part(Text contents, ub4 offset, ub4 amount) {
   return contents.substr(offset - 1, amount == 0 ? Text::npos : amount);
 }
 
@@ -76,20 +76,12 @@ OCI_API sword OCILobRead(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp,
   if (charset == nullptr)
     return fail(errhp, ErrorCode::InvalidArgument, "OCILobRead: character set %u", csid);
   if (offset > locp->chars.size()) return *amtp = 0, OCI_NO_DATA;
-  std::u16string wanted = wanted_part(locp->chars, offset, *amtp);
-  std::string bytes;
-  bool complete = true;
+  const std::u16string_view wanted = wanted_part(std::u16string_view(locp->chars), offset, *amtp);
   std::size_t units = 0;
-  for (std::size_t i = 0, taken = 0; i < wanted.size() && complete; i += taken) {
-    std::string c = encode_char(char_at(wanted, i, &taken), *charset);
-    complete = bytes.size() + c.size() <= bufl;
-    if (complete) bytes += c, units += taken;
-  }
+  const std::size_t bytes = encode_units(wanted, *charset, static_cast<char *>(bufp), bufl, &units);
   // A fixed-width client set counts the amount read in characters.
-  const ub4 amount_read = static_cast<ub4>(counts_characters(*charset) ? units : bytes.size());
-  std::memcpy(bufp, bytes.data(), bytes.size());
-  *amtp = amount_read;
-  return complete ? OCI_SUCCESS : OCI_NEED_DATA;
+  *amtp = static_cast<ub4>(counts_characters(*charset) ? units : bytes);
+  return units == wanted.size() ? OCI_SUCCESS : OCI_NEED_DATA;
 }
 
 OCI_API sword OCILobWrite(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub4 *amtp,
@@ -126,10 +118,8 @@ OCI_API sword OCILobWrite(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp
   }
   // Bytes that are malformed in the client's set, and characters the
   // database's set cannot hold, are stored as replacement characters.
-  std::u32string chars = *decode(in, charset->encoding, false);
-  const Charset &database = *charset_by_id(svchp->session->charset_id);
-  for (char32_t &c : chars) c = representable(c, database);
-  std::u16string units = to_units(chars);
+  std::u16string units;
+  append_units(in, charset->encoding, false, charset_by_id(svchp->session->charset_id), units);
   std::u16string &c = locp->chars;
   if (offset - 1 > c.size()) c.resize(offset - 1, u' ');
   c.replace(offset - 1, std::min<std::size_t>(units.size(), c.size() - (offset - 1)), units);
@@ -155,14 +145,14 @@ HXP_API int hxp_lob_set(OCILobLocator *lob, const void *bytes, size_t length) {
     lob->bytes.assign(in);
     return 0;
   }
-  auto chars = decode(in, Encoding::Utf8, true);
-  if (!chars) return -1;
-  lob->chars = to_units(*chars);
+  std::u16string units;
+  if (!append_units(in, Encoding::Utf8, true, nullptr, units)) return -1;
+  lob->chars = std::move(units);
   return 0;
 }
 
 HXP_API size_t hxp_lob_size(const OCILobLocator *lob) {
-  return lob->kind == HXP_BLOB ? lob->bytes.size() : to_utf8(lob->chars).size();
+  return lob->kind == HXP_BLOB ? lob->bytes.size() : utf8_size(lob->chars);
 }
 
 HXP_API const void *hxp_lob_data(const OCILobLocator *lob) {

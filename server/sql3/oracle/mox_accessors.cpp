@@ -182,6 +182,7 @@ void GetDimType(OCIExtProcContext *callCtx, OCILobLocator *points, short pointsI
 void Envelope(OCIExtProcContext *callCtx, MOX_ACCESSOR_GEOMETRY_PARAMS, MOX_RESULT_PARAMS) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (*outPointsInd == OCI_IND_NULL) {
     raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_POINTS_LOB);
     return;
@@ -219,6 +220,7 @@ void IsClosed(OCIExtProcContext *callCtx, MOX_ACCESSOR_GEOMETRY_PARAMS, OCINumbe
               OCINumber *result) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   mox::CallCoordRef cref;
   HxShape *shape = &ctx->slots[0].feature.shape;
   mox::SortCacheRelease cache{shape};
@@ -246,6 +248,7 @@ void IsClosed(OCIExtProcContext *callCtx, MOX_ACCESSOR_GEOMETRY_PARAMS, OCINumbe
 void IsSimple(OCIExtProcContext *callCtx, MOX_ACCESSOR_GEOMETRY_PARAMS, OCINumber *result) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   mox::CallCoordRef cref;
   HxShape *shape = &ctx->slots[0].feature.shape;
   mox::SortCacheRelease cache{shape};
@@ -273,6 +276,7 @@ void GetNumValue(OCIExtProcContext *callCtx, OCINumber *code, OCINumber *srid, O
                  OCILobLocator *points, short pointsInd, OCINumber *result, short *resultInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   mox::CallCoordRef cref;
   HxShape *shape = &ctx->slots[0].feature.shape;
   mox::SortCacheRelease cache{shape};
@@ -305,6 +309,7 @@ void GetNumValue(OCIExtProcContext *callCtx, OCINumber *code, OCINumber *srid, O
 void Verify(OCIExtProcContext *callCtx, MOX_ACCESSOR_GEOMETRY_PARAMS, MOX_RESULT_PARAMS) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   mox::CallCoordRef cref;
   ZuvFeature &feature = ctx->slots[0].feature;
   HxShape *shape = &feature.shape;

@@ -15,6 +15,26 @@ inline constexpr int64_t kMaxBlockBytes = INT32_MAX;
 // Raises a fixed text through the call context; -1.
 int raise_fixed(OCIExtProcContext *call, int number, const char *text);
 
+// Ends the call on the context: every slot's shape is put back on the
+// slot's storage, and arrays the geometry library grew or added on it are
+// copied into the slot's session blocks and their own blocks released.
+// Nothing a call hands its caller lives in a slot.
+void end_call(ZuvContext *ctx);
+
+// Ends the call when the entry point returns, on every road out of it:
+// declared right after ZUV_init_ctx succeeds, so that it is destroyed after
+// everything else the entry point made.
+class CallEnd {
+ public:
+  explicit CallEnd(ZuvContext *ctx) : ctx_(ctx) {}
+  ~CallEnd() { end_call(ctx_); }
+  CallEnd(const CallEnd &) = delete;
+  CallEnd &operator=(const CallEnd &) = delete;
+
+ private:
+  ZuvContext *ctx_;
+};
+
 // Frees a block of the context; NULL is skipped.
 void release(ZuvContext *ctx, void *block);
 // The same; false when the service refuses the free (the block stays live).

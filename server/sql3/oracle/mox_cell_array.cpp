@@ -351,6 +351,7 @@ void Gen_Cell_Array(OCIExtProcContext *callCtx, MOX_SPATIAL_REF_PARAMS, OCINumbe
                     short *grid3OutInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   // Until the counts are written the answer is NULL.
   *outNumCellsInd = *outNumSubcellsInd = OCI_IND_NULL;
   mox::CallCoordRef cref;

@@ -277,8 +277,20 @@ ZuvContext *build_context(OCIExtProcContext *call) {
   return ctx;
 }
 
-// A later call of the session: cursors back at their bases and every slot's
-// shape back on the slot's storage and coordinate reference.
+// Every slot's shape back on the slot's storage and coordinate reference,
+// with what the geometry library grew or added taken into the slot's session
+// blocks. The library's own blocks are of process duration: left on a slot
+// past the session's last call, nothing would ever release them.
+void settle_slots(ZuvContext *ctx) {
+  for (ZuvShapeSlot &s : ctx->slots) {
+    take_back(ctx, s);
+    hand_out(s, ZmArrays::None);
+    s.feature.shape.coordRef = s.coordRef;
+  }
+}
+
+// A later call of the session: cursors back at their bases and every slot
+// settled (a call that ended without CallEnd may have left arrays on one).
 void prepare_for_call(ZuvContext *ctx, OCIExtProcContext *call) {
   set_call(ctx, call);
   for (ZuvBuffer *b : {&ctx->points, &ctx->points2, &ctx->text}) {
@@ -286,11 +298,7 @@ void prepare_for_call(ZuvContext *ctx, OCIExtProcContext *call) {
     b->length = 0;
   }
   ctx->shapeBuffer.cursor = ctx->shapeBuffer.base;
-  for (ZuvShapeSlot &s : ctx->slots) {
-    take_back(ctx, s);
-    hand_out(s, ZmArrays::None);
-    s.feature.shape.coordRef = s.coordRef;
-  }
+  settle_slots(ctx);
 }
 
 }  // namespace
@@ -302,6 +310,10 @@ namespace mox {
 int raise_fixed(OCIExtProcContext *call, int number, const char *text) {
   ociepmsg(call, number, reinterpret_cast<oratext *>(const_cast<char *>(text)), std::strlen(text));
   return -1;
+}
+
+void end_call(ZuvContext *ctx) {
+  if (ctx != nullptr) settle_slots(ctx);
 }
 
 void release(ZuvContext *ctx, void *block) {

@@ -29,6 +29,7 @@ void GetFeature(OCIExtProcContext *callCtx, MOX_SPATIAL_REF_PARAMS, OCINumber *n
                 short *zInd, OCIColl **, short *mInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   mox::CallCoordRef cref;
   HxShape *shape = &ctx->slots[0].feature.shape;
   mox::SortCacheRelease cache{shape};

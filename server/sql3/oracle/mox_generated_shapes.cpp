@@ -103,6 +103,7 @@ void generate(OCIExtProcContext *callCtx, const Generator &g, const Centre &c,
               const mox::SpatialRefBlock &srb, const mox::ResultBlock &out) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (srb.srid == nullptr) {
     raise_fixed(callCtx, MOX_E_NULL_SRID, MOX_MSG_NULL_SRID_SHAPE1);
     return;

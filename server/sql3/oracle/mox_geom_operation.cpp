@@ -72,6 +72,7 @@ void Geom_Operation(OCIExtProcContext *callCtx, OCINumber *operation, OCINumber 
                     MOX_PREFIXED_SPATIAL_REF_ARGS(sr), MOX_GEOMETRY_ARGS(g), MOX_RESULT_GEOMETRY_ARGS) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (gpointsInd == OCI_IND_NULL || pointsInd == nullptr || *pointsInd == OCI_IND_NULL) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_POINTS_LOB);
     return;

@@ -13,6 +13,7 @@
 #include "server/sql3/oracle/mox_call_args.hpp"
 #include "server/sql3/oracle/mox_geometry_binary.h"
 #include "server/sql3/oracle/mox_wkb.hpp"
+#include "shape/src/formats/shape_binary_codes.hpp"
 
 namespace {
 
@@ -135,6 +136,17 @@ int decode_and_check(ZuvContext *ctx, bool wkb, int requested, const unsigned ch
     if (check == MOX_E_TYPE_MISMATCH) S_get_type_mismatch(requested, type, mismatch, size);
     return check;
   }
+  // A record with Z or M values gets SHAPE1's own Z and M storage, as the
+  // well-known-binary reader does; otherwise the reader adds arrays of the
+  // slot's whole capacity for them on every call.
+  if (length >= 4) {
+    const auto code = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                                           uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+    const auto *row = hx::formats::binary::findCode(code);
+    if (row != nullptr && (row->hasZ || row->hasM) &&
+        ZUV_shape_allocate_zm(ctx, 1, 0, row->hasZ ? 1 : 0, row->hasM ? 1 : 0) != 0)
+      return -1;
+  }
   if (const int rc = HxShapeFromBinaryLen(bytes, length, &type, shape); rc != 0)
     return MoxHxToOracleError(rc);
   return S_get_sql_type_from_binary(requested, type, shape);
@@ -236,6 +248,7 @@ void GeomFromShape(OCIExtProcContext *callCtx, OCINumber *code, OCILobLocator *b
                    OCILobLocator **points, short *pointsInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (blobInd == OCI_IND_NULL || blob == nullptr) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
     return;
@@ -292,6 +305,7 @@ void GetShape(OCIExtProcContext *callCtx, OCINumber *entity, OCINumber *numPoint
               OCINumber *srUnread, OCINumber *result, short *resultInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (pointsInd == OCI_IND_NULL || points == nullptr) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
     return;
@@ -340,6 +354,7 @@ void AsBinary(OCIExtProcContext *callCtx, OCINumber *srid, OCINumber *falseX, OC
               OCILobLocator **wkb, short *wkbInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (*wkbInd == OCI_IND_NULL) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_WKB_LOB);
     return;

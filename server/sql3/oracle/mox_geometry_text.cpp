@@ -51,6 +51,7 @@ void GeometryFromText(OCIExtProcContext *callCtx, OCILobLocator *text, short tex
                       OCINumber *area, OCINumber *len, OCILobLocator **points, short *pointsInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (textInd == OCI_IND_NULL) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_GEOMETRY_STR_LOB);
     return;
@@ -113,6 +114,7 @@ void AsText(OCIExtProcContext *callCtx, OCINumber *srid, OCINumber *falseX, OCIN
             OCILobLocator **text, short *textInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   ZuvBuffer &out = ctx->text;
   if (out.base != nullptr) out.base[0] = 0;
   if (*textInd == OCI_IND_NULL) {

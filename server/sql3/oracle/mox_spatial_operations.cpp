@@ -69,6 +69,7 @@ void spatialOperation(OCIExtProcContext *callCtx, OCINumber *operation, const Sp
                       const mox::ResultBlock &out) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (g1.pointsInd == OCI_IND_NULL || g2.pointsInd == OCI_IND_NULL) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_POINTS_LOB);
     return;

@@ -202,6 +202,7 @@ void SpatialRelations2(OCIExtProcContext *callCtx, OCINumber *relation, char *ma
   if (resultInd != nullptr) *resultInd = OCI_IND_NULL;
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (!inputs_present(callCtx, points1Ind, points2Ind, srid)) return;
   ZuvSpatialRefArgs sr{};
   if (ZUV_try_get_pls_spref(ctx, srid, falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits, description,
@@ -240,6 +241,7 @@ void SpatialRelations1(OCIExtProcContext *callCtx, OCINumber *relation, char *ma
   if (resultInd != nullptr) *resultInd = OCI_IND_NULL;
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (!inputs_present(callCtx, points1Ind, points2Ind, srid1)) return;
   ZuvSpatialRefArgs sr1{}, sr2{};
   if (ZUV_try_get_pls_spref(ctx, srid1, falseX1, falseY1, xyUnits1, falseZ1, zUnits1, falseM1, mUnits1,

@@ -143,6 +143,7 @@ void test_features(const Arguments &a) {
   if (a.resultInd != nullptr) *a.resultInd = OCI_IND_NULL;
   ZuvContext *ctx = ZUV_init_ctx(a.callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (a.pointsInd == OCI_IND_NULL) {
     mox::raise_fixed(a.callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_POINTS_LOB);
     return;

@@ -86,6 +86,7 @@ void Transform(OCIExtProcContext *callCtx, OCINumber *code, OCINumber *srid1, OC
                OCILobLocator **outPoints, short *outPointsInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
   if (pointsInd == OCI_IND_NULL || *outPointsInd == OCI_IND_NULL) {
     mox::raise_fixed(callCtx, MOX_E_NULL_LOB, MOX_MSG_NULL_POINTS_LOB);
     return;

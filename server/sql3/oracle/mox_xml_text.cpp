@@ -28,6 +28,7 @@ void MOXXML_To_Text(OCIExtProcContext *callCtx, OCILobLocator *xml, short xmlInd
                     OCILobLocator **text, short *textInd) {
   ZuvContext *ctx = ZUV_init_ctx(callCtx);
   if (ctx == nullptr) return;
+  const mox::CallEnd end_of_call(ctx);
 
   // A buffer whose growth failed in an earlier call holds no block.
   auto &xmlText = ctx->xmlText;

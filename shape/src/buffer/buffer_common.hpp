@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "hx_points.h"
+#include "hx_shape.h"
+#include "hxs_buffer.h"
 #include "shape/src/kernel/side.hpp"
 
 namespace hxs::buffer {
@@ -46,5 +48,12 @@ inline GridMove gridMove(double dx, double dy, double length) {
   }
   return {roundHalfAway(vx), roundHalfAway(vy)};
 }
+
+// HxsCorBuf's outline; with flatStart a line's outline is closed at its
+// first point by the straight segment between its two offsets there
+// instead of the half circle round it, for a line whose first point's
+// circle another outline of the same union holds.
+int corridorOutline(const HxShape *source, double d, HxSimpleIntPoint *out, int capacity,
+                    const HxsCircleTemplate *circle, int joinMode, bool flatStart);
 
 }  // namespace hxs::buffer

@@ -277,7 +277,9 @@ class ShellWalk {
         made_(tables.made), links_(tables.links),
         reaches_{tables.reaches, tables.reaches + m, tables.reaches + 2 * m, tables.reaches + 3 * m} {}
 
-  int run() {
+  // The outline; the arc of record cap (-1 for none), when drawn whole
+  // from its record to the next, is noted for flattenCap.
+  int run(int cap = -1) {
     const int limit = capacity_ - 1;
     if (limit < 1) return HX_E_TOO_MANY_POINTS;
     prepare();
@@ -289,6 +291,7 @@ class ShellWalk {
       const HxsOffsetRecord &cur = r_[j];
       if (cur.kind == kConcave) {
         if (c > 0) --c;
+        if (c < capTo_) capFrom_ = capTo_ = -1;  // the arc's end is gone
         ++j;
         continue;
       }
@@ -368,10 +371,15 @@ class ShellWalk {
           const int a = HxsTemplateArcSegment(&from, &t, &p_[cur.vertex], cur.radius, circle_, out_ + c,
                                               out_ + capacity_);
           if (a < 0) return a;
-          if (a < longArc(circle_))
+          if (a < longArc(circle_)) {
+            if (j == cap && target < 0 && sameXY(from, pointOf(cur)) && sameXY(t, pointOf(r_[j + 1]))) {
+              capFrom_ = c;
+              capTo_ = c + a - 1;
+            }
             c += a - 1;
-          else
+          } else {
             target = -1;  // turns the long way round: not drawn
+          }
         }
         if (c > limit) return HX_E_TOO_MANY_POINTS;
       }
@@ -380,6 +388,40 @@ class ShellWalk {
     const int count = c + 1;
     if (!sameXY(out_[c], out_[0])) out_[c] = out_[0];
     return count;
+  }
+
+  // The outline of count points with the noted arc replaced by its chord,
+  // the straight segment through the line's first point, where no other
+  // edge of the outline meets the chord: the outline stays simple and
+  // loses the half disc beyond the first point. Otherwise as it was.
+  int flattenCap(int count) const {
+    const int from = capFrom_, to = capTo_;
+    if (from < 0 || to >= count - 1 || to - from < 2) return count;
+    const HxSimpleIntPoint a = out_[from], b = out_[to];
+    const HxIntEnvelope chord = segmentBox(a, b);
+    for (int i = 0; i + 1 < count; ++i) {
+      if (i >= from && i < to) continue;  // the arc's own edges
+      const HxSimpleIntPoint &p = out_[i], &q = out_[i + 1];
+      const HxIntEnvelope e = segmentBox(p, q);
+      if (e.xmax < chord.xmin || e.xmin > chord.xmax || e.ymax < chord.ymin || e.ymin > chord.ymax) continue;
+      const double sp = sideTest(p, a, b), sq = sideTest(q, a, b);
+      // The edges before and after the arc meet the chord at its ends.
+      if (i + 1 == from) {
+        if (sp == 0) return count;
+        continue;
+      }
+      if (i == to) {
+        if (sq == 0) return count;
+        continue;
+      }
+      if ((sp > 0 && sq > 0) || (sp < 0 && sq < 0)) continue;
+      const double sa = sideTest(a, p, q), sb = sideTest(b, p, q);
+      if ((sa > 0 && sb > 0) || (sa < 0 && sb < 0)) continue;
+      // Both straddle or touch; collinear edges meet within both boxes.
+      return count;
+    }
+    std::copy(out_ + to, out_ + count, out_ + from + 1);
+    return count - (to - from - 1);
   }
 
  private:
@@ -569,11 +611,15 @@ class ShellWalk {
   CandidateElement::Made *made_;
   RecordLinks *links_;  // m_ + 2 records
   Reach *reaches_[4];  // by Side, m_ records each
+  int capFrom_ = -1, capTo_ = -1;  // the noted arc's first and last point
 };
 
 int S_generate_shell(HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle, double d,
-                     const HxsOffsetRecord *records, int m, const Run &run, int joinMode, const WalkTables &tables) {
-  return ShellWalk(out, capacity, circle, d, records, m, run, joinMode, tables).run();
+                     const HxsOffsetRecord *records, int m, const Run &run, int joinMode, const WalkTables &tables,
+                     int cap) {
+  ShellWalk walk(out, capacity, circle, d, records, m, run, joinMode, tables);
+  const int count = walk.run(cap);
+  return count > 0 ? walk.flattenCap(count) : count;
 }
 
 // One full template circle round the centre, starting due east.
@@ -584,15 +630,22 @@ int circleOutline(const HxSimpleIntPoint &centre, double d, HxSimpleIntPoint *ou
   return HxsTemplateArcSegment(&start, &start, &centre, d, circle, out, out + capacity);
 }
 
-// A 2-point line: two half circles joined by the two offset sides.
+// A 2-point line: two half circles joined by the two offset sides; with a
+// flat start the first is the straight segment between its offsets.
 int bandOutline(const HxsOffsetRecord *r, const HxSimpleIntPoint *p, HxSimpleIntPoint *out, int capacity,
-                const HxsCircleTemplate *circle) {
+                const HxsCircleTemplate *circle, bool flatStart) {
   const HxSimpleIntPoint *limit = out + capacity;
   if (capacity < 1) return HX_E_TOO_MANY_POINTS;
   out[0] = pointOf(r[0]);
   const HxSimpleIntPoint q1 = pointOf(r[1]), q2 = pointOf(r[2]), q3 = pointOf(r[3]), q0 = pointOf(r[0]);
   const int a = HxsTemplateArcSegment(&q1, &q2, &p[1], lineDistance(p[1], q1), circle, out + 1, limit);
   if (a < 0) return a;
+  if (flatStart) {
+    if (limit - (out + 1 + a) < 2) return HX_E_TOO_MANY_POINTS;
+    out[1 + a] = q3;
+    out[2 + a] = q0;
+    return a + 3;
+  }
   const int b = HxsTemplateArcSegment(&q3, &q0, &p[0], lineDistance(p[0], q3), circle, out + 1 + a, limit);
   if (b < 0) return b;
   return a + b + 1;
@@ -617,6 +670,11 @@ struct SmallRunSpace {
 
 int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capacity, const HxsCircleTemplate *circle,
               int joinMode) {
+  return hxs::buffer::corridorOutline(source, d, out, capacity, circle, joinMode, false);
+}
+
+int hxs::buffer::corridorOutline(const HxShape *source, double d, HxSimpleIntPoint *out, int capacity,
+                                 const HxsCircleTemplate *circle, int joinMode, bool flatStart) {
   if (source == nullptr || out == nullptr || circle == nullptr || source->points == nullptr)
     return HX_E_NULL_ARGUMENT;
   const int entity = source->entity;
@@ -709,7 +767,14 @@ int HxsCorBuf(const HxShape *source, double d, HxSimpleIntPoint *out, int capaci
     tables.made = reinterpret_cast<CandidateElement::Made *>(tables.links + slots);
   }
   const int m = S_setup_offsets(run, d, records);
-  if (m == 4) return bandOutline(records, run.p, out, capacity, circle);
+  // A line that shrank to its envelope's diagonal starts elsewhere.
+  flatStart = flatStart && !diagonal && !run.ring;
+  if (m == 4) return bandOutline(records, run.p, out, capacity, circle, flatStart);
   if (m < 4) return 0;
-  return S_generate_shell(out, capacity, circle, d, records, m, run, joinMode, tables);
+  // The half circle round the first point is the one corner of vertex 0.
+  int cap = -1;
+  for (int i = 1; flatStart && i < m; ++i)
+    if (records[i].kind == kCorner && records[i].vertex == 0) cap = cap < 0 ? i : m;
+  if (cap >= m) cap = -1;
+  return S_generate_shell(out, capacity, circle, d, records, m, run, joinMode, tables, cap);
 }

@@ -49,13 +49,16 @@ void buf_make_nullfeature(HxShape *s) {
 
 // The outline of one piece into result, verified (with the work blocks of
 // the given allocator); widened and retried when it does not verify. A
-// piece without outline leaves result empty.
+// piece without outline leaves result empty. A flat start (see
+// corridorOutline) is tried first, and given up for the half circle when
+// that outline does not verify.
 int buf_genbuffer(const HxShape *piece, double d, HxShape *result, int maxPoints, const HxsCircleTemplate *circle,
-                  const HxsAllocator *allocator) {
+                  const HxsAllocator *allocator, bool flatStart = false) {
   int rc = HX_OK;
   for (int round = 0; round < kOutlineRounds; ++round, d += kWidening) {
     for (const int join : {HXS_JOIN_GAPS, HXS_JOIN_ARCS}) {
-      const int n = HxsCorBuf(piece, d, result->points, std::min(maxPoints, result->capacity), circle, join);
+      const int n = hxs::buffer::corridorOutline(piece, d, result->points, std::min(maxPoints, result->capacity),
+                                                 circle, join, flatStart);
       if (n <= 0) {
         result->numPoints = 0;
         return n;
@@ -67,6 +70,7 @@ int buf_genbuffer(const HxShape *piece, double d, HxShape *result, int maxPoints
       buf_flush_out_feature(result);
       // Running out of memory is no outline to widen.
       if ((rc = HxsShapeVerifyWith(result, allocator)) == HX_OK || rc == HX_E_NO_MEMORY) return rc;
+      if (flatStart) return buf_genbuffer(piece, d, result, maxPoints, circle, allocator, false);
     }
   }
   return rc;
@@ -477,10 +481,10 @@ class Buffer {
     return carry();
   }
 
-  int outline(const HxShape &piece, double ad) {
+  int outline(const HxShape &piece, double ad, bool flatStart = false) {
     if (int rc = makeRoom()) return rc;
     arena_.reset();
-    if (int rc = buf_genbuffer(&piece, ad, result_, maxPoints_, circle_, arena_.allocator())) return rc;
+    if (int rc = buf_genbuffer(&piece, ad, result_, maxPoints_, circle_, arena_.allocator(), flatStart)) return rc;
     return accumulate();
   }
 
@@ -494,20 +498,25 @@ class Buffer {
     return outline(s, ad);
   }
 
-  int piece(HxSimpleIntPoint *first, HxSimpleIntPoint *last, const HxIntEnvelope &box, double ad) {
+  int piece(HxSimpleIntPoint *first, HxSimpleIntPoint *last, const HxIntEnvelope &box, double ad,
+            bool flatStart = false) {
     HxShape s{};
     s.points = first;
     s.numPoints = static_cast<int32_t>(last - first + 1);
     s.capacity = s.numPoints;
     s.entity = HX_ENTITY_SIMPLE_LINE;
     s.envelope = box;
-    return outline(s, ad);
+    return outline(s, ad, flatStart);
   }
 
-  // A run of paths: the piece from its first to its last point.
+  // A run of paths: the piece from its first to its last point. Its start
+  // is flat when the run before it ends there: that run's end cap and its
+  // last segment's band hold the whole circle round the point, so the
+  // start's half circle adds nothing to the union but work.
   struct Run {
     HxSimpleIntPoint *first, *last;
     HxIntEnvelope box;
+    bool flatStart;
   };
 
   // Runs of monotone paths without two of opposite quadrants, each
@@ -524,10 +533,11 @@ class Buffer {
     const auto release = [&]() {
       for (const int i : kOrder)
         if (i < held)
-          if (int rc = piece(runs[i].first, runs[i].last, runs[i].box, ad)) return rc;
+          if (int rc = piece(runs[i].first, runs[i].last, runs[i].box, ad, runs[i].flatStart)) return rc;
       held = 0;
       return static_cast<int>(HX_OK);
     };
+    const HxSimpleIntPoint *lastEnd = nullptr;  // of the run before, in this shell
     for (const HxsMonotonePath *p = sh.pathsBegin; p != sh.pathsEnd;) {
       if (p->dirClass > HXS_CLASS_SOUTH) {
         ++p;
@@ -542,6 +552,8 @@ class Buffer {
       Run &run = runs[held++];
       run.first = p->first;
       run.last = (end - 1)->last;
+      run.flatStart = lastEnd != nullptr && sameXY(*lastEnd, *run.first);
+      lastEnd = run.last;
       buf_calc_win(&run.box, p, end);
       if (held == 4)
         if (int rc = release()) return rc;

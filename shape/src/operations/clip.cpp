@@ -1,9 +1,10 @@
 // Clipping a shape to an axis-parallel rectangle: the rectangle is built as
 // an area in the shape's own reference, then points are box-tested, lines
 // cut by the line-to-area clip and areas intersected by the area overlay. A
-// plain line takes the line clip's rectangle road, straight into the
-// output, with the same result; an area without Z or M has its rings cut
-// and joined along the rectangle's sides unless the overlay must decide.
+// plain line takes a one-pass box clip, or the line clip's rectangle road
+// where that leaves it, straight into the output, with the same result; an
+// area without Z or M has its rings cut and joined along the rectangle's
+// sides unless the overlay must decide.
 #include <cstdint>
 
 #include "hx_generate.h"
@@ -16,6 +17,7 @@
 #include "shape/src/core/generate_common.hpp"
 #include "shape/src/overlay/line_clip.hpp"
 #include "shape/src/overlay/rect_clip.hpp"
+#include "shape/src/overlay/rect_line_clip.hpp"
 
 namespace {
 
@@ -81,9 +83,10 @@ bool systemBox(const HxShape *shape, const HxEnvelope *envelope, HxIntEnvelope *
          box->ymax <= kLimit;
 }
 
-// A plain line against a proper rectangle: the rectangle as the generator
-// would make it, held here, and the line's pieces straight into out, which
-// comes back verified. kGeneralRoad when the line clip leaves it to the
+// A plain line against a proper rectangle: the line's pieces straight into
+// out, which comes back verified, by the one-pass box clip, or where that
+// leaves it, by the line clip over the rectangle as the generator would
+// make it, held here. kGeneralRoad when the line clip leaves it to the
 // general road (piece shapes added as parts, the whole verified after).
 int S_plain_line_clip(HxShape *line, const HxIntEnvelope &box, HxShape *out) {
   if (!envelopesMeet(line->envelope, box)) return HX_OK;
@@ -99,7 +102,8 @@ int S_plain_line_clip(HxShape *line, const HxIntEnvelope &box, HxShape *out) {
   const int wantZ = line->z ? 1 : 0, wantM = line->m ? 1 : 0;
   dropArrays(out, wantZ, wantM);
   if (int rc = HxsShapeAllocate(out, static_cast<int>(room), wantZ, wantM)) return rc;
-  const int rc = hxs::overlay::clipLineToRectangle(&rect, line, out);
+  int rc = hxs::overlay::clipLineToBox(line, box, out);
+  if (rc == hxs::overlay::kGeneralRoad) rc = hxs::overlay::clipLineToRectangle(&rect, line, out);
   if (rc < 0) HxsShapeMakeEmpty(out);
   return rc;
 }

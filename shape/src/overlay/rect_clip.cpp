@@ -21,6 +21,7 @@ namespace {
 
 using Point = HxSimpleIntPoint;
 using i128 = __int128;
+using hxs::overlay::kGeneralRoad;
 
 struct Crossing {
   int64_t pos;  // along the boundary, counter-clockwise from (xmin, ymin)
@@ -68,6 +69,27 @@ int locate(const Point &p, const Point *first, const Point *closing) {
   return odd ? 1 : -1;
 }
 
+// Twice the signed area of the closed ring [p, closing]. Where every point
+// lies within 2^31 of origin on each axis (`narrow`), each term is taken
+// in 64 bits from origin: the sum is the same, as a closed ring's is
+// wherever its origin lies.
+i128 twiceArea(const Point *p, const Point *closing, const Point &origin, bool narrow) {
+  i128 sum = 0;
+  if (narrow) {
+    for (; p < closing; ++p)
+      sum += (p[0].x - origin.x) * (p[1].y - origin.y) - (p[1].x - origin.x) * (p[0].y - origin.y);
+    return sum;
+  }
+  for (; p < closing; ++p) sum += static_cast<i128>(p[0].x) * p[1].y - static_cast<i128>(p[1].x) * p[0].y;
+  return sum;
+}
+
+constexpr int64_t kNarrowSpan = int64_t{1} << 31;
+
+bool narrowBox(const HxIntEnvelope &b) {
+  return b.xmin <= b.xmax && b.ymin <= b.ymax && b.xmax - b.xmin < kNarrowSpan && b.ymax - b.ymin < kNarrowSpan;
+}
+
 class Clip {
  public:
   Clip(const HxShape *area, const HxIntEnvelope &box) : area_(area), b_(box) {
@@ -77,29 +99,36 @@ class Clip {
 
   // 0, or kGeneralRoad.
   int run() {
-    if (!splitRings()) return hxs::overlay::kGeneralRoad;
+    if (!splitRings()) return kGeneralRoad;
     // A piece holds its vertices and two crossings; the joins add corners.
     points_.reserve(static_cast<size_t>(area_->numPoints) + 64);
     out.reserve(static_cast<size_t>(area_->numPoints) + 64);
     i128 largest = 0;
+    // The rings of a verified area lie in its envelope.
+    const HxIntEnvelope &e = area_->envelope;
+    const bool narrow = e.xmin >= 0 && e.ymin >= 0 && narrowBox(e);
     for (const Ring &r : rings_) {
-      const i128 twice = twiceArea(area_->points + r.first, area_->points + r.closing);
+      const i128 twice = ::twiceArea(area_->points + r.first, area_->points + r.closing, Point{e.xmin, e.ymin}, narrow);
       const i128 mag = twice < 0 ? -twice : twice;
       if (mag > largest) largest = mag, ccw_ = twice > 0;
     }
     for (const Ring &r : rings_)
-      if (!cutRing(r)) return hxs::overlay::kGeneralRoad;
+      if (!cutRing(r)) return kGeneralRoad;
     if (crossings_.empty()) {
       // Without crossings the box lies wholly inside or outside, which a
       // corner on no ring tells.
-      if (touched_) return hxs::overlay::kGeneralRoad;
+      if (touched_) return kGeneralRoad;
       if (cornerInside()) appendBox();
       return 0;
     }
-    return joinPieces() ? 0 : hxs::overlay::kGeneralRoad;
+    return joinPieces() ? 0 : kGeneralRoad;
   }
 
   bool ccw() const { return ccw_; }
+  // Twice the signed area of a ring of out, which lies in the closed box.
+  i128 twiceArea(const Point *first, const Point *closing) const {
+    return ::twiceArea(first, closing, Point{b_.xmin, b_.ymin}, narrowBox(b_));
+  }
 
   std::vector<Point> out;       // rings separated by separators
   std::vector<size_t> outRing;  // start of each ring in out
@@ -115,13 +144,11 @@ class Clip {
   std::vector<Crossing> crossings_;
   bool touched_ = false;  // some ring meets the box's boundary
 
-  static i128 twiceArea(const Point *p, const Point *closing) {
-    i128 sum = 0;
-    for (; p < closing; ++p) sum += static_cast<i128>(p[0].x) * p[1].y - static_cast<i128>(p[1].x) * p[0].y;
-    return sum;
-  }
-
   bool inside(const Point &p) const { return p.x > b_.xmin && p.x < b_.xmax && p.y > b_.ymin && p.y < b_.ymax; }
+  bool beyondOneSide(const Point &a, const Point &b) const {
+    return (a.x < b_.xmin && b.x < b_.xmin) || (a.x > b_.xmax && b.x > b_.xmax) || (a.y < b_.ymin && b.y < b_.ymin) ||
+           (a.y > b_.ymax && b.y > b_.ymax);
+  }
   bool onBoundary(const Point &p) const {
     return p.x >= b_.xmin && p.x <= b_.xmax && p.y >= b_.ymin && p.y <= b_.ymax && !inside(p);
   }
@@ -132,8 +159,7 @@ class Clip {
     const Point *p = area_->points;
     const int32_t n = area_->numPoints;
     int32_t first = 0;
-    for (int32_t i = 0; i <= n; ++i) {
-      if (i < n && !HxsIsSeparator(&p[i])) continue;
+    for (int32_t i = hxs::kernel::nextSeparator(p, 0, n);; i = hxs::kernel::nextSeparator(p, i + 1, n)) {
       const int32_t last = i - 1;
       hxs::kernel::RingCloser closer(const_cast<HxShape *>(area_), first, last, hxs::kernel::Closure::Staging);
       for (int32_t at = first; at <= last;) {
@@ -142,6 +168,7 @@ class Clip {
         rings_.push_back({at, closing});
         at = closing + 1;
       }
+      if (i == n) break;
       first = i + 1;
     }
     return !rings_.empty();
@@ -177,8 +204,7 @@ class Clip {
       out[0] = {kIn, a, b};
       return 1;
     }
-    if ((a.x < b_.xmin && b.x < b_.xmin) || (a.x > b_.xmax && b.x > b_.xmax) || (a.y < b_.ymin && b.y < b_.ymin) ||
-        (a.y > b_.ymax && b.y > b_.ymax)) {
+    if (beyondOneSide(a, b)) {
       out[0] = {kOut, a, b};
       return 1;
     }
@@ -258,6 +284,39 @@ class Clip {
     // where the ring leaves the box.
     State state = kOut;
     for (int32_t j = 0, e = edge; j <= n; ++j, e = e + 1 == n ? 0 : e + 1) {
+      if (j > 0 && j < n) {
+        // Segments in the interior extend a piece, those beyond a side
+        // extend nothing, as their single portions would: runs of them
+        // are passed in tight loops, and the segment that stops a run is
+        // taken below.
+        const auto step = [&] {
+          ++j;
+          e = e + 1 == n ? 0 : e + 1;
+        };
+        if (state == kIn && inside(p[e])) {
+          for (; j < n && inside(p[e + 1]); step())
+            if (p[e + 1].x != points_.back().x || p[e + 1].y != points_.back().y) points_.push_back(p[e + 1]);
+        } else if (state == kOut) {
+          const Point &a = p[e];
+          if (a.x < b_.xmin) {
+            while (j < n && p[e + 1].x < b_.xmin) step();
+          } else if (a.x > b_.xmax) {
+            while (j < n && p[e + 1].x > b_.xmax) step();
+          } else if (a.y < b_.ymin) {
+            while (j < n && p[e + 1].y < b_.ymin) step();
+          } else if (a.y > b_.ymax) {
+            while (j < n && p[e + 1].y > b_.ymax) step();
+          }
+        }
+      }
+      if (j > 0 && j < n) {
+        const Point &a = p[e], &b = p[e + 1];
+        if (state == kIn && inside(a) && inside(b)) {
+          if (b.x != points_.back().x || b.y != points_.back().y) points_.push_back(b);
+          continue;
+        }
+        if (state == kOut && beyondOneSide(a, b)) continue;
+      }
       if (j > 0) count = portions(p[e], p[e + 1], buf);
       const int from = j == 0 ? first : 0, to = j == n ? first + 1 : count;
       for (int k = from; k < to; ++k) {
@@ -353,41 +412,32 @@ class Clip {
   }
 };
 
-// The overlay drops a ring smaller than minArea or a sliver: so must the
-// clip, which leaves such rings to it.
-bool keepsEveryRing(const Clip &c, double minArea, double maxRatio) {
-  for (size_t r = 0; r < c.outRing.size(); ++r) {
-    const size_t end = r + 1 < c.outRing.size() ? c.outRing[r + 1] - 1 : c.out.size() - 1;
-    const Point *p = c.out.data() + c.outRing[r], *closing = c.out.data() + end - 1;
-    i128 twice = 0;
-    int64_t xmin = p->x, xmax = p->x, ymin = p->y, ymax = p->y;
-    for (const Point *q = p; q < closing; ++q) {
-      twice += static_cast<i128>(q[0].x) * q[1].y - static_cast<i128>(q[1].x) * q[0].y;
-      xmin = std::min(xmin, q[1].x), xmax = std::max(xmax, q[1].x);
-      ymin = std::min(ymin, q[1].y), ymax = std::max(ymax, q[1].y);
-    }
-    const double area = std::fabs(static_cast<double>(twice)) / 2;
-    const double side = static_cast<double>(std::max(xmax - xmin, ymax - ymin));
-    if (!(area >= minArea && side * side / area <= maxRatio)) return false;
-  }
-  return true;
-}
-
-// The rings of c nested into parts, each outer ring followed by the holes
-// it holds most closely, parts separated; false where a hole lies in no
-// ring or the search would cost more than a few times the points.
-bool nest(const Clip &c, std::vector<Point> *parts) {
+// The rings of c nested into parts in target, each outer ring followed by
+// the holes it holds most closely, parts separated: 0, HX_E_NO_MEMORY, or
+// kGeneralRoad (target untouched) where a ring is one the overlay drops
+// (smaller than minArea, or a sliver past maxRatio), a hole lies in no
+// ring, or the search would cost more than a few times the points.
+int nest(const Clip &c, double minArea, double maxRatio, HxShape *target) {
   struct Span {
     const Point *first, *closing;
     double area;
   };
   std::vector<Span> outer, holes;
+  size_t points = 0;
   for (size_t r = 0; r < c.outRing.size(); ++r) {
     const size_t end = r + 1 < c.outRing.size() ? c.outRing[r + 1] - 1 : c.out.size() - 1;
     const Point *first = c.out.data() + c.outRing[r], *closing = c.out.data() + end - 1;
-    i128 twice = 0;
-    for (const Point *q = first; q < closing; ++q) twice += static_cast<i128>(q[0].x) * q[1].y - static_cast<i128>(q[1].x) * q[0].y;
+    const i128 twice = c.twiceArea(first, closing);
+    int64_t xmin = first->x, xmax = first->x, ymin = first->y, ymax = first->y;
+    for (const Point *q = first + 1; q <= closing; ++q) {
+      xmin = std::min(xmin, q->x), xmax = std::max(xmax, q->x);
+      ymin = std::min(ymin, q->y), ymax = std::max(ymax, q->y);
+    }
+    const double area = std::fabs(static_cast<double>(twice)) / 2;
+    const double side = static_cast<double>(std::max(xmax - xmin, ymax - ymin));
+    if (!(area >= minArea && side * side / area <= maxRatio)) return kGeneralRoad;
     ((twice > 0) == c.ccw() ? outer : holes).push_back({first, closing, std::fabs(static_cast<double>(twice))});
+    points += static_cast<size_t>(closing - first) + 1;
   }
   std::vector<std::vector<size_t>> holesOf(outer.size());
   double budget = 8.0 * static_cast<double>(c.out.size()) + 4096;
@@ -396,21 +446,27 @@ bool nest(const Clip &c, std::vector<Point> *parts) {
     for (size_t o = 0; o < outer.size(); ++o) {
       if (best < outer.size() && outer[o].area >= outer[best].area) continue;
       budget -= static_cast<double>(outer[o].closing - outer[o].first);
-      if (budget < 0) return false;
+      if (budget < 0) return kGeneralRoad;
       int where = 0;
       for (const Point *v = holes[h].first; v < holes[h].closing && where == 0; ++v) where = locate(*v, outer[o].first, outer[o].closing);
       if (where > 0) best = o;
     }
-    if (best == outer.size()) return false;
+    if (best == outer.size()) return kGeneralRoad;
     holesOf[best].push_back(h);
   }
-  parts->clear();
+  if (!outer.empty()) points += outer.size() - 1;
+  if (points > static_cast<size_t>(INT32_MAX)) return HX_E_NO_MEMORY;
+  const int n = static_cast<int>(points);
+  if (int rc = HxsShapeAllocate(target, n, 0, 0)) return rc;
+  Point *at = target->points;
   for (size_t o = 0; o < outer.size(); ++o) {
-    if (o > 0) parts->push_back({-1, 0});
-    parts->insert(parts->end(), outer[o].first, outer[o].closing + 1);
-    for (size_t h : holesOf[o]) parts->insert(parts->end(), holes[h].first, holes[h].closing + 1);
+    if (o > 0) *at++ = Point{-1, 0};
+    at = std::copy(outer[o].first, outer[o].closing + 1, at);
+    for (size_t h : holesOf[o]) at = std::copy(holes[h].first, holes[h].closing + 1, at);
   }
-  return true;
+  target->numPoints = n;
+  target->entity = n == 0 ? HX_ENTITY_NIL : HX_ENTITY_AREA;
+  return 0;
 }
 
 }  // namespace
@@ -421,15 +477,8 @@ int hxs::overlay::clipAreaToRectangle(const HxShape *area, const HxIntEnvelope &
     return kGeneralRoad;
   try {
     Clip c(area, box);
-    std::vector<Point> parts;
-    if (c.run() != 0 || !keepsEveryRing(c, minArea, maxRatio) || !nest(c, &parts)) return kGeneralRoad;
-    if (parts.size() > static_cast<size_t>(INT32_MAX)) return HX_E_NO_MEMORY;
-    const int n = static_cast<int>(parts.size());
-    if (int rc = HxsShapeAllocate(target, n, 0, 0)) return rc;
-    std::copy(parts.begin(), parts.end(), target->points);
-    target->numPoints = n;
-    target->entity = n == 0 ? HX_ENTITY_NIL : HX_ENTITY_AREA;
-    return 0;
+    if (c.run() != 0) return kGeneralRoad;
+    return nest(c, minArea, maxRatio, target);
   } catch (const std::bad_alloc &) {
     return HX_E_NO_MEMORY;
   }

@@ -23,20 +23,18 @@ struct hammer_aitoff {
   // The equatorial Lambert azimuthal inverse of (x / 2, y), the longitude
   // doubled: with h = rho / 2a = sin(c / 2) and z = sqrt(1 - h^2), the
   // point's direction (east, north, up) about the centre is (u z / a,
-  // 2 z^2 - 1, y z / a) for the plane point (u, y), u = x / 2; its
-  // longitude comes by atan2 (angle_of), which keeps every digit at the outline
-  // (|dlambda| = pi, where the asin of x tan phi / 2y is flat), and so does
-  // its latitude next to the poles (where the asin of up is). h is at
-  // most sin(pi/4) inside the ellipse, so z has no cancellation.
+  // 2 z^2 - 1, y z / a) for the plane point (u, y), u = x / 2. Both angles
+  // come by atan2 (angle_of), cheaper than asin and keeping every digit
+  // at the outline (|dlambda| = pi, where the asin of x tan phi / 2y is
+  // flat) and next to the poles (where the asin of up is). h is at most
+  // sin(pi/4) inside the ellipse, so z has no cancellation.
   static void inverse(const world_values &v, double x, double y, double *lambda_phi) {
     const double u = x / 2.0, q = (u * u + y * y) / (4.0 * v.a * v.a);
     // Outside the ellipse the root's NaN marks the point.
-    const double z = std::sqrt(1.0 - q);
-    const double east = u * z / v.a, north = 1.0 - 2.0 * q, up = y * z / v.a;
-    const double phi = std::fabs(up) < 0.7
-                           ? std::asin(up)
-                           : prj::angle_of(up, std::sqrt(east * east + north * north));
-    const double lambda = 2.0 * prj::angle_of(east, north);
+    const double z = std::sqrt(1.0 - q), t = z / v.a;
+    const double east = u * t, north = 1.0 - 2.0 * q, up = y * t;
+    const double phi = prj::angle_by_atan_of(up, std::sqrt(east * east + north * north));
+    const double lambda = 2.0 * prj::angle_by_atan_of(east, north);
     lambda_phi[0] = prj::snap_to_pi(lambda);
     lambda_phi[1] = phi;
   }

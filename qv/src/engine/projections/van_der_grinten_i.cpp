@@ -11,9 +11,30 @@ namespace {
 using namespace qv;
 using prj::world_values;
 
-constexpr double kThirdPi = 1.0471975511965976;
 constexpr int kNewtonSteps = 4;
 constexpr double kHalfPiLow = 6.123233995736766e-17;  // pi/2 less its double
+
+// sin(asin(w) / 3) = cos(acos(w) / 3 + pi / 3), the root in [-1/2, 1/2]
+// of 4 v^3 - 3 v + w = 0, without the two calls. Next to |w| = 1 that root
+// meets another and the cubic is flat there, so the root is solved for as
+// d = 1/2 - |v|, the root in [0, 1/2] of 6 d^2 - 4 d^3 = e with e = 1 - |w|,
+// exact where it matters. d / sqrt(e) is smooth in sqrt(e): a fitted
+// polynomial (within 6e-7) and one Halley step, which leaves the
+// rounding.
+double cubic_middle_root(double w) {
+  constexpr double kFit[] = {0.40824838342843817,  0.055540554982200729,  0.019292359925835792,
+                             0.004358915860756621, 0.022762736402348781,  -0.047115120388295871,
+                             0.073559684057162039, -0.055770087927448336, 0.019122309225169085};
+  const double e = 1.0 - std::fabs(w), s = std::sqrt(e), s2 = s * s, s4 = s2 * s2;
+  const double fit = ((kFit[0] + kFit[1] * s) + s2 * (kFit[2] + kFit[3] * s)) +
+                     s4 * ((kFit[4] + kFit[5] * s) + s2 * (kFit[6] + kFit[7] * s) + s4 * kFit[8]);
+  double d = s * fit;
+  const double g = d * d * (6.0 - 4.0 * d) - e, g1 = 12.0 * d * (1.0 - d), g2 = 12.0 - 24.0 * d;
+  const double den = 2.0 * g1 * g1 - g * g2;
+  // At |w| = 1 both vanish, and d = 0 is the root.
+  if (den > 0.0) d -= 2.0 * g * g1 / den;
+  return std::copysign(0.5 - d, w);
+}
 
 struct van_der_grinten_i {
   static constexpr qv_prj_constants_fn constants = nullptr;
@@ -127,12 +148,14 @@ struct van_der_grinten_i {
     const double x2 = xx * xx, y2 = yy * yy, r2 = x2 + y2;
     const double c1 = -std::fabs(yy) * (1.0 + r2), c2 = c1 - 2.0 * y2 + x2;
     const double c3 = -2.0 * c1 + 1.0 + 2.0 * y2 + r2 * r2;
-    const double d = y2 / c3 + (c2 / c3) * (2.0 * (c2 / c3) * (c2 / c3) - 9.0 * c1 / c3) / 27.0;
-    const double a1 = (c1 - c2 * c2 / (3.0 * c3)) / c3, m1 = 2.0 * std::sqrt(std::fabs(a1) / 3.0);
+    // The cubic's coefficients over c3, from one reciprocal.
+    const double r3 = 1.0 / c3, b1 = c1 * r3, b2 = c2 * r3;
+    const double d = y2 * r3 + b2 * (2.0 * b2 * b2 - 9.0 * b1) * (1.0 / 27.0);
+    const double a1 = b1 - b2 * b2 * (1.0 / 3.0), m1 = 2.0 * std::sqrt(std::fabs(a1) * (1.0 / 3.0));
     double phi = 0.0;
     if (!prj::lib_eq(m1, 0.0)) {
       const double w = prj::clamp_unit(3.0 * d / (a1 * m1));
-      phi = prj::kPi * (-m1 * std::cos(std::acos(w) / 3.0 + kThirdPi) - c2 / (3.0 * c3));
+      phi = prj::kPi * (-m1 * cubic_middle_root(w) - b2 * (1.0 / 3.0));
       if (y < 0.0) phi = -phi;
     }
     // pi (r2 - 1 + S) / 2X with S = sqrt((1 + r2)^2 - 4 Y^2); inside the

@@ -118,10 +118,33 @@ int qv_prj_winkel_tripel_constants(qv_constants *constants, const qv_spheroid_pa
 struct tripel_image {
   double x, y, x_l, x_p, y_l, y_p;
 };
-tripel_image tripel_at(double c1, double lambda, double phi) {
-  const double cp = std::cos(phi), sp = std::sin(phi);
-  const double cl = std::cos(lambda / 2.0), sl = std::sin(lambda / 2.0);
-  const double d = cp * cl, s = std::sqrt(std::fmax(1.0 - d * d, 0.0));
+// The sine and cosine of an angle, kept along the Newton steps.
+struct sine_cosine {
+  double s, c;
+};
+sine_cosine sine_cosine_of(double x) { return {std::sin(x), std::cos(x)}; }
+
+// Those of x + h from those of x: after the first steps h is small, and
+// the turn by h (Taylor sums of sin h and cos h - 1 within 1e-21 up to
+// |h| = 0.05) costs less than the calls. Each turn adds a rounding.
+[[gnu::always_inline]] inline sine_cosine turned(sine_cosine a, double h, double x_plus_h) {
+  if (!(std::fabs(h) <= 0.05)) return sine_cosine_of(x_plus_h);
+  // The Taylor coefficients 1/3!, 1/5!, ..., 1/9! and 1/2!, 1/4!, ..., 1/10!.
+  constexpr double kS3 = 1.0 / 6.0, kS5 = 1.0 / 120.0, kS7 = 1.0 / 5040.0, kS9 = 1.0 / 362880.0;
+  constexpr double kC2 = 0.5, kC4 = 1.0 / 24.0, kC6 = 1.0 / 720.0, kC8 = 1.0 / 40320.0,
+                   kC10 = 1.0 / 3628800.0;
+  const double h2 = h * h, h4 = h2 * h2;
+  const double sin_h = h + h * h2 * ((-kS3 + kS5 * h2) + h4 * (-kS7 + kS9 * h2));
+  const double cos_h_less_1 = h2 * ((-kC2 + kC4 * h2) + h4 * ((-kC6 + kC8 * h2) - kC10 * h4));
+  return {a.s + (a.s * cos_h_less_1 + a.c * sin_h), a.c + (a.c * cos_h_less_1 - a.s * sin_h)};
+}
+
+// At (lambda, phi), given the sines and cosines of phi and lambda / 2.
+tripel_image tripel_at(double c1, double lambda, double phi, sine_cosine of_phi,
+                       sine_cosine of_half_lambda) {
+  const double cp = of_phi.c, sp = of_phi.s, cl = of_half_lambda.c, sl = of_half_lambda.s;
+  const double d = cp * cl, one_less_d2 = 1.0 - d * d,
+               s = std::sqrt(one_less_d2 > 0.0 ? one_less_d2 : 0.0);
   // acos keeps its digits but next to alpha = 0, where atan2 takes over.
   const double alpha = d < 0.9 ? std::acos(d) : std::atan2(s, d);
   double k, q;
@@ -174,17 +197,29 @@ bool grid_start(const grid &g, const row_bounds &rows, double xd, double yd, dou
       const int first[3][2] = {{r, c}, {r, c + 1}, {r + 1, c + 1}};
       const int second[3][2] = {{r, c}, {r + 1, c + 1}, {r + 1, c}};
       for (const auto &tri : {first, second}) {
-        if (!qv_is_point_in_triangle(g.x(tri[0][0], tri[0][1]), g.y(tri[0][0], tri[0][1]),
-                                     g.x(tri[1][0], tri[1][1]), g.y(tri[1][0], tri[1][1]),
-                                     g.x(tri[2][0], tri[2][1]), g.y(tri[2][0], tri[2][1]), xd, yd))
-          continue;
+        auto corner_x = [&](int i) { return static_cast<double>(g.x(tri[i][0], tri[i][1])); };
+        auto corner_y = [&](int i) { return static_cast<double>(g.y(tri[i][0], tri[i][1])); };
         double dx[3], dy[3];
         for (int i = 0; i < 3; ++i) {
-          dx[i] = g.x(tri[i][0], tri[i][1]) - xd;
-          dy[i] = g.y(tri[i][0], tri[i][1]) - yd;
+          dx[i] = corner_x(i) - xd;
+          dy[i] = corner_y(i) - yd;
         }
+        // The barycentric weights are the point-in-triangle test's edge
+        // products: the point is inside where none has the sign opposite
+        // the corners' turn, taken as that test takes it. A flat triangle
+        // is the segment it spans, which the library's test decides.
         const double w[3] = {dx[1] * dy[2] - dx[2] * dy[1], dx[2] * dy[0] - dx[0] * dy[2],
                              dx[0] * dy[1] - dx[1] * dy[0]};
+        const double ux = corner_x(1) - corner_x(0), uy = corner_y(1) - corner_y(0),
+                     vx = corner_x(2) - corner_x(0), vy = corner_y(2) - corner_y(0);
+        const double left = ux * vy, right = vx * uy;
+        const double orient = left > right ? 1.0 : left < right ? -1.0 : 0.0;
+        const bool inside =
+            orient != 0.0
+                ? !(w[0] * orient < 0.0 || w[1] * orient < 0.0 || w[2] * orient < 0.0)
+                : qv_is_point_in_triangle(corner_x(0), corner_y(0), corner_x(1), corner_y(1),
+                                          corner_x(2), corner_y(2), xd, yd);
+        if (!inside) continue;
         const double sum = w[0] + w[1] + w[2];
         if (sum == 0.0 || std::fabs(sum) <= 0x1p-48) return false;
         double l = 0.0, p = 0.0;
@@ -222,15 +257,20 @@ bool inverse_point(const tripel_values &v, const double *in, double *out) {
   // the error is below the last digit.
   const double x = std::fabs(in[0]) / v.h, y = std::fabs(in[1]) / v.h;
   bool settled = false;
+  sine_cosine of_phi = sine_cosine_of(phi), of_half_lambda = sine_cosine_of(lambda / 2.0);
   for (int step = 0; step < kNewtonSteps && !settled; ++step) {
-    const tripel_image t = tripel_at(v.c1, lambda, phi);
+    const tripel_image t = tripel_at(v.c1, lambda, phi, of_phi, of_half_lambda);
     const double det = t.x_l * t.y_p - t.x_p * t.y_l;
     if (!(std::fabs(det) > 0x1p-48)) return false;
     const double fx = t.x - x, fy = t.y - y;
     const double dl = (t.y_p * fx - t.x_p * fy) / det, dp = (t.x_l * fy - t.y_l * fx) / det;
     if (!(std::fabs(dl) <= kStepLimit && std::fabs(dp) <= kStepLimit)) return false;
-    lambda -= dl;
-    phi -= dp;
+    // The steps as taken, after rounding, turn the sines and cosines.
+    const double next_lambda = lambda - dl, next_phi = phi - dp;
+    of_phi = turned(of_phi, next_phi - phi, next_phi);
+    of_half_lambda = turned(of_half_lambda, (next_lambda - lambda) / 2.0, next_lambda / 2.0);
+    lambda = next_lambda;
+    phi = next_phi;
     settled = std::fabs(dl) <= kSettled && std::fabs(dp) <= kSettled;
   }
   if (!settled) return false;

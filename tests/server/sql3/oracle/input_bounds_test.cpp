@@ -93,6 +93,79 @@ TEST_F(InputBoundsTest, EndedSessionsKeepNothing) {
   }
 }
 
+// A call whose shapes the geometry library grew or gave Z and M arrays of
+// its own (process memory, which no session's end releases) takes them
+// back into the session's storage before it returns, whether it succeeds
+// or fails: a session whose last call was such a call leaves nothing.
+// Relating Z lines in two references moves the second into SHAPE3 and
+// SHAPE4, which lend no Z or M storage: 512 KiB a call. The fuzz input is a
+// Z shape binary GeomFromShape refuses (20015: a coordinate outside the
+// reference, 20807).
+TEST_F(InputBoundsTest, SessionsEndingOnCallsThatGrewTheirShapesKeepNothing) {
+  std::ifstream finding(HX_SOURCE_DIR "/fuzz/corpus/entry/shape-binary-error-keeps-added-arrays-past-the-call",
+                        std::ios::binary);
+  const std::string input{std::istreambuf_iterator<char>(finding), {}};
+  ASSERT_EQ(input.size(), 124u);
+  hxagent::SpatialRef other = hxtest::plainRef();
+  other.srid = 7;
+  other.false_x = other.false_y = other.false_z = other.false_m = -500;
+  other.xy_units = other.z_units = other.m_units = 100;
+
+  struct Case {
+    const char *name;
+    int raised;  // 0 for a call that succeeds
+  };
+  const Case cases[] = {{"GeomFromShape of the fuzz input", 20015}, {"SpatialRelations1 of Z lines", 0}};
+  // The call of a case; its answer ("raised <number>" or the result).
+  auto last_call = [&](Session &s, const Case &c) -> std::string {
+    if (c.raised != 0) {
+      // The fuzz target's road 1: the payload after its 90 bytes of
+      // parameters, with the function code its first word picks.
+      Call call(s, "GeomFromShape");
+      call.number("code", 5).lob("blob", input.substr(90)).indicator("blob_ind", 0)
+          .spatial_ref("sr", hxtest::plainRef()).indicator("out.points_ind", 0);
+      EXPECT_TRUE(call.invoke(library));
+      return call.raised().empty() ? "answered" : "raised " + std::to_string(call.raised()[0].number);
+    }
+    const auto g1 = hxtest::storedFromText(s, library, "LINESTRING Z (0 0 1, 1 1 2, 2 0 3, 3 1 4)");
+    const auto g2 = hxtest::storedFromText(s, library, "LINESTRING ZM (0 1 1 5, 1 0 2 6, 3 3 3 7)", other);
+    EXPECT_TRUE(g1 && g2);
+    if (!g1 || !g2) return "not stored";
+    Call call(s, "SpatialRelations1");
+    call.number("relation", 1).spatial_ref("sr1", hxtest::plainRef()).geometry("g1", *g1)
+        .spatial_ref("sr2", other).geometry("g2", *g2).indicator("matrix_ind", -1);
+    EXPECT_TRUE(call.invoke(library));
+    if (!call.raised().empty()) return "raised " + std::to_string(call.raised()[0].number);
+    return std::to_string(call.out_integer("result").value_or(-1));
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    long long blocks_first = -1, bytes_first = -1;
+    std::string answer_first;
+    for (int i = 0; i < 100; ++i) {
+      {
+        Session s;
+        // Twice: the answer does not depend on what an earlier call left.
+        for (int again = 0; again < 2; ++again) {
+          const std::string answer = last_call(s, c);
+          if (answer_first.empty()) answer_first = answer;
+          ASSERT_EQ(answer, answer_first) << "session " << i;
+        }
+      }
+      const auto live = hxp_memory_live(OCI_DURATION_PROCESS);
+      if (i == 0) {
+        blocks_first = live.blocks;
+        bytes_first = live.bytes;
+      } else {
+        ASSERT_EQ(live.blocks, blocks_first) << "session " << i;
+        ASSERT_EQ(live.bytes, bytes_first) << "session " << i;
+      }
+    }
+    EXPECT_EQ(answer_first, c.raised != 0 ? "raised " + std::to_string(c.raised) : "1");
+    EXPECT_EQ(hxp_memory_live(OCI_DURATION_SESSION).blocks, 0);
+  }
+}
+
 TEST_F(InputBoundsTest, ManyCallsInOneSessionKeepTheResidentSizeFlat) {
   Session s;
   auto call_version = [&] {

@@ -196,6 +196,58 @@ TEST_F(Corridor, FilteredToNothingIsTheEnvelopeDiagonal) {
   EXPECT_EQ(o, band);
 }
 
+// A flat start leaves out the half disc beyond the line's first point and
+// nothing else, and only where no other edge of the outline reaches its
+// chord; otherwise the outline is the one with the half circle.
+TEST_F(Corridor, FlatStartDropsTheFirstHalfDiscWhereNothingElseReachesIt) {
+  const double d = 1000;
+  struct Case {
+    const char *what;
+    Points line;
+    bool flattened;
+  };
+  const Case cases[] = {
+      {"two points", {{10000, 10000}, {20000, 10000}}, true},
+      {"bent line", {{10000, 10000}, {20000, 10000}, {25000, 15000}}, true},
+      {"zigzag", {{10000, 10000}, {12000, 11500}, {14000, 10200}, {16000, 11800}}, true},
+      {"hook back past the start", {{10000, 10000}, {20000, 10000}, {20000, 11500}, {9500, 11500}}, false},
+      {"hook back clear of the start", {{10000, 10000}, {20000, 10000}, {20000, 12500}, {10000, 12500}}, true},
+      {"hook back beside the start", {{10000, 10000}, {20000, 10000}, {20000, 11800}, {10000, 11800}}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const Points full = outline(HX_ENTITY_SIMPLE_LINE, c.line, d);
+    ASSERT_GT(rc, 0);
+    Piece piece(HX_ENTITY_SIMPLE_LINE, c.line);
+    Points flat(4096);
+    const int n = hxs::buffer::corridorOutline(&piece.shape, d, flat.data(), 4096, &circle, HXS_JOIN_GAPS, true);
+    ASSERT_GT(n, 0);
+    flat.resize(static_cast<size_t>(n));
+    if (!c.flattened) {
+      EXPECT_TRUE(flat == full);
+      continue;
+    }
+    EXPECT_TRUE(flat.front() == flat.back());
+    EXPECT_EQ(buffertest::properCrossings(flat), 0);
+    // Nothing of the half circle is left: no point within reach of the
+    // first point lies behind it along the first segment.
+    const HxSimpleIntPoint v = c.line[0], w = c.line[1];
+    const double ux = static_cast<double>(w.x - v.x), uy = static_cast<double>(w.y - v.y);
+    const double len = std::hypot(ux, uy);
+    for (const auto &p : flat)
+      if (buffertest::distance(p, v) <= d + 2) {
+        EXPECT_GE((static_cast<double>(p.x - v.x) * ux + static_cast<double>(p.y - v.y) * uy) / len, -1.0);
+      }
+    // The rest of the outline is kept point for point.
+    for (const auto &p : flat) EXPECT_TRUE(std::find(full.begin(), full.end(), p) != full.end());
+    const double lost = buffertest::ringArea(full) - buffertest::ringArea(flat);
+    // Less than the half 96-gon where the arc's ends fall between its
+    // corners, more than the half 48-gon.
+    EXPECT_GE(lost, buffertest::inscribedArea(d - 1, 48) / 2);
+    EXPECT_LE(lost, buffertest::circumscribedArea(d + 1, 96) / 2);
+  }
+}
+
 TEST_F(Corridor, Refusals) {
   struct Case {
     const char *name;

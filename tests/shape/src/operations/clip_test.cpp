@@ -26,6 +26,9 @@
 #include "hxs_verify.h"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
+#include "shape/src/overlay/line_clip.hpp"
+#include "shape/src/overlay/rect_line_clip.hpp"
+#include "shape_generators.hpp"
 
 namespace {
 
@@ -269,6 +272,88 @@ TEST_F(ClipRoads, RectangleRoadEqualsGeneralRoad_RandomLines_1200Seeded) {
   EXPECT_GT(compared, 1000);
   EXPECT_GT(nonEmpty, compared / 3);
   EXPECT_GT(simpleLines, 50);  // lines with Z are simple in plan only
+}
+
+// The one-pass box clip against the rectangle ring's road it stands in
+// front of, called side by side on twins of one line: where the box clip
+// answers, target and line must come out the same in every point, Z, M,
+// part, entity, flag, envelope, range and length; where it hands the line
+// back, neither may be changed. Lines of the grid above (vertices on sides,
+// runs, corners) and long random walks that leave and re-enter the box
+// many times with rounded crossings, with Z and M (some M missing), and in
+// several parts.
+TEST_F(ClipRoads, BoxClipEqualsRectangleRoad_RandomLinesAndWalks_3500Seeded) {
+  const unsigned seed = 7713;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  std::uniform_int_distribution<int64_t> corner(8, 12), side(3, 9), zv(-40, 40), mv(-1, 60);
+  std::uniform_int_distribution<int> walkLength(2, 400), walkParts(1, 4), flag(0, 3);
+  const Setting settings[] = {
+      {"small grid", 1, false, false},          {"small grid with Z and M", 1, true, true},
+      {"rounded crossings", 1000003, false, false}, {"rounded crossings with Z", 1000003, true, false},
+      {"rounded crossings with M", 1000003, false, true}, {"rounded crossings with Z and M", 1000003, true, true},
+      // Products of such coordinates need 128 bits in the kernel's tests.
+      {"far coordinates with Z and M", int64_t{1} << 55, true, true},
+  };
+  int compared = 0, answered = 0, answeredWalks = 0, walks = 0;
+  const auto compare = [&](const std::string &what, const HxIntEnvelope &box, const RandomLine &r) -> bool {
+    LiveShape a(HX_ENTITY_LINE, r.pts, r.z, r.m), b(HX_ENTITY_LINE, r.pts, r.z, r.m);
+    if (HxsNvelop(a.get()) != 0 || HxsNvelop(b.get()) != 0) return false;
+    Area five(box, false);
+    const int room = 2 * a.get()->numPoints, wantZ = r.z.empty() ? 0 : 1, wantM = r.m.empty() ? 0 : 1;
+    Out old, box1;
+    EXPECT_EQ(HxsShapeAllocate(old.get(), room, wantZ, wantM), 0);
+    EXPECT_EQ(HxsShapeAllocate(box1.get(), room, wantZ, wantM), 0);
+    const int16_t entity = b.get()->entity;
+    const int oldRc = hxs::overlay::clipLineToRectangle(five.get(), a.get(), old.get());
+    const int rc = hxs::overlay::clipLineToBox(b.get(), box, box1.get());
+    ++compared;
+    if (rc == hxs::overlay::kGeneralRoad) {
+      EXPECT_EQ(box1.get()->numPoints, 0) << what;
+      EXPECT_EQ(box1.get()->entity, HX_ENTITY_NIL) << what;
+      EXPECT_EQ(b.get()->entity, entity) << what;
+      return false;
+    }
+    EXPECT_EQ(rc, oldRc) << what << "\nline " << text(a.get());
+    expectSameShape(old.get(), box1.get(), what + "\nline " + text(a.get()));
+    EXPECT_EQ(a.get()->entity, b.get()->entity) << what;
+    ++answered;
+    return true;
+  };
+  for (const Setting &setting : settings) {
+    for (int k = 0; k < 250; ++k) {
+      const int64_t x0 = corner(rng), y0 = corner(rng);
+      const HxIntEnvelope box{x0 * setting.scale, y0 * setting.scale, (x0 + side(rng)) * setting.scale,
+                              (y0 + side(rng)) * setting.scale};
+      compare(std::string(setting.name) + " #" + std::to_string(k), box,
+              randomLine(rng, box, setting.scale, setting.z, setting.m, false));
+      // A walk of steps up to a tenth of the box across a range three
+      // times its size.
+      const int64_t w = box.xmax - box.xmin, h = box.ymax - box.ymin, step = std::max<int64_t>(1, std::min(w, h) / 10);
+      RandomLine walk;
+      const int parts = walkParts(rng);
+      for (int part = 0; part < parts; ++part) {
+        if (part > 0) {
+          walk.pts.push_back({-1, 0});
+          if (setting.z) walk.z.push_back(0);
+          if (setting.m) walk.m.push_back(0);
+        }
+        for (const P &p : hxtest::randomWalk(rng, walkLength(rng), step, std::max<int64_t>(1, box.xmin - w), box.xmax + w)) {
+          walk.pts.push_back(p);
+          if (setting.z) walk.z.push_back(zv(rng));
+          if (setting.m) walk.m.push_back(flag(rng) == 0 ? -1 : mv(rng));
+        }
+      }
+      ++walks;
+      answeredWalks += compare(std::string(setting.name) + " walk #" + std::to_string(k), box, walk);
+      if (HasFatalFailure()) return;
+    }
+  }
+  std::printf("compared %d, %d answered by the box clip, %d of %d walks\n", compared, answered, answeredWalks, walks);
+  EXPECT_GT(compared, 3400);
+  // The walks of rounded crossings rarely put a vertex on a side.
+  EXPECT_GT(answeredWalks, walks / 2);
+  EXPECT_GT(answered, compared / 3);
 }
 
 }  // namespace

@@ -362,6 +362,30 @@ TEST(WorldProjections, VanDerGrintenNearItsMeridianAndEquator) {
   }
 }
 
+// Hammer-Aitoff's inverse against its own formulas in long double at the
+// same plane points, every degree of the map inside the outline (which
+// snaps to it) out to the poles: the latitude to rounding, the longitude
+// to rounding of its parallel's arc (the pole is a point).
+TEST(WorldProjections, HammerAitoffInverseToTheLastDigits) {
+  using L = long double;
+  double worst_lambda = 0.0, worst_phi = 0.0;
+  for (int lon = -179; lon <= 179; ++lon)
+    for (int lat = -90; lat <= 90; ++lat) {
+      double xy[1][2] = {{radians(lon), radians(lat)}};
+      ASSERT_EQ(run(qv_prj_hammer_aitoff_vector, true, kSphere, {}, xy), 1);
+      const L u = xy[0][0] / 2.0L, y = xy[0][1], q = (u * u + y * y) / (4 * L{kA} * kA);
+      const L z = std::sqrt(1 - q), east = u * z / kA, north = 1 - 2 * q, up = y * z / kA;
+      const L lambda = 2 * std::atan2(east, north);
+      const L phi = std::atan2(up, std::sqrt(east * east + north * north));
+      ASSERT_EQ(run(qv_prj_hammer_aitoff_vector, false, kSphere, {}, xy), 1);
+      worst_phi = std::fmax(worst_phi, static_cast<double>(std::fabs(xy[0][1] - phi)));
+      worst_lambda = std::fmax(worst_lambda, static_cast<double>(std::fabs(xy[0][0] - lambda)) *
+                                                 std::cos(radians(lat)));
+    }
+  EXPECT_LE(worst_phi, 4.5e-16);
+  EXPECT_LE(worst_lambda, 1e-15);
+}
+
 TEST(WorldProjections, RobinsonInverseOfTheEquatorAndThePoleLine) {
   for (const qv_prj_vector *v : {&qv_prj_robinson_vector, &qv_prj_robinson_orbex_vector}) {
     double xy[3][2] = {{1e6, 0}, {1e6, kSY * kA}, {1e6, -2 * kSY * kA}};
