@@ -655,6 +655,17 @@ TEST_F(Verify, WorkAtMostTriplesWhenTheShapeDoubles) {
          }
          return pts;
        }},
+      // Squares alone, 5 points each, in rows of 50: every part clear of
+      // the others, tested on its own.
+      {"many parts apart", HX_ENTITY_AREA,
+       [](std::mt19937_64 &, int n) {
+         Pts pts;
+         for (int64_t i = 0; static_cast<int64_t>(pts.size()) + 6 <= n; ++i) {
+           if (!pts.empty()) pts.push_back(kSep);
+           pts = cat({pts, ccw(20 * (i % 50), 20 * (i / 50), 10)});
+         }
+         return pts;
+       }},
       // Its vertices come closer as n grows: more spikes' boxes overlap.
       {"star quarter", HX_ENTITY_AREA,
        [](std::mt19937_64 &g, int n) { return hxtest::starQuarter(g, 4 * n, 1'000'000, 1'000'000, 450'000, 500'000); }},
