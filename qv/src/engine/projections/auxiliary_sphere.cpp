@@ -7,7 +7,9 @@
 #include <cmath>
 #include <memory>
 
+#include "qv/src/engine/math/math_internal.h"
 #include "qv/src/engine/projections/projection_contract.h"
+#include "qv/src/engine/projections/series_sin_cos_of.h"
 #include "qv_constants.h"
 #include "qv_spheroid_math.h"
 
@@ -22,11 +24,31 @@ struct constants_deleter {
 };
 using constants_ptr = std::unique_ptr<qv_constants, constants_deleter>;
 
+// The block holds the forward series, then the inverse's seven.
+constexpr int kInverseSeries = 7;
+
+// Below the series switch and inside the poles the authalic series is
+// summed here (the sum the library call takes, its sine and cosine without
+// a libm call); the poles and flatter figures take the library's forms.
+template <bool ToAuthalic>
+void convert(double e2, const double *coefficients, int n, double (*xy)[2]) {
+  const double *series = coefficients + (ToAuthalic ? 0 : kInverseSeries);
+  const bool summed = e2 < math::kSeriesSwitch;
+  for (int i = 0; i < n; ++i) {
+    const double x = xy[i][1];
+    if (summed && std::fabs(x) < kInsidePoles) {
+      xy[i][1] = series_latitude(x, series);
+    } else {
+      xy[i][1] = ToAuthalic ? qv_phi_to_beta_wconst(e2, x, coefficients)
+                            : qv_beta_to_phi_wconst(e2, x, coefficients);
+    }
+  }
+}
 void to_authalic(double e2, const double *coefficients, int n, double (*xy)[2]) {
-  for (int i = 0; i < n; ++i) xy[i][1] = qv_phi_to_beta_wconst(e2, xy[i][1], coefficients);
+  convert<true>(e2, coefficients, n, xy);
 }
 void to_geodetic(double e2, const double *coefficients, int n, double (*xy)[2]) {
-  for (int i = 0; i < n; ++i) xy[i][1] = qv_beta_to_phi_wconst(e2, xy[i][1], coefficients);
+  convert<false>(e2, coefficients, n, xy);
 }
 
 }  // namespace

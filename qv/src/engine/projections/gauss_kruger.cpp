@@ -3,7 +3,7 @@
 // to n^6, both ways in closed form: the latitude goes to the conformal
 // sphere by its series in sin 2k phi, the point on that sphere has its
 // Gauss-Schreiber coordinates (xi', eta') in closed form, and a complex
-// Clenshaw sum of sin 2k (xi' + i eta') makes them the ellipsoid's
+// sum of sin 2k (xi' + i eta') makes them the ellipsoid's
 // (xi, eta); the inverse runs the reverted series the same way. Within 35
 // degrees of arc of the central meridian on the conformal sphere the series
 // hold to a few nanometres; beyond, the point is handed to the exact
@@ -16,6 +16,7 @@
 #include "qv/src/engine/projections/conformal_sin_cos.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/reduced_sin_cos.h"
 #include "qv/src/engine/projections/transform_counted.h"
 #include "qv/src/engine/projections/transverse_mercator_exact.h"
 #include "qv_spheroid_math.h"
@@ -92,43 +93,53 @@ void fill_series(double *d, const coefficient_rows &rows, double n) {
   }
 }
 
-// sum c_k sin 2k theta, k = 1..6, from sin 2 theta and cos 2 theta
-// (Clenshaw).
-double sine_series(const double *c, double s2, double c2) {
-  const double r = 2.0 * c2;
-  double b1 = 0.0, b2 = 0.0;
-  for (int k = kOrder - 1; k >= 0; --k) {
-    const double b0 = c[k] + r * b1 - b2;
-    b2 = b1;
-    b1 = b0;
-  }
-  return b1 * s2;
+// The series sum c_k sin 2k theta as sin 2 theta times a polynomial in
+// cos 2 theta, sum c_k U_(k-1)(cos 2 theta) with U the Chebyshev
+// polynomials of the second kind: its coefficients. The terms fall off as
+// n^k does, so the power form loses nothing, and Estrin's scheme sums it
+// in a far shorter chain of dependent operations than Clenshaw's
+// recurrence on the c_k.
+using power_form = double[kOrder];
+void power_form_of(const double *c, power_form &p) {
+  p[0] = c[0] - c[2] + c[4];
+  p[1] = 2.0 * c[1] - 4.0 * c[3] + 6.0 * c[5];
+  p[2] = 4.0 * c[2] - 12.0 * c[4];
+  p[3] = 8.0 * c[3] - 32.0 * c[5];
+  p[4] = 16.0 * c[4];
+  p[5] = 32.0 * c[5];
+}
+
+// sum c_k sin 2k theta, k = 1..6, from sin 2 theta and cos 2 theta.
+double sine_series(const double *p, double s2, double c2) {
+  const double c4 = c2 * c2;
+  return s2 * ((p[0] + p[1] * c2) + c4 * ((p[2] + p[3] * c2) + c4 * (p[4] + p[5] * c2)));
 }
 
 // sum c_k sin 2k (xi + i eta), k = 1..6, from sin 2 xi, cos 2 xi, sinh
-// 2 eta and cosh 2 eta (Clenshaw on the complex 2 cos 2 zeta): its real
-// and imaginary parts.
-void complex_sine_series(const double *c, double s2, double c2, double sh2, double ch2,
+// 2 eta and cosh 2 eta: the polynomial at the complex z = cos 2 zeta, times
+// sin 2 zeta; its real and imaginary parts.
+void complex_sine_series(const double *p, double s2, double c2, double sh2, double ch2,
                          double *re, double *im) {
-  const double r_re = 2.0 * c2 * ch2, r_im = -2.0 * s2 * sh2;
-  double b1_re = 0.0, b1_im = 0.0, b2_re = 0.0, b2_im = 0.0;
-  for (int k = kOrder - 1; k >= 0; --k) {
-    const double b0_re = c[k] + (r_re * b1_re - r_im * b1_im) - b2_re;
-    const double b0_im = (r_re * b1_im + r_im * b1_re) - b2_im;
-    b2_re = b1_re;
-    b2_im = b1_im;
-    b1_re = b0_re;
-    b1_im = b0_im;
-  }
+  const double z_re = c2 * ch2, z_im = -s2 * sh2;
+  const double z2_re = (z_re - z_im) * (z_re + z_im), z2_im = 2.0 * z_re * z_im;
+  // The three pairs p_j + p_(j+1) z, side by side.
+  const double a_re = p[0] + p[1] * z_re, a_im = p[1] * z_im;
+  const double b_re = p[2] + p[3] * z_re, b_im = p[3] * z_im;
+  const double c_re = p[4] + p[5] * z_re, c_im = p[5] * z_im;
+  // a + z^2 (b + z^2 c)
+  const double u_re = b_re + (z2_re * c_re - z2_im * c_im);
+  const double u_im = b_im + (z2_re * c_im + z2_im * c_re);
+  const double v_re = a_re + (z2_re * u_re - z2_im * u_im);
+  const double v_im = a_im + (z2_re * u_im + z2_im * u_re);
   // times sin 2 zeta = sin 2 xi cosh 2 eta + i cos 2 xi sinh 2 eta
   const double s_re = s2 * ch2, s_im = c2 * sh2;
-  *re = b1_re * s_re - b1_im * s_im;
-  *im = b1_re * s_im + b1_im * s_re;
+  *re = v_re * s_re - v_im * s_im;
+  *im = v_re * s_im + v_im * s_re;
 }
 
 // The conformal latitude of phi, from its sine and cosine.
-double conformal_of(const double *d, double phi, double sin_phi, double cos_phi) {
-  return phi + sine_series(d + kToConformal, 2.0 * sin_phi * cos_phi,
+double conformal_of(const power_form &to_conformal, double phi, double sin_phi, double cos_phi) {
+  return phi + sine_series(to_conformal, 2.0 * sin_phi * cos_phi,
                            (cos_phi - sin_phi) * (cos_phi + sin_phi));
 }
 
@@ -200,9 +211,12 @@ void fill_ellipsoid(double *d, const qv_spheroid_pair &pair, double k0, double p
   fill_series(d + kToConformal, kToConformalRows, n);
   fill_series(d + kToGeodetic, kToGeodeticRows, n);
   // On the central meridian xi' is the conformal latitude and eta' is 0.
+  power_form to_conformal, alpha;
+  power_form_of(d + kToConformal, to_conformal);
+  power_form_of(d + kAlpha, alpha);
   const double phi = prj::pole_guard(phi0);
-  const double chi = conformal_of(d, phi, std::sin(phi), std::cos(phi));
-  const double xi = chi + sine_series(d + kAlpha, std::sin(2.0 * chi), std::cos(2.0 * chi));
+  const double chi = conformal_of(to_conformal, phi, std::sin(phi), std::cos(phi));
+  const double xi = chi + sine_series(alpha, std::sin(2.0 * chi), std::cos(2.0 * chi));
   d[kOriginNorthing] = d[kScaledRectifying] * xi;
   prj::tm_exact::fill_block(d + kExact, pair, k0, d[kOriginNorthing]);
 }
@@ -230,6 +244,8 @@ struct gauss_values {
   bool sphere;
   double lambda0, phi0;
   const double *d;
+  // The block's four series in power form (ellipsoid).
+  power_form alpha, beta, to_conformal, to_geodetic;
   mutable std::optional<prj::tm_exact::values> exact;
 
   const prj::tm_exact::values &exact_values() const {
@@ -240,8 +256,15 @@ struct gauss_values {
 
 auto values_of(const qv_spheroid_pair *pair, const double *parms) {
   return [pair, parms](const double *d) {
-    return gauss_values{pair, prj::is_sphere(*pair), parms[prj::kSlotCentralMeridian],
-                        parms[kSlotOrigin], d, std::nullopt};
+    gauss_values v{pair, prj::is_sphere(*pair), parms[prj::kSlotCentralMeridian],
+                   parms[kSlotOrigin], d, {}, {}, {}, {}, std::nullopt};
+    if (!v.sphere) {
+      power_form_of(d + kAlpha, v.alpha);
+      power_form_of(d + kBeta, v.beta);
+      power_form_of(d + kToConformal, v.to_conformal);
+      power_form_of(d + kToGeodetic, v.to_geodetic);
+    }
+    return v;
   };
 }
 
@@ -265,16 +288,16 @@ bool forward_point(const gauss_values &v, const double *in, double *out) {
     return true;
   }
   const double *d = v.d;
-  const prj::sin_cos of_phi = prj::sincos_of(phi);
+  const prj::sin_cos of_phi = prj::reduced_sin_cos(phi);
   const double sin_phi = of_phi.sin, cos_phi = of_phi.cos;
-  const double chi = conformal_of(d, phi, sin_phi, cos_phi);
+  const double chi = conformal_of(v.to_conformal, phi, sin_phi, cos_phi);
   sine_cosine t;
   if (std::fabs(chi - phi) < kSmallAngle)
     t = rotated({sin_phi, cos_phi}, chi - phi);
   else
     t = {std::sin(chi), std::cos(chi)};
   const double s_chi = t.s, c_chi = t.c;
-  const prj::sin_cos of_dl = prj::sincos_of(dl);
+  const prj::sin_cos of_dl = prj::reduced_sin_cos(dl);
   const double s_dl = of_dl.sin, c_dl = of_dl.cos;
   // B = cos chi sin dlambda = tanh eta': the sine of the arc from the
   // central meridian.
@@ -301,7 +324,7 @@ bool forward_point(const gauss_values &v, const double *in, double *out) {
   const double c2 = (c_chi_dl - s_chi) * (c_chi_dl + s_chi) * over_r2;
   const double sh2 = 2.0 * b * over_r2, ch2 = (1.0 + b * b) * over_r2;
   double dxi, deta;
-  complex_sine_series(d + kAlpha, s2, c2, sh2, ch2, &dxi, &deta);
+  complex_sine_series(v.alpha, s2, c2, sh2, ch2, &dxi, &deta);
   out[0] = d[kScaledRectifying] * (eta + deta);
   out[1] = d[kScaledRectifying] * (xi + dxi) - d[kOriginNorthing];
   return true;
@@ -357,11 +380,12 @@ road inverse_first(const double *d, double over_rect, const double *in, inverse_
   return road::series;
 }
 
-road inverse_second(const double *d, double over_rect, const double *in, inverse_stage &st) {
+road inverse_second(const gauss_values &v, double over_rect, const double *in, inverse_stage &st) {
+  const double *d = v.d;
   const double e1 = st.e1, over_e1 = 1.0 / e1, s_xi = st.s_xi, c_xi = st.c_xi;
   const double sh1 = 0.5 * (e1 - over_e1), ch1 = 0.5 * (e1 + over_e1);
   double dxi, deta;
-  complex_sine_series(d + kBeta, 2.0 * s_xi * c_xi, (c_xi - s_xi) * (c_xi + s_xi),
+  complex_sine_series(v.beta, 2.0 * s_xi * c_xi, (c_xi - s_xi) * (c_xi + s_xi),
                       2.0 * sh1 * ch1, sh1 * sh1 + ch1 * ch1, &dxi, &deta);
   // xi' = xi - dxi, eta' = eta - deta, their functions by the sum forms.
   sine_cosine t;
@@ -383,7 +407,6 @@ road inverse_second(const double *d, double over_rect, const double *in, inverse
 }
 
 void inverse_third(const gauss_values &v, const inverse_stage &st, double *out) {
-  const double *d = v.d;
   const double s_xi1 = st.s_xi1, c_xi1 = st.c_xi1, sh = st.sh, ch = st.ch;
   const double sh2 = sh * sh, r = std::sqrt(sh2 + c_xi1 * c_xi1);
   // sin chi = sin xi' / cosh eta', cos chi = r / cosh eta': chi is xi' less
@@ -403,7 +426,7 @@ void inverse_third(const gauss_values &v, const inverse_stage &st, double *out) 
   }
   const double over_ch2 = 1.0 / (ch * ch);
   const double s2 = 2.0 * s_xi1 * r * over_ch2, c2 = (r - s_xi1) * (r + s_xi1) * over_ch2;
-  out[1] = chi + sine_series(d + kToGeodetic, s2, c2);
+  out[1] = chi + sine_series(v.to_geodetic, s2, c2);
   out[0] = prj::delta(v.lambda0 + dl);
 }
 
@@ -415,7 +438,7 @@ void inverse_block(const gauss_values &v, int count, double (*xy)[2], bool *ok) 
   const double over_rect = 1.0 / v.d[kScaledRectifying];
   for (int i = 0; i < count; ++i) how[i] = inverse_first(v.d, over_rect, xy[i], st[i]);
   for (int i = 0; i < count; ++i)
-    if (how[i] == road::series) how[i] = inverse_second(v.d, over_rect, xy[i], st[i]);
+    if (how[i] == road::series) how[i] = inverse_second(v, over_rect, xy[i], st[i]);
   for (int i = 0; i < count; ++i) {
     double out[2];
     ok[i] = how[i] == road::series   ? (inverse_third(v, st[i], out), true)

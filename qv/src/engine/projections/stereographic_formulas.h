@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+#include "qv/src/engine/projections/conformal_sin_cos.h"
+#include "qv/src/engine/projections/point_math.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv_complex_math.h"
 #include "qv_spheroid_math.h"
@@ -76,6 +78,17 @@ inline void oblique_forward(const values &v, double *p) {
   oblique_point(v, std::sin(chi), std::cos(chi), lambda, p);
 }
 
+// The sine and cosine of c = 2 atan t (t >= 0) by the half-angle tangent,
+// 2t / (1 + t^2) and (1 - t)(1 + t) / (1 + t^2), with no call: the factored
+// difference keeps its digits next to the quarter turn, and past t = 1 the
+// same forms in 1 / t keep t^2 from overflowing.
+inline sin_cos twice_atan(double t) {
+  const bool far = t > 1.0;
+  const double m = far ? 1.0 / t : t, d = 1.0 + m * m;
+  const double cos_m = (1.0 - m) * (1.0 + m) / d;
+  return {2.0 * m / d, far ? -cos_m : cos_m};
+}
+
 // The centre of the plane (rho 0 by the library tolerance) unprojects to
 // the centre itself.
 inline bool at_centre(double rho) { return lib_eq(rho, 0.0); }
@@ -87,25 +100,25 @@ inline void polar_inverse(const values &v, double *p) {
     // pi/2 - 2 atan(rho / scale) rather than asin(cos c): the same angle,
     // without losing half its digits next to the pole.
     phi = v.pole * from_chi(v, kHalfPi - 2.0 * std::atan(rho / v.scale));
-    lambda = std::atan2(x, -v.pole * y);
+    lambda = angle_of(x, -v.pole * y);
   }
   p[0] = delta(lambda + v.lambda0);
   p[1] = phi;
 }
 
 inline void oblique_inverse(const values &v, double *p) {
-  const double x = p[0], y = p[1], rho = qv_zabs(x, y);
+  const double x = p[0], y = p[1], rho = radius_of(x, y);
   double phi = v.centre_phi, lambda = 0.0;
   if (!at_centre(rho)) {
-    const double c = 2.0 * std::atan(rho / v.scale);
-    const double sin_c = std::sin(c), cos_c = std::cos(c), u = x / rho, w = y / rho;
+    const sin_cos c = twice_atan(rho / v.scale);
+    const double sin_c = c.sin, cos_c = c.cos, u = x / rho, w = y / rho;
     // The point's direction on the sphere, (east, north, up) about the
     // meridian: its latitude by atan2 keeps every digit next to the poles,
     // where the asin of the up component loses half of them.
     const double east = u * sin_c, north = v.cos0 * cos_c - w * v.sin0 * sin_c;
     const double up = cos_c * v.sin0 + w * sin_c * v.cos0;
-    phi = from_chi(v, std::atan2(up, std::sqrt(east * east + north * north)));
-    lambda = std::atan2(east, north);
+    phi = from_chi(v, angle_of(up, std::sqrt(east * east + north * north)));
+    lambda = angle_of(east, north);
   }
   p[0] = delta(lambda + v.lambda0);
   p[1] = phi;

@@ -14,6 +14,7 @@
 #include "qv/src/engine/projections/point_math.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/reduced_sin_cos.h"
 #include "qv_spheroid_math.h"
 #include "qv_vectors.h"
 
@@ -33,7 +34,8 @@ struct vec3 {
   double x, y, z;
 };
 vec3 unit_of(double lambda, double phi) {
-  return {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
+  const prj::sin_cos l = prj::reduced_sin_cos(lambda), p = prj::reduced_sin_cos(phi);
+  return {p.cos * l.cos, p.cos * l.sin, p.sin};
 }
 vec3 cross(const vec3 &u, const vec3 &v) {
   return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
@@ -138,10 +140,10 @@ forward_step tangents(const frame &f, const vec3 &p, double *xy) {
   t.f1_x = tt_den - tt_num * f.cos_z0;
   // The smaller of f3 and f4 = 2 z0 - f3 (f3 when t_A <= t_B) from its
   // ratio, the other from it.
-  const double lo = std::fmin(ratio_num, ratio_den), hi = std::fmax(ratio_num, ratio_den);
+  t.f3_smaller = ratio_num <= ratio_den;
+  const double lo = t.f3_smaller ? ratio_num : ratio_den, hi = t.f3_smaller ? ratio_den : ratio_num;
   t.small_y = lo * f.sin_z0;
   t.small_x = hi + lo * f.cos_z0;
-  t.f3_smaller = ratio_num <= ratio_den;
   return t;
 }
 

@@ -212,6 +212,49 @@ TEST(AuxiliarySphere, EachTypeIsItsBaseOnItsSphere) {
   }
 }
 
+// Type 3's latitudes are the library's authalic conversions to rounding,
+// both ways, at every 0.01 degree and next to the poles: the equidistant
+// cylindrical base on the equator makes y = Rq beta.
+TEST(AuxiliarySphere, TypeThreeLatitudesAreTheLibrarys) {
+  const double e2 = kWgs84Pair.e2;
+  double series[18];
+  qv_beta_authalic_constants(e2, series, 0);
+  std::vector<double> latitudes;
+  for (int i = -9000; i <= 9000; ++i) latitudes.push_back(i * 0.01 * kDegree);
+  for (double gap : {1e-9, 1e-12, 1e-15}) {
+    latitudes.push_back(M_PI / 2 - gap);
+    latitudes.push_back(-M_PI / 2 + gap);
+  }
+  const int n = static_cast<int>(latitudes.size());
+  std::vector<std::array<double, 2>> xy(n);
+  for (int i = 0; i < n; ++i) xy[i] = {0.0, latitudes[i]};
+  const parm_array p = parms_with({{kSlotType, 3}});
+  const block b = build(qv_prj_equidistant_cylindrical_auxs_vector, kWgs84Pair, p);
+  parm_array q = p;
+  ASSERT_EQ(qv_prj_equidistant_cylindrical_auxs_vector.fwd(&kWgs84Pair, q.data(), n, as_xy(xy),
+                                                           b.i(), b.d()),
+            n);
+  const double rq = qv_auth_r(kWgs84Pair.a, e2);
+  int misses = 0;
+  for (int i = 0; i < n; ++i) {
+    const double beta = qv_phi_to_beta_wconst(e2, latitudes[i], series);
+    misses += !(std::fabs(xy[i][1] / rq - beta) <= 4.5e-16 * std::fabs(beta));
+    xy[i] = {0.0, rq * beta};
+  }
+  EXPECT_EQ(misses, 0);
+  q = p;
+  ASSERT_EQ(qv_prj_equidistant_cylindrical_auxs_vector.inv(&kWgs84Pair, q.data(), n, as_xy(xy),
+                                                           b.i(), b.d()),
+            n);
+  misses = 0;
+  for (int i = 0; i < n; ++i) {
+    const double beta = qv_phi_to_beta_wconst(e2, latitudes[i], series);
+    const double phi = qv_beta_to_phi_wconst(e2, rq * beta / rq, series);
+    misses += !(std::fabs(xy[i][1] - phi) <= 4.5e-16 * std::fabs(phi));
+  }
+  EXPECT_EQ(misses, 0);
+}
+
 TEST(AuxiliarySphere, MercatorTypeThreeBlockAndImage) {
   const double e2 = kWgs84Pair.e2, rq = authalic_radius(kWgs84Pair.a, e2);
   const parm_array p = parms_with({{kSlotType, 3}});

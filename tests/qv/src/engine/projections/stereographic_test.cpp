@@ -157,6 +157,36 @@ TEST(Stereographic, PointsNextToThePoleComeBackToTheLastDigits) {
   }
 }
 
+// The oblique inverse at every distance from the centre, t = rho / (2 a k0)
+// from 1e-12 to 1e200 (past 1e154 t^2 overflows), against the sphere's
+// direct problem from the centre by c = 2 atan t in long double.
+TEST(Stereographic, ObliqueInverseAtEveryDistanceFromTheCentre) {
+  const double lambda0 = radians(10), phi0 = radians(52), k0 = 0.9999;
+  for (double t : {1e-12, 1e-3, 0.5, 1.0 - 1e-9, 1.0, 1.0 + 1e-9, 2.0, 1e3, 1e12, 1e160, 1e200}) {
+    for (double azimuth : {0.3, 2.0, -1.2, M_PI}) {
+      const double rho = 2 * kA * k0 * t;
+      double xy[1][2] = {{rho * std::sin(azimuth), rho * std::cos(azimuth)}};
+      ASSERT_EQ(run(kStereographic.inv, kSphere, parms_of(lambda0, phi0, k0), xy, 1), 1);
+      const long double c = 2 * std::atan(static_cast<long double>(t));
+      const long double s0 = std::sin(static_cast<long double>(phi0)),
+                        c0 = std::cos(static_cast<long double>(phi0));
+      const long double sa = std::sin(static_cast<long double>(azimuth)),
+                        ca = std::cos(static_cast<long double>(azimuth));
+      const long double sin_phi = s0 * std::cos(c) + c0 * std::sin(c) * ca;
+      const long double phi = std::asin(sin_phi);
+      const long double dl = std::atan2(sa * std::sin(c) * c0, std::cos(c) - s0 * sin_phi);
+      EXPECT_NEAR(xy[0][1], static_cast<double>(phi), 2e-15) << t << " " << azimuth;
+      const double lambda = std::remainder(static_cast<double>(lambda0 + dl), 2 * M_PI);
+      // At the antipode the longitude is the far meridian whatever the
+      // azimuth.
+      if (t < 1e12)
+        EXPECT_NEAR(std::remainder(xy[0][0] - lambda, 2 * M_PI), 0.0, 2e-15) << t << " " << azimuth;
+      else
+        EXPECT_NEAR(std::remainder(xy[0][0] - lambda0 - M_PI, 2 * M_PI), 0.0, 1e-11) << t;
+    }
+  }
+}
+
 constexpr const char kUpsNorth[] =
     "PROJCS[\"WGS_1984_UPS_North\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID["
     "\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\","
