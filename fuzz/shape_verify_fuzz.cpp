@@ -1,8 +1,10 @@
 // Shape verification of points from outside: the first byte chooses the
 // entity (area, simple line, line, or a flat ring list ordered into shells
-// first, as the shape readers do) and whether points carry Z; every
-// following pair (or triple) of bytes is a point on a 32 x 32 grid, 0xFF a
-// separator and 0xFE a repeat of the last point. An accepted shape must
+// first, as the shape readers do), whether points carry Z and whether the
+// parts are spread over cells 24 apart, 16 a row (many parts, most clear
+// of the others, some overlapping their neighbours); every following pair
+// (or triple) of bytes is a point on a 32 x 32 grid, 0xFF a separator and
+// 0xFE a repeat of the last point. An accepted shape must
 // verify again to itself, point for point, and every work block must come
 // back. The sweep over segments, taken alone for the pair tests, must
 // give the same verdict and the same shape.
@@ -46,19 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   hxtest::standinSession();
   if (size < 1) return 0;
   const int mode = data[0] & 3;
-  const bool withZ = (data[0] & 4) != 0;
+  const bool withZ = (data[0] & 4) != 0, spread = (data[0] & 8) != 0;
   const size_t stride = withZ ? 3 : 2;
   std::vector<HxSimpleIntPoint> pts;
   std::vector<int64_t> zs;
+  int64_t part = 0;
   for (size_t i = 1; i + stride <= size && pts.size() < kMaxPoints; i += stride) {
     if (data[i] == 0xFF) {
       pts.push_back({-1, 0});
       zs.push_back(0);
+      ++part;
     } else if (data[i] == 0xFE && !pts.empty()) {
       pts.push_back(pts.back());
       zs.push_back(zs.back());
     } else {
-      pts.push_back({data[i] % 32, data[i + 1] % 32});
+      const int64_t dx = spread ? 24 * (part % 16) : 0, dy = spread ? 24 * (part / 16) : 0;
+      pts.push_back({dx + data[i] % 32, dy + data[i + 1] % 32});
       zs.push_back(withZ ? data[i + 2] % 4 : 0);
     }
   }

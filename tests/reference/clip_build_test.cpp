@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "hx_shape_edit.h"
 #include "hx_status.h"
 #include "hxs_kernel.h"
+#include "hxs_overlay.h"
 #include "hxs_verify.h"
 #include "live_shape.hpp"
 #include "memory_session.hpp"
@@ -125,6 +127,106 @@ TEST_F(ClipBuildReference, ClipAreasLinesAndPointsAgainstGeos_200Seeded) {
   }
   std::printf("compared %d\n", compared);
   EXPECT_GT(compared, 150);
+}
+
+int appendPart(void *out, HxShape *piece) { return HxsShapeAddPart(piece, static_cast<HxShape *>(out)); }
+
+// Whether every crossing of segment a-b with the lines of the axis-parallel
+// edges lies on the grid, and no vertex of the area lies off the segment
+// but within 0.75 units of it (where the clip, on the grid, takes the line
+// through the vertex): the clip then has nothing to round, and its length
+// must be the exact length inside.
+bool exactOnGrid(const P &a, const P &b, const std::vector<P> &ring) {
+  const int64_t dx = b.x - a.x, dy = b.y - a.y;
+  for (size_t i = 0; i + 1 < ring.size(); ++i) {
+    const P &u = ring[i], &v = ring[i + 1];
+    const bool vertical = u.x == v.x;
+    const int64_t c = vertical ? u.x : u.y, from = vertical ? a.x : a.y, to = vertical ? b.x : b.y;
+    const int64_t d = vertical ? dx : dy, other = vertical ? dy : dx;
+    if (d != 0 && c >= std::min(from, to) && c <= std::max(from, to) && ((c - from) * other) % d != 0) return false;
+    const int64_t cross = dx * (u.y - a.y) - dy * (u.x - a.x);
+    const bool near = u.x >= std::min(a.x, b.x) - 1 && u.x <= std::max(a.x, b.x) + 1 &&
+                      u.y >= std::min(a.y, b.y) - 1 && u.y <= std::max(a.y, b.y) + 1;
+    if (near && cross != 0 && 16 * cross * cross < 9 * (dx * dx + dy * dy)) return false;
+  }
+  return true;
+}
+
+// Short lines on a coarse grid against the box (through HxShapeClip) and
+// against a stepped and notched area (through the general line clip). Each
+// stretch between two points on the boundary is classed where it lies, so
+// nothing inside is lost and nothing outside kept: the length must be
+// GEOS's to rounding, every point must lie in the area.
+TEST_F(ClipBuildReference, CoarseGridLinesClipToTheExactLengthInside_6000Seeded) {
+  hxtest::GeosContext geos;
+  GEOSContextHandle_t ctx = geos.get();
+  const unsigned seed = 5151;
+  std::printf("seed %u\n", seed);
+  std::mt19937_64 rng(seed);
+  const std::vector<P> box{{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}};
+  const std::vector<P> stepped{{10, 10}, {20, 10}, {20, 13}, {17, 13}, {17, 15}, {20, 15},
+                               {20, 20}, {8, 20},  {8, 17},  {10, 17}, {10, 10}};
+  const HxEnvelope world{10, 10, 20, 20};
+  std::uniform_int_distribution<int> count(2, 6);
+  std::uniform_int_distribution<int64_t> start(6, 24), step(-4, 4);
+  for (const std::vector<P> *ring : {&box, &stepped}) {
+    const bool isBox = ring == &box;
+    hxtest::LiveShape area(HX_ENTITY_AREA, *ring);
+    ASSERT_EQ(HxsShapeVerify(area.get()), 0);
+    GeosGeometry garea = hxtest::geosArea(ctx, {Polygon{*ring, {}}});
+    int compared = 0, nonEmpty = 0;
+    for (int tries = 0; compared < 3000 && tries < 100000; ++tries) {
+      Path walk{{start(rng), start(rng)}};
+      const int n = count(rng);
+      bool exact = true;
+      while (static_cast<int>(walk.size()) < n) {
+        const P &p = walk.back();
+        const P q{std::clamp<int64_t>(p.x + step(rng), 1, 30), std::clamp<int64_t>(p.y + step(rng), 1, 30)};
+        if (q.x == p.x && q.y == p.y) continue;
+        exact = exact && exactOnGrid(p, q, *ring);
+        walk.push_back(q);
+      }
+      if (!exact) continue;
+      hxtest::LiveShape line(HX_ENTITY_LINE, walk);
+      if (HxsShapeVerify(line.get()) != 0) continue;
+      Out out;
+      if (isBox) {
+        ASSERT_EQ(HxShapeClip(line.get(), &world, out.shape), 0) << tries;
+      } else {
+        ASSERT_EQ(HxsShapeAllocate(out.shape, 2 * line.get()->numPoints, 0, 0), 0);
+        Out piece;
+        ASSERT_EQ(HxsShapeAllocate(piece.shape, 2 * line.get()->numPoints, 0, 0), 0);
+        ASSERT_GE(HxsLinearFClipToArea(area.get(), line.get(), piece.shape, appendPart, out.shape), 0) << tries;
+      }
+      double want = 0;
+      for (size_t i = 0; i + 1 < walk.size(); ++i) {
+        GeosGeometry seg = hxtest::geosLine(ctx, {Path{walk[i], walk[i + 1]}});
+        GeosGeometry in(GEOSIntersection_r(ctx, seg.get(), garea.get()), GeosDeleter{ctx});
+        double l = 0;
+        GEOSLength_r(ctx, in.get(), &l);
+        want += l;
+      }
+      double ours = 0;
+      if (out.shape->numPoints > 0) {
+        GeosGeometry g = hxtest::geosLine(ctx, partsOf(out.shape));
+        GEOSLength_r(ctx, g.get(), &ours);
+        ++nonEmpty;
+      }
+      std::string text;
+      for (const P &p : walk) text += " (" + std::to_string(p.x) + " " + std::to_string(p.y) + ")";
+      EXPECT_NEAR(ours, want, 1e-9) << (isBox ? "box" : "stepped area") << ", seed " << seed << ", line" << text;
+      for (int i = 0; i < out.shape->numPoints; ++i) {
+        const P &p = out.shape->points[i];
+        if (p.x == -1 && p.y == 0) continue;
+        GeosGeometry gp(GEOSGeom_createPointFromXY_r(ctx, static_cast<double>(p.x), static_cast<double>(p.y)),
+                        GeosDeleter{ctx});
+        EXPECT_EQ(GEOSCovers_r(ctx, garea.get(), gp.get()), 1) << "point " << i << ", line" << text;
+      }
+      ++compared;
+    }
+    std::printf("%s: compared %d, %d with a non-empty clip\n", isBox ? "box" : "stepped area", compared, nonEmpty);
+    EXPECT_EQ(compared, 3000);
+  }
 }
 
 // The boundary segments of polygons, each its own two-point part, shuffled.

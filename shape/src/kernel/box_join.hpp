@@ -37,6 +37,8 @@ class BoxJoin {
  public:
   static constexpr int32_t kFan = 8;
   static constexpr int kMaxLevels = 12;  // 8^11 entries lie beyond any count
+  static constexpr int64_t kEntryWords = (sizeof(Entry) + 7) / 8;
+  static_assert(alignof(Entry) <= alignof(uint64_t));
 
   // Nodes the tree of n entries needs, and 64-bit words of scratch.
   static int64_t nodesFor(int64_t n) {
@@ -47,19 +49,23 @@ class BoxJoin {
     }
     return total;
   }
-  static int64_t scratchFor(int64_t n) { return 2 * n; }  // sort keys
+  enum class Leaves { AsTheyCome, InCurveOrder };
+  // Sort keys, and with the leaves in curve order room to gather the
+  // entries in that order.
+  static int64_t scratchFor(int64_t n, Leaves leaves = Leaves::InCurveOrder) {
+    return 2 * n + (leaves == Leaves::InCurveOrder ? n * kEntryWords : 0);
+  }
 
   // Entries that follow each other in space as they come (the paths of
   // rings, in order along them) are packed as they come, which moves none,
   // and the nodes above are put in curve order; others are put in curve
   // order first. `box` is the envelope of all of them. work counts the box
   // tests made.
-  enum class Leaves { AsTheyCome, InCurveOrder };
   BoxJoin(Entry *entries, int32_t n, const HxIntEnvelope &box, BoxNode *nodes, uint64_t *scratch, uint64_t *work,
           Leaves leaves = Leaves::InCurveOrder)
       : entries_(entries), work_(work) {
     levelSize_[0] = n;
-    if (leaves == Leaves::InCurveOrder) order(entries, n, box, scratch);
+    if (leaves == Leaves::InCurveOrder) order(entries, n, box, scratch, true);
     BoxNode *level = nodes;
     int32_t below = n;
     levels_ = 0;
@@ -74,7 +80,7 @@ class BoxJoin {
       }
       level_[++levels_] = level;
       levelSize_[levels_] = count;
-      if (leaves == Leaves::AsTheyCome && count > 1) order(level, count, box, scratch);
+      if (leaves == Leaves::AsTheyCome && count > 1) order(level, count, box, scratch, false);
       level += count;
       below = count;
     }
@@ -101,9 +107,12 @@ class BoxJoin {
   // The entries by the Z-order key of their centres on a grid of 2^16
   // cells a side over the envelope, sorted by a stable radix sort of the
   // key above the entry's index, so equal keys keep their order; then
-  // moved there in place, cycle by cycle.
+  // gathered in that order past the keys in the scratch (the loads of a
+  // gather do not wait on each other as a walk of the cycles would, which
+  // counts where the entries outgrow the caches) or, for the nodes above
+  // leaves as they come, moved in place cycle by cycle.
   template <class Item>
-  static void order(Item *entries, int32_t n, const HxIntEnvelope &box, uint64_t *scratch) {
+  static void order(Item *entries, int32_t n, const HxIntEnvelope &box, uint64_t *scratch, bool gather) {
     const auto shiftFor = [](int64_t lo, int64_t hi) {
       const uint64_t span = static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo);  // of doubled centres
       int shift = 0;
@@ -130,6 +139,12 @@ class BoxJoin {
     // Entry k takes entry from(k); a moved place is marked in its key.
     constexpr uint64_t kMoved = uint64_t{1} << 63;
     const auto from = [&](int32_t k) { return static_cast<int32_t>(static_cast<uint32_t>(keys[k])); };
+    if (gather) {
+      Item *gathered = reinterpret_cast<Item *>(scratch + 2 * static_cast<int64_t>(n));
+      for (int32_t k = 0; k < n; ++k) gathered[k] = entries[from(k)];
+      std::memcpy(static_cast<void *>(entries), gathered, static_cast<size_t>(n) * sizeof(Item));
+      return;
+    }
     for (int32_t k = 0; k < n; ++k) {
       if ((keys[k] & kMoved) != 0 || from(k) == k) continue;
       const Item first = entries[k];

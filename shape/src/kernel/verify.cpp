@@ -71,6 +71,20 @@ int32_t pathEnd(const HxSimpleIntPoint *pts, const int64_t *z, int32_t i, int32_
 // Paths of a lone ring up to which its pairs are found without the tree.
 constexpr int32_t kFewPaths = 32;  // the bits of a mask
 
+// Rings past which the rings whose boxes meet are found by a tree.
+constexpr int kJoinedRings = 64;
+
+// Segments of a ring up to which one whose box meets no other ring's is
+// tested on its own, from the verifier's own arrays.
+constexpr int32_t kApartSegments = 64;
+
+// A ring of more paths than a lone ring's test takes.
+constexpr int kManyPaths = 4;
+
+// Segments of a ring apart up to which its pairs are every two of its
+// segments whose boxes meet, without paths.
+constexpr int32_t kFewSegments = 8;
+
 // ---------------------------------------------------------------- staging
 
 // Calls f(first, closing, part) for each ring of an area (closing at the
@@ -114,8 +128,10 @@ class Verifier {
   }
 
   // The rings with their areas, and the block of the points' marks and of
-  // the rings and paths (for a path per segment at most).
-  int vf_stage_rings(const hxs::verify::RingArea &known) {
+  // the rings and paths (for a path per segment at most). With apartIfMany
+  // set, a shape of more than kJoinedRings rings gets no room for paths
+  // here: vf_stage_apart stages the paths of only some of its rings.
+  int vf_stage_rings(const hxs::verify::RingArea &known, bool apartIfMany = false) {
     HxShape *shape = s_.shape;
     int64_t rings = 0, paths = 0;
     // The first rings found, which need no search again when they are all.
@@ -134,17 +150,20 @@ class Verifier {
     // The paths are written before they are read, so a shape of few
     // segments (an outline) keeps them in the verifier itself rather than
     // in the block, whose bytes the allocator clears.
-    const bool local = paths <= kLocalPaths;
+    const bool withPaths = !(apartIfMany && rings > kJoinedRings), local = withPaths && paths <= kLocalPaths;
     hxs::verify::Layout layout;
     const size_t marks = layout.add<uint8_t>(shape->numPoints), ringsAt = layout.add<VerifyRing>(rings),
-                 pathsAt = layout.add<HxsMonotonePath>(local ? 0 : paths);
+                 pathsAt = layout.add<HxsMonotonePath>(local || !withPaths ? 0 : paths);
     if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
     s_.points = shape->points;
+    // The envelope was just taken from the points.
+    const HxIntEnvelope &e = shape->envelope;
+    s_.diagonals = !HxShapeIsParametric(shape) && e.xmin >= 0 && e.ymin >= 0;
     // A simple line is simple in plan: its heights play no part.
     s_.z = s_.area ? shape->z : nullptr;
     s_.marks = block_.at<uint8_t>(marks);
     s_.rings = block_.at<VerifyRing>(ringsAt);
-    s_.paths = local ? localPaths_ : block_.at<HxsMonotonePath>(pathsAt);
+    s_.paths = !withPaths ? nullptr : local ? localPaths_ : block_.at<HxsMonotonePath>(pathsAt);
     const auto add = [&](int first, int closing, int part) {
       VerifyRing &r = s_.rings[s_.ringCount];
       r.first = first;
@@ -233,25 +252,73 @@ class Verifier {
       if (s_.rings[r].reversed) arrays.reverse(s_.rings[r].first, s_.rings[r].closing);
   }
 
-  // The paths of every ring, then the arrays per path and the groups.
+  // The paths of every ring, then the arrays per path and the groups; or,
+  // where vf_stage_rings left no room for paths, vf_stage_apart.
   int vf_stage_paths() {
-    const int64_t rings = s_.ringCount;
+    if (s_.paths == nullptr) return vf_stage_apart();
     for (int r = 0; r < s_.ringCount; ++r) vf_parse_paths(s_.rings[r]);
+    return vf_stage_groups(s_.pathCount, false);
+  }
+
+  // The rings' boxes from their points, joined before any path is staged:
+  // a ring whose box meets no other's (a part clear of the others) takes
+  // only the pair tests of its own paths, made at once as a lone ring's,
+  // and is marked apart; only the others are staged, for every pair test.
+  // Returns the first of those tests that does not come out clean.
+  int vf_stage_apart() {
+    for (int r = 0; r < s_.ringCount; ++r) {
+      VerifyRing &ring = s_.rings[r];
+      ring.box = endBox(s_.points[ring.first], s_.points[ring.first]);
+      for (int32_t i = ring.first + 1; i < ring.closing; ++i) hxs::kernel::widen(ring.box, endBox(s_.points[i], s_.points[i]));
+      ring.apart = true;
+    }
+    if (int rc = vf_join_rings(
+            [](VerifyRing &a, VerifyRing &b) {
+              a.apart = b.apart = false;
+              return 0;
+            },
+            false))
+      return rc;
+    int64_t segments = 0;
+    for (int r = 0; r < s_.ringCount; ++r) {
+      VerifyRing &ring = s_.rings[r];
+      if (ring.apart) {
+        const int32_t n = ring.closing - ring.first;
+        const int rc = n <= kFewSegments ? vf_test_few(ring) : n <= kApartSegments ? vf_test_apart(ring) : kManyPaths;
+        if (rc == kManyPaths) {
+          ring.apart = false;
+        } else if (rc != 0) {
+          return rc;
+        }
+      }
+      if (!ring.apart) segments += ring.closing - ring.first;
+    }
+    return vf_stage_groups(segments, true);  // a path holds at least one segment
+  }
+
+  // The arrays per ring and per path, for up to n paths (and the paths
+  // themselves where withPaths is set, which are then parsed), then the
+  // groups of every ring not tested apart.
+  int vf_stage_groups(int64_t n, bool withPaths) {
+    const int64_t rings = s_.ringCount;
     hxs::verify::Layout perPath;
-    const int64_t n = s_.pathCount;
     const size_t groupsAt = perPath.add<HxsPathGroup>(n), orderAt = perPath.add<int32_t>(rings),
                  sweptAt = perPath.add<hxs::verify::SweptPath>(n), ringOrderAt = perPath.add<int32_t>(rings),
-                 ringBoxesAt = perPath.add<HxIntEnvelope>(rings);
+                 ringBoxesAt = perPath.add<HxIntEnvelope>(rings), pathsAt = perPath.add<HxsMonotonePath>(withPaths ? n : 0);
     if (!pathBlock_.allocate(perPath)) return HX_E_NO_MEMORY;
-    // The envelope was just taken from the points.
-    const HxIntEnvelope &e = s_.shape->envelope;
-    s_.diagonals = !HxShapeIsParametric(s_.shape) && e.xmin >= 0 && e.ymin >= 0;
     s_.groups = pathBlock_.at<HxsPathGroup>(groupsAt);
     s_.order = pathBlock_.at<int32_t>(orderAt);
     s_.swept = pathBlock_.at<hxs::verify::SweptPath>(sweptAt);
     s_.ringOrder = pathBlock_.at<int32_t>(ringOrderAt);
     s_.ringBoxes = pathBlock_.at<HxIntEnvelope>(ringBoxesAt);
-    for (int r = 0; r < s_.ringCount; ++r) vf_group_paths(s_.rings[r]);
+    if (withPaths) {
+      s_.paths = pathBlock_.at<HxsMonotonePath>(pathsAt);
+      for (int r = 0; r < s_.ringCount; ++r)
+        if (!s_.rings[r].apart) vf_parse_paths(s_.rings[r]);
+    }
+    // A ring tested apart keeps its box and no paths or groups.
+    for (int r = 0; r < s_.ringCount; ++r)
+      if (!s_.rings[r].apart) vf_group_paths(s_.rings[r]);
     return 0;
   }
 
@@ -355,12 +422,59 @@ class Verifier {
     r.groupsEnd = s_.groupCount;
   }
 
+  // The pair tests of a ring apart: its paths and groups staged in the
+  // verifier's own arrays, tested as a lone ring's, then dropped (the ring
+  // keeps its box); kManyPaths, with nothing tested, where it has more
+  // paths than that test takes. Only a verification as given tests rings
+  // apart, and there any fault sends the shape to the full verification,
+  // so the order of the pairs cannot change its outcome.
+  int vf_test_apart(VerifyRing &ring) {
+    HxsMonotonePath *paths = s_.paths;
+    HxsPathGroup *groups = s_.groups;
+    hxs::verify::SweptPath *swept = s_.swept;
+    const int32_t pathCount = s_.pathCount, groupCount = s_.groupCount;
+    s_.paths = localPaths_;
+    s_.groups = apartGroups_;
+    s_.swept = apartSwept_;
+    s_.pathCount = s_.groupCount = 0;
+    vf_parse_paths(ring);
+    int rc = kManyPaths;
+    if (s_.pathCount <= kFewPaths) {
+      vf_group_paths(ring);
+      rc = vf_intersect_lone();
+    }
+    s_.paths = paths;
+    s_.groups = groups;
+    s_.swept = swept;
+    s_.pathCount = pathCount;
+    s_.groupCount = groupCount;
+    ring.pathsBegin = ring.pathsEnd = ring.groupsBegin = ring.groupsEnd = 0;
+    return rc;
+  }
+
+  // The pair tests of a ring apart of few segments: every two of them
+  // whose boxes meet. Those of one group that meet follow each other and
+  // meet only at their common vertex, which leaves no trace, so the
+  // pairs that leave one are those the paths give.
+  int vf_test_few(const VerifyRing &ring) {
+    const HxSimpleIntPoint *pts = s_.points;
+    for (int32_t a = ring.first; a < ring.closing; ++a) {
+      if (hxs::kernel::samePlace(pts[a], pts[a + 1])) s_.vertical = true;
+      const HxIntEnvelope box = hxs::kernel::segmentBox(pts + a);
+      for (int32_t b = a + 1; b < ring.closing; ++b)
+        if (boxesMeet(box, hxs::kernel::segmentBox(pts + b)))
+          if (int rc = classify(a, b, ring.ordinal, ring.ordinal)) return rc;
+    }
+    return 0;
+  }
+
   int vf_intersect_lone();
   int vf_intersect_sweep(int64_t budget);
   int vf_intersect_tree();
   int vf_intersect_segments();
+  // skipApart: the rings apart are left out.
   template <class F>
-  int vf_join_rings(F &&pair);
+  int vf_join_rings(F &&pair, bool skipApart = true);
   bool walkAlongX(const HxsMonotonePath &p, const HxsMonotonePath &q) const;
   int vf_pathsec(const HxsMonotonePath &p, const HxsMonotonePath &q);
   template <int64_t HxSimpleIntPoint::*Axis, int64_t HxSimpleIntPoint::*Other>
@@ -392,6 +506,9 @@ class Verifier {
   hxs::verify::WorkBlock block_, pathBlock_, treeBlock_;
   uint64_t *work_;
   HxsMonotonePath localPaths_[kLocalPaths];
+  HxsPathGroup apartGroups_[kFewPaths];
+  hxs::verify::SweptPath apartSwept_[kFewPaths];
+  static_assert(kApartSegments <= kLocalPaths);
 };
 
 // ------------------------------------------------------------ pair tests
@@ -432,7 +549,7 @@ int Verifier::vf_intersect_tree() {
   using Join = hxs::kernel::BoxJoin<SweptPath>;
   hxs::verify::Layout layout;
   const size_t nodesAt = layout.add<hxs::kernel::BoxNode>(Join::nodesFor(s_.pathCount)),
-               scratchAt = layout.add<uint64_t>(Join::scratchFor(s_.pathCount));
+               scratchAt = layout.add<uint64_t>(Join::scratchFor(s_.pathCount, Join::Leaves::AsTheyCome));
   if (!treeBlock_.allocate(layout)) return HX_E_NO_MEMORY;
   HxIntEnvelope box = s_.rings[0].box;
   for (int r = 1; r < s_.ringCount; ++r) hxs::kernel::widen(box, s_.rings[r].box);
@@ -507,9 +624,6 @@ int Verifier::vf_intersect_segments() {
   return rc;
 }
 
-// Rings past which the rings whose boxes meet are found by a tree.
-constexpr int kJoinedRings = 64;
-
 // Calls pair(a, b) for every two rings whose boxes meet, found by the join
 // of a tree over the rings' boxes, whose cost follows the rings that lie
 // near each other (the parts of a large multipolygon cost no search of
@@ -517,21 +631,28 @@ constexpr int kJoinedRings = 64;
 // and is returned. Each ring learns whether another's box holds its box
 // and whether its box holds another's, known once the join is whole.
 template <class F>
-int Verifier::vf_join_rings(F &&pair) {
+int Verifier::vf_join_rings(F &&pair, bool skipApart) {
   struct RingBox {
     HxIntEnvelope box;
     int32_t ring;
   };
   using Join = hxs::kernel::BoxJoin<RingBox>;
-  const int32_t n = s_.ringCount;
+  // Rings apart meet no other ring's box, and their pairs were tested.
+  const auto joined = [&](int32_t r) { return !s_.rings[r].apart || !skipApart; };
+  int32_t n = 0;
+  for (int32_t r = 0; r < s_.ringCount; ++r) n += joined(r);
+  // Fewer than two meet no box: the join that found the rings apart set
+  // every ring's flags.
+  if (n < 2 && skipApart) return 0;
   hxs::verify::Layout layout;
   const size_t entriesAt = layout.add<RingBox>(n), nodesAt = layout.add<hxs::kernel::BoxNode>(Join::nodesFor(n)),
                scratchAt = layout.add<uint64_t>(Join::scratchFor(n));
   if (!treeBlock_.allocate(layout)) return HX_E_NO_MEMORY;
   RingBox *entries = treeBlock_.at<RingBox>(entriesAt);
-  HxIntEnvelope all = s_.rings[0].box;
-  for (int32_t r = 0; r < n; ++r) {
-    entries[r] = {s_.rings[r].box, r};
+  HxIntEnvelope all = hxs::kernel::emptyEnvelope();
+  for (int32_t r = 0, k = 0; r < s_.ringCount; ++r) {
+    if (!joined(r)) continue;
+    entries[k++] = {s_.rings[r].box, r};
     hxs::kernel::widen(all, s_.rings[r].box);
   }
   Join tree(entries, n, all, treeBlock_.at<hxs::kernel::BoxNode>(nodesAt), treeBlock_.at<uint64_t>(scratchAt), &s_.work);
@@ -911,6 +1032,18 @@ int Verifier::touchInside(int sect, int32_t a, int32_t b, int ringA, int ringB) 
 int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
   const HxSimpleIntPoint *pts = s_.points;
   if (hxs::kernel::samePlace(pts[a], pts[a + 1]) || hxs::kernel::samePlace(pts[b], pts[b + 1])) return 0;
+  // Segments that follow each other meet at their common vertex alone,
+  // which is no contact, unless the second runs back along the first: then
+  // each step of it goes against the first's (the closing point of a ring
+  // follows its last segment into its first).
+  const auto turnsBack = [](const HxSimpleIntPoint &p, const HxSimpleIntPoint &q, const HxSimpleIntPoint &r) {
+    return sign(r.x - q.x) == -sign(q.x - p.x) && sign(r.y - q.y) == -sign(q.y - p.y);
+  };
+  const VerifyRing &ra = s_.rings[ringA];
+  if (b == a + 1 && !turnsBack(pts[a], pts[b], pts[b + 1])) return 0;
+  if (ringA == ringB && a == ra.first && b + 1 == ra.closing && hxs::kernel::samePlace(pts[a], pts[b + 1]) &&
+      (s_.z == nullptr || s_.z[a] == s_.z[b + 1]) && !turnsBack(pts[b], pts[a], pts[a + 1]))
+    return 0;
   const int r = HxsSectync(pts + a, pts + b);
   if (r == 0) return 0;
   const auto same = [&](int32_t i, int32_t j) {
@@ -928,7 +1061,6 @@ int Verifier::vf_2dlinetest(int32_t a, int32_t b, int ringA, int ringB) {
       return s_.repairEnds ? hxs::verify::kRepairFound : 0;
     }
   }
-  const VerifyRing &ra = s_.rings[ringA];
   int code = 0;
   if (same(a1, a2)) {
     mark(a1), mark(a2), code = kStartStart;
@@ -1061,7 +1193,10 @@ constexpr int kUndecided = 1;
 // orients each part on its own. Anything else is undone and left to it.
 int verifyAsGiven(HxShape *shape, const HxsAllocator *allocator, hxs::verify::EdgeSplits *splits, const hxs::verify::VerifyProbe &probe) {
   Verifier v(shape, allocator, splits, probe);
-  if (int rc = v.vf_stage_rings(hxs::verify::RingArea{})) return rc == HX_E_NO_MEMORY ? rc : kUndecided;
+  // Many rings are joined by their boxes before their paths are staged, and
+  // those clear of the others tested on their own; the forced sweep over
+  // segments takes every ring's pairs.
+  if (int rc = v.vf_stage_rings(hxs::verify::RingArea{}, !probe.segmentsOnly)) return rc == HX_E_NO_MEMORY ? rc : kUndecided;
   if (!v.orientAsGiven()) return kUndecided;
   // The first repair found settles it: the full verification makes it.
   v.state().repairEnds = true;

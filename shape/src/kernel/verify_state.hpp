@@ -37,6 +37,9 @@ struct VerifyRing {
   // Another ring's box holds this one's; this one's holds another's: set
   // by the pair tests where VerifyState::nestingKnown says so.
   bool boxHeld, boxHolds;
+  // Its box meets no other ring's and its pairs were tested on their own,
+  // before the paths were staged (a verification as given of many rings).
+  bool apart;
 };
 
 // A vertex lying inside a segment of an area's ring, where its own ring

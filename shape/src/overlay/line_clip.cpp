@@ -199,29 +199,56 @@ bool inArea(const ClipState &s, const HxSimpleIntPoint &p) {
   return HxsPointInArea(&p, &s.stagedArea) != 0;
 }
 
-// The ray parity of point in area for the exact midpoint of p and q, on
-// doubled coordinates: for a stretch too short to hold a grid point.
-bool exactMidpointInArea(const HxShape *area, const HxSimpleIntPoint &p, const HxSimpleIntPoint &q) {
+// The kernel's ray parity on doubled coordinates, so that the exact
+// midpoint (x2 / 2, y2 / 2) of two grid points is tested as it is.
+bool crossesPathDoubled(__int128 x2, __int128 y2, const HxsMonotonePath &path) {
   using i128 = __int128;
-  const i128 mx = static_cast<i128>(p.x) + q.x, my = static_cast<i128>(p.y) + q.y;
+  const HxIntEnvelope box = hxs::kernel::endBox(*path.first, *path.last);
+  if (y2 < 2 * i128{box.ymin} || y2 >= 2 * i128{box.ymax} || x2 < 2 * i128{box.xmin}) return false;
+  if (x2 >= 2 * i128{box.xmax}) return true;
+  // One segment of the y-monotone path holds y2 in its half-open range.
+  const HxSimpleIntPoint *lo = path.first, *hi = path.last;
+  const bool rising = path.last->y > path.first->y;
+  while (hi - lo > 1) {
+    const HxSimpleIntPoint *mid = lo + (hi - lo) / 2;
+    if (rising ? 2 * i128{mid->y} <= y2 : 2 * i128{mid->y} > y2)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  const HxIntEnvelope seg = hxs::kernel::segmentBox(lo);
+  if (x2 < 2 * i128{seg.xmin}) return false;
+  if (x2 >= 2 * i128{seg.xmax}) return true;
+  const HxSimpleIntPoint &a = lo[0].y < lo[1].y ? lo[0] : lo[1], &b = lo[0].y < lo[1].y ? lo[1] : lo[0];
+  return (x2 - 2 * i128{a.x}) * (b.y - a.y) - (y2 - 2 * i128{a.y}) * (b.x - a.x) >= 0;
+}
+
+bool inStagedAreaDoubled(const HxsStagedShape &staged, __int128 x2, __int128 y2) {
+  using i128 = __int128;
   bool odd = false;
-  const HxSimpleIntPoint *v = area->points;
-  for (int32_t k = 0; k + 1 < area->numPoints; ++k) {
-    const HxSimpleIntPoint &a = v[k], &b = v[k + 1];
-    if ((a.x == -1 && a.y == 0) || (b.x == -1 && b.y == 0) || a.y == b.y) continue;
-    const HxSimpleIntPoint &lo = a.y < b.y ? a : b, &up = a.y < b.y ? b : a;
-    if (my < 2 * static_cast<i128>(lo.y) || my >= 2 * static_cast<i128>(up.y)) continue;
-    const i128 side = (mx - 2 * static_cast<i128>(lo.x)) * (up.y - lo.y) - (my - 2 * static_cast<i128>(lo.y)) * (up.x - lo.x);
-    if (side >= 0) odd = !odd;
+  for (const HxsStagedShell *shell = staged.shellsBegin; shell != staged.shellsEnd; ++shell) {
+    const HxIntEnvelope &box = shell->envelope;
+    if (y2 < 2 * i128{box.ymin} || y2 > 2 * i128{box.ymax} || x2 < 2 * i128{box.xmin}) continue;
+    for (const HxsPathGroup *g = shell->groupsBegin; g != shell->groupsEnd; ++g) {
+      if (y2 >= 2 * i128{g->box.ymax} || y2 < 2 * i128{g->box.ymin} || x2 < 2 * i128{g->box.xmin}) continue;
+      for (const HxsMonotonePath *path = g->first; path != g->end; ++path)
+        if (crossesPathDoubled(x2, y2, *path)) odd = !odd;
+    }
   }
   return odd;
 }
 
+// Whether the stretch from p to q, between two events of the walk, lies
+// inside: decided at its exact midpoint. A midpoint rounded to the grid may land on the boundary (on a
+// right or upper side, outside by the ray rule) while the stretch lies
+// inside, or the reverse on a left or lower side.
 bool midpointInArea(const ClipState &s, const HxSimpleIntPoint &p, const HxSimpleIntPoint &q) {
-  const HxSimpleIntPoint mid{p.x + (q.x - p.x) / 2, p.y + (q.y - p.y) / 2};
-  // A truncated midpoint on an end of the stretch may lie on the boundary.
-  if (same(mid, p) || same(mid, q)) return exactMidpointInArea(s.area, p, q);
-  return inArea(s, mid);
+  using i128 = __int128;
+  const i128 x2 = i128{p.x} + q.x, y2 = i128{p.y} + q.y;
+  if (s.rectangle)
+    return x2 >= 2 * i128{s.box.xmin} && x2 < 2 * i128{s.box.xmax} && y2 >= 2 * i128{s.box.ymin} &&
+           y2 < 2 * i128{s.box.ymax};
+  return inStagedAreaDoubled(s.stagedArea, x2, y2);
 }
 
 // The piece shape of the clip to piece shapes: verified and handed on; a

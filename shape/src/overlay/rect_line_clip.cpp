@@ -74,11 +74,10 @@ class BoxClip {
     return x >= scale * __int128{box_.xmin} && x < scale * __int128{box_.xmax} && y >= scale * __int128{box_.ymin} &&
            y < scale * __int128{box_.ymax};
   }
+  // A stretch is classed at its exact midpoint: one rounded to the grid
+  // may land on a side while the stretch lies off it.
   bool midpointIn(const Point &p, const Point &q) const {
-    const Point mid{p.x + (q.x - p.x) / 2, p.y + (q.y - p.y) / 2};
-    // A truncated midpoint on an end of the stretch may lie on the boundary.
-    if (samePlace(mid, p) || samePlace(mid, q)) return inHalfOpen(__int128{p.x} + q.x, __int128{p.y} + q.y, 2);
-    return inHalfOpen(mid.x, mid.y, 1);
+    return inHalfOpen(__int128{p.x} + q.x, __int128{p.y} + q.y, 2);
   }
 
   bool put(const Point &p, int64_t z, int64_t m) {

@@ -295,6 +295,50 @@ TEST_F(Verify, TheSweepOverSegmentsGivesTheVerdictsOfThePairTests) {
   compare(HX_ENTITY_AREA, touching, "star quarter, a spike touching the next");
 }
 
+// Many parts, each ring whose box meets no other's tested on its own, a
+// few meeting their neighbours (shifted onto them, holes) and a few wild
+// (random vertices: bow ties, spikes, touches, repeated points): verdict,
+// points and area are those of the sweep over segments, which takes every
+// ring's pairs together.
+TEST_F(Verify, PartsClearOfTheOthersGiveTheVerdictsOfThePairTests) {
+  const uint64_t seed = 2027;
+  std::mt19937_64 rng(seed);
+  std::uniform_int_distribution<int> parts(65, 130), pick(0, 199), shift(-6, 6), coord(0, 6), vertices(3, 7), side(1, 6);
+  int verdicts[2] = {};
+  for (int trial = 0; trial < 400; ++trial) {
+    Pts pts;
+    for (int i = 0, n = parts(rng); i < n; ++i) {
+      const int64_t x = 100 + 12 * (i % 10), y = 100 + 12 * (i / 10);
+      if (!pts.empty()) pts.push_back(kSep);
+      const int kind = pick(rng);
+      if (kind == 0) {
+        Pts ring;
+        for (int v = 0, nv = vertices(rng); v < nv; ++v) ring.push_back({x + coord(rng), y + coord(rng)});
+        ring.push_back(ring.front());
+        pts = cat({pts, ring});
+      } else if (kind == 1) {
+        pts = cat({pts, ccw(x + shift(rng), y + shift(rng), 10)});
+      } else if (kind < 12) {
+        const int64_t s = side(rng);
+        pts = cat({pts, ccw(x, y, 8), cw(x + 1 + kind % 2, y + 1, std::min<int64_t>(s, 6))});
+      } else {
+        pts = cat({pts, ccw(x, y, side(rng))});
+      }
+    }
+    const std::string what = "seed " + std::to_string(seed) + ", trial " + std::to_string(trial);
+    LiveShape chosen(HX_ENTITY_AREA, pts), swept(HX_ENTITY_AREA, pts);
+    const int rc = HxsShapeVerify(chosen.get());
+    ASSERT_EQ(hxs::verify::verifyProbed(swept.get(), nullptr, {nullptr, true}), rc) << what;
+    ++verdicts[rc == 0];
+    if (rc != 0) continue;
+    EXPECT_EQ(swept.points(), chosen.points()) << what;
+    EXPECT_EQ(swept.get()->area, chosen.get()->area) << what;
+  }
+  // Both verdicts are met often.
+  EXPECT_GT(verdicts[0], 100);
+  EXPECT_GT(verdicts[1], 100);
+}
+
 // Long monotone paths whose boxes overlap: those that lie apart across a
 // diagonal are passed over, those that cross or touch are still found.
 TEST_F(Verify, LongPathsWhoseBoxesOverlap) {
@@ -608,6 +652,17 @@ TEST_F(Verify, WorkAtMostTriplesWhenTheShapeDoubles) {
            const int64_t x = 20 * (i % 50), y = 20 * (i / 50);
            if (!pts.empty()) pts.push_back(kSep);
            pts = cat({pts, ccw(x, y, 10), cw(x + 3, y + 3, 4)});
+         }
+         return pts;
+       }},
+      // Squares alone, 5 points each, in rows of 50: every part clear of
+      // the others, tested on its own.
+      {"many parts apart", HX_ENTITY_AREA,
+       [](std::mt19937_64 &, int n) {
+         Pts pts;
+         for (int64_t i = 0; static_cast<int64_t>(pts.size()) + 6 <= n; ++i) {
+           if (!pts.empty()) pts.push_back(kSep);
+           pts = cat({pts, ccw(20 * (i % 50), 20 * (i / 50), 10)});
          }
          return pts;
        }},

@@ -360,6 +360,80 @@ TEST_F(ClipRoads, BoxClipEqualsRectangleRoad_RandomLinesAndWalks_3500Seeded) {
 
 namespace {
 
+// The points moved by (10, 10) onto the grid's positive quadrant; a
+// separator stays.
+std::vector<P> shifted(std::vector<P> pts) {
+  for (P &p : pts)
+    if (!(p.x == -1 && p.y == 0)) p = {p.x + 10, p.y + 10};
+  return pts;
+}
+
+// Lines on a coarse grid whose stretches between two boundary points have
+// a grid midpoint rounded onto a side: each road must class the stretch by
+// where it lies. Box (0, 0, 10, 10), all moved by (10, 10); a separator
+// splits the expected parts.
+TEST_F(ClipRoads, StretchBetweenBoundaryPointsIsClassedWhereItLies) {
+  const HxIntEnvelope box{10, 10, 20, 20};
+  const struct {
+    std::vector<P> line, want;
+  } cases[] = {
+      // Crossing the right side, then a vertex on the top side.
+      {{{11, 6}, {9, 10}, {5, 5}}, {{10, 8}, {9, 10}, {5, 5}}},
+      {{{11, 6}, {9, 10}, {9, 12}}, {{10, 8}, {9, 10}}},
+      // The same across the top side to a vertex on the right side.
+      {{{6, 11}, {10, 9}, {5, 5}}, {{8, 10}, {10, 9}, {5, 5}}},
+      {{{6, 11}, {10, 9}, {12, 9}}, {{8, 10}, {10, 9}}},
+      // Chords cutting a corner, from vertex to vertex.
+      {{{10, 7}, {9, 10}}, {{10, 7}, {9, 10}}},
+      {{{7, 10}, {10, 9}}, {{7, 10}, {10, 9}}},
+      {{{3, 10}, {0, 9}, {-2, 9}}, {{3, 10}, {0, 9}}},
+      {{{0, 3}, {1, 0}, {1, -3}}, {{0, 3}, {1, 0}}},
+      {{{10, 3}, {9, 0}}, {{10, 3}, {9, 0}}},
+      // Across the box between the left and right sides, and along sides.
+      {{{-1, 5}, {10, 6}, {10, 9}}, {{0, 5}, {10, 6}, {10, 9}}},
+      {{{0, 1}, {0, 4}, {3, 0}}, {{0, 1}, {0, 4}, {3, 0}}},
+      {{{12, 3}, {10, 5}, {13, 7}}, {}},
+      // In and out twice through one corner region.
+      {{{11, 6}, {9, 10}, {9, 11}, {8, 10}, {10, 8}}, {{10, 8}, {9, 10}, {-1, 0}, {8, 10}, {10, 8}}},
+  };
+  Area six(box, true);
+  const HxEnvelope world{10, 10, 20, 20};
+  for (const auto &c : cases) {
+    LiveShape line(HX_ENTITY_LINE, shifted(c.line));
+    ASSERT_EQ(HxsShapeVerify(line.get()), 0) << text(line.get());
+    const std::vector<P> wanted = shifted(c.want);
+    LiveShape want(HX_ENTITY_LINE, wanted);
+    Out general, box_road;
+    ASSERT_EQ(generalClip(six.get(), line.get(), general.get()), 0) << text(line.get());
+    ASSERT_EQ(HxShapeClip(line.get(), &world, box_road.get()), 0) << text(line.get());
+    for (const HxShape *got : {general.get(), box_road.get()}) {
+      EXPECT_EQ(got->numPoints, want.get()->numPoints)
+          << text(line.get()) << "\nwant " << text(want.get()) << "\ngot  " << text(got);
+      if (got->numPoints != want.get()->numPoints) continue;
+      for (int i = 0; i < got->numPoints; ++i)
+        EXPECT_TRUE(got->points[i].x == wanted[i].x && got->points[i].y == wanted[i].y)
+            << text(line.get()) << " point " << i << "\ngot " << text(got);
+    }
+  }
+}
+
+// An area with a step on its left side: the stretch from (0, 5) to (-1, 7)
+// on the step runs outside, though its rounded midpoint (0, 6) lies on the
+// left side, inside by the ray rule.
+TEST_F(ClipRoads, StretchOutsideAStepWithItsRoundedMidpointOnALeftSide) {
+  LiveShape area(HX_ENTITY_AREA, shifted({{0, 0}, {10, 0}, {10, 10}, {-2, 10}, {-2, 7}, {0, 7}, {0, 0}}));
+  ASSERT_EQ(HxsShapeVerify(area.get()), 0);
+  LiveShape line(HX_ENTITY_LINE, shifted({{5, 5}, {0, 5}, {-1, 7}, {-1, 9}}));
+  ASSERT_EQ(HxsShapeVerify(line.get()), 0);
+  Out got;
+  ASSERT_EQ(generalClip(area.get(), line.get(), got.get()), 0);
+  LiveShape want(HX_ENTITY_LINE, shifted({{5, 5}, {0, 5}, {-1, 0}, {-1, 7}, {-1, 9}}));
+  ASSERT_EQ(got.get()->numPoints, want.get()->numPoints) << text(got.get());
+  for (int i = 0; i < want.get()->numPoints; ++i)
+    EXPECT_TRUE(got.get()->points[i].x == want.get()->points[i].x && got.get()->points[i].y == want.get()->points[i].y)
+        << "point " << i << ": " << text(got.get());
+}
+
 // A deleted point (-1, -1) in a line whose extent is taken as valid has
 // rules of its own in verification: the rectangle road hands such a line
 // back to the general road, wherever the point lies.
