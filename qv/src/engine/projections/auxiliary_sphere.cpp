@@ -137,6 +137,8 @@ int run(const variant &v, bool forward, const qv_spheroid_pair *pair, double *pa
   if (v.latitude_slot != kNoLatitude)
     parms[v.latitude_slot] = qv_phi_to_beta_wconst(e2, parms[v.latitude_slot], coefficients);
   if (n < 1) return base(&sphere, parms, n, xy, ivals, dvals);
+  if (forward && v.authalic_forward)
+    return v.authalic_forward(sphere, parms, n, xy, dvals, e2, coefficients);
   if (forward) {
     to_authalic(e2, coefficients, n, xy);
     const int done = base(&sphere, parms, n, xy, ivals, dvals);

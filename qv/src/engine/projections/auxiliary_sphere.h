@@ -32,7 +32,20 @@ struct variant {
   // The parameter slot type 3 replaces by its authalic latitude, or
   // kNoLatitude.
   int latitude_slot;
+  // The base's type-3 forward on the sphere given, taking each point's
+  // geodetic latitude and converting it itself (authalic_of in
+  // auxiliary_sphere_latitude.h), or nullptr: the variant then converts
+  // the points and runs the base's forward.
+  int (*authalic_forward)(const qv_spheroid_pair &sphere, const double *parms, int n,
+                          double (*xy)[2], const double *dvals, double e2,
+                          const double *coefficients) = nullptr;
 };
+
+// The bases' type-3 forwards; like the base's forward, a result of 0
+// leaves every point as it came.
+int lambert_azimuthal_authalic_forward(const qv_spheroid_pair &sphere, const double *parms, int n,
+                                       double (*xy)[2], const double *dvals, double e2,
+                                       const double *coefficients);
 
 // The type slot 12 holds: value + 0.001 truncated, 0 unless 1, 2 or 3.
 int type_of(double value);

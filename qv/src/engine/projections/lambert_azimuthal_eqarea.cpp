@@ -11,6 +11,8 @@
 // ellipsoid (M = 1 exactly on the equator, and then sin0 = 0, cos0 = 1).
 #include <cmath>
 
+#include "qv/src/engine/projections/auxiliary_sphere.h"
+#include "qv/src/engine/projections/auxiliary_sphere_latitude.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv/src/engine/projections/transform_counted.h"
@@ -127,8 +129,12 @@ double from_beta(const values &v, double beta) {
   return v.sphere ? beta : qv_beta_to_phi_wconst(v.e2, beta, v.authalic);
 }
 
-bool forward(const values &v, const double *in, double *p) {
-  const double lambda = prj::delta(in[0] - v.lambda0), beta = to_beta(v, in[1]);
+// The point of longitude lambda0 + in[0] at the (authalic) latitude beta,
+// given with its sine and cosine (read by the equatorial and oblique
+// aspects only); the polar aspect tells the opposite pole by in[1].
+[[gnu::always_inline]] inline bool forward_of(const values &v, const double *in, double beta,
+                                              double sin_b, double cos_b, double *p) {
+  const double lambda = prj::delta(in[0] - v.lambda0);
   const double sin_l = std::sin(lambda), cos_l = std::cos(lambda);
   if (v.pole != 0.0) {
     // The opposite pole would be the whole bounding circle: it has no
@@ -140,7 +146,6 @@ bool forward(const values &v, const double *in, double *p) {
     p[1] = -v.pole * rho * cos_l;
     return true;
   }
-  const double sin_b = std::sin(beta), cos_b = std::cos(beta);
   // 1 + cos c = |P + C|^2 / 2 for the unit vectors P of the point and C of
   // the centre: their sum keeps its digits next to the antipode, where
   // 1 + sin0 sin beta + cos0 cos beta cos dl has none left. |P + C| is
@@ -152,6 +157,12 @@ bool forward(const values &v, const double *in, double *p) {
   p[0] = v.rx * k * cos_b * sin_l;
   p[1] = v.ry * k * (v.cos0 * sin_b - v.sin0 * cos_b * cos_l);
   return true;
+}
+
+bool forward(const values &v, const double *in, double *p) {
+  const double beta = to_beta(v, in[1]);
+  if (v.pole != 0.0) return forward_of(v, in, beta, 0.0, 0.0, p);
+  return forward_of(v, in, beta, std::sin(beta), std::cos(beta), p);
 }
 
 bool inverse(const values &v, const double *in, double *p) {
@@ -208,6 +219,22 @@ constexpr auto qv_prj_lambert_azimuthal_eqarea_fwd = lambert_azimuthal<true>;
 constexpr auto qv_prj_lambert_azimuthal_eqarea_inv = lambert_azimuthal<false>;
 
 }  // namespace
+
+// The type-3 auxiliary sphere's forward: the equatorial and oblique aspects
+// take the authalic latitude's sine and cosine as the conversion gives them.
+int qv::prj::auxs::lambert_azimuthal_authalic_forward(const qv_spheroid_pair &sphere,
+                                                      const double *parms, int n, double (*xy)[2],
+                                                      const double *dvals, double e2,
+                                                      const double *coefficients) {
+  return prj::transform_counted(
+      dvals, qv_prj_lambert_azimuthal_eqarea_constants, &sphere, parms, n, xy,
+      [&](const double *d) { return values_of(sphere, parms, d); },
+      [&](const values &v, const double *in, double *out) {
+        const authalic_latitude b = authalic_of(e2, coefficients, in[1]);
+        const double point[2] = {in[0], b.beta};
+        return forward_of(v, point, b.beta, b.sin, b.cos, out);
+      });
+}
 
 extern "C" const qv_prj_vector qv_prj_lambert_azimuthal_eqarea_vector = {
     .code = 43033,

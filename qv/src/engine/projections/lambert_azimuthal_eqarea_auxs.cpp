@@ -8,7 +8,8 @@ using namespace qv;
 constexpr parameter_check kChecks[] = {
     warn(parm::kFalseEasting), warn(parm::kFalseNorthing), require(parm::kCentralMeridian),
     require(parm::kAuxiliarySphereType), warn(parm::kLatitudeOfOrigin)};
-constexpr qv::prj::auxs::variant kVariant{qv_prj_lambert_azimuthal_eqarea_vector, 3, 6};
+constexpr qv::prj::auxs::variant kVariant{qv_prj_lambert_azimuthal_eqarea_vector, 3, 6,
+                                          qv::prj::auxs::lambert_azimuthal_authalic_forward};
 }  // namespace
 
 extern "C" const qv_prj_vector qv_prj_lambert_azimuthal_eqarea_auxs_vector = {

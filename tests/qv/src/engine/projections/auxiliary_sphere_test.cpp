@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "projection_test_support.h"
+#include "qv/src/engine/projections/auxiliary_sphere_latitude.h"
 #include "qv_constants.h"
 #include "qv_memory_count.hpp"
 #include "qv_spheroid_math.h"
@@ -251,6 +252,47 @@ TEST(AuxiliarySphere, TypeThreeLatitudesAreTheLibrarys) {
     const double beta = qv_phi_to_beta_wconst(e2, latitudes[i], series);
     const double phi = qv_beta_to_phi_wconst(e2, rq * beta / rq, series);
     misses += !(std::fabs(xy[i][1] - phi) <= 4.5e-16 * std::fabs(phi));
+  }
+  EXPECT_EQ(misses, 0);
+}
+
+// The forwards that take the authalic latitude with its sine and cosine get
+// the library's latitude, and a sine and cosine within 1.5 units of the
+// last place of those of phi + delta (the C library's of the rounded beta
+// are within 1.5 and, next to the poles, 8), at every 0.001 degree and
+// next to the poles, in and beyond the series' reach.
+TEST(AuxiliarySphere, TypeThreeSineAndCosineOfTheLatitude) {
+  const double e2 = kWgs84Pair.e2;
+  double series[18];
+  qv_beta_authalic_constants(e2, series, 0);
+  std::vector<double> latitudes;
+  for (int i = -90000; i <= 90000; ++i) latitudes.push_back(i * 0.001 * kDegree);
+  for (double gap : {1e-6, 1e-9, 1e-12, 1e-15}) {
+    latitudes.push_back(M_PI / 2 - gap);
+    latitudes.push_back(-M_PI / 2 + gap);
+  }
+  const auto ulp = [](long double x) {
+    const double d = std::fabs(static_cast<double>(x));
+    return static_cast<long double>(d == 0.0 ? 0x1p-1074 : std::nextafter(d, 2.0 * d) - d);
+  };
+  int misses = 0;
+  for (double phi : latitudes) {
+    const qv::prj::auxs::authalic_latitude b = qv::prj::auxs::authalic_of(e2, series, phi);
+    const double beta = qv_phi_to_beta_wconst(e2, phi, series);
+    // Beyond the series' reach the library's beta itself.
+    const long double exact = std::fabs(phi) < qv::prj::kInsidePoles
+                                  ? phi + static_cast<long double>(qv::prj::harmonic_series(
+                                              std::sin(phi), std::cos(phi), series))
+                                  : beta;
+    const long double sin_exact = std::sin(exact), cos_exact = std::cos(exact);
+    // 2e-19 is long double's rounding of exact next to the poles.
+    const bool ok = std::fabs(b.beta - beta) <= 4.5e-16 * std::fabs(beta) &&
+                    std::fabs(b.sin - sin_exact) <= 1.5L * ulp(sin_exact) + 2e-19L &&
+                    std::fabs(b.cos - cos_exact) <= 1.5L * ulp(cos_exact) + 2e-19L;
+    if (!ok && misses++ < 5)
+      ADD_FAILURE() << "phi " << phi << ": beta " << b.beta - beta << " sin "
+                    << static_cast<double>((b.sin - sin_exact) / ulp(sin_exact)) << " ulp, cos "
+                    << static_cast<double>((b.cos - cos_exact) / ulp(cos_exact)) << " ulp";
   }
   EXPECT_EQ(misses, 0);
 }
