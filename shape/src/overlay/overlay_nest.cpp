@@ -182,7 +182,22 @@ bool ringInsideAlongPoints(const HxsStagedShell &ring, const HxsStagedShell &oth
   return hxs::kernel::probeInside(p, other.first, other.closing);
 }
 
+namespace {
+
+int nestRings(HxsOverlayState &s);
+
+}  // namespace
+
 int ov_shell_inside_tests(HxsOverlayState &s) {
+  const uint64_t before = s.workUnits;
+  const int rc = nestRings(s);
+  s.nestingUnits += s.workUnits - before;
+  return rc;
+}
+
+namespace {
+
+int nestRings(HxsOverlayState &s) {
   HxsStagedShell *rings = s.rings;
   const int64_t n = s.ringsEnd - s.rings;
   if (n > 1) std::sort(rings, s.ringsEnd, ov_arabscomp);
@@ -251,5 +266,7 @@ int ov_shell_inside_tests(HxsOverlayState &s) {
   s.release(block);
   return HX_OK;
 }
+
+}  // namespace
 
 }  // namespace hxs::overlay
