@@ -6,6 +6,7 @@
 
 #include "../kernel/ring_probe.hpp"
 #include "overlay_state.hpp"
+#include "ring_sweep.hpp"
 
 namespace hxs::overlay {
 
@@ -104,8 +105,22 @@ struct Grids {
   int32_t commonPart;
 };
 
+// Containers with at least this many candidates and segments are swept
+// (sweepPointsInRing) rather than walked: the walk passes, at each segment,
+// every candidate between its ends' heights, which for a ring of long
+// spikes about many small rings is their product.
+constexpr int64_t kSweptCandidates = 64, kSweptSegments = 256;
+
+// Scratch of the nesting search, one entry per ring.
+struct Scratch {
+  Candidate *candidates;
+  SweptPoint *swept;
+  const HxsAllocator *allocator;
+};
+
 void resolveAgainst(HxsStagedShell *rings, int64_t container, const hxs::kernel::RingProbe *probes,
-                    const Grids &grids, Candidate *candidates, uint64_t &work) {
+                    const Grids &grids, const Scratch &scratch, uint64_t &work) {
+  Candidate *const candidates = scratch.candidates;
   const HxsStagedShell &other = rings[container];
   int64_t k = 0;
   const auto visit = [&](int32_t i) {
@@ -119,7 +134,18 @@ void resolveAgainst(HxsStagedShell *rings, int64_t container, const hxs::kernel:
   if (k == 0) return;
   work += static_cast<uint64_t>(other.closing - other.first) + static_cast<uint64_t>(k);
   std::sort(candidates, candidates + k, [](const Candidate &a, const Candidate &b) { return a.y < b.y; });
+  if (k >= kSweptCandidates && other.closing - other.first >= kSweptSegments) {
+    SweptPoint *const swept = scratch.swept;
+    for (int64_t c = 0; c < k; ++c) swept[c] = SweptPoint{probes[candidates[c].ring].x2, probes[candidates[c].ring].y2, false};
+    if (sweepPointsInRing(other.first, other.closing, swept, k, scratch.allocator)) {
+      work += static_cast<uint64_t>(other.closing - other.first);
+      for (int64_t c = 0; c < k; ++c)
+        if (swept[c].inside) rings[candidates[c].ring].ordinal = static_cast<int32_t>(container);
+      return;
+    }
+  }
   const auto crossed = [&](Candidate &c, const HxSimpleIntPoint *segment) {
+    ++work;
     if (hxs::kernel::probeInside(probes[c.ring], segment, segment + 1)) c.odd = !c.odd;
   };
   int64_t at = std::lower_bound(candidates, candidates + k, other.first->y,
@@ -223,11 +249,13 @@ int nestRings(HxsOverlayState &s) {
   if (n > INT32_MAX) return HX_E_NO_MEMORY;
   const uint64_t probeBytes = (static_cast<uint64_t>(n) * sizeof(hxs::kernel::RingProbe) + 15) / 16 * 16;
   const uint64_t candidateBytes = static_cast<uint64_t>(n) * sizeof(Candidate);
-  void *block = s.allocate(probeBytes + candidateBytes + static_cast<uint64_t>(n) * sizeof(int32_t));
+  const uint64_t sweptBytes = static_cast<uint64_t>(n) * sizeof(SweptPoint);
+  void *block = s.allocate(probeBytes + sweptBytes + candidateBytes + static_cast<uint64_t>(n) * sizeof(int32_t));
   if (block == nullptr) return HX_E_NO_MEMORY;
   auto *probes = static_cast<hxs::kernel::RingProbe *>(block);
-  auto *candidates = reinterpret_cast<Candidate *>(static_cast<unsigned char *>(block) + probeBytes);
-  auto *order = reinterpret_cast<int32_t *>(static_cast<unsigned char *>(block) + probeBytes + candidateBytes);
+  auto *swept = reinterpret_cast<SweptPoint *>(static_cast<unsigned char *>(block) + probeBytes);
+  auto *candidates = reinterpret_cast<Candidate *>(static_cast<unsigned char *>(block) + probeBytes + sweptBytes);
+  auto *order = reinterpret_cast<int32_t *>(static_cast<unsigned char *>(block) + probeBytes + sweptBytes + candidateBytes);
   for (int64_t i = 0; i < n; ++i) probes[i] = hxs::kernel::ringProbe(rings[i].first, 0, rings[i].closing - rings[i].first);
   // A traced face of a part of the graph that is traced round its outside
   // too (a hole of the face about it) lies inside that walk of its own
@@ -260,7 +288,8 @@ int nestRings(HxsOverlayState &s) {
   for (int64_t i = 0; i < n; ++i)
     order[rings[i].part < 0 && rings[i].part == commonPart ? inCommon++ : --inOthers] = static_cast<int32_t>(i);
   const Grids grids{CentreGrid(rings, order, inCommon), CentreGrid(rings, order + inCommon, n - inCommon), commonPart};
-  for (int64_t j = 1; j < n; ++j) resolveAgainst(rings, j, probes, grids, candidates, s.workUnits);
+  const Scratch scratch{candidates, swept, s.allocator};
+  for (int64_t j = 1; j < n; ++j) resolveAgainst(rings, j, probes, grids, scratch, s.workUnits);
   for (int64_t i = 0; i < n; ++i)
     if (rings[i].ordinal == kUnsearched) rings[i].ordinal = 0;
   s.release(block);
