@@ -50,18 +50,28 @@ struct Candidate {
 // in the container's box, so only the cells that box covers are searched.
 class CentreGrid {
  public:
-  // order: the n ring positions filed, sorted here into cell order.
-  CentreGrid(const HxsStagedShell *rings, int32_t *order, int64_t n) : rings_(rings), order_(order), n_(n) {
+  // order: the n ring positions filed, sorted here into cell order; keys:
+  // room for n words, which keep each one's cell above its position, so
+  // that the sort and the search compare plain words.
+  CentreGrid(const HxsStagedShell *rings, int32_t *order, uint64_t *keys, int64_t n)
+      : order_(order), keys_(keys), n_(n) {
     if (n == 0) return;
     box_ = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
     for (int64_t k = 0; k < n; ++k) {
-      const HxSimpleIntPoint c = centre(order[k]);
+      const HxSimpleIntPoint c = centre(rings, order[k]);
       box_ = {std::min(box_.xmin, c.x), std::min(box_.ymin, c.y), std::max(box_.xmax, c.x), std::max(box_.ymax, c.y)};
     }
     const double w = static_cast<double>(box_.xmax - box_.xmin) + 1, h = static_cast<double>(box_.ymax - box_.ymin) + 1;
-    side_ = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::sqrt(w * h / static_cast<double>(std::max<int64_t>(1, n))))));
+    // A side no shorter than a 2n-th of the box's longer side keeps the
+    // cells within 5n + 1 where the centres lie along a line, so that with
+    // positions below 2^31 each cell fits the 33 bits above them.
+    const double cells = static_cast<double>(std::max<int64_t>(1, n));
+    side_ = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::max(std::sqrt(w * h / cells), std::max(w, h) / (2 * cells)))));
     columns_ = (box_.xmax - box_.xmin) / side_ + 1;
-    std::sort(order, order + n, [&](int32_t a, int32_t b) { return cellOf(centre(a)) < cellOf(centre(b)); });
+    for (int64_t k = 0; k < n; ++k)
+      keys[k] = static_cast<uint64_t>(cellOf(centre(rings, order[k]))) << 31 | static_cast<uint64_t>(order[k]);
+    std::sort(keys, keys + n);
+    for (int64_t k = 0; k < n; ++k) order[k] = static_cast<int32_t>(keys[k] & kPositionMask);
   }
 
   // visit(i) for every ring whose centre may lie in the box.
@@ -72,24 +82,25 @@ class CentreGrid {
     if (n_ == 0 || xlo > xhi || ylo > yhi) return;
     const int64_t c0 = (xlo - box_.xmin) / side_, c1 = (xhi - box_.xmin) / side_;
     for (int64_t row = (ylo - box_.ymin) / side_, last = (yhi - box_.ymin) / side_; row <= last; ++row) {
-      const int64_t from = row * columns_ + c0, to = row * columns_ + c1;
-      const int32_t *at = std::lower_bound(order_, order_ + n_, from,
-                                           [&](int32_t i, int64_t cell) { return cellOf(centre(i)) < cell; });
-      for (; at != order_ + n_ && cellOf(centre(*at)) <= to; ++at) visit(*at);
+      const uint64_t from = static_cast<uint64_t>(row * columns_ + c0) << 31;
+      const uint64_t to = static_cast<uint64_t>(row * columns_ + c1 + 1) << 31;
+      for (int64_t at = std::lower_bound(keys_, keys_ + n_, from) - keys_; at < n_ && keys_[at] < to; ++at)
+        visit(order_[at]);
     }
   }
 
  private:
-  HxSimpleIntPoint centre(int64_t i) const {
-    const HxIntEnvelope &e = rings_[i].envelope;
+  static constexpr uint64_t kPositionMask = (uint64_t{1} << 31) - 1;
+  static HxSimpleIntPoint centre(const HxsStagedShell *rings, int64_t i) {
+    const HxIntEnvelope &e = rings[i].envelope;
     return {e.xmin + (e.xmax - e.xmin) / 2, e.ymin + (e.ymax - e.ymin) / 2};
   }
   int64_t cellOf(const HxSimpleIntPoint &c) const {
     return (c.y - box_.ymin) / side_ * columns_ + (c.x - box_.xmin) / side_;
   }
 
-  const HxsStagedShell *rings_;
   const int32_t *order_;
+  const uint64_t *keys_;
   int64_t n_;
   HxIntEnvelope box_{};
   int64_t side_ = 1, columns_ = 1;
@@ -250,12 +261,15 @@ int nestRings(HxsOverlayState &s) {
   const uint64_t probeBytes = (static_cast<uint64_t>(n) * sizeof(hxs::kernel::RingProbe) + 15) / 16 * 16;
   const uint64_t candidateBytes = static_cast<uint64_t>(n) * sizeof(Candidate);
   const uint64_t sweptBytes = static_cast<uint64_t>(n) * sizeof(SweptPoint);
-  void *block = s.allocate(probeBytes + sweptBytes + candidateBytes + static_cast<uint64_t>(n) * sizeof(int32_t));
+  const uint64_t keyBytes = static_cast<uint64_t>(n) * sizeof(uint64_t);
+  void *block = s.allocate(probeBytes + sweptBytes + keyBytes + candidateBytes + static_cast<uint64_t>(n) * sizeof(int32_t));
   if (block == nullptr) return HX_E_NO_MEMORY;
   auto *probes = static_cast<hxs::kernel::RingProbe *>(block);
   auto *swept = reinterpret_cast<SweptPoint *>(static_cast<unsigned char *>(block) + probeBytes);
-  auto *candidates = reinterpret_cast<Candidate *>(static_cast<unsigned char *>(block) + probeBytes + sweptBytes);
-  auto *order = reinterpret_cast<int32_t *>(static_cast<unsigned char *>(block) + probeBytes + sweptBytes + candidateBytes);
+  auto *keys = reinterpret_cast<uint64_t *>(static_cast<unsigned char *>(block) + probeBytes + sweptBytes);
+  auto *candidates = reinterpret_cast<Candidate *>(static_cast<unsigned char *>(block) + probeBytes + sweptBytes + keyBytes);
+  auto *order =
+      reinterpret_cast<int32_t *>(static_cast<unsigned char *>(block) + probeBytes + sweptBytes + keyBytes + candidateBytes);
   for (int64_t i = 0; i < n; ++i) probes[i] = hxs::kernel::ringProbe(rings[i].first, 0, rings[i].closing - rings[i].first);
   // A traced face of a part of the graph that is traced round its outside
   // too (a hole of the face about it) lies inside that walk of its own
@@ -287,7 +301,8 @@ int nestRings(HxsOverlayState &s) {
   int64_t inCommon = 0, inOthers = n;
   for (int64_t i = 0; i < n; ++i)
     order[rings[i].part < 0 && rings[i].part == commonPart ? inCommon++ : --inOthers] = static_cast<int32_t>(i);
-  const Grids grids{CentreGrid(rings, order, inCommon), CentreGrid(rings, order + inCommon, n - inCommon), commonPart};
+  const Grids grids{CentreGrid(rings, order, keys, inCommon),
+                    CentreGrid(rings, order + inCommon, keys + inCommon, n - inCommon), commonPart};
   const Scratch scratch{candidates, swept, s.allocator};
   for (int64_t j = 1; j < n; ++j) resolveAgainst(rings, j, probes, grids, scratch, s.workUnits);
   for (int64_t i = 0; i < n; ++i)
