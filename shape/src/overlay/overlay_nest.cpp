@@ -116,7 +116,7 @@ struct Grids {
   int32_t commonPart;
 };
 
-// Containers with at least this many candidates and segments are swept
+// Containers with at least this many candidates and segments may be swept
 // (sweepPointsInRing) rather than walked: the walk passes, at each segment,
 // every candidate between its ends' heights, which for a ring of long
 // spikes about many small rings is their product.
@@ -145,40 +145,52 @@ void resolveAgainst(HxsStagedShell *rings, int64_t container, const hxs::kernel:
   if (k == 0) return;
   work += static_cast<uint64_t>(other.closing - other.first) + static_cast<uint64_t>(k);
   std::sort(candidates, candidates + k, [](const Candidate &a, const Candidate &b) { return a.y < b.y; });
-  if (k >= kSweptCandidates && other.closing - other.first >= kSweptSegments) {
+  const int64_t segments = other.closing - other.first;
+  // The walk, given up (false) once it has made more than budget probe
+  // tests.
+  const auto walk = [&](uint64_t budget) {
+    uint64_t tests = 0;
+    const auto crossed = [&](Candidate &c, const HxSimpleIntPoint *segment) {
+      ++tests;
+      if (hxs::kernel::probeInside(probes[c.ring], segment, segment + 1)) c.odd = !c.odd;
+    };
+    int64_t at = std::lower_bound(candidates, candidates + k, other.first->y,
+                                  [](const Candidate &c, int64_t y) { return c.y < y; }) -
+                 candidates;
+    const HxSimpleIntPoint *seg = other.first;
+    for (; tests <= budget; ++seg) {
+      // The cursor moves only at a segment ending outside the band (lo, hi]
+      // of the heights next to it: those before are passed four at a time.
+      const uint64_t lo = static_cast<uint64_t>(at > 0 ? candidates[at - 1].y : INT64_MIN);
+      const uint64_t width = static_cast<uint64_t>(at < k ? candidates[at].y : INT64_MAX) - lo;
+      const auto outside = [&](const HxSimpleIntPoint &end) { return static_cast<uint64_t>(end.y) - lo - 1 >= width; };
+      while (other.closing - seg >= 4 && !(outside(seg[1]) | outside(seg[2]) | outside(seg[3]) | outside(seg[4]))) seg += 4;
+      while (seg < other.closing && !outside(seg[1])) ++seg;
+      if (seg == other.closing) break;
+      const int64_t from = seg->y, to = seg[1].y;
+      if (to > from) {
+        for (; at < k && candidates[at].y < to; ++at) crossed(candidates[at], seg);
+      } else if (to < from) {
+        while (at > 0 && candidates[at - 1].y >= to) crossed(candidates[--at], seg);
+      }
+    }
+    work += tests;
+    return tests <= budget;
+  };
+  // A walk costlier than a sweep of the container would be (a few times
+  // its segments and candidates) gives way to the sweep.
+  const bool sweepable = k >= kSweptCandidates && segments >= kSweptSegments;
+  if (!walk(sweepable ? 8 * static_cast<uint64_t>(segments + k) : UINT64_MAX)) {
     SweptPoint *const swept = scratch.swept;
     for (int64_t c = 0; c < k; ++c) swept[c] = SweptPoint{probes[candidates[c].ring].x2, probes[candidates[c].ring].y2, false};
     if (sweepPointsInRing(other.first, other.closing, swept, k, scratch.allocator)) {
-      work += static_cast<uint64_t>(other.closing - other.first);
+      work += static_cast<uint64_t>(segments);
       for (int64_t c = 0; c < k; ++c)
         if (swept[c].inside) rings[candidates[c].ring].ordinal = static_cast<int32_t>(container);
       return;
     }
-  }
-  const auto crossed = [&](Candidate &c, const HxSimpleIntPoint *segment) {
-    ++work;
-    if (hxs::kernel::probeInside(probes[c.ring], segment, segment + 1)) c.odd = !c.odd;
-  };
-  int64_t at = std::lower_bound(candidates, candidates + k, other.first->y,
-                                [](const Candidate &c, int64_t y) { return c.y < y; }) -
-               candidates;
-  const HxSimpleIntPoint *seg = other.first;
-  for (;;) {
-    // The cursor moves only at a segment ending outside the band (lo, hi]
-    // of the heights next to it: those before are passed four at a time.
-    const uint64_t lo = static_cast<uint64_t>(at > 0 ? candidates[at - 1].y : INT64_MIN);
-    const uint64_t width = static_cast<uint64_t>(at < k ? candidates[at].y : INT64_MAX) - lo;
-    const auto outside = [&](const HxSimpleIntPoint &end) { return static_cast<uint64_t>(end.y) - lo - 1 >= width; };
-    while (other.closing - seg >= 4 && !(outside(seg[1]) | outside(seg[2]) | outside(seg[3]) | outside(seg[4]))) seg += 4;
-    while (seg < other.closing && !outside(seg[1])) ++seg;
-    if (seg == other.closing) break;
-    const int64_t from = seg->y, to = seg[1].y;
-    if (to > from) {
-      for (; at < k && candidates[at].y < to; ++at) crossed(candidates[at], seg);
-    } else if (to < from) {
-      while (at > 0 && candidates[at - 1].y >= to) crossed(candidates[--at], seg);
-    }
-    ++seg;
+    for (int64_t c = 0; c < k; ++c) candidates[c].odd = false;
+    walk(UINT64_MAX);
   }
   for (int64_t c = 0; c < k; ++c)
     if (candidates[c].odd) rings[candidates[c].ring].ordinal = static_cast<int32_t>(container);
