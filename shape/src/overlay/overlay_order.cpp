@@ -47,7 +47,7 @@ void gather(HxsOverlayState &s, At &&at) {
   const int32_t n = static_cast<int32_t>(s.edgeCount());
   int32_t *const slot = s.edgeSlots;
   for (int32_t q = 0; q < n; ++q) slot[at(q)] = q;
-  constexpr int32_t kCopiedFrom = 1 << 16;
+  constexpr int32_t kCopiedFrom = 1 << 20;
   if (auto *copy = n < kCopiedFrom ? nullptr
                                    : static_cast<HxsOverlayEdge *>(s.allocate(static_cast<uint64_t>(n) * sizeof(HxsOverlayEdge)))) {
     for (int32_t q = 0; q < n; ++q) copy[q] = edges[at(q)];
