@@ -121,6 +121,7 @@ struct Grids {
 // every candidate between its ends' heights, which for a ring of long
 // spikes about many small rings is their product.
 constexpr int64_t kSweptCandidates = 64, kSweptSegments = 256;
+constexpr uint64_t kWalkBudget = 16;
 
 // Scratch of the nesting search, one entry per ring.
 struct Scratch {
@@ -177,10 +178,10 @@ void resolveAgainst(HxsStagedShell *rings, int64_t container, const hxs::kernel:
     work += tests;
     return tests <= budget;
   };
-  // A walk costlier than a sweep of the container would be (a few times
-  // its segments and candidates) gives way to the sweep.
+  // A walk costlier than a sweep of the container would be (some sixteen
+  // times its segments and candidates) gives way to the sweep.
   const bool sweepable = k >= kSweptCandidates && segments >= kSweptSegments;
-  if (!walk(sweepable ? 8 * static_cast<uint64_t>(segments + k) : UINT64_MAX)) {
+  if (!walk(sweepable ? kWalkBudget * static_cast<uint64_t>(segments + k) : UINT64_MAX)) {
     SweptPoint *const swept = scratch.swept;
     for (int64_t c = 0; c < k; ++c) swept[c] = SweptPoint{probes[candidates[c].ring].x2, probes[candidates[c].ring].y2, false};
     if (sweepPointsInRing(other.first, other.closing, swept, k, scratch.allocator)) {
