@@ -380,6 +380,53 @@ struct Hot {
   int64_t x, y;
 };
 
+// Whether a segment runs more in y than in x: its records are ordered by
+// y then.
+bool steep(const HxSimpleIntPoint *seg) {
+  const uint64_t dx = static_cast<uint64_t>(std::max(seg[0].x, seg[1].x)) - static_cast<uint64_t>(std::min(seg[0].x, seg[1].x));
+  const uint64_t dy = static_cast<uint64_t>(std::max(seg[0].y, seg[1].y)) - static_cast<uint64_t>(std::min(seg[0].y, seg[1].y));
+  return dy > dx;
+}
+
+// Runs of records longer than this are searched along their segment.
+constexpr std::ptrdiff_t kLongRun = 8;
+
+// The places along t (its x, or y where steep) of t's records whose pixel
+// segment seg may pass through. Such a pixel's centre lies within sqrt(1/2)
+// of seg's line, and every record of t within sqrt(1/2) of t, so its foot
+// on t's line lies within sqrt(2) of seg's line and within a unit of it
+// along t. Along t's line the cross product with seg is linear in the
+// place, exact in doubles where the two lie close together; the window
+// is widened by far more than its rounding. Elsewhere the whole run.
+std::pair<int64_t, int64_t> reachAlong(const HxSimpleIntPoint *seg, const HxSimpleIntPoint *t, bool byY) {
+  constexpr std::pair<int64_t, int64_t> kAll{INT64_MIN, INT64_MAX};
+  if (!closeTogether(seg, t)) return kAll;
+  const auto diff = [](int64_t v, int64_t w) { return static_cast<double>(v - w); };
+  const double fx = diff(seg[1].x, seg[0].x), fy = diff(seg[1].y, seg[0].y);
+  const double c0 = fx * diff(t[0].y, seg[0].y) - fy * diff(t[0].x, seg[0].x);
+  const double c1 = fx * diff(t[1].y, seg[0].y) - fy * diff(t[1].x, seg[0].x);
+  const double reach = 1.5 * std::sqrt(fx * fx + fy * fy) + 1;
+  const int64_t k0 = byY ? t[0].y : t[0].x, k1 = byY ? t[1].y : t[1].x;
+  if (k0 == k1) return kAll;
+  // The cross product per unit along t; t is no shorter along its key.
+  const double slope = (c1 - c0) / diff(k1, k0);
+  // Records lie within a unit of t's box: no window need reach past it.
+  constexpr double kSpan = double{uint64_t{1} << 27};
+  if (std::fabs(slope) * kSpan <= reach) {
+    if (std::fabs(c0) > 2 * reach && std::fabs(c1) > 2 * reach && (c0 > 0) == (c1 > 0)) return {1, 0};
+    return kAll;
+  }
+  double from = (-reach - c0) / slope, to = (reach - c0) / slope;
+  if (from > to) std::swap(from, to);
+  from = std::clamp(from, -kSpan, kSpan);
+  to = std::clamp(to, -kSpan, kSpan);
+  const auto at = [k0](double offset) {
+    const __int128 v = __int128{k0} + static_cast<int64_t>(offset);
+    return static_cast<int64_t>(std::clamp<__int128>(v, INT64_MIN, INT64_MAX));
+  };
+  return {at(std::floor(from) - 2), at(std::ceil(to) + 2)};
+}
+
 bool bySegment(const Hot &a, const Hot &b) {
   if (a.segment != b.segment) return a.segment < b.segment;
   return a.x != b.x ? a.x < b.x : a.y < b.y;
@@ -435,31 +482,40 @@ int splitThroughHotPixels(HxsOverlayState &s) {
   }
   std::sort(hot, hot + n, bySegment);
   Hot *const end = hot + n;
-  // Where each segment's records start in hot, plus one (0: none), by the
-  // index of its first point in A, then B: every near pair looks up both
-  // of its segments, and most have no record. The block bounds hot below
-  // 2^32 records.
+  // Each segment's records, ordered along it: by x, or by y where it is
+  // steep, as records lie within a unit of their segment. Where each
+  // segment's run starts in hot, plus one (0: none), and where it ends,
+  // by the index of its first point in A, then B: every near pair looks
+  // up both of its segments, and most have no record. The block bounds
+  // hot below 2^32 records.
   const HxShape *shapeA = s.stagedA.shape;
   const uint64_t na = static_cast<uint64_t>(std::max(0, shapeA->numPoints));
   const HxShape *shapeB = s.mode != Mode::OneShape ? s.stagedB.shape : nullptr;
   const uint64_t nb = shapeB != nullptr ? static_cast<uint64_t>(std::max(0, shapeB->numPoints)) : 0;
-  auto *starts = static_cast<uint32_t *>(s.allocate((na + nb) * sizeof(uint32_t)));
+  auto *starts = static_cast<uint32_t *>(s.allocate(2 * (na + nb) * sizeof(uint32_t)));
   if (starts == nullptr) {
     s.release(hot);
     return HX_E_NO_MEMORY;
   }
+  uint32_t *const stops = starts + (na + nb);
   std::memset(starts, 0, (na + nb) * sizeof(uint32_t));
   const auto indexOf = [&](const HxSimpleIntPoint *seg) -> uint64_t {
     return seg >= shapeA->points && seg < shapeA->points + na ? static_cast<uint64_t>(seg - shapeA->points)
                                                               : na + static_cast<uint64_t>(seg - shapeB->points);
   };
-  for (uint64_t i = n; i-- != 0;) starts[indexOf(hot[i].segment)] = static_cast<uint32_t>(i + 1);
+  for (Hot *run = hot, *runEnd; run != end; run = runEnd) {
+    runEnd = run + 1;
+    while (runEnd != end && runEnd->segment == run->segment) ++runEnd;
+    if (steep(run->segment))
+      std::sort(run, runEnd, [](const Hot &a, const Hot &b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    const uint64_t at = indexOf(run->segment);
+    starts[at] = static_cast<uint32_t>(run - hot + 1);
+    stops[at] = static_cast<uint32_t>(runEnd - hot);
+  }
   const auto on = [&](const HxSimpleIntPoint *seg) {
-    const uint32_t start = starts[indexOf(seg)];
-    if (start == 0) return std::pair<const Hot *, const Hot *>{end, end};
-    const Hot *first = hot + (start - 1), *stop = first + 1;
-    while (stop != end && stop->segment == seg) ++stop;
-    return std::pair<const Hot *, const Hot *>{first, stop};
+    const uint64_t at = indexOf(seg);
+    if (starts[at] == 0) return std::pair<const Hot *, const Hot *>{end, end};
+    return std::pair<const Hot *, const Hot *>{hot + (starts[at] - 1), hot + stops[at]};
   };
   // Splits seg (of ring) at p where it passes through p's pixel and is
   // not split there yet; whether it was. Most pixels tried lie off the
@@ -468,10 +524,16 @@ int splitThroughHotPixels(HxsOverlayState &s) {
   const auto splitPassing = [&](HxSimpleIntPoint *seg, HxsStagedShell *ring, const HxSimpleIntPoint &p,
                                 bool &split) __attribute__((noinline)) -> int {
     if (samePlace(seg[0], p) || samePlace(seg[1], p)) return 0;
-    // Most records tried against seg are its own crossings with t: their
-    // few records come before the exact pixel test.
+    // Most records tried against seg are its own crossings with t: its
+    // records come before the exact pixel test.
     const auto [own, ownEnd] = on(seg);
-    if (std::any_of(own, ownEnd, [&](const Hot &r) { return r.x == p.x && r.y == p.y; })) return 0;
+    if (own != ownEnd) {
+      const bool byY = steep(seg);
+      const int64_t key = byY ? p.y : p.x;
+      const Hot *r = std::lower_bound(own, ownEnd, key, [byY](const Hot &h, int64_t k) { return (byY ? h.y : h.x) < k; });
+      for (; r != ownEnd && (byY ? r->y : r->x) == key; ++r)
+        if (r->x == p.x && r->y == p.y) return 0;
+    }
     if (!throughPixel(seg[0], seg[1], p)) return 0;
     if (!appendRecord(s, seg, p)) return HX_E_NO_MEMORY;
     markTouched(false, ring, ring);
@@ -486,9 +548,17 @@ int splitThroughHotPixels(HxsOverlayState &s) {
     if (p.x < xlo || p.x > xhi || p.y < ylo || p.y > yhi) return 0;
     return splitPassing(seg, ring, p, split);
   };
-  // seg (of ring) split at the hot pixels of the records on t.
+  // seg (of ring) split at the hot pixels of the records on t: those of
+  // t's run whose place along t lies within seg's reach (see reachAlong).
   const auto through = [&](HxSimpleIntPoint *seg, HxsStagedShell *ring, const HxSimpleIntPoint *t) -> int {
-    const auto [first, stop] = on(t);
+    auto [first, stop] = on(t);
+    if (stop - first > kLongRun) {
+      const bool byY = steep(t);
+      const auto keyOf = [byY](const Hot &h) { return byY ? h.y : h.x; };
+      const auto [lo, hi] = reachAlong(seg, t, byY);
+      first = std::lower_bound(first, stop, lo, [&](const Hot &h, int64_t k) { return keyOf(h) < k; });
+      stop = std::upper_bound(first, stop, hi, [&](int64_t k, const Hot &h) { return k < keyOf(h); });
+    }
     bool split;
     for (const Hot *h = first; h != stop; ++h) {
       ++s.workUnits;
@@ -641,7 +711,11 @@ int ov_stage_and_compare(HxsOverlayState &s) {
   int rc = two ? HxsCompareShapes(&s.stagedA, &s.stagedB, ov_linetest, 0, &s) : 0;
   if (rc == 0) rc = hxs::kernel::compareWithItself(&s.stagedA, ov_selflinetest, 0, &s, true);
   if (rc == 0 && two) rc = hxs::kernel::compareWithItself(&s.stagedB, ov_selflinetest, 0, &s, true);
-  if (rc == 0) rc = snap::splitThroughHotPixels(s);
+  if (rc == 0) {
+    const uint64_t before = s.workUnits;
+    rc = snap::splitThroughHotPixels(s);
+    s.hotPixelUnits += s.workUnits - before;
+  }
   if (rc != 0) {
     s.releaseNoding();
     s.releaseStaged();

@@ -35,14 +35,28 @@ int ov_lfcomp(const HxsOverlayEdge &a, const HxsOverlayEdge &b) {
   return keyOrder(*a.from, *a.to, *a.direction, *b.from, *b.to, *b.direction);
 }
 
-// Moves the half-edge at at(q) to q for every q (a permutation), in place,
-// cycle by cycle, at(q) left holding q; twin positions follow the moves.
+// Moves the half-edge at at(q) to q for every q (a permutation), at(q) left
+// holding q; twin positions follow the moves. Into a copy where one can be
+// had, for a graph past the cache: its reads are independent, so many are
+// in flight at once, where the moves along the permutation's cycles in
+// place wait for each read in turn, most of which then miss the cache.
+// Else in place, cycle by cycle.
 template <class At>
 void gather(HxsOverlayState &s, At &&at) {
   HxsOverlayEdge *const edges = s.edges;
   const int32_t n = static_cast<int32_t>(s.edgeCount());
   int32_t *const slot = s.edgeSlots;
   for (int32_t q = 0; q < n; ++q) slot[at(q)] = q;
+  constexpr int32_t kCopiedFrom = 1 << 20;
+  if (auto *copy = n < kCopiedFrom ? nullptr
+                                   : static_cast<HxsOverlayEdge *>(s.allocate(static_cast<uint64_t>(n) * sizeof(HxsOverlayEdge)))) {
+    for (int32_t q = 0; q < n; ++q) copy[q] = edges[at(q)];
+    std::copy(copy, copy + n, edges);
+    s.release(copy);
+    for (int32_t q = 0; q < n; ++q) at(q) = q;
+    ov_remap_twins(s, slot);
+    return;
+  }
   for (int32_t i = 0; i < n; ++i) {
     if (at(i) == i) continue;
     const HxsOverlayEdge held = edges[i];

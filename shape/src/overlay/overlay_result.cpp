@@ -268,7 +268,7 @@ int traceAndSolve(HxsOverlayState &s, HxsOverlayResult *result, double minArea, 
   return piecesSplitBothAreas(*result, ma, mb, slack) ? HX_OK : HX_E_FALSE;
 }
 
-int overlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio, uint64_t *work) {
+int overlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio, OverlayWork *work) {
   if (a->envelope.xmin > b->envelope.xmax || a->envelope.xmax < b->envelope.xmin ||
       a->envelope.ymin > b->envelope.ymax || a->envelope.ymax < b->envelope.ymin)
     return ov_copy_originals(a, b, result);
@@ -276,7 +276,7 @@ int overlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, do
   s.stagedA.shape = a;
   s.stagedB.shape = b;
   const auto counted = [&](int rc) {
-    if (work != nullptr) *work = s.workUnits;
+    if (work != nullptr) *work = OverlayWork{s.workUnits, s.hotPixelUnits, s.nestingUnits};
     return rc;
   };
   if (int rc = ov_stage_and_compare(s)) return counted(rc);
@@ -290,7 +290,7 @@ int overlay(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, do
 }  // namespace
 
 int ov_overlay_counted(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio,
-                       uint64_t *work) {
+                       OverlayWork *work) {
   if (a == nullptr || b == nullptr || result == nullptr || a->points == nullptr || b->points == nullptr)
     return HX_E_NULL_ARGUMENT;
   if (!(a->entity & HX_ENTITY_AREA) || !(b->entity & HX_ENTITY_AREA)) return HX_E_INVALID_ENTITY_TYPE;

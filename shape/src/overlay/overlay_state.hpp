@@ -156,6 +156,8 @@ struct HxsOverlayState {
   // segments their containers walk, traced half-edges and written rings.
   // The scaling tests read it; nothing else does.
   uint64_t workUnits = 0;
+  // The parts of it spent splitting segments at hot pixels and nesting.
+  uint64_t hotPixelUnits = 0, nestingUnits = 0;
 
   // A zero-filled block of the state's allocator, or null; and its release.
   void *allocate(uint64_t bytes) const;
@@ -248,9 +250,15 @@ int ov_overlay_solve(HxsOverlayResult *result, HxsOverlayState &s);
 // The result of two areas whose envelopes do not meet; 0 or HX_E_NO_MEMORY.
 int ov_copy_originals(const HxShape *a, const HxShape *b, HxsOverlayResult *result);
 
+// The work units of one call: all of them, and those of two steps whose
+// work depends most on how the boundaries cross.
+struct OverlayWork {
+  uint64_t total = 0, hotPixels = 0, nesting = 0;
+};
+
 // HxsOverlay and HxsUnionAreas that also report the work units spent.
 int ov_overlay_counted(HxShape *a, HxShape *b, HxsOverlayResult *result, double minArea, double maxRatio,
-                       uint64_t *work);
-int ov_union_counted(HxShape *a, HxShape *b, HxShape *result, uint64_t *work);
+                       OverlayWork *work);
+int ov_union_counted(HxShape *a, HxShape *b, HxShape *result, OverlayWork *work);
 
 }  // namespace hxs::overlay

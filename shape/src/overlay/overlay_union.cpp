@@ -479,7 +479,7 @@ namespace hxs::overlay {
 
 namespace {
 
-int unionOf(HxShape *a, HxShape *b, HxShape *result, const HxsAllocator *allocator, uint64_t *work) {
+int unionOf(HxShape *a, HxShape *b, HxShape *result, const HxsAllocator *allocator, OverlayWork *work) {
   if (a == nullptr || b == nullptr || result == nullptr || a->points == nullptr || b->points == nullptr ||
       result->points == nullptr)
     return HX_E_NULL_ARGUMENT;
@@ -489,13 +489,13 @@ int unionOf(HxShape *a, HxShape *b, HxShape *result, const HxsAllocator *allocat
   s.stagedA.shape = a;
   s.stagedB.shape = b;
   const int rc = unite(s, result);
-  if (work != nullptr) *work = s.workUnits;
+  if (work != nullptr) *work = OverlayWork{s.workUnits, s.hotPixelUnits, s.nestingUnits};
   return rc;
 }
 
 }  // namespace
 
-int ov_union_counted(HxShape *a, HxShape *b, HxShape *result, uint64_t *work) {
+int ov_union_counted(HxShape *a, HxShape *b, HxShape *result, OverlayWork *work) {
   return unionOf(a, b, result, nullptr, work);
 }
 
