@@ -331,8 +331,10 @@ Turned turned(double s0, double c0, double sigma0, double d) {
             std::fabs(sigma) == kHalfPi ? 0.0 : std::cos(sigma)};
   }
   const double d2 = d * d;
-  const double sin_d = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0 * (1.0 - d2 / 42.0)));
-  const double vers_d = d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0 * (1.0 - d2 / 56.0)));
+  // By the reciprocals: divisions would stand in every step's chain.
+  const double sin_d = d * (1.0 - d2 * (1.0 / 6) * (1.0 - d2 * (1.0 / 20) * (1.0 - d2 * (1.0 / 42))));
+  const double vers_d =
+      d2 * 0.5 * (1.0 - d2 * (1.0 / 12) * (1.0 - d2 * (1.0 / 30) * (1.0 - d2 * (1.0 / 56))));
   return {s0 + (c0 * sin_d - s0 * vers_d), c0 - (s0 * sin_d + c0 * vers_d)};
 }
 
