@@ -309,6 +309,39 @@ void qv_geodesic_coordinate(double a, double e2, double lon1, double lat1, doubl
 
 void qv::math::geodesic_coordinate_from(const geodesic_start &g, double s, double az,
                                         double *lon2, double *lat2) {
+  const double alpha = qv_delta(az);
+  geodesic_coordinate_from(g, s, az, std::fabs(alpha) == kHalfPi ? 0.0 : std::cos(alpha),
+                           std::sin(alpha), lon2, lat2);
+}
+
+namespace {
+
+// The sine and cosine of sigma0 + d from those of sigma0, for the direct
+// problem's corrections d (at most about b = e'^2 / 4 on the figures the
+// series serve): the sum of angles with sin d and 1 - cos d as short Taylor
+// sums, which leave out less than 1e-20 below |d| = 0.01. Beyond, the
+// library's sine and cosine of the rounded sum.
+struct Turned {
+  double s, c;
+};
+Turned turned(double s0, double c0, double sigma0, double d) {
+  if (!(std::fabs(d) <= 0.01)) {
+    const double sigma = sigma0 + d;
+    return {std::fabs(sigma) == kPi ? 0.0 : std::sin(sigma),
+            std::fabs(sigma) == kHalfPi ? 0.0 : std::cos(sigma)};
+  }
+  const double d2 = d * d;
+  // By the reciprocals: divisions would stand in every step's chain.
+  const double sin_d = d * (1.0 - d2 * (1.0 / 6) * (1.0 - d2 * (1.0 / 20) * (1.0 - d2 * (1.0 / 42))));
+  const double vers_d =
+      d2 * 0.5 * (1.0 - d2 * (1.0 / 12) * (1.0 - d2 * (1.0 / 30) * (1.0 - d2 * (1.0 / 56))));
+  return {s0 + (c0 * sin_d - s0 * vers_d), c0 - (s0 * sin_d + c0 * vers_d)};
+}
+
+}  // namespace
+
+void qv::math::geodesic_coordinate_from(const geodesic_start &g, double s, double az, double ca1,
+                                        double sa1, double *lon2, double *lat2) {
   if (!lon2 && !lat2) return;
   const double a = g.a, e2 = g.e2, lon1 = g.lon1, lat1 = g.lat1;
   if (is_sphere(e2)) {
@@ -321,23 +354,32 @@ void qv::math::geodesic_coordinate_from(const geodesic_start &g, double s, doubl
     return;
   }
   const double f = g.f, cu1 = g.cu1, su1 = g.su1;
-  const double ca1 = std::fabs(alpha1) == kHalfPi ? 0.0 : std::cos(alpha1), sa1 = std::sin(alpha1);
-  const double sigma1 = std::atan2(g.tan_u1, ca1);
+  // sigma1 = atan2(tan u1, cos alpha1) (cos u1 > 0 off the poles), taken
+  // as its sine and cosine: only 2 sigma1 + sigma is read, by its cosine.
+  const double h = std::sqrt(su1 * su1 + (cu1 * ca1) * (cu1 * ca1));
+  const double s1 = h > 0.0 ? su1 / h : 0.0, c1 = h > 0.0 ? cu1 * ca1 / h : 1.0;
+  const double sin_2s1 = 2.0 * s1 * c1, cos_2s1 = (c1 - s1) * (c1 + s1);
   const double sin_a = cu1 * sa1, cos2a = 1.0 - sin_a * sin_a;
   const double u2 = e2 / (1.0 - e2) * cos2a, aa = series_a(u2), bb = series_b(u2);
   const double sigma0 = s / (a * (1.0 - f) * aa);
-  double sigma = sigma0;
-  auto cos_sigma = [](double x) { return std::fabs(x) == kHalfPi ? 0.0 : std::cos(x); };
-  auto sin_sigma = [](double x) { return std::fabs(x) == kPi ? 0.0 : std::sin(x); };
+  // Every step's sigma is sigma0 plus a correction of at most about bb:
+  // its sine and cosine are turned from sigma0's, taken once.
+  const double ss0 = std::fabs(sigma0) == kPi ? 0.0 : std::sin(sigma0);
+  const double cs0 = std::fabs(sigma0) == kHalfPi ? 0.0 : std::cos(sigma0);
+  double sigma = sigma0, ss = ss0, cs = cs0;
   bool settled = false;
   for (int step = 0; step < kSigmaSteps; ++step) {
-    double cs = cos_sigma(sigma), ss = sin_sigma(sigma), c2sm = std::cos(2.0 * sigma1 + sigma);
-    double next = sigma0 + bb * ss *
-                               (c2sm + bb / 4.0 *
-                                           (cs * (2.0 * c2sm * c2sm - 1.0) -
-                                            bb / 6.0 * c2sm * (4.0 * ss * ss - 3.0) * (4.0 * c2sm * c2sm - 3.0)));
-    bool same = lib_eq(next, sigma);
+    const double c2sm = cos_2s1 * cs - sin_2s1 * ss;
+    const double d = bb * ss *
+                     (c2sm + bb / 4.0 *
+                                 (cs * (2.0 * c2sm * c2sm - 1.0) -
+                                  bb / 6.0 * c2sm * (4.0 * ss * ss - 3.0) * (4.0 * c2sm * c2sm - 3.0)));
+    const double next = sigma0 + d;
+    const bool same = lib_eq(next, sigma);
     sigma = next;
+    const Turned t = turned(ss0, cs0, sigma0, d);
+    ss = t.s;
+    cs = t.c;
     if (same) {
       settled = true;
       break;
@@ -349,7 +391,7 @@ void qv::math::geodesic_coordinate_from(const geodesic_start &g, double s, doubl
     put(lat2, nan_value());
     return;
   }
-  double cs = cos_sigma(sigma), ss = sin_sigma(sigma), c2sm = std::cos(2.0 * sigma1 + sigma);
+  const double c2sm = cos_2s1 * cs - sin_2s1 * ss;
   if (lon2) {
     double lambda = std::atan2(ss * sa1, cu1 * cs - su1 * ss * ca1);
     double c = vincenty_c(f, cos2a);

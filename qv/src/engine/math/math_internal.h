@@ -70,6 +70,10 @@ struct geodesic_start {
 geodesic_start geodesic_start_of(double a, double e2, double lon1, double lat1);
 void geodesic_coordinate_from(const geodesic_start &start, double s, double az, double *lon2,
                               double *lat2);
+// The same with the cosine and sine of the azimuth given (cos exactly 0
+// at +-pi/2), as a caller holding the direction's components has them.
+void geodesic_coordinate_from(const geodesic_start &start, double s, double az, double cos_az,
+                              double sin_az, double *lon2, double *lat2);
 
 }  // namespace qv::math
 

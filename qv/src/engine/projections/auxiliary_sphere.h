@@ -46,6 +46,9 @@ struct variant {
 int lambert_azimuthal_authalic_forward(const qv_spheroid_pair &sphere, const double *parms, int n,
                                        double (*xy)[2], const double *dvals, double e2,
                                        const double *coefficients);
+int stereographic_authalic_forward(const qv_spheroid_pair &sphere, const double *parms, int n,
+                                   double (*xy)[2], const double *dvals, double e2,
+                                   const double *coefficients);
 
 // The type slot 12 holds: value + 0.001 truncated, 0 unless 1, 2 or 3.
 int type_of(double value);

@@ -29,8 +29,11 @@ struct authalic_latitude {
   if (e2 < math::kSeriesSwitch && std::fabs(phi) < kInsidePoles) {
     const sin_cos_tails p = sin_cos_with_tails(phi);
     const double delta = harmonic_series(p.sin, p.cos, coefficients), d2 = delta * delta;
-    const double sin_d = delta * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0));
-    const double one_less_cos_d = d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0));
+    // By the reciprocals, not divisions: a division's latency would stand
+    // in every point's chain, and the terms are far below the result's
+    // last place.
+    const double sin_d = delta * (1.0 - d2 * (1.0 / 6) * (1.0 - d2 * (1.0 / 20)));
+    const double one_less_cos_d = d2 * 0.5 * (1.0 - d2 * (1.0 / 12) * (1.0 - d2 * (1.0 / 30)));
     return {phi + delta, p.sin + (p.sin_tail + (p.cos * sin_d - p.sin * one_less_cos_d)),
             p.cos + (p.cos_tail - (p.sin * sin_d + p.cos * one_less_cos_d))};
   }

@@ -135,7 +135,9 @@ bool inverse(const values &v, const double *in, double *p) {
     } else if (v.sphere) {
       qv_great_circle_coordinate(v.a, 0.0, v.phi0, rho, std::atan2(x, y), &lambda, &phi);
     } else {
-      math::geodesic_coordinate_from(v.centre, rho, std::atan2(x, y), &lambda, &phi);
+      // The azimuth's cosine and sine are the direction's components.
+      math::geodesic_coordinate_from(v.centre, rho, prj::angle_of(x, y), y / rho, x / rho, &lambda,
+                                     &phi);
     }
   }
   p[0] = prj::delta(lambda + v.lambda0);

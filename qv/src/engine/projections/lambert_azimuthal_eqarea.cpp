@@ -13,8 +13,10 @@
 
 #include "qv/src/engine/projections/auxiliary_sphere.h"
 #include "qv/src/engine/projections/auxiliary_sphere_latitude.h"
+#include "qv/src/engine/projections/point_math.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/series_sin_cos_of.h"
 #include "qv/src/engine/projections/transform_counted.h"
 #include "qv_spheroid_math.h"
 #include "qv_util.h"
@@ -41,6 +43,8 @@ constexpr int kM = 6;
 constexpr int kD = 7;
 constexpr int kAuthalic = 8;
 constexpr int kEllipsoidCount = 26;
+// The inverse series' offset in the authalic block.
+constexpr int kInverseSeries = 7;
 
 bool is_origin_pole(double phi0, double pole) { return phi0 == pole || prj::lib_eq(phi0, pole); }
 bool is_origin_equator(double phi0) { return phi0 == 0.0 || std::fabs(phi0) <= 0x1p-48; }
@@ -125,8 +129,13 @@ values values_of(const qv_spheroid_pair &pair, const double *parms, const double
 double to_beta(const values &v, double phi) {
   return v.sphere ? phi : qv_phi_to_beta_wconst(v.e2, phi, v.authalic);
 }
+// Below the series switch and inside the poles the inverse series is
+// summed here, the sum the library call takes.
 double from_beta(const values &v, double beta) {
-  return v.sphere ? beta : qv_beta_to_phi_wconst(v.e2, beta, v.authalic);
+  if (v.sphere) return beta;
+  if (v.e2 < math::kSeriesSwitch && std::fabs(beta) < prj::kInsidePoles)
+    return prj::series_latitude(beta, v.authalic + kInverseSeries);
+  return qv_beta_to_phi_wconst(v.e2, beta, v.authalic);
 }
 
 // The point of longitude lambda0 + in[0] at the (authalic) latitude beta,
@@ -159,10 +168,15 @@ double from_beta(const values &v, double beta) {
   return true;
 }
 
+// On the ellipsoid the equatorial and oblique aspects take the authalic
+// latitude's sine and cosine as the conversion gives them.
 bool forward(const values &v, const double *in, double *p) {
-  const double beta = to_beta(v, in[1]);
-  if (v.pole != 0.0) return forward_of(v, in, beta, 0.0, 0.0, p);
-  return forward_of(v, in, beta, std::sin(beta), std::cos(beta), p);
+  if (v.pole != 0.0) return forward_of(v, in, to_beta(v, in[1]), 0.0, 0.0, p);
+  if (!v.sphere) {
+    const prj::auxs::authalic_latitude b = prj::auxs::authalic_of(v.e2, v.authalic, in[1]);
+    return forward_of(v, in, b.beta, b.sin, b.cos, p);
+  }
+  return forward_of(v, in, in[1], std::sin(in[1]), std::cos(in[1]), p);
 }
 
 bool inverse(const values &v, const double *in, double *p) {
@@ -195,8 +209,8 @@ bool inverse(const values &v, const double *in, double *p) {
       // digit next to the poles.
       const double east = u * sin_c, north = v.cos0 * cos_c - w * v.sin0 * sin_c;
       const double up = cos_c * v.sin0 + w * sin_c * v.cos0;
-      phi = from_beta(v, std::atan2(up, std::sqrt(east * east + north * north)));
-      lambda = std::atan2(east, north);
+      phi = from_beta(v, prj::angle_of(up, std::sqrt(east * east + north * north)));
+      lambda = prj::angle_of(east, north);
     }
   }
   p[0] = prj::delta(lambda + v.lambda0);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "qv/src/engine/projections/point_math.h"
 #include "qv/src/engine/projections/projection_contract.h"
 
 namespace qv::prj::perspective {
@@ -59,8 +60,8 @@ inline void point_at(double cos1, double sin1, double x, double y, double rho, d
   const double u = x / rho, w = y / rho;
   const double east = u * sin_c, north = cos1 * cos_c - w * sin1 * sin_c;
   const double up = cos_c * sin1 + w * sin_c * cos1;
-  *phi = std::atan2(up, std::sqrt(east * east + north * north));
-  *lambda = std::atan2(east, north);
+  *phi = angle_of(up, std::sqrt(east * east + north * north));
+  *lambda = angle_of(east, north);
 }
 
 // Which surface points the viewpoint at height H above the centre (lambdac,

@@ -7,8 +7,11 @@
 // the scale factor and the latitude of origin.
 #include <cmath>
 
+#include "qv/src/engine/projections/auxiliary_sphere.h"
+#include "qv/src/engine/projections/auxiliary_sphere_latitude.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/reduced_sin_cos.h"
 #include "qv/src/engine/projections/stereographic_formulas.h"
 #include "qv_spheroid_math.h"
 
@@ -92,6 +95,31 @@ constexpr auto qv_prj_stereographic_fwd = stereographic<true>;
 constexpr auto qv_prj_stereographic_inv = stereographic<false>;
 
 }  // namespace
+
+// The type-3 auxiliary sphere's forward: the oblique and equatorial aspects
+// take the authalic latitude's sine and cosine as the conversion gives
+// them, with no second sine and cosine of the latitude.
+int qv::prj::auxs::stereographic_authalic_forward(const qv_spheroid_pair &sphere,
+                                                  const double *parms, int n, double (*xy)[2],
+                                                  const double *dvals, double e2,
+                                                  const double *coefficients) {
+  const prj::call_constants k(dvals, qv_prj_stereographic_constants, &sphere, parms);
+  if (!k) return 0;
+  const st::values v = values_of(sphere, parms, k.dvals());
+  if (v.pole != 0.0) {
+    for (int i = 0; i < n; ++i) {
+      xy[i][1] = authalic_of(e2, coefficients, xy[i][1]).beta;
+      st::polar_forward(v, xy[i]);
+    }
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const authalic_latitude b = authalic_of(e2, coefficients, xy[i][1]);
+      st::oblique_point(v, b.sin, b.cos, prj::reduced_sin_cos(prj::delta(xy[i][0] - v.lambda0)),
+                        xy[i]);
+    }
+  }
+  return prj::all_of(n);
+}
 
 extern "C" const qv_prj_vector qv_prj_stereographic_vector = {
     .code = 43026,

@@ -11,7 +11,8 @@ constexpr parameter_check kChecks[] = {warn(parm::kFalseEasting),
                                        require(parm::kCentralMeridian),
                                        require(parm::kAuxiliarySphereType),
                                        warn(parm::kLatitudeOfOrigin)};
-constexpr qv::prj::auxs::variant kVariant{qv_prj_stereographic_vector, 3, 6};
+constexpr qv::prj::auxs::variant kVariant{qv_prj_stereographic_vector, 3, 6,
+                                          qv::prj::auxs::stereographic_authalic_forward};
 }  // namespace
 
 extern "C" const qv_prj_vector qv_prj_stereographic_auxs_vector = {

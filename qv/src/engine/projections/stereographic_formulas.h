@@ -62,14 +62,17 @@ inline void polar_forward(const values &v, double *p) {
 
 // The oblique plane's point of the (conformal) latitude given by its sine
 // and cosine and the longitude lambda from the centre's meridian.
-inline void oblique_point(const values &v, double sin_chi, double cos_chi, double lambda,
-                          double *p) {
-  const double cos_lambda = std::cos(lambda);
+[[gnu::always_inline]] inline void oblique_point(const values &v, double sin_chi, double cos_chi,
+                                                 sin_cos lambda, double *p) {
   // At the antipode of the centre the denominator is 0 and the point
   // becomes non-finite; it is still counted.
-  const double a = v.scale / (1.0 + v.sin0 * sin_chi + v.cos0 * cos_chi * cos_lambda);
-  p[0] = a * cos_chi * std::sin(lambda);
-  p[1] = a * (v.cos0 * sin_chi - v.sin0 * cos_chi * cos_lambda);
+  const double a = v.scale / (1.0 + v.sin0 * sin_chi + v.cos0 * cos_chi * lambda.cos);
+  p[0] = a * cos_chi * lambda.sin;
+  p[1] = a * (v.cos0 * sin_chi - v.sin0 * cos_chi * lambda.cos);
+}
+inline void oblique_point(const values &v, double sin_chi, double cos_chi, double lambda,
+                          double *p) {
+  oblique_point(v, sin_chi, cos_chi, sin_cos{std::sin(lambda), std::cos(lambda)}, p);
 }
 
 inline void oblique_forward(const values &v, double *p) {

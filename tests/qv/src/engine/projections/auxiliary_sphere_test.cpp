@@ -39,6 +39,9 @@ double q_of(double e2, double phi) {
   return (1 - e2) * (s / (1 - e2 * s * s) - std::log((1 - e * s) / (1 + e * s)) / (2 * e));
 }
 double authalic_latitude(double e2, double phi) {
+  // A pole is its own authalic latitude; the quotient's rounding would move
+  // the south pole's by 1.5e-8 rad through the arcsine.
+  if (std::fabs(phi) == M_PI / 2) return phi;
   return std::asin(q_of(e2, phi) / q_of(e2, M_PI / 2));
 }
 double authalic_radius(double a, double e2) { return a * std::sqrt(q_of(e2, M_PI / 2) / 2); }
@@ -124,6 +127,14 @@ const variant_case kVariants[] = {
      parms_with({{10, 10 * kDegree}, {11, 40 * kDegree}}), 2},
     {qv_prj_gnomonic_auxs_vector, qv_prj_gnomonic_vector,
      parms_with({{10, 10 * kDegree}, {11, 40 * kDegree}}), 2},
+    // The polar aspects of the bases whose type-3 forward converts the
+    // points itself.
+    {qv_prj_stereographic_auxs_vector, qv_prj_stereographic_vector,
+     parms_with({{2, 10 * kDegree}, {5, 0.9999}, {6, 90 * kDegree}}), 3},
+    {qv_prj_stereographic_auxs_vector, qv_prj_stereographic_vector,
+     parms_with({{2, 10 * kDegree}, {5, 0.9999}, {6, -90 * kDegree}}), 3},
+    {qv_prj_lambert_azimuthal_eqarea_auxs_vector, qv_prj_lambert_azimuthal_eqarea_vector,
+     parms_with({{2, 10 * kDegree}, {6, 90 * kDegree}}), 3},
 };
 
 std::vector<std::array<double, 2>> near_centre() {
@@ -175,7 +186,7 @@ TEST(AuxiliarySphere, EachTypeIsItsBaseOnItsSphere) {
   const double a = kWgs84Pair.a, e2 = kWgs84Pair.e2;
   const double radii[] = {a, a * std::sqrt(1 - e2), authalic_radius(a, e2),
                           authalic_radius(a, e2)};
-  const int latitude_slots[] = {3, -1, 3, -1, -1, -1, 6, -1, 6, 6, 11, 11};
+  const int latitude_slots[] = {3, -1, 3, -1, -1, -1, 6, -1, 6, 6, 11, 11, 6, 6, 6};
   int row = 0;
   for (const variant_case &c : kVariants) {
     const int slot = latitude_slots[row++];
@@ -192,10 +203,12 @@ TEST(AuxiliarySphere, EachTypeIsItsBaseOnItsSphere) {
       const qv_spheroid_pair sphere{type == 0 ? a : radii[type], 0.0};
       EXPECT_EQ(c.variant.fwd(&kWgs84Pair, p.data(), n, as_xy(ours), nullptr, nullptr), n);
       EXPECT_EQ(c.base.fwd(&sphere, q.data(), n, as_xy(theirs), nullptr, nullptr), n);
-      for (int i = 0; i < n; ++i) {
-        EXPECT_NEAR(ours[i][0], theirs[i][0], 1e-8) << c.variant.name << " type " << type;
-        EXPECT_NEAR(ours[i][1], theirs[i][1], 1e-8) << c.variant.name << " type " << type;
-      }
+      // Or a few units in the last place of the far images of a polar
+      // aspect's opposite hemisphere.
+      for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 2; ++k)
+          EXPECT_NEAR(ours[i][k], theirs[i][k], std::max(1e-8, 4e-15 * std::fabs(theirs[i][k])))
+              << c.variant.name << " type " << type << " origin " << c.parms[6];
       if (slot >= 0) {
         EXPECT_NEAR(p[slot], q[slot], 1e-15) << c.variant.name;
       }
