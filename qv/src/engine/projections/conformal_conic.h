@@ -59,13 +59,18 @@ inline double clamp_latitude(double phi) {
 }
 
 // The radius of the parallel phi, a F t^n with t = tan(pi/4 - chi/2): inside
-// the poles as a F exp(-n psi), psi = ln tan(pi/4 + chi/2) = -ln t from the
-// sine and cosine of chi; the pole guard keeps the power of the tangent.
+// the poles as a F exp(-n psi), psi = ln tan(pi/4 + chi/2) = -ln t, below
+// the series switch as atanh(sin phi) - e atanh(e sin phi) from one sine
+// and cosine of phi, on flatter figures from the sine and cosine of chi;
+// the pole guard keeps the power of the tangent.
 inline double radius(const cone_values &v, double phi) {
-  if (std::fabs(phi) < kInsidePoles)
-    return v.af * std::exp(-v.n * isometric(conformal_sin_cos(
-                                      v.e2, phi, v.sphere ? nullptr : v.conformal,
-                                      reduced_sin_cos(phi))));
+  if (std::fabs(phi) < kInsidePoles) {
+    const sin_cos p = reduced_sin_cos(phi);
+    if (v.sphere) return v.af * std::exp(-v.n * isometric(p));
+    if (v.e2 < math::kSeriesSwitch)
+      return v.af * std::exp(-v.n * (isometric(p) - eccentric_isometric_part(v.e2, p.sin)));
+    return v.af * std::exp(-v.n * isometric(conformal_sin_cos(v.e2, phi, v.conformal, p)));
+  }
   const double chi = v.sphere ? phi : qv_phi_to_chi_wconst(v.e2, phi, v.conformal);
   return v.af * std::pow(std::tan(kQuarterPi - chi / 2.0), v.n);
 }
