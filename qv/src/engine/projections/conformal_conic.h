@@ -14,6 +14,7 @@
 
 #include "qv/src/engine/projections/conformal_sin_cos.h"
 #include "qv/src/engine/projections/projection_contract.h"
+#include "qv/src/engine/projections/reduced_sin_cos.h"
 #include "qv_complex_math.h"
 #include "qv_spheroid_math.h"
 
@@ -58,12 +59,18 @@ inline double clamp_latitude(double phi) {
 }
 
 // The radius of the parallel phi, a F t^n with t = tan(pi/4 - chi/2): inside
-// the poles as a F exp(-n psi), psi = ln tan(pi/4 + chi/2) = -ln t from the
-// sine and cosine of chi; the pole guard keeps the power of the tangent.
+// the poles as a F exp(-n psi), psi = ln tan(pi/4 + chi/2) = -ln t, below
+// the series switch as atanh(sin phi) - e atanh(e sin phi) from one sine
+// and cosine of phi, on flatter figures from the sine and cosine of chi;
+// the pole guard keeps the power of the tangent.
 inline double radius(const cone_values &v, double phi) {
-  if (std::fabs(phi) < kInsidePoles)
-    return v.af * std::exp(-v.n * isometric(conformal_sin_cos(v.e2, phi,
-                                                              v.sphere ? nullptr : v.conformal)));
+  if (std::fabs(phi) < kInsidePoles) {
+    const sin_cos p = reduced_sin_cos(phi);
+    if (v.sphere) return v.af * std::exp(-v.n * isometric(p));
+    if (v.e2 < math::kSeriesSwitch)
+      return v.af * std::exp(-v.n * (isometric(p) - eccentric_isometric_part(v.e2, p.sin)));
+    return v.af * std::exp(-v.n * isometric(conformal_sin_cos(v.e2, phi, v.conformal, p)));
+  }
   const double chi = v.sphere ? phi : qv_phi_to_chi_wconst(v.e2, phi, v.conformal);
   return v.af * std::pow(std::tan(kQuarterPi - chi / 2.0), v.n);
 }
@@ -96,7 +103,7 @@ inline double keep_side(const cone_values &v, double dlambda) {
 
 // The cone's forward and inverse for a polar angle Angle: Angle::of(v,
 // dlambda) gives theta, Angle::back(v, theta) the longitude difference, and
-// Angle::sin, Angle::cos its trigonometry.
+// Angle::sin_cos its sine and cosine.
 template <class Angle>
 int cone_forward(const cone_values &v, int n, double (*xy)[2]) {
   for (int i = 0; i < n; ++i) {
@@ -106,8 +113,9 @@ int cone_forward(const cone_values &v, int n, double (*xy)[2]) {
     // the pole guard would leave a F t^n, far from 0 when n is small.
     const bool apex = at_pole(p[1]) && (p[1] > 0.0) == (v.n > 0.0);
     const double rho = apex ? 0.0 : radius(v, clamp_latitude(p[1]));
-    p[0] = v.k0 * rho * Angle::sin(theta);
-    p[1] = v.k0 * (v.rho0 - rho * Angle::cos(theta));
+    const sin_cos t = Angle::sin_cos(theta);
+    p[0] = v.k0 * rho * t.sin;
+    p[1] = v.k0 * (v.rho0 - rho * t.cos);
   }
   return all_of(n);
 }

@@ -90,6 +90,18 @@ inline double isometric(const sin_cos &x) {
   return x.sin < 0.0 ? -psi : psi;
 }
 
+// The ellipsoid's share of the isometric latitude of phi, e atanh(e sin
+// phi), so that ln tan(pi/4 + chi/2) = isometric(phi) minus it, from sin
+// phi alone: e^2 s (1 + u/3 + u^2/5 + ... + u^7/15), u = e^2 s^2, for an
+// e^2 below the series switch, where the terms left out are below 4e-19
+// of the first. In place of the conformal series, its sine and cosine.
+inline double eccentric_isometric_part(double e2, double s) {
+  const double u = e2 * s * s, u2 = u * u, u4 = u2 * u2;
+  const double sum = ((1.0 + u * (1.0 / 3)) + u2 * (1.0 / 5 + u * (1.0 / 7))) +
+                     u4 * ((1.0 / 9 + u * (1.0 / 11)) + u2 * (1.0 / 13 + u * (1.0 / 15)));
+  return e2 * s * sum;
+}
+
 }  // namespace qv::prj
 
 #endif

@@ -64,24 +64,26 @@ cube_values values_of(const qv_spheroid_pair *pair, const double *parms) {
   return {pair->a, parms[prj::kSlotCentralMeridian], layout_of(parms)};
 }
 
+// The polar faces' and the band's images are both made and one is kept:
+// points fall on either at random, where a branch would be mispredicted.
+template <bool Globe>
 void cube_fwd(const cube_values &v, double *p) {
-  const double dlam = qv_delta(p[0] - v.lambda_c), phi = p[1];
-  if (!v.globe() && std::fabs(phi) <= kQuarterPi) {
-    p[0] = v.a * dlam;
-    p[1] = v.a * phi;
-    return;
-  }
-  const int t = v.layout == kNorthGlobe ? 1 : v.layout == kSouthGlobe ? -1 : phi >= 0.0 ? 1 : -1;
-  const int j = v.face(t), sector = sector_of(dlam);
+  const double dlam = prj::delta(p[0] - v.lambda_c), phi = p[1];
+  const int t = Globe ? (v.layout == kNorthGlobe ? 1 : -1) : (phi >= 0.0 ? 1 : -1);
+  const int j = v.face(t);
+  // sector_of(dlam), by comparisons alone.
+  const int sector = (dlam >= -kHalfPi) + (dlam >= 0.0) + (dlam > kHalfPi);
   const double c = kCentre[sector];
-  const double d = v.globe() ? phi - t * kHalfPi : (std::fabs(phi) - kHalfPi) * t;
-  const double m = v.globe() ? std::fabs(t * kHalfPi - phi) : kHalfPi - std::fabs(phi);
+  const double d = Globe ? phi - t * kHalfPi : (std::fabs(phi) - kHalfPi) * t;
+  const double m = Globe ? std::fabs(t * kHalfPi - phi) : kHalfPi - std::fabs(phi);
   const double l = (dlam - c) * m / kQuarterPi;
   // Turned by (c - cj) on a north face, by -(c - cj) on a south one.
-  const int quarter = ((t * (sector - j)) % 4 + 4) % 4;
+  const int quarter = (t * (sector - j)) & 3;
   const double cs = kQuarterCos[quarter], sn = kQuarterSin[quarter];
-  p[0] = v.a * (kCentre[j] + (l * cs - d * sn));
-  p[1] = v.a * (t * kHalfPi + (l * sn + d * cs));
+  const double x = kCentre[j] + (l * cs - d * sn), y = t * kHalfPi + (l * sn + d * cs);
+  const bool band = !Globe && std::fabs(phi) <= kQuarterPi;
+  p[0] = v.a * (band ? dlam : x);
+  p[1] = v.a * (band ? phi : y);
 }
 
 // lo <= v <= hi, either bound also within the library tolerance.
@@ -123,7 +125,11 @@ bool cube_inv(const cube_values &v, double *p) {
 int qv_prj_cube_fwd(const qv_spheroid_pair *pair, double *parms, int n, double (*xy)[2],
                     const int *, const double *) {
   const cube_values v = values_of(pair, parms);
-  for (int i = 0; i < n; ++i) cube_fwd(v, xy[i]);
+  if (v.globe()) {
+    for (int i = 0; i < n; ++i) cube_fwd<true>(v, xy[i]);
+  } else {
+    for (int i = 0; i < n; ++i) cube_fwd<false>(v, xy[i]);
+  }
   return prj::all_of(n);
 }
 

@@ -6,7 +6,8 @@
 
 #include "qv/src/engine/math/math_internal.h"
 #include "qv/src/engine/projections/normal_cylinder.h"
-#include "qv/src/engine/projections/series_sin_cos_of.h"
+#include "qv/src/engine/projections/point_math.h"
+#include "qv/src/engine/projections/reduced_sin_cos.h"
 #include "qv/src/engine/projections/projection_vector.h"
 #include "qv_spheroid_math.h"
 
@@ -56,15 +57,21 @@ struct equidistant_cylindrical_ellipsoidal {
   static bool in_series(const cylinder_values &v, double angle) {
     return v.e2 < math::kSeriesSwitch && std::fabs(angle) < prj::kInsidePoles;
   }
+  // The series scale their sine and cosine by coefficients under 0.003:
+  // the lean ones move the latitude by far less than a unit.
+  static double series(double x, const double *k) {
+    const prj::sin_cos p = prj::lean_sin_cos(x);
+    return x + prj::harmonic_series(p.sin, p.cos, k);
+  }
   static double y(const cylinder_values &v, double phi) {
     if (v.sphere) return v.a * phi;
-    if (in_series(v, phi)) return v.d[kRectifyingRadius] * prj::series_latitude(phi, v.d + kRectifying);
+    if (in_series(v, phi)) return v.d[kRectifyingRadius] * series(phi, v.d + kRectifying);
     return v.d[kRectifyingRadius] * qv_phi_to_mu_wconst(v.e2, phi, v.d + kRectifying);
   }
   static double phi(const cylinder_values &v, double y) {
     if (v.sphere) return y / v.a;
     const double mu = y / v.d[kRectifyingRadius];
-    if (in_series(v, mu)) return prj::series_latitude(mu, v.d + kRectifyingInverse);
+    if (in_series(v, mu)) return series(mu, v.d + kRectifyingInverse);
     return qv_mu_to_phi_wconst(v.e2, mu, v.d + kRectifying);
   }
 };

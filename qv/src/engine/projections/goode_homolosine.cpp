@@ -14,6 +14,7 @@
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_option.h"
 #include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/reduced_sin_cos.h"
 #include "qv_spheroid_geometry.h"
 #include "qv_spheroid_math.h"
 #include "qv_util.h"
@@ -99,20 +100,22 @@ goode_values values_of(const qv_spheroid_pair *pair, const double *parms, const 
 // The central meridian (radians, from lambda_c) of the lobe of the
 // hemisphere whose bounds (at d[bounds]) hold v: the last lobe whose west
 // bound is at or below v, the hemisphere's first for anything further west.
+// A hemisphere's lobes follow one another west to east in the table, so
+// the lobe is its first plus the count of later west bounds at or below v
+// (comparisons that random points would mispredict as branches).
 double lobe_meridian(const goode_values &g, bool north, double v, int bounds) {
   if (g.option == 0) return 0.0;
   const auto table = lobes_of(g.option);
-  int chosen = -1;
-  for (int i = 0; i < kLobeCount; ++i) {
-    if (table[i].north != north) continue;
-    if (chosen < 0 || v >= g.d[bounds + 2 * i]) chosen = i;
-  }
+  const int north_count = table[1].north ? (table[2].north ? 3 : 2) : 1;
+  const int first = north ? 0 : north_count, last = north ? north_count : kLobeCount;
+  int chosen = first;
+  for (int i = first + 1; i < last; ++i) chosen += v >= g.d[bounds + 2 * i];
   return table[chosen].lambda0 * g.d[kDegree];
 }
 
 void goode_fwd(const goode_values &g, double *p) {
   const double *d = g.d;
-  const double dlam = qv_delta(p[0] - g.lambda_c);
+  const double dlam = prj::delta(p[0] - g.lambda_c);
   double phi = p[1];
   const bool north = phi >= 0.0;
   const bool sinusoidal = std::fabs(phi) <= d[kSwitch];
@@ -150,17 +153,19 @@ bool goode_inv(const goode_values &g, double *p) {
   double phi, lambda;
   if (sinusoidal) {
     phi = y / g.a;
-    lambda = (x - g.a * lambda0) / (g.a * std::cos(phi)) + lambda0;
+    lambda = (x - g.a * lambda0) / (g.a * prj::reduced_sin_cos(phi).cos) + lambda0;
   } else {
     const double s = std::clamp((north ? y + d[kOffset] : y - d[kOffset]) / d[kMollweideY], -1.0,
                                 1.0);
-    const double theta = std::asin(s);
-    phi = std::asin(std::clamp((2.0 * theta + std::sin(2.0 * theta)) / kPi, -1.0, 1.0));
+    // cos theta from sin theta (theta lies in [-pi/2, pi/2]), and sin 2 theta
+    // from both.
+    const double theta = std::asin(s), c = std::sqrt((1.0 - s) * (1.0 + s));
+    phi = std::asin(std::clamp((2.0 * theta + 2.0 * s * c) / kPi, -1.0, 1.0));
     lambda = prj::lib_eq(std::fabs(theta), kHalfPi)
                  ? lambda0
-                 : (x - g.a * lambda0) * kHalfPi / (d[kMollweideY] * std::cos(theta)) + lambda0;
+                 : (x - g.a * lambda0) * kHalfPi / (d[kMollweideY] * c) + lambda0;
   }
-  p[0] = qv_delta(lambda + g.lambda_c);
+  p[0] = prj::delta(lambda + g.lambda_c);
   p[1] = phi;
   return true;
 }

@@ -35,8 +35,7 @@ int qv_prj_lambert_conformal_conic_constants(qv_constants *constants, const qv_s
 struct conformal_angle {
   static double of(const prj::conic::cone_values &v, double dlambda) { return v.n * dlambda; }
   static double back(const prj::conic::cone_values &v, double theta) { return theta / v.n; }
-  static double sin(double theta) { return std::sin(theta); }
-  static double cos(double theta) { return std::cos(theta); }
+  static prj::sin_cos sin_cos(double theta) { return prj::reduced_sin_cos(theta); }
 };
 
 // Mercator with its own parameter array (false origin, central meridian,

@@ -34,8 +34,16 @@ struct true_angle {
     return v.n >= 0.0 ? dlambda : -dlambda;
   }
   static double back(const prj::conic::cone_values &v, double theta) { return of(v, theta); }
-  static double sin(double theta) { return qv_sin(theta); }
-  static double cos(double theta) { return qv_cos(theta); }
+  // qv_sin and qv_cos for the theta of the forward, which delta keeps in
+  // [-pi, pi] already: their reduction (two remainders a point) is left
+  // out, their quadrant values and their signs of zero kept.
+  static prj::sin_cos sin_cos(double theta) {
+    const double c = std::fabs(theta), sign = theta >= 0.0 ? 1.0 : -1.0;
+    if (prj::lib_eq(c, prj::kHalfPi)) return {sign, 0.0};
+    if (prj::lib_eq(c, prj::kPi)) return {0.0, -1.0};
+    const prj::sin_cos r = prj::reduced_sin_cos(c);
+    return {r.sin * sign, r.cos};
+  }
 };
 
 template <bool Forward>

@@ -75,6 +75,37 @@ inline constexpr double kReducedReach = 64.0;
           std::bit_cast<double>((odd ? sin_bits : cos_bits) ^ cos_sign)};
 }
 
+// A leaner sine and cosine for |x| < 3 pi/4, where the result feeds a
+// series that scales it by coefficients under 0.01 (the auxiliary
+// latitudes' corrections): the same reduction (pi/2 in three parts, for
+// the quarter turns q = -1, 0, 1), without the tail of the reduction's
+// rounding and with cos r summed plainly; sin r to r^15, cos r to r^16.
+// Within 1.6 units in the last place (20 million points against long
+// double), against reduced_sin_cos's 0.85, for about ten fewer operations
+// on the chain a point waits for.
+[[gnu::always_inline]] inline sin_cos lean_sin_cos(double x) {
+  constexpr double kTwoOverPi = 0.63661977236758134308;
+  constexpr double kHalfPi1 = 1.57079632673412561417e+00, kHalfPi2 = 6.07710050630396597660e-11,
+                   kHalfPi3 = 2.02226624879595063154e-21;
+  constexpr double kShift = 0x1.8p52;
+  const double q = (x * kTwoOverPi + kShift) - kShift;
+  const double r = ((x - q * kHalfPi1) - q * kHalfPi2) - q * kHalfPi3;
+  const double s = r * r, s2 = s * s, s4 = s2 * s2;
+  // (-1)^(k+1) / (2k + 3)! and (-1)^k / (2k + 4)!, k = 0..6.
+  constexpr double kSin[] = {-1.0 / 6,      1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
+                             -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000};
+  constexpr double kCos[] = {1.0 / 24,        -1.0 / 720,        1.0 / 40320,
+                             -1.0 / 3628800,  1.0 / 479001600,   -1.0 / 87178291200,
+                             1.0 / 20922789888000};
+  auto estrin = [&](const double (&k)[7]) {
+    return ((k[0] + k[1] * s) + s2 * (k[2] + k[3] * s)) + s4 * ((k[4] + k[5] * s) + s2 * k[6]);
+  };
+  const double sin_r = r + r * s * estrin(kSin), cos_r = (1.0 - 0.5 * s) + s2 * estrin(kCos);
+  // A quarter turn either way: (sin, cos) = (q cos r, -q sin r).
+  const bool turned = q != 0.0;
+  return {turned ? q * cos_r : sin_r, turned ? -q * sin_r : cos_r};
+}
+
 }  // namespace qv::prj
 
 #endif

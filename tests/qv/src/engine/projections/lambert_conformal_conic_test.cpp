@@ -5,6 +5,7 @@
 // the latter with only a latitude of origin, as the parameter hook reads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -117,6 +118,43 @@ TEST(LambertConformalConic, OneParallelAtAPoleIsRefused) {
       EXPECT_EQ(fn(&pair, p.values, 1, xy, nullptr, nullptr), 0);
       EXPECT_EQ(xy[0][0], 0.5);
       EXPECT_EQ(xy[0][1], 0.5);
+    }
+  }
+}
+
+// The radius of every parallel from 80 S to 85 N (each 0.001 degree) on
+// the central meridian, on WGS 84 and on a figure at the series switch,
+// against Snyder's t = tan(pi/4 - phi/2) / ((1 - e sin phi) / (1 + e sin
+// phi))^(e/2) and a F t^n in long double on the block's own a F and n:
+// within 5 units in the last place of the larger of rho and rho0 (y =
+// rho0 - rho and back round twice on it, and exp(-n psi) carries psi's
+// rounding times n psi, up to 2 here).
+TEST(LambertConformalConic, EllipsoidalRadiiToTheLastDigits) {
+  const qv_spheroid_pair switch_figure{6378137.0, 0.0068846};
+  for (const qv_spheroid_pair &pair : {kWgs84, switch_figure}) {
+    for (double phi1 : {33.0, -20.0}) {
+      const double phi2 = phi1 > 0 ? 45.0 : -40.0, phi0 = phi1 > 0 ? 23.0 : -30.0;
+      auto p = parms_of(0, radians(phi1), radians(phi2), radians(phi0));
+      block k(pair, p);
+      const double n = k.d()[0], af = k.d()[1], rho0 = k.d()[2];
+      const long double e = std::sqrt(static_cast<long double>(pair.e2));
+      double worst = 0;
+      for (int i = -80000; i <= 85000; ++i) {
+        const double phi_in = radians(i * 1e-3);
+        const long double phi = phi_in;
+        const long double es = e * std::sin(phi);
+        const long double t =
+            std::tan(M_PIl / 4 - phi / 2) / std::pow((1 - es) / (1 + es), e / 2);
+        const long double rho = af * std::pow(t, static_cast<long double>(n));
+        double xy[1][2] = {{0.0, phi_in}};
+        ASSERT_EQ(kLcc.fwd(&pair, p.values, 1, xy, nullptr, k.d()), 1);
+        const double got = rho0 - xy[0][1];
+        // y = rho0 - rho and back: the larger of the two sets the unit.
+        const double big = std::max(std::fabs(static_cast<double>(rho)), std::fabs(rho0));
+        const double ulp = std::nextafter(big, HUGE_VAL) - big;
+        worst = std::max(worst, static_cast<double>(std::fabs(got - rho) / ulp));
+      }
+      EXPECT_LE(worst, 5.0) << pair.e2 << " " << phi1;
     }
   }
 }

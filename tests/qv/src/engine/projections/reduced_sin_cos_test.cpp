@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "qv/src/engine/projections/reduced_sin_cos.h"
 
@@ -61,6 +62,32 @@ TEST(ReducedSinCos, ZerosAndBeyondTheReach) {
     EXPECT_TRUE(r.sin == s || (std::isnan(r.sin) && std::isnan(s))) << x;
     EXPECT_TRUE(r.cos == c || (std::isnan(r.cos) && std::isnan(c))) << x;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The leaner form over its reach, and next to the quarter turns in it.
+TEST(LeanSinCos, WithinTheUnitsItClaimsOverItsReach) {
+  const unsigned seed = 20261228;
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> reach(-0.75 * M_PI, 0.75 * M_PI), unit(-1.0, 1.0);
+  std::vector<double> xs;
+  for (int i = 0; i < 400000; ++i)
+    xs.push_back(i % 2 ? reach(random) : unit(random) * std::pow(10.0, -(i % 301)));
+  for (double turn : {-M_PI / 2, 0.0, M_PI / 2}) {
+    double x = turn;
+    for (int step = 0; step < 3; ++step) x = std::nextafter(x, -INFINITY);
+    for (int step = 0; step < 7; ++step, x = std::nextafter(x, INFINITY)) xs.push_back(x);
+  }
+  double worst = 0;
+  for (double x : xs) {
+    const qv::prj::sin_cos r = qv::prj::lean_sin_cos(x);
+    worst = std::max({worst, ulps(r.sin, std::sin(static_cast<long double>(x))),
+                      ulps(r.cos, std::cos(static_cast<long double>(x)))});
+  }
+  EXPECT_LE(worst, 1.6) << "seed " << seed;
 }
 
 }  // namespace
