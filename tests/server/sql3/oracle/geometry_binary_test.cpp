@@ -287,6 +287,39 @@ TEST_F(GeometryBinaryTest, ALineWithZAfterALongerLineTakesMemoryByItsOwnSize) {
   }
 }
 
+// A line with Z past the slot's first size, read again in the same session,
+// reads into the storage the first read left: no array of SHAPE1 is grown
+// for it, and no more blocks are taken than by the same line in plan.
+TEST_F(GeometryBinaryTest, ALongLineWithZReadAgainTakesNoNewArrays) {
+  const int n = 100000;
+  std::vector<double> xy;
+  for (int i = 0; i < n; ++i) xy.insert(xy.end(), {i / 100.0, std::sin(i / 15.0)});
+  std::string zLine = shape_binary(10, {xy});
+  for (int i = 0; i < n + 2; ++i) {  // the Z range, then the values
+    const double z = i < 2 ? 0.0 : 5 + std::sin(i / 7.0);
+    zLine.append(reinterpret_cast<const char *>(&z), sizeof z);
+  }
+  const std::string plan = shape_binary(3, {xy});
+  const auto blocks_of_second_read = [&](const std::string &record, long long *resized) {
+    Session s;
+    const Stored first_read = from_binary(s, 3, record);
+    EXPECT_TRUE(first_read.raised.empty()) << first(first_read);
+    const long long allocs = hxp_service_calls(HXP_SVC_MEMORY_ALLOC);
+    const long long resizes = hxp_service_calls(HXP_SVC_MEMORY_RESIZE);
+    const Stored g = from_binary(s, 3, record);
+    EXPECT_TRUE(g.raised.empty()) << first(g);
+    EXPECT_EQ(g.geometry.numpts, n);
+    *resized = hxp_service_calls(HXP_SVC_MEMORY_RESIZE) - resizes;
+    return hxp_service_calls(HXP_SVC_MEMORY_ALLOC) - allocs;
+  };
+  long long zResized = 0, planResized = 0;
+  const long long zBlocks = blocks_of_second_read(zLine, &zResized);
+  const long long planBlocks = blocks_of_second_read(plan, &planResized);
+  EXPECT_EQ(zResized, 0);
+  EXPECT_EQ(planResized, 0);
+  EXPECT_LE(zBlocks, planBlocks);
+}
+
 TEST_F(GeometryBinaryTest, GetShapeCountsPointsWithoutSeparators) {
   Wkb twoLines;
   twoLines.header(5).count(2);
