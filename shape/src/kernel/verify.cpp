@@ -180,6 +180,9 @@ class Verifier {
                      : HxsShellArea(shape->points + first, shape->points + closing);
         r.kind = r.area > 0 ? hxs::verify::kOuter : hxs::verify::kHole;
       }
+      // Rings joined by their boxes take them here, while their points are
+      // at hand (turning a closed ring round keeps its box).
+      if (!withPaths) r.box = pointsBox(first, closing);
       return 0;
     };
     // Separators come only between the parts of a shape of points.
@@ -233,12 +236,7 @@ class Verifier {
   // box staging took from its paths, or one taken from its points where the
   // paths could not be staged.
   bool firstRingsSpan(bool staged) const {
-    const auto boxOf = [&](const VerifyRing &ring) {
-      if (staged) return ring.box;
-      HxIntEnvelope box = endBox(s_.points[ring.first], s_.points[ring.first]);
-      for (int32_t i = ring.first + 1; i < ring.closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
-      return box;
-    };
+    const auto boxOf = [&](const VerifyRing &ring) { return staged ? ring.box : pointsBox(ring.first, ring.closing); };
     for (int r = 0; r < s_.ringCount;) {
       const HxIntEnvelope first = boxOf(s_.rings[r]);
       HxIntEnvelope part = first;
@@ -247,6 +245,13 @@ class Verifier {
         return false;
     }
     return true;
+  }
+
+  // The box of points first to closing - 1.
+  HxIntEnvelope pointsBox(int32_t first, int32_t closing) const {
+    HxIntEnvelope box = endBox(s_.points[first], s_.points[first]);
+    for (int32_t i = first + 1; i < closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
+    return box;
   }
 
   // Undoes orientAsGiven.
@@ -270,12 +275,8 @@ class Verifier {
   // and is marked apart; only the others are staged, for every pair test.
   // Returns the first of those tests that does not come out clean.
   int vf_stage_apart() {
-    for (int r = 0; r < s_.ringCount; ++r) {
-      VerifyRing &ring = s_.rings[r];
-      ring.box = endBox(s_.points[ring.first], s_.points[ring.first]);
-      for (int32_t i = ring.first + 1; i < ring.closing; ++i) hxs::kernel::widen(ring.box, endBox(s_.points[i], s_.points[i]));
-      ring.apart = true;
-    }
+    // vf_stage_rings took the rings' boxes.
+    for (int r = 0; r < s_.ringCount; ++r) s_.rings[r].apart = true;
     if (int rc = vf_join_rings(
             [](VerifyRing &a, VerifyRing &b) {
               a.apart = b.apart = false;
