@@ -15,10 +15,11 @@
 namespace hxs::verify {
 
 inline void *libraryAllocate(void *, size_t bytes) { return HxsMalloc(bytes); }
+inline void *libraryAllocateUncleared(void *, size_t bytes) { return HxsMallocUncleared(bytes); }
 inline void libraryRelease(void *, void *block) { HxsFree(block); }
 
 inline const HxsAllocator *orDefault(const HxsAllocator *a) {
-  static const HxsAllocator library{libraryAllocate, libraryRelease, nullptr};
+  static const HxsAllocator library{libraryAllocate, libraryRelease, nullptr, libraryAllocateUncleared};
   return a != nullptr ? a : &library;
 }
 
