@@ -274,6 +274,10 @@ ZuvContext *build_context(OCIExtProcContext *call) {
       OCI_SUCCESS)
     return fail_with_oci_text(ctx);
   ctx->key = key;
+  // Numbers are never given twice, so a context built at a freed one's
+  // address is another session.
+  static uint64_t sessions = 0;
+  ctx->session = ++sessions;
   partial.ctx = nullptr;
   return ctx;
 }

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "agent.h"
+#include "wgs84_systems.hpp"
 #include "wkb_bytes.hpp"
 
 namespace {
@@ -318,6 +320,49 @@ TEST_F(GeometryBinaryTest, ALongLineWithZReadAgainTakesNoNewArrays) {
   EXPECT_EQ(zResized, 0);
   EXPECT_EQ(planResized, 0);
   EXPECT_LE(zBlocks, planBlocks);
+}
+
+// A session reads a description's systems once and takes them again for the
+// same text: sessions that alternate, end and begin get, call after call,
+// what a fresh session gets for each text, a text that does not read
+// raising each time.
+TEST_F(GeometryBinaryTest, DescriptionsReadAgainGiveEachSessionItsOwnAnswer) {
+  const std::string line = shape_binary(3, {{448000, 5411000, 448010, 5411020, 448030, 5411010}});
+  const auto with = [](const char *description) {
+    SpatialRef r;
+    r.srid = 32631;
+    r.false_x = -5120900;
+    r.false_y = -9998100;
+    r.xy_units = 10000;
+    r.false_z = r.false_m = -100000;
+    r.z_units = r.m_units = 10000;
+    r.description = description;
+    return r;
+  };
+  const char *broken = "PROJCS[\"broken\",GEOGCS[";
+  const SpatialRef refs[] = {with(hxtest::kUtm31Text), with(hxtest::kWgs84Text), with(broken)};
+  const auto answer = [&](Session &s, const SpatialRef &r) {
+    const Stored g = from_binary(s, 3, line, r);
+    if (!g.raised.empty()) return "raised " + std::to_string(g.raised[0].number);
+    return std::to_string(g.geometry.numpts) + " " + g.geometry.points + " " + std::to_string(g.maxx.value_or(-1));
+  };
+  std::vector<std::string> fresh;
+  for (const SpatialRef &r : refs) {
+    Session s;
+    fresh.push_back(answer(s, r));
+  }
+  EXPECT_NE(fresh[0].rfind("raised", 0), 0u) << fresh[0];
+  EXPECT_EQ(fresh[2].rfind("raised", 0), 0u) << fresh[2];
+  auto a = std::make_unique<Session>();
+  Session b;
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(answer(*a, refs[k]), fresh[k]) << "session a, round " << round << ", text " << k;
+      EXPECT_EQ(answer(b, refs[2 - k]), fresh[2 - k]) << "session b, round " << round << ", text " << 2 - k;
+    }
+  a.reset();
+  Session c;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(answer(c, refs[k]), fresh[k]) << "session c, text " << k;
 }
 
 TEST_F(GeometryBinaryTest, GetShapeCountsPointsWithoutSeparators) {
