@@ -36,7 +36,8 @@ HX_EXPORT int HxsCoordRefCopy(HxCoordRef *target, const HxCoordRef *source);
    by the caller; 0 keeps nothing): the systems read are kept, and the very
    same text set again for the same owner takes clones of them instead of
    being read again. At most four texts of one owner are kept, on the
-   process heap; setting a description for another owner first frees them. */
+   process heap; setting a description for another owner first frees them.
+   Calls for owners are serial; owner 0 touches nothing kept. */
 HX_EXPORT int HxsCoordRefSetByDescriptionFor(HxCoordRef *ref, const char *text, uint64_t owner);
 
 HX_EXTERN_C_END

@@ -230,7 +230,9 @@ int setByDescription(HxCoordRef *ref, const char *text, uint64_t owner) {
   dropHeld(ref, kHorizontal);
   dropHeld(ref, kVertical);
   if (meansNoSystem(text)) return HX_OK;
-  if (owner != kept.owner) {
+  // Without an owner nothing kept is touched, so that such calls stay as
+  // free of shared state as the readers.
+  if (owner != 0 && owner != kept.owner) {
     forgetAll();
     kept.owner = owner;
   }
@@ -254,8 +256,10 @@ int setByDescription(HxCoordRef *ref, const char *text, uint64_t owner) {
   Owned<qv_vertcs> vcs = owned<qv_vertcs>(kVertical, nullptr);
   if (int rc = readClause(text, horizontal, qv_coordsys_from_string_errext, &cs)) return rc;
   if (int rc = readClause(text, vertical, qv_vertcs_from_string_errext, &vcs)) return rc;
-  ++kept.counts.read;
-  if (keeps) keep(text, length, cs.get(), vcs.get());
+  if (keeps) {
+    ++kept.counts.read;
+    keep(text, length, cs.get(), vcs.get());
+  }
   ref->coordsys = cs.release();
   ref->vertcs = vcs.release();
   return HX_OK;

@@ -328,17 +328,7 @@ TEST_F(GeometryBinaryTest, ALongLineWithZReadAgainTakesNoNewArrays) {
 // raising each time.
 TEST_F(GeometryBinaryTest, DescriptionsReadAgainGiveEachSessionItsOwnAnswer) {
   const std::string line = shape_binary(3, {{448000, 5411000, 448010, 5411020, 448030, 5411010}});
-  const auto with = [](const char *description) {
-    SpatialRef r;
-    r.srid = 32631;
-    r.false_x = -5120900;
-    r.false_y = -9998100;
-    r.xy_units = 10000;
-    r.false_z = r.false_m = -100000;
-    r.z_units = r.m_units = 10000;
-    r.description = description;
-    return r;
-  };
+  const auto with = [](const char *description) { return hxtest::spatial_ref(description, -5123200, 10000); };
   const char *broken = "PROJCS[\"broken\",GEOGCS[";
   const SpatialRef refs[] = {with(hxtest::kUtm31Text), with(hxtest::kWgs84Text), with(broken)};
   const auto answer = [&](Session &s, const SpatialRef &r) {

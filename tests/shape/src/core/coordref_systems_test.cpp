@@ -31,6 +31,15 @@ struct LiveRef {
 
 const std::string kCompound = std::string(HX_GCS_WGS84) + "," + kVertcsNavd88;
 
+// UTM zone 31N as the systems' XML.
+std::string utm31AsXml() {
+  qv_coordsys *utm = qv_coordsys_from_string(kUtm31);
+  char xml[8192] = "";
+  if (utm != nullptr) qv_coordsys_to_string_len(utm, QV_WKT_XML, sizeof xml, xml);
+  qv_coordsys_del(utm);
+  return xml;
+}
+
 std::string description(HxCoordRef *ref) {
   char text[HX_COORDREF_DESCRIPTION_SIZE];
   std::memset(text, 'x', sizeof text);
@@ -153,11 +162,8 @@ TEST(CoordRefDescription, AClausePresentButUnreadableFailsTheWholeDescription) {
 // texts that give no system or do not read keep nothing.
 TEST(CoordRefDescription, KeptSystemsEqualAFreshRead) {
   qv_report_log quiet;
-  qv_coordsys *utm = qv_coordsys_from_string(kUtm31);
-  ASSERT_NE(utm, nullptr);
-  char xml[8192];
-  ASSERT_EQ(qv_coordsys_to_string_len(utm, QV_WKT_XML, sizeof xml, xml), 0);
-  qv_coordsys_del(utm);
+  const std::string xml = utm31AsXml();
+  ASSERT_EQ(xml.substr(0, 1), "<");
   const std::string compd = std::string("COMPD_CS[\"x\",") + kUtm31 + "," + kVertcsEllipsoidal + "]";
   const std::string texts[] = {HX_GCS_WGS84, kUtm31, kVertcsNavd88, kCompound, compd, xml, kBritishNationalGrid};
   constexpr uint64_t kOwner = 0x7e57000000000001;
@@ -201,9 +207,13 @@ TEST(CoordRefDescription, KeptSystemsEqualAFreshRead) {
       EXPECT_EQ(hxs::descriptionCounts().taken, before.taken) << o.text;
       EXPECT_EQ(ref->coordsys, nullptr) << o.text;
     }
+  const hxs::DescriptionCounts before = hxs::descriptionCounts();
   LiveRef none;
-  ASSERT_EQ(HxCoordRefSetByDescription(none.get(), HX_GCS_WGS84), 0);
-  EXPECT_EQ(hxs::descriptionCounts().kept, 0) << "a description set for no owner frees them";
+  ASSERT_EQ(HxCoordRefSetByDescription(none.get(), kUtm31), 0);
+  const hxs::DescriptionCounts after = hxs::descriptionCounts();
+  EXPECT_EQ(after.read, before.read) << "no owner: nothing kept or counted";
+  EXPECT_EQ(after.taken, before.taken);
+  EXPECT_EQ(after.kept, before.kept);
 }
 
 // What is kept serves one owner: another owner's text reads afresh and
@@ -232,9 +242,6 @@ TEST(CoordRefDescription, KeptSystemsServeOneOwnerAndFourTexts) {
   EXPECT_EQ(set(kUtm31, kA), 'r') << "taken least recently, so gone";
   EXPECT_EQ(set(texts[1], kA), 'r') << "gone for UTM 31";
   EXPECT_EQ(set(texts[0], kA), 't');
-  LiveRef none;
-  ASSERT_EQ(HxCoordRefSetByDescription(none.get(), HX_GCS_WGS84), 0);
-  EXPECT_EQ(hxs::descriptionCounts().kept, 0);
 }
 
 TEST(CoordRefDescription, ArgumentChecksAndTheSridOfAnEmptyReference) {
