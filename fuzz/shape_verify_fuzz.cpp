@@ -34,6 +34,15 @@ struct Counting {
     if (block != nullptr) ++static_cast<Counting *>(ctx)->live;
     return block;
   }
+  // A pattern where the verifier takes a block uncleared, so that an array
+  // it reads before writing changes the verdict.
+  static void *allocateUncleared(void *ctx, size_t bytes) {
+    void *block = std::malloc(bytes == 0 ? 1 : bytes);
+    if (block == nullptr) return nullptr;
+    std::memset(block, 0xA5, bytes);
+    ++static_cast<Counting *>(ctx)->live;
+    return block;
+  }
   static void release(void *ctx, void *block) {
     if (block != nullptr) --static_cast<Counting *>(ctx)->live;
     std::free(block);
@@ -105,6 +114,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           check(swept->numPoints == shape->numPoints && swept->area == shape->area &&
                 std::memcmp(swept->points, shape->points, static_cast<size_t>(shape->numPoints) * sizeof(HxSimpleIntPoint)) == 0);
         HxShapeFree(swept);
+      }
+      // Blocks taken uncleared give the same verdict and shape.
+      HxsAllocator uncleared{Counting::allocate, Counting::release, &counting};
+      uncleared.allocateUncleared = Counting::allocateUncleared;
+      HxShape *raw = make();
+      if (raw != nullptr) {
+        check(HxsShapeVerifyWith(raw, &uncleared) == rc);
+        if (rc == 0)
+          check(raw->numPoints == shape->numPoints && raw->area == shape->area &&
+                std::memcmp(raw->points, shape->points, static_cast<size_t>(shape->numPoints) * sizeof(HxSimpleIntPoint)) == 0);
+        HxShapeFree(raw);
       }
     }
     if (rc == 0) {

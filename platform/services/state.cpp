@@ -95,7 +95,7 @@ void *allocate_block(std::size_t size, OCIDuration duration, const void *owner, 
   // A zero-byte request still gets a block of its own, so that it can be freed.
   void *p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) return nullptr;
-  std::memset(p, cleared ? 0 : kUnclearedByte, size);
+  if (cleared || kFillUncleared) std::memset(p, cleared ? 0 : kUnclearedByte, size);
   State &st = state();
   st.blocks[p] = Block{size, duration, owner};
   ++st.owned[owner];

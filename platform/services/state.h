@@ -152,8 +152,15 @@ class ServiceCall {
 };
 
 // Contents of memory the service hands out without clearing: a pattern, so
-// that reliance on cleared memory shows.
+// that reliance on cleared memory shows. Optimised builds (the benchmarks)
+// hand it out as it comes, as the database does; sanitizer and unoptimised
+// builds fill it.
 inline constexpr unsigned char kUnclearedByte = 0xA5;
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+inline constexpr bool kFillUncleared = true;
+#else
+inline constexpr bool kFillUncleared = false;
+#endif
 
 inline constexpr std::size_t kEndedCallsKept = 4096;
 

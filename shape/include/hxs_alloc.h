@@ -22,6 +22,10 @@ HX_EXTERN_C_BEGIN
 /* A zero-filled block of size bytes, or NULL. */
 HX_EXPORT void *HxsMalloc(size_t size);
 
+/* A block of size bytes whose contents are unspecified, or NULL; freed and
+   resized as the others. */
+HX_EXPORT void *HxsMallocUncleared(size_t size);
+
 /* A zero-filled block of count x size bytes (product checked), or NULL. */
 HX_EXPORT void *HxsCalloc(size_t count, size_t size);
 
@@ -30,7 +34,7 @@ HX_EXPORT void *HxsCalloc(size_t count, size_t size);
    size is not used. A NULL block is allocated afresh. */
 HX_EXPORT void *HxsRealloc(void *block, size_t newSize, size_t oldSize);
 
-/* Releases a block of the three above through the memory service; NULL is
+/* Releases a block of the four above through the memory service; NULL is
    ignored. */
 HX_EXPORT void HxsFree(void *block);
 

@@ -18,6 +18,11 @@
 HX_EXTERN_C_BEGIN
 
 HX_EXPORT int HxsValueToSystem(double falseOrigin, double units, double value, int64_t *out);
+/* n values as HxsValueToSystem converts them, a missing one (NaN) refused
+   with HX_E_COORD_OUT_OF_BOUNDS unless missingAllowed; stops at the first
+   failure, the values before it converted. */
+HX_EXPORT int HxsValuesToSystem(double falseOrigin, double units, int n, const double *values, int missingAllowed,
+                                int64_t *out);
 HX_EXPORT int HxsValueToPlane(double falseOrigin, double units, double roundingUnit, double halfUnit, int64_t value,
                     double *out);
 HX_EXPORT int HxsLFloatValueToPlane(double falseOrigin, double units, double roundingUnit, double halfUnit, double value,

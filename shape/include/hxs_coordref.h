@@ -2,6 +2,8 @@
 #ifndef HXS_COORDREF_H
 #define HXS_COORDREF_H
 
+#include <stdint.h>
+
 #include "hx_coordref.h"
 
 HX_EXTERN_C_BEGIN
@@ -29,6 +31,14 @@ HX_EXPORT int HxsCoordRefMemcpy(HxCoordRef *target, const HxCoordRef *source);
    systems. Nothing when either is NULL or both are the same record. 0, or
    HX_E_NO_MEMORY as HxsCoordRefMemcpy. */
 HX_EXPORT int HxsCoordRefCopy(HxCoordRef *target, const HxCoordRef *source);
+
+/* As HxCoordRefSetByDescription, for an owner (a session, numbered from 1
+   by the caller; 0 keeps nothing): the systems read are kept, and the very
+   same text set again for the same owner takes clones of them instead of
+   being read again. At most four texts of one owner are kept, on the
+   process heap; setting a description for another owner first frees them.
+   Calls for owners are serial; owner 0 touches nothing kept. */
+HX_EXPORT int HxsCoordRefSetByDescriptionFor(HxCoordRef *ref, const char *text, uint64_t owner);
 
 HX_EXTERN_C_END
 

@@ -14,11 +14,19 @@
 
 /* Where the work blocks of a verification come from: allocate returns a
    zero-filled block or NULL, release frees one (NULL is ignored). The
-   shape's own arrays always grow through the shape allocator. */
+   shape's own arrays always grow through the shape allocator.
+   allocateUncleared, where set, returns a block of unspecified bytes (or
+   NULL), released the same way; it is asked only for blocks whose arrays
+   are written before they are read, and the caller clears the others. */
 typedef struct HxsAllocator {
   void *(*allocate)(void *context, size_t bytes);
   void (*release)(void *context, void *block);
   void *context;
+#ifdef __cplusplus
+  void *(*allocateUncleared)(void *context, size_t bytes) = nullptr;
+#else
+  void *(*allocateUncleared)(void *context, size_t bytes);
+#endif
 } HxsAllocator;
 
 HX_EXTERN_C_BEGIN

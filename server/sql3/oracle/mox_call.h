@@ -128,6 +128,9 @@ typedef struct ZuvContext {
     int32_t capacity;
   } scratch; /* the planar buffer's, through pHandle */
   ub4 key;
+  /* The session's number in the process, from 1: the coordinate systems
+     read from its descriptions are kept for it alone. */
+  uint64_t session;
 } ZuvContext;
 
 /* One spatial reference as the database passes it. */
@@ -137,6 +140,7 @@ typedef struct ZuvSpatialRefArgs {
   double falseZ, zUnits;
   double falseM, mUnits;
   const char *description; /* never NULL; empty when the database passed NULL */
+  uint64_t session;        /* of the calling context; 0 keeps no systems read */
 } ZuvSpatialRefArgs;
 
 /* The attributes of a result geometry; a null flag is -1 when the shape has
@@ -275,6 +279,10 @@ void MoxActivateShape(HxShape *shape);
 /* 0, 20806 for units below 1, or a number of MoxHxToOracleError. */
 int MoxMakeSpatialRef(double falseX, double falseY, double xyUnits, double falseZ, double zUnits,
                       double falseM, double mUnits, const char *description, HxCoordRef *ref);
+/* The same, the description's systems kept for the session (0: none kept). */
+int MoxMakeSpatialRefFor(double falseX, double falseY, double xyUnits, double falseZ, double zUnits,
+                         double falseM, double mUnits, const char *description, uint64_t session,
+                         HxCoordRef *ref);
 /* Decodes a stored geometry into the feature, or into slot 1 to 4 when the
    feature is NULL. The bytes are read within what POINTS or POINTS2 holds
    when they lie there, else within the feature's compressed capacity. 0,

@@ -22,8 +22,8 @@ struct CallCoordRef {
 };
 
 inline int make_spatial_ref(const ZuvSpatialRefArgs &sr, HxCoordRef *ref) {
-  return MoxMakeSpatialRef(sr.falseX, sr.falseY, sr.xyUnits, sr.falseZ, sr.zUnits, sr.falseM,
-                           sr.mUnits, sr.description, ref);
+  return MoxMakeSpatialRefFor(sr.falseX, sr.falseY, sr.xyUnits, sr.falseZ, sr.zUnits, sr.falseM,
+                              sr.mUnits, sr.description, sr.session, ref);
 }
 
 // The block converted quietly, then the call's own 20002 raised.

@@ -85,9 +85,10 @@ void take_back(ZuvContext *ctx, ZuvShapeSlot &s) {
 // What a slot hands its shape besides the x/y storage.
 enum class ZmArrays { None, Own, AsHeld };
 
-// Points the shape at the slot's storage. Its capacity never exceeds what
-// the blocks it holds were recorded with.
-void hand_out(ZuvShapeSlot &s, ZmArrays zm) {
+// Points the shape at the slot's storage, without the Z or M array the
+// caller does not keep. Its capacity never exceeds what the blocks it holds
+// were recorded with; an array it does not hold does not bound it.
+void hand_out(ZuvShapeSlot &s, ZmArrays zm, bool keep_z = true, bool keep_m = true) {
   HxShape &shape = s.feature.shape;
   shape.points = s.points;
   if (zm == ZmArrays::None) {
@@ -97,6 +98,8 @@ void hand_out(ZuvShapeSlot &s, ZmArrays zm) {
     shape.z = s.z;
     shape.m = s.m;
   }
+  if (!keep_z) shape.z = nullptr;
+  if (!keep_m) shape.m = nullptr;
   s.lentPoints = shape.points;
   s.lentZ = shape.z;
   s.lentM = shape.m;
@@ -134,7 +137,7 @@ int shape_allocate(ZuvContext *ctx, int slot, int64_t n, const SlotMessages &mes
   HxShape &shape = s.feature.shape;
   take_back(ctx, s);
   // SHAPE4 owns no Z or M storage of its own until it grows.
-  hand_out(s, slot < ZUV_SHAPE_SLOTS ? ZmArrays::Own : ZmArrays::AsHeld);
+  hand_out(s, slot < ZUV_SHAPE_SLOTS ? ZmArrays::Own : ZmArrays::AsHeld, keep_z, keep_m);
   if (n > shape.capacity) {
     // Growth keeps no contents: every array is replaced by a cleared one.
     const char *failed = nullptr;
@@ -149,10 +152,8 @@ int shape_allocate(ZuvContext *ctx, int slot, int64_t n, const SlotMessages &mes
       hand_out(s, ZmArrays::None);
       return mox::raise_fixed(ctx->callCtx, MOX_E_CONTEXT, failed);
     }
-    hand_out(s, ZmArrays::Own);
+    hand_out(s, ZmArrays::Own, keep_z, keep_m);
   }
-  if (!keep_z) shape.z = s.lentZ = nullptr;
-  if (!keep_m) shape.m = s.lentM = nullptr;
   return 0;
 }
 
@@ -273,6 +274,10 @@ ZuvContext *build_context(OCIExtProcContext *call) {
       OCI_SUCCESS)
     return fail_with_oci_text(ctx);
   ctx->key = key;
+  // Numbers are never given twice, so a context built at a freed one's
+  // address is another session.
+  static uint64_t sessions = 0;
+  ctx->session = ++sessions;
   partial.ctx = nullptr;
   return ctx;
 }

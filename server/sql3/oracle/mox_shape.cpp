@@ -100,12 +100,18 @@ void MoxActivateShape(HxShape *shape) {
 
 int MoxMakeSpatialRef(double falseX, double falseY, double xyUnits, double falseZ, double zUnits,
                       double falseM, double mUnits, const char *description, HxCoordRef *ref) {
+  return MoxMakeSpatialRefFor(falseX, falseY, xyUnits, falseZ, zUnits, falseM, mUnits, description, 0, ref);
+}
+
+int MoxMakeSpatialRefFor(double falseX, double falseY, double xyUnits, double falseZ, double zUnits,
+                         double falseM, double mUnits, const char *description, uint64_t session,
+                         HxCoordRef *ref) {
   MoxActivateCoordRef(ref);
   int rc = HxCoordRefSetXY(ref, falseX, falseY, xyUnits);
   if (rc == 0) rc = HxCoordRefSetZ(ref, falseZ, zUnits);
   if (rc == 0) rc = HxCoordRefSetM(ref, falseM, mUnits);
   if (rc == 0 && description != nullptr && description[0] != 0)
-    rc = HxCoordRefSetByDescription(ref, description);
+    rc = HxsCoordRefSetByDescriptionFor(ref, description, session);
   if (rc == HX_E_INVALID_VALUE) return MOX_E_INVALID_SYSTEM_UNITS;
   return rc == 0 ? 0 : MoxHxToOracleError(rc);
 }

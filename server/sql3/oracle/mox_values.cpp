@@ -97,6 +97,7 @@ int ZUV_try_get_pls_spref(ZuvContext *ctx, const OCINumber *srid, const OCINumbe
     if (ZUV_try_get_real(ctx, r.number, sizeof(double), r.value) != 0) return -1;
   args.description =
       descriptionInd != OCI_IND_NULL && description != nullptr ? description : "";
+  args.session = ctx != nullptr ? ctx->session : 0;
   *out = args;
   return 0;
 }

@@ -313,7 +313,8 @@ int read_polygons(Reader &r, bool multi, const Type &t, int order, Cursor &c, ui
   }
   if (*kept == 0) return 0;
   s->entity = multi ? entity_of(kMultiPolygon) : entity_of(kPolygon);
-  return HxsNvelop(s);
+  // The verification that follows takes the envelope first thing.
+  return 0;
 }
 
 int read_areas(Reader &r, bool multi, const Type &t, int order, Cursor &c);

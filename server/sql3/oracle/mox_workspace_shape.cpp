@@ -8,6 +8,8 @@
 // no block is in use; a block that does not fit beside live ones comes from
 // a block of its own for this call, and the workspace grows to the call's
 // peak afterwards, so that the next call of the same size allocates nothing.
+// A block the routine asks for uncleared (its arrays are written before
+// they are read) is handed out as the workspace holds it.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -57,7 +59,11 @@ class WorkspaceArena {
   };
 
   static void *allocate(void *self, size_t bytes) {
-    return static_cast<WorkspaceArena *>(self)->take(bytes);
+    return static_cast<WorkspaceArena *>(self)->take(bytes, true);
+  }
+  // The routines ask for it only for arrays they write before reading.
+  static void *allocate_uncleared(void *self, size_t bytes) {
+    return static_cast<WorkspaceArena *>(self)->take(bytes, false);
   }
   static void release(void *self, void *block) {
     if (block != nullptr) static_cast<WorkspaceArena *>(self)->give_back(block);
@@ -69,7 +75,7 @@ class WorkspaceArena {
     return nullptr;
   }
 
-  void *take(size_t requested) {
+  void *take(size_t requested, bool cleared) {
     if (failed_ || live_ == kMaxLive) return fail();
     // Sizes in 64 bits; the workspace takes at most kMaxBlockBytes in all.
     const uint64_t limit = static_cast<uint64_t>(mox::kMaxBlockBytes);
@@ -91,7 +97,7 @@ class WorkspaceArena {
     Live block{nullptr, bytes, placed_, false};
     if (w.base != nullptr && bytes <= static_cast<uint64_t>(w.capacity) - used_) {
       block.at = w.base + used_;
-      std::memset(block.at, 0, static_cast<size_t>(bytes));
+      if (cleared) std::memset(block.at, 0, static_cast<size_t>(bytes));
       used_ += bytes;
       w.cursor = w.base + used_;
     } else {
@@ -126,7 +132,7 @@ class WorkspaceArena {
   }
 
   ZuvContext *ctx_;
-  HxsAllocator allocator_{allocate, release, this};
+  HxsAllocator allocator_{allocate, release, this, allocate_uncleared};
   Live blocks_[kMaxLive] = {};
   int live_ = 0;
   uint64_t used_ = 0;  // workspace bytes from the base up to the last live block's end

@@ -29,12 +29,12 @@ using HeapBlocks = std::unordered_map<void *, HeapBlock>;
 // it is absent or empty.
 HeapBlocks *heapBlocks = nullptr;
 
-void *heapAllocate(size_t size) {
+void *heapAllocate(size_t size, bool cleared = true) {
   if (heapBlocks == nullptr) {
     heapBlocks = new (std::nothrow) HeapBlocks;
     if (heapBlocks == nullptr) return nullptr;
   }
-  void *block = std::calloc(1, size == 0 ? 1 : size);
+  void *block = cleared ? std::calloc(1, size == 0 ? 1 : size) : std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) return nullptr;
   (*heapBlocks)[block] = HeapBlock{size};
   return block;
@@ -49,15 +49,23 @@ HeapBlocks::iterator *heapEntry(void *block, HeapBlocks::iterator &it) {
 
 }  // namespace
 
-void *HxsMalloc(size_t size) {
+namespace {
+
+void *allocate(size_t size, bool cleared) {
   if (size > HXS_ALLOC_MAX_BYTES) return nullptr;
-  if (st_envhp == nullptr) return heapAllocate(size);
+  if (st_envhp == nullptr) return heapAllocate(size, cleared);
   dvoid *block = nullptr;
   const sword rc = OCIMemoryAlloc(st_envhp, st_errhp, &block, OCI_DURATION_PROCESS,
-                                  static_cast<ub4>(size), OCI_MEMORY_CLEARED);
-  if (rc == OCI_INVALID_HANDLE) return heapAllocate(size);  // the handles' session has ended
+                                  static_cast<ub4>(size), cleared ? OCI_MEMORY_CLEARED : 0);
+  if (rc == OCI_INVALID_HANDLE) return heapAllocate(size, cleared);  // the handles' session has ended
   return rc == OCI_SUCCESS ? block : nullptr;
 }
+
+}  // namespace
+
+void *HxsMalloc(size_t size) { return allocate(size, true); }
+
+void *HxsMallocUncleared(size_t size) { return allocate(size, false); }
 
 void *HxsCalloc(size_t count, size_t size) {
   size_t bytes;

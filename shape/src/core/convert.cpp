@@ -103,6 +103,19 @@ int HxsValueToSystem(double falseOrigin, double units, double value, int64_t *ou
   return toSystem(falseOrigin, units, value, HXS_SYSTEM_LIMIT_53, out);
 }
 
+int HxsValuesToSystem(double falseOrigin, double units, int n, const double *values, int missingAllowed,
+                      int64_t *out) {
+  for (int i = 0; i < n; ++i) {
+    if (std::isnan(values[i])) {
+      if (missingAllowed == 0) return HX_E_COORD_OUT_OF_BOUNDS;
+      out[i] = HXS_NO_VALUE;
+    } else if (int rc = toSystem(falseOrigin, units, values[i], HXS_SYSTEM_LIMIT_53, &out[i])) {
+      return rc;
+    }
+  }
+  return HX_OK;
+}
+
 int HxsValueToPlane(double falseOrigin, double units, double roundingUnit, double halfUnit, int64_t value,
                     double *out) {
   *out = value == HXS_NO_VALUE ? std::numeric_limits<double>::quiet_NaN()

@@ -2,12 +2,14 @@
 // description text, and whether one reference's data fits another exactly.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "hx_status.h"
 #include "hxs_coordref.h"
 #include "hxs_text.h"
+#include "shape/src/core/coordref_descriptions.hpp"
 #include "qv_coordsys.h"
 #include "qv_err.h"
 #include "qv_factory.h"
@@ -146,13 +148,101 @@ bool systemsFit(const System *first, const System *second,
 
 }  // namespace
 
-int HxCoordRefSetByDescription(HxCoordRef *ref, const char *text) {
+namespace {
+
+// Systems read from descriptions, kept for one owner at a time (a session
+// of the server) so that the same text read again takes clones of them.
+// They live on the process heap, since the end of an owner is never told:
+// a description set for another owner first frees them, so that no owner's
+// systems reach another's, and at most kKept of one owner's are alive.
+struct Kept {
+  char *text = nullptr;
+  size_t length = 0;
+  qv_coordsys *cs = nullptr;
+  qv_vertcs *vcs = nullptr;
+  uint64_t used = 0;  // the clock when last taken
+};
+constexpr int kKept = 4;
+// Longer texts are read every time.
+constexpr size_t kLongestKept = 16 * 1024;
+
+struct KeptDescriptions {
+  uint64_t owner = 0, clock = 0;
+  Kept entries[kKept];
+  hxs::DescriptionCounts counts;
+};
+KeptDescriptions kept;
+
+void forget(Kept &e) {
+  std::free(e.text);
+  if (e.cs != nullptr) qv_coordsys_del(e.cs);
+  if (e.vcs != nullptr) qv_vertcs_del(e.vcs);
+  e = Kept{};
+}
+
+void forgetAll() {
+  for (Kept &e : kept.entries) forget(e);
+}
+
+Kept *find(const char *text, size_t length) {
+  for (Kept &e : kept.entries)
+    if (e.text != nullptr && e.length == length && std::memcmp(e.text, text, length) == 0) return &e;
+  return nullptr;
+}
+
+// Keeps clones of what was read in the least recently taken entry; nothing
+// is kept when a copy cannot be made.
+void keep(const char *text, size_t length, const qv_coordsys *cs, const qv_vertcs *vcs) {
+  Kept *slot = &kept.entries[0];
+  for (Kept &e : kept.entries)
+    if (e.used < slot->used) slot = &e;
+  forget(*slot);
+  Kept e;
+  e.text = static_cast<char *>(std::malloc(length));
+  e.cs = cs != nullptr ? qv_coordsys_clone(cs) : nullptr;
+  e.vcs = vcs != nullptr ? qv_vertcs_clone(vcs) : nullptr;
+  if (e.text == nullptr || (cs != nullptr && e.cs == nullptr) || (vcs != nullptr && e.vcs == nullptr)) {
+    forget(e);
+    return;
+  }
+  std::memcpy(e.text, text, length);
+  e.length = length;
+  e.used = ++kept.clock;
+  *slot = e;
+}
+
+// Clones of a kept entry's systems into the reference; false, with the
+// reference untouched, when a clone cannot be made.
+bool takeKept(HxCoordRef *ref, Kept &e) {
+  Owned<qv_coordsys> cs = owned(kHorizontal, e.cs != nullptr ? qv_coordsys_clone(e.cs) : nullptr);
+  Owned<qv_vertcs> vcs = owned(kVertical, e.vcs != nullptr ? qv_vertcs_clone(e.vcs) : nullptr);
+  if ((e.cs != nullptr && cs == nullptr) || (e.vcs != nullptr && vcs == nullptr)) return false;
+  ref->coordsys = cs.release();
+  ref->vertcs = vcs.release();
+  e.used = ++kept.clock;
+  return true;
+}
+
+int setByDescription(HxCoordRef *ref, const char *text, uint64_t owner) {
   if (!HxsCoordRefIsActive(ref)) return HX_E_INVALID_COORDREF;
   if (text == nullptr) return HX_E_NULL_ARGUMENT;
   if (*text == '\0') return HX_E_INVALID_VALUE;
   dropHeld(ref, kHorizontal);
   dropHeld(ref, kVertical);
   if (meansNoSystem(text)) return HX_OK;
+  // Without an owner nothing kept is touched, so that such calls stay as
+  // free of shared state as the readers.
+  if (owner != 0 && owner != kept.owner) {
+    forgetAll();
+    kept.owner = owner;
+  }
+  const size_t length = owner != 0 ? std::strlen(text) : 0;
+  const bool keeps = owner != 0 && length <= kLongestKept;
+  if (keeps)
+    if (Kept *e = find(text, length); e != nullptr && takeKept(ref, *e)) {
+      ++kept.counts.taken;
+      return HX_OK;
+    }
   // Both readers see the whole text: each finds its own clause wherever it
   // stands, so a compound text gives both systems. Half a description is
   // not read as a whole one: either both present clauses are read, or the
@@ -166,9 +256,29 @@ int HxCoordRefSetByDescription(HxCoordRef *ref, const char *text) {
   Owned<qv_vertcs> vcs = owned<qv_vertcs>(kVertical, nullptr);
   if (int rc = readClause(text, horizontal, qv_coordsys_from_string_errext, &cs)) return rc;
   if (int rc = readClause(text, vertical, qv_vertcs_from_string_errext, &vcs)) return rc;
+  if (keeps) {
+    ++kept.counts.read;
+    keep(text, length, cs.get(), vcs.get());
+  }
   ref->coordsys = cs.release();
   ref->vertcs = vcs.release();
   return HX_OK;
+}
+
+}  // namespace
+
+hxs::DescriptionCounts hxs::descriptionCounts() {
+  DescriptionCounts c = kept.counts;
+  c.kept = 0;
+  for (const Kept &e : kept.entries) c.kept += e.text != nullptr;
+  c.owner = kept.owner;
+  return c;
+}
+
+int HxCoordRefSetByDescription(HxCoordRef *ref, const char *text) { return setByDescription(ref, text, 0); }
+
+int HxsCoordRefSetByDescriptionFor(HxCoordRef *ref, const char *text, uint64_t owner) {
+  return setByDescription(ref, text, owner);
 }
 
 int HxCoordRefGetDescription(HxCoordRef *ref, char *text) {

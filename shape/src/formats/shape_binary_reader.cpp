@@ -43,22 +43,11 @@ int Cursor::need(int64_t bytes) const {
   return bytes < 0 || static_cast<uint64_t>(bytes) > left_ ? HX_E_BINARY_TOO_SMALL : 0;
 }
 
-// A Z or M value in system units; a missing M (NaN) is -1.
-int valueToSystem(double v, double falseOrigin, double units, bool missingAllowed, int64_t *out) {
-  if (std::isnan(v)) {
-    if (!missingAllowed) return HX_E_COORD_OUT_OF_BOUNDS;
-    *out = -1;
-    return 0;
-  }
-  return HxsValueToSystem(falseOrigin, units, v, out);
-}
-
+// Z or M values in system units; a missing M (NaN) is -1.
 int readValues(Cursor &c, int count, double falseOrigin, double units, bool missingAllowed, int64_t *out) {
   double v[kRunBlock];
   if (int rc = c.doubles(count, v)) return rc;
-  for (int i = 0; i < count; ++i)
-    if (int rc = valueToSystem(v[i], falseOrigin, units, missingAllowed, &out[i])) return rc;
-  return 0;
+  return HxsValuesToSystem(falseOrigin, units, count, v, missingAllowed ? 1 : 0, out);
 }
 
 // Points read and converted at once, in blocks that every section holds

@@ -152,8 +152,11 @@ class Verifier {
     // in the block, whose bytes the allocator clears.
     const bool withPaths = !(apartIfMany && rings > kJoinedRings), local = withPaths && paths <= kLocalPaths;
     hxs::verify::Layout layout;
-    const size_t marks = layout.add<uint8_t>(shape->numPoints), ringsAt = layout.add<VerifyRing>(rings),
-                 pathsAt = layout.add<HxsMonotonePath>(local || !withPaths ? 0 : paths);
+    // Only the marks are read before they are written: every ring is
+    // written whole below, the paths as they are parsed.
+    const size_t marks = layout.add<uint8_t>(shape->numPoints),
+                 ringsAt = layout.add<VerifyRing>(rings, hxs::verify::Start::Written),
+                 pathsAt = layout.add<HxsMonotonePath>(local || !withPaths ? 0 : paths, hxs::verify::Start::Written);
     if (!block_.allocate(layout)) return HX_E_NO_MEMORY;
     s_.points = shape->points;
     // The envelope was just taken from the points.
@@ -166,6 +169,7 @@ class Verifier {
     s_.paths = !withPaths ? nullptr : local ? localPaths_ : block_.at<HxsMonotonePath>(pathsAt);
     const auto add = [&](int first, int closing, int part) {
       VerifyRing &r = s_.rings[s_.ringCount];
+      r = VerifyRing{};
       r.first = first;
       r.closing = closing;
       r.part = part;
@@ -176,6 +180,9 @@ class Verifier {
                      : HxsShellArea(shape->points + first, shape->points + closing);
         r.kind = r.area > 0 ? hxs::verify::kOuter : hxs::verify::kHole;
       }
+      // Rings joined by their boxes take them here, while their points are
+      // at hand (turning a closed ring round keeps its box).
+      if (!withPaths) r.box = pointsBox(first, closing);
       return 0;
     };
     // Separators come only between the parts of a shape of points.
@@ -229,12 +236,7 @@ class Verifier {
   // box staging took from its paths, or one taken from its points where the
   // paths could not be staged.
   bool firstRingsSpan(bool staged) const {
-    const auto boxOf = [&](const VerifyRing &ring) {
-      if (staged) return ring.box;
-      HxIntEnvelope box = endBox(s_.points[ring.first], s_.points[ring.first]);
-      for (int32_t i = ring.first + 1; i < ring.closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
-      return box;
-    };
+    const auto boxOf = [&](const VerifyRing &ring) { return staged ? ring.box : pointsBox(ring.first, ring.closing); };
     for (int r = 0; r < s_.ringCount;) {
       const HxIntEnvelope first = boxOf(s_.rings[r]);
       HxIntEnvelope part = first;
@@ -243,6 +245,13 @@ class Verifier {
         return false;
     }
     return true;
+  }
+
+  // The box of points first to closing - 1.
+  HxIntEnvelope pointsBox(int32_t first, int32_t closing) const {
+    HxIntEnvelope box = endBox(s_.points[first], s_.points[first]);
+    for (int32_t i = first + 1; i < closing; ++i) hxs::kernel::widen(box, endBox(s_.points[i], s_.points[i]));
+    return box;
   }
 
   // Undoes orientAsGiven.
@@ -266,12 +275,8 @@ class Verifier {
   // and is marked apart; only the others are staged, for every pair test.
   // Returns the first of those tests that does not come out clean.
   int vf_stage_apart() {
-    for (int r = 0; r < s_.ringCount; ++r) {
-      VerifyRing &ring = s_.rings[r];
-      ring.box = endBox(s_.points[ring.first], s_.points[ring.first]);
-      for (int32_t i = ring.first + 1; i < ring.closing; ++i) hxs::kernel::widen(ring.box, endBox(s_.points[i], s_.points[i]));
-      ring.apart = true;
-    }
+    // vf_stage_rings took the rings' boxes.
+    for (int r = 0; r < s_.ringCount; ++r) s_.rings[r].apart = true;
     if (int rc = vf_join_rings(
             [](VerifyRing &a, VerifyRing &b) {
               a.apart = b.apart = false;
@@ -302,9 +307,15 @@ class Verifier {
   int vf_stage_groups(int64_t n, bool withPaths) {
     const int64_t rings = s_.ringCount;
     hxs::verify::Layout perPath;
-    const size_t groupsAt = perPath.add<HxsPathGroup>(n), orderAt = perPath.add<int32_t>(rings),
-                 sweptAt = perPath.add<hxs::verify::SweptPath>(n), ringOrderAt = perPath.add<int32_t>(rings),
-                 ringBoxesAt = perPath.add<HxIntEnvelope>(rings), pathsAt = perPath.add<HxsMonotonePath>(withPaths ? n : 0);
+    // Each of them is written before it is read: the groups, the boxes of
+    // the paths and the paths as they are staged, the orders and the boxes
+    // of the rings by the sweep and the placement of the rings.
+    constexpr hxs::verify::Start kWritten = hxs::verify::Start::Written;
+    const size_t groupsAt = perPath.add<HxsPathGroup>(n, kWritten), orderAt = perPath.add<int32_t>(rings, kWritten),
+                 sweptAt = perPath.add<hxs::verify::SweptPath>(n, kWritten),
+                 ringOrderAt = perPath.add<int32_t>(rings, kWritten),
+                 ringBoxesAt = perPath.add<HxIntEnvelope>(rings, kWritten),
+                 pathsAt = perPath.add<HxsMonotonePath>(withPaths ? n : 0, kWritten);
     if (!pathBlock_.allocate(perPath)) return HX_E_NO_MEMORY;
     s_.groups = pathBlock_.at<HxsPathGroup>(groupsAt);
     s_.order = pathBlock_.at<int32_t>(orderAt);
@@ -644,9 +655,13 @@ int Verifier::vf_join_rings(F &&pair, bool skipApart) {
   // Fewer than two meet no box: the join that found the rings apart set
   // every ring's flags.
   if (n < 2 && skipApart) return 0;
+  // The entries are written below, the nodes and the sort's keys by the
+  // join as it is built.
+  constexpr hxs::verify::Start kWritten = hxs::verify::Start::Written;
   hxs::verify::Layout layout;
-  const size_t entriesAt = layout.add<RingBox>(n), nodesAt = layout.add<hxs::kernel::BoxNode>(Join::nodesFor(n)),
-               scratchAt = layout.add<uint64_t>(Join::scratchFor(n));
+  const size_t entriesAt = layout.add<RingBox>(n, kWritten),
+               nodesAt = layout.add<hxs::kernel::BoxNode>(Join::nodesFor(n), kWritten),
+               scratchAt = layout.add<uint64_t>(Join::scratchFor(n), kWritten);
   if (!treeBlock_.allocate(layout)) return HX_E_NO_MEMORY;
   RingBox *entries = treeBlock_.at<RingBox>(entriesAt);
   HxIntEnvelope all = hxs::kernel::emptyEnvelope();

@@ -15,38 +15,70 @@
 namespace hxs::verify {
 
 inline void *libraryAllocate(void *, size_t bytes) { return HxsMalloc(bytes); }
+inline void *libraryAllocateUncleared(void *, size_t bytes) { return HxsMallocUncleared(bytes); }
 inline void libraryRelease(void *, void *block) { HxsFree(block); }
 
 inline const HxsAllocator *orDefault(const HxsAllocator *a) {
-  static const HxsAllocator library{libraryAllocate, libraryRelease, nullptr};
+  static const HxsAllocator library{libraryAllocate, libraryRelease, nullptr, libraryAllocateUncleared};
   return a != nullptr ? a : &library;
 }
+
+// How an array of a block starts: zero-filled, or unspecified for one that
+// its user writes before reading any of it (an allocator that can skip
+// clearing then does not clear it).
+enum class Start { Cleared, Written };
 
 // Sizes of the arrays of one block, summed in 64 bits with each array
 // aligned to 16 bytes; fits() is false once the sum passes what an
 // allocator takes.
 class Layout {
  public:
+  struct Range {
+    size_t at, bytes;
+  };
+  static constexpr int kMaxWritten = 8;
+
   template <class T>
-  size_t add(int64_t count) {
+  size_t add(int64_t count, Start start = Start::Cleared) {
     const size_t at = bytes_;
     if (count < 0 || static_cast<uint64_t>(count) > HXS_ALLOC_MAX_BYTES / sizeof(T)) {
       ok_ = false;
       return at;
     }
-    bytes_ += (static_cast<size_t>(count) * sizeof(T) + 15) & ~size_t{15};
+    const size_t size = (static_cast<size_t>(count) * sizeof(T) + 15) & ~size_t{15};
+    bytes_ += size;
     if (bytes_ > HXS_ALLOC_MAX_BYTES) ok_ = false;
+    // Past kMaxWritten arrays a written one is simply cleared as well.
+    if (start == Start::Written && size > 0 && written_ < kMaxWritten) ranges_[written_++] = {at, size};
     return at;
   }
   bool fits() const { return ok_; }
   size_t bytes() const { return bytes_ == 0 ? 16 : bytes_; }
+  // The arrays written before they are read, in the order of the block.
+  const Range *writtenBegin() const { return ranges_; }
+  const Range *writtenEnd() const { return ranges_ + written_; }
 
  private:
   size_t bytes_ = 0;
   bool ok_ = true;
+  int written_ = 0;
+  Range ranges_[kMaxWritten] = {};
 };
 
-// A zero-filled block owned until the end of scope.
+// Sanitizer and unoptimised builds fill the arrays that start unspecified
+// with a pattern, whatever the allocator, so that reading one before
+// writing it gives a wrong answer in the tests rather than a zero that
+// happens to do. (Optimised builds keep their assertions, so NDEBUG does
+// not tell them apart.)
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+inline constexpr bool kFillWritten = true;
+#else
+inline constexpr bool kFillWritten = false;
+#endif
+inline constexpr unsigned char kUnwrittenByte = 0xA5;
+
+// A block owned until the end of scope, zero-filled but for the arrays its
+// layout marks as written before they are read.
 class WorkBlock {
  public:
   explicit WorkBlock(const HxsAllocator *allocator) : alloc_(orDefault(allocator)) {}
@@ -57,8 +89,25 @@ class WorkBlock {
   bool allocate(const Layout &layout) {
     release();
     if (!layout.fits()) return false;
-    block_ = static_cast<unsigned char *>(alloc_->allocate(alloc_->context, layout.bytes()));
-    return block_ != nullptr;
+    const size_t bytes = layout.bytes();
+    const bool uncleared = layout.writtenBegin() != layout.writtenEnd() && alloc_->allocateUncleared != nullptr;
+    block_ = static_cast<unsigned char *>(uncleared ? alloc_->allocateUncleared(alloc_->context, bytes)
+                                                    : alloc_->allocate(alloc_->context, bytes));
+    if (block_ == nullptr) return false;
+
+    if (uncleared) {
+      // Everything between the written arrays is cleared here instead.
+      size_t at = 0;
+      for (const Layout::Range *r = layout.writtenBegin(); r != layout.writtenEnd(); ++r) {
+        std::memset(block_ + at, 0, r->at - at);
+        at = r->at + r->bytes;
+      }
+      std::memset(block_ + at, 0, bytes - at);
+    }
+    if constexpr (kFillWritten)
+      for (const Layout::Range *r = layout.writtenBegin(); r != layout.writtenEnd(); ++r)
+        std::memset(block_ + r->at, kUnwrittenByte, r->bytes);
+    return true;
   }
   void release() {
     if (block_ != nullptr) alloc_->release(alloc_->context, block_);

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "agent.h"
+#include "wgs84_systems.hpp"
 #include "wkb_bytes.hpp"
 
 namespace {
@@ -285,6 +287,72 @@ TEST_F(GeometryBinaryTest, ALineWithZAfterALongerLineTakesMemoryByItsOwnSize) {
       EXPECT_LT(hxp_memory_peak_bytes() - before, 400000) << "round " << round;
     }
   }
+}
+
+// A line with Z past the slot's first size, read again in the same session,
+// reads into the storage the first read left: no array of SHAPE1 is grown
+// for it, and no more blocks are taken than by the same line in plan.
+TEST_F(GeometryBinaryTest, ALongLineWithZReadAgainTakesNoNewArrays) {
+  const int n = 100000;
+  std::vector<double> xy;
+  for (int i = 0; i < n; ++i) xy.insert(xy.end(), {i / 100.0, std::sin(i / 15.0)});
+  std::string zLine = shape_binary(10, {xy});
+  for (int i = 0; i < n + 2; ++i) {  // the Z range, then the values
+    const double z = i < 2 ? 0.0 : 5 + std::sin(i / 7.0);
+    zLine.append(reinterpret_cast<const char *>(&z), sizeof z);
+  }
+  const std::string plan = shape_binary(3, {xy});
+  const auto blocks_of_second_read = [&](const std::string &record, long long *resized) {
+    Session s;
+    const Stored first_read = from_binary(s, 3, record);
+    EXPECT_TRUE(first_read.raised.empty()) << first(first_read);
+    const long long allocs = hxp_service_calls(HXP_SVC_MEMORY_ALLOC);
+    const long long resizes = hxp_service_calls(HXP_SVC_MEMORY_RESIZE);
+    const Stored g = from_binary(s, 3, record);
+    EXPECT_TRUE(g.raised.empty()) << first(g);
+    EXPECT_EQ(g.geometry.numpts, n);
+    *resized = hxp_service_calls(HXP_SVC_MEMORY_RESIZE) - resizes;
+    return hxp_service_calls(HXP_SVC_MEMORY_ALLOC) - allocs;
+  };
+  long long zResized = 0, planResized = 0;
+  const long long zBlocks = blocks_of_second_read(zLine, &zResized);
+  const long long planBlocks = blocks_of_second_read(plan, &planResized);
+  EXPECT_EQ(zResized, 0);
+  EXPECT_EQ(planResized, 0);
+  EXPECT_LE(zBlocks, planBlocks);
+}
+
+// A session reads a description's systems once and takes them again for the
+// same text: sessions that alternate, end and begin get, call after call,
+// what a fresh session gets for each text, a text that does not read
+// raising each time.
+TEST_F(GeometryBinaryTest, DescriptionsReadAgainGiveEachSessionItsOwnAnswer) {
+  const std::string line = shape_binary(3, {{448000, 5411000, 448010, 5411020, 448030, 5411010}});
+  const auto with = [](const char *description) { return hxtest::spatial_ref(description, -5123200, 10000); };
+  const char *broken = "PROJCS[\"broken\",GEOGCS[";
+  const SpatialRef refs[] = {with(hxtest::kUtm31Text), with(hxtest::kWgs84Text), with(broken)};
+  const auto answer = [&](Session &s, const SpatialRef &r) {
+    const Stored g = from_binary(s, 3, line, r);
+    if (!g.raised.empty()) return "raised " + std::to_string(g.raised[0].number);
+    return std::to_string(g.geometry.numpts) + " " + g.geometry.points + " " + std::to_string(g.maxx.value_or(-1));
+  };
+  std::vector<std::string> fresh;
+  for (const SpatialRef &r : refs) {
+    Session s;
+    fresh.push_back(answer(s, r));
+  }
+  EXPECT_NE(fresh[0].rfind("raised", 0), 0u) << fresh[0];
+  EXPECT_EQ(fresh[2].rfind("raised", 0), 0u) << fresh[2];
+  auto a = std::make_unique<Session>();
+  Session b;
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(answer(*a, refs[k]), fresh[k]) << "session a, round " << round << ", text " << k;
+      EXPECT_EQ(answer(b, refs[2 - k]), fresh[2 - k]) << "session b, round " << round << ", text " << 2 - k;
+    }
+  a.reset();
+  Session c;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(answer(c, refs[k]), fresh[k]) << "session c, text " << k;
 }
 
 TEST_F(GeometryBinaryTest, GetShapeCountsPointsWithoutSeparators) {

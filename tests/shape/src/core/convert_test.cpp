@@ -161,6 +161,30 @@ TEST(ValueToSystem, HalfUpMatchesItsDefinitionInEveryBinade) {
   for (int k = 0; k < 2000; ++k) expectHalfUp(-0.5 + std::ldexp(static_cast<double>(random() >> 11), -53) + 0x1p-60);
 }
 
+// A run converts each value as HxsValueToSystem does, a missing one where
+// allowed, and stops at the first refusal with the values before it set.
+TEST(ValuesToSystem, ARunConvertsEachValueAndStopsAtTheFirstRefusal) {
+  const double values[] = {1.2346, -0.0004, kNaN, 2.5, -0.0006, 7.0};
+  const struct {
+    int missingAllowed, status, converted;
+  } cases[] = {{1, HX_E_COORD_OUT_OF_BOUNDS, 4}, {0, HX_E_COORD_OUT_OF_BOUNDS, 2}};
+  for (const auto &c : cases) {
+    int64_t out[6] = {77, 77, 77, 77, 77, 77};
+    EXPECT_EQ(HxsValuesToSystem(0, 1000, 6, values, c.missingAllowed, out), c.status);
+    const int64_t expected[] = {1235, 0, -1, 2500};
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(out[i], i < c.converted ? expected[i] : 77) << "value " << i << ", missing allowed " << c.missingAllowed;
+  }
+  int64_t out[4] = {};
+  EXPECT_EQ(HxsValuesToSystem(0, 1000, 4, values, 1, out), 0);
+  for (int i = 0; i < 4; ++i) {
+    int64_t one = 0;
+    ASSERT_EQ(HxsValueToSystem(0, 1000, values[i], &one), 0);
+    EXPECT_EQ(out[i], one) << "value " << i;
+  }
+  EXPECT_EQ(HxsValuesToSystem(0, 1000, 0, nullptr, 0, nullptr), 0);
+}
+
 TEST(ValueToSystem, NaNIsTheMissingMarker) {
   int64_t out = 0;
   EXPECT_EQ(HxsValueToSystem(0, 1000, kNaN, &out), 0);

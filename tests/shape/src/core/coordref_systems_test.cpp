@@ -16,6 +16,7 @@
 #include "qv_memory_count.hpp"
 #include "qv_report_log.h"
 #include "server/sql3/oracle/mox_globals.h"
+#include "shape/src/core/coordref_descriptions.hpp"
 #include "tests/qv/src/engine/kinds/kinds_test_support.h"
 
 namespace {
@@ -29,6 +30,15 @@ struct LiveRef {
 };
 
 const std::string kCompound = std::string(HX_GCS_WGS84) + "," + kVertcsNavd88;
+
+// UTM zone 31N as the systems' XML.
+std::string utm31AsXml() {
+  qv_coordsys *utm = qv_coordsys_from_string(kUtm31);
+  char xml[8192] = "";
+  if (utm != nullptr) qv_coordsys_to_string_len(utm, QV_WKT_XML, sizeof xml, xml);
+  qv_coordsys_del(utm);
+  return xml;
+}
 
 std::string description(HxCoordRef *ref) {
   char text[HX_COORDREF_DESCRIPTION_SIZE];
@@ -144,6 +154,94 @@ TEST(CoordRefDescription, AClausePresentButUnreadableFailsTheWholeDescription) {
   for (const std::string &sound : {navd, wgs}) EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), sound.c_str()), 0);
   EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), overlongGeogcs().c_str()), HX_E_INVALID_CS_DESCRIPTION);
   EXPECT_EQ(HxCoordRefSetByDescription(ref.get(), gcsUnitZero.c_str()), HX_E_INVALID_CS_DESCRIPTION);
+}
+
+// Descriptions set again for the same owner take clones of the systems kept
+// from the first read: the reference is the one a fresh read gives (equal,
+// written back alike, systems of its own), for every kind of description;
+// texts that give no system or do not read keep nothing.
+TEST(CoordRefDescription, KeptSystemsEqualAFreshRead) {
+  qv_report_log quiet;
+  const std::string xml = utm31AsXml();
+  ASSERT_EQ(xml.substr(0, 1), "<");
+  const std::string compd = std::string("COMPD_CS[\"x\",") + kUtm31 + "," + kVertcsEllipsoidal + "]";
+  const std::string texts[] = {HX_GCS_WGS84, kUtm31, kVertcsNavd88, kCompound, compd, xml, kBritishNationalGrid};
+  constexpr uint64_t kOwner = 0x7e57000000000001;
+  for (const std::string &text : texts) {
+    SCOPED_TRACE(text.substr(0, 60));
+    LiveRef fresh, first, again;
+    ASSERT_EQ(HxCoordRefSetByDescription(fresh.get(), text.c_str()), 0);
+    const hxs::DescriptionCounts before = hxs::descriptionCounts();
+    ASSERT_EQ(HxsCoordRefSetByDescriptionFor(first.get(), text.c_str(), kOwner), 0);
+    again->srid = 9;
+    ASSERT_EQ(HxsCoordRefSetByDescriptionFor(again.get(), text.c_str(), kOwner), 0);
+    const hxs::DescriptionCounts after = hxs::descriptionCounts();
+    EXPECT_EQ(after.read, before.read + 1) << "read once";
+    EXPECT_EQ(after.taken, before.taken + 1) << "then taken from what was kept";
+    EXPECT_EQ(again->srid, 9) << "nothing was held, so the srid stays";
+    for (LiveRef *r : {&first, &again}) {
+      EXPECT_EQ(HxCoordRefIsEqual(r->get(), fresh.get()), 1);
+      EXPECT_EQ(description(r->get()), description(fresh.get()));
+      EXPECT_EQ((*r)->coordsys != nullptr, fresh->coordsys != nullptr);
+      EXPECT_EQ((*r)->vertcs != nullptr, fresh->vertcs != nullptr);
+    }
+    if (fresh->coordsys != nullptr) {
+      EXPECT_EQ(qv_coordsys_eq(again->coordsys, fresh->coordsys), 1);
+      EXPECT_NE(again->coordsys, first->coordsys) << "each reference owns its systems";
+    }
+    if (fresh->vertcs != nullptr) {
+      EXPECT_EQ(qv_vertcs_eq(again->vertcs, fresh->vertcs), 1);
+    }
+  }
+  // Neither the texts of no system nor those that do not read are kept.
+  const struct {
+    const char *text;
+    int status;
+  } others[] = {{"unknown", 0}, {"not a coordinate system", HX_E_INVALID_CS_DESCRIPTION},
+                {"GEOGCS[\"broken\",DATUM[", HX_E_INVALID_CS_DESCRIPTION}};
+  for (const auto &o : others)
+    for (int round = 0; round < 2; ++round) {
+      LiveRef ref;
+      const hxs::DescriptionCounts before = hxs::descriptionCounts();
+      EXPECT_EQ(HxsCoordRefSetByDescriptionFor(ref.get(), o.text, kOwner), o.status) << o.text;
+      EXPECT_EQ(hxs::descriptionCounts().taken, before.taken) << o.text;
+      EXPECT_EQ(ref->coordsys, nullptr) << o.text;
+    }
+  const hxs::DescriptionCounts before = hxs::descriptionCounts();
+  LiveRef none;
+  ASSERT_EQ(HxCoordRefSetByDescription(none.get(), kUtm31), 0);
+  const hxs::DescriptionCounts after = hxs::descriptionCounts();
+  EXPECT_EQ(after.read, before.read) << "no owner: nothing kept or counted";
+  EXPECT_EQ(after.taken, before.taken);
+  EXPECT_EQ(after.kept, before.kept);
+}
+
+// What is kept serves one owner: another owner's text reads afresh and
+// frees the first owner's, which then reads afresh too; an owner keeps four
+// texts, the least recently taken going first.
+TEST(CoordRefDescription, KeptSystemsServeOneOwnerAndFourTexts) {
+  qv_report_log quiet;
+  constexpr uint64_t kA = 0x7e57000000000002, kB = 0x7e57000000000003;
+  const auto set = [](const std::string &text, uint64_t owner) {
+    LiveRef ref;
+    const hxs::DescriptionCounts before = hxs::descriptionCounts();
+    EXPECT_EQ(HxsCoordRefSetByDescriptionFor(ref.get(), text.c_str(), owner), 0) << text;
+    const hxs::DescriptionCounts after = hxs::descriptionCounts();
+    EXPECT_EQ(after.owner, owner);
+    return after.taken > before.taken ? 't' : after.read > before.read ? 'r' : '?';
+  };
+  EXPECT_EQ(set(kUtm31, kA), 'r');
+  EXPECT_EQ(set(kUtm31, kA), 't');
+  EXPECT_EQ(set(kUtm31, kB), 'r') << "never another owner's";
+  EXPECT_EQ(hxs::descriptionCounts().kept, 1);
+  EXPECT_EQ(set(kUtm31, kA), 'r') << "freed when B came";
+  const std::string texts[] = {HX_GCS_WGS84, kVertcsNavd88, kCompound, kBritishNationalGrid};
+  for (const std::string &t : texts) EXPECT_EQ(set(t, kA), 'r');
+  EXPECT_EQ(hxs::descriptionCounts().kept, 4);
+  EXPECT_EQ(set(texts[0], kA), 't');
+  EXPECT_EQ(set(kUtm31, kA), 'r') << "taken least recently, so gone";
+  EXPECT_EQ(set(texts[1], kA), 'r') << "gone for UTM 31";
+  EXPECT_EQ(set(texts[0], kA), 't');
 }
 
 TEST(CoordRefDescription, ArgumentChecksAndTheSridOfAnEmptyReference) {

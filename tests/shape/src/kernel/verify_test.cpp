@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <string>
@@ -705,6 +706,79 @@ struct CountingAllocator {
     HxsFree(block);
   }
 };
+
+// An allocator that skips clearing where the verifier allows it, and fills
+// those blocks with a pattern instead, so that an array read before it is
+// written gives a wrong answer.
+struct PatternAllocator {
+  long long uncleared = 0;
+  static void *allocate(void *, size_t bytes) { return HxsMalloc(bytes); }
+  static void *allocateUncleared(void *ctx, size_t bytes) {
+    ++static_cast<PatternAllocator *>(ctx)->uncleared;
+    void *block = HxsMalloc(bytes);
+    if (block != nullptr) std::memset(block, 0x5A, bytes);
+    return block;
+  }
+  static void release(void *, void *block) { HxsFree(block); }
+};
+
+// Blocks taken uncleared give the verdicts, points and areas of cleared
+// ones: on random rings and lines on a small grid (touches, crossings,
+// repeats, seed printed), many parts apart and meeting, many holes, and
+// rings long enough for their paths to be kept in the block.
+TEST_F(Verify, BlocksTakenUnclearedGiveTheVerdictsOfClearedOnes) {
+  PatternAllocator pattern;
+  HxsAllocator alloc{PatternAllocator::allocate, PatternAllocator::release, &pattern};
+  alloc.allocateUncleared = PatternAllocator::allocateUncleared;
+  int verdicts[2] = {};
+  const auto compare = [&](int entity, const Pts &pts, const std::string &what) {
+    LiveShape cleared(entity, pts), uncleared(entity, pts);
+    const int rc = HxsShapeVerify(cleared.get());
+    EXPECT_EQ(HxsShapeVerifyWith(uncleared.get(), &alloc), rc) << what;
+    ++verdicts[rc == 0];
+    if (rc != 0) return;
+    EXPECT_EQ(uncleared.points(), cleared.points()) << what;
+    EXPECT_EQ(uncleared.get()->area, cleared.get()->area) << what;
+    EXPECT_EQ(uncleared.get()->length, cleared.get()->length) << what;
+  };
+  const uint64_t seed = 2028;
+  std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
+  std::mt19937_64 rng(seed);
+  std::uniform_int_distribution<int> coord(0, 6), rings(1, 80), vertices(3, 7), pick(0, 99);
+  for (int trial = 0; trial < 1500; ++trial) {
+    const bool area = trial % 4 != 0, wild = trial % 2 == 0;
+    Pts pts;
+    for (int r = 0, count = rings(rng); r < count; ++r) {
+      if (!pts.empty() && (!area || trial % 5 != 0)) pts.push_back(kSep);
+      // Rings on a grid cell of their own, in a wild shape a few on the
+      // first cell or of random vertices.
+      const bool moved = wild && pick(rng) < 3;
+      const int64_t x = moved ? 0 : 10 * (r % 9), y = moved ? 0 : 10 * (r / 9);
+      Pts ring;
+      if (!wild || pick(rng) >= 3) {
+        ring = ccw(x, y, 1 + coord(rng));
+      } else {
+        for (int v = 0, nv = vertices(rng); v < nv; ++v) ring.push_back({x + coord(rng), y + coord(rng)});
+        if (area) ring.push_back(ring.front());
+      }
+      pts.insert(pts.end(), ring.begin(), ring.end());
+    }
+    compare(area ? HX_ENTITY_AREA : HX_ENTITY_SIMPLE_LINE, pts,
+            "seed " + std::to_string(seed) + ", trial " + std::to_string(trial));
+  }
+  std::mt19937_64 stars(9);
+  const Pts quarter = hxtest::starQuarter(stars, 4000, 1'000'000, 1'000'000, 450'000, 500'000);
+  compare(HX_ENTITY_AREA, quarter, "star quarter");
+  compare(HX_ENTITY_SIMPLE_LINE, quarter, "star quarter as a line");
+  compare(HX_ENTITY_AREA, hxtest::zigzagRing(2000), "zigzag ring");
+  compare(HX_ENTITY_AREA, manyParts(300), "many parts");
+  compare(HX_ENTITY_AREA, manyParts(300, ccw(5, 5, 10)), "many parts, one across others");
+  compare(HX_ENTITY_AREA, turned(manyParts(300)), "many parts turned");
+  compare(HX_ENTITY_AREA, manyHoles(300), "many holes");
+  EXPECT_GT(verdicts[0], 100);
+  EXPECT_GT(verdicts[1], 100);
+  EXPECT_GT(pattern.uncleared, 1000) << "the uncleared road was taken";
+}
 
 // Up to 512 segments the paths are kept in the verifier rather than in its
 // work block, and a ring's paths are found in pieces of 512 segments:
