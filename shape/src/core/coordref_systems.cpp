@@ -167,22 +167,27 @@ constexpr int kKept = 4;
 // Longer texts are read every time.
 constexpr size_t kLongestKept = 16 * 1024;
 
-// Sessions may call from threads of their own: the kept entries are shared
-// state, so every use of them holds the lock.
-struct KeptDescriptions {
-  std::mutex lock;
-  uint64_t owner = 0, clock = 0;
-  Kept entries[kKept];
-  hxs::DescriptionCounts counts;
-};
-KeptDescriptions kept;
-
 void forget(Kept &e) {
   std::free(e.text);
   if (e.cs != nullptr) qv_coordsys_del(e.cs);
   if (e.vcs != nullptr) qv_vertcs_del(e.vcs);
   e = Kept{};
 }
+
+// Sessions may call from threads of their own: the kept entries are shared
+// state, so every use of them holds the lock.
+struct KeptDescriptions {
+  // The library unloaded takes its entries with it: nothing else would
+  // free them.
+  ~KeptDescriptions() {
+    for (Kept &e : entries) forget(e);
+  }
+  std::mutex lock;
+  uint64_t owner = 0, clock = 0;
+  Kept entries[kKept];
+  hxs::DescriptionCounts counts;
+};
+KeptDescriptions kept;
 
 void forgetAll() {
   for (Kept &e : kept.entries) forget(e);
