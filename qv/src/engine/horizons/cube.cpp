@@ -270,7 +270,7 @@ qv_horizon *qv_hzn_cube_horizon_pcs(const qv_spheroid_pair *pair, double *parms)
     segment(h.get()[0], x0, y0, x1, y1);
     segment(h.get()[1], x0, y0, x1, y1);
     segment(h.get()[2], x0, y1, x1, y0);
-    return h.release();
+    return finite_or_null(h.release());  // an axis whose faces overflow
   }
   const int n = m / 4, s = m % 4;
   const part_shape seam{QV_HORIZON_SEAM, 1, QV_HORIZON_REPLICATE_NONE, 2};
@@ -301,7 +301,7 @@ qv_horizon *qv_hzn_cube_horizon_pcs(const qv_spheroid_pair *pair, double *parms)
   segment(h.get()[2], xn, 3.0 * u, xn + 2.0 * u, u);
   segment(h.get()[3], xs, -3.0 * u, xs + 2.0 * u, -u);
   segment(h.get()[4], xs, -u, xs + 2.0 * u, -3.0 * u);
-  return h.release();
+  return finite_or_null(h.release());
 }
 
 // Only Option 1 about the meridian 0 has raster pieces: north face above
