@@ -1,6 +1,7 @@
 // The session context: found under the process's context key on every call
 // of a session, built and filed on its first call; its buffers only grow.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -276,7 +277,7 @@ ZuvContext *build_context(OCIExtProcContext *call) {
   ctx->key = key;
   // Numbers are never given twice, so a context built at a freed one's
   // address is another session.
-  static uint64_t sessions = 0;
+  static std::atomic<uint64_t> sessions{0};
   ctx->session = ++sessions;
   partial.ctx = nullptr;
   return ctx;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "hx_status.h"
 #include "hxs_coordref.h"
@@ -166,19 +167,27 @@ constexpr int kKept = 4;
 // Longer texts are read every time.
 constexpr size_t kLongestKept = 16 * 1024;
 
-struct KeptDescriptions {
-  uint64_t owner = 0, clock = 0;
-  Kept entries[kKept];
-  hxs::DescriptionCounts counts;
-};
-KeptDescriptions kept;
-
 void forget(Kept &e) {
   std::free(e.text);
   if (e.cs != nullptr) qv_coordsys_del(e.cs);
   if (e.vcs != nullptr) qv_vertcs_del(e.vcs);
   e = Kept{};
 }
+
+// Sessions may call from threads of their own: the kept entries are shared
+// state, so every use of them holds the lock.
+struct KeptDescriptions {
+  // The library unloaded takes its entries with it: nothing else would
+  // free them.
+  ~KeptDescriptions() {
+    for (Kept &e : entries) forget(e);
+  }
+  std::mutex lock;
+  uint64_t owner = 0, clock = 0;
+  Kept entries[kKept];
+  hxs::DescriptionCounts counts;
+};
+KeptDescriptions kept;
 
 void forgetAll() {
   for (Kept &e : kept.entries) forget(e);
@@ -232,17 +241,20 @@ int setByDescription(HxCoordRef *ref, const char *text, uint64_t owner) {
   if (meansNoSystem(text)) return HX_OK;
   // Without an owner nothing kept is touched, so that such calls stay as
   // free of shared state as the readers.
-  if (owner != 0 && owner != kept.owner) {
-    forgetAll();
-    kept.owner = owner;
-  }
   const size_t length = owner != 0 ? std::strlen(text) : 0;
   const bool keeps = owner != 0 && length <= kLongestKept;
-  if (keeps)
-    if (Kept *e = find(text, length); e != nullptr && takeKept(ref, *e)) {
-      ++kept.counts.taken;
-      return HX_OK;
+  if (owner != 0) {
+    std::lock_guard<std::mutex> held(kept.lock);
+    if (owner != kept.owner) {
+      forgetAll();
+      kept.owner = owner;
     }
+    if (keeps)
+      if (Kept *e = find(text, length); e != nullptr && takeKept(ref, *e)) {
+        ++kept.counts.taken;
+        return HX_OK;
+      }
+  }
   // Both readers see the whole text: each finds its own clause wherever it
   // stands, so a compound text gives both systems. Half a description is
   // not read as a whole one: either both present clauses are read, or the
@@ -257,8 +269,10 @@ int setByDescription(HxCoordRef *ref, const char *text, uint64_t owner) {
   if (int rc = readClause(text, horizontal, qv_coordsys_from_string_errext, &cs)) return rc;
   if (int rc = readClause(text, vertical, qv_vertcs_from_string_errext, &vcs)) return rc;
   if (keeps) {
+    std::lock_guard<std::mutex> held(kept.lock);
     ++kept.counts.read;
-    keep(text, length, cs.get(), vcs.get());
+    // Another owner may have come in while the text was read.
+    if (owner == kept.owner) keep(text, length, cs.get(), vcs.get());
   }
   ref->coordsys = cs.release();
   ref->vertcs = vcs.release();
@@ -268,6 +282,7 @@ int setByDescription(HxCoordRef *ref, const char *text, uint64_t owner) {
 }  // namespace
 
 hxs::DescriptionCounts hxs::descriptionCounts() {
+  std::lock_guard<std::mutex> held(kept.lock);
   DescriptionCounts c = kept.counts;
   c.kept = 0;
   for (const Kept &e : kept.entries) c.kept += e.text != nullptr;

@@ -4,10 +4,13 @@
 // under allocation failures.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "hx_shape.h"
 #include "hx_status.h"
@@ -242,6 +245,32 @@ TEST(CoordRefDescription, KeptSystemsServeOneOwnerAndFourTexts) {
   EXPECT_EQ(set(kUtm31, kA), 'r') << "taken least recently, so gone";
   EXPECT_EQ(set(texts[1], kA), 'r') << "gone for UTM 31";
   EXPECT_EQ(set(texts[0], kA), 't');
+}
+
+// Sessions calling from threads of their own each get their own text's
+// systems while the kept entries change hands between them.
+TEST(CoordRefDescription, OwnersOnThreadsOfTheirOwnEachReadTheirText) {
+  qv_report_log quiet;
+  const std::string texts[] = {kUtm31, kBritishNationalGrid, HX_GCS_WGS84, kCompound};
+  std::string expected[std::size(texts)];
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    LiveRef ref;
+    ASSERT_EQ(HxCoordRefSetByDescription(ref.get(), texts[i].c_str()), 0);
+    expected[i] = description(ref.get());
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < std::size(texts); ++t)
+    threads.emplace_back([&, t] {
+      const uint64_t owner = 0x7e57000000000010 + t;
+      for (int round = 0; round < 300; ++round) {
+        LiveRef ref;
+        if (HxsCoordRefSetByDescriptionFor(ref.get(), texts[t].c_str(), owner) != 0 || description(ref.get()) != expected[t])
+          ++wrong;
+      }
+    });
+  for (std::thread &t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(CoordRefDescription, ArgumentChecksAndTheSridOfAnEmptyReference) {
