@@ -13,8 +13,10 @@
 #include <cmath>
 
 #include "qv/src/engine/projections/conformal_sin_cos.h"
+#include "qv/src/engine/projections/point_math.h"
 #include "qv/src/engine/projections/projection_contract.h"
 #include "qv/src/engine/projections/projection_vector.h"
+#include "qv/src/engine/projections/reduced_sin_cos.h"
 #include "qv/src/engine/projections/transform_counted.h"
 #include "qv_spheroid_math.h"
 #include "qv_util.h"
@@ -106,13 +108,14 @@ struct sphere_point {
 // The isometric latitude psi first (0 at a pole, which takes its own way).
 double forward_psi(const laborde_values &v, double phi) {
   if (v.sphere || prj::at_pole(phi)) return 0.0;
-  return prj::isometric(prj::conformal_sin_cos(v.e2, phi, v.d + kConformal));
+  return prj::isometric(
+      prj::conformal_sin_cos(v.e2, phi, v.d + kConformal, prj::reduced_sin_cos(phi)));
 }
 
 sphere_point on_sphere(const laborde_values &v, double psi, const double *p) {
   const double *d = v.d;
   const double l = d[kB] * prj::delta(p[0] - v.lambdac), phi = p[1];
-  const prj::sin_cos of_l = prj::sincos_of(l);
+  const prj::sin_cos of_l = prj::reduced_sin_cos(l);
   sphere_point s{0.0, 0.0, of_l.sin, of_l.cos};
   if (prj::at_pole(phi)) {
     s.sin_p = phi >= 0.0 ? 1.0 : -1.0;
@@ -140,7 +143,7 @@ void to_plane(const laborde_values &v, const sphere_point &s, double *p) {
     h = 0.0;
     k = qv_double_infinity(w >= 0.0 ? 1 : -1);
   } else {
-    h = angle_of(vp, u);
+    h = prj::angle_by_atan_of(vp, u);
     k = 0.5 * std::log1p(2.0 * w / (1.0 - w));  // atanh w, exact near 0
   }
   const double r = d[kRadius], h2 = h * h, k2 = k * k;
