@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -226,6 +227,17 @@ TEST(AuxiliarySphere, EachTypeIsItsBaseOnItsSphere) {
   }
 }
 
+// Every 1/perDegree degree from pole to pole, then each gap off either pole.
+std::vector<double> poleToPole(int perDegree, std::initializer_list<double> gaps) {
+  std::vector<double> latitudes;
+  for (int i = -90 * perDegree; i <= 90 * perDegree; ++i) latitudes.push_back(i * kDegree / perDegree);
+  for (double gap : gaps) {
+    latitudes.push_back(M_PI / 2 - gap);
+    latitudes.push_back(-M_PI / 2 + gap);
+  }
+  return latitudes;
+}
+
 // Type 3's latitudes are the library's authalic conversions to rounding,
 // both ways, at every 0.01 degree and next to the poles: the equidistant
 // cylindrical base on the equator makes y = Rq beta.
@@ -233,12 +245,7 @@ TEST(AuxiliarySphere, TypeThreeLatitudesAreTheLibrarys) {
   const double e2 = kWgs84Pair.e2;
   double series[18];
   qv_beta_authalic_constants(e2, series, 0);
-  std::vector<double> latitudes;
-  for (int i = -9000; i <= 9000; ++i) latitudes.push_back(i * 0.01 * kDegree);
-  for (double gap : {1e-9, 1e-12, 1e-15}) {
-    latitudes.push_back(M_PI / 2 - gap);
-    latitudes.push_back(-M_PI / 2 + gap);
-  }
+  const std::vector<double> latitudes = poleToPole(100, {1e-9, 1e-12, 1e-15});
   const int n = static_cast<int>(latitudes.size());
   std::vector<std::array<double, 2>> xy(n);
   for (int i = 0; i < n; ++i) xy[i] = {0.0, latitudes[i]};
@@ -278,12 +285,7 @@ TEST(AuxiliarySphere, TypeThreeSineAndCosineOfTheLatitude) {
   const double e2 = kWgs84Pair.e2;
   double series[18];
   qv_beta_authalic_constants(e2, series, 0);
-  std::vector<double> latitudes;
-  for (int i = -90000; i <= 90000; ++i) latitudes.push_back(i * 0.001 * kDegree);
-  for (double gap : {1e-6, 1e-9, 1e-12, 1e-15}) {
-    latitudes.push_back(M_PI / 2 - gap);
-    latitudes.push_back(-M_PI / 2 + gap);
-  }
+  const std::vector<double> latitudes = poleToPole(1000, {1e-6, 1e-9, 1e-12, 1e-15});
   const auto ulp = [](long double x) {
     const double d = std::fabs(static_cast<double>(x));
     return static_cast<long double>(d == 0.0 ? 0x1p-1074 : std::nextafter(d, 2.0 * d) - d);
